@@ -1,0 +1,13 @@
+# Addresses and contacts of the platform operator are settings of the build, never constants in the code.
+set(MERKA_PLATFORM_URL "https://merka-pos.example" CACHE STRING
+    "Default platform server address (scheme and host, no path)")
+set(MERKA_SUPPORT_EMAIL "support@merka-pos.example" CACHE STRING "Support e-mail address of the platform operator")
+set(MERKA_SUPPORT_PHONE "+10000000000" CACHE STRING "Support telephone number of the platform operator")
+set(MERKA_SUPPORT_WHATSAPP "+10000000000" CACHE STRING "Support WhatsApp number of the platform operator")
+
+# The platform host (storefront subdomains live under it) is derived from the server address.
+string(REGEX REPLACE "^[a-zA-Z]+://" "" _merka_host "${MERKA_PLATFORM_URL}")
+string(REGEX REPLACE "[:/].*$" "" _merka_host "${_merka_host}")
+set(MERKA_PLATFORM_HOST "${_merka_host}" CACHE STRING "Platform host under which tenant storefronts live")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)

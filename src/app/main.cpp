@@ -1,0 +1,19 @@
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Merka"));
+    QApplication::setApplicationName(QStringLiteral("merka-pos"));
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Merka-POS"));
+    auto* label = new QLabel(QStringLiteral("Merka-POS"), &window);
+    label->setAlignment(Qt::AlignCenter);
+    window.setCentralWidget(label);
+    window.resize(1280, 800);
+    window.show();
+    return app.exec();
+}

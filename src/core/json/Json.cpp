@@ -1,0 +1,474 @@
+#include "core/json/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace json {
+
+// ---- parsing -------------------------------------------------------------------------------------------
+
+Value parse(std::string_view text)
+{
+    boost::json::stream_parser parser;
+    boost::system::error_code ec;
+    const std::size_t used = parser.write_some(text.data(), text.size(), ec);
+    if (!ec && used < text.size())
+        ec = boost::json::error::extra_data;
+    if (!ec)
+        parser.finish(ec);
+    if (ec) {
+        throw ParseError("Invalid JSON: " + ec.message() + " at offset " + std::to_string(used));
+    }
+    return parser.release();
+}
+
+Value parse(const QByteArray& bytes) { return parse(std::string_view(bytes.constData(), size_t(bytes.size()))); }
+
+Value parse(const QString& text) { return parse(text.toUtf8()); }
+
+std::optional<Value> tryParse(std::string_view text)
+{
+    try {
+        return parse(text);
+    } catch (const ParseError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Value> tryParse(const QByteArray& bytes)
+{
+    return tryParse(std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+// ---- writing -------------------------------------------------------------------------------------------
+
+std::string formatDouble(double value)
+{
+    if (!std::isfinite(value))
+        return "null";
+    if (value == 0.0)
+        return std::signbit(value) ? "-0.0" : "0.0";
+
+    // Shortest round-trip digits, then laid out the way the platform prints doubles: plain decimals for
+    // magnitudes from 1e-6 up to 1e21, exponent form outside, and ".0" on whole values.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string sci(buf, res.ptr);
+    std::string sign;
+    if (sci[0] == '-') {
+        sign = "-";
+        sci.erase(0, 1);
+    }
+    const auto ePos = sci.find('e');
+    std::string mantissa = sci.substr(0, ePos);
+    const int exp10 = std::stoi(sci.substr(ePos + 1));
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.')
+            digits += c;
+    const int k = int(digits.size());
+    const int n = exp10 + 1; // value = 0.digits * 10^n
+
+    std::string out;
+    if (k <= n && n <= 21) {
+        out = digits + std::string(size_t(n - k), '0') + ".0";
+    } else if (0 < n && n <= 21) {
+        out = digits.substr(0, size_t(n)) + "." + digits.substr(size_t(n));
+    } else if (-6 < n && n <= 0) {
+        out = "0." + std::string(size_t(-n), '0') + digits;
+    } else {
+        out = digits.substr(0, 1);
+        if (k > 1)
+            out += "." + digits.substr(1);
+        const int e = n - 1;
+        out += e < 0 ? "e-" : "e+";
+        out += std::to_string(std::abs(e));
+    }
+    return sign + out;
+}
+
+namespace {
+
+void writeEscaped(std::string& out, boost::json::string_view s)
+{
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char esc[8];
+                std::snprintf(esc, sizeof esc, "\\u%04x", c);
+                out += esc;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    out += '"';
+}
+
+void writeValue(std::string& out, const Value& v)
+{
+    switch (v.kind()) {
+    case boost::json::kind::null: out += "null"; break;
+    case boost::json::kind::bool_: out += v.get_bool() ? "true" : "false"; break;
+    case boost::json::kind::int64: out += std::to_string(v.get_int64()); break;
+    case boost::json::kind::uint64: out += std::to_string(v.get_uint64()); break;
+    case boost::json::kind::double_: out += formatDouble(v.get_double()); break;
+    case boost::json::kind::string: writeEscaped(out, v.get_string()); break;
+    case boost::json::kind::array: {
+        out += '[';
+        bool first = true;
+        for (const auto& e : v.get_array()) {
+            if (!first)
+                out += ',';
+            first = false;
+            writeValue(out, e);
+        }
+        out += ']';
+        break;
+    }
+    case boost::json::kind::object: {
+        out += '{';
+        bool first = true;
+        for (const auto& kv : v.get_object()) {
+            if (!first)
+                out += ',';
+            first = false;
+            writeEscaped(out, kv.key());
+            out += ':';
+            writeValue(out, kv.value());
+        }
+        out += '}';
+        break;
+    }
+    }
+}
+
+} // namespace
+
+std::string write(const Value& value)
+{
+    std::string out;
+    writeValue(out, value);
+    return out;
+}
+
+QByteArray writeBytes(const Value& value)
+{
+    const std::string s = write(value);
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+QString writeString(const Value& value)
+{
+    const std::string s = write(value);
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// ---- strings -------------------------------------------------------------------------------------------
+
+QString toQString(boost::json::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+boost::json::string toJsonString(const QString& s)
+{
+    const QByteArray utf8 = s.toUtf8();
+    return boost::json::string(boost::json::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+// ---- lookups -------------------------------------------------------------------------------------------
+
+const Value* find(const Object& object, const Keys& keys)
+{
+    for (std::string_view k : keys.list()) {
+        const Value* v = object.if_contains(k);
+        if (v && !v->is_null())
+            return v;
+    }
+    return nullptr;
+}
+
+bool has(const Object& object, std::string_view key) { return object.contains(key); }
+
+const Object* asObject(const Value& value) { return value.if_object(); }
+
+const Object* asObject(const Value* value) { return value ? value->if_object() : nullptr; }
+
+const Array* asArray(const Value* value) { return value ? value->if_array() : nullptr; }
+
+const Value& unwrapData(const Value& value)
+{
+    if (const Object* o = value.if_object()) {
+        if (const Value* d = o->if_contains("data"); d && d->is_object())
+            return *d;
+    }
+    return value;
+}
+
+bool eraseKey(Object& object, std::string_view key)
+{
+    if (!object.contains(key))
+        return false;
+    Object rebuilt(object.storage());
+    rebuilt.reserve(object.size() - 1);
+    for (auto& kv : object) {
+        if (kv.key() != key)
+            rebuilt.emplace(kv.key(), std::move(kv.value()));
+    }
+    object = std::move(rebuilt);
+    return true;
+}
+
+// ---- lenient conversions -------------------------------------------------------------------------------
+
+namespace {
+
+std::optional<double> parseNumberText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double d = t.toDouble(&ok); // C locale: "." decimal point, no grouping
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+} // namespace
+
+std::optional<QString> textOf(const Value& value)
+{
+    switch (value.kind()) {
+    case boost::json::kind::string: return toQString(value.get_string());
+    case boost::json::kind::int64: return QString::number(value.get_int64());
+    case boost::json::kind::uint64: return QString::number(value.get_uint64());
+    case boost::json::kind::double_: return QString::fromStdString(formatDouble(value.get_double()));
+    case boost::json::kind::bool_: return value.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    default: return std::nullopt;
+    }
+}
+
+std::optional<double> numberOf(const Value& value)
+{
+    switch (value.kind()) {
+    case boost::json::kind::int64: return double(value.get_int64());
+    case boost::json::kind::uint64: return double(value.get_uint64());
+    case boost::json::kind::double_: return value.get_double();
+    case boost::json::kind::string: return parseNumberText(toQString(value.get_string()));
+    default: return std::nullopt;
+    }
+}
+
+std::optional<qint64> integerOf(const Value& value)
+{
+    switch (value.kind()) {
+    case boost::json::kind::int64: return value.get_int64();
+    case boost::json::kind::uint64: return qint64(value.get_uint64());
+    case boost::json::kind::double_: {
+        const double d = value.get_double();
+        if (!std::isfinite(d))
+            return std::nullopt;
+        return qint64(std::trunc(d));
+    }
+    case boost::json::kind::string: {
+        const QString t = toQString(value.get_string()).trimmed();
+        bool ok = false;
+        const qint64 i = t.toLongLong(&ok);
+        if (ok)
+            return i;
+        const auto d = parseNumberText(t);
+        if (d && std::isfinite(*d))
+            return qint64(std::trunc(*d));
+        return std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
+
+std::optional<bool> boolOf(const Value& value)
+{
+    switch (value.kind()) {
+    case boost::json::kind::bool_: return value.get_bool();
+    case boost::json::kind::int64: return value.get_int64() != 0;
+    case boost::json::kind::uint64: return value.get_uint64() != 0;
+    case boost::json::kind::double_: return value.get_double() != 0.0;
+    case boost::json::kind::string: {
+        const QString t = toQString(value.get_string()).trimmed().toLower();
+        if (t == u"true" || t == u"1" || t == u"yes")
+            return true;
+        if (t == u"false" || t == u"0" || t == u"no")
+            return false;
+        return std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
+
+QString readString(const Object& object, const Keys& keys, const QString& fallback)
+{
+    return readOptString(object, keys).value_or(fallback);
+}
+
+std::optional<QString> readOptString(const Object& object, const Keys& keys)
+{
+    const Value* v = find(object, keys);
+    return v ? textOf(*v) : std::nullopt;
+}
+
+double readDouble(const Object& object, const Keys& keys, double fallback)
+{
+    return readOptDouble(object, keys).value_or(fallback);
+}
+
+std::optional<double> readOptDouble(const Object& object, const Keys& keys)
+{
+    const Value* v = find(object, keys);
+    return v ? numberOf(*v) : std::nullopt;
+}
+
+qint64 readInt(const Object& object, const Keys& keys, qint64 fallback)
+{
+    return readOptInt(object, keys).value_or(fallback);
+}
+
+std::optional<qint64> readOptInt(const Object& object, const Keys& keys)
+{
+    const Value* v = find(object, keys);
+    return v ? integerOf(*v) : std::nullopt;
+}
+
+bool readBool(const Object& object, const Keys& keys, bool fallback)
+{
+    return readOptBool(object, keys).value_or(fallback);
+}
+
+std::optional<bool> readOptBool(const Object& object, const Keys& keys)
+{
+    const Value* v = find(object, keys);
+    return v ? boolOf(*v) : std::nullopt;
+}
+
+Object readObject(const Object& object, const Keys& keys)
+{
+    const Value* v = find(object, keys);
+    if (v && v->is_object())
+        return v->get_object();
+    return {};
+}
+
+Array readArray(const Object& object, const Keys& keys)
+{
+    const Value* v = find(object, keys);
+    if (v && v->is_array())
+        return v->get_array();
+    return {};
+}
+
+std::vector<QString> readStringList(const Object& object, const Keys& keys)
+{
+    std::vector<QString> out;
+    const Value* v = find(object, keys);
+    if (!v || !v->is_array())
+        return out;
+    for (const auto& e : v->get_array()) {
+        if (auto t = textOf(e))
+            out.push_back(*t);
+    }
+    return out;
+}
+
+// ---- strict readers ------------------------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void typeError(std::string_view key, const char* expected, const Value& got)
+{
+    static const char* names[] = {"null", "bool", "int64", "uint64", "double", "string", "array", "object"};
+    throw TypeError("JSON field \"" + std::string(key) + "\" must be " + expected + ", got " +
+                    names[int(got.kind())]);
+}
+
+const Value* strictFind(const Object& object, std::string_view key)
+{
+    const Value* v = object.if_contains(key);
+    return (v && !v->is_null()) ? v : nullptr;
+}
+
+} // namespace
+
+std::optional<QString> strictOptString(const Object& object, std::string_view key)
+{
+    const Value* v = strictFind(object, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        typeError(key, "a string", *v);
+    return toQString(v->get_string());
+}
+
+QString strictString(const Object& object, std::string_view key, const QString& fallback)
+{
+    return strictOptString(object, key).value_or(fallback);
+}
+
+std::optional<double> strictOptDouble(const Object& object, std::string_view key)
+{
+    const Value* v = strictFind(object, key);
+    if (!v)
+        return std::nullopt;
+    if (v->is_double())
+        return v->get_double();
+    if (v->is_int64())
+        return double(v->get_int64());
+    if (v->is_uint64())
+        return double(v->get_uint64());
+    typeError(key, "a number", *v);
+}
+
+double strictDouble(const Object& object, std::string_view key, double fallback)
+{
+    return strictOptDouble(object, key).value_or(fallback);
+}
+
+std::optional<qint64> strictOptInt(const Object& object, std::string_view key)
+{
+    const Value* v = strictFind(object, key);
+    if (!v)
+        return std::nullopt;
+    if (v->is_int64())
+        return v->get_int64();
+    if (v->is_uint64())
+        return qint64(v->get_uint64());
+    typeError(key, "an integer", *v);
+}
+
+qint64 strictInt(const Object& object, std::string_view key, qint64 fallback)
+{
+    return strictOptInt(object, key).value_or(fallback);
+}
+
+std::optional<bool> strictOptBool(const Object& object, std::string_view key)
+{
+    const Value* v = strictFind(object, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_bool())
+        typeError(key, "a boolean", *v);
+    return v->get_bool();
+}
+
+bool strictBool(const Object& object, std::string_view key, bool fallback)
+{
+    return strictOptBool(object, key).value_or(fallback);
+}
+
+} // namespace json

@@ -1,0 +1,127 @@
+#pragma once
+// The one JSON layer of the client. Boost.JSON holds the values (objects keep their insertion order and
+// integers stay distinct from doubles); this header adds parsing with a clear error, the lenient readers
+// every record uses, an order-keeping erase and the byte-stable writer.
+
+#include <boost/json.hpp>
+
+#include <QByteArray>
+#include <QString>
+
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace json {
+
+using Value = boost::json::value;
+using Object = boost::json::object;
+using Array = boost::json::array;
+
+class ParseError : public std::runtime_error {
+public:
+    explicit ParseError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// ---- parsing and writing -------------------------------------------------------------------------------
+
+// Parses a whole JSON text. Throws ParseError ("Invalid JSON: <reason> at offset <n>") on malformed input.
+Value parse(std::string_view text);
+Value parse(const QByteArray& bytes);
+Value parse(const QString& text);
+// Like parse, but gives none instead of throwing.
+std::optional<Value> tryParse(std::string_view text);
+std::optional<Value> tryParse(const QByteArray& bytes);
+
+// Compact text in the key order the value holds. Integers are written as integers; doubles in their
+// shortest round-trip form with ".0" on whole values (150.0, 0.1, 1e+21, 1e-7); non-finite doubles,
+// which JSON cannot carry, become null.
+std::string write(const Value& value);
+QByteArray writeBytes(const Value& value);
+QString writeString(const Value& value);
+// The text form of one double as the writer prints it (also used where a number becomes text).
+std::string formatDouble(double value);
+
+// ---- strings -------------------------------------------------------------------------------------------
+
+QString toQString(boost::json::string_view s);
+boost::json::string toJsonString(const QString& s);
+inline Value str(const QString& s) { return Value(toJsonString(s)); }
+
+// ---- keys and lookups ----------------------------------------------------------------------------------
+
+// One key, or a list of synonyms tried in order.
+class Keys {
+public:
+    Keys(const char* key) : keys_{key} {}
+    Keys(std::string_view key) : keys_{key} {}
+    Keys(std::initializer_list<std::string_view> keys) : keys_(keys) {}
+    const std::vector<std::string_view>& list() const { return keys_; }
+private:
+    std::vector<std::string_view> keys_;
+};
+
+// The value under the first of the keys that is present and not null, or nullptr.
+const Value* find(const Object& object, const Keys& keys);
+// True when the key is present (even when null).
+bool has(const Object& object, std::string_view key);
+
+// The object held by a value, or nullptr.
+const Object* asObject(const Value& value);
+const Object* asObject(const Value* value);
+const Array* asArray(const Value* value);
+
+// A top-level "data" object is unwrapped; anything else is returned as it is.
+const Value& unwrapData(const Value& value);
+
+// Removes a key and keeps the order of the others (Boost's erase moves the last key into the hole).
+// Returns true when the key was there.
+bool eraseKey(Object& object, std::string_view key);
+
+// ---- lenient readers -----------------------------------------------------------------------------------
+// Missing keys and nulls give the default; numbers sent as text are parsed; keys a record does not know are
+// never looked at. A value of a kind that cannot be read gives the default.
+
+// Text form of a scalar: strings unchanged, integers in decimal, doubles as the writer prints them,
+// booleans "true"/"false". Objects, arrays and null give none.
+std::optional<QString> textOf(const Value& value);
+std::optional<double> numberOf(const Value& value);      // numbers, and texts that hold a number
+std::optional<qint64> integerOf(const Value& value);     // integers, whole doubles truncated, numeric texts
+std::optional<bool> boolOf(const Value& value);          // booleans, 0/1, "true"/"false"/"1"/"0"/"yes"/"no"
+
+QString readString(const Object& object, const Keys& keys, const QString& fallback = {});
+std::optional<QString> readOptString(const Object& object, const Keys& keys);
+double readDouble(const Object& object, const Keys& keys, double fallback = 0.0);
+std::optional<double> readOptDouble(const Object& object, const Keys& keys);
+qint64 readInt(const Object& object, const Keys& keys, qint64 fallback = 0);
+std::optional<qint64> readOptInt(const Object& object, const Keys& keys);
+bool readBool(const Object& object, const Keys& keys, bool fallback = false);
+std::optional<bool> readOptBool(const Object& object, const Keys& keys);
+// The object or array under a key; an empty one when missing or of another kind.
+Object readObject(const Object& object, const Keys& keys);
+Array readArray(const Object& object, const Keys& keys);
+// A list of texts: each element's text form; non-scalar elements are skipped.
+std::vector<QString> readStringList(const Object& object, const Keys& keys);
+
+// ---- strict readers ------------------------------------------------------------------------------------
+// For records that accept each typed field only in its own JSON type: missing or null gives the default,
+// a value of another type throws TypeError naming the key.
+
+class TypeError : public std::runtime_error {
+public:
+    explicit TypeError(const std::string& what) : std::runtime_error(what) {}
+};
+
+QString strictString(const Object& object, std::string_view key, const QString& fallback = {});
+std::optional<QString> strictOptString(const Object& object, std::string_view key);
+double strictDouble(const Object& object, std::string_view key, double fallback = 0.0);   // int or double
+std::optional<double> strictOptDouble(const Object& object, std::string_view key);
+qint64 strictInt(const Object& object, std::string_view key, qint64 fallback = 0);        // integers only
+std::optional<qint64> strictOptInt(const Object& object, std::string_view key);
+bool strictBool(const Object& object, std::string_view key, bool fallback = false);
+std::optional<bool> strictOptBool(const Object& object, std::string_view key);
+
+} // namespace json

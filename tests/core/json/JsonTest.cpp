@@ -1,0 +1,110 @@
+#include "core/json/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+TEST(JsonWriter, DoublesInShortestRoundTripFormWithPointZero)
+{
+    const std::pair<double, const char*> cases[] = {
+        {150.0, "150.0"}, {0.1, "0.1"},       {12.5, "12.5"},    {-3.0, "-3.0"},         {0.0, "0.0"},
+        {1e21, "1e+21"},  {1e20, "100000000000000000000.0"},    {1.5e-7, "1.5e-7"},     {0.000001, "0.000001"},
+        {1.005, "1.005"}, {123456.789, "123456.789"},          {2.5e22, "2.5e+22"},    {-0.5, "-0.5"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(json::formatDouble(value), text) << value;
+    EXPECT_EQ(json::formatDouble(std::numeric_limits<double>::quiet_NaN()), "null");
+}
+
+TEST(JsonWriter, KeepsInsertionOrderAndIntegerKinds)
+{
+    json::Object o;
+    o["zeta"] = 1;
+    o["alpha"] = 150.0;
+    o["id"] = 12;
+    o["name"] = "Caf\xc3\xa9 \"A\"\n";
+    o["list"] = json::Array{1, 2.5, nullptr, true};
+    EXPECT_EQ(json::write(o), R"({"zeta":1,"alpha":150.0,"id":12,"name":"Café \"A\"\n","list":[1,2.5,null,true]})");
+}
+
+TEST(JsonWriter, RoundTripIsByteStable)
+{
+    const std::string text = R"({"b":{"y":[1,2.0,"x"],"a":null},"a":-0.25,"c":1e+21,"ctl":"\u0001"})";
+    EXPECT_EQ(json::write(json::parse(text)), text);
+}
+
+TEST(JsonParse, MalformedTextFailsWithClearError)
+{
+    for (const char* bad : {"{", "", "[1,]", "{\"a\":1} x", "nul"}) {
+        try {
+            json::parse(std::string_view(bad));
+            FAIL() << "parsed: " << bad;
+        } catch (const json::ParseError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Invalid JSON: ", 0), 0u) << e.what();
+        }
+        EXPECT_FALSE(json::tryParse(std::string_view(bad)).has_value());
+    }
+    EXPECT_TRUE(json::parse(QByteArray("[1]")).is_array());
+}
+
+TEST(JsonErase, KeepsTheOrderOfTheOtherKeys)
+{
+    json::Object o{{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}};
+    EXPECT_TRUE(json::eraseKey(o, "b"));
+    EXPECT_FALSE(json::eraseKey(o, "zz"));
+    EXPECT_EQ(json::write(o), R"({"a":1,"c":3,"d":4})");
+}
+
+TEST(JsonReaders, LenientReadersTakeTextNumbersSynonymsAndDefaults)
+{
+    const json::Object o = json::parse(std::string_view(R"({
+        "id": 12, "price": "19.90", "qty": "3", "ratio": 2.0, "name": null, "title": "Shop",
+        "flag": "true", "off": 0, "nested": {"x": 1}, "list": ["a", 2, {"no": 1}, 1.5],
+        "bad": "abc", "big": 12.9
+    })")).as_object();
+
+    EXPECT_EQ(json::readString(o, "id"), "12");
+    EXPECT_EQ(json::readString(o, "ratio"), "2.0");
+    EXPECT_EQ(json::readString(o, {"name", "title"}), "Shop");     // null skipped, synonym used
+    EXPECT_EQ(json::readString(o, "missing", "dflt"), "dflt");
+    EXPECT_EQ(json::readString(o, "nested", "dflt"), "dflt");
+    EXPECT_DOUBLE_EQ(json::readDouble(o, "price"), 19.9);
+    EXPECT_DOUBLE_EQ(json::readDouble(o, "bad", -1), -1);
+    EXPECT_EQ(json::readInt(o, "qty"), 3);
+    EXPECT_EQ(json::readInt(o, "big"), 12);
+    EXPECT_EQ(json::readInt(o, "price"), 19);
+    EXPECT_TRUE(json::readBool(o, "flag"));
+    EXPECT_FALSE(json::readBool(o, "off", true));
+    EXPECT_FALSE(json::readOptInt(o, "missing").has_value());
+    EXPECT_EQ(json::readObject(o, "nested").size(), 1u);
+    EXPECT_TRUE(json::readArray(o, "nested").empty());
+    const auto list = json::readStringList(o, "list");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1], "2");
+    EXPECT_EQ(list[2], "1.5");
+}
+
+TEST(JsonReaders, StrictReadersRejectOtherTypes)
+{
+    const json::Object o = json::parse(std::string_view(R"({"price":"19.90","qty":2,"rate":2.5,"n":null})")).as_object();
+    EXPECT_THROW(json::strictDouble(o, "price"), json::TypeError);
+    EXPECT_DOUBLE_EQ(json::strictDouble(o, "qty"), 2.0);
+    EXPECT_THROW(json::strictInt(o, "rate"), json::TypeError);
+    EXPECT_EQ(json::strictInt(o, "n", 7), 7);
+    EXPECT_EQ(json::strictString(o, "missing", "x"), "x");
+    EXPECT_THROW(json::strictString(o, "qty"), json::TypeError);
+    try {
+        json::strictBool(o, "qty");
+    } catch (const json::TypeError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"qty\""), std::string::npos);
+    }
+}
+
+TEST(JsonReaders, UnwrapDataOnlyForAnObject)
+{
+    const json::Value wrapped = json::parse(std::string_view(R"({"success":true,"data":{"id":1}})"));
+    EXPECT_EQ(json::write(json::unwrapData(wrapped)), R"({"id":1})");
+    const json::Value list = json::parse(std::string_view(R"({"data":[1]})"));
+    EXPECT_EQ(&json::unwrapData(list), &list);
+}

@@ -1,0 +1,185 @@
+#include "test-server/MerkaTestServer.h"
+
+#include <QHttpServerRequest>
+#include <QMetaEnum>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace testserver {
+
+namespace {
+
+QByteArray methodName(QHttpServerRequest::Method m)
+{
+    switch (m) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    case QHttpServerRequest::Method::Connect: return "CONNECT";
+    case QHttpServerRequest::Method::Trace: return "TRACE";
+    default: return "UNKNOWN";
+    }
+}
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 409: return "Conflict";
+    case 422: return "Unprocessable Entity";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+} // namespace
+
+MerkaTestServer::MerkaTestServer(QObject* parent) : QAbstractHttpServer(parent) {}
+
+MerkaTestServer::~MerkaTestServer() = default;
+
+quint16 MerkaTestServer::start(quint16 port)
+{
+    port_ = listen(QHostAddress::LocalHost, port);
+    return port_;
+}
+
+QString MerkaTestServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+void MerkaTestServer::route(const QByteArray& method, const QString& pattern, Handler handler)
+{
+    routes_.push_back({method.toUpper(), pattern, std::move(handler)});
+}
+
+void MerkaTestServer::route(const QByteArray& method, const QString& pattern, const ServerReply& reply)
+{
+    route(method, pattern, [reply](RecordedRequest&) { return reply; });
+}
+
+void MerkaTestServer::posRoute(const QByteArray& method, const QString& pattern, Handler handler)
+{
+    route(method, QStringLiteral("/api/v1/pos") + pattern, std::move(handler));
+}
+
+void MerkaTestServer::posRoute(const QByteArray& method, const QString& pattern, const ServerReply& reply)
+{
+    route(method, QStringLiteral("/api/v1/pos") + pattern, reply);
+}
+
+void MerkaTestServer::clearRoutes() { routes_.clear(); }
+
+std::vector<RecordedRequest> MerkaTestServer::requestsTo(const QString& path) const
+{
+    std::vector<RecordedRequest> out;
+    for (const auto& r : log_)
+        if (r.path == path)
+            out.push_back(r);
+    return out;
+}
+
+bool MerkaTestServer::matches(const QString& pattern, const QString& path, QMap<QString, QString>& params)
+{
+    if (pattern.endsWith(u'*'))
+        return path.startsWith(pattern.left(pattern.size() - 1));
+    const QStringList want = pattern.split(u'/');
+    const QStringList got = path.split(u'/');
+    if (want.size() != got.size())
+        return false;
+    QMap<QString, QString> found;
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        const QString& w = want[i];
+        if (w.startsWith(u'{') && w.endsWith(u'}')) {
+            if (got[i].isEmpty())
+                return false;
+            found.insert(w.mid(1, w.size() - 2), got[i]);
+        } else if (w != got[i]) {
+            return false;
+        }
+    }
+    params = found;
+    return true;
+}
+
+bool MerkaTestServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    RecordedRequest rec;
+    rec.method = methodName(request.method());
+    rec.path = request.url().path(QUrl::FullyDecoded);
+    rec.rawQuery = request.url().query(QUrl::FullyEncoded).toUtf8();
+    rec.headers = request.headers();
+    rec.body = request.body();
+
+    auto fault = [&](FaultPoint point) -> std::optional<ServerReply::Kind> {
+        return faults_ ? faults_(rec, point) : std::nullopt;
+    };
+
+    ServerReply reply = ServerReply::json(boost::json::object{{"message", "Not found"}}, 404);
+    if (auto f = fault(FaultPoint::BeforeHandling)) {
+        reply.kind = *f;
+    } else {
+        for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
+            if (it->method != "*" && it->method != rec.method)
+                continue;
+            QMap<QString, QString> params;
+            if (!matches(it->pattern, rec.path, params))
+                continue;
+            rec.params = params;
+            reply = it->handler(rec);
+            break;
+        }
+        if (auto f = fault(FaultPoint::AfterHandling))
+            reply.kind = *f;
+    }
+    log_.push_back(rec);
+
+    QPointer<QTcpSocket> guard(socket);
+    if (reply.kind == ServerReply::Kind::Silent)
+        return true;
+    const int delay = reply.kind == ServerReply::Kind::Drop ? 0 : reply.delayMs;
+    // Answer from the event loop, never from inside the server's own read handler.
+    QTimer::singleShot(delay, this, [this, guard, reply] {
+        if (guard)
+            respond(guard, reply);
+    });
+    return true;
+}
+
+void MerkaTestServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket)
+{
+    respond(socket, ServerReply::json(boost::json::object{{"message", "Not found"}}, 404));
+}
+
+void MerkaTestServer::respond(QTcpSocket* socket, const ServerReply& reply)
+{
+    if (reply.kind == ServerReply::Kind::Drop) {
+        socket->abort();
+        return;
+    }
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    for (const auto& h : reply.headers)
+        out += h.first + ": " + h.second + "\r\n";
+    if (reply.status != 204 && reply.status != 304)
+        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += "\r\n";
+    if (reply.status != 204 && reply.status != 304)
+        out += reply.body;
+    socket->write(out);
+}
+
+} // namespace testserver

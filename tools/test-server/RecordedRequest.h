@@ -1,0 +1,29 @@
+#pragma once
+#include "core/json/Json.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+namespace testserver {
+
+// One request as the server received it, kept in the request log and handed to route handlers.
+struct RecordedRequest {
+    QByteArray method;                                  // "GET", "POST", ...
+    QString path;                                       // decoded path, "/api/v1/pos/inventory"
+    QByteArray rawQuery;                                // the query exactly as sent, without "?"
+    QList<QPair<QByteArray, QByteArray>> headers;       // in the order received
+    QByteArray body;
+    QMap<QString, QString> params;                      // values of "{name}" segments of the matched route
+
+    bool hasHeader(const QByteArray& name) const;
+    QByteArray header(const QByteArray& name) const;     // case-insensitive; empty when absent
+    QString queryValue(const QString& key) const;        // decoded value of one query parameter
+    json::Value jsonBody() const;                        // the body parsed; null when it is not JSON
+};
+
+} // namespace testserver

@@ -1,0 +1,35 @@
+#pragma once
+#include "core/json/Json.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+namespace testserver {
+
+// What the server does with one request: answer (after an optional delay), drop the connection, or
+// stay silent until the client gives up.
+struct ServerReply {
+    enum class Kind { Answer, Drop, Silent };
+
+    Kind kind = Kind::Answer;
+    int status = 200;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int delayMs = 0;
+
+    static ServerReply json(const json::Value& value, int status = 200);
+    static ServerReply text(const QByteArray& body, int status = 200,
+                            const QByteArray& contentType = "text/plain; charset=utf-8");
+    static ServerReply html(const QByteArray& body, int status);
+    static ServerReply bytes(const QByteArray& body, const QByteArray& contentType, int status = 200);
+    static ServerReply empty(int status);
+    static ServerReply redirect(int status, const QByteArray& location);
+    static ServerReply dropped();
+    static ServerReply silent();
+
+    ServerReply& withHeader(const QByteArray& name, const QByteArray& value);
+    ServerReply& after(int ms);
+};
+
+} // namespace testserver

@@ -1,0 +1,46 @@
+#include "test-server/DemoTenant.h"
+#include "test-server/MerkaTestServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+// The demo backend of scripts/run: the seeded tenant on 127.0.0.1.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("merka-test-server"));
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Local platform server for the Merka-POS demo and tests"));
+    cli.addHelpOption();
+    QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port to listen on (0: a free one)."),
+                               QStringLiteral("port"), QStringLiteral("0"));
+    QCommandLineOption passwordOpt(QStringLiteral("demo-password"),
+                                   QStringLiteral("Password of the demo owner (default: $MERKA_DEMO_PASSWORD or "
+                                                  "the built-in demo setting)."),
+                                   QStringLiteral("password"));
+    cli.addOption(portOpt);
+    cli.addOption(passwordOpt);
+    cli.process(app);
+
+    testserver::DemoTenant::Options options;
+    if (cli.isSet(passwordOpt))
+        options.ownerPassword = cli.value(passwordOpt);
+    else if (qEnvironmentVariableIsSet("MERKA_DEMO_PASSWORD"))
+        options.ownerPassword = qEnvironmentVariable("MERKA_DEMO_PASSWORD");
+
+    testserver::MerkaTestServer server;
+    testserver::DemoTenant demo(options);
+    demo.install(server);
+    const quint16 port = server.start(quint16(cli.value(portOpt).toUInt()));
+    if (port == 0) {
+        std::fprintf(stderr, "merka-test-server: could not listen on 127.0.0.1\n");
+        return 1;
+    }
+    std::printf("merka-test-server listening on %s\n", qPrintable(server.baseUrl()));
+    std::printf("demo sign-in: login %s, password %s\n", qPrintable(demo.ownerLogin()),
+                qPrintable(demo.ownerPassword()));
+    std::fflush(stdout);
+    return app.exec();
+}
