@@ -1,6 +1,7 @@
 #include "core/utils/ImageUrl.h"
 
 #include "BuildSettings.h"
+#include "core/utils/ServerAddress.h"
 
 namespace {
 
@@ -9,12 +10,6 @@ QString upgradeHttp(const QString& address)
     if (address.startsWith(QLatin1String("http://")))
         return QStringLiteral("https://") + address.mid(7);
     return address;
-}
-
-void chopSuffix(QString& text, QLatin1String suffix)
-{
-    if (text.endsWith(suffix, Qt::CaseInsensitive))
-        text.chop(suffix.size());
 }
 
 } // namespace
@@ -34,11 +29,6 @@ std::optional<QString> resolveImageUrl(const QString& path, const QString& baseU
     QString base = baseUrl.trimmed();
     if (base.isEmpty())
         base = QString::fromUtf8(build::platformUrl);
-    base = upgradeHttp(base);
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    chopSuffix(base, QLatin1String("/api/v1/pos"));
-    chopSuffix(base, QLatin1String("/api/v1"));
-    chopSuffix(base, QLatin1String("/api"));
+    base = stripApiSuffixes(upgradeHttp(base));
     return base + (p.startsWith(u'/') ? p : QStringLiteral("/") + p);
 }
