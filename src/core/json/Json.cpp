@@ -500,13 +500,18 @@ qint64 strictWhole(const Object& object, std::string_view key, qint64 fallback)
     return strictOptWhole(object, key).value_or(fallback);
 }
 
-QString textForm(const Value& value)
+std::optional<QString> anyTextOf(const Value& value)
 {
     if (value.is_null())
-        return QStringLiteral("null");
-    if (auto t = textOf(value))
-        return *t;
-    return writeString(value);
+        return std::nullopt;
+    if (value.is_object() || value.is_array())
+        return writeString(value);
+    return textOf(value);
+}
+
+QString textForm(const Value& value)
+{
+    return anyTextOf(value).value_or(QStringLiteral("null"));
 }
 
 } // namespace json

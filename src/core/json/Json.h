@@ -132,5 +132,7 @@ std::optional<qint64> strictOptWhole(const Object& object, std::string_view key)
 // The text form of any value, for fields that take whatever arrives as text (ids above all): strings
 // unchanged, numbers and booleans as textOf gives them, null as "null", arrays and objects as compact JSON.
 QString textForm(const Value& value);
+// The text form of any value: scalars as textOf gives them, objects and arrays as compact JSON text; null gives none.
+std::optional<QString> anyTextOf(const Value& value);
 
 } // namespace json

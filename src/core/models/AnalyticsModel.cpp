@@ -1,6 +1,7 @@
 #include "core/models/AnalyticsModel.h"
 
 #include "core/models/ModelFields.h"
+#include "core/models/RecordJson.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::vector<Entry> entries(const json::Object& o, std::string_view key)
 
 AnalyticsModel AnalyticsModel::fromJson(const boost::json::value& value)
 {
-    const json::Object& o = ModelFields::requireObject(value, "AnalyticsModel");
+    const json::Object& o = RecordJson::requireObject(value, "AnalyticsModel");
     const json::Object* kpisPtr = json::asObject(o.if_contains("kpis"));
     const json::Object* rangePtr = json::asObject(o.if_contains("range"));
     const json::Object empty;
@@ -41,7 +42,7 @@ AnalyticsModel AnalyticsModel::fromJson(const boost::json::value& value)
     AnalyticsModel m;
     m.todayRevenue = json::strictDouble(kpis, "today_revenue");
     m.todayOrders = json::strictWhole(kpis, "today_orders");
-    m.rangeLabel = ModelFields::optTextForm(range, "label").value_or(QStringLiteral("This Month"));
+    m.rangeLabel = RecordJson::readText(range, "label").value_or(QStringLiteral("This Month"));
     m.rangeRevenue = doubleEither(kpis, "range_revenue", "month_revenue").value_or(0.0);
     m.rangeOrders = wholeEither(kpis, "range_orders", "month_orders").value_or(0);
     m.prevRangeRevenue = doubleEither(kpis, "prev_range_revenue", "prev_month_revenue").value_or(0.0);

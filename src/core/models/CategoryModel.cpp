@@ -1,10 +1,11 @@
 #include "core/models/CategoryModel.h"
 
 #include "core/models/ModelFields.h"
+#include "core/models/RecordJson.h"
 
 CategoryModel CategoryModel::fromJson(const boost::json::value& value)
 {
-    const json::Object& o = ModelFields::requireObject(value, "CategoryModel");
+    const json::Object& o = RecordJson::requireObject(value, "CategoryModel");
     CategoryModel c;
     c.id = ModelFields::idText(o);
     c.name = json::strictString(o, "name");

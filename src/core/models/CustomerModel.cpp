@@ -1,10 +1,11 @@
 #include "core/models/CustomerModel.h"
 
 #include "core/models/ModelFields.h"
+#include "core/models/RecordJson.h"
 
 CustomerModel CustomerModel::fromJson(const boost::json::value& value)
 {
-    const json::Object& o = ModelFields::requireObject(value, "CustomerModel");
+    const json::Object& o = RecordJson::requireObject(value, "CustomerModel");
     CustomerModel c;
     c.id = ModelFields::idText(o);
     c.name = json::strictString(o, "name");

@@ -1,10 +1,11 @@
 #include "core/models/LedgerEntryModel.h"
 
 #include "core/models/ModelFields.h"
+#include "core/models/RecordJson.h"
 
 LedgerEntryModel LedgerEntryModel::fromJson(const boost::json::value& value)
 {
-    const json::Object& o = ModelFields::requireObject(value, "LedgerEntryModel");
+    const json::Object& o = RecordJson::requireObject(value, "LedgerEntryModel");
     LedgerEntryModel e;
     e.type = json::strictString(o, "type", QStringLiteral("invoice"));
     e.id = ModelFields::idText(o);

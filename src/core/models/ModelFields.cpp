@@ -4,25 +4,10 @@
 
 #include <string>
 
-const json::Object& ModelFields::requireObject(const json::Value& value, const char* record)
-{
-    if (const json::Object* o = value.if_object())
-        return *o;
-    throw json::TypeError(std::string(record) + " must be read from a JSON object");
-}
-
 QString ModelFields::idText(const json::Object& object, std::string_view key)
 {
     const json::Value* v = object.if_contains(key);
     return v ? json::textForm(*v) : QStringLiteral("null");
-}
-
-std::optional<QString> ModelFields::optTextForm(const json::Object& object, const json::Keys& keys)
-{
-    const json::Value* v = json::find(object, keys);
-    if (!v)
-        return std::nullopt;
-    return json::textForm(*v);
 }
 
 std::vector<json::Object> ModelFields::objectList(const json::Value* value)

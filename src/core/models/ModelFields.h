@@ -12,13 +12,8 @@
 
 class ModelFields {
 public:
-    // The object a record is read from; throws json::TypeError naming the record for anything else.
-    static const json::Object& requireObject(const json::Value& value, const char* record);
-
     // The text form of the value under the key; a missing key (or null) gives "null", as ids always have.
     static QString idText(const json::Object& object, std::string_view key = "id");
-    // The text form of the first of the keys that is present and not null; none otherwise.
-    static std::optional<QString> optTextForm(const json::Object& object, const json::Keys& keys);
 
     // The JSON objects of an array, each copied; other elements are skipped and a value that is not an
     // array gives the empty list.

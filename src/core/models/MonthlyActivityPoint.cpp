@@ -1,10 +1,11 @@
 #include "core/models/MonthlyActivityPoint.h"
 
 #include "core/models/ModelFields.h"
+#include "core/models/RecordJson.h"
 
 MonthlyActivityPoint MonthlyActivityPoint::fromJson(const boost::json::value& value)
 {
-    const json::Object& o = ModelFields::requireObject(value, "MonthlyActivityPoint");
+    const json::Object& o = RecordJson::requireObject(value, "MonthlyActivityPoint");
     MonthlyActivityPoint e;
     e.month = json::strictString(o, "month");
     e.year = json::strictWhole(o, "year");

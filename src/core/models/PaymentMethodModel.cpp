@@ -1,10 +1,11 @@
 #include "core/models/PaymentMethodModel.h"
 
 #include "core/models/ModelFields.h"
+#include "core/models/RecordJson.h"
 
 PaymentMethodModel PaymentMethodModel::fromJson(const boost::json::value& value)
 {
-    const json::Object& o = ModelFields::requireObject(value, "PaymentMethodModel");
+    const json::Object& o = RecordJson::requireObject(value, "PaymentMethodModel");
     PaymentMethodModel m;
     m.id = ModelFields::idText(o);
     m.name = json::strictString(o, "name");

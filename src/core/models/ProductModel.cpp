@@ -1,6 +1,7 @@
 #include "core/models/ProductModel.h"
 
 #include "core/models/ModelFields.h"
+#include "core/models/RecordJson.h"
 
 namespace {
 
@@ -8,7 +9,7 @@ namespace {
 // means "no image" although a later key might hold one.
 std::optional<QString> readImageUrl(const json::Object& o)
 {
-    const auto text = ModelFields::optTextForm(o, {"image_url", "imageUrl", "image", "image_path", "thumbnail", "photo"});
+    const auto text = RecordJson::readText(o, {"image_url", "imageUrl", "image", "image_path", "thumbnail", "photo"});
     if (!text)
         return std::nullopt;
     const QString trimmed = text->trimmed();
@@ -21,11 +22,11 @@ std::optional<QString> readImageUrl(const json::Object& o)
 
 ProductModel ProductModel::fromJson(const boost::json::value& value)
 {
-    const json::Object& o = ModelFields::requireObject(value, "ProductModel");
+    const json::Object& o = RecordJson::requireObject(value, "ProductModel");
     ProductModel p;
     p.id = ModelFields::idText(o);
     p.name = json::strictString(o, "name");
-    p.description = ModelFields::optTextForm(o, "description");
+    p.description = RecordJson::readText(o, "description");
     p.barcode = json::strictString(o, "barcode");
     p.sku = json::strictString(o, "sku");
     p.salePrice = json::strictDouble(o, "sale_price");
@@ -33,7 +34,7 @@ ProductModel ProductModel::fromJson(const boost::json::value& value)
     p.currentStock = json::strictDouble(o, "current_stock");
     p.minimumStock = json::strictDouble(o, "minimum_stock");
     p.unit = json::strictString(o, "unit", QStringLiteral("pcs"));
-    p.categoryId = ModelFields::optTextForm(o, "category_id");
+    p.categoryId = RecordJson::readText(o, "category_id");
     p.categoryName = json::strictString(o, "category_name", QStringLiteral("General"));
     p.brandName = json::strictString(o, "brand_name");
     p.imageUrl = readImageUrl(o);

@@ -1,14 +1,15 @@
 #include "core/models/RecentContactEntry.h"
 
 #include "core/models/ModelFields.h"
+#include "core/models/RecordJson.h"
 
 #include <QRegularExpression>
 
 RecentContactEntry RecentContactEntry::fromJson(const boost::json::value& value)
 {
-    const json::Object& o = ModelFields::requireObject(value, "RecentContactEntry");
+    const json::Object& o = RecordJson::requireObject(value, "RecentContactEntry");
     RecentContactEntry e;
-    e.id = ModelFields::optTextForm(o, "id").value_or(QString());
+    e.id = RecordJson::readText(o, "id").value_or(QString());
     e.name = json::strictString(o, "name", QStringLiteral("Customer"));
     e.detail = json::strictString(o, "detail");
     e.time = json::strictString(o, "time");

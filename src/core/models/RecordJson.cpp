@@ -4,11 +4,7 @@
 
 std::optional<QString> RecordJson::text(const json::Value& value)
 {
-    if (value.is_null())
-        return std::nullopt;
-    if (value.is_object() || value.is_array())
-        return json::writeString(value);
-    return json::textOf(value);
+    return json::anyTextOf(value);
 }
 
 std::optional<QString> RecordJson::readText(const json::Object& object, const json::Keys& keys)

@@ -1,6 +1,7 @@
 #include "core/models/SaleModel.h"
 
 #include "core/models/ModelFields.h"
+#include "core/models/RecordJson.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::optional<QDateTime> strictDateEither(const json::Object& o, std::string_vie
 
 SaleModel SaleModel::fromJson(const boost::json::value& value)
 {
-    const json::Object& o = ModelFields::requireObject(value, "SaleModel");
+    const json::Object& o = RecordJson::requireObject(value, "SaleModel");
     SaleModel s;
     s.id = ModelFields::idText(o);
     s.saleNumber = strictTextEither(o, "sale_number", "invoice_number").value_or(QString());

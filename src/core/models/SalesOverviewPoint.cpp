@@ -1,10 +1,11 @@
 #include "core/models/SalesOverviewPoint.h"
 
 #include "core/models/ModelFields.h"
+#include "core/models/RecordJson.h"
 
 SalesOverviewPoint SalesOverviewPoint::fromJson(const boost::json::value& value)
 {
-    const json::Object& o = ModelFields::requireObject(value, "SalesOverviewPoint");
+    const json::Object& o = RecordJson::requireObject(value, "SalesOverviewPoint");
     SalesOverviewPoint p;
     p.label = json::strictString(o, "label");
     p.day = json::strictString(o, "day");

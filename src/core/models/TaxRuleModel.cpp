@@ -1,10 +1,11 @@
 #include "core/models/TaxRuleModel.h"
 
 #include "core/models/ModelFields.h"
+#include "core/models/RecordJson.h"
 
 TaxRuleModel TaxRuleModel::fromJson(const boost::json::value& value)
 {
-    const json::Object& o = ModelFields::requireObject(value, "TaxRuleModel");
+    const json::Object& o = RecordJson::requireObject(value, "TaxRuleModel");
     TaxRuleModel t;
     t.id = ModelFields::idText(o);
     t.name = json::strictString(o, "name");

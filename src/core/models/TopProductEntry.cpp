@@ -1,10 +1,11 @@
 #include "core/models/TopProductEntry.h"
 
 #include "core/models/ModelFields.h"
+#include "core/models/RecordJson.h"
 
 TopProductEntry TopProductEntry::fromJson(const boost::json::value& value)
 {
-    const json::Object& o = ModelFields::requireObject(value, "TopProductEntry");
+    const json::Object& o = RecordJson::requireObject(value, "TopProductEntry");
     TopProductEntry e;
     e.name = json::strictString(o, "name");
     e.unitsSold = json::strictDouble(o, "units_sold");

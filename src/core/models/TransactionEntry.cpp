@@ -1,12 +1,13 @@
 #include "core/models/TransactionEntry.h"
 
 #include "core/models/ModelFields.h"
+#include "core/models/RecordJson.h"
 
 TransactionEntry TransactionEntry::fromJson(const boost::json::value& value)
 {
-    const json::Object& o = ModelFields::requireObject(value, "TransactionEntry");
+    const json::Object& o = RecordJson::requireObject(value, "TransactionEntry");
     TransactionEntry e;
-    e.id = ModelFields::optTextForm(o, "id").value_or(QString());
+    e.id = RecordJson::readText(o, "id").value_or(QString());
     e.reference = json::strictString(o, "reference");
     e.customer = json::strictString(o, "customer");
     e.date = json::strictString(o, "date");
@@ -15,10 +16,10 @@ TransactionEntry TransactionEntry::fromJson(const boost::json::value& value)
         label = json::strictOptString(o, "status");
     e.statusLabel = label.value_or(QStringLiteral("Completed"));
 
-    std::optional<QString> variant = ModelFields::optTextForm(o, {"status_color", "status_key"});
+    std::optional<QString> variant = RecordJson::readText(o, {"status_color", "status_key"});
     if (!variant) {
         if (const json::Object* badge = json::asObject(o.if_contains("badge")))
-            variant = ModelFields::optTextForm(*badge, "variant");
+            variant = RecordJson::readText(*badge, "variant");
     }
     e.statusVariant = variant.value_or(QString());
     e.amount = json::strictDouble(o, "amount");
