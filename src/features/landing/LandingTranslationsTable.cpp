@@ -1774,7 +1774,7 @@ constexpr LandingTranslationsTable::Row kRows[] = {
 
     // Statistics
     {.en = "Happy Businesses",
-     .ar = "عملاء سعداء",
+     .ar = "أنشطة تجارية راضية",
      .es = "Negocios satisfechos",
      .hi = "खुश व्यवसाय",
      .fr = "Entreprises satisfaites",
