@@ -1,6 +1,7 @@
 #include "core/services/TranslationsCache.h"
 
 #include "core/config/AppLocale.h"
+#include "core/storage/AppPreferences.h"
 
 #include <QDebug>
 
@@ -21,6 +22,16 @@ void TranslationsCache::setStorage(Reader reader, Writer writer)
 {
     reader_ = std::move(reader);
     writer_ = std::move(writer);
+}
+
+void TranslationsCache::usePreferences(AppPreferences& preferences)
+{
+    // The wrapper never throws and gives none for a failed read, which the cache holds as an empty map.
+    setStorage(
+        [&preferences](const QString& key) { return preferences.readText(key, "TranslationsCache.loadFromDisk"); },
+        [&preferences](const QString& key, const QString& value) {
+            preferences.writeText(key, value, "TranslationsCache.applyFetched");
+        });
 }
 
 TranslationsCache::Strings TranslationsCache::forLocale(const QString& language) const
@@ -61,11 +72,11 @@ void TranslationsCache::loadFromDisk(const QString& language)
         Strings loaded;
         loaded.reserve(static_cast<qsizetype>(map->size()));
         for (const auto& member : *map)
-            loaded.insert(json::toQString(member.key()), textOf(member.value()));
+            loaded.insert(json::toQString(member.key()), json::textForm(member.value()));
         strings_.insert(code, loaded);
 
         if (const json::Value* version = entry->if_contains("version")) {
-            const QString text = textOf(*version);
+            const QString text = json::textForm(*version);
             if (!version->is_null() && !text.isEmpty())
                 versions_.insert(code, text);
         }
@@ -84,7 +95,7 @@ void TranslationsCache::applyFetched(const QString& language, const json::Object
     json::Object asText;
     fetched.reserve(static_cast<qsizetype>(strings.size()));
     for (const auto& member : strings) {
-        const QString text = textOf(member.value());
+        const QString text = json::textForm(member.value());
         fetched.insert(json::toQString(member.key()), text);
         asText[member.key()] = json::str(text);
     }
@@ -112,20 +123,4 @@ void TranslationsCache::clear()
     versions_.clear();
     reader_ = {};
     writer_ = {};
-}
-
-QString TranslationsCache::textOf(const json::Value& value)
-{
-    switch (value.kind()) {
-    case boost::json::kind::string:
-        return json::toQString(value.get_string());
-    case boost::json::kind::null:
-        return QStringLiteral("null");
-    case boost::json::kind::bool_:
-        return value.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
-    case boost::json::kind::double_:
-        return QString::fromStdString(json::formatDouble(value.get_double()));
-    default:
-        return json::writeString(value);
-    }
 }

@@ -8,15 +8,17 @@
 #include <functional>
 #include <optional>
 
+class AppPreferences;
+
 // The texts the server delivers per language (menu labels, page texts, the interface keys it chooses to
 // translate), with the version the server gave them. Held in memory for lookups and kept in the
 // preferences so that the next start has them before the server answers.
 //
 // Every language code is normalised before it is used (" pt_BR " and "pt-br" both address "pt").
 //
-// The cache does not know the preferences wrapper: whoever owns it installs a reader and a writer of
-// preference texts with setStorage(). Until then loadFromDisk() reads nothing and applyFetched() keeps
-// the strings in memory only.
+// Start-up points the cache at the preferences with usePreferences(); tests may install any reader and
+// writer with setStorage(). Until then loadFromDisk() reads nothing and applyFetched() keeps the strings
+// in memory only.
 class TranslationsCache {
 public:
     using Strings = QHash<QString, QString>;
@@ -33,6 +35,8 @@ public:
     static QString preferenceKey(const QString& language);
 
     void setStorage(Reader reader, Writer writer);
+    // Reads and writes the entries through the preferences wrapper, which must outlive the cache's use.
+    void usePreferences(AppPreferences& preferences);
 
     // The strings held for the language, or an empty map. Never reads the preferences.
     Strings forLocale(const QString& language) const;
@@ -53,9 +57,6 @@ public:
     void clear();
 
 private:
-    // The text form of a stored or delivered value.
-    static QString textOf(const json::Value& value);
-
     QHash<QString, Strings> strings_;
     QHash<QString, QString> versions_;
     Reader reader_;

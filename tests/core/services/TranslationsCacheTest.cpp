@@ -1,5 +1,9 @@
 #include "ServerTextsFixture.h"
 
+#include "core/storage/AppPreferences.h"
+
+#include <QTemporaryDir>
+
 using TranslationsCacheTest = ServerTextsFixture;
 
 TEST_F(TranslationsCacheTest, ReadsStoredEntryOncePerRun)
@@ -94,4 +98,29 @@ TEST_F(TranslationsCacheTest, WithoutStorageKeepsMemoryOnlyAndDefersLoading)
     EXPECT_EQ(cache.forLocale("ja").value("k"), "キー");
     EXPECT_TRUE(prefs.isEmpty());
     EXPECT_TRUE(reads.isEmpty());
+}
+
+TEST(TranslationsCachePreferences, DeliveredStringsSurviveARestart)
+{
+    QTemporaryDir dir;
+    AppPreferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
+    auto& cache = TranslationsCache::instance();
+    cache.clear();
+    cache.usePreferences(prefs);
+    cache.applyFetched("hi", json::parse(std::string_view(R"({"menu.sales":"बिक्री"})")).as_object(),
+                       QStringLiteral("5"));
+
+    // The next run starts with nothing in memory and reads the stored entry on activation.
+    cache.clear();
+    cache.usePreferences(prefs);
+    cache.loadFromDisk("hi-IN");
+    EXPECT_EQ(cache.forLocale("hi").value("menu.sales"), "बिक्री");
+    EXPECT_EQ(cache.version("hi"), "5");
+
+    // A store that cannot be read leaves the language empty for the run.
+    prefs.setFailing(true);
+    cache.loadFromDisk("mr");
+    prefs.setFailing(false);
+    EXPECT_TRUE(cache.forLocale("mr").isEmpty());
+    cache.clear();
 }
