@@ -1,11 +1,16 @@
 #pragma once
 #include "core/json/Json.h"
 
+#include <QDateTime>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 namespace testserver {
 
 class MerkaTestServer;
+struct RecordedRequest;
 
 // The seeded tenant that demo mode serves: one company, its owner, a few stores, products, customers and
 // tax rules. It keeps its data in memory and applies the writes it receives, so the client can be used
@@ -16,6 +21,8 @@ public:
         QString ownerLogin = QStringLiteral("owner@demo.merka");
         // The demo owner's password is a setting of the demo server (option or environment), with this default.
         QString ownerPassword = QStringLiteral("demo1234");
+        // The owner's sign-in then waits for an e-mail code (read it with pendingEmailCode()).
+        bool ownerRequiresEmailCode = false;
     };
 
     DemoTenant();
@@ -34,11 +41,17 @@ public:
     json::Array& customers() { return customers_; }
     json::Array& taxRules() { return taxRules_; }
 
+    // Sessions: a new bearer token for the owner, and whether a request carries one that was issued.
+    QString issueToken();
+    bool isSignedIn(const RecordedRequest& request) const;
+    // The code the last sign-in or resend "sent" by e-mail, while it is pending.
+    std::optional<QString> pendingEmailCode() const;
+
 private:
     void seed();
 
     // One file per area (DemoTenant<Area>Routes.cpp), so that areas grow apart.
-    // the session endpoints: "/auth/login", "/auth/session", code verification and sign-out
+    // "/auth/login", "/auth/session", "/auth/verify-otp" and "/auth/resend-otp"
     void installAuthRoutes(MerkaTestServer& server);
     // "/auth/branding" and "/auth/auth-config"
     void installBrandingRoutes(MerkaTestServer& server);
@@ -60,6 +73,14 @@ private:
     json::Array products_;
     json::Array customers_;
     json::Array taxRules_;
+
+    struct EmailCode {
+        QString email;
+        QString code;
+        QDateTime expiresAt;
+    };
+    QSet<QString> tokens_;
+    std::optional<EmailCode> emailCode_;
 };
 
 } // namespace testserver

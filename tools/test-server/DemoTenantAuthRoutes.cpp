@@ -2,10 +2,121 @@
 
 #include "test-server/MerkaTestServer.h"
 
+#include <QRandomGenerator>
+
 namespace testserver {
 
-void DemoTenant::installAuthRoutes(MerkaTestServer&)
+namespace {
+
+constexpr int kCodeSeconds = 600;
+
+ServerReply failure(const char* message, int status)
 {
+    return ServerReply::json(json::Object{{"success", false}, {"message", message}}, status);
+}
+
+json::Object bodyOf(const RecordedRequest& request)
+{
+    const json::Value body = request.jsonBody();
+    return body.is_object() ? body.get_object() : json::Object{};
+}
+
+bool sameAddress(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QString newEmailCode()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString DemoTenant::issueToken()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    const QString token = QString::fromLatin1(bytes.toHex());
+    tokens_.insert(token);
+    return token;
+}
+
+bool DemoTenant::isSignedIn(const RecordedRequest& request) const
+{
+    const QByteArray header = request.header("Authorization");
+    if (!header.startsWith("Bearer "))
+        return false;
+    const QString token = QString::fromLatin1(header.mid(7)).trimmed();
+    return !token.isEmpty() && tokens_.contains(token);
+}
+
+std::optional<QString> DemoTenant::pendingEmailCode() const
+{
+    if (!emailCode_)
+        return std::nullopt;
+    return emailCode_->code;
+}
+
+void DemoTenant::installAuthRoutes(MerkaTestServer& server)
+{
+    auto signedIn = [this] {
+        return ServerReply::json(json::Object{
+            {"success", true},
+            {"data", json::Object{{"token", json::toJsonString(issueToken())}, {"user", owner_}, {"company", company_}}},
+        });
+    };
+    auto sendEmailCode = [this](const QString& email) {
+        emailCode_ = EmailCode{email, newEmailCode(), QDateTime::currentDateTimeUtc().addSecs(kCodeSeconds)};
+    };
+
+    server.posRoute("POST", QStringLiteral("/auth/login"), [=, this](RecordedRequest& request) {
+        const json::Object body = bodyOf(request);
+        const QString email = json::readString(body, "email").trimmed();
+        const QString password = json::readString(body, "password");
+        if (email.isEmpty() || password.isEmpty())
+            return failure("The email and password fields are required.", 422);
+        if (!sameAddress(email, options_.ownerLogin) || password != options_.ownerPassword)
+            return failure("These credentials do not match our records.", 401);
+        if (!options_.ownerRequiresEmailCode)
+            return signedIn();
+        sendEmailCode(options_.ownerLogin);
+        return ServerReply::json(json::Object{
+            {"success", true},
+            {"message", "We sent a verification code to your e-mail."},
+            {"data", json::Object{{"requires_otp", true},
+                                  {"email", json::toJsonString(options_.ownerLogin)},
+                                  {"expires_in", kCodeSeconds}}},
+        });
+    });
+
+    server.posRoute("POST", QStringLiteral("/auth/verify-otp"), [=, this](RecordedRequest& request) {
+        const json::Object body = bodyOf(request);
+        const QString email = json::readString(body, "email");
+        const QString code = json::readString(body, "otp").trimmed();
+        const bool valid = emailCode_ && sameAddress(email, emailCode_->email) && !code.isEmpty() &&
+                           code == emailCode_->code && QDateTime::currentDateTimeUtc() < emailCode_->expiresAt;
+        if (!valid)
+            return failure("The verification code is invalid or has expired.", 422);
+        emailCode_.reset(); // one use only
+        return signedIn();
+    });
+
+    server.posRoute("POST", QStringLiteral("/auth/resend-otp"), [=, this](RecordedRequest& request) {
+        const QString email = json::readString(bodyOf(request), "email");
+        if (!emailCode_ || !sameAddress(email, emailCode_->email))
+            return failure("No verification is pending for this e-mail address.", 422);
+        const QString address = emailCode_->email;
+        sendEmailCode(address);
+        return ServerReply::json(json::Object{{"success", true}, {"message", "A new verification code has been sent."}});
+    });
+
+    server.posRoute("GET", QStringLiteral("/auth/session"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return failure("Unauthenticated.", 401);
+        return ServerReply::json(json::Object{
+            {"success", true}, {"data", json::Object{{"user", owner_}, {"company", company_}}}});
+    });
 }
 
 } // namespace testserver

@@ -373,20 +373,20 @@ QCoro::Task<json::Object> ApiClient::del(QString path)
 
 QCoro::Task<json::Object> ApiClient::getAbsolute(QString path, Query query)
 {
-    co_return co_await jsonRequest(
-        {.method = "GET", .target = Target::Absolute, .path = path, .query = std::move(query)});
+    Request r{.method = "GET", .target = Target::Absolute, .path = path, .query = std::move(query)};
+    co_return co_await jsonRequest(std::move(r));
 }
 
 QCoro::Task<json::Object> ApiClient::postAbsolute(QString path, std::optional<json::Value> data)
 {
-    co_return co_await jsonRequest(
-        {.method = "POST", .target = Target::Absolute, .path = path, .body = std::move(data)});
+    Request r{.method = "POST", .target = Target::Absolute, .path = path, .body = std::move(data)};
+    co_return co_await jsonRequest(std::move(r));
 }
 
 QCoro::Task<json::Object> ApiClient::putAbsolute(QString path, json::Value data)
 {
-    co_return co_await jsonRequest(
-        {.method = "PUT", .target = Target::Absolute, .path = path, .body = std::move(data)});
+    Request r{.method = "PUT", .target = Target::Absolute, .path = path, .body = std::move(data)};
+    co_return co_await jsonRequest(std::move(r));
 }
 
 QCoro::Task<json::Object> ApiClient::postForStore(QString path, json::Value data, int store)

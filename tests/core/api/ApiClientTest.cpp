@@ -121,6 +121,22 @@ TEST_F(ApiClientTest, HeadersFollowTheTokenLanguageAndStoreOfEachRequest)
     EXPECT_EQ(second.body, R"({"a":1})");
 }
 
+TEST_F(ApiClientTest, AbsoluteJsonFamiliesGoToTheServerRoot)
+{
+    server.route("*", "/api/v1/public/echo", ServerReply::json(json::Object{{"ok", true}}));
+    setToken("tok-1");
+
+    run(api->getAbsolute("/api/v1/public/echo", {{"subdomain", "my shop"}}));
+    EXPECT_EQ(server.lastRequest()->method, "GET");
+    EXPECT_EQ(server.lastRequest()->rawQuery, "subdomain=my%20shop");
+    EXPECT_EQ(server.lastRequest()->header("Authorization"), "Bearer tok-1");
+    run(api->postAbsolute("/api/v1/public/echo", json::Object{{"a", 1}}));
+    EXPECT_EQ(server.lastRequest()->body, R"({"a":1})");
+    run(api->putAbsolute("/api/v1/public/echo", json::Object{{"b", 2}}));
+    EXPECT_EQ(server.lastRequest()->method, "PUT");
+    EXPECT_EQ(server.lastRequest()->body, R"({"b":2})");
+}
+
 TEST_F(ApiClientTest, PostForStoreSetsItsStoreOnItsOwnRequestOnly)
 {
     server.posRoute("*", "/echo", ServerReply::json(json::Object{{"ok", true}}).after(100));
