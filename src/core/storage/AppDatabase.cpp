@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -151,33 +152,35 @@ QString AppDatabase::pathOf(File file) const
     return m_directory + QLatin1Char('/') + fileNameOf(int(file));
 }
 
-const json::Value& AppDatabase::load(File file)
+std::optional<json::Value> AppDatabase::refresh(File file)
 {
     ensureDirectory();
     Slot& slot = slotOf(file);
     const bool isOutbox = file == File::OutboxSync || file == File::OutboxMutations;
+    const auto empty = [isOutbox] { return isOutbox ? json::Value(json::Array()) : json::Value(json::Object()); };
     const QString path = pathOf(file);
 
     QFile in(path);
     if (!in.exists()) {
         slot.cached = false;
         slot.bytes.clear();
-        slot.value = isOutbox ? json::Value(json::Array()) : json::Value(json::Object());
-        return slot.value;
+        return empty();
     }
     if (!in.open(QIODevice::ReadOnly))
+        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    if (slot.cached && sameBytes(in, slot.bytes))
+        return std::nullopt;
+
+    slot.cached = false;
+    if (!in.seek(0))
         throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
 
-    if (slot.cached && std::string_view(bytes.constData(), std::size_t(bytes.size())) == slot.bytes)
-        return slot.value;
-
-    slot.cached = false;
     json::Value value;
     if (isBlank(bytes)) {
-        value = isOutbox ? json::Value(json::Array()) : json::Value(json::Object());
+        value = empty();
     } else {
         try {
             value = json::parse(bytes);
@@ -202,10 +205,17 @@ const json::Value& AppDatabase::load(File file)
     } else if (!value.is_object()) {
         throw StorageException(QStringLiteral("%1 does not hold a JSON object").arg(fileNameOf(int(file))), path);
     }
-
     slot.bytes.assign(bytes.constData(), std::size_t(bytes.size()));
-    slot.value = std::move(value);
-    slot.cached = true;
+    return value;
+}
+
+const json::Value& AppDatabase::load(File file)
+{
+    Slot& slot = slotOf(file);
+    if (std::optional<json::Value> fresh = refresh(file)) {
+        slot.value = std::move(*fresh);
+        slot.cached = true;
+    }
     return slot.value;
 }
 
@@ -221,20 +231,99 @@ json::Value AppDatabase::take(File file)
 
 void AppDatabase::save(File file, json::Value value)
 {
-    std::string bytes = json::write(value);
-    writeAtomically(pathOf(file), bytes);
     Slot& slot = slotOf(file);
-    slot.bytes = std::move(bytes);
+    slot.spare.clear();
+    json::writeTo(slot.spare, value);
+    writeAtomically(pathOf(file), slot.spare);
+    std::swap(slot.bytes, slot.spare);
     slot.value = std::move(value);
     slot.cached = true;
 }
 
 void AppDatabase::putBack(File file, json::Value value)
 {
-    // take() left the bytes of the read in place; the value still decodes from them.
+    // The bytes of the read are still in place and the value still decodes from them.
     Slot& slot = slotOf(file);
     slot.value = std::move(value);
-    slot.cached = !slot.bytes.empty();
+    slot.cached = true;
+}
+
+std::vector<AppDatabase::BucketEntry>& AppDatabase::loadBuckets()
+{
+    Slot& slot = slotOf(File::CacheItems);
+    if (std::optional<json::Value> fresh = refresh(File::CacheItems)) {
+        slot.buckets.clear();
+        for (auto& kv : fresh->get_object())
+            slot.buckets.push_back({std::string(kv.key()), std::make_shared<json::Value>(std::move(kv.value()))});
+        slot.cached = true;
+    }
+    return slot.buckets;
+}
+
+AppDatabase::BucketEntry* AppDatabase::findBucket(std::vector<BucketEntry>& buckets, const std::string& name)
+{
+    // A handful of buckets per file: a scan is all it takes.
+    for (BucketEntry& entry : buckets) {
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+std::vector<AppDatabase::BucketEntry>& AppDatabase::beginBucketChange()
+{
+    std::vector<BucketEntry>& buckets = loadBuckets();
+    slotOf(File::CacheItems).cached = false;
+    return buckets;
+}
+
+json::Value& AppDatabase::writableBucket(std::vector<BucketEntry>& buckets, const std::string& name)
+{
+    BucketEntry* entry = findBucket(buckets, name);
+    if (!entry) {
+        buckets.push_back({name, std::make_shared<json::Value>()});
+        return *buckets.back().value;
+    }
+    if (entry->value.use_count() > 1)
+        entry->value = std::make_shared<json::Value>(*entry->value);
+    return *entry->value;
+}
+
+void AppDatabase::saveBuckets()
+{
+    // The same bytes json::write gives for the whole object, put together bucket by bucket.
+    Slot& slot = slotOf(File::CacheItems);
+    std::string& out = slot.spare;
+    out.clear();
+    out += '{';
+    for (const BucketEntry& entry : slot.buckets) {
+        if (out.size() > 1)
+            out += ',';
+        json::writeTo(out, json::Value(boost::json::string_view(entry.name)));
+        out += ':';
+        json::writeTo(out, *entry.value);
+    }
+    out += '}';
+    writeAtomically(pathOf(File::CacheItems), out);
+    std::swap(slot.bytes, slot.spare);
+    slot.cached = true;
+}
+
+bool AppDatabase::sameBytes(QIODevice& in, const std::string& expected)
+{
+    if (in.size() != qint64(expected.size()))
+        return false;
+    constexpr qint64 chunk = 1 << 20;
+    m_compareBuffer.resize(std::size_t(chunk));
+    std::size_t offset = 0;
+    while (offset < expected.size()) {
+        const qint64 got = in.read(m_compareBuffer.data(), chunk);
+        if (got <= 0 || offset + std::size_t(got) > expected.size()
+            || std::memcmp(m_compareBuffer.data(), expected.data() + offset, std::size_t(got)) != 0)
+            return false;
+        offset += std::size_t(got);
+    }
+    return in.read(m_compareBuffer.data(), 1) == 0;
 }
 
 qint64 AppDatabase::writeFileBytes(QIODevice& device, const QByteArray& bytes)
@@ -266,32 +355,27 @@ void AppDatabase::writeAtomically(const QString& path, const std::string& bytes)
 
 // ---- cache buckets and sync metadata -------------------------------------------------------------------
 
-QCoro::Task<json::Array> AppDatabase::readCacheBucket(QString bucket)
+QCoro::Task<CacheRows> AppDatabase::readCacheBucket(QString bucket)
 {
-    const json::Value& root = load(File::CacheItems);
-    json::Array rows;
-    const json::Value* value = root.get_object().if_contains(utf8(bucket));
-    if (!value || !value->is_object())
-        co_return rows;
-    const json::Object& stored = value->get_object();
-    rows.reserve(stored.size());
-    for (const auto& kv : stored) {
+    const BucketEntry* entry = findBucket(loadBuckets(), utf8(bucket));
+    if (!entry || !entry->value->is_object())
+        co_return CacheRows();
+    for (const auto& kv : entry->value->get_object()) {
         if (!kv.value().is_object())
             throw StorageException(QStringLiteral("Cache bucket \"%1\" holds a row that is not an object (id %2)")
                                        .arg(bucket, json::toQString(kv.key())),
                                    pathOf(File::CacheItems));
-        rows.push_back(kv.value());
     }
-    co_return std::move(rows);
+    co_return CacheRows(entry->value);
 }
 
 QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString bucket, QString id)
 {
-    const json::Value& root = load(File::CacheItems);
-    const json::Object* stored = json::asObject(root.get_object().if_contains(utf8(bucket)));
-    if (!stored)
+    const BucketEntry* entry = findBucket(loadBuckets(), utf8(bucket));
+    if (!entry)
         co_return std::nullopt;
-    const json::Object* row = json::asObject(stored->if_contains(utf8(id)));
+    const json::Object* stored = entry->value->if_object();
+    const json::Object* row = stored ? json::asObject(stored->if_contains(utf8(id))) : nullptr;
     if (!row)
         co_return std::nullopt;
     co_return *row;
@@ -299,7 +383,7 @@ QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString buck
 
 QCoro::Task<> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows)
 {
-    json::Value root = take(File::CacheItems);
+    std::vector<BucketEntry>& buckets = beginBucketChange();
     json::Object fresh;
     fresh.reserve(rows.size());
     for (json::Value& row : rows) {
@@ -309,8 +393,12 @@ QCoro::Task<> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows)
         if (std::optional<std::string> key = rowKey(*object))
             fresh.insert_or_assign(*key, std::move(*object));
     }
-    root.get_object()[utf8(bucket)] = std::move(fresh);
-    save(File::CacheItems, std::move(root));
+    const std::string name = utf8(bucket);
+    if (BucketEntry* entry = findBucket(buckets, name))
+        entry->value = std::make_shared<json::Value>(std::move(fresh));
+    else
+        buckets.push_back({name, std::make_shared<json::Value>(std::move(fresh))});
+    saveBuckets();
     co_return;
 }
 
@@ -319,8 +407,7 @@ QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
     ensureDirectory();
     if (rows.empty())
         co_return;
-    json::Value root = take(File::CacheItems);
-    json::Value& stored = root.get_object()[utf8(bucket)];
+    json::Value& stored = writableBucket(beginBucketChange(), utf8(bucket));
     if (!stored.is_object())
         stored = json::Object();
     json::Object& target = stored.get_object();
@@ -331,7 +418,7 @@ QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
         if (std::optional<std::string> key = rowKey(*object))
             target.insert_or_assign(*key, std::move(*object));
     }
-    save(File::CacheItems, std::move(root));
+    saveBuckets();
 }
 
 QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
@@ -340,24 +427,25 @@ QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
     if (ids.isEmpty())
         co_return;
     const std::string name = utf8(bucket);
-    json::Value root = take(File::CacheItems);
-    json::Value* bucketValue = root.get_object().if_contains(name);
-    if (!bucketValue || !bucketValue->is_object()) {
-        putBack(File::CacheItems, std::move(root));
+    const BucketEntry* existing = findBucket(loadBuckets(), name);
+    if (!existing || !existing->value->is_object())
         co_return;
-    }
+
     std::unordered_set<std::string> doomed;
     for (const QString& id : ids)
         doomed.insert(utf8(id));
-    json::Object& stored = bucketValue->get_object();
+    BucketEntry* entry = findBucket(beginBucketChange(), name);
+    // Rows a reader still holds are copied; otherwise they move into the new bucket.
+    const bool shared = entry->value.use_count() > 1;
+    json::Object& stored = entry->value->get_object();
     json::Object kept;
     kept.reserve(stored.size());
     for (auto& kv : stored) {
         if (!doomed.count(std::string(kv.key())))
-            kept.emplace(kv.key(), std::move(kv.value()));
+            kept.emplace(kv.key(), shared ? json::Value(kv.value()) : std::move(kv.value()));
     }
-    stored = std::move(kept);
-    save(File::CacheItems, std::move(root));
+    entry->value = std::make_shared<json::Value>(std::move(kept));
+    saveBuckets();
 }
 
 QCoro::Task<std::optional<QString>> AppDatabase::getMeta(QString key)

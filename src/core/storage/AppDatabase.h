@@ -18,12 +18,15 @@
 // the order they were started. An operation that ever needs to await between its read and its write must
 // first get a per-file queue.
 //
-// The parsed content of each file is kept in memory together with the exact bytes it was parsed from or
+// The decoded content of each file is kept in memory together with the exact bytes it was decoded from or
 // written as. Each operation still reads the file and uses the kept copy only when the bytes on disk are
 // identical, so the disk stays the whole truth (another instance, or a hand edit, is seen at once) while a
-// large bucket is not decoded again on every step.
+// large bucket is not decoded again on every step. A failed write drops the kept copy, so the next step
+// reads the disk again. Buckets are kept one by one and shared with the readers (CacheRows); a change to a
+// bucket that a reader still holds works on a copy.
 
 #include "core/json/Json.h"
+#include "core/storage/CacheRows.h"
 #include "core/storage/OutboxMutation.h"
 #include "core/storage/OutboxSale.h"
 
@@ -35,6 +38,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <optional>
 #include <vector>
@@ -67,8 +71,9 @@ public:
 
     // ---- cache buckets and sync metadata ----
 
-    // Copies of the bucket's rows in stored order; empty when the bucket is absent or not an object.
-    QCoro::Task<json::Array> readCacheBucket(QString bucket);
+    // The bucket's rows in stored order, unchanged by later steps; empty when the bucket is absent or not
+    // an object. Fails when a row is not an object.
+    QCoro::Task<CacheRows> readCacheBucket(QString bucket);
     QCoro::Task<std::optional<json::Object>> readCacheItem(QString bucket, QString id);
     // The bucket becomes exactly these rows, keyed by the text form of their "id"; rows without an id are
     // dropped, a later row with the same id takes the earlier one's place. Always writes.
@@ -114,27 +119,51 @@ protected:
 private:
     enum class File { CacheItems, SyncMeta, OutboxSync, OutboxMutations };
 
+    struct BucketEntry {
+        std::string name;
+        std::shared_ptr<json::Value> value; // shared with the CacheRows of readers
+    };
+
     struct Slot {
-        std::string bytes;     // the file exactly as last read or written
-        json::Value value;     // what those bytes decode to, after the store's own reading rules
-        bool cached = false;
+        std::string bytes;      // the file exactly as last read or written
+        std::string spare;      // the buffer the next write is encoded into (it keeps its capacity)
+        bool cached = false;    // the decoded state below matches `bytes`
+        json::Value value;      // sync_meta.json and the outboxes, after the store's reading rules
+        std::vector<BucketEntry> buckets; // cache_items.json, in file order
     };
 
     const QString& ensureDirectory();
     QString pathOf(File file) const;
     Slot& slotOf(File file) { return m_slots[std::size_t(file)]; }
 
-    // The decoded file, up to date with the disk. Valid until the next call for the same file.
+    // Reads the file. None when the kept state still matches it; otherwise its decoded value (the default
+    // for a missing or blank file), and the kept state is marked stale.
+    std::optional<json::Value> refresh(File file);
+
+    // sync_meta.json and the outboxes: the decoded file, up to date with the disk.
     const json::Value& load(File file);
-    // The decoded file for a change: the caller owns it and hands it back to save().
+    // The decoded file for a change: the caller owns it and hands it to save(), or to putBack() when it
+    // turned out unchanged.
     json::Value take(File file);
     void save(File file, json::Value value);
-    // Hands back a value from take() that was not changed after all, so nothing is written.
     void putBack(File file, json::Value value);
+
+    // cache_items.json, bucket by bucket.
+    std::vector<BucketEntry>& loadBuckets();
+    static BucketEntry* findBucket(std::vector<BucketEntry>& buckets, const std::string& name);
+    // Like take(): the kept buckets become stale until saveBuckets() has written them.
+    std::vector<BucketEntry>& beginBucketChange();
+    // The bucket to change in place, copied first when a reader still holds it.
+    static json::Value& writableBucket(std::vector<BucketEntry>& buckets, const std::string& name);
+    void saveBuckets();
+
     void writeAtomically(const QString& path, const std::string& bytes);
+    // True when the open file holds exactly `expected`; reads it piecewise into a reused buffer.
+    bool sameBytes(QIODevice& in, const std::string& expected);
 
     QString m_directory;
     bool m_directoryReady = false;
     Clock m_clock;
     std::array<Slot, 4> m_slots;
+    std::vector<char> m_compareBuffer;
 };

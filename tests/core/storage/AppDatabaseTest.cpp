@@ -15,7 +15,7 @@ namespace {
 using AppDatabaseFiles = StoreFixture;
 using AppDatabaseBuckets = StoreFixture;
 
-std::string rowsText(const json::Array& rows) { return json::write(rows); }
+std::string rowsText(const CacheRows& rows) { return json::write(rows.toArray()); }
 
 // Fails the write of the temporary file after a given number of bytes, as a full disk would.
 class FailingDatabase : public AppDatabase {
@@ -134,6 +134,12 @@ TEST_F(AppDatabaseFiles, FailedWriteLeavesTheOldFileWholeAndReachesTheCaller)
     // The change that failed is not remembered anywhere: the next read sees the disk.
     EXPECT_EQ(rowsText(run(store.readCacheBucket(QStringLiteral("products")))),
               R"([{"id":1,"name":"Tea"},{"id":2,"name":"Milk"}])");
+    // Also when the rows were being held by a reader while the write failed.
+    const CacheRows held = run(store.readCacheBucket(QStringLiteral("products")));
+    EXPECT_THROW(run(store.deleteCacheItems(QStringLiteral("products"), {QStringLiteral("1")})), StorageException);
+    EXPECT_EQ(fileBytes("cache_items.json"), before);
+    EXPECT_EQ(rowsText(held), R"([{"id":1,"name":"Tea"},{"id":2,"name":"Milk"}])");
+    EXPECT_EQ(run(store.readCacheBucket(QStringLiteral("products"))).size(), 2u);
 
     store.failAfter = -1;
     run(store.upsertCacheItems(QStringLiteral("products"), arr(R"([{"id":3,"name":"Sugar"}])")));
@@ -229,14 +235,26 @@ TEST_F(AppDatabaseBuckets, ReadingRowsOfTheWrongKind)
     EXPECT_THROW(run(db->readCacheBucket(QStringLiteral("products"))), StorageException);
 }
 
-TEST_F(AppDatabaseBuckets, ReadsReturnCopies)
+TEST_F(AppDatabaseBuckets, RowsAlreadyReadDoNotChangeWithLaterSteps)
 {
-    run(db->replaceCacheBucket(QStringLiteral("products"), arr(R"([{"id":1,"n":"a"}])")));
-    json::Array rows = run(db->readCacheBucket(QStringLiteral("products")));
-    rows[0].as_object()["n"] = "changed";
-    auto item = run(db->readCacheItem(QStringLiteral("products"), QStringLiteral("1")));
-    (*item)["n"] = "changed too";
-    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("products")))), R"([{"id":1,"n":"a"}])");
+    run(db->replaceCacheBucket(QStringLiteral("products"), arr(R"([{"id":1,"n":"a"},{"id":2,"n":"b"}])")));
+    const CacheRows held = run(db->readCacheBucket(QStringLiteral("products")));
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(json::write(held[1]), R"({"id":2,"n":"b"})");
+
+    run(db->upsertCacheItems(QStringLiteral("products"), arr(R"([{"id":1,"n":"a2"},{"id":3,"n":"c"}])")));
+    const CacheRows afterUpsert = run(db->readCacheBucket(QStringLiteral("products")));
+    run(db->deleteCacheItems(QStringLiteral("products"), {QStringLiteral("2")}));
+    run(db->replaceCacheBucket(QStringLiteral("products"), arr(R"([{"id":9}])")));
+
+    EXPECT_EQ(rowsText(held), R"([{"id":1,"n":"a"},{"id":2,"n":"b"}])");
+    EXPECT_EQ(rowsText(afterUpsert), R"([{"id":1,"n":"a2"},{"id":2,"n":"b"},{"id":3,"n":"c"}])");
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("products")))), R"([{"id":9}])");
+
+    // A row read on its own is a copy too.
+    auto item = run(db->readCacheItem(QStringLiteral("products"), QStringLiteral("9")));
+    (*item)["n"] = "changed";
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("products")))), R"([{"id":9}])");
 }
 
 TEST_F(AppDatabaseBuckets, MetaKeepsTextsUnderTheirKeys)
