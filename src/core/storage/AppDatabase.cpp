@@ -22,7 +22,7 @@ std::string utf8(const QString& text)
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
-bool isBlank(const QByteArray& bytes)
+bool isBlank(const std::string& bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -171,19 +171,27 @@ std::optional<json::Value> AppDatabase::refresh(File file)
     if (slot.cached && sameBytes(in, slot.bytes))
         return std::nullopt;
 
+    // Read straight into the kept bytes: they are what the decoded state will be checked against later.
     slot.cached = false;
     if (!in.seek(0))
         throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
-    const QByteArray bytes = in.readAll();
+    std::string& bytes = slot.bytes;
+    bytes.resize(std::size_t(std::max<qint64>(in.size(), 0)));
+    const qint64 got = in.read(bytes.data(), qint64(bytes.size()));
+    if (got < 0)
+        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    bytes.resize(std::size_t(got));
+    const QByteArray rest = in.readAll(); // a file that grew since its size was taken
     if (in.error() != QFileDevice::NoError)
         throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    bytes.append(rest.constData(), std::size_t(rest.size()));
 
     json::Value value;
     if (isBlank(bytes)) {
         value = empty();
     } else {
         try {
-            value = json::parse(bytes);
+            value = json::parse(std::string_view(bytes));
         } catch (const json::ParseError& e) {
             throw json::ParseError(utf8(fileNameOf(int(file))) + ": " + e.what());
         }
@@ -205,7 +213,6 @@ std::optional<json::Value> AppDatabase::refresh(File file)
     } else if (!value.is_object()) {
         throw StorageException(QStringLiteral("%1 does not hold a JSON object").arg(fileNameOf(int(file))), path);
     }
-    slot.bytes.assign(bytes.constData(), std::size_t(bytes.size()));
     return value;
 }
 
