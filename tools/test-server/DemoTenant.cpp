@@ -64,6 +64,13 @@ void DemoTenant::seed()
 void DemoTenant::install(MerkaTestServer& server)
 {
     server.route("GET", QStringLiteral("/api/v1/pos/health"), ServerReply::json(json::Object{{"status", "ok"}}));
+    installAuthRoutes(server);
+    installBrandingRoutes(server);
+    installCatalogRoutes(server);
+    installSyncRoutes(server);
+    installBootstrapRoutes(server);
+    installStoresRoutes(server);
+    installRegistrationRoutes(server);
 }
 
 } // namespace testserver

@@ -37,6 +37,22 @@ public:
 private:
     void seed();
 
+    // One file per area (DemoTenant<Area>Routes.cpp), so that areas grow apart.
+    // the session endpoints: "/auth/login", "/auth/session", code verification and sign-out
+    void installAuthRoutes(MerkaTestServer& server);
+    // "/auth/branding" and "/auth/auth-config"
+    void installBrandingRoutes(MerkaTestServer& server);
+    // inventory, customers and taxes
+    void installCatalogRoutes(MerkaTestServer& server);
+    // "/sync-batch", "/sync-push" and "/sync-pull"
+    void installSyncRoutes(MerkaTestServer& server);
+    // "/app/bootstrap" and "/settings"
+    void installBootstrapRoutes(MerkaTestServer& server);
+    // the store list, creation, update and switching
+    void installStoresRoutes(MerkaTestServer& server);
+    // registration metadata, the subdomain check and "/auth/register"
+    void installRegistrationRoutes(MerkaTestServer& server);
+
     Options options_;
     json::Object company_;
     json::Object owner_;

@@ -3,6 +3,7 @@
 #include <QHttpServerRequest>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -58,6 +59,12 @@ quint16 MerkaTestServer::start(quint16 port)
 {
     port_ = listen(QHostAddress::LocalHost, port);
     return port_;
+}
+
+void MerkaTestServer::stop()
+{
+    for (QTcpServer* s : servers())
+        s->close();
 }
 
 QString MerkaTestServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }

@@ -26,6 +26,8 @@ public:
     // Listens on 127.0.0.1 (port 0: a free one). Returns the port, 0 on failure.
     quint16 start(quint16 port = 0);
     quint16 port() const { return port_; }
+    // Stops accepting connections (the port is closed: clients get "connection refused").
+    void stop();
     // "http://127.0.0.1:<port>"
     QString baseUrl() const;
 

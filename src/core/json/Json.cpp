@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
+#include <limits>
 
 namespace json {
 
@@ -516,6 +518,47 @@ std::optional<bool> strictOptBool(const Object& object, std::string_view key)
 bool strictBool(const Object& object, std::string_view key, bool fallback)
 {
     return strictOptBool(object, key).value_or(fallback);
+}
+
+std::optional<qint64> strictOptWhole(const Object& object, std::string_view key)
+{
+    const Value* v = strictFind(object, key);
+    if (!v)
+        return std::nullopt;
+    if (v->is_int64())
+        return v->get_int64();
+    if (v->is_uint64()) {
+        if (v->get_uint64() > std::uint64_t(std::numeric_limits<qint64>::max()))
+            typeError(key, "a number within the 64-bit range", *v);
+        return qint64(v->get_uint64());
+    }
+    if (v->is_double()) {
+        const double t = std::trunc(v->get_double());
+        // 2^63 is the first double past the range; everything below it truncates safely.
+        if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0))
+            typeError(key, "a number within the 64-bit range", *v);
+        return qint64(t);
+    }
+    typeError(key, "a number", *v);
+}
+
+qint64 strictWhole(const Object& object, std::string_view key, qint64 fallback)
+{
+    return strictOptWhole(object, key).value_or(fallback);
+}
+
+std::optional<QString> anyTextOf(const Value& value)
+{
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_object() || value.is_array())
+        return writeString(value);
+    return textOf(value);
+}
+
+QString textForm(const Value& value)
+{
+    return anyTextOf(value).value_or(QStringLiteral("null"));
 }
 
 } // namespace json

@@ -127,4 +127,15 @@ std::optional<qint64> strictOptInt(const Object& object, std::string_view key);
 bool strictBool(const Object& object, std::string_view key, bool fallback = false);
 std::optional<bool> strictOptBool(const Object& object, std::string_view key);
 
+// Whole numbers of strict records: any JSON number, a decimal one truncated toward zero (30.9 gives 30).
+// Missing or null gives the default; a value of another type, or beyond the 64-bit range, throws TypeError.
+qint64 strictWhole(const Object& object, std::string_view key, qint64 fallback = 0);
+std::optional<qint64> strictOptWhole(const Object& object, std::string_view key);
+
+// The text form of any value, for fields that take whatever arrives as text (ids above all): strings
+// unchanged, numbers and booleans as textOf gives them, null as "null", arrays and objects as compact JSON.
+QString textForm(const Value& value);
+// The text form of any value: scalars as textOf gives them, objects and arrays as compact JSON text; null gives none.
+std::optional<QString> anyTextOf(const Value& value);
+
 } // namespace json

@@ -1,0 +1,471 @@
+#include "core/api/ApiClient.h"
+
+#include "core/storage/AppPreferences.h"
+#include "core/storage/SecureStorageService.h"
+#include "core/utils/AsyncBound.h"
+
+#include <QCoroNetworkReply>
+#include <QHttpMultiPart>
+#include <QMimeDatabase>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+
+const QString ApiClient::redirectMessage = QStringLiteral(
+    "The server redirected the request instead of returning data. Check the Server Address in Settings — it "
+    "must be the full https:// URL of your store platform.");
+const QString ApiClient::timeoutMessage =
+    QStringLiteral("The server took too long to respond. Check your connection and try again.");
+const QString ApiClient::unreachableMessage =
+    QStringLiteral("Could not reach the server. Check the server address in Settings and your connection.");
+
+namespace {
+
+const QString kApiRoot = QStringLiteral("/api/v1/pos");
+
+QString statusFailure(int status) { return QStringLiteral("Request failed (HTTP %1).").arg(status); }
+
+bool isNoConnection(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int effectivePort(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.port(scheme == u"https" ? 443 : scheme == u"http" ? 80 : -1);
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
+}
+
+// Resolves "." and ".." segments of a decoded path, so that "/api/%2e%2e/x" cannot pass for "/api/...".
+QString resolveDotSegments(const QString& path)
+{
+    QStringList out;
+    const QStringList segments = path.split(u'/');
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString& s = segments[i];
+        if (s == u".")
+            continue;
+        if (s == u"..") {
+            if (out.size() > 1)
+                out.removeLast();
+            continue;
+        }
+        out.append(s);
+    }
+    QString joined = out.join(u'/');
+    if (!joined.startsWith(u'/'))
+        joined.prepend(u'/');
+    if ((path.endsWith(u"/.") || path.endsWith(u"/..")) && !joined.endsWith(u'/'))
+        joined.append(u'/');
+    return joined;
+}
+
+QByteArray headerSafe(const QString& text)
+{
+    // A quoted header parameter: no quotes or line breaks may end it early.
+    QByteArray out = text.toUtf8();
+    out.replace('"', "%22");
+    out.replace('\r', "");
+    out.replace('\n', "");
+    return out;
+}
+
+QString valueText(const json::Value& v)
+{
+    if (auto t = json::textOf(v))
+        return *t;
+    return json::writeString(v);
+}
+
+} // namespace
+
+ApiClient::ApiClient(AppPreferences& preferences, SecureStorageService& secureStore, QObject* parent)
+    : QObject(parent), preferences_(preferences), secureStore_(secureStore),
+      baseUrl(AppPreferences::platformServerAddress())
+{
+}
+
+ApiClient::~ApiClient() = default;
+
+// ---- helpers -------------------------------------------------------------------------------------------
+
+QString ApiClient::cacheBucket(const QString& name) const
+{
+    return QStringLiteral("%1@%2:%3:%4")
+        .arg(name, companyId.value_or(QStringLiteral("unknown")), userId.value_or(QStringLiteral("unknown")),
+             storeId ? QString::number(*storeId) : QStringLiteral("primary"));
+}
+
+QString ApiClient::extractMessage(const json::Object& map)
+{
+    if (const auto* details = map.if_contains("details"); details && details->is_object()) {
+        const auto& d = details->get_object();
+        if (!d.empty()) {
+            const json::Value& first = d.begin()->value();
+            if (first.is_array() && !first.get_array().empty())
+                return valueText(first.get_array().front());
+            if (first.is_string() && !first.get_string().empty())
+                return json::toQString(first.get_string());
+        }
+    }
+    const json::Value* v = map.if_contains("error");
+    if (!v || v->is_null())
+        v = map.if_contains("message");
+    if (!v || v->is_null())
+        return QStringLiteral("Request failed");
+    return valueText(*v);
+}
+
+QUrl ApiClient::buildUrl(const QString& base, const QString& path, const Query& query)
+{
+    QString text = base + path;
+    if (!query.empty()) {
+        QByteArray encoded;
+        for (const auto& [key, value] : query) {
+            if (!encoded.isEmpty())
+                encoded += '&';
+            encoded += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+        }
+        text += (text.contains(u'?') ? u'&' : u'?') + QString::fromLatin1(encoded);
+    }
+    return QUrl(text, QUrl::TolerantMode);
+}
+
+QCoro::Task<QString> ApiClient::currentBaseUrl()
+{
+    baseUrl = co_await preferences_.readBaseUrl();
+    co_return baseUrl;
+}
+
+// ---- preparation and sending ---------------------------------------------------------------------------
+
+QCoro::Task<ApiClient::Prepared> ApiClient::prepare()
+{
+    const std::chrono::milliseconds bound(bounds_.storeReadMs);
+    Prepared p;
+    p.serverAddress = (co_await awaitWithin(preferences_.readBaseUrl(), bound))
+                          .value_or(AppPreferences::platformServerAddress());
+    baseUrl = p.serverAddress;
+    const QUrl root(p.serverAddress + kApiRoot);
+    if (!root.isValid() || root.scheme().isEmpty() || root.host().isEmpty())
+        throw InvalidServerAddressError(p.serverAddress);
+
+    // A token read that takes too long counts as no token.
+    const auto token = co_await awaitWithin(secureStore_.readToken(), bound);
+    if (token && *token && !(*token)->isEmpty())
+        p.token = **token;
+    p.locale = (co_await awaitWithin(preferences_.readLocale(), bound)).value_or(QStringLiteral("en"));
+    p.storeId = storeId;
+    co_return p;
+}
+
+QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url)
+{
+    QNetworkRequest req(url);
+    // Never follow a redirect: it must reach the envelope rule, and the token must not follow it.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    req.setRawHeader("Accept", "application/json");
+    req.setRawHeader("Accept-Language", p.locale.toUtf8());
+    req.setRawHeader("X-App-Locale", p.locale.toUtf8());
+    // The token and the store go only to the configured server, never to another origin.
+    const bool toServer = sameOrigin(url, QUrl(p.serverAddress));
+    if (toServer && p.token)
+        req.setRawHeader("Authorization", "Bearer " + p.token->toUtf8());
+    const std::optional<int> store = r.storeOverride ? r.storeOverride : p.storeId;
+    if (toServer && store)
+        req.setRawHeader("X-Store-Id", QByteArray::number(*store));
+
+    QNetworkReply* reply = nullptr;
+    if (r.multipart) {
+        auto* parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto& [name, value] : r.fields) {
+            QHttpPart part;
+            part.setRawHeader("Content-Disposition", "form-data; name=\"" + headerSafe(name) + '"');
+            part.setBody(value.toUtf8());
+            parts->append(part);
+        }
+        QHttpPart file;
+        const QString mime = QMimeDatabase().mimeTypeForFile(r.fileName, QMimeDatabase::MatchExtension).name();
+        file.setRawHeader("Content-Type", mime.toUtf8());
+        file.setRawHeader("Content-Disposition", "form-data; name=\"" + headerSafe(r.fieldName) +
+                                                     "\"; filename=\"" + headerSafe(r.fileName) + '"');
+        file.setBody(r.fileBytes);
+        parts->append(file);
+        reply = network_.post(req, parts);
+        parts->setParent(reply);
+    } else if (r.body) {
+        req.setRawHeader("Content-Type", "application/json");
+        reply = network_.sendCustomRequest(req, r.method, json::writeBytes(*r.body));
+    } else if (r.method == "GET") {
+        reply = network_.get(req);
+    } else if (r.method == "DELETE") {
+        reply = network_.deleteResource(req);
+    } else {
+        reply = network_.sendCustomRequest(req, r.method, QByteArray());
+    }
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* x) { x->deleteLater(); });
+
+    // Two bounds: connecting and sending must finish within connectMs; after that the server may stay
+    // silent for at most silenceMs at a time.
+    bool timedOut = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, reply, [&timedOut, reply] {
+        timedOut = true;
+        reply->abort();
+    });
+    const int silenceMs = bounds_.silenceMs;
+    auto heardFrom = [&watchdog, silenceMs] { watchdog.start(silenceMs); };
+    QObject::connect(reply, &QNetworkReply::requestSent, &watchdog, heardFrom);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &watchdog, heardFrom);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &watchdog, heardFrom);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &watchdog, heardFrom);
+    watchdog.start(bounds_.connectMs);
+
+    co_await reply;
+    watchdog.stop();
+
+    Response out;
+    out.timedOut = timedOut;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && !timedOut)
+        out.status = status.toInt();
+    out.body = reply->readAll();
+    out.networkError = int(reply->error());
+    out.errorString = reply->errorString();
+    co_return out;
+}
+
+json::Object ApiClient::envelope(const Response& r) const
+{
+    const int status = *r.status;
+    if (status >= 300 && status < 400)
+        throw ApiException(redirectMessage, status);
+
+    json::Value decoded; // null for an empty body
+    if (!r.body.isEmpty()) {
+        if (auto parsed = json::tryParse(r.body))
+            decoded = std::move(*parsed);
+        else
+            decoded = json::str(QString::fromUtf8(r.body)); // not JSON: the answer arrives as text
+    }
+    const json::Object* map = decoded.if_object();
+
+    if (map && status < 400) {
+        const json::Value* v = map->if_contains("verification_required");
+        if (v && v->is_bool() && v->get_bool())
+            return *map;
+    }
+    if (status < 400) {
+        if (!map)
+            return json::Object{{"success", true}, {"data", decoded}};
+        const json::Value* success = map->if_contains("success");
+        if (!(success && success->is_bool() && !success->get_bool()))
+            return *map;
+    }
+    if (!map)
+        throw ApiException(statusFailure(status), status);
+    throw ApiException(extractMessage(*map), status, *map);
+}
+
+void ApiClient::throwTransportFailure(const Response& r) const
+{
+    if (r.status) {
+        const int status = *r.status;
+        if (status == 401 && onUnauthorized)
+            onUnauthorized();
+        if (status >= 300 && status < 400)
+            throw ApiException(redirectMessage, status);
+        if (auto parsed = json::tryParse(r.body); parsed && parsed->is_object())
+            throw ApiException(extractMessage(parsed->get_object()), status);
+        throw ApiException(statusFailure(status), status);
+    }
+    const auto error = QNetworkReply::NetworkError(r.networkError);
+    if (r.timedOut || error == QNetworkReply::TimeoutError)
+        throw ApiException(timeoutMessage);
+    if (isNoConnection(error))
+        throw ApiException(unreachableMessage);
+    throw ApiException(r.errorString.isEmpty() ? QStringLiteral("Something went wrong.") : r.errorString);
+}
+
+QCoro::Task<json::Object> ApiClient::jsonRequest(Request r)
+{
+    Prepared p = co_await prepare();
+    QUrl url;
+    if (r.target == Target::Relative)
+        url = buildUrl(p.serverAddress + kApiRoot, r.path, r.query);
+    else
+        url = buildUrl(co_await currentBaseUrl(), r.path, r.query);
+    co_return co_await jsonRequestTo(std::move(r), std::move(p), std::move(url));
+}
+
+QCoro::Task<json::Object> ApiClient::jsonRequestTo(Request r, Prepared p, QUrl url)
+{
+    const Response response = co_await send(std::move(r), std::move(p), std::move(url));
+    if (response.status && *response.status < 500)
+        co_return envelope(response);
+    throwTransportFailure(response);
+}
+
+QCoro::Task<QByteArray> ApiClient::download(Request r)
+{
+    Prepared p = co_await prepare();
+    QUrl url;
+    if (r.target == Target::Relative)
+        url = buildUrl(p.serverAddress + kApiRoot, r.path, r.query);
+    else if (r.target == Target::Absolute)
+        url = buildUrl(co_await currentBaseUrl(), r.path, r.query);
+    else
+        url = QUrl(r.path, QUrl::TolerantMode);
+    const Response response = co_await send(std::move(r), std::move(p), std::move(url));
+    if (response.status && *response.status < 300)
+        co_return response.body;
+    throwTransportFailure(response);
+}
+
+// ---- request families ----------------------------------------------------------------------------------
+
+QCoro::Task<json::Object> ApiClient::get(QString path, Query query)
+{
+    Request r{.method = "GET", .path = path, .query = std::move(query)};
+    co_return co_await jsonRequest(std::move(r));
+}
+
+QCoro::Task<json::Object> ApiClient::post(QString path, std::optional<json::Value> data)
+{
+    Request r{.method = "POST", .path = path, .body = std::move(data)};
+    co_return co_await jsonRequest(std::move(r));
+}
+
+QCoro::Task<json::Object> ApiClient::put(QString path, json::Value data)
+{
+    Request r{.method = "PUT", .path = path, .body = std::move(data)};
+    co_return co_await jsonRequest(std::move(r));
+}
+
+QCoro::Task<json::Object> ApiClient::del(QString path)
+{
+    Request r{.method = "DELETE", .path = path};
+    co_return co_await jsonRequest(std::move(r));
+}
+
+QCoro::Task<json::Object> ApiClient::getAbsolute(QString path, Query query)
+{
+    co_return co_await jsonRequest(
+        {.method = "GET", .target = Target::Absolute, .path = path, .query = std::move(query)});
+}
+
+QCoro::Task<json::Object> ApiClient::postAbsolute(QString path, std::optional<json::Value> data)
+{
+    co_return co_await jsonRequest(
+        {.method = "POST", .target = Target::Absolute, .path = path, .body = std::move(data)});
+}
+
+QCoro::Task<json::Object> ApiClient::putAbsolute(QString path, json::Value data)
+{
+    co_return co_await jsonRequest(
+        {.method = "PUT", .target = Target::Absolute, .path = path, .body = std::move(data)});
+}
+
+QCoro::Task<json::Object> ApiClient::postForStore(QString path, json::Value data, int store)
+{
+    Request r{.method = "POST", .path = path, .body = std::move(data), .storeOverride = store};
+    co_return co_await jsonRequest(std::move(r));
+}
+
+QCoro::Task<json::Object> ApiClient::requestAbsolute(QString path, QString method, std::optional<json::Value> data)
+{
+    const QString server = co_await currentBaseUrl();
+    const QString upper = method.toUpper();
+    static const QStringList allowed{QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("PUT"),
+                                     QStringLiteral("PATCH"), QStringLiteral("DELETE")};
+    if (!allowed.contains(upper))
+        throw ApiException(QStringLiteral("Unsupported SDUI request method: ") + upper);
+
+    const QString outsideApi = QStringLiteral("SDUI endpoints must start with /api/.");
+    const QString outsideOrigin = QStringLiteral("SDUI endpoint is outside the configured API origin.");
+    if (!path.startsWith(u"http") && !path.startsWith(u'/'))
+        path.prepend(u'/');
+    QUrl url(path, QUrl::StrictMode);
+    if (!url.isValid())
+        throw ApiException(outsideApi);
+    if (url.scheme().isEmpty()) {
+        if (!path.startsWith(u"/api/"))
+            throw ApiException(outsideApi);
+        url = QUrl(server).resolved(url);
+    }
+    const QUrl serverUrl(server);
+    const QString normalizedPath = url.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyEncoded);
+    const QString decodedPath = resolveDotSegments(url.path(QUrl::FullyDecoded));
+    if (!sameOrigin(url, serverUrl) || !normalizedPath.startsWith(u"/api/") || !decodedPath.startsWith(u"/api/"))
+        throw ApiException(outsideOrigin);
+
+    Prepared p = co_await prepare();
+    Request r{.method = upper.toLatin1(), .target = Target::FullUrl, .path = url.toString(), .body = std::move(data)};
+    co_return co_await jsonRequestTo(std::move(r), std::move(p), url);
+}
+
+QCoro::Task<json::Object> ApiClient::postMultipart(QString path, QByteArray bytes, QString fieldName, QString fileName)
+{
+    Request r{.method = "POST", .path = path, .multipart = true, .fileBytes = std::move(bytes),
+                                    .fieldName = fieldName, .fileName = fileName};
+    co_return co_await jsonRequest(std::move(r));
+}
+
+QCoro::Task<json::Object> ApiClient::postMultipartAbsolute(QString path, QByteArray bytes, QString fieldName,
+                                                           QString fileName)
+{
+    Request r{.method = "POST", .target = Target::Absolute, .path = path, .multipart = true,
+                                    .fileBytes = std::move(bytes), .fieldName = fieldName, .fileName = fileName};
+    co_return co_await jsonRequest(std::move(r));
+}
+
+QCoro::Task<json::Object> ApiClient::postMultipartWithFields(QByteArray bytes, Fields fields, QString fileName)
+{
+    Request r{.method = "POST", .path = QStringLiteral("/chat/messages"), .multipart = true,
+                                    .fileBytes = std::move(bytes), .fieldName = QStringLiteral("attachment"),
+                                    .fileName = fileName, .fields = std::move(fields)};
+    co_return co_await jsonRequest(std::move(r));
+}
+
+QCoro::Task<QString> ApiClient::getRaw(Query query)
+{
+    Request r{.method = "GET", .path = QStringLiteral("/reports/export"), .query = std::move(query)};
+    const QByteArray body = co_await download(std::move(r));
+    co_return QString::fromUtf8(body);
+}
+
+QCoro::Task<QByteArray> ApiClient::getBytes(QString path)
+{
+    Request r{.method = "GET", .path = path};
+    co_return co_await download(std::move(r));
+}
+
+QCoro::Task<QByteArray> ApiClient::getBytesAbsolute(QString pathOrUrl)
+{
+    const Target target = pathOrUrl.startsWith(u"http") ? Target::FullUrl : Target::Absolute;
+    Request r{.method = "GET", .target = target, .path = pathOrUrl};
+    co_return co_await download(std::move(r));
+}

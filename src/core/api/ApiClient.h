@@ -1,0 +1,142 @@
+#pragma once
+#include "core/api/ApiException.h"
+#include "core/json/Json.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class AppPreferences;
+class SecureStorageService;
+class QNetworkReply;
+class QNetworkRequest;
+class QHttpMultiPart;
+
+// The one client of the platform server. Every request reads the server address, the token and the
+// language anew, carries the headers of its own preparation, and ends in a JSON object or an ApiException
+// through one envelope rule. Redirects are never followed (a 3xx reaches the envelope rule, and the bearer
+// token never travels to where a redirect points), and no request waits forever.
+class ApiClient : public QObject {
+    Q_OBJECT
+public:
+    // Query parameters in the order given; keys and values are percent-encoded as RFC 3986 asks
+    // (a space is "%20", never "+").
+    using Query = std::vector<std::pair<QString, QString>>;
+    using Fields = std::vector<std::pair<QString, QString>>;
+
+    struct Bounds {
+        // Connecting and sending the request.
+        int connectMs = 15000;
+        // After the request is sent, the longest silence accepted from a server that took the connection.
+        // Reports and PDFs can take a while to build on the server; a minute of total silence is not that.
+        int silenceMs = 60000;
+        // Reads of the server address, token and language before a request.
+        int storeReadMs = 5000;
+    };
+
+    ApiClient(AppPreferences& preferences, SecureStorageService& secureStore, QObject* parent = nullptr);
+    ~ApiClient() override;
+
+    // ---- JSON request families (envelope rule) ----
+    QCoro::Task<json::Object> get(QString path, Query query = {});
+    QCoro::Task<json::Object> post(QString path, std::optional<json::Value> data = std::nullopt);
+    QCoro::Task<json::Object> put(QString path, json::Value data);
+    // The relative DELETE ("delete" is a C++ keyword).
+    QCoro::Task<json::Object> del(QString path);
+    QCoro::Task<json::Object> getAbsolute(QString path, Query query = {});
+    QCoro::Task<json::Object> postAbsolute(QString path, std::optional<json::Value> data = std::nullopt);
+    QCoro::Task<json::Object> putAbsolute(QString path, json::Value data);
+    // A server-described request: only on the configured origin and under "/api/".
+    QCoro::Task<json::Object> requestAbsolute(QString path, QString method,
+                                              std::optional<json::Value> data = std::nullopt);
+    // A relative POST whose "X-Store-Id" is `storeId` for this request only.
+    QCoro::Task<json::Object> postForStore(QString path, json::Value data, int storeId);
+    QCoro::Task<json::Object> postMultipart(QString path, QByteArray fileBytes, QString fieldName, QString fileName);
+    QCoro::Task<json::Object> postMultipartAbsolute(QString path, QByteArray fileBytes, QString fieldName,
+                                                    QString fileName);
+    QCoro::Task<json::Object> postMultipartWithFields(QByteArray fileBytes, Fields fields, QString fileName);
+
+    // ---- downloads (statuses below 300 only; a 401 calls onUnauthorized first) ----
+    QCoro::Task<QString> getRaw(Query query);
+    QCoro::Task<QByteArray> getBytes(QString path);
+    QCoro::Task<QByteArray> getBytesAbsolute(QString pathOrUrl);
+
+    QCoro::Task<QString> currentBaseUrl();
+    // "<name>@<company id or unknown>:<user id or unknown>:<store id or primary>"
+    QString cacheBucket(const QString& name) const;
+
+    std::optional<int> storeId;
+    std::optional<QString> companyId;
+    std::optional<QString> userId;
+    std::function<void()> onUnauthorized;
+    // The last server address read; a first value screens may read synchronously.
+    QString baseUrl;
+
+    void setBounds(Bounds bounds) { bounds_ = bounds; }
+    const Bounds& bounds() const { return bounds_; }
+    QNetworkAccessManager& network() { return network_; }
+
+    // The messages of the client, word for word.
+    static const QString redirectMessage;
+    static const QString timeoutMessage;
+    static const QString unreachableMessage;
+
+    // The envelope rule and message extraction, exposed for callers that decode an answer themselves.
+    static QString extractMessage(const json::Object& map);
+
+private:
+    enum class Family { Json, Download };
+    enum class Target { Relative, Absolute, FullUrl };
+
+    struct Request {
+        QByteArray method;
+        Target target = Target::Relative;
+        QString path;
+        Query query;
+        std::optional<json::Value> body;
+        std::optional<int> storeOverride;
+        // Multipart: the file and its part name, optional form fields.
+        bool multipart = false;
+        QByteArray fileBytes;
+        QString fieldName;
+        QString fileName;
+        Fields fields;
+    };
+
+    struct Response {
+        std::optional<int> status;
+        QByteArray body;
+        bool timedOut = false;
+        int networkError = 0;
+        QString errorString;
+    };
+
+    struct Prepared {
+        QString serverAddress;
+        std::optional<QString> token;
+        QString locale;
+        std::optional<int> storeId;
+    };
+
+    QCoro::Task<Prepared> prepare();
+    QCoro::Task<Response> send(Request request, Prepared prepared, QUrl url);
+    QCoro::Task<json::Object> jsonRequest(Request request);
+    QCoro::Task<json::Object> jsonRequestTo(Request request, Prepared prepared, QUrl url);
+    QCoro::Task<QByteArray> download(Request request);
+    json::Object envelope(const Response& response) const;
+    [[noreturn]] void throwTransportFailure(const Response& response) const;
+    static QUrl buildUrl(const QString& base, const QString& path, const Query& query);
+
+    AppPreferences& preferences_;
+    SecureStorageService& secureStore_;
+    QNetworkAccessManager network_;
+    Bounds bounds_;
+};

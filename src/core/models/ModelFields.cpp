@@ -1,0 +1,55 @@
+#include "core/models/ModelFields.h"
+
+#include "core/utils/IsoDateTime.h"
+
+#include <string>
+
+QString ModelFields::idText(const json::Object& object, std::string_view key)
+{
+    const json::Value* v = object.if_contains(key);
+    return v ? json::textForm(*v) : QStringLiteral("null");
+}
+
+std::vector<json::Object> ModelFields::objectList(const json::Value* value)
+{
+    std::vector<json::Object> out;
+    if (const json::Array* a = json::asArray(value)) {
+        for (const json::Value& e : *a) {
+            if (const json::Object* o = e.if_object())
+                out.push_back(*o);
+        }
+    }
+    return out;
+}
+
+std::vector<json::Object> ModelFields::strictObjectList(const json::Object& object, std::string_view key)
+{
+    const json::Value* v = object.if_contains(key);
+    if (!v || v->is_null())
+        return {};
+    if (!v->is_array())
+        throw json::TypeError("JSON field \"" + std::string(key) + "\" must be an array");
+    return objectList(v);
+}
+
+std::optional<QDateTime> ModelFields::strictOptDateTime(const json::Object& object, std::string_view key)
+{
+    const std::optional<QString> text = json::strictOptString(object, key);
+    if (!text)
+        return std::nullopt;
+    return IsoDateTime::parse(*text);
+}
+
+json::Value ModelFields::optText(const std::optional<QString>& text)
+{
+    return text ? json::str(*text) : json::Value(nullptr);
+}
+
+json::Array ModelFields::array(const std::vector<json::Object>& objects)
+{
+    json::Array out;
+    out.reserve(objects.size());
+    for (const json::Object& o : objects)
+        out.emplace_back(o);
+    return out;
+}

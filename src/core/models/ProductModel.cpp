@@ -1,0 +1,100 @@
+#include "core/models/ProductModel.h"
+
+#include "core/models/ModelFields.h"
+#include "core/models/RecordJson.h"
+
+namespace {
+
+// The first image key that holds anything decides, even when its text is blank: a blank "image_url"
+// means "no image" although a later key might hold one.
+std::optional<QString> readImageUrl(const json::Object& o)
+{
+    const auto text = RecordJson::readText(o, {"image_url", "imageUrl", "image", "image_path", "thumbnail", "photo"});
+    if (!text)
+        return std::nullopt;
+    const QString trimmed = text->trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+} // namespace
+
+ProductModel ProductModel::fromJson(const boost::json::value& value)
+{
+    const json::Object& o = RecordJson::requireObject(value, "ProductModel");
+    ProductModel p;
+    p.id = ModelFields::idText(o);
+    p.name = json::strictString(o, "name");
+    p.description = RecordJson::readText(o, "description");
+    p.barcode = json::strictString(o, "barcode");
+    p.sku = json::strictString(o, "sku");
+    p.salePrice = json::strictDouble(o, "sale_price");
+    p.costPrice = json::strictDouble(o, "cost_price");
+    p.currentStock = json::strictDouble(o, "current_stock");
+    p.minimumStock = json::strictDouble(o, "minimum_stock");
+    p.unit = json::strictString(o, "unit", QStringLiteral("pcs"));
+    p.categoryId = RecordJson::readText(o, "category_id");
+    p.categoryName = json::strictString(o, "category_name", QStringLiteral("General"));
+    p.brandName = json::strictString(o, "brand_name");
+    p.imageUrl = readImageUrl(o);
+    p.taxRate = json::strictDouble(o, "tax_rate");
+    p.active = json::strictBool(o, "active", true);
+    p.isLowStock = json::strictBool(o, "is_low_stock", false);
+    p.durationMinutes = json::strictOptWhole(o, "duration_minutes");
+    p.categoryType = json::strictOptString(o, "category_type");
+    p.variants = ModelFields::objectList(o.if_contains("variants"));
+    p.modifiers = ModelFields::objectList(o.if_contains("modifiers"));
+    p.spiceLevels = ModelFields::objectList(o.if_contains("spice_levels"));
+    p.averageRating = json::strictDouble(o, "average_rating", 5.0);
+    p.reviewsCount = json::strictWhole(o, "reviews_count");
+    return p;
+}
+
+boost::json::object ProductModel::toJson() const
+{
+    json::Object o;
+    o["id"] = json::str(id);
+    o["name"] = json::str(name);
+    o["description"] = ModelFields::optText(description);
+    o["barcode"] = json::str(barcode);
+    o["sku"] = json::str(sku);
+    o["sale_price"] = salePrice;
+    o["cost_price"] = costPrice;
+    o["current_stock"] = currentStock;
+    o["minimum_stock"] = minimumStock;
+    o["unit"] = json::str(unit);
+    o["category_id"] = ModelFields::optText(categoryId);
+    o["category_name"] = json::str(categoryName);
+    o["category_type"] = ModelFields::optText(categoryType);
+    o["duration_minutes"] = durationMinutes ? json::Value(*durationMinutes) : json::Value(nullptr);
+    o["brand_name"] = json::str(brandName);
+    o["image_url"] = ModelFields::optText(imageUrl);
+    o["image"] = ModelFields::optText(imageUrl);
+    o["tax_rate"] = taxRate;
+    o["active"] = active;
+    o["is_low_stock"] = isLowStock;
+    o["variants"] = ModelFields::array(variants);
+    o["modifiers"] = ModelFields::array(modifiers);
+    o["spice_levels"] = ModelFields::array(spiceLevels);
+    return o;
+}
+
+bool ProductModel::isService() const
+{
+    if (unit == u"service" || (durationMinutes && *durationMinutes > 0))
+        return true;
+    if (categoryType && (*categoryType == u"salon" || *categoryType == u"service"))
+        return true;
+    const QString category = categoryName.toLower();
+    for (const char* word : {"hair", "styling", "facial", "spa", "massage"}) {
+        if (category.contains(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
+
+bool ProductModel::hasCustomizations() const
+{
+    return !variants.empty() || !modifiers.empty() || !spiceLevels.empty();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// A product of the catalog, as the server lists it and as the "products" cache rows keep it.
+// Typed fields accept only their own JSON type (a price sent as text fails the whole record).
+struct ProductModel {
+    QString id;
+    QString name;
+    std::optional<QString> description;
+    QString barcode;
+    QString sku;
+    double salePrice = 0.0;
+    double costPrice = 0.0;
+    double currentStock = 0.0;
+    double minimumStock = 0.0;
+    QString unit = QStringLiteral("pcs");
+    std::optional<QString> categoryId;
+    QString categoryName = QStringLiteral("General");
+    QString brandName;
+    std::optional<QString> imageUrl;
+    double taxRate = 0.0; // percent
+    bool active = true;
+    bool isLowStock = false;
+    std::optional<qint64> durationMinutes;
+    std::optional<QString> categoryType;
+    std::vector<boost::json::object> variants;
+    std::vector<boost::json::object> modifiers;
+    std::vector<boost::json::object> spiceLevels;
+    double averageRating = 5.0;
+    qint64 reviewsCount = 0;
+
+    static ProductModel fromJson(const boost::json::value& value);
+    // The cache row; rating and review count are not part of it.
+    boost::json::object toJson() const;
+
+    bool isService() const;
+    bool hasCustomizations() const;
+
+    bool operator==(const ProductModel&) const = default;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Colour texts of the theme and the tenant's branding.
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+// "#RRGGBB" / "RRGGBB" (opaque) or "#AARRGGBB" / "AARRGGBB" (alpha first, always), either case, surrounding
+// blanks ignored. Anything else gives none.
+std::optional<QColor> parseHexColor(const QString& text);
+
+// "#RRGGBB" in upper case; the alpha is dropped, so a translucent colour comes back opaque when read again.
+QString toHexColor(const QColor& colour);

@@ -1,0 +1,260 @@
+#include "core/utils/BlockingWait.h"
+#include "support/ApiTestFixture.h"
+
+#include "core/api/ApiEndpoints.h"
+
+using testserver::RecordedRequest;
+using testserver::ServerReply;
+
+namespace {
+
+json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
+
+} // namespace
+
+class ApiClientTest : public ApiTestFixture {};
+
+TEST_F(ApiClientTest, EnvelopeTurnsSuccessfulAnswersIntoMaps)
+{
+    server.posRoute("GET", "/list", ServerReply::json(parsed(R"([1,2])")));
+    server.posRoute("GET", "/none", ServerReply::empty(204));
+    server.posRoute("GET", "/plain", ServerReply::text("hello"));
+    server.posRoute("GET", "/map", ServerReply::json(parsed(R"({"id":7,"name":"x"})")));
+    server.posRoute("GET", "/verify",
+                    ServerReply::json(parsed(R"({"success":false,"verification_required":true,"email":"a@b"})")));
+
+    EXPECT_EQ(json::write(run(api->get("/list"))), R"({"success":true,"data":[1,2]})");
+    EXPECT_EQ(json::write(run(api->get("/none"))), R"({"success":true,"data":null})");
+    EXPECT_EQ(json::write(run(api->get("/plain"))), R"({"success":true,"data":"hello"})");
+    EXPECT_EQ(json::write(run(api->get("/map"))), R"({"id":7,"name":"x"})");
+    EXPECT_EQ(json::write(run(api->get("/verify"))), R"({"success":false,"verification_required":true,"email":"a@b"})");
+}
+
+TEST_F(ApiClientTest, EnvelopeFailuresCarryTheMessageStatusAndMap)
+{
+    struct Case {
+        const char* path;
+        ServerReply reply;
+        QString message;
+        int status;
+        bool hasData;
+    };
+    const Case cases[] = {
+        {"/success-false", ServerReply::json(parsed(R"({"success":false,"message":"Out of stock"})")), "Out of stock",
+         200, true},
+        {"/error-first", ServerReply::json(parsed(R"({"error":"Bad SKU","message":"Invalid"})"), 422), "Bad SKU", 422,
+         true},
+        {"/details-first",
+         ServerReply::json(parsed(R"({"details":{"email":["Email taken","x"]},"error":"E","message":"M"})"), 422),
+         "Email taken", 422, true},
+        {"/details-text", ServerReply::json(parsed(R"({"details":{"name":"Name missing"}})"), 422), "Name missing", 422,
+         true},
+        {"/details-empty", ServerReply::json(parsed(R"({"details":{}})"), 422), "Request failed", 422, true},
+        {"/null-error", ServerReply::json(parsed(R"({"error":null,"message":"From message"})"), 400), "From message",
+         400, true},
+        {"/html404", ServerReply::html("<html>nope</html>", 404), "Request failed (HTTP 404).", 404, false},
+        {"/unauth", ServerReply::json(parsed(R"({"message":"Unauthenticated."})"), 401), "Unauthenticated.", 401, true},
+        {"/boom-json", ServerReply::json(parsed(R"({"message":"Database down"})"), 500), "Database down", 500, false},
+        {"/boom-html", ServerReply::html("<h1>500</h1>", 500), "Request failed (HTTP 500).", 500, false},
+        {"/moved", ServerReply::redirect(302, "/api/v1/pos/elsewhere"), ApiClient::redirectMessage, 302, false},
+    };
+    for (const auto& c : cases)
+        server.posRoute("GET", c.path, c.reply);
+    bool unauthorizedCalled = false;
+    api->onUnauthorized = [&] { unauthorizedCalled = true; };
+
+    for (const auto& c : cases) {
+        const ApiException e = runFailing(api->get(c.path));
+        EXPECT_EQ(e.message, c.message) << c.path;
+        EXPECT_EQ(e.statusCode, c.status) << c.path;
+        EXPECT_EQ(e.data.has_value(), c.hasData) << c.path;
+    }
+    // A JSON request that gets 401 leaves the session alone; the redirect was not followed.
+    EXPECT_FALSE(unauthorizedCalled);
+    EXPECT_TRUE(server.requestsTo("/api/v1/pos/elsewhere").empty());
+}
+
+TEST_F(ApiClientTest, NoAnswerMapsToTheTimeoutAndUnreachableMessages)
+{
+    api->setBounds({.connectMs = 2000, .silenceMs = 300, .storeReadMs = 5000});
+    server.posRoute("GET", "/silent", ServerReply::silent());
+    server.posRoute("GET", "/dropped", ServerReply::dropped());
+
+    ApiException silent = runFailing(api->get("/silent"));
+    EXPECT_EQ(silent.message, ApiClient::timeoutMessage);
+    EXPECT_FALSE(silent.statusCode.has_value());
+
+    ApiException dropped = runFailing(api->get("/dropped"));
+    EXPECT_EQ(dropped.message, ApiClient::unreachableMessage);
+    EXPECT_FALSE(dropped.statusCode.has_value());
+
+    const QString closed = server.baseUrl();
+    server.stop();
+    run(prefs->saveBaseUrl(closed));
+    ApiException down = runFailing(api->get("/anything"));
+    EXPECT_EQ(down.message, ApiClient::unreachableMessage);
+    EXPECT_FALSE(down.statusCode.has_value());
+}
+
+TEST_F(ApiClientTest, HeadersFollowTheTokenLanguageAndStoreOfEachRequest)
+{
+    server.posRoute("*", "/echo", ServerReply::json(json::Object{{"ok", true}}));
+    run(prefs->saveLocale("fr"));
+
+    setToken("tok-1");
+    api->storeId = 3;
+    run(api->get("/echo"));
+    const RecordedRequest first = *server.lastRequest();
+    EXPECT_EQ(first.header("Authorization"), "Bearer tok-1");
+    EXPECT_EQ(first.header("X-Store-Id"), "3");
+    EXPECT_EQ(first.header("Accept"), "application/json");
+    EXPECT_EQ(first.header("Accept-Language"), "fr");
+    EXPECT_EQ(first.header("X-App-Locale"), "fr");
+
+    credentials->entries.clear();
+    api->storeId.reset();
+    run(api->post("/echo", json::Object{{"a", 1}}));
+    const RecordedRequest second = *server.lastRequest();
+    EXPECT_FALSE(second.hasHeader("Authorization"));
+    EXPECT_FALSE(second.hasHeader("X-Store-Id"));
+    EXPECT_EQ(second.header("Content-Type"), "application/json");
+    EXPECT_EQ(second.body, R"({"a":1})");
+}
+
+TEST_F(ApiClientTest, PostForStoreSetsItsStoreOnItsOwnRequestOnly)
+{
+    server.posRoute("*", "/echo", ServerReply::json(json::Object{{"ok", true}}).after(100));
+    api->storeId = 3;
+    auto forStore = api->postForStore("/echo", json::Object{{"sale", 1}}, 9);
+    auto plain = api->get("/echo");
+    run(std::move(forStore));
+    run(std::move(plain));
+    ASSERT_EQ(server.requests().size(), 2u);
+    for (const auto& r : server.requests())
+        EXPECT_EQ(r.header("X-Store-Id"), r.method == "POST" ? "9" : "3");
+    EXPECT_EQ(api->storeId, 3);
+}
+
+TEST_F(ApiClientTest, QueryIsEncodedInOrderWithPercentTwenty)
+{
+    server.posRoute("GET", "/products", ServerReply::json(json::Array{}));
+    run(api->get("/products", {{"search", "red shoes"}, {"page", "2"}, {"q", "a&b=c+d"}}));
+    EXPECT_EQ(server.lastRequest()->rawQuery, "search=red%20shoes&page=2&q=a%26b%3Dc%2Bd");
+    EXPECT_EQ(server.lastRequest()->queryValue("q"), "a&b=c+d");
+}
+
+TEST_F(ApiClientTest, DownloadsEndTheSessionOnUnauthorized)
+{
+    server.posRoute("GET", "/sales/1/pdf", ServerReply::bytes("%PDF-1.4", "application/pdf"));
+    server.posRoute("GET", "/sales/2/pdf", ServerReply::json(json::Object{{"message", "Unauthenticated."}}, 401));
+    server.posRoute("GET", "/reports/export", ServerReply::text("a,b\n1,2\n"));
+    int calls = 0;
+    QString seenInsideHook;
+    api->onUnauthorized = [&] { ++calls; };
+
+    EXPECT_EQ(run(api->getBytes("/sales/1/pdf")), "%PDF-1.4");
+    EXPECT_EQ(run(api->getRaw({{"kind", "summary"}})), "a,b\n1,2\n");
+    EXPECT_EQ(server.lastRequest()->rawQuery, "kind=summary");
+    EXPECT_EQ(calls, 0);
+
+    const ApiException e = runFailing(api->getBytes("/sales/2/pdf"));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(e.statusCode, 401);
+    EXPECT_EQ(e.message, "Unauthenticated.");
+}
+
+TEST_F(ApiClientTest, AbsoluteDownloadOfAFullAddressGoesUnchangedAndWithoutTheToken)
+{
+    testserver::MerkaTestServer other;
+    ASSERT_NE(other.start(), 0);
+    other.route("GET", "/img/logo.png", ServerReply::bytes("PNG", "image/png"));
+    server.route("GET", "/storage/a.png", ServerReply::bytes("LOCAL", "image/png"));
+    setToken("secret");
+
+    EXPECT_EQ(run(api->getBytesAbsolute(other.baseUrl() + "/img/logo.png")), "PNG");
+    EXPECT_FALSE(other.lastRequest()->hasHeader("Authorization"));
+
+    EXPECT_EQ(run(api->getBytesAbsolute("/storage/a.png")), "LOCAL");
+    EXPECT_EQ(server.lastRequest()->header("Authorization"), "Bearer secret");
+}
+
+TEST_F(ApiClientTest, RequestAbsoluteKeepsToTheConfiguredOrigin)
+{
+    server.route("*", "/api/tenant/views/home", ServerReply::json(json::Object{{"title", "Home"}}));
+    testserver::MerkaTestServer other;
+    ASSERT_NE(other.start(), 0);
+
+    EXPECT_EQ(json::readString(run(api->requestAbsolute("/api/tenant/views/home", "patch")), "title"), "Home");
+    EXPECT_EQ(server.lastRequest()->method, "PATCH");
+    EXPECT_EQ(json::readString(run(api->requestAbsolute("api/tenant/views/home", "get")), "title"), "Home");
+    EXPECT_EQ(json::readString(run(api->requestAbsolute(server.baseUrl() + "/api/tenant/views/home", "GET")), "title"),
+              "Home");
+
+    const QString origin = QStringLiteral("SDUI endpoint is outside the configured API origin.");
+    const QString outside = QStringLiteral("SDUI endpoints must start with /api/.");
+    const std::pair<QString, QString> refused[] = {
+        {other.baseUrl() + "/api/tenant/views/home", origin},                      // another port
+        {QStringLiteral("https://evil.example/api/x"), origin},                    // another host and scheme
+        {server.baseUrl() + "/admin", origin},                                     // same origin, outside /api/
+        {QStringLiteral("/api/../admin"), origin},                                 // dot segments resolved first
+        {QStringLiteral("/api/%2e%2e/admin"), origin},                             // encoded dot segments
+        {QStringLiteral("/tenant/views/home"), outside},
+    };
+    const size_t before = server.requests().size();
+    for (const auto& [path, message] : refused)
+        EXPECT_EQ(runFailing(api->requestAbsolute(path, "GET")).message, message) << path.toStdString();
+    EXPECT_EQ(runFailing(api->requestAbsolute("/api/x", "head")).message, "Unsupported SDUI request method: HEAD");
+    EXPECT_EQ(server.requests().size(), before);
+    EXPECT_TRUE(other.requests().empty());
+}
+
+TEST_F(ApiClientTest, MultipartCarriesFieldsAndTheFilePart)
+{
+    server.posRoute("POST", "/chat/messages", ServerReply::json(json::Object{{"id", 5}}));
+    run(api->postMultipartWithFields("BYTES", {{"conversation_id", "12"}, {"body", "hi"}}, "photo \"1\".png"));
+    const RecordedRequest& r = *server.lastRequest();
+    EXPECT_TRUE(r.header("Content-Type").startsWith("multipart/form-data"));
+    EXPECT_TRUE(r.body.contains("name=\"conversation_id\"\r\n\r\n12"));
+    EXPECT_TRUE(r.body.contains("name=\"attachment\"; filename=\"photo %221%22.png\""));
+    EXPECT_TRUE(r.body.contains("image/png"));
+    EXPECT_TRUE(r.body.contains("BYTES"));
+}
+
+TEST_F(ApiClientTest, SlowTokenReadCountsAsNoToken)
+{
+    server.posRoute("GET", "/echo", ServerReply::json(json::Object{}));
+    setToken("tok");
+    credentials->readDelayMs = 500;
+    api->setBounds({.connectMs = 15000, .silenceMs = 60000, .storeReadMs = 100});
+    run(api->get("/echo"));
+    EXPECT_FALSE(server.lastRequest()->hasHeader("Authorization"));
+}
+
+TEST_F(ApiClientTest, InvalidServerAddressIsNotAnApiException)
+{
+    run(prefs->saveBaseUrl("no-scheme-host"));
+    EXPECT_THROW(blockingWait(api->get("/x")), InvalidServerAddressError);
+}
+
+TEST_F(ApiClientTest, CacheBucketNamesCompanyUserAndStore)
+{
+    EXPECT_EQ(api->cacheBucket("products"), "products@unknown:unknown:primary");
+    api->companyId = "12";
+    api->userId = "7";
+    EXPECT_EQ(api->cacheBucket("products"), "products@12:7:primary");
+    api->storeId = 4;
+    EXPECT_EQ(api->cacheBucket("sales"), "sales@12:7:4");
+}
+
+TEST(ApiEndpoints, IdsBecomeOneSafePathSegment)
+{
+    EXPECT_EQ(ApiEndpoints::payable(12), "/payables/12");
+    EXPECT_EQ(ApiEndpoints::payablePay(QStringLiteral("12")), "/payables/12/pay");
+    EXPECT_EQ(ApiEndpoints::user(QString()), "/users/");
+    EXPECT_EQ(ApiEndpoints::customerLedger("7d9f4e2a-1c3b-4f6e-9a8d-2b5c7e1f0a3d"),
+              "/customers/7d9f4e2a-1c3b-4f6e-9a8d-2b5c7e1f0a3d/ledger");
+    EXPECT_EQ(ApiEndpoints::tax("a/b"), "/taxes/a%2Fb");
+    EXPECT_EQ(ApiEndpoints::user(".."), "/users/%2E%2E");
+    EXPECT_EQ(ApiEndpoints::category("x y?"), "/categories/x%20y%3F");
+    EXPECT_EQ(ApiEndpoints::restaurantKotDismissAlarm(3), "/restaurant/kot/3/dismiss-alarm");
+}
