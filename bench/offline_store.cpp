@@ -4,6 +4,7 @@
 // median of several runs, in milliseconds, and includes writing the file through its atomic replace.
 #include "core/json/Json.h"
 #include "core/storage/AppDatabase.h"
+#include "core/utils/BlockingWait.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -63,11 +64,8 @@ json::Object productRow(int i)
 template <typename T>
 T run(QCoro::Task<T> task)
 {
-    // The store's steps never suspend, so the task is finished when it returns.
-    return QCoro::waitFor(std::move(task));
+    return blockingWait(std::move(task));
 }
-
-void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
 
 double median(std::vector<double> v)
 {

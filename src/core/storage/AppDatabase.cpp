@@ -1,6 +1,7 @@
 #include "core/storage/AppDatabase.h"
 
 #include "core/storage/StorageException.h"
+#include "core/utils/IsoDateTime.h"
 
 #include <QDir>
 #include <QFile>
@@ -508,7 +509,7 @@ QCoro::Task<std::vector<OutboxSale>> AppDatabase::pendingOutboxSales()
         if (!payload || !payload->is_object())
             throw StorageException(QStringLiteral("Queued sale %1 has no \"payload\" object").arg(saleId), path);
         const QString createdAt = json::toQString(textField(*row, "created_at"));
-        if (!QDateTime::fromString(createdAt, Qt::ISODateWithMs).isValid())
+        if (!IsoDateTime::parse(createdAt))
             throw StorageException(QStringLiteral("Queued sale %1 has no readable \"created_at\"").arg(saleId), path);
         const json::Value* attempts = row->if_contains("attempt_count");
         if (attempts && !attempts->is_null() && !attempts->is_int64() && !attempts->is_uint64())

@@ -1,6 +1,7 @@
 #include "core/storage/OutboxMutation.h"
 
 #include "core/storage/AppDatabase.h"
+#include "core/utils/IsoDateTime.h"
 
 namespace {
 
@@ -17,10 +18,7 @@ std::optional<QDateTime> optionalTime(const json::Object& row, std::string_view 
     const json::Value* v = row.if_contains(key);
     if (!v || !v->is_string())
         return std::nullopt;
-    const QDateTime t = QDateTime::fromString(json::toQString(v->get_string()), Qt::ISODateWithMs);
-    if (!t.isValid())
-        return std::nullopt;
-    return t;
+    return IsoDateTime::parse(json::toQString(v->get_string()));
 }
 
 json::Value optionalText(const std::optional<QString>& text)

@@ -1,10 +1,10 @@
 #pragma once
-// Shared by the offline store tests: run a store task to its end (rethrowing its error, which
-// QCoro::waitFor of this QCoro version cannot do: it never returns when the task throws), and a fixture
-// with a fresh store directory and a clock the test sets by hand.
+// Shared by the offline store tests: run a store task to its end, and a fixture with a fresh store
+// directory and a clock the test sets by hand.
 
 #include "core/json/Json.h"
 #include "core/storage/AppDatabase.h"
+#include "core/utils/BlockingWait.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -13,48 +13,16 @@
 
 #include <gtest/gtest.h>
 
-#include <exception>
 #include <memory>
 #include <optional>
 
 namespace storagetest {
 
-template <typename T>
-QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T>* result, std::exception_ptr* error)
-{
-    try {
-        result->emplace(co_await std::move(task));
-    } catch (...) {
-        *error = std::current_exception();
-    }
-}
-
-inline QCoro::Task<> capture(QCoro::Task<> task, std::exception_ptr* error)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-}
-
+// Runs a store task to its end, rethrowing its error.
 template <typename T>
 T run(QCoro::Task<T> task)
 {
-    std::optional<T> result;
-    std::exception_ptr error;
-    QCoro::waitFor(capture(std::move(task), &result, &error));
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-inline void run(QCoro::Task<> task)
-{
-    std::exception_ptr error;
-    QCoro::waitFor(capture(std::move(task), &error));
-    if (error)
-        std::rethrow_exception(error);
+    return blockingWait(std::move(task));
 }
 
 inline json::Object obj(std::string_view text) { return json::parse(text).as_object(); }
