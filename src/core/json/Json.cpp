@@ -45,49 +45,88 @@ std::optional<Value> tryParse(const QByteArray& bytes)
 
 // ---- writing -------------------------------------------------------------------------------------------
 
-std::string formatDouble(double value)
+namespace {
+
+// Appends one double as the writer prints it, without building temporary strings: the writer calls this
+// for every number of a file, so it stays allocation-free.
+void appendDouble(std::string& out, double value)
 {
-    if (!std::isfinite(value))
-        return "null";
-    if (value == 0.0)
-        return std::signbit(value) ? "-0.0" : "0.0";
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    if (value == 0.0) {
+        out += std::signbit(value) ? "-0.0" : "0.0";
+        return;
+    }
 
     // Shortest round-trip digits, then laid out the way the platform prints doubles: plain decimals for
     // magnitudes from 1e-6 up to 1e21, exponent form outside, and ".0" on whole values.
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string sci(buf, res.ptr);
-    std::string sign;
-    if (sci[0] == '-') {
-        sign = "-";
-        sci.erase(0, 1);
+    const char* p = buf;
+    if (*p == '-') {
+        out += '-';
+        ++p;
     }
-    const auto ePos = sci.find('e');
-    std::string mantissa = sci.substr(0, ePos);
-    const int exp10 = std::stoi(sci.substr(ePos + 1));
-    std::string digits;
-    for (char c : mantissa)
-        if (c != '.')
-            digits += c;
-    const int k = int(digits.size());
+    char digits[32];
+    int k = 0;
+    for (; p < res.ptr && *p != 'e'; ++p) {
+        if (*p != '.')
+            digits[k++] = *p;
+    }
+    ++p; // 'e'
+    const bool negativeExponent = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    int exp10 = 0;
+    for (; p < res.ptr; ++p)
+        exp10 = exp10 * 10 + (*p - '0');
+    if (negativeExponent)
+        exp10 = -exp10;
     const int n = exp10 + 1; // value = 0.digits * 10^n
 
-    std::string out;
     if (k <= n && n <= 21) {
-        out = digits + std::string(size_t(n - k), '0') + ".0";
+        out.append(digits, size_t(k));
+        out.append(size_t(n - k), '0');
+        out += ".0";
     } else if (0 < n && n <= 21) {
-        out = digits.substr(0, size_t(n)) + "." + digits.substr(size_t(n));
+        out.append(digits, size_t(n));
+        out += '.';
+        out.append(digits + n, size_t(k - n));
     } else if (-6 < n && n <= 0) {
-        out = "0." + std::string(size_t(-n), '0') + digits;
+        out += "0.";
+        out.append(size_t(-n), '0');
+        out.append(digits, size_t(k));
     } else {
-        out = digits.substr(0, 1);
-        if (k > 1)
-            out += "." + digits.substr(1);
+        out += digits[0];
+        if (k > 1) {
+            out += '.';
+            out.append(digits + 1, size_t(k - 1));
+        }
         const int e = n - 1;
         out += e < 0 ? "e-" : "e+";
-        out += std::to_string(std::abs(e));
+        char exponent[16];
+        const auto r = std::to_chars(exponent, exponent + sizeof exponent, std::abs(e));
+        out.append(exponent, r.ptr);
     }
-    return sign + out;
+}
+
+template <typename Int>
+void appendInteger(std::string& out, Int value)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, r.ptr);
+}
+
+} // namespace
+
+std::string formatDouble(double value)
+{
+    std::string out;
+    appendDouble(out, value);
+    return out;
 }
 
 namespace {
@@ -95,7 +134,15 @@ namespace {
 void writeEscaped(std::string& out, boost::json::string_view s)
 {
     out += '"';
-    for (unsigned char c : s) {
+    // Plain runs are copied in one piece; only the characters that need escaping are handled one by one.
+    const char* run = s.data();
+    const char* const end = s.data() + s.size();
+    for (const char* p = run; p < end; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(run, size_t(p - run));
+        run = p + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -104,16 +151,14 @@ void writeEscaped(std::string& out, boost::json::string_view s)
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char esc[8];
-                std::snprintf(esc, sizeof esc, "\\u%04x", c);
-                out += esc;
-            } else {
-                out += char(c);
-            }
+        default: {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", c);
+            out += esc;
+        }
         }
     }
+    out.append(run, size_t(end - run));
     out += '"';
 }
 
@@ -122,9 +167,9 @@ void writeValue(std::string& out, const Value& v)
     switch (v.kind()) {
     case boost::json::kind::null: out += "null"; break;
     case boost::json::kind::bool_: out += v.get_bool() ? "true" : "false"; break;
-    case boost::json::kind::int64: out += std::to_string(v.get_int64()); break;
-    case boost::json::kind::uint64: out += std::to_string(v.get_uint64()); break;
-    case boost::json::kind::double_: out += formatDouble(v.get_double()); break;
+    case boost::json::kind::int64: appendInteger(out, v.get_int64()); break;
+    case boost::json::kind::uint64: appendInteger(out, v.get_uint64()); break;
+    case boost::json::kind::double_: appendDouble(out, v.get_double()); break;
     case boost::json::kind::string: writeEscaped(out, v.get_string()); break;
     case boost::json::kind::array: {
         out += '[';
@@ -156,6 +201,8 @@ void writeValue(std::string& out, const Value& v)
 }
 
 } // namespace
+
+void writeTo(std::string& out, const Value& value) { writeValue(out, value); }
 
 std::string write(const Value& value)
 {

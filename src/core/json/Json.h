@@ -40,6 +40,9 @@ std::optional<Value> tryParse(const QByteArray& bytes);
 // shortest round-trip form with ".0" on whole values (150.0, 0.1, 1e+21, 1e-7); non-finite doubles,
 // which JSON cannot carry, become null.
 std::string write(const Value& value);
+// The same text appended to `out`, so a caller that writes large values again and again can keep one
+// buffer and its capacity.
+void writeTo(std::string& out, const Value& value);
 QByteArray writeBytes(const Value& value);
 QString writeString(const Value& value);
 // The text form of one double as the writer prints it (also used where a number becomes text).

@@ -34,6 +34,16 @@ TEST(JsonWriter, RoundTripIsByteStable)
     EXPECT_EQ(json::write(json::parse(text)), text);
 }
 
+TEST(JsonWriter, WriteToAppendsTheSameText)
+{
+    const std::string_view text =
+        R"({"name":"plain run \"quoted\" tab\t ctl\u001f end","n":[-7,18446744073709551615,0.5]})";
+    const json::Value v = json::parse(text);
+    std::string out = "prefix:";
+    json::writeTo(out, v);
+    EXPECT_EQ(out, "prefix:" + std::string(text));
+}
+
 TEST(JsonParse, MalformedTextFailsWithClearError)
 {
     for (const char* bad : {"{", "", "[1,]", "{\"a\":1} x", "nul"}) {

@@ -1,0 +1,159 @@
+// Reports how long the offline file store takes on a "products" bucket of realistic size: replacing the
+// bucket, reading it (with the decoded file kept in memory, and cold: the first read of a new store, which
+// decodes the whole file), reading one row, upserting one row and queuing one change. Each figure is the
+// median of several runs, in milliseconds, and includes writing the file through its atomic replace.
+#include "core/json/Json.h"
+#include "core/storage/AppDatabase.h"
+#include "core/utils/BlockingWait.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kBucket = QStringLiteral("products@7:12:3");
+
+// A product row as the catalog pull stores it.
+json::Object productRow(int i)
+{
+    json::Object p;
+    p["id"] = 10000 + i;
+    p["name"] = "Organic Green Tea " + std::to_string(i % 500) + " - 250 g pack";
+    p["description"] = (i % 3 == 0) ? json::Value(nullptr)
+                                    : json::Value("Loose-leaf green tea, hand picked, resealable pouch");
+    p["barcode"] = std::to_string(8901234500000LL + i);
+    p["sku"] = "SKU-" + std::to_string(100000 + i);
+    p["sale_price"] = 149.5 + (i % 250);
+    p["cost_price"] = 92.0 + (i % 120) * 0.25;
+    p["current_stock"] = double(i % 73);
+    p["minimum_stock"] = 5.0;
+    p["unit"] = "pcs";
+    p["category_id"] = std::to_string(1 + i % 40);
+    p["category_name"] = "Beverages";
+    p["brand_name"] = "Himalaya Leaf";
+    p["image_url"] = "https://cdn.merka.test/t/acme/products/" + std::to_string(10000 + i) + ".jpg";
+    p["tax_rate"] = 18.0;
+    p["active"] = true;
+    p["is_low_stock"] = i % 73 < 5;
+    p["duration_minutes"] = nullptr;
+    p["category_type"] = "retail";
+    json::Array variants;
+    if (i % 10 == 0) {
+        variants.push_back(json::Object{{"id", i * 10 + 1}, {"name", "Small"}, {"price", 99.0}});
+        variants.push_back(json::Object{{"id", i * 10 + 2}, {"name", "Large"}, {"price", 199.0}});
+    }
+    p["variants"] = std::move(variants);
+    p["modifiers"] = json::Array();
+    p["spice_levels"] = json::Array();
+    p["average_rating"] = 4.5;
+    p["reviews_count"] = i % 40;
+    return p;
+}
+
+template <typename T>
+T run(QCoro::Task<T> task)
+{
+    return blockingWait(std::move(task));
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// `prepare` runs before each timed step and is not counted.
+double timeIt(int repeats, const std::function<void(int)>& step, const std::function<void(int)>& prepare = {})
+{
+    std::vector<double> ms;
+    for (int r = 0; r < repeats; ++r) {
+        if (prepare)
+            prepare(r);
+        QElapsedTimer t;
+        t.start();
+        step(r);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return median(ms);
+}
+
+OutboxMutation change(int n)
+{
+    OutboxMutation m;
+    m.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m.op = QStringLiteral("update");
+    m.entity = QStringLiteral("product");
+    m.externalId = QString::number(10000 + n);
+    m.endpoint = QStringLiteral("/inventory/product");
+    m.payload = productRow(n);
+    m.createdAt = QDateTime::currentDateTime();
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::printf("%7s %10s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "read", "cold read",
+                "read row", "upsert 1", "enqueue 1");
+    for (int rows : {1000, 10000, 50000}) {
+        QTemporaryDir tmp;
+        AppDatabase db(tmp.path() + QStringLiteral("/merka_pos_offline"));
+        json::Array bucket;
+        for (int i = 0; i < rows; ++i)
+            bucket.push_back(productRow(i));
+        // Other buckets a real file holds beside the products.
+        json::Array customers;
+        for (int i = 0; i < 500; ++i)
+            customers.push_back(json::Object{{"id", i}, {"name", "Customer " + std::to_string(i)},
+                                             {"phone", "+91 98" + std::to_string(10000000 + i)}});
+        run(db.replaceCacheBucket(QStringLiteral("customers"), customers));
+
+        const int repeats = rows >= 50000 ? 5 : 9;
+        json::Array input;
+        const double replaceMs = timeIt(
+            repeats, [&](int) { run(db.replaceCacheBucket(kBucket, std::move(input))); },
+            [&](int) { input = bucket; });
+        const qint64 fileSize = QFileInfo(db.directory() + QStringLiteral("/cache_items.json")).size();
+        size_t seen = 0;
+        const double readMs = timeIt(repeats, [&](int) { seen = run(db.readCacheBucket(kBucket)).size(); });
+        std::unique_ptr<AppDatabase> fresh;
+        const double coldMs = timeIt(
+            repeats, [&](int) { seen = run(fresh->readCacheBucket(kBucket)).size(); },
+            [&](int) {
+                fresh.reset();
+                fresh = std::make_unique<AppDatabase>(db.directory());
+            });
+        fresh.reset();
+        const double rowMs = timeIt(repeats, [&](int r) {
+            run(db.readCacheItem(kBucket, QString::number(10000 + (r * 7919) % rows)));
+        });
+        const double upsertMs = timeIt(repeats, [&](int r) {
+            json::Object row = productRow((r * 7919) % rows);
+            row["current_stock"] = 1.0 + r;
+            row["_pending_sync"] = true;
+            run(db.upsertCacheItems(kBucket, json::Array{std::move(row)}));
+        });
+        for (int i = 0; i < 50; ++i) // a realistic backlog of changes waiting to be sent
+            run(db.enqueueMutation(change(i)));
+        const double enqueueMs = timeIt(repeats, [&](int r) { run(db.enqueueMutation(change(1000 + r))); });
+
+        if (seen != size_t(rows))
+            std::printf("unexpected row count %zu\n", seen);
+        std::printf("%7d %8.1fMB %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", rows, double(fileSize) / 1e6, replaceMs,
+                    readMs, coldMs, rowMs, upsertMs, enqueueMs);
+    }
+    return 0;
+}

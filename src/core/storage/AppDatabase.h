@@ -1,0 +1,169 @@
+#pragma once
+// The client's local store of server data: four JSON files in "merka_pos_offline" under the application
+// data directory.
+//
+//   cache_items.json       {bucket name: {row id: row}}  cached server lists, rows in insertion order
+//   sync_meta.json         {key: text}                   "last_synced_at", pull cursors
+//   outbox_sync.json       [sale row]                    sales made without a connection
+//   outbox_mutations.json  [OutboxMutation row]          other changes that did not reach the server
+//
+// Every change is one read-change-write of one whole file, written through QSaveFile (temporary file,
+// flush, atomic rename), so a reader sees the old file or the new one and a failed write leaves the old
+// file whole. Errors are not caught here: file-system failures and files of the wrong shape throw
+// StorageException, text that is not JSON throws json::ParseError, and both reach the awaiting caller.
+//
+// One step at a time per file: every operation below does its read, change and write without suspending
+// (there is no co_await inside), and QCoro tasks start running as soon as they are called. A step therefore
+// runs to its end on the event loop before any other coroutine can touch the same file, and steps run in
+// the order they were started. An operation that ever needs to await between its read and its write must
+// first get a per-file queue.
+//
+// The decoded content of each file is kept in memory together with the exact bytes it was decoded from or
+// written as. Each operation still reads the file and uses the kept copy only when the bytes on disk are
+// identical, so the disk stays the whole truth (another instance, or a hand edit, is seen at once) while a
+// large bucket is not decoded again on every step. A failed write drops the kept copy, so the next step
+// reads the disk again. Buckets are kept one by one and shared with the readers (CacheRows); a change to a
+// bucket that a reader still holds works on a copy.
+
+#include "core/json/Json.h"
+#include "core/storage/CacheRows.h"
+#include "core/storage/OutboxMutation.h"
+#include "core/storage/OutboxSale.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <optional>
+#include <vector>
+
+class QIODevice;
+
+class AppDatabase {
+public:
+    // Gives "now". Pruning and every time the store writes go through it, so tests can move time by hand.
+    using Clock = std::function<QDateTime()>;
+
+    // `directory` is where the four files live; empty means "merka_pos_offline" under
+    // QStandardPaths::AppDataLocation. It is created on the first operation.
+    explicit AppDatabase(const QString& directory = {});
+    virtual ~AppDatabase();
+    AppDatabase(const AppDatabase&) = delete;
+    AppDatabase& operator=(const AppDatabase&) = delete;
+
+    // The one store of the run, created on first use.
+    static AppDatabase& instance();
+
+    void setClock(Clock clock);
+    QDateTime now() const;
+
+    // The directory the store uses (not created by this call).
+    QString directory() const { return m_directory; }
+
+    // Local wall-clock time as ISO 8601 with milliseconds and no zone suffix: "2025-03-01T14:05:09.123".
+    static QString localTimeText(const QDateTime& time);
+
+    // ---- cache buckets and sync metadata ----
+
+    // The bucket's rows in stored order, unchanged by later steps; empty when the bucket is absent or not
+    // an object. Fails when a row is not an object.
+    QCoro::Task<CacheRows> readCacheBucket(QString bucket);
+    QCoro::Task<std::optional<json::Object>> readCacheItem(QString bucket, QString id);
+    // The bucket becomes exactly these rows, keyed by the text form of their "id"; rows without an id are
+    // dropped, a later row with the same id takes the earlier one's place. Always writes.
+    QCoro::Task<> replaceCacheBucket(QString bucket, json::Array rows);
+    // Inserts or replaces rows by id (a replaced row keeps its place, a new one goes last). Empty: no write.
+    QCoro::Task<> upsertCacheItems(QString bucket, json::Array rows);
+    // Removes rows by id. No write for an empty list or a bucket that is absent or not an object.
+    QCoro::Task<> deleteCacheItems(QString bucket, QStringList ids);
+    QCoro::Task<std::optional<QString>> getMeta(QString key);
+    QCoro::Task<> setMeta(QString key, QString value);
+
+    // ---- sales outbox ----
+
+    QCoro::Task<> insertOutboxSale(QDateTime saleTime, QString saleId, json::Object sale);
+    // Unsynced sales, oldest "created_at" first.
+    QCoro::Task<std::vector<OutboxSale>> pendingOutboxSales();
+    QCoro::Task<> markOutboxSynced(QStringList saleIds);
+    QCoro::Task<> recordOutboxFailure(QString saleId, QString error);
+    QCoro::Task<int> unsyncedOutboxCount();
+
+    // ---- changes outbox ----
+
+    // Replaces earlier unsent changes of the same record and appends this one; a delete cancels an unsent
+    // create that never left the client (see the definition for the exact rule).
+    QCoro::Task<> enqueueMutation(OutboxMutation mutation);
+    // Every change not "synced" ("failed" ones included), in "created_at" order.
+    QCoro::Task<std::vector<OutboxMutation>> pendingMutations();
+    QCoro::Task<> markMutationsInflight(QStringList ids);
+    // `serverIds` maps a record's external id to the id the server gave it.
+    QCoro::Task<> markMutationsSynced(QStringList ids, QHash<QString, QString> serverIds);
+    QCoro::Task<> recordMutationFailure(QStringList ids, QString error);
+    QCoro::Task<int> pendingMutationCount();
+    // "inflight" and "failed" rows go back to "pending"; writes only when a row changed.
+    QCoro::Task<> resetStuckMutations();
+    // Removes "synced" rows confirmed more than 3 days ago.
+    QCoro::Task<> pruneSyncedMutations();
+
+protected:
+    // Puts the encoded file into the temporary file. Returns the number of bytes written, -1 on failure.
+    // A seam for tests that make the disk fail part way through a write.
+    virtual qint64 writeFileBytes(QIODevice& device, const QByteArray& bytes);
+
+private:
+    enum class File { CacheItems, SyncMeta, OutboxSync, OutboxMutations };
+
+    struct BucketEntry {
+        std::string name;
+        std::shared_ptr<json::Value> value; // shared with the CacheRows of readers
+    };
+
+    struct Slot {
+        std::string bytes;      // the file exactly as last read or written
+        std::string spare;      // the buffer the next write is encoded into (it keeps its capacity)
+        bool cached = false;    // the decoded state below matches `bytes`
+        json::Value value;      // sync_meta.json and the outboxes, after the store's reading rules
+        std::vector<BucketEntry> buckets; // cache_items.json, in file order
+    };
+
+    const QString& ensureDirectory();
+    QString pathOf(File file) const;
+    Slot& slotOf(File file) { return m_slots[std::size_t(file)]; }
+
+    // Reads the file. None when the kept state still matches it; otherwise its decoded value (the default
+    // for a missing or blank file), and the kept state is marked stale.
+    std::optional<json::Value> refresh(File file);
+
+    // sync_meta.json and the outboxes: the decoded file, up to date with the disk.
+    const json::Value& load(File file);
+    // The decoded file for a change: the caller owns it and hands it to save(), or to putBack() when it
+    // turned out unchanged.
+    json::Value take(File file);
+    void save(File file, json::Value value);
+    void putBack(File file, json::Value value);
+
+    // cache_items.json, bucket by bucket.
+    std::vector<BucketEntry>& loadBuckets();
+    static BucketEntry* findBucket(std::vector<BucketEntry>& buckets, const std::string& name);
+    // Like take(): the kept buckets become stale until saveBuckets() has written them.
+    std::vector<BucketEntry>& beginBucketChange();
+    // The bucket to change in place, copied first when a reader still holds it.
+    static json::Value& writableBucket(std::vector<BucketEntry>& buckets, const std::string& name);
+    void saveBuckets();
+
+    void writeAtomically(const QString& path, const std::string& bytes);
+    // True when the open file holds exactly `expected`; reads it piecewise into a reused buffer.
+    bool sameBytes(QIODevice& in, const std::string& expected);
+
+    QString m_directory;
+    bool m_directoryReady = false;
+    Clock m_clock;
+    std::array<Slot, 4> m_slots;
+    std::vector<char> m_compareBuffer;
+};

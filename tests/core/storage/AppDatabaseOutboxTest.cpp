@@ -1,0 +1,357 @@
+#include "core/storage/AppDatabase.h"
+#include "core/storage/StorageException.h"
+
+#include "StorageTestSupport.h"
+
+#include <QCoroTimer>
+#include <QTimer>
+
+using namespace storagetest;
+
+namespace {
+
+class AppDatabaseSales : public StoreFixture {};
+
+class AppDatabaseChanges : public StoreFixture {
+protected:
+    static OutboxMutation change(const char* op, const char* entity, const char* externalId, const char* id,
+                                 const QDateTime& createdAt = QDateTime(QDate(2025, 3, 1), QTime(9, 0)))
+    {
+        OutboxMutation m;
+        m.id = QString::fromLatin1(id);
+        m.op = QString::fromLatin1(op);
+        m.entity = QString::fromLatin1(entity);
+        m.externalId = QString::fromLatin1(externalId);
+        m.endpoint = QStringLiteral("/inventory/product");
+        m.payload = obj(R"({"name":"Tea"})");
+        m.createdAt = createdAt;
+        return m;
+    }
+
+    // "id:op:status" of every stored row, in file order.
+    std::vector<std::string> storedRows()
+    {
+        std::vector<std::string> out;
+        const json::Value rows = json::parse(fileBytes("outbox_mutations.json"));
+        for (const json::Value& v : rows.as_array()) {
+            const json::Object& row = v.as_object();
+            out.push_back(json::readString(row, "id").toStdString() + ":" + json::readString(row, "op").toStdString()
+                          + ":" + OutboxMutation::statusOf(row).toStdString());
+        }
+        return out;
+    }
+
+    std::vector<std::string> pendingIds()
+    {
+        std::vector<std::string> out;
+        for (const OutboxMutation& m : run(db->pendingMutations()))
+            out.push_back(m.id.toStdString());
+        return out;
+    }
+};
+
+using Rows = std::vector<std::string>;
+
+} // namespace
+
+// ---- sales outbox ----------------------------------------------------------------------------------------
+
+TEST_F(AppDatabaseSales, QueuedSaleRowLayout)
+{
+    run(db->insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9, 120)), QStringLiteral("sale-1"),
+                             obj(R"({"id":"sale-1","total":150.0,"_store_id":3})")));
+    EXPECT_EQ(fileBytes("outbox_sync.json"),
+              QByteArray(R"([{"id":"sale-1","payload":{"id":"sale-1","total":150.0,"_store_id":3},)"
+                         R"("created_at":"2025-03-01T14:05:09.120","is_synced":0,"synced_at":null,)"
+                         R"("attempt_count":0,"last_error":null}])"));
+}
+
+TEST_F(AppDatabaseSales, PendingOldestFirstAndSyncedRowsStayInTheFile)
+{
+    run(db->insertOutboxSale(QDateTime(QDate(2025, 3, 2), QTime(9, 0)), "b", obj(R"({"n":2})")));
+    run(db->insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "a", obj(R"({"n":1})")));
+    run(db->insertOutboxSale(QDateTime(QDate(2025, 3, 3), QTime(9, 0)), "c", obj(R"({"n":3})")));
+    auto pending = run(db->pendingOutboxSales());
+    ASSERT_EQ(pending.size(), 3u);
+    EXPECT_EQ(pending[0].id, QStringLiteral("a"));
+    EXPECT_EQ(json::write(pending[0].payload), R"({"n":1})");
+    EXPECT_EQ(pending[1].id, QStringLiteral("b"));
+
+    const QByteArray beforeEmptyMark = fileBytes("outbox_sync.json");
+    run(db->markOutboxSynced({}));
+    EXPECT_EQ(fileBytes("outbox_sync.json"), beforeEmptyMark);
+
+    run(db->markOutboxSynced({QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(run(db->unsyncedOutboxCount()), 1);
+    pending = run(db->pendingOutboxSales());
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].id, QStringLiteral("b"));
+
+    const json::Array rows = json::parse(fileBytes("outbox_sync.json")).as_array();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(json::write(rows[1]),
+              R"({"id":"a","payload":{"n":1},"created_at":"2025-03-01T09:00:00.000","is_synced":1,)"
+              R"("synced_at":"2025-03-01T14:05:09.123","attempt_count":0,"last_error":null})");
+}
+
+TEST_F(AppDatabaseSales, FailuresCountUpAndTheFileIsWrittenEvenWithoutAMatch)
+{
+    run(db->insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "a", json::Object()));
+    run(db->recordOutboxFailure("a", "Connection refused"));
+    run(db->recordOutboxFailure("a", "Timed out"));
+    const json::Object row = json::parse(fileBytes("outbox_sync.json")).as_array()[0].as_object();
+    EXPECT_EQ(json::readInt(row, "attempt_count"), 2);
+    EXPECT_EQ(json::readString(row, "last_error"), QStringLiteral("Timed out"));
+    EXPECT_EQ(run(db->unsyncedOutboxCount()), 1);
+
+    writeFile("outbox_sync.json", "[ ]");
+    run(db->recordOutboxFailure("zzz", "x"));
+    EXPECT_EQ(fileBytes("outbox_sync.json"), QByteArray("[]"));
+}
+
+TEST_F(AppDatabaseSales, UnsyncedRowsThatBreakTheRulesFailTheRead)
+{
+    const char* good = R"({"id":"ok","payload":{},"created_at":"2025-03-01T09:00:00.000","is_synced":0})";
+    const char* broken[] = {
+        R"({"id":7,"payload":{},"created_at":"2025-03-01T09:00:00.000"})",
+        R"({"id":"x","payload":[],"created_at":"2025-03-01T09:00:00.000"})",
+        R"({"id":"x","payload":{},"created_at":"yesterday"})",
+        R"({"id":"x","payload":{}})",
+        R"({"id":"x","payload":{},"created_at":"2025-03-01T09:00:00.000","attempt_count":1.5})",
+        R"({"id":"x","payload":{},"created_at":"2025-03-01T09:00:00.000","last_error":5})",
+    };
+    for (const char* row : broken) {
+        writeFile("outbox_sync.json", QByteArray("[") + good + "," + row + "]");
+        EXPECT_THROW(run(db->pendingOutboxSales()), StorageException) << row;
+    }
+    // The same row once synced is neither read nor checked; a missing "is_synced" counts as unsynced.
+    writeFile("outbox_sync.json",
+              QByteArray(R"([{"id":7,"is_synced":1},{"id":"m","payload":{},"created_at":"2025-03-01 09:00:00"}])"));
+    const auto pending = run(db->pendingOutboxSales());
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].id, QStringLiteral("m"));
+}
+
+// ---- changes outbox --------------------------------------------------------------------------------------
+
+TEST_F(AppDatabaseChanges, QueuingMergesChangesOfTheSameRecord)
+{
+    struct Case {
+        const char* name;
+        const char* existing; // status of an earlier change of record X ("" = the row has no status)
+        const char* earlierOp;
+        const char* entity;
+        const char* newOp;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"update replaces unsent create, goes last", "pending", "create", "product", "update",
+         {"other:update:pending", "new:update:pending"}},
+        {"delete cancels unsent create", "pending", "create", "product", "delete", {"other:update:pending"}},
+        {"delete cancels create whose send failed", "failed", "create", "product", "delete", {"other:update:pending"}},
+        {"row without status counts as pending", "", "create", "product", "delete", {"other:update:pending"}},
+        {"delete follows a create already in flight", "inflight", "create", "product", "delete",
+         {"other:update:pending", "new:delete:pending"}},
+        {"delete replaces unsent update", "pending", "update", "product", "delete",
+         {"other:update:pending", "new:delete:pending"}},
+        {"synced changes are never merged", "synced", "create", "product", "delete",
+         {"old:create:synced", "other:update:pending", "new:delete:pending"}},
+        {"adjustments are never merged", "pending", "create", "adjustment", "create",
+         {"old:create:pending", "other:update:pending", "new:create:pending"}},
+        {"payments are never merged", "pending", "create", "payment", "create",
+         {"old:create:pending", "other:update:pending", "new:create:pending"}},
+    };
+    for (const Case& c : cases) {
+        writeFile("outbox_mutations.json", "[]");
+        json::Object old = change(c.earlierOp, c.entity, "X", "old").toJson();
+        if (*c.existing)
+            old["status"] = c.existing;
+        else
+            json::eraseKey(old, "status");
+        json::Array seed{old, change("update", c.entity, "Y", "other").toJson()};
+        writeFile("outbox_mutations.json", json::writeBytes(seed));
+
+        run(db->enqueueMutation(change(c.newOp, c.entity, "X", "new")));
+        EXPECT_EQ(storedRows(), c.expected) << c.name;
+    }
+}
+
+TEST_F(AppDatabaseChanges, OnlyTheSameEntityAndExternalIdMerge)
+{
+    run(db->enqueueMutation(change("create", "product", "X", "p")));
+    run(db->enqueueMutation(change("create", "customer", "X", "c")));
+    run(db->enqueueMutation(change("delete", "customer", "X", "d")));
+    EXPECT_EQ(storedRows(), (Rows{"p:create:pending"}));
+}
+
+TEST_F(AppDatabaseChanges, PendingIncludesFailedChangesInCreationOrder)
+{
+    run(db->enqueueMutation(change("update", "product", "A", "a", QDateTime(QDate(2025, 3, 1), QTime(11, 0)))));
+    run(db->enqueueMutation(change("update", "product", "B", "b", QDateTime(QDate(2025, 3, 1), QTime(10, 0)))));
+    run(db->enqueueMutation(change("update", "product", "C", "c", QDateTime(QDate(2025, 3, 1), QTime(12, 0)))));
+    run(db->enqueueMutation(change("update", "product", "D", "d", QDateTime(QDate(2025, 3, 1), QTime(9, 0)))));
+    run(db->markMutationsSynced({QStringLiteral("d")}, {}));
+    run(db->recordMutationFailure({QStringLiteral("c")}, QStringLiteral("HTTP 500")));
+    run(db->markMutationsInflight({QStringLiteral("a")}));
+
+    EXPECT_EQ(pendingIds(), (Rows{"b", "a", "c"}));
+    EXPECT_EQ(run(db->pendingMutationCount()), 3);
+
+    // A row without "created_at" sorts first and reads as queued now.
+    QByteArray bytes = fileBytes("outbox_mutations.json");
+    bytes.insert(1, R"({"id":"e","op":"mutation","entity":"order","external_id":"E"},)");
+    writeFile("outbox_mutations.json", bytes);
+    const auto pending = run(db->pendingMutations());
+    ASSERT_EQ(pending.size(), 4u);
+    EXPECT_EQ(pending[0].id, QStringLiteral("e"));
+    EXPECT_EQ(pending[0].createdAt, now);
+}
+
+TEST_F(AppDatabaseChanges, PendingFailsOnARowWithoutItsRequiredTexts)
+{
+    writeFile("outbox_mutations.json", R"([{"id":"a","op":"create","entity":"product","external_id":5}])");
+    EXPECT_THROW(run(db->pendingMutations()), json::TypeError);
+    // A synced row is not read as a change, so it cannot fail the read.
+    writeFile("outbox_mutations.json", R"([{"id":1,"status":"synced"}])");
+    EXPECT_TRUE(run(db->pendingMutations()).empty());
+}
+
+TEST_F(AppDatabaseChanges, MarkingRows)
+{
+    run(db->enqueueMutation(change("create", "product", "A", "a")));
+    run(db->enqueueMutation(change("create", "customer", "B", "b")));
+    run(db->enqueueMutation(change("update", "brand", "C", "c")));
+
+    const QByteArray before = fileBytes("outbox_mutations.json");
+    run(db->markMutationsInflight({}));
+    run(db->markMutationsSynced({}, {}));
+    run(db->recordMutationFailure({}, QStringLiteral("x")));
+    EXPECT_EQ(fileBytes("outbox_mutations.json"), before);
+
+    run(db->markMutationsInflight({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    run(db->recordMutationFailure({QStringLiteral("c")}, QStringLiteral("first")));
+    run(db->recordMutationFailure({QStringLiteral("c")}, QStringLiteral("second")));
+    now = now.addSecs(60);
+    run(db->markMutationsSynced({QStringLiteral("a"), QStringLiteral("b")},
+                                {{QStringLiteral("A"), QStringLiteral("101")}}));
+
+    const json::Array rows = json::parse(fileBytes("outbox_mutations.json")).as_array();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(json::write(rows[0]),
+              R"({"id":"a","op":"create","entity":"product","external_id":"A","endpoint":"/inventory/product",)"
+              R"("method":"POST","payload":{"name":"Tea"},"base_updated_at":null,"status":"synced",)"
+              R"("attempt_count":0,"last_error":null,"server_id":"101","created_at":"2025-03-01T09:00:00.000",)"
+              R"("synced_at":"2025-03-01T14:06:09.123"})");
+    EXPECT_EQ(json::readOptString(rows[1].as_object(), "server_id"), std::nullopt);
+    EXPECT_EQ(OutboxMutation::statusOf(rows[1].as_object()), QStringLiteral("synced"));
+    const json::Object& failed = rows[2].as_object();
+    EXPECT_EQ(OutboxMutation::statusOf(failed), QStringLiteral("failed"));
+    EXPECT_EQ(json::readInt(failed, "attempt_count"), 2);
+    EXPECT_EQ(json::readString(failed, "last_error"), QStringLiteral("second"));
+}
+
+TEST_F(AppDatabaseChanges, ResetSendsStuckRowsAgainAndWritesOnlyOnChange)
+{
+    const QByteArray calm = R"([ {"id":"a","op":"create","entity":"product","external_id":"A","status":"pending"},
+        {"id":"b","op":"create","entity":"product","external_id":"B","status":"synced"} ])";
+    writeFile("outbox_mutations.json", calm);
+    run(db->resetStuckMutations());
+    EXPECT_EQ(fileBytes("outbox_mutations.json"), calm);
+
+    run(db->enqueueMutation(change("update", "product", "C", "c")));
+    run(db->enqueueMutation(change("update", "product", "D", "d")));
+    run(db->markMutationsInflight({QStringLiteral("c")}));
+    run(db->recordMutationFailure({QStringLiteral("d")}, QStringLiteral("HTTP 502")));
+    run(db->resetStuckMutations());
+    EXPECT_EQ(storedRows(), (Rows{"a:create:pending", "b:create:synced", "c:update:pending", "d:update:pending"}));
+    const json::Object d = json::parse(fileBytes("outbox_mutations.json")).as_array()[3].as_object();
+    EXPECT_EQ(json::readInt(d, "attempt_count"), 1);
+    EXPECT_EQ(json::readString(d, "last_error"), QStringLiteral("HTTP 502"));
+}
+
+TEST_F(AppDatabaseChanges, PruneRemovesSyncedRowsOlderThanThreeDays)
+{
+    const auto row = [this](const char* id, const char* status, std::optional<qint64> syncedSecondsAgo) {
+        json::Object r = change("update", "product", id, id).toJson();
+        r["status"] = status;
+        if (syncedSecondsAgo)
+            r["synced_at"] = json::str(AppDatabase::localTimeText(now.addSecs(-*syncedSecondsAgo)));
+        return r;
+    };
+    const qint64 day = 24 * 3600;
+    json::Array rows{row("old", "synced", 3 * day + 1),        row("exactly3d", "synced", 3 * day),
+                     row("recent", "synced", 2 * day + 23 * 3600), row("nodate", "synced", std::nullopt),
+                     row("oldfailed", "failed", 10 * day)};
+    writeFile("outbox_mutations.json", json::writeBytes(rows));
+    run(db->pruneSyncedMutations());
+    EXPECT_EQ(storedRows(), (Rows{"exactly3d:update:synced", "recent:update:synced", "nodate:update:synced",
+                                  "oldfailed:update:failed"}));
+
+    // Always written, even with nothing to remove.
+    writeFile("outbox_mutations.json", "[ ]");
+    run(db->pruneSyncedMutations());
+    EXPECT_EQ(fileBytes("outbox_mutations.json"), QByteArray("[]"));
+}
+
+namespace {
+
+// A push of the sync engine in miniature: read the pending changes, mark them in flight, wait for the
+// server, then confirm them.
+QCoro::Task<> pushBatch(AppDatabase& db, int serverDelayMs)
+{
+    std::vector<OutboxMutation> batch = co_await db.pendingMutations();
+    QStringList ids;
+    for (const OutboxMutation& m : batch)
+        ids << m.id;
+    co_await db.markMutationsInflight(ids);
+    QTimer server;
+    server.start(serverDelayMs);
+    co_await server;
+    co_await db.markMutationsSynced(ids, {});
+}
+
+QCoro::Task<> queueLater(AppDatabase& db, int delayMs, OutboxMutation m)
+{
+    QTimer wait;
+    wait.start(delayMs);
+    co_await wait;
+    co_await db.enqueueMutation(std::move(m));
+}
+
+QCoro::Task<> both(QCoro::Task<> a, QCoro::Task<> b)
+{
+    co_await a;
+    co_await b;
+}
+
+} // namespace
+
+TEST_F(AppDatabaseChanges, ChangesQueuedWhileABatchIsInFlightAreNotLost)
+{
+    run(db->enqueueMutation(change("create", "product", "A", "a1")));
+    run(db->enqueueMutation(change("create", "product", "B", "b1")));
+    run(db->enqueueMutation(change("create", "product", "Z", "z1")));
+
+    // While the batch waits for the server: a change of a new record, an edit of record B (which replaces
+    // B's in-flight row) and a delete of record A (which must not cancel A's create: it may have landed).
+    QCoro::Task<> push = pushBatch(*db, 50);
+    QCoro::Task<> queued = both(queueLater(*db, 5, change("create", "customer", "C", "c1")),
+                                both(queueLater(*db, 10, change("update", "product", "B", "b2")),
+                                     queueLater(*db, 15, change("delete", "product", "A", "a2"))));
+    run(both(std::move(push), std::move(queued)));
+
+    EXPECT_EQ(storedRows(), (Rows{"z1:create:synced", "c1:create:pending", "b2:update:pending", "a2:delete:pending"}));
+    EXPECT_EQ(pendingIds(), (Rows{"c1", "b2", "a2"}));
+}
+
+TEST_F(AppDatabaseChanges, StepsStartedTogetherRunInTheOrderTheyWereStarted)
+{
+    run(db->enqueueMutation(change("create", "product", "A", "a1")));
+    // None of these is awaited before the next one starts.
+    QCoro::Task<> t1 = db->markMutationsInflight({QStringLiteral("a1")});
+    QCoro::Task<> t2 = db->enqueueMutation(change("create", "product", "B", "b1"));
+    QCoro::Task<> t3 = db->recordMutationFailure({QStringLiteral("a1")}, QStringLiteral("down"));
+    QCoro::Task<> t4 = db->enqueueMutation(change("delete", "product", "A", "a2"));
+    run(both(std::move(t1), both(std::move(t2), both(std::move(t3), std::move(t4)))));
+    EXPECT_EQ(storedRows(), (Rows{"b1:create:pending"}));
+}

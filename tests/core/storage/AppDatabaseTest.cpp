@@ -1,0 +1,280 @@
+#include "core/storage/AppDatabase.h"
+#include "core/storage/StorageException.h"
+
+#include "StorageTestSupport.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <functional>
+
+using namespace storagetest;
+
+namespace {
+
+using AppDatabaseFiles = StoreFixture;
+using AppDatabaseBuckets = StoreFixture;
+
+std::string rowsText(const CacheRows& rows) { return json::write(rows.toArray()); }
+
+// Fails the write of the temporary file after a given number of bytes, as a full disk would.
+class FailingDatabase : public AppDatabase {
+public:
+    using AppDatabase::AppDatabase;
+    qint64 failAfter = -1;
+
+protected:
+    qint64 writeFileBytes(QIODevice& device, const QByteArray& bytes) override
+    {
+        if (failAfter < 0)
+            return AppDatabase::writeFileBytes(device, bytes);
+        device.write(bytes.left(failAfter));
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(AppDatabaseFiles, DefaultDirectoryIsUnderAppData)
+{
+    const AppDatabase store;
+    EXPECT_EQ(store.directory(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                     + QStringLiteral("/merka_pos_offline"));
+}
+
+TEST_F(AppDatabaseFiles, FirstReadCreatesTheDirectoryAndGivesDefaults)
+{
+    ASSERT_FALSE(QFileInfo::exists(dir));
+    EXPECT_TRUE(run(db->readCacheBucket(QStringLiteral("products"))).empty());
+    EXPECT_TRUE(QFileInfo(dir).isDir());
+    EXPECT_EQ(run(db->getMeta(QStringLiteral("last_synced_at"))), std::nullopt);
+    EXPECT_TRUE(run(db->pendingMutations()).empty());
+    EXPECT_TRUE(run(db->pendingOutboxSales()).empty());
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList()); // reads create no file
+
+    run(db->setMeta(QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("sync_meta.json")});
+    EXPECT_EQ(fileBytes("sync_meta.json"), QByteArray(R"({"k":"v"})"));
+}
+
+TEST_F(AppDatabaseFiles, DirectoryThatCannotBeCreatedFailsTheFirstOperation)
+{
+    writeFile("blocker", "x"); // a plain file where a directory is needed
+    AppDatabase store(path("blocker") + QStringLiteral("/merka_pos_offline"));
+    EXPECT_THROW(run(store.readCacheBucket(QStringLiteral("products"))), StorageException);
+}
+
+TEST_F(AppDatabaseFiles, BlankFilesReadAsEmpty)
+{
+    for (const char* name : {"cache_items.json", "sync_meta.json", "outbox_sync.json", "outbox_mutations.json"})
+        writeFile(name, " \n\t ");
+    EXPECT_TRUE(run(db->readCacheBucket(QStringLiteral("products"))).empty());
+    EXPECT_EQ(run(db->getMeta(QStringLiteral("k"))), std::nullopt);
+    EXPECT_EQ(run(db->unsyncedOutboxCount()), 0);
+    EXPECT_EQ(run(db->pendingMutationCount()), 0);
+}
+
+TEST_F(AppDatabaseFiles, BrokenJsonFailsEveryStepOnThatFileAndIsLeftUnchanged)
+{
+    using Step = std::function<void(AppDatabase&)>;
+    const std::vector<std::pair<const char*, Step>> cases = {
+        {"cache_items.json", [](AppDatabase& d) { run(d.readCacheBucket(QStringLiteral("products"))); }},
+        {"cache_items.json", [](AppDatabase& d) { run(d.readCacheItem(QStringLiteral("products"), "1")); }},
+        {"cache_items.json",
+         [](AppDatabase& d) { run(d.upsertCacheItems(QStringLiteral("products"), arr(R"([{"id":1}])"))); }},
+        {"cache_items.json", [](AppDatabase& d) { run(d.replaceCacheBucket(QStringLiteral("products"), {})); }},
+        {"sync_meta.json", [](AppDatabase& d) { run(d.setMeta(QStringLiteral("k"), QStringLiteral("v"))); }},
+        {"outbox_sync.json", [](AppDatabase& d) { run(d.pendingOutboxSales()); }},
+        {"outbox_sync.json",
+         [](AppDatabase& d) { run(d.insertOutboxSale(QDateTime::currentDateTime(), "s1", json::Object())); }},
+        {"outbox_mutations.json", [](AppDatabase& d) { run(d.pendingMutationCount()); }},
+        {"outbox_mutations.json", [](AppDatabase& d) { run(d.pruneSyncedMutations()); }},
+    };
+    for (const auto& [name, step] : cases) {
+        writeFile(name, "{");
+        EXPECT_THROW(step(*db), json::ParseError) << name;
+        EXPECT_EQ(fileBytes(name), QByteArray("{")) << name;
+    }
+}
+
+TEST_F(AppDatabaseFiles, TopLevelOfTheWrongKind)
+{
+    writeFile("cache_items.json", "[]");
+    EXPECT_THROW(run(db->readCacheBucket(QStringLiteral("products"))), StorageException);
+    writeFile("sync_meta.json", "\"text\"");
+    EXPECT_THROW(run(db->getMeta(QStringLiteral("k"))), StorageException);
+
+    // An outbox that is not a list reads as empty; elements that are not objects are skipped.
+    writeFile("outbox_mutations.json", R"({"id":"m1"})");
+    EXPECT_EQ(run(db->pendingMutationCount()), 0);
+    writeFile("outbox_sync.json",
+              R"([1,"x",{"id":"s1","payload":{},"created_at":"2025-03-01T10:00:00.000","is_synced":0},null])");
+    EXPECT_EQ(run(db->unsyncedOutboxCount()), 1);
+    run(db->markOutboxSynced({QStringLiteral("s1")}));
+    EXPECT_EQ(fileBytes("outbox_sync.json"),
+              QByteArray(R"([{"id":"s1","payload":{},"created_at":"2025-03-01T10:00:00.000","is_synced":1,)"
+                         R"("synced_at":"2025-03-01T14:05:09.123"}])"));
+}
+
+TEST_F(AppDatabaseFiles, FailedWriteLeavesTheOldFileWholeAndReachesTheCaller)
+{
+    FailingDatabase store(dir);
+    run(store.replaceCacheBucket(QStringLiteral("products"), arr(R"([{"id":1,"name":"Tea"},{"id":2,"name":"Milk"}])")));
+    const QByteArray before = fileBytes("cache_items.json");
+
+    store.failAfter = 10;
+    try {
+        run(store.upsertCacheItems(QStringLiteral("products"), arr(R"([{"id":3,"name":"Sugar"}])")));
+        FAIL() << "the write error must reach the caller";
+    } catch (const StorageException& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("cache_items.json"))) << e.what();
+    }
+    EXPECT_EQ(fileBytes("cache_items.json"), before);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("cache_items.json")}); // no temp left
+    // The change that failed is not remembered anywhere: the next read sees the disk.
+    EXPECT_EQ(rowsText(run(store.readCacheBucket(QStringLiteral("products")))),
+              R"([{"id":1,"name":"Tea"},{"id":2,"name":"Milk"}])");
+    // Also when the rows were being held by a reader while the write failed.
+    const CacheRows held = run(store.readCacheBucket(QStringLiteral("products")));
+    EXPECT_THROW(run(store.deleteCacheItems(QStringLiteral("products"), {QStringLiteral("1")})), StorageException);
+    EXPECT_EQ(fileBytes("cache_items.json"), before);
+    EXPECT_EQ(rowsText(held), R"([{"id":1,"name":"Tea"},{"id":2,"name":"Milk"}])");
+    EXPECT_EQ(run(store.readCacheBucket(QStringLiteral("products"))).size(), 2u);
+
+    store.failAfter = -1;
+    run(store.upsertCacheItems(QStringLiteral("products"), arr(R"([{"id":3,"name":"Sugar"}])")));
+    EXPECT_EQ(run(store.readCacheBucket(QStringLiteral("products"))).size(), 3u);
+}
+
+TEST_F(AppDatabaseFiles, LeftOverTemporaryFilesDoNotDisturbReadsOrWrites)
+{
+    run(db->setMeta(QStringLiteral("cursor"), QStringLiteral("a")));
+    writeFile("sync_meta.json.tmp", R"({"cursor":"half-writ)");
+    writeFile("sync_meta.json.Xy12Ab", R"({"cursor":"stale"})");
+    EXPECT_EQ(run(db->getMeta(QStringLiteral("cursor"))), QStringLiteral("a"));
+    run(db->setMeta(QStringLiteral("cursor"), QStringLiteral("b")));
+    EXPECT_EQ(fileBytes("sync_meta.json"), QByteArray(R"({"cursor":"b"})"));
+}
+
+TEST_F(AppDatabaseFiles, ChangesMadeOutsideThisStoreAreSeen)
+{
+    auto other = makeStore();
+    run(db->upsertCacheItems(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5}])")));
+    run(other->upsertCacheItems(QStringLiteral("taxes"), arr(R"([{"id":2,"rate":7}])")));
+    run(db->upsertCacheItems(QStringLiteral("taxes"), arr(R"([{"id":3,"rate":9}])")));
+    EXPECT_EQ(rowsText(run(other->readCacheBucket(QStringLiteral("taxes")))),
+              R"([{"id":1,"rate":5},{"id":2,"rate":7},{"id":3,"rate":9}])");
+
+    // An edit by hand that keeps the size of the file is seen too.
+    QByteArray edited = fileBytes("cache_items.json");
+    edited.replace("\"rate\":9", "\"rate\":8");
+    writeFile("cache_items.json", edited);
+    EXPECT_EQ(json::write(*run(db->readCacheItem(QStringLiteral("taxes"), QStringLiteral("3")))),
+              R"({"id":3,"rate":8})");
+}
+
+TEST_F(AppDatabaseBuckets, ReplaceKeysRowsByTheTextOfTheirId)
+{
+    run(db->replaceCacheBucket(QStringLiteral("products"),
+                               arr(R"([{"id":5,"v":"a"},{"id":7,"v":"b"},{"v":"no id"},{"id":null,"v":"null id"},)"
+                                   R"({"id":"5","v":"c"},"not a row"])")));
+    EXPECT_EQ(fileBytes("cache_items.json"),
+              QByteArray(R"({"products":{"5":{"id":"5","v":"c"},"7":{"id":7,"v":"b"}}})"));
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("products")))),
+              R"([{"id":"5","v":"c"},{"id":7,"v":"b"}])");
+
+    // Another bucket keeps its place; an empty replacement still writes an empty bucket.
+    run(db->replaceCacheBucket(QStringLiteral("customers@1:2:primary"), arr(R"([{"id":1}])")));
+    run(db->replaceCacheBucket(QStringLiteral("products"), {}));
+    EXPECT_EQ(fileBytes("cache_items.json"), QByteArray(R"({"products":{},"customers@1:2:primary":{"1":{"id":1}}})"));
+}
+
+TEST_F(AppDatabaseBuckets, UpsertReplacesInPlaceAndAppendsNewRows)
+{
+    run(db->replaceCacheBucket(QStringLiteral("products"), arr(R"([{"id":10,"n":"a"},{"id":9,"n":"b"}])")));
+    run(db->upsertCacheItems(QStringLiteral("products"),
+                             arr(R"([{"id":"10","n":"a2"},{"id":11,"n":"c"},{"n":"no id"}])")));
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("products")))),
+              R"([{"id":"10","n":"a2"},{"id":9,"n":"b"},{"id":11,"n":"c"}])");
+
+    // A bucket that is not an object is replaced by the new rows.
+    writeFile("cache_items.json", R"({"units":[1,2]})");
+    EXPECT_TRUE(run(db->readCacheBucket(QStringLiteral("units"))).empty());
+    run(db->upsertCacheItems(QStringLiteral("units"), arr(R"([{"id":"kg"}])")));
+    EXPECT_EQ(fileBytes("cache_items.json"), QByteArray(R"({"units":{"kg":{"id":"kg"}}})"));
+}
+
+TEST_F(AppDatabaseBuckets, StepsWithNothingToDoWriteNothing)
+{
+    // Spaces that any rewrite would drop show whether the file was written.
+    const QByteArray untouched = R"({ "products" : { "1" : {"id": 1} }, "units": 3 })";
+    writeFile("cache_items.json", untouched);
+    run(db->upsertCacheItems(QStringLiteral("products"), {}));
+    run(db->deleteCacheItems(QStringLiteral("products"), {}));
+    run(db->deleteCacheItems(QStringLiteral("brands"), {QStringLiteral("1")}));
+    run(db->deleteCacheItems(QStringLiteral("units"), {QStringLiteral("1")}));
+    EXPECT_EQ(fileBytes("cache_items.json"), untouched);
+}
+
+TEST_F(AppDatabaseBuckets, DeleteRemovesRowsAndKeepsTheOrderOfTheRest)
+{
+    run(db->replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1},{"id":2},{"id":3},{"id":4}])")));
+    run(db->deleteCacheItems(QStringLiteral("taxes"), {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("99")}));
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("taxes")))), R"([{"id":2},{"id":4}])");
+}
+
+TEST_F(AppDatabaseBuckets, ReadingRowsOfTheWrongKind)
+{
+    writeFile("cache_items.json", R"({"products":{"1":{"id":1},"2":"oops"},"units":"x"})");
+    EXPECT_EQ(json::write(*run(db->readCacheItem(QStringLiteral("products"), QStringLiteral("1")))), R"({"id":1})");
+    EXPECT_EQ(run(db->readCacheItem(QStringLiteral("products"), QStringLiteral("2"))), std::nullopt);
+    EXPECT_EQ(run(db->readCacheItem(QStringLiteral("products"), QStringLiteral("3"))), std::nullopt);
+    EXPECT_EQ(run(db->readCacheItem(QStringLiteral("units"), QStringLiteral("1"))), std::nullopt);
+    EXPECT_EQ(run(db->readCacheItem(QStringLiteral("brands"), QStringLiteral("1"))), std::nullopt);
+    EXPECT_TRUE(run(db->readCacheBucket(QStringLiteral("units"))).empty());
+    EXPECT_THROW(run(db->readCacheBucket(QStringLiteral("products"))), StorageException);
+}
+
+TEST_F(AppDatabaseBuckets, RowsAlreadyReadDoNotChangeWithLaterSteps)
+{
+    run(db->replaceCacheBucket(QStringLiteral("products"), arr(R"([{"id":1,"n":"a"},{"id":2,"n":"b"}])")));
+    const CacheRows held = run(db->readCacheBucket(QStringLiteral("products")));
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(json::write(held[1]), R"({"id":2,"n":"b"})");
+
+    run(db->upsertCacheItems(QStringLiteral("products"), arr(R"([{"id":1,"n":"a2"},{"id":3,"n":"c"}])")));
+    const CacheRows afterUpsert = run(db->readCacheBucket(QStringLiteral("products")));
+    run(db->deleteCacheItems(QStringLiteral("products"), {QStringLiteral("2")}));
+    run(db->replaceCacheBucket(QStringLiteral("products"), arr(R"([{"id":9}])")));
+
+    EXPECT_EQ(rowsText(held), R"([{"id":1,"n":"a"},{"id":2,"n":"b"}])");
+    EXPECT_EQ(rowsText(afterUpsert), R"([{"id":1,"n":"a2"},{"id":2,"n":"b"},{"id":3,"n":"c"}])");
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("products")))), R"([{"id":9}])");
+
+    // A row read on its own is a copy too.
+    auto item = run(db->readCacheItem(QStringLiteral("products"), QStringLiteral("9")));
+    (*item)["n"] = "changed";
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("products")))), R"([{"id":9}])");
+}
+
+TEST_F(AppDatabaseBuckets, MetaKeepsTextsUnderTheirKeys)
+{
+    run(db->setMeta(QStringLiteral("last_synced_at"), QStringLiteral("2025-03-01T14:05:09.123")));
+    run(db->setMeta(QStringLiteral("pull_cursor@1:2:3"), QStringLiteral("c1")));
+    run(db->setMeta(QStringLiteral("last_synced_at"), QStringLiteral("2025-03-02T08:00:00.000")));
+    EXPECT_EQ(run(db->getMeta(QStringLiteral("last_synced_at"))), QStringLiteral("2025-03-02T08:00:00.000"));
+    EXPECT_EQ(run(db->getMeta(QStringLiteral("pull_cursor@1:2:3"))), QStringLiteral("c1"));
+    EXPECT_EQ(run(db->getMeta(QStringLiteral("pull_cursor@1:2:4"))), std::nullopt);
+    EXPECT_EQ(fileBytes("sync_meta.json"),
+              QByteArray(R"({"last_synced_at":"2025-03-02T08:00:00.000","pull_cursor@1:2:3":"c1"})"));
+}
+
+TEST(AppDatabaseTimes, LocalTimeTextHasMillisecondsAndNoZone)
+{
+    EXPECT_EQ(AppDatabase::localTimeText(QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9, 123))),
+              QStringLiteral("2025-03-01T14:05:09.123"));
+    EXPECT_EQ(AppDatabase::localTimeText(QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9))),
+              QStringLiteral("2025-03-01T14:05:09.000"));
+    const QDateTime utc(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
+    EXPECT_EQ(AppDatabase::localTimeText(utc), utc.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Shared by the offline store tests: run a store task to its end, and a fixture with a fresh store
+// directory and a clock the test sets by hand.
+
+#include "core/json/Json.h"
+#include "core/storage/AppDatabase.h"
+#include "core/utils/BlockingWait.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace storagetest {
+
+// Runs a store task to its end, rethrowing its error.
+template <typename T>
+T run(QCoro::Task<T> task)
+{
+    return blockingWait(std::move(task));
+}
+
+inline json::Object obj(std::string_view text) { return json::parse(text).as_object(); }
+inline json::Array arr(std::string_view text) { return json::parse(text).as_array(); }
+
+class StoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        dir = tmp.path() + QStringLiteral("/support/merka_pos_offline");
+        db = makeStore();
+    }
+
+    std::unique_ptr<AppDatabase> makeStore()
+    {
+        auto store = std::make_unique<AppDatabase>(dir);
+        store->setClock([this] { return now; });
+        return store;
+    }
+
+    QString path(const char* name) const { return dir + QLatin1Char('/') + QLatin1String(name); }
+
+    QByteArray fileBytes(const char* name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void writeFile(const char* name, const QByteArray& bytes)
+    {
+        QDir().mkpath(dir);
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    QTemporaryDir tmp;
+    QString dir;
+    QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9, 123));
+    std::unique_ptr<AppDatabase> db;
+};
+
+} // namespace storagetest
