@@ -1,0 +1,205 @@
+#include "l10n/AppLocalizations.h"
+
+#include "core/config/AppLocale.h"
+#include "features/landing/LandingTranslations.h"
+#include "l10n/AppLocalizationsTable.h"
+#include "l10n/TranslationsCache.h"
+
+namespace {
+
+using Row = AppLocalizationsTable::Row;
+using Strings = QHash<QString, QString>;
+
+// The columns of a row, in the order of AppLocalizations::tableLanguages().
+constexpr const char* Row::*kColumns[] = {&Row::en, &Row::es, &Row::fr, &Row::de, &Row::ar, &Row::hi, &Row::pt,
+                                           &Row::it, &Row::zh, &Row::ja, &Row::ru, &Row::id, &Row::tr};
+
+const QHash<QString, Strings>& tables()
+{
+    static const QHash<QString, Strings> built = [] {
+        QHash<QString, Strings> t;
+        const QStringList& languages = AppLocalizations::tableLanguages();
+        for (const Row& row : AppLocalizationsTable::rows()) {
+            const QString key = QString::fromUtf8(row.key);
+            for (qsizetype i = 0; i < languages.size(); ++i) {
+                if (const char* value = row.*kColumns[i])
+                    t[languages.at(i)].insert(key, QString::fromUtf8(value));
+            }
+        }
+        return t;
+    }();
+    return built;
+}
+
+const Strings& englishTable() { return *tables().find(QStringLiteral("en")); }
+
+// The built-in table of a language; languages without one read the English table.
+const Strings* stringsFor(const QString& language)
+{
+    const auto& t = tables();
+    const auto it = t.constFind(language);
+    return it != t.constEnd() ? &*it : &englishTable();
+}
+
+bool usable(const QString& text) { return !text.trimmed().isEmpty(); }
+
+AppLocalizations& currentInstance()
+{
+    static AppLocalizations instance;
+    return instance;
+}
+
+} // namespace
+
+AppLocalizations::AppLocalizations() : AppLocalizations(QStringLiteral("en"), &englishTable()) {}
+
+AppLocalizations::AppLocalizations(QString languageCode, const Strings* strings)
+    : languageCode_(std::move(languageCode)), strings_(strings)
+{
+}
+
+AppLocalizations AppLocalizations::forLanguage(const QString& code)
+{
+    QString language = AppLocale::canonicalLanguage(AppLocale::normalizeLanguage(code));
+    if (language.isEmpty())
+        language = QStringLiteral("en");
+    const Strings* strings = stringsFor(language);
+    return AppLocalizations(std::move(language), strings);
+}
+
+AppLocalizations AppLocalizations::current() { return currentInstance(); }
+
+void AppLocalizations::setCurrent(const AppLocalizations& localizations) { currentInstance() = localizations; }
+
+const QStringList& AppLocalizations::tableLanguages()
+{
+    static const QStringList languages{
+        QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("de"), QStringLiteral("ar"),
+        QStringLiteral("hi"), QStringLiteral("pt"), QStringLiteral("it"), QStringLiteral("zh"), QStringLiteral("ja"),
+        QStringLiteral("ru"), QStringLiteral("id"), QStringLiteral("tr"),
+    };
+    return languages;
+}
+
+const QStringList& AppLocalizations::keys()
+{
+    static const QStringList all = [] {
+        QStringList out;
+        for (const Row& row : AppLocalizationsTable::rows())
+            out << QString::fromUtf8(row.key);
+        return out;
+    }();
+    return all;
+}
+
+const QStringList& AppLocalizations::englishOnlyKeys()
+{
+    static const QStringList keys{
+        QStringLiteral("changePassword"),         QStringLiteral("tabNavigationMenu"),
+        QStringLiteral("navMenuDescription"),     QStringLiteral("navMenuSectionOrderHint"),
+        QStringLiteral("navMenuSaved"),           QStringLiteral("timezoneSectionTitle"),
+        QStringLiteral("timezoneSectionDescription"), QStringLiteral("timezoneManualOverride"),
+        QStringLiteral("timezoneUseCountryDefault"), QStringLiteral("drawerCoverImage"),
+        QStringLiteral("registerOptionalBanner"),
+    };
+    return keys;
+}
+
+std::optional<QString> AppLocalizations::builtIn(const QString& language, const QString& key)
+{
+    const auto& t = tables();
+    const auto table = t.constFind(language);
+    if (table == t.constEnd())
+        return std::nullopt;
+    const auto entry = table->constFind(key);
+    if (entry == table->constEnd())
+        return std::nullopt;
+    return *entry;
+}
+
+std::optional<QString> AppLocalizations::lookup(const QString& key) const
+{
+    const QString overridden = l10n::TranslationsCache::instance().forLocale(languageCode_).value(key);
+    if (usable(overridden))
+        return overridden;
+
+    const QString own = strings_->value(key);
+    if (usable(own))
+        return own;
+
+    const QString delivered = LandingTranslations::tr(key, languageCode_);
+    if (delivered != key && usable(delivered))
+        return delivered;
+
+    return std::nullopt;
+}
+
+QString AppLocalizations::s(const QString& key) const
+{
+    if (auto found = lookup(key))
+        return *found;
+    return englishTable().value(key, key);
+}
+
+QString AppLocalizations::text(const QString& key, const std::optional<QString>& fallback) const
+{
+    if (auto found = lookup(key))
+        return *found;
+    const Strings& english = englishTable();
+    if (const auto it = english.constFind(key); it != english.constEnd())
+        return *it;
+    return fallback.value_or(key);
+}
+
+QString AppLocalizations::format(const QString& key, const QList<QPair<QString, QString>>& values) const
+{
+    QString out = s(key);
+    for (const auto& [name, value] : values)
+        out.replace(QLatin1Char('{') + name + QLatin1Char('}'), value);
+    return out;
+}
+
+QString AppLocalizations::timezoneUseCountryDefault(const QString& zone) const
+{
+    return format(QStringLiteral("timezoneUseCountryDefault"), {{QStringLiteral("zone"), zone}});
+}
+
+QString AppLocalizations::unsyncedSalesCount(int n) const
+{
+    return format(QStringLiteral("unsyncedSalesCount"), {{QStringLiteral("n"), QString::number(n)}});
+}
+
+QString AppLocalizations::lastSyncedAt(const QString& when) const
+{
+    return format(QStringLiteral("lastSyncedAt"), {{QStringLiteral("when"), when}});
+}
+
+QString AppLocalizations::itemsCountBadge(int n) const
+{
+    return format(QStringLiteral("itemsCountBadge"), {{QStringLiteral("n"), QString::number(n)}});
+}
+
+QString AppLocalizations::heldOrdersTitle(int n) const
+{
+    return format(QStringLiteral("heldOrdersTitle"), {{QStringLiteral("n"), QString::number(n)}});
+}
+
+QString AppLocalizations::heldChip(int n) const
+{
+    return format(QStringLiteral("heldChip"), {{QStringLiteral("n"), QString::number(n)}});
+}
+
+QString AppLocalizations::heldCartSubtitle(int n, const QString& total) const
+{
+    return format(QStringLiteral("heldCartSubtitle"), {{QStringLiteral("n"), QString::number(n)}, {QStringLiteral("total"), total}});
+}
+
+QString AppLocalizations::completeSaleButton(const QString& amount) const
+{
+    return format(QStringLiteral("completeSaleButton"), {{QStringLiteral("amount"), amount}});
+}
+
+QString AppLocalizations::lowStockWarning(int n) const
+{
+    return format(QStringLiteral("lowStockWarning"), {{QStringLiteral("n"), QString::number(n)}});
+}

@@ -1,0 +1,229 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The client's own interface texts in the current language.
+//
+// An AppLocalizations is an immutable value made for one language code (forLanguage). Each text is looked
+// up, in this order, in the override store (l10n::TranslationsCache) of that language, in the built-in table
+// of the language, in the server-delivered strings and then the landing table of that language
+// (LandingTranslations::tr), and last in the English table; a key no table holds comes back as itself.
+// A language without a built-in table (Bengali, Korean, ...) starts from the English table under its own
+// code, so only keys missing from English reach its server strings.
+//
+// The process holds one current instance: screens read AppLocalizations::current() when they render, and
+// the language holder replaces it with setCurrent(forLanguage(code)) on every language change and then
+// notifies, upon which the screens render again. Until then current() is English.
+class AppLocalizations {
+public:
+    // English, as used when no language was chosen.
+    AppLocalizations();
+
+    // The texts of a language. The code may carry a region or script ("pt-BR", "zh_Hans"); only its
+    // language part counts, in canonical form ("in" reads as "id", "iw" as "he").
+    static AppLocalizations forLanguage(const QString& code);
+
+    static AppLocalizations current();
+    static void setCurrent(const AppLocalizations& localizations);
+
+    // The language part of the locale these texts were made for.
+    const QString& languageCode() const { return languageCode_; }
+
+    // Any key, including keys no built-in table holds: the lookup above, except that a key the English
+    // table lacks gives the fallback when one is given (else the key). Screens pass their English wording
+    // as the fallback; server menu labels pass the label as both key and fallback.
+    QString text(const QString& key, const std::optional<QString>& fallback = std::nullopt) const;
+
+    // The languages with a built-in table, English first.
+    static const QStringList& tableLanguages();
+    // Every key of the English table, in table order.
+    static const QStringList& keys();
+    // The keys that exist in the English table only.
+    static const QStringList& englishOnlyKeys();
+    // The entry of a built-in table, none when that table lacks the key or the language has no table.
+    static std::optional<QString> builtIn(const QString& language, const QString& key);
+
+    // One accessor per key.
+    QString required() const { return s(QStringLiteral("required")); }
+    QString cancel() const { return s(QStringLiteral("cancel")); }
+    QString serverAddress() const { return s(QStringLiteral("serverAddress")); }
+    QString signOut() const { return s(QStringLiteral("signOut")); }
+    QString signOutConfirmTitle() const { return s(QStringLiteral("signOutConfirmTitle")); }
+    QString signOutConfirmBody() const { return s(QStringLiteral("signOutConfirmBody")); }
+    QString changePassword() const { return s(QStringLiteral("changePassword")); }
+    QString tabNavigationMenu() const { return s(QStringLiteral("tabNavigationMenu")); }
+    QString navMenuDescription() const { return s(QStringLiteral("navMenuDescription")); }
+    QString navMenuSectionOrderHint() const { return s(QStringLiteral("navMenuSectionOrderHint")); }
+    QString navMenuSaved() const { return s(QStringLiteral("navMenuSaved")); }
+    QString timezoneSectionTitle() const { return s(QStringLiteral("timezoneSectionTitle")); }
+    QString timezoneSectionDescription() const { return s(QStringLiteral("timezoneSectionDescription")); }
+    QString timezoneManualOverride() const { return s(QStringLiteral("timezoneManualOverride")); }
+    QString timezoneUseCountryDefault(const QString& zone) const;
+    QString signIn() const { return s(QStringLiteral("signIn")); }
+    QString emailOrLogin() const { return s(QStringLiteral("emailOrLogin")); }
+    QString password() const { return s(QStringLiteral("password")); }
+    QString storeAccountIdOptional() const { return s(QStringLiteral("storeAccountIdOptional")); }
+    QString iHaveAccountId() const { return s(QStringLiteral("iHaveAccountId")); }
+    QString noStoreYetPrompt() const { return s(QStringLiteral("noStoreYetPrompt")); }
+    QString createOne() const { return s(QStringLiteral("createOne")); }
+    QString refresh() const { return s(QStringLiteral("refresh")); }
+    QString todaysSales() const { return s(QStringLiteral("todaysSales")); }
+    QString ordersToday() const { return s(QStringLiteral("ordersToday")); }
+    QString avgOrder() const { return s(QStringLiteral("avgOrder")); }
+    QString revenueTrend() const { return s(QStringLiteral("revenueTrend")); }
+    QString topSelling() const { return s(QStringLiteral("topSelling")); }
+    QString settingsTitle() const { return s(QStringLiteral("settingsTitle")); }
+    QString tabProfile() const { return s(QStringLiteral("tabProfile")); }
+    QString tabReceipts() const { return s(QStringLiteral("tabReceipts")); }
+    QString tabFinancial() const { return s(QStringLiteral("tabFinancial")); }
+    QString tabNotifications() const { return s(QStringLiteral("tabNotifications")); }
+    QString storeName() const { return s(QStringLiteral("storeName")); }
+    QString tradeName() const { return s(QStringLiteral("tradeName")); }
+    QString gstin() const { return s(QStringLiteral("gstin")); }
+    QString taxId() const { return s(QStringLiteral("taxId")); }
+    QString manageTaxRules() const { return s(QStringLiteral("manageTaxRules")); }
+    QString email() const { return s(QStringLiteral("email")); }
+    QString phone() const { return s(QStringLiteral("phone")); }
+    QString website() const { return s(QStringLiteral("website")); }
+    QString address() const { return s(QStringLiteral("address")); }
+    QString city() const { return s(QStringLiteral("city")); }
+    QString state() const { return s(QStringLiteral("state")); }
+    QString postalCode() const { return s(QStringLiteral("postalCode")); }
+    QString country() const { return s(QStringLiteral("country")); }
+    QString countryOther() const { return s(QStringLiteral("countryOther")); }
+    QString countryCodeIso2() const { return s(QStringLiteral("countryCodeIso2")); }
+    QString defaultCommissionRate() const { return s(QStringLiteral("defaultCommissionRate")); }
+    QString type() const { return s(QStringLiteral("type")); }
+    QString commissionPercentage() const { return s(QStringLiteral("commissionPercentage")); }
+    QString commissionFixed() const { return s(QStringLiteral("commissionFixed")); }
+    QString brandColor() const { return s(QStringLiteral("brandColor")); }
+    QString brandColorDescription() const { return s(QStringLiteral("brandColorDescription")); }
+    QString customHex() const { return s(QStringLiteral("customHex")); }
+    QString branding() const { return s(QStringLiteral("branding")); }
+    QString brandingDescription() const { return s(QStringLiteral("brandingDescription")); }
+    QString logo() const { return s(QStringLiteral("logo")); }
+    QString favicon() const { return s(QStringLiteral("favicon")); }
+    QString drawerCoverImage() const { return s(QStringLiteral("drawerCoverImage")); }
+    QString saveProfile() const { return s(QStringLiteral("saveProfile")); }
+    QString profileSaved() const { return s(QStringLiteral("profileSaved")); }
+    QString storeNameRequired() const { return s(QStringLiteral("storeNameRequired")); }
+    QString camera() const { return s(QStringLiteral("camera")); }
+    QString gallery() const { return s(QStringLiteral("gallery")); }
+    QString remove() const { return s(QStringLiteral("remove")); }
+    QString searchProductsHint() const { return s(QStringLiteral("searchProductsHint")); }
+    QString scanBarcode() const { return s(QStringLiteral("scanBarcode")); }
+    QString registerClosedBanner() const { return s(QStringLiteral("registerClosedBanner")); }
+    QString registerOptionalBanner() const { return s(QStringLiteral("registerOptionalBanner")); }
+    QString open() const { return s(QStringLiteral("open")); }
+    QString saleCompleted() const { return s(QStringLiteral("saleCompleted")); }
+    QString saleQueuedOffline() const { return s(QStringLiteral("saleQueuedOffline")); }
+    QString syncNow() const { return s(QStringLiteral("syncNow")); }
+    QString syncing() const { return s(QStringLiteral("syncing")); }
+    QString syncStatusTitle() const { return s(QStringLiteral("syncStatusTitle")); }
+    QString syncNeverRun() const { return s(QStringLiteral("syncNeverRun")); }
+    QString unsyncedSalesCount(int n) const;
+    QString lastSyncedAt(const QString& when) const;
+    QString syncCompleted() const { return s(QStringLiteral("syncCompleted")); }
+    QString menu() const { return s(QStringLiteral("menu")); }
+    QString tabAppearance() const { return s(QStringLiteral("tabAppearance")); }
+    QString navDockTitle() const { return s(QStringLiteral("navDockTitle")); }
+    QString navDockDescription() const { return s(QStringLiteral("navDockDescription")); }
+    QString navDockLeft() const { return s(QStringLiteral("navDockLeft")); }
+    QString navDockTop() const { return s(QStringLiteral("navDockTop")); }
+    QString navDockRight() const { return s(QStringLiteral("navDockRight")); }
+    QString navDockBottom() const { return s(QStringLiteral("navDockBottom")); }
+    QString navHome() const { return s(QStringLiteral("navHome")); }
+    QString featurePos() const { return s(QStringLiteral("featurePos")); }
+    QString featureKitchenDisplay() const { return s(QStringLiteral("featureKitchenDisplay")); }
+    QString featureSales() const { return s(QStringLiteral("featureSales")); }
+    QString featureQuotations() const { return s(QStringLiteral("featureQuotations")); }
+    QString featureInventory() const { return s(QStringLiteral("featureInventory")); }
+    QString featureCustomers() const { return s(QStringLiteral("featureCustomers")); }
+    QString featureCashRegister() const { return s(QStringLiteral("featureCashRegister")); }
+    QString featurePayables() const { return s(QStringLiteral("featurePayables")); }
+    QString featureDueReceivables() const { return s(QStringLiteral("featureDueReceivables")); }
+    QString featureConsignments() const { return s(QStringLiteral("featureConsignments")); }
+    QString featureServiceOrders() const { return s(QStringLiteral("featureServiceOrders")); }
+    QString featureSalesTargets() const { return s(QStringLiteral("featureSalesTargets")); }
+    QString featureReports() const { return s(QStringLiteral("featureReports")); }
+    QString featureTaxes() const { return s(QStringLiteral("featureTaxes")); }
+    QString featureAnalytics() const { return s(QStringLiteral("featureAnalytics")); }
+    QString featureStaff() const { return s(QStringLiteral("featureStaff")); }
+    QString featureOnlineCatalog() const { return s(QStringLiteral("featureOnlineCatalog")); }
+    QString featureLanguages() const { return s(QStringLiteral("featureLanguages")); }
+    QString featureDevices() const { return s(QStringLiteral("featureDevices")); }
+    QString featureSettings() const { return s(QStringLiteral("featureSettings")); }
+    QString featureRestaurantPos() const { return s(QStringLiteral("featureRestaurantPos")); }
+    QString featureFloorPlan() const { return s(QStringLiteral("featureFloorPlan")); }
+    QString featureDiningHistory() const { return s(QStringLiteral("featureDiningHistory")); }
+    QString featureAccountsReceivable() const { return s(QStringLiteral("featureAccountsReceivable")); }
+    QString featureAccountsPayable() const { return s(QStringLiteral("featureAccountsPayable")); }
+    QString featureReportsAnalytics() const { return s(QStringLiteral("featureReportsAnalytics")); }
+    QString featureMenuDishes() const { return s(QStringLiteral("featureMenuDishes")); }
+    QString featureCategories() const { return s(QStringLiteral("featureCategories")); }
+    QString featureBrands() const { return s(QStringLiteral("featureBrands")); }
+    QString featureUnits() const { return s(QStringLiteral("featureUnits")); }
+    QString featureSuppliers() const { return s(QStringLiteral("featureSuppliers")); }
+    QString featureFoodSuppliers() const { return s(QStringLiteral("featureFoodSuppliers")); }
+    QString featureGuestDirectory() const { return s(QStringLiteral("featureGuestDirectory")); }
+    QString navHeaderRestaurantOperations() const { return s(QStringLiteral("navHeaderRestaurantOperations")); }
+    QString navHeaderOrdersCash() const { return s(QStringLiteral("navHeaderOrdersCash")); }
+    QString navHeaderFinancialManagement() const { return s(QStringLiteral("navHeaderFinancialManagement")); }
+    QString navHeaderKitchenMenuCatalog() const { return s(QStringLiteral("navHeaderKitchenMenuCatalog")); }
+    QString navHeaderAdministration() const { return s(QStringLiteral("navHeaderAdministration")); }
+    QString navHeaderCashierSales() const { return s(QStringLiteral("navHeaderCashierSales")); }
+    QString navHeaderProductsInventory() const { return s(QStringLiteral("navHeaderProductsInventory")); }
+    QString restaurantPosStartOrder() const { return s(QStringLiteral("restaurantPosStartOrder")); }
+    QString restaurantPosSubtitle() const { return s(QStringLiteral("restaurantPosSubtitle")); }
+    QString restaurantPosDineIn() const { return s(QStringLiteral("restaurantPosDineIn")); }
+    QString restaurantPosDineInSubtitle() const { return s(QStringLiteral("restaurantPosDineInSubtitle")); }
+    QString restaurantPosTakeaway() const { return s(QStringLiteral("restaurantPosTakeaway")); }
+    QString restaurantPosTakeawaySubtitle() const { return s(QStringLiteral("restaurantPosTakeawaySubtitle")); }
+    QString restaurantPosDelivery() const { return s(QStringLiteral("restaurantPosDelivery")); }
+    QString restaurantPosDeliverySubtitle() const { return s(QStringLiteral("restaurantPosDeliverySubtitle")); }
+    QString orderCart() const { return s(QStringLiteral("orderCart")); }
+    QString clearCart() const { return s(QStringLiteral("clearCart")); }
+    QString cartEmptyTitle() const { return s(QStringLiteral("cartEmptyTitle")); }
+    QString cartEmptySubtitle() const { return s(QStringLiteral("cartEmptySubtitle")); }
+    QString holdCurrentCart() const { return s(QStringLiteral("holdCurrentCart")); }
+    QString cartPutOnHold() const { return s(QStringLiteral("cartPutOnHold")); }
+    QString noHeldOrders() const { return s(QStringLiteral("noHeldOrders")); }
+    QString resume() const { return s(QStringLiteral("resume")); }
+    QString addCustomer() const { return s(QStringLiteral("addCustomer")); }
+    QString hold() const { return s(QStringLiteral("hold")); }
+    QString note() const { return s(QStringLiteral("note")); }
+    QString noteChecked() const { return s(QStringLiteral("noteChecked")); }
+    QString discount() const { return s(QStringLiteral("discount")); }
+    QString discountChecked() const { return s(QStringLiteral("discountChecked")); }
+    QString paymentMethod() const { return s(QStringLiteral("paymentMethod")); }
+    QString subtotal() const { return s(QStringLiteral("subtotal")); }
+    QString grandTotal() const { return s(QStringLiteral("grandTotal")); }
+    QString cgst() const { return s(QStringLiteral("cgst")); }
+    QString sgst() const { return s(QStringLiteral("sgst")); }
+    QString itemsCountBadge(int n) const;
+    QString heldOrdersTitle(int n) const;
+    QString heldChip(int n) const;
+    QString heldCartSubtitle(int n, const QString& total) const;
+    QString completeSaleButton(const QString& amount) const;
+    QString lowStockWarning(int n) const;
+
+private:
+    using Strings = QHash<QString, QString>;
+
+    AppLocalizations(QString languageCode, const Strings* strings);
+
+    // Overrides, own table, server strings and landing table; none when none of them has a usable text.
+    std::optional<QString> lookup(const QString& key) const;
+    QString s(const QString& key) const;
+    // s(key) with every "{name}" replaced by its value, in the order given.
+    QString format(const QString& key, const QList<QPair<QString, QString>>& values) const;
+
+    QString languageCode_;
+    const Strings* strings_;
+};

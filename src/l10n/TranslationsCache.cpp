@@ -1,0 +1,11 @@
+#include "l10n/TranslationsCache.h"
+
+namespace l10n {
+
+TranslationsCache& TranslationsCache::instance()
+{
+    static TranslationsCache cache;
+    return cache;
+}
+
+} // namespace l10n

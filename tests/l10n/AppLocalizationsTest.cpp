@@ -1,0 +1,165 @@
+#include "l10n/AppLocalizations.h"
+
+#include "core/services/TranslationsCache.h"
+#include "l10n/TranslationsCache.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList placeholders(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\{\\w+\\}"));
+    QStringList found;
+    for (auto it = pattern.globalMatch(text); it.hasNext();)
+        found << it.next().captured();
+    found.sort();
+    return found;
+}
+
+class AppLocalizationsTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+    static void reset()
+    {
+        TranslationsCache::instance().clear();
+        l10n::TranslationsCache::instance().clear();
+        AppLocalizations::setCurrent(AppLocalizations());
+    }
+    static void serve(const char* language, const char* strings)
+    {
+        TranslationsCache::instance().applyFetched(language, json::parse(std::string_view(strings)).as_object(),
+                                                   std::nullopt);
+    }
+};
+
+} // namespace
+
+TEST(AppLocalizationsTables, EveryTableIsCompleteWithEnglishPlaceholders)
+{
+    const QStringList& languages = AppLocalizations::tableLanguages();
+    EXPECT_EQ(languages,
+              (QStringList{"en", "es", "fr", "de", "ar", "hi", "pt", "it", "zh", "ja", "ru", "id", "tr"}));
+
+    const QStringList& keys = AppLocalizations::keys();
+    ASSERT_EQ(keys.size(), 162);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 162) << "duplicate key";
+
+    const QStringList& englishOnly = AppLocalizations::englishOnlyKeys();
+    ASSERT_EQ(englishOnly.size(), 11);
+    for (const QString& key : englishOnly)
+        EXPECT_TRUE(keys.contains(key)) << key.toStdString();
+
+    for (const QString& key : keys) {
+        const auto english = AppLocalizations::builtIn("en", key);
+        ASSERT_TRUE(english.has_value()) << key.toStdString();
+        ASSERT_FALSE(english->trimmed().isEmpty()) << key.toStdString();
+        const QStringList expected = placeholders(*english);
+        for (const QString& language : languages.mid(1)) {
+            const auto text = AppLocalizations::builtIn(language, key);
+            const std::string where = language.toStdString() + ": " + key.toStdString();
+            if (englishOnly.contains(key)) {
+                EXPECT_FALSE(text.has_value()) << where;
+                continue;
+            }
+            ASSERT_TRUE(text.has_value()) << where;
+            EXPECT_FALSE(text->trimmed().isEmpty()) << where;
+            EXPECT_EQ(placeholders(*text), expected) << where;
+        }
+    }
+}
+
+TEST_F(AppLocalizationsTest, LookupOrder)
+{
+    serve("tr", R"({"changePassword":"Parola Değiştir","signIn":"Oturum aç","navMenuSaved":"   "})");
+    serve("bn", R"({"signIn":"সাইন ইন","viewCart":"কার্ট দেখুন"})");
+    serve("en", R"({"signIn":"Log in","viewCart":"Open cart","blankKey":"  "})");
+    serve("es", R"({"Pricing":"Tarifas"})");
+    l10n::TranslationsCache::instance().put("de", {{"signIn", "Einloggen"}, {"cancel", " "}});
+
+    struct Case {
+        const char* language;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"tr", "changePassword", "Parola Değiştir"}, // not in the Turkish table: the server string
+        {"tr", "signIn", "Giriş yap"},               // the built-in table wins over the server
+        {"tr", "navMenuSaved", "Navigation menu updated."}, // a server string of spaces is ignored
+        {"tr", "timezoneManualOverride", "Specific Timezone (Manual Override)"},
+        {"bn", "signIn", "Sign in"},                 // no Bengali table: the English one comes first
+        {"bn", "viewCart", "কার্ট দেখুন"},           // ... and the server fills what English lacks
+        {"en", "signIn", "Sign in"},
+        {"en", "viewCart", "Open cart"},
+        {"en", "blankKey", "blankKey"},
+        {"de", "signIn", "Einloggen"},               // the override store comes first
+        {"de", "cancel", "Abbrechen"},               // unless its entry is blank
+        {"de", "Pricing", "Preise"},                 // the landing table
+        {"es", "Pricing", "Tarifas"},                // server strings before the landing table
+        {"ko", "Features", "Features"},
+        {"fr", "noSuchKey", "noSuchKey"},
+    };
+    for (const auto& c : cases) {
+        const auto texts = AppLocalizations::forLanguage(c.language);
+        EXPECT_EQ(texts.text(c.key), QString::fromUtf8(c.expected)) << c.language << " " << c.key;
+    }
+    EXPECT_EQ(AppLocalizations::forLanguage("tr").changePassword(), "Parola Değiştir");
+    EXPECT_EQ(AppLocalizations::forLanguage("bn").signIn(), "Sign in");
+}
+
+TEST_F(AppLocalizationsTest, TextFallsBackToTheGivenWordingThenTheKey)
+{
+    const auto texts = AppLocalizations::forLanguage("fr");
+    EXPECT_EQ(texts.text("viewCart", QStringLiteral("View Cart")), "View Cart");
+    EXPECT_EQ(texts.text("viewCart"), "viewCart");
+    EXPECT_EQ(texts.text("Retail & Supermarket", QStringLiteral("Retail & Supermarket")),
+              "Commerce de détail et supermarché");
+    // A key of the English table gives its English text, not the fallback.
+    EXPECT_EQ(AppLocalizations::forLanguage("ko").text("syncNow", QStringLiteral("Sync")), "Sync Now");
+    EXPECT_EQ(AppLocalizations::forLanguage("fr").text("changePassword", QStringLiteral("x")), "Change Password");
+}
+
+TEST_F(AppLocalizationsTest, FormatsPlaceholders)
+{
+    const auto en = AppLocalizations::forLanguage("en");
+    EXPECT_EQ(en.heldCartSubtitle(3, "$12.00"), "3 items · Total: $12.00");
+    EXPECT_EQ(en.completeSaleButton("$0.50"), "Complete Sale · $0.50");
+    EXPECT_EQ(en.unsyncedSalesCount(-2), "-2 sale(s) waiting to sync");
+    EXPECT_EQ(en.lastSyncedAt("5 min ago"), "Last synced 5 min ago");
+    EXPECT_EQ(en.timezoneUseCountryDefault("Asia/Kolkata"), "Use country default (Asia/Kolkata)");
+
+    const auto de = AppLocalizations::forLanguage("de");
+    EXPECT_EQ(de.heldCartSubtitle(3, "$12.00"), "3 Artikel · Summe: $12.00");
+    EXPECT_EQ(de.heldChip(12), "Geparkt (12)");
+    EXPECT_EQ(de.timezoneUseCountryDefault("Europe/Berlin"), "Use country default (Europe/Berlin)");
+    EXPECT_EQ(AppLocalizations::forLanguage("ar").itemsCountBadge(4), "عدد العناصر: 4");
+
+    // Only the brace form is filled here; a text in another form is shown as it came.
+    l10n::TranslationsCache::instance().put("es", {{"itemsCountBadge", ":n artículos {n}"}});
+    EXPECT_EQ(AppLocalizations::forLanguage("es").itemsCountBadge(2), ":n artículos 2");
+    serve("tr", R"({"timezoneUseCountryDefault":"Ülke varsayılanı (:zone) {zone}"})");
+    EXPECT_EQ(AppLocalizations::forLanguage("tr").timezoneUseCountryDefault("Europe/Istanbul"),
+              "Ülke varsayılanı (:zone) Europe/Istanbul");
+}
+
+TEST_F(AppLocalizationsTest, LanguageCodesAndTheCurrentInstance)
+{
+    const std::pair<const char*, const char*> codes[] = {
+        {"in", "id"}, {"iw", "he"}, {"pt-BR", "pt"}, {"zh_Hant", "zh"}, {"", "en"}, {"FR", "fr"},
+    };
+    for (const auto& [given, code] : codes)
+        EXPECT_EQ(AppLocalizations::forLanguage(given).languageCode(), code) << given;
+    EXPECT_EQ(AppLocalizations::forLanguage("in").signIn(), "Masuk");
+    EXPECT_EQ(AppLocalizations::forLanguage("iw").signIn(), "Sign in");
+
+    EXPECT_EQ(AppLocalizations().languageCode(), "en");
+    EXPECT_EQ(AppLocalizations::current().syncStatusTitle(), "Offline sync");
+    AppLocalizations::setCurrent(AppLocalizations::forLanguage("ja"));
+    EXPECT_EQ(AppLocalizations::current().languageCode(), "ja");
+    EXPECT_EQ(AppLocalizations::current().syncStatusTitle(), "オフライン同期");
+}
