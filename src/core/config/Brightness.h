@@ -1,0 +1,4 @@
+#pragma once
+
+// The two brightnesses a theme is built for.
+enum class Brightness { light, dark };
