@@ -168,8 +168,9 @@ void BootstrapCache::adoptCompany(const std::optional<QString>& companyId)
     if (!companyId || companyId->isEmpty() || companyId == companyId_)
         return;
     // Parts whose company is unknown cannot be shown to anyone with certainty; they go too.
-    log(QStringLiteral("Bootstrap: dropping the stored configuration of company %1 for company %2")
-            .arg(companyId_.value_or(QStringLiteral("(unknown)")), *companyId));
+    if (companyId_)
+        log(QStringLiteral("Bootstrap: dropping the stored configuration of company %1 for company %2")
+                .arg(*companyId_, *companyId));
     forgetParts();
     companyId_ = companyId;
     preferences().writeText(QString::fromLatin1(companyKey), *companyId, "BootstrapCache.adoptCompany");
