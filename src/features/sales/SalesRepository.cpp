@@ -95,8 +95,12 @@ QCoro::Task<QStringList> SalesRepository::pushSalesBatch(json::Array records, st
     if (records.empty())
         co_return QStringList{};
     json::Value body(json::Object{{"sales", std::move(records)}});
-    const json::Object answer = storeId ? co_await api_.postForStore(kSyncPush, std::move(body), *storeId)
-                                        : co_await api_.post(kSyncPush, std::move(body));
+    // GCC 12 mishandles co_await inside a conditional expression: one await per statement.
+    json::Object answer;
+    if (storeId)
+        answer = co_await api_.postForStore(kSyncPush, std::move(body), *storeId);
+    else
+        answer = co_await api_.post(kSyncPush, std::move(body));
     QStringList ids;
     if (const json::Array* list = json::asArray(answer.if_contains("synced_ids"))) {
         for (const json::Value& id : *list)

@@ -524,9 +524,12 @@ QCoro::Task<void> SyncEngine::pushMutations(QStringList& errors)
 
         std::exception_ptr failure;
         try {
-            const json::Object answer = group.store
-                ? co_await api_.postForStore(kSyncBatch, std::move(body), *group.store)
-                : co_await api_.post(kSyncBatch, std::move(body));
+            // GCC 12 mishandles co_await inside a conditional expression: one await per statement.
+            json::Object answer;
+            if (group.store)
+                answer = co_await api_.postForStore(kSyncBatch, std::move(body), *group.store);
+            else
+                answer = co_await api_.post(kSyncBatch, std::move(body));
             ensureAlive(self);
             QHash<QString, QString> serverIds;
             if (const json::Object* map = json::asObject(answer.if_contains("id_map"))) {
