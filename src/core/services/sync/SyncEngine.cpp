@@ -537,8 +537,10 @@ QCoro::Task<void> SyncEngine::pushMutations(QStringList& errors)
                     serverIds.insert(json::toQString(entry.key()), json::textForm(entry.value()));
             }
             co_await db_.markMutationsSynced(ids, serverIds);
-            const json::Value* conflicts = answer.if_contains("conflicts");
-            co_await recordConflicts(conflicts ? *conflicts : json::Value());
+            json::Value conflicts;
+            if (const json::Value* reported = answer.if_contains("conflicts"))
+                conflicts = *reported;
+            co_await recordConflicts(std::move(conflicts));
         } catch (const EngineGone&) {
             throw;
         } catch (...) {
