@@ -57,3 +57,49 @@ QCoro::Task<TaxJurisdictionPresets> TaxesRepository::fetchJurisdictionPresets()
     presets.rules = ModelList::fromValues<TaxRulePreset>(ApiAnswer::objects(o, "rules"));
     co_return presets;
 }
+
+namespace {
+
+json::Object taxBody(const QString& name, double rate, bool isDefault, bool active)
+{
+    json::Object body;
+    body["name"] = json::str(name);
+    body["rate"] = rate;
+    body["is_default"] = isDefault;
+    body["active"] = active;
+    return body;
+}
+
+} // namespace
+
+QCoro::Task<void> TaxesRepository::createTax(QString name, double rate, bool isDefault, bool active)
+{
+    ApiClient& api = api_;
+    co_await api.post(QStringLiteral("/taxes"), json::Value(taxBody(name, rate, isDefault, active)));
+}
+
+QCoro::Task<void> TaxesRepository::updateTax(QString id, QString name, double rate, bool isDefault, bool active)
+{
+    ApiClient& api = api_;
+    co_await api.put(ApiEndpoints::tax(id), json::Value(taxBody(name, rate, isDefault, active)));
+}
+
+QCoro::Task<void> TaxesRepository::deleteTax(QString id)
+{
+    ApiClient& api = api_;
+    const QString path = ApiEndpoints::tax(id);
+
+    OfflineWriteable::Change change(path, QStringLiteral("tax_rule"), id, QStringLiteral("delete"), json::Object{});
+    change.method = QStringLiteral("DELETE");
+    change.cacheBucket = kTaxes;
+
+    std::function<QCoro::Task<void>()> online = [api = &api, path]() -> QCoro::Task<void> { co_await api->del(path); };
+    std::function<QCoro::Task<void>()> offline = []() -> QCoro::Task<void> { co_return; };
+    co_await writeThrough<void>(std::move(change), std::move(online), std::move(offline));
+}
+
+QCoro::Task<void> TaxesRepository::setDefaultTax(QString id)
+{
+    ApiClient& api = api_;
+    co_await api.post(ApiEndpoints::taxSetDefault(id));
+}

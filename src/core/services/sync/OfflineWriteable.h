@@ -54,21 +54,31 @@ public:
     // reach the caller (the cache may then already hold the optimistic row).
     static QCoro::Task<void> applyOffline(AppDatabase& store, Change change);
 
+    // The rule against an explicit store, for coroutines that may outlive their repository: a repository
+    // that awaits anything before its write passes the store it took at its start.
+    template <typename T>
+    static QCoro::Task<T> writeThroughTo(AppDatabase& store, Change change, std::function<QCoro::Task<T>()> onlineCall,
+                                         std::function<QCoro::Task<T>()> offlineResult);
+
 protected:
     // The store the offline path writes to.
     virtual AppDatabase& offlineStore() = 0;
 
+    // Server first; on a failure without an answer or with a status of 500 or more, the cache change and the
+    // queued change, then the offline result. Gives the result of whichever action ran last.
     template <typename T>
     QCoro::Task<T> writeThrough(Change change, std::function<QCoro::Task<T>()> onlineCall,
-                                std::function<QCoro::Task<T>()> offlineResult);
+                                std::function<QCoro::Task<T>()> offlineResult)
+    {
+        return writeThroughTo<T>(offlineStore(), std::move(change), std::move(onlineCall), std::move(offlineResult));
+    }
 };
 
 template <typename T>
-QCoro::Task<T> OfflineWriteable::writeThrough(Change change, std::function<QCoro::Task<T>()> onlineCall,
-                                              std::function<QCoro::Task<T>()> offlineResult)
+QCoro::Task<T> OfflineWriteable::writeThroughTo(AppDatabase& store, Change change,
+                                                std::function<QCoro::Task<T>()> onlineCall,
+                                                std::function<QCoro::Task<T>()> offlineResult)
 {
-    // The repository may be gone once a request is answered (its screen closed); the store outlives it.
-    AppDatabase& store = offlineStore();
     try {
         if constexpr (std::is_void_v<T>) {
             co_await onlineCall();
