@@ -8,7 +8,10 @@
 #include "core/utils/Detached.h"
 #include "core/utils/IsoDateTime.h"
 #include "features/auth/AuthProvider.h"
+#include "features/customers/CustomersRepository.h"
+#include "features/inventory/InventoryRepository.h"
 #include "features/sales/SalesRepository.h"
+#include "features/taxes/TaxesRepository.h"
 
 #include <QCoroSignal>
 #include <QDeadlineTimer>
@@ -598,9 +601,62 @@ QCoro::Task<void> SyncEngine::pushSales(QStringList& errors)
 
 // ---- pulling ---------------------------------------------------------------------------------------------------
 
-QCoro::Task<void> SyncEngine::pullCatalog(QStringList&)
+namespace {
+
+template <typename Model>
+json::Array rowsOf(const std::vector<Model>& models)
 {
-    co_return;
+    json::Array rows;
+    rows.reserve(models.size());
+    for (const Model& m : models)
+        rows.push_back(m.toJson());
+    return rows;
+}
+
+} // namespace
+
+// Each list is independent: a server failure of one (when its repository had no cached copy to give either)
+// is noted and the next is still read. Other errors, a file that cannot be written above all, end the run.
+QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors)
+{
+    QPointer<SyncEngine> self(this);
+    std::optional<QString> failure;
+    try {
+        const InventoryCatalog catalog = co_await inventory_.fetchCatalog();
+        ensureAlive(self);
+        co_await db_.replaceCacheBucket(api_.cacheBucket(QStringLiteral("products")), rowsOf(catalog.products));
+        co_await db_.replaceCacheBucket(QStringLiteral("categories"), rowsOf(catalog.categories));
+        co_await db_.replaceCacheBucket(QStringLiteral("payment_methods"), rowsOf(catalog.paymentMethods));
+    } catch (const ApiException& e) {
+        failure = e.message;
+    }
+    ensureAlive(self);
+    if (failure)
+        errors << QStringLiteral("Catalog: ") + *failure;
+
+    failure.reset();
+    try {
+        const std::vector<CustomerModel> customers = co_await customers_.fetchCustomers();
+        ensureAlive(self);
+        co_await db_.replaceCacheBucket(QStringLiteral("customers"), rowsOf(customers));
+    } catch (const ApiException& e) {
+        failure = e.message;
+    }
+    ensureAlive(self);
+    if (failure)
+        errors << QStringLiteral("Customers: ") + *failure;
+
+    failure.reset();
+    try {
+        const std::vector<TaxRuleModel> taxes = co_await taxes_.fetchTaxes();
+        ensureAlive(self);
+        co_await db_.replaceCacheBucket(QStringLiteral("taxes"), rowsOf(taxes));
+    } catch (const ApiException& e) {
+        failure = e.message;
+    }
+    ensureAlive(self);
+    if (failure)
+        errors << QStringLiteral("Taxes: ") + *failure;
 }
 
 QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors)

@@ -110,12 +110,15 @@ SyncStatusSheet::SyncStatusSheet(QWidget* parent, SyncEngine* engine)
     conflictScroll_->setObjectName(QStringLiteral("syncSheetConflictScroll"));
     conflictScroll_->setWidgetResizable(true);
     conflictScroll_->setFrameShape(QFrame::NoFrame);
+    conflictScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    conflictScroll_->viewport()->setAutoFillBackground(false);
     conflictList_ = new QWidget;
     conflictList_->setObjectName(QStringLiteral("syncSheetConflictList"));
     conflictRows_ = new QVBoxLayout(conflictList_);
     conflictRows_->setContentsMargins(0, 0, 0, 0);
     conflictRows_->setSpacing(4);
     conflictScroll_->setWidget(conflictList_);
+    conflictList_->setAutoFillBackground(false); // setWidget turned it on; the sheet's surface shows through
     conflicts->addWidget(conflictScroll_, 1);
     column->addWidget(conflictsSection_, 1);
 
@@ -238,6 +241,9 @@ void SyncStatusSheet::fillConflicts()
         conflictRows_->addWidget(entry);
     }
     conflictRows_->addStretch(1);
+    // Room for the rows themselves, up to a few of them; longer lists scroll.
+    conflictList_->adjustSize();
+    conflictScroll_->setMinimumHeight(qMin(conflictList_->sizeHint().height(), 180));
 }
 
 void SyncStatusSheet::placeIn(const QWidget* window)
