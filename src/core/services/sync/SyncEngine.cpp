@@ -316,6 +316,8 @@ QCoro::Task<void> SyncEngine::retryFailed()
 {
     QPointer<SyncEngine> self(this);
     co_await db_.resetStuckMutations();
+    if (!self)
+        co_return;
     co_await refreshUnsyncedCount();
     if (self)
         co_await syncNow();
@@ -325,10 +327,12 @@ QCoro::Task<void> SyncEngine::retryFailed()
 
 QCoro::Task<void> SyncEngine::queueOfflineSale(QDateTime saleTime, QString saleId, json::Object sale)
 {
+    QPointer<SyncEngine> self(this);
     if (api_.storeId)
         sale["_store_id"] = *api_.storeId;
     co_await db_.insertOutboxSale(saleTime, saleId, std::move(sale));
-    co_await refreshUnsyncedCount();
+    if (self)
+        co_await refreshUnsyncedCount();
 }
 
 QCoro::Task<void> SyncEngine::enqueueMutation(QString endpoint, QString entity, QString externalId, QString method,
@@ -351,6 +355,8 @@ QCoro::Task<void> SyncEngine::enqueueMutation(QString endpoint, QString entity, 
     change.attemptCount = 0;
     change.createdAt = now();
     co_await db_.enqueueMutation(std::move(change));
+    if (!self)
+        co_return;
     co_await refreshUnsyncedCount();
     if (self && isOnline_ && !isSyncing_)
         startRun();
