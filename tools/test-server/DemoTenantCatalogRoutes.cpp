@@ -2,10 +2,677 @@
 
 #include "test-server/MerkaTestServer.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <memory>
+
 namespace testserver {
 
-void DemoTenant::installCatalogRoutes(MerkaTestServer&)
+namespace {
+
+// What the catalog routes keep beside the tenant's own lists.
+struct CatalogState {
+    json::Array categories;
+    json::Array paymentMethods;
+    QHash<QString, json::Array> ledgers; // customer id -> ledger rows, oldest first
+    qint64 nextLedgerId = 1;
+};
+
+ServerReply failure(const QString& message, int status)
 {
+    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
+}
+
+ServerReply invalid(const char* field, const QString& message)
+{
+    json::Array messages;
+    messages.emplace_back(json::str(message));
+    json::Object errors;
+    errors[field] = std::move(messages);
+    return ServerReply::json(
+        json::Object{{"success", false}, {"message", json::str(message)}, {"errors", std::move(errors)}}, 422);
+}
+
+ServerReply unauthenticated() { return failure(QStringLiteral("Unauthenticated."), 401); }
+
+ServerReply ok(json::Object body, int status = 200)
+{
+    json::Object out{{"success", true}};
+    for (auto& kv : body)
+        out[kv.key()] = std::move(kv.value());
+    return ServerReply::json(out, status);
+}
+
+json::Object bodyOf(const RecordedRequest& request)
+{
+    const json::Value body = request.jsonBody();
+    return body.is_object() ? body.get_object() : json::Object{};
+}
+
+QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
+
+QString idOf(const json::Object& row)
+{
+    const json::Value* id = row.if_contains("id");
+    return id ? json::textForm(*id) : QString();
+}
+
+// A record is found by the server's id or by the client's id it was created with, so a change queued
+// offline under the client's id still reaches the record after the create went through.
+json::Object* findRecord(json::Array& rows, const QString& id)
+{
+    if (id.isEmpty())
+        return nullptr;
+    for (json::Value& v : rows) {
+        json::Object* row = v.if_object();
+        if (!row)
+            continue;
+        if (idOf(*row) == id || json::readString(*row, "external_id") == id)
+            return row;
+    }
+    return nullptr;
+}
+
+bool eraseRecord(json::Array& rows, const QString& id)
+{
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        const json::Object* row = it->if_object();
+        if (row && (idOf(*row) == id || json::readString(*row, "external_id") == id)) {
+            rows.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+qint64 nextId(const json::Array& rows)
+{
+    qint64 max = 0;
+    for (const json::Value& v : rows) {
+        if (const json::Object* row = v.if_object())
+            max = std::max(max, json::readInt(*row, "id", 0));
+    }
+    return max + 1;
+}
+
+json::Value updatedAtOf(const json::Object& row)
+{
+    const QString text = json::readString(row, "updated_at");
+    return text.isEmpty() ? json::Value(nullptr) : json::str(text);
+}
+
+// A number the client sent: a JSON number, or none.
+std::optional<double> numberField(const json::Object& body, std::string_view key)
+{
+    const json::Value* v = body.if_contains(key);
+    if (!v || !(v->is_int64() || v->is_uint64() || v->is_double()))
+        return std::nullopt;
+    return json::numberOf(*v);
+}
+
+// ---- products -------------------------------------------------------------------------------------------
+
+QString categoryNameOf(const json::Object& product, const json::Array& categories)
+{
+    if (const auto name = json::readOptString(product, "category_name"); name && !name->isEmpty())
+        return *name;
+    const QString categoryId = json::readString(product, "category_id");
+    for (const json::Value& v : categories) {
+        const json::Object& c = v.get_object();
+        if (idOf(c) == categoryId)
+            return json::readString(c, "name");
+    }
+    return QStringLiteral("General");
+}
+
+// The product as the point-of-sale API lists it. The seeded rows use older key names ("price",
+// "stock_quantity", "is_active", a tax rule id); rows written through the API use the list's own.
+json::Object productView(const json::Object& p, const json::Array& categories, const json::Array& taxRules)
+{
+    const double stock = json::readDouble(p, {"current_stock", "stock_quantity"}, 0.0);
+    const double minimum = json::readDouble(p, "minimum_stock", 0.0);
+    double taxRate = json::readDouble(p, "tax_rate", 0.0);
+    if (!p.contains("tax_rate")) {
+        const QString ruleId = json::readString(p, "tax_rule_id");
+        for (const json::Value& v : taxRules) {
+            if (idOf(v.get_object()) == ruleId)
+                taxRate = json::readDouble(v.get_object(), "rate", 0.0);
+        }
+    }
+    json::Object o;
+    o["id"] = p.contains("id") ? p.at("id") : json::Value(nullptr);
+    o["external_id"] = json::str(json::readString(p, "external_id"));
+    o["name"] = json::str(json::readString(p, "name"));
+    o["description"] = json::str(json::readString(p, "description"));
+    o["barcode"] = json::str(json::readString(p, "barcode"));
+    o["sku"] = json::str(json::readString(p, "sku"));
+    o["sale_price"] = json::readDouble(p, {"sale_price", "price"}, 0.0);
+    o["cost_price"] = json::readDouble(p, "cost_price", 0.0);
+    o["current_stock"] = stock;
+    o["minimum_stock"] = minimum;
+    o["unit"] = json::str(json::readString(p, "unit", QStringLiteral("pcs")));
+    o["category_id"] = p.contains("category_id") ? json::str(json::readString(p, "category_id")) : json::Value(nullptr);
+    o["category_name"] = json::str(categoryNameOf(p, categories));
+    o["brand_name"] = json::str(json::readString(p, "brand_name"));
+    const QString image = json::readString(p, "image_url");
+    o["image_url"] = image.isEmpty() ? json::Value(nullptr) : json::str(image);
+    o["tax_rate"] = taxRate;
+    o["active"] = json::readBool(p, {"active", "is_active"}, true);
+    o["is_low_stock"] = minimum > 0 && stock <= minimum;
+    o["updated_at"] = updatedAtOf(p);
+    return o;
+}
+
+// Applies a product payload to a stored row. The payload is the whole record: optional texts it leaves
+// out were cleared, except the image, which has its own upload.
+std::optional<ServerReply> applyProduct(json::Object& row, const json::Object& body)
+{
+    const QString name = json::readString(body, "name").trimmed();
+    if (name.isEmpty())
+        return invalid("name", QStringLiteral("The name field is required."));
+    for (const char* key : {"sale_price", "cost_price", "current_stock", "minimum_stock", "tax_rate"}) {
+        if (body.contains(key) && !numberField(body, key))
+            return invalid(key, QStringLiteral("The %1 must be a number.").arg(QLatin1String(key)));
+    }
+    if (numberField(body, "sale_price").value_or(0.0) < 0)
+        return invalid("sale_price", QStringLiteral("The sale price must be at least 0."));
+
+    for (const char* legacy : {"price", "stock_quantity", "is_active", "tax_rule_id"})
+        json::eraseKey(row, legacy);
+    row["name"] = json::str(name);
+    for (const char* key : {"description", "barcode", "sku", "brand_name"})
+        row[key] = json::str(json::readString(body, key).trimmed());
+    for (const char* key : {"sale_price", "cost_price", "current_stock", "minimum_stock", "tax_rate"})
+        row[key] = numberField(body, key).value_or(0.0);
+    row["unit"] = json::str(json::readString(body, "unit", QStringLiteral("pcs")));
+    const QString category = json::readString(body, "category_name").trimmed();
+    row["category_name"] = json::str(category.isEmpty() ? QStringLiteral("General") : category);
+    json::eraseKey(row, "category_id");
+    if (const auto image = json::readOptString(body, "image_url"))
+        row["image_url"] = json::str(*image);
+    row["active"] = true;
+    row["updated_at"] = json::str(nowText());
+    return std::nullopt;
+}
+
+// The value of one form field of a multipart body, and the file name it carries (empty for a plain field).
+struct FormPart {
+    QByteArray content;
+    QString fileName;
+};
+
+std::optional<FormPart> multipartField(const RecordedRequest& request, const QByteArray& field)
+{
+    static const QRegularExpression boundaryPattern(QStringLiteral("boundary=\"?([^\";]+)\"?"));
+    const auto match = boundaryPattern.match(QString::fromLatin1(request.header("Content-Type")));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QByteArray delimiter = "--" + match.captured(1).toLatin1();
+    const QByteArray& body = request.body;
+    qsizetype at = body.indexOf(delimiter);
+    while (at >= 0) {
+        const qsizetype headersStart = at + delimiter.size() + 2; // past "\r\n"
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", headersStart);
+        if (headersEnd < 0)
+            return std::nullopt;
+        const qsizetype next = body.indexOf("\r\n" + delimiter, headersEnd);
+        if (next < 0)
+            return std::nullopt;
+        const QByteArray headers = body.mid(headersStart, headersEnd - headersStart);
+        if (headers.contains("name=\"" + field + "\"")) {
+            FormPart part;
+            part.content = body.mid(headersEnd + 4, next - headersEnd - 4);
+            static const QRegularExpression filePattern(QStringLiteral("filename=\"([^\"]*)\""));
+            const auto file = filePattern.match(QString::fromUtf8(headers));
+            if (file.hasMatch())
+                part.fileName = file.captured(1);
+            return part;
+        }
+        at = next + 2;
+    }
+    return std::nullopt;
+}
+
+// One line of a comma-separated file; fields may be quoted with "" for a quote inside.
+QStringList csvFields(const QString& line)
+{
+    QStringList out;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            out << field.trimmed();
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    out << field.trimmed();
+    return out;
+}
+
+// ---- customers ------------------------------------------------------------------------------------------
+
+json::Object customerView(const json::Object& c)
+{
+    json::Object o;
+    o["id"] = c.contains("id") ? c.at("id") : json::Value(nullptr);
+    o["external_id"] = json::str(json::readString(c, "external_id"));
+    for (const char* key : {"name", "phone", "email", "document", "address", "city", "state"})
+        o[key] = json::str(json::readString(c, key));
+    o["balance_due"] = json::readDouble(c, "balance_due", 0.0);
+    o["loyalty_points"] = json::readInt(c, "loyalty_points", 0);
+    o["custom_fields"] = json::readObject(c, "custom_fields");
+    o["updated_at"] = updatedAtOf(c);
+    return o;
+}
+
+std::optional<ServerReply> applyCustomer(json::Object& row, const json::Object& body)
+{
+    const QString name = json::readString(body, "name").trimmed();
+    if (name.isEmpty())
+        return invalid("name", QStringLiteral("The name field is required."));
+    const QString email = json::readString(body, "email").trimmed();
+    if (!email.isEmpty() && !email.contains(u'@'))
+        return invalid("email", QStringLiteral("The email must be a valid email address."));
+    if (body.contains("custom_fields") && !body.at("custom_fields").is_object())
+        return invalid("custom_fields", QStringLiteral("The custom fields must be an object."));
+
+    row["name"] = json::str(name);
+    for (const char* key : {"phone", "email", "document", "address", "city", "state"})
+        row[key] = json::str(json::readString(body, key).trimmed());
+    if (const json::Object* fields = json::asObject(body.if_contains("custom_fields")))
+        row["custom_fields"] = *fields;
+    else if (!row.contains("custom_fields"))
+        row["custom_fields"] = json::Object{};
+    row["updated_at"] = json::str(nowText());
+    return std::nullopt;
+}
+
+// ---- taxes ----------------------------------------------------------------------------------------------
+
+json::Object taxView(const json::Object& t)
+{
+    json::Object o;
+    o["id"] = t.contains("id") ? t.at("id") : json::Value(nullptr);
+    o["name"] = json::str(json::readString(t, "name"));
+    o["rate"] = json::readDouble(t, "rate", 0.0);
+    o["is_default"] = json::readBool(t, "is_default", false);
+    o["active"] = json::readBool(t, {"active", "is_active"}, true);
+    return o;
+}
+
+void clearDefault(json::Array& taxRules)
+{
+    for (json::Value& v : taxRules) {
+        if (json::Object* t = v.if_object())
+            (*t)["is_default"] = false;
+    }
+}
+
+// Validates and applies a tax body to a row; the caller clears the other defaults when this one becomes it.
+std::optional<ServerReply> applyTax(json::Object& row, const json::Object& body)
+{
+    const QString name = json::readString(body, "name").trimmed();
+    if (name.isEmpty())
+        return invalid("name", QStringLiteral("The name field is required."));
+    const std::optional<double> rate = numberField(body, "rate");
+    if (!rate || *rate < 0 || *rate > 100)
+        return invalid("rate", QStringLiteral("The rate must be a number between 0 and 100."));
+    json::eraseKey(row, "is_active");
+    row["name"] = json::str(name);
+    row["rate"] = *rate;
+    row["is_default"] = json::readBool(body, "is_default", false);
+    row["active"] = json::readBool(body, "active", true);
+    return std::nullopt;
+}
+
+json::Object presetsFor(const QString& country)
+{
+    auto rule = [](const char* name, double rate, bool isDefault) {
+        return json::Object{{"name", name}, {"rate", rate}, {"is_default", isDefault}};
+    };
+    json::Array rules;
+    if (country == u"US") {
+        rules.emplace_back(rule("Sales Tax", 8.875, true));
+        rules.emplace_back(rule("Exempt", 0.0, false));
+    } else if (country == u"IN") {
+        rules.emplace_back(rule("GST 5%", 5.0, false));
+        rules.emplace_back(rule("GST 12%", 12.0, false));
+        rules.emplace_back(rule("GST 18%", 18.0, true));
+        rules.emplace_back(rule("GST 28%", 28.0, false));
+    }
+    return json::Object{{"country", json::str(country)}, {"rules", std::move(rules)}};
+}
+
+} // namespace
+
+void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
+{
+    auto state = std::make_shared<CatalogState>();
+    state->categories = json::Array{
+        json::Object{{"id", 1}, {"name", "Coffee & Tea"}, {"type", "product"}, {"color", "#8D6E63"}, {"active", true}},
+        json::Object{{"id", 2}, {"name", "Bakery"}, {"type", "product"}, {"color", "#FFB300"}, {"active", true}},
+        json::Object{{"id", 3}, {"name", "Drinks"}, {"type", "product"}, {"color", "#29B6F6"}, {"active", true}},
+    };
+    state->paymentMethods = json::Array{
+        json::Object{{"id", 1}, {"name", "Cash"}, {"code", "cash"}, {"is_active", true}, {"order_index", 0}},
+        json::Object{{"id", 2}, {"name", "Card"}, {"code", "card"}, {"is_active", true}, {"order_index", 1}},
+        json::Object{{"id", 3}, {"name", "Store Credit"}, {"code", "credit"}, {"is_active", true}, {"order_index", 2}},
+    };
+    // The seeded balance due comes from one unpaid sale.
+    for (const json::Value& v : customers_) {
+        const json::Object& c = v.get_object();
+        const double due = json::readDouble(c, "balance_due", 0.0);
+        if (due <= 0)
+            continue;
+        state->ledgers[idOf(c)].emplace_back(json::Object{
+            {"type", "invoice"},
+            {"id", state->nextLedgerId},
+            {"sale_number", json::str(QStringLiteral("S-%1").arg(1000 + state->nextLedgerId))},
+            {"date", json::str(QDateTime::currentDateTimeUtc().addDays(-3).toString(Qt::ISODateWithMs))},
+            {"total", due},
+            {"due_amount", due},
+            {"status", "unpaid"},
+        });
+        ++state->nextLedgerId;
+    }
+
+    // ---- inventory ----
+
+    server.posRoute("GET", QStringLiteral("/inventory"), [this, state](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        json::Array products;
+        for (const json::Value& v : products_)
+            products.emplace_back(productView(v.get_object(), state->categories, taxRules_));
+        return ok(json::Object{
+            {"products", std::move(products)},
+            {"categories", state->categories},
+            {"payment_methods", state->paymentMethods},
+        });
+    });
+
+    server.posRoute("POST", QStringLiteral("/inventory/product"), [this, state](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        const json::Object body = bodyOf(request);
+        json::Object* row = findRecord(products_, json::readString(body, "id"));
+        if (!row)
+            row = findRecord(products_, json::readString(body, "external_id"));
+        if (row) {
+            json::Object updated = *row;
+            if (auto refused = applyProduct(updated, body))
+                return *refused;
+            *row = std::move(updated);
+            return ok(json::Object{{"product", productView(*row, state->categories, taxRules_)}});
+        }
+        json::Object created{{"id", nextId(products_)}, {"external_id", json::str(json::readString(body, "external_id"))}};
+        if (auto refused = applyProduct(created, body))
+            return *refused;
+        products_.emplace_back(created);
+        return ok(json::Object{{"product", productView(created, state->categories, taxRules_)}}, 201);
+    });
+
+    server.posRoute("POST", QStringLiteral("/inventory/adjust"), [this, state](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        const json::Object body = bodyOf(request);
+        json::Object* row = findRecord(products_, json::readString(body, "product_id"));
+        if (!row)
+            return failure(QStringLiteral("Product not found."), 404);
+        const QString type = json::readString(body, "type");
+        if (type != u"add" && type != u"subtract" && type != u"set")
+            return invalid("type", QStringLiteral("The type must be add, subtract or set."));
+        const std::optional<double> quantity = numberField(body, "quantity");
+        if (!quantity || *quantity < 0)
+            return invalid("quantity", QStringLiteral("The quantity must be a number of at least 0."));
+        double stock = json::readDouble(*row, {"current_stock", "stock_quantity"}, 0.0);
+        if (type == u"add")
+            stock += *quantity;
+        else if (type == u"subtract")
+            stock -= *quantity;
+        else
+            stock = *quantity;
+        json::eraseKey(*row, "stock_quantity");
+        (*row)["current_stock"] = stock;
+        (*row)["updated_at"] = json::str(nowText());
+        return ok(json::Object{{"product", productView(*row, state->categories, taxRules_)}});
+    });
+
+    server.posRoute("DELETE", QStringLiteral("/inventory/product/{id}"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        if (!eraseRecord(products_, request.params.value(QStringLiteral("id"))))
+            return failure(QStringLiteral("Product not found."), 404);
+        return ok(json::Object{{"message", "Product deleted."}});
+    });
+
+    server.posRoute("POST", QStringLiteral("/inventory/product/{id}/image"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        json::Object* row = findRecord(products_, request.params.value(QStringLiteral("id")));
+        if (!row)
+            return failure(QStringLiteral("Product not found."), 404);
+        const std::optional<FormPart> image = multipartField(request, "image");
+        if (!image || image->content.isEmpty())
+            return invalid("image", QStringLiteral("The image field is required."));
+        // Only a plain file name goes into the address.
+        QString name = image->fileName;
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+        if (name.isEmpty() || name.startsWith(u'.'))
+            name = QStringLiteral("image");
+        const QString url = QStringLiteral("/storage/products/%1/%2").arg(idOf(*row), name);
+        (*row)["image_url"] = json::str(url);
+        (*row)["updated_at"] = json::str(nowText());
+        return ok(json::Object{{"image_url", json::str(url)}});
+    });
+
+    server.posRoute("POST", QStringLiteral("/inventory/import"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        const std::optional<FormPart> file = multipartField(request, "file");
+        if (!file || file->content.trimmed().isEmpty())
+            return invalid("file", QStringLiteral("The file field is required."));
+        QStringList lines = QString::fromUtf8(file->content).split(QRegularExpression(QStringLiteral("\r?\n")));
+        QStringList header = csvFields(lines.takeFirst());
+        for (QString& h : header)
+            h = h.toLower();
+        auto column = [&header](std::initializer_list<const char*> names) -> qsizetype {
+            for (const char* n : names) {
+                const qsizetype i = header.indexOf(QLatin1String(n));
+                if (i >= 0)
+                    return i;
+            }
+            return -1;
+        };
+        const qsizetype nameColumn = column({"name"});
+        if (nameColumn < 0)
+            return invalid("file", QStringLiteral("The file needs a \"name\" column."));
+        const qsizetype price = column({"sale_price", "price"});
+        const qsizetype cost = column({"cost_price", "cost"});
+        const qsizetype stock = column({"current_stock", "stock"});
+        const qsizetype sku = column({"sku"});
+        const qsizetype barcode = column({"barcode"});
+        const qsizetype unit = column({"unit"});
+        const qsizetype category = column({"category_name", "category"});
+
+        int imported = 0;
+        for (const QString& line : lines) {
+            if (line.trimmed().isEmpty())
+                continue;
+            const QStringList f = csvFields(line);
+            auto at = [&f](qsizetype i) { return i >= 0 && i < f.size() ? f[i] : QString(); };
+            auto number = [&at](qsizetype i) { return at(i).toDouble(); };
+            json::Object body{{"name", json::str(at(nameColumn))}};
+            body["sale_price"] = number(price);
+            body["cost_price"] = number(cost);
+            body["current_stock"] = number(stock);
+            body["sku"] = json::str(at(sku));
+            body["barcode"] = json::str(at(barcode));
+            body["unit"] = json::str(at(unit).isEmpty() ? QStringLiteral("pcs") : at(unit));
+            body["category_name"] = json::str(at(category));
+            json::Object created{{"id", nextId(products_)}};
+            if (applyProduct(created, body))
+                continue; // a row without a name or with a negative price is skipped
+            products_.emplace_back(std::move(created));
+            ++imported;
+        }
+        return ok(json::Object{{"imported", imported}});
+    });
+
+    // ---- customers ----
+
+    server.posRoute("GET", QStringLiteral("/customers"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        json::Array customers;
+        for (const json::Value& v : customers_)
+            customers.emplace_back(customerView(v.get_object()));
+        return ok(json::Object{{"customers", std::move(customers)}});
+    });
+
+    server.posRoute("GET", QStringLiteral("/customers/{id}/ledger"), [this, state](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        const json::Object* row = findRecord(customers_, request.params.value(QStringLiteral("id")));
+        if (!row)
+            return failure(QStringLiteral("Customer not found."), 404);
+        return ok(json::Object{{"customer", customerView(*row)}, {"ledger", state->ledgers.value(idOf(*row))}});
+    });
+
+    server.posRoute("POST", QStringLiteral("/customers"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        const json::Object body = bodyOf(request);
+        json::Object* row = findRecord(customers_, json::readString(body, "id"));
+        if (!row)
+            row = findRecord(customers_, json::readString(body, "external_id"));
+        if (row) {
+            json::Object updated = *row;
+            if (auto refused = applyCustomer(updated, body))
+                return *refused;
+            *row = std::move(updated);
+            return ok(json::Object{{"customer", customerView(*row)}});
+        }
+        json::Object created{{"id", nextId(customers_)},
+                             {"external_id", json::str(json::readString(body, "external_id"))},
+                             {"balance_due", 0.0},
+                             {"loyalty_points", 0}};
+        if (auto refused = applyCustomer(created, body))
+            return *refused;
+        customers_.emplace_back(created);
+        return ok(json::Object{{"customer", customerView(created)}}, 201);
+    });
+
+    server.posRoute("POST", QStringLiteral("/customers/{id}/payment"), [this, state](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        json::Object* row = findRecord(customers_, request.params.value(QStringLiteral("id")));
+        if (!row)
+            return failure(QStringLiteral("Customer not found."), 404);
+        const json::Object body = bodyOf(request);
+        const std::optional<double> amount = numberField(body, "amount");
+        if (!amount || *amount <= 0)
+            return invalid("amount", QStringLiteral("The amount must be greater than 0."));
+        const QString method = json::readString(body, "payment_method").trimmed();
+        if (method.isEmpty())
+            return invalid("payment_method", QStringLiteral("The payment method field is required."));
+
+        const double balance = json::readDouble(*row, "balance_due", 0.0);
+        (*row)["balance_due"] = std::max(0.0, balance - *amount);
+        (*row)["updated_at"] = json::str(nowText());
+        json::Object entry{
+            {"type", "payment"},
+            {"id", state->nextLedgerId++},
+            {"date", json::str(nowText())},
+            {"amount", *amount},
+            {"payment_method", json::str(method)},
+        };
+        if (const QString reference = json::readString(body, "reference"); !reference.isEmpty())
+            entry["reference"] = json::str(reference);
+        if (const QString notes = json::readString(body, "notes"); !notes.isEmpty())
+            entry["notes"] = json::str(notes);
+        state->ledgers[idOf(*row)].emplace_back(std::move(entry));
+        return ok(json::Object{{"customer", customerView(*row)}});
+    });
+
+    // ---- taxes ----
+
+    server.posRoute("GET", QStringLiteral("/taxes"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        json::Array taxes;
+        for (const json::Value& v : taxRules_)
+            taxes.emplace_back(taxView(v.get_object()));
+        return ok(json::Object{{"taxes", std::move(taxes)}});
+    });
+
+    server.posRoute("POST", QStringLiteral("/taxes"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        json::Object created{{"id", nextId(taxRules_)}};
+        if (auto refused = applyTax(created, bodyOf(request)))
+            return *refused;
+        if (json::readBool(created, "is_default", false))
+            clearDefault(taxRules_);
+        taxRules_.emplace_back(created);
+        return ok(json::Object{{"tax", taxView(created)}}, 201);
+    });
+
+    server.posRoute("PUT", QStringLiteral("/taxes/{id}"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        json::Object* row = findRecord(taxRules_, request.params.value(QStringLiteral("id")));
+        if (!row)
+            return failure(QStringLiteral("Tax rule not found."), 404);
+        json::Object updated = *row;
+        if (auto refused = applyTax(updated, bodyOf(request)))
+            return *refused;
+        if (json::readBool(updated, "is_default", false))
+            clearDefault(taxRules_);
+        *row = std::move(updated);
+        return ok(json::Object{{"tax", taxView(*row)}});
+    });
+
+    server.posRoute("DELETE", QStringLiteral("/taxes/{id}"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        if (!eraseRecord(taxRules_, request.params.value(QStringLiteral("id"))))
+            return failure(QStringLiteral("Tax rule not found."), 404);
+        return ok(json::Object{{"message", "Tax rule deleted."}});
+    });
+
+    server.posRoute("POST", QStringLiteral("/taxes/{id}/set-default"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        if (!findRecord(taxRules_, request.params.value(QStringLiteral("id"))))
+            return failure(QStringLiteral("Tax rule not found."), 404);
+        clearDefault(taxRules_);
+        json::Object* row = findRecord(taxRules_, request.params.value(QStringLiteral("id")));
+        (*row)["is_default"] = true;
+        return ok(json::Object{{"tax", taxView(*row)}});
+    });
+
+    server.route("GET", QStringLiteral("/api/v1/tax/rates"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        return ok(json::Object{{"jurisdiction_presets", presetsFor(json::readString(company_, "country"))}});
+    });
 }
 
 } // namespace testserver

@@ -1,0 +1,19 @@
+#pragma once
+// Reading the parts of a server answer that repositories share.
+
+#include "core/json/Json.h"
+
+#include <string_view>
+#include <vector>
+
+class ApiAnswer {
+public:
+    // The answer's content: its "data" object when it has one, else the answer itself.
+    static const json::Object& body(const json::Object& answer);
+
+    // The objects of the list under `key`, in order, pointing into `body`: missing or null gives none; a
+    // value that is not a list, or an element that is not an object, throws json::TypeError naming the key.
+    static std::vector<const json::Value*> objects(const json::Object& body, std::string_view key);
+    // The same list keeping only its objects; anything but a list under the key gives none.
+    static std::vector<const json::Value*> objectsOnly(const json::Object& body, std::string_view key);
+};

@@ -1,0 +1,182 @@
+#include "features/customers/CustomersRepository.h"
+
+#include "core/api/ApiAnswer.h"
+#include "core/api/ApiClient.h"
+#include "core/api/ApiEndpoints.h"
+#include "core/models/ModelList.h"
+#include "core/storage/AppDatabase.h"
+#include "core/utils/IsoDateTime.h"
+
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+const QString kCustomers = QStringLiteral("customers");
+
+} // namespace
+
+CustomersRepository::CustomersRepository(ApiClient& api, AppDatabase& store) : api_(api), store_(store) {}
+
+QCoro::Task<std::vector<CustomerModel>> CustomersRepository::fetchCustomers()
+{
+    // Only locals after the first suspension: the repository may be gone by then.
+    ApiClient& api = api_;
+    AppDatabase& store = store_;
+
+    std::vector<CustomerModel> customers;
+    std::optional<ApiException> failure;
+    try {
+        const json::Object answer = co_await api.get(QStringLiteral("/customers"));
+        customers = ModelList::fromValues<CustomerModel>(ApiAnswer::objects(ApiAnswer::body(answer), "customers"));
+    } catch (const ApiException& e) {
+        failure = e;
+    }
+
+    if (!failure) {
+        co_await store.replaceCacheBucket(kCustomers, ModelList::toRows(customers));
+        co_return customers;
+    }
+
+    const CacheRows cached = co_await store.readCacheBucket(kCustomers);
+    if (cached.empty())
+        throw *failure;
+    co_return ModelList::fromRows<CustomerModel>(cached);
+}
+
+QCoro::Task<CustomerLedger> CustomersRepository::fetchLedger(QString customerId)
+{
+    ApiClient& api = api_;
+    const json::Object answer = co_await api.get(ApiEndpoints::customerLedger(customerId));
+    const json::Object& body = ApiAnswer::body(answer);
+
+    const json::Value* customer = body.if_contains("customer");
+    if (!customer || !customer->is_object())
+        throw json::TypeError("The ledger answer holds no \"customer\" object");
+    CustomerLedger ledger;
+    ledger.customer = CustomerModel::fromJson(*customer);
+    ledger.entries = ModelList::fromValues<LedgerEntryModel>(ApiAnswer::objects(body, "ledger"));
+    co_return ledger;
+}
+
+QCoro::Task<CustomerModel> CustomersRepository::saveCustomer(QString name, QString phone, QString email,
+                                                             std::optional<QString> document,
+                                                             std::optional<QString> address,
+                                                             std::optional<QString> city, std::optional<QString> state,
+                                                             std::optional<json::Object> customFields,
+                                                             std::optional<QString> externalId)
+{
+    ApiClient& api = api_;
+    AppDatabase& store = store_;
+    const bool create = !externalId;
+    const QString customerId = create ? QUuid::createUuid().toString(QUuid::WithoutBraces) : *externalId;
+    auto given = [](const std::optional<QString>& text) { return text && !text->isEmpty(); };
+
+    json::Object payload;
+    if (!create)
+        payload["id"] = json::str(customerId);
+    payload["external_id"] = json::str(customerId);
+    payload["name"] = json::str(name);
+    if (!phone.isEmpty())
+        payload["phone"] = json::str(phone);
+    if (!email.isEmpty())
+        payload["email"] = json::str(email);
+    if (given(document))
+        payload["document"] = json::str(*document);
+    if (given(address))
+        payload["address"] = json::str(*address);
+    if (given(city))
+        payload["city"] = json::str(*city);
+    if (given(state))
+        payload["state"] = json::str(*state);
+    if (customFields)
+        payload["custom_fields"] = *customFields;
+
+    std::optional<json::Object> cached;
+    if (!create)
+        cached = co_await store.readCacheItem(kCustomers, customerId);
+    // The edit is based on the copy the user saw; the server compares it with its own.
+    std::optional<QDateTime> base;
+    if (cached) {
+        if (const json::Value* v = cached->if_contains("updated_at"); v && v->is_string())
+            base = IsoDateTime::parse(json::toQString(v->get_string()));
+    }
+
+    // What the server keeps for the customer (balance, points, fields) stays as last seen.
+    json::Object row;
+    row["id"] = json::str(customerId);
+    row["name"] = json::str(name);
+    row["phone"] = json::str(phone);
+    row["email"] = json::str(email);
+    row["document"] = json::str(document.value_or(QString()));
+    row["address"] = json::str(address.value_or(QString()));
+    row["city"] = json::str(city.value_or(QString()));
+    row["state"] = json::str(state.value_or(QString()));
+    row["balance_due"] = cached ? json::readDouble(*cached, "balance_due", 0.0) : 0.0;
+    row["loyalty_points"] = cached ? json::readInt(*cached, "loyalty_points", 0) : qint64(0);
+    if (customFields)
+        row["custom_fields"] = *customFields;
+    else if (const json::Object* fields = cached ? json::asObject(cached->if_contains("custom_fields")) : nullptr)
+        row["custom_fields"] = *fields;
+    else
+        row["custom_fields"] = json::Object{};
+    row["updated_at"] = json::str(store.now().toUTC().toString(Qt::ISODateWithMs));
+
+    const json::Value offlineCustomer(row);
+    OfflineWriteable::Change change(QStringLiteral("/customers"), QStringLiteral("customer"), customerId,
+                                    create ? QStringLiteral("create") : QStringLiteral("update"), payload);
+    change.method = QStringLiteral("POST");
+    change.cacheBucket = kCustomers;
+    change.optimisticRow = std::move(row);
+    change.baseUpdatedAt = base;
+
+    std::function<QCoro::Task<CustomerModel>()> online = [api = &api, payload]() -> QCoro::Task<CustomerModel> {
+        const json::Object answer = co_await api->post(QStringLiteral("/customers"), json::Value(payload));
+        const json::Value* customer = ApiAnswer::body(answer).if_contains("customer");
+        co_return CustomerModel::fromJson(customer ? *customer : json::Value(nullptr));
+    };
+    std::function<QCoro::Task<CustomerModel>()> offline = [offlineCustomer]() -> QCoro::Task<CustomerModel> {
+        co_return CustomerModel::fromJson(offlineCustomer);
+    };
+    // The store taken above, not this repository's: it may be gone after the cache read.
+    co_return co_await writeThroughTo<CustomerModel>(store, std::move(change), std::move(online), std::move(offline));
+}
+
+QCoro::Task<void> CustomersRepository::recordPayment(QString customerId, double amount, QString paymentMethod,
+                                                     QString reference, QString notes)
+{
+    ApiClient& api = api_;
+    AppDatabase& store = store_;
+    const QString path = ApiEndpoints::customerPayment(customerId);
+
+    json::Object payload;
+    payload["customer_id"] = json::str(customerId);
+    payload["amount"] = amount;
+    payload["payment_method"] = json::str(paymentMethod);
+    if (!reference.isEmpty())
+        payload["reference"] = json::str(reference);
+    if (!notes.isEmpty())
+        payload["notes"] = json::str(notes);
+
+    OfflineWriteable::Change change(path, QStringLiteral("payment"), QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                    QStringLiteral("create"), payload);
+
+    std::function<QCoro::Task<void>()> online = [api = &api, path, payload]() -> QCoro::Task<void> {
+        co_await api->post(path, json::Value(payload));
+    };
+    // While the payment waits, the cached balance shows it, never below zero.
+    std::function<QCoro::Task<void>()> offline = [store = &store, customerId, amount]() -> QCoro::Task<void> {
+        std::optional<json::Object> row = co_await store->readCacheItem(kCustomers, customerId);
+        if (!row)
+            co_return;
+        double balance = 0.0;
+        if (const json::Value* v = row->if_contains("balance_due"))
+            balance = json::numberOf(*v).value_or(0.0);
+        (*row)["balance_due"] = std::max(0.0, balance - amount);
+        json::Array rows;
+        rows.emplace_back(std::move(*row));
+        co_await store->upsertCacheItems(kCustomers, std::move(rows));
+    };
+    co_await writeThrough<void>(std::move(change), std::move(online), std::move(offline));
+}

@@ -1,0 +1,225 @@
+#include "features/inventory/InventoryRepository.h"
+
+#include "core/api/ApiAnswer.h"
+#include "core/api/ApiClient.h"
+#include "core/api/ApiEndpoints.h"
+#include "core/models/ModelList.h"
+#include "core/storage/AppDatabase.h"
+#include "core/utils/AsyncBound.h"
+#include "core/utils/IsoDateTime.h"
+
+#include <QUuid>
+
+namespace {
+
+const QString kCategories = QStringLiteral("categories");
+const QString kPaymentMethods = QStringLiteral("payment_methods");
+
+} // namespace
+
+const QString InventoryRepository::catalogTimeoutMessage =
+    QStringLiteral("Loading products timed out. Check your connection and try again.");
+
+InventoryRepository::InventoryRepository(ApiClient& api, AppDatabase& store) : api_(api), store_(store) {}
+
+QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog()
+{
+    // Only locals after the first suspension: the repository may be gone by then.
+    ApiClient& api = api_;
+    AppDatabase& store = store_;
+    const QString productBucket = api.cacheBucket(QStringLiteral("products"));
+    const std::chrono::milliseconds limit = catalogLimit_;
+
+    InventoryCatalog catalog;
+    std::optional<ApiException> failure;
+    try {
+        // The limit stops the waiting only: a late answer is dropped and never reaches the cache.
+        const std::optional<json::Object> answer = co_await awaitWithin(api.get(QStringLiteral("/inventory")), limit);
+        if (!answer)
+            throw ApiException(catalogTimeoutMessage);
+        const json::Object& body = ApiAnswer::body(*answer);
+        catalog.products = ModelList::fromValues<ProductModel>(ApiAnswer::objectsOnly(body, "products"));
+        catalog.categories = ModelList::fromValues<CategoryModel>(ApiAnswer::objectsOnly(body, "categories"));
+        catalog.paymentMethods = ModelList::fromValues<PaymentMethodModel>(ApiAnswer::objectsOnly(body, "payment_methods"));
+    } catch (const ApiException& e) {
+        failure = e;
+    }
+
+    if (!failure) {
+        co_await store.replaceCacheBucket(productBucket, ModelList::toRows(catalog.products));
+        co_await store.replaceCacheBucket(kCategories, ModelList::toRows(catalog.categories));
+        co_await store.replaceCacheBucket(kPaymentMethods, ModelList::toRows(catalog.paymentMethods));
+        co_return catalog;
+    }
+
+    const CacheRows products = co_await store.readCacheBucket(productBucket);
+    if (products.empty())
+        throw *failure;
+    const CacheRows categories = co_await store.readCacheBucket(kCategories);
+    const CacheRows paymentMethods = co_await store.readCacheBucket(kPaymentMethods);
+    catalog.products = ModelList::fromRows<ProductModel>(products);
+    catalog.categories = ModelList::fromRows<CategoryModel>(categories);
+    catalog.paymentMethods = ModelList::fromRows<PaymentMethodModel>(paymentMethods);
+    co_return catalog;
+}
+
+QCoro::Task<QString> InventoryRepository::saveProduct(QString name, QString description, QString barcode, QString sku,
+                                                      QString unit, QString categoryName, QString brandName,
+                                                      double salePrice, double costPrice, double currentStock,
+                                                      double minimumStock, double taxRate,
+                                                      std::optional<QString> imageUrl,
+                                                      std::optional<QString> externalId)
+{
+    ApiClient& api = api_;
+    AppDatabase& store = store_;
+    const QString productBucket = api.cacheBucket(QStringLiteral("products"));
+    const bool create = !externalId;
+    const QString productId = create ? QUuid::createUuid().toString(QUuid::WithoutBraces) : *externalId;
+    const bool hasImage = imageUrl && !imageUrl->isEmpty();
+
+    json::Object payload;
+    if (!create)
+        payload["id"] = json::str(productId);
+    payload["external_id"] = json::str(productId);
+    payload["name"] = json::str(name);
+    if (!description.isEmpty())
+        payload["description"] = json::str(description);
+    payload["sale_price"] = salePrice;
+    payload["cost_price"] = costPrice;
+    payload["current_stock"] = currentStock;
+    payload["minimum_stock"] = minimumStock;
+    if (!barcode.isEmpty())
+        payload["barcode"] = json::str(barcode);
+    if (!sku.isEmpty())
+        payload["sku"] = json::str(sku);
+    payload["unit"] = json::str(unit);
+    payload["category_name"] = json::str(categoryName);
+    if (!brandName.isEmpty())
+        payload["brand_name"] = json::str(brandName);
+    payload["tax_rate"] = taxRate;
+    if (hasImage)
+        payload["image_url"] = json::str(*imageUrl);
+
+    // The edit is based on the copy the user saw; the server compares it with its own.
+    std::optional<QDateTime> base;
+    if (!create) {
+        const std::optional<json::Object> cached = co_await store.readCacheItem(productBucket, productId);
+        if (cached) {
+            if (const json::Value* v = cached->if_contains("updated_at"); v && v->is_string())
+                base = IsoDateTime::parse(json::toQString(v->get_string()));
+        }
+    }
+
+    json::Object row;
+    row["id"] = json::str(productId);
+    row["name"] = json::str(name);
+    row["description"] = json::str(description);
+    row["barcode"] = json::str(barcode);
+    row["sku"] = json::str(sku);
+    row["sale_price"] = salePrice;
+    row["cost_price"] = costPrice;
+    row["current_stock"] = currentStock;
+    row["minimum_stock"] = minimumStock;
+    row["unit"] = json::str(unit);
+    row["category_name"] = json::str(categoryName);
+    row["brand_name"] = json::str(brandName);
+    if (imageUrl)
+        row["image_url"] = json::str(*imageUrl);
+    row["tax_rate"] = taxRate;
+    row["active"] = true;
+    row["updated_at"] = json::str(store.now().toUTC().toString(Qt::ISODateWithMs));
+
+    OfflineWriteable::Change change(QStringLiteral("/inventory/product"), QStringLiteral("product"), productId,
+                                    create ? QStringLiteral("create") : QStringLiteral("update"), payload);
+    change.method = QStringLiteral("POST");
+    change.cacheBucket = productBucket;
+    change.optimisticRow = std::move(row);
+    change.baseUpdatedAt = base;
+
+    std::function<QCoro::Task<QString>()> online = [api = &api, payload, productId]() -> QCoro::Task<QString> {
+        const json::Object answer = co_await api->post(QStringLiteral("/inventory/product"), json::Value(payload));
+        const json::Object* product = json::asObject(ApiAnswer::body(answer).if_contains("product"));
+        const json::Value* id = product ? product->if_contains("id") : nullptr;
+        if (id && !id->is_null())
+            co_return json::textForm(*id);
+        co_return productId;
+    };
+    std::function<QCoro::Task<QString>()> offline = [productId]() -> QCoro::Task<QString> { co_return productId; };
+    // The store taken above, not this repository's: it may be gone after the cache read.
+    co_return co_await writeThroughTo<QString>(store, std::move(change), std::move(online), std::move(offline));
+}
+
+QCoro::Task<void> InventoryRepository::adjustStock(QString productId, QString type, double quantity, QString reason)
+{
+    ApiClient& api = api_;
+    AppDatabase& store = store_;
+    const QString productBucket = api.cacheBucket(QStringLiteral("products"));
+
+    json::Object payload;
+    payload["product_id"] = json::str(productId);
+    payload["type"] = json::str(type);
+    payload["quantity"] = quantity;
+    if (!reason.isEmpty())
+        payload["reason"] = json::str(reason);
+
+    OfflineWriteable::Change change(QStringLiteral("/inventory/adjust"), QStringLiteral("adjustment"),
+                                    QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("create"),
+                                    payload);
+
+    std::function<QCoro::Task<void>()> online = [api = &api, payload]() -> QCoro::Task<void> {
+        co_await api->post(QStringLiteral("/inventory/adjust"), json::Value(payload));
+    };
+    // While the adjustment waits, the cached stock shows its effect.
+    std::function<QCoro::Task<void>()> offline = [store = &store, productBucket, productId, type,
+                                                   quantity]() -> QCoro::Task<void> {
+        std::optional<json::Object> row = co_await store->readCacheItem(productBucket, productId);
+        if (!row)
+            co_return;
+        double stock = 0.0;
+        if (const json::Value* v = row->if_contains("current_stock"); v)
+            stock = json::numberOf(*v).value_or(0.0);
+        if (type == u"add")
+            stock += quantity;
+        else if (type == u"subtract")
+            stock -= quantity;
+        else if (type == u"set")
+            stock = quantity;
+        (*row)["current_stock"] = stock;
+        json::Array rows;
+        rows.emplace_back(std::move(*row));
+        co_await store->upsertCacheItems(productBucket, std::move(rows));
+    };
+    co_await writeThrough<void>(std::move(change), std::move(online), std::move(offline));
+}
+
+QCoro::Task<void> InventoryRepository::deleteProduct(QString productId)
+{
+    ApiClient& api = api_;
+    const QString path = ApiEndpoints::inventoryDeleteProduct(productId);
+
+    OfflineWriteable::Change change(path, QStringLiteral("product"), productId, QStringLiteral("delete"),
+                                    json::Object{});
+    change.method = QStringLiteral("DELETE");
+    change.cacheBucket = api.cacheBucket(QStringLiteral("products"));
+
+    std::function<QCoro::Task<void>()> online = [api = &api, path]() -> QCoro::Task<void> { co_await api->del(path); };
+    std::function<QCoro::Task<void>()> offline = []() -> QCoro::Task<void> { co_return; };
+    co_await writeThrough<void>(std::move(change), std::move(online), std::move(offline));
+}
+
+QCoro::Task<std::optional<QString>> InventoryRepository::uploadProductImage(QString productId, QByteArray bytes,
+                                                                              QString filename)
+{
+    ApiClient& api = api_;
+    const json::Object answer = co_await api.postMultipart(ApiEndpoints::inventoryProductImage(productId),
+                                                           std::move(bytes), QStringLiteral("image"), filename);
+    co_return json::strictOptString(ApiAnswer::body(answer), "image_url");
+}
+
+QCoro::Task<qint64> InventoryRepository::bulkImport(QByteArray bytes, QString filename)
+{
+    ApiClient& api = api_;
+    const json::Object answer =
+        co_await api.postMultipart(QStringLiteral("/inventory/import"), std::move(bytes), QStringLiteral("file"), filename);
+    co_return json::strictWhole(ApiAnswer::body(answer), "imported");
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include "core/services/sync/OfflineWriteable.h"
+#include "features/inventory/InventoryCatalog.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class ApiClient;
+class AppDatabase;
+
+// The catalog (products, categories, payment methods) from the server, or from the cache when the server
+// cannot be reached, and the product writes. Saves, stock adjustments and deletions go through the
+// write-through rule; image upload and import need the server. Holds no state of its own.
+class InventoryRepository : public OfflineWriteable {
+public:
+    InventoryRepository(ApiClient& api, AppDatabase& store);
+
+    // The longest wait for the catalog answer before falling back to the cache.
+    static constexpr std::chrono::milliseconds catalogTimeLimit{8000};
+    static const QString catalogTimeoutMessage;
+
+    QCoro::Task<InventoryCatalog> fetchCatalog();
+
+    // Creates a product when `externalId` is none, else edits that product. Gives the product's id: the
+    // server's when it names one, else the local one.
+    QCoro::Task<QString> saveProduct(QString name, QString description, QString barcode, QString sku, QString unit,
+                                     QString categoryName, QString brandName, double salePrice, double costPrice,
+                                     double currentStock, double minimumStock, double taxRate,
+                                     std::optional<QString> imageUrl, std::optional<QString> externalId);
+    // `type` is "add", "subtract" or "set".
+    QCoro::Task<void> adjustStock(QString productId, QString type, double quantity, QString reason);
+    QCoro::Task<void> deleteProduct(QString productId);
+
+    QCoro::Task<std::optional<QString>> uploadProductImage(QString productId, QByteArray bytes, QString filename);
+    // The number of products the server imported.
+    QCoro::Task<qint64> bulkImport(QByteArray bytes, QString filename);
+
+    // Tests shorten the catalog limit rather than wait for it.
+    void setCatalogLimitForTesting(std::chrono::milliseconds limit) { catalogLimit_ = limit; }
+
+protected:
+    AppDatabase& offlineStore() override { return store_; }
+
+private:
+    ApiClient& api_;
+    AppDatabase& store_;
+    std::chrono::milliseconds catalogLimit_ = catalogTimeLimit;
+};

@@ -1,0 +1,105 @@
+#include "features/taxes/TaxesRepository.h"
+
+#include "core/api/ApiAnswer.h"
+#include "core/api/ApiClient.h"
+#include "core/api/ApiEndpoints.h"
+#include "core/models/ModelList.h"
+#include "core/storage/AppDatabase.h"
+
+namespace {
+
+const QString kTaxes = QStringLiteral("taxes");
+
+} // namespace
+
+TaxesRepository::TaxesRepository(ApiClient& api, AppDatabase& store) : api_(api), store_(store) {}
+
+QCoro::Task<std::vector<TaxRuleModel>> TaxesRepository::fetchTaxes()
+{
+    // Only locals after the first suspension: the repository may be gone by then.
+    ApiClient& api = api_;
+    AppDatabase& store = store_;
+
+    std::vector<TaxRuleModel> taxes;
+    std::optional<ApiException> failure;
+    try {
+        const json::Object answer = co_await api.get(QStringLiteral("/taxes"));
+        taxes = ModelList::fromValues<TaxRuleModel>(ApiAnswer::objects(ApiAnswer::body(answer), "taxes"));
+    } catch (const ApiException& e) {
+        failure = e;
+    }
+
+    if (!failure) {
+        co_await store.replaceCacheBucket(kTaxes, ModelList::toRows(taxes));
+        co_return taxes;
+    }
+
+    const CacheRows cached = co_await store.readCacheBucket(kTaxes);
+    if (cached.empty())
+        throw *failure;
+    co_return ModelList::fromRows<TaxRuleModel>(cached);
+}
+
+QCoro::Task<TaxJurisdictionPresets> TaxesRepository::fetchJurisdictionPresets()
+{
+    ApiClient& api = api_;
+    const json::Object answer = co_await api.getAbsolute(QStringLiteral("/api/v1/tax/rates"));
+    const json::Object& body = ApiAnswer::body(answer);
+
+    TaxJurisdictionPresets presets;
+    const json::Value* v = body.if_contains("jurisdiction_presets");
+    if (!v || v->is_null())
+        co_return presets;
+    if (!v->is_object())
+        throw json::TypeError("JSON field \"jurisdiction_presets\" must be an object");
+    const json::Object& o = v->get_object();
+    presets.country = json::strictString(o, "country");
+    presets.rules = ModelList::fromValues<TaxRulePreset>(ApiAnswer::objects(o, "rules"));
+    co_return presets;
+}
+
+namespace {
+
+json::Object taxBody(const QString& name, double rate, bool isDefault, bool active)
+{
+    json::Object body;
+    body["name"] = json::str(name);
+    body["rate"] = rate;
+    body["is_default"] = isDefault;
+    body["active"] = active;
+    return body;
+}
+
+} // namespace
+
+QCoro::Task<void> TaxesRepository::createTax(QString name, double rate, bool isDefault, bool active)
+{
+    ApiClient& api = api_;
+    co_await api.post(QStringLiteral("/taxes"), json::Value(taxBody(name, rate, isDefault, active)));
+}
+
+QCoro::Task<void> TaxesRepository::updateTax(QString id, QString name, double rate, bool isDefault, bool active)
+{
+    ApiClient& api = api_;
+    co_await api.put(ApiEndpoints::tax(id), json::Value(taxBody(name, rate, isDefault, active)));
+}
+
+QCoro::Task<void> TaxesRepository::deleteTax(QString id)
+{
+    ApiClient& api = api_;
+    const QString path = ApiEndpoints::tax(id);
+
+    OfflineWriteable::Change change(path, QStringLiteral("tax_rule"), id, QStringLiteral("delete"), json::Object{});
+    change.method = QStringLiteral("DELETE");
+    change.cacheBucket = kTaxes;
+
+    std::function<QCoro::Task<void>()> online = [api = &api, path]() -> QCoro::Task<void> { co_await api->del(path); };
+    std::function<QCoro::Task<void>()> offline = []() -> QCoro::Task<void> { co_return; };
+    co_await writeThrough<void>(std::move(change), std::move(online), std::move(offline));
+}
+
+QCoro::Task<void> TaxesRepository::setDefaultTax(QString id)
+{
+    ApiClient& api = api_;
+    co_await api.post(ApiEndpoints::taxSetDefault(id));
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include "core/models/TaxRuleModel.h"
+#include "core/services/sync/OfflineWriteable.h"
+#include "features/taxes/TaxJurisdictionPresets.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <vector>
+
+class ApiClient;
+class AppDatabase;
+
+// The tenant's tax rules from the server, or from the cache when the server cannot be reached. Only the
+// deletion also works offline (write-through); creating, editing and choosing the default need the server.
+class TaxesRepository : public OfflineWriteable {
+public:
+    TaxesRepository(ApiClient& api, AppDatabase& store);
+
+    QCoro::Task<std::vector<TaxRuleModel>> fetchTaxes();
+    QCoro::Task<void> createTax(QString name, double rate, bool isDefault, bool active);
+    QCoro::Task<void> updateTax(QString id, QString name, double rate, bool isDefault, bool active);
+    QCoro::Task<void> deleteTax(QString id);
+    QCoro::Task<void> setDefaultTax(QString id);
+    QCoro::Task<TaxJurisdictionPresets> fetchJurisdictionPresets();
+
+protected:
+    AppDatabase& offlineStore() override { return store_; }
+
+private:
+    ApiClient& api_;
+    AppDatabase& store_;
+};
