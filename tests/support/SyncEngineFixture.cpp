@@ -8,19 +8,6 @@ void SyncEngineFixture::SetUp()
 {
     ApiTestFixture::SetUp();
     demo.install(server);
-    // The lists the catalog pull reads, straight from the demo tenant's data (its records written by the sync
-    // routes included).
-    server.posRoute("GET", QStringLiteral("/inventory"), [this](testserver::RecordedRequest&) {
-        return testserver::ServerReply::json(json::Object{{"products", demo.products()},
-                                                          {"categories", demo.syncRecords(QStringLiteral("categories"))},
-                                                          {"payment_methods", json::Array{}}});
-    });
-    server.posRoute("GET", QStringLiteral("/customers"), [this](testserver::RecordedRequest&) {
-        return testserver::ServerReply::json(json::Object{{"customers", demo.customers()}});
-    });
-    server.posRoute("GET", QStringLiteral("/taxes"), [this](testserver::RecordedRequest&) {
-        return testserver::ServerReply::json(json::Object{{"taxes", demo.taxRules()}});
-    });
     setToken(demo.issueToken());
     api->companyId = QStringLiteral("1");
     api->userId = QStringLiteral("1");

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
 #include <vector>
 
 namespace testserver {

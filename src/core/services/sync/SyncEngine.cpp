@@ -18,7 +18,9 @@
 #include <QHash>
 #include <QUuid>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 const QString SyncEngine::pullTimeoutMessage = QStringLiteral("Sync pull timed out.");
