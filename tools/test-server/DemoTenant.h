@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace testserver {
@@ -40,6 +41,12 @@ public:
     json::Array& products() { return products_; }
     json::Array& customers() { return customers_; }
     json::Array& taxRules() { return taxRules_; }
+
+    // What the sync routes keep: the sales "/sync-push" recorded (each id once, in arrival order), and the
+    // records of a synced kind ("products", "customers", "tax_rules", "categories", "brands", "suppliers",
+    // "units", "quotations").
+    const json::Array& syncedSales();
+    json::Array& syncRecords(const QString& kind);
 
     // Sessions: a new bearer token for the owner, and whether a request carries one that was issued.
     QString issueToken();
@@ -81,6 +88,11 @@ private:
     };
     QSet<QString> tokens_;
     std::optional<EmailCode> emailCode_;
+
+    // The sync routes' own data, defined with them.
+    struct SyncData;
+    std::shared_ptr<SyncData> sync_;
+    SyncData& syncData();
 };
 
 } // namespace testserver

@@ -1,11 +1,406 @@
 #include "test-server/DemoTenant.h"
 
+#include "BuildSettings.h"
 #include "test-server/MerkaTestServer.h"
+
+#include <QRegularExpression>
 
 namespace testserver {
 
-void DemoTenant::installBootstrapRoutes(MerkaTestServer&)
+namespace {
+
+ServerReply unauthenticated()
 {
+    return ServerReply::json(json::Object{{"success", false}, {"message", "Unauthenticated."}}, 401);
+}
+
+// The language a request asks for: the "locale" query parameter, else the client's language headers.
+// Only the language part counts ("ar-EG" is Arabic).
+QString requestedLanguage(const RecordedRequest& request)
+{
+    QString code = request.queryValue(QStringLiteral("locale"));
+    if (code.trimmed().isEmpty())
+        code = QString::fromUtf8(request.header("X-App-Locale"));
+    if (code.trimmed().isEmpty())
+        code = QString::fromUtf8(request.header("Accept-Language")).section(QLatin1Char(','), 0, 0);
+    code = code.trimmed().toLower();
+    const qsizetype cut = code.indexOf(QRegularExpression(QStringLiteral("[-_;]")));
+    return cut < 0 ? code : code.left(cut);
+}
+
+// Texts the demo tenant delivers in English and Arabic; other languages get English.
+struct Text {
+    const char* en;
+    const char* ar;
+};
+
+json::Value say(const Text& text, bool arabic) { return json::str(QString::fromUtf8(arabic ? text.ar : text.en)); }
+
+json::Object item(const char* key, const Text& title, const char* icon, const char* permission,
+                  const char* endpoint, bool arabic)
+{
+    json::Object o{{"key", key}, {"label", say(title, arabic)}, {"icon", icon}, {"component", key},
+                   {"permission", permission}};
+    if (endpoint)
+        o["target_endpoint"] = endpoint;
+    return o;
+}
+
+json::Array menu(bool arabic)
+{
+    return json::Array{
+        json::Object{
+            {"key", "cashier_sales"},
+            {"label", say({"Cashier & Sales", "الكاشير والمبيعات"}, arabic)},
+            {"color", "#1d4ed8"},
+            {"items",
+             json::Array{
+                 item("pos", {"Point of Sale", "نقطة البيع"}, "point_of_sale", "pos", "/tenant/views/pos", arabic),
+                 item("sales", {"Sales & Invoices", "المبيعات والفواتير"}, "receipt_long", "sales",
+                      "/tenant/views/sales", arabic),
+                 item("quotations", {"Quotations", "عروض الأسعار"}, "description", "quotes",
+                      "/tenant/views/quotations", arabic),
+                 item("consignments", {"Consignments", "الشحنات"}, "local_shipping", "consignments", "/consignments",
+                      arabic),
+                 item("customers", {"Customers", "العملاء"}, "people", "customers", "/customers", arabic),
+                 item("cash_register", {"Cash Register", "صندوق النقد"}, "point_of_sale", "cash_register",
+                      "/cash-register", arabic),
+             }},
+        },
+        json::Object{
+            {"key", "products_inventory"},
+            {"label", say({"Products & Inventory", "المنتجات والمخزون"}, arabic)},
+            {"color", "#b45309"},
+            {"items",
+             json::Array{
+                 item("inventory", {"All Products", "كل المنتجات"}, "inventory_2", "products", nullptr, arabic),
+                 item("categories", {"Categories", "الفئات"}, "category", "products", "/tenant/views/categories",
+                      arabic),
+                 item("brands", {"Brands", "العلامات التجارية"}, "sell", "products", "/tenant/views/brands", arabic),
+                 item("suppliers", {"Suppliers", "الموردون"}, "local_shipping", "suppliers",
+                      "/tenant/views/suppliers", arabic),
+             }},
+        },
+        json::Object{
+            {"key", "finance"},
+            {"label", say({"Finance & Reports", "المالية والتقارير"}, arabic)},
+            {"color", "#047857"},
+            {"items",
+             json::Array{
+                 item("receivables", {"Due Receivables", "المستحقات"}, "account_balance_wallet", "receivables",
+                      "/receivables", arabic),
+                 item("payables", {"Payables", "المدفوعات المستحقة"}, "payments", "payables", "/payables", arabic),
+                 item("reports", {"Reports", "التقارير"}, "bar_chart", "reports", "/reports", arabic),
+                 item("analytics", {"Analytics", "التحليلات"}, "insights", "analytics", "/analytics", arabic),
+             }},
+        },
+        json::Object{
+            {"key", "administration"},
+            {"label", say({"Administration & Settings", "الإدارة والإعدادات"}, arabic)},
+            {"color", "#475569"},
+            {"items",
+             json::Array{
+                 item("staff", {"Staff", "الموظفون"}, "badge", "staff", "/staff", arabic),
+                 item("stores", {"Stores", "المتاجر"}, "store", "stores", "/stores", arabic),
+                 item("devices", {"Devices", "الأجهزة"}, "devices", "devices", "/devices", arabic),
+                 item("settings", {"Store Settings", "إعدادات المتجر"}, "settings", "settings", nullptr, arabic),
+             }},
+        },
+    };
+}
+
+json::Object modules()
+{
+    const json::Object cart{
+        {"show_customer_selector", true}, {"allow_split_payment", true}, {"tax_display", "exclusive"},
+        {"allow_discounts", true},        {"allow_held_carts", true},   {"allow_notes", true},
+    };
+    return json::Object{
+        {"retail",
+         json::Object{
+             {"id", "retail"},
+             {"title", "Retail"},
+             {"description", "Counter sales with barcode scanning, held carts and loyalty points."},
+             {"layout_type", "standard_grid"},
+             {"icon", "storefront"},
+             {"features", json::Object{{"has_barcode", true}, {"has_loyalty", true}, {"has_kot", false},
+                                       {"has_tables", false}}},
+             {"cart_configuration", cart},
+         }},
+        {"restaurant",
+         json::Object{
+             {"id", "restaurant"},
+             {"title", "Restaurant"},
+             {"description", "Tables, kitchen tickets and split bills."},
+             {"layout_type", "table_grid"},
+             {"icon", "restaurant"},
+             {"features", json::Object{{"has_kot", true}, {"has_tables", true}}},
+             {"cart_configuration",
+              json::Object{{"show_customer_selector", false}, {"allow_split_payment", true},
+                           {"tax_display", "inclusive"}, {"allow_discounts", true}, {"allow_held_carts", false},
+                           {"allow_notes", true}}},
+         }},
+    };
+}
+
+json::Object uiSchema(bool arabic)
+{
+    auto method = [arabic](const char* id, const Text& name, const char* icon, const char* colour, bool credit,
+                           bool needsCustomer) {
+        return json::Object{{"id", id},       {"code", id},           {"name", say(name, arabic)},
+                            {"icon", icon},   {"color", colour},      {"is_credit", credit},
+                            {"requires_customer", needsCustomer},     {"metadata", json::Object{}}};
+    };
+    auto status = [arabic](const Text& label, const char* colour, const char* icon, const char* style) {
+        return json::Object{{"label", say(label, arabic)}, {"color", colour}, {"icon", icon}, {"badge_style", style}};
+    };
+    return json::Object{
+        {"payment_methods",
+         json::Array{
+             method("cash", {"Cash", "نقدًا"}, "payments", "#15803d", false, false),
+             method("card", {"Card", "بطاقة"}, "credit_card", "#1d4ed8", false, false),
+             method("wallet", {"Store Wallet", "محفظة المتجر"}, "account_balance_wallet", "#7c3aed", false, true),
+             method("credit", {"On Account", "على الحساب"}, "schedule", "#b45309", true, true),
+         }},
+        {"status_labels",
+         json::Object{
+             {"sales",
+              json::Object{
+                  {"paid", status({"Paid", "مدفوع"}, "#15803d", "check_circle", "subtle")},
+                  {"partial", status({"Partly paid", "مدفوع جزئيًا"}, "#b45309", "timelapse", "subtle")},
+                  {"unpaid", status({"Unpaid", "غير مدفوع"}, "#b91c1c", "error", "solid")},
+              }},
+             {"quotations",
+              json::Object{
+                  {"draft", status({"Draft", "مسودة"}, "#6b7280", "edit_note", "subtle")},
+                  {"accepted", status({"Accepted", "مقبول"}, "#15803d", "task_alt", "subtle")},
+              }},
+         }},
+        {"tax",
+         json::Object{{"tax_id", "US-NY-1188"}, {"tax_label", say({"Sales Tax", "ضريبة المبيعات"}, arabic)},
+                      {"display_mode", "exclusive"}, {"is_india", false}, {"sub_components", json::Array{}}}},
+        {"action_pills",
+         json::Array{
+             json::Object{{"key", "customer"}, {"label", say({"Customer", "العميل"}, arabic)}, {"icon", "person_add"}},
+             json::Object{{"key", "discount"}, {"label", say({"Discount", "خصم"}, arabic)}, {"icon", "percent"}},
+             json::Object{{"key", "note"}, {"label", say({"Note", "ملاحظة"}, arabic)}, {"icon", "sticky_note_2"}},
+             json::Object{{"key", "hold"}, {"label", say({"Hold", "تعليق"}, arabic)}, {"icon", "pause_circle"},
+                          {"enabled", true}},
+         }},
+    };
+}
+
+json::Object translations(bool arabic)
+{
+    if (arabic) {
+        return json::Object{
+            {"nav.pos", "نقطة البيع"},
+            {"nav.sales", "المبيعات"},
+            {"nav.customers", "العملاء"},
+            {"nav.inventory", "المخزون"},
+            {"nav.settings", "الإعدادات"},
+            {"pos.checkout", "إتمام البيع"},
+            {"pos.items_in_cart", "{count} عناصر في السلة"},
+            {"dashboard.welcome", "مرحبًا بعودتك، {name}"},
+            {"sync.pending", "{count} عمليات بانتظار المزامنة"},
+        };
+    }
+    return json::Object{
+        {"nav.pos", "Point of Sale"},
+        {"nav.sales", "Sales"},
+        {"nav.customers", "Customers"},
+        {"nav.inventory", "Inventory"},
+        {"nav.settings", "Settings"},
+        {"pos.checkout", "Checkout"},
+        {"pos.items_in_cart", "{count} items in cart"},
+        {"dashboard.welcome", "Welcome back, {name}"},
+        {"sync.pending", "{count} changes waiting to sync"},
+    };
+}
+
+json::Object navOverrides()
+{
+    auto entry = [](const char* key, const char* section, int order, bool visible) {
+        return json::Object{{"key", key}, {"section", section}, {"level", 0}, {"order", order}, {"visible", visible}};
+    };
+    return json::Object{
+        {"sections",
+         json::Array{
+             json::Object{{"key", "cashier_sales"}, {"order", 0}},
+             json::Object{{"key", "products_inventory"}, {"order", 1}},
+             json::Object{{"key", "finance"}, {"order", 2}, {"custom_title", "Money"}},
+             json::Object{{"key", "administration"}, {"order", 3}},
+         }},
+        {"items",
+         json::Array{
+             entry("pos", "cashier_sales", 0, true),
+             entry("sales", "cashier_sales", 1, true),
+             entry("cash_register", "cashier_sales", 2, true),
+             entry("quotations", "cashier_sales", 3, true),
+             entry("consignments", "cashier_sales", 4, false),
+             entry("customers", "cashier_sales", 5, true),
+         }},
+    };
+}
+
+} // namespace
+
+void DemoTenant::installBootstrapRoutes(MerkaTestServer& server)
+{
+    server.posRoute("GET", QStringLiteral("/app/bootstrap"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        const QString language = requestedLanguage(request);
+        const bool arabic = language == u"ar";
+        const json::Value companyId = company_.contains("id") ? company_.at("id") : json::Value(1);
+        const json::Value companyName = company_.contains("name") ? company_.at("name") : json::Value("Demo Mart");
+        const QString storefront = QStringLiteral("https://demo-mart.%1").arg(QString::fromUtf8(build::platformHost));
+
+        json::Object data{
+            {"tenant",
+             json::Object{
+                 {"id", companyId},
+                 {"business_name", companyName},
+                 {"active_mode", "retail"},
+                 {"available_modes", json::Array{"retail", "restaurant"}},
+                 {"business_type", "RETAIL"},
+                 {"logo_url", nullptr},
+                 {"slug", "demo-mart"},
+                 {"subdomain", "demo-mart"},
+                 {"storefront_url", json::str(storefront)},
+             }},
+            {"modules", modules()},
+            {"menu_structure", menu(arabic)},
+            {"ui_schema", uiSchema(arabic)},
+            {"translations", translations(arabic)},
+            {"translations_version", arabic ? "2024.06.3-ar" : "2024.06.3-en"},
+            {"nav", navOverrides()},
+            {"config",
+             json::Object{
+                 {"pos_mode", "retail"},
+                 {"store_name", companyName},
+                 {"trade_name", "Demo Mart Groceries"},
+                 {"business_type", "retail"},
+                 {"logo_url", nullptr},
+                 {"drawer_cover_url", nullptr},
+                 {"subdomain", "demo-mart"},
+                 {"storefront_url", json::str(storefront)},
+                 {"support_whatsapp", json::str(QString::fromUtf8(build::supportWhatsapp))},
+                 {"support_phone", json::str(QString::fromUtf8(build::supportPhone))},
+                 {"is_restaurant", false},
+                 {"operating_mode", "retail"},
+                 {"demo_mode", true},
+                 {"show_cash_register_alerts", true},
+             }},
+            {"localization",
+             json::Object{{"default_country_code", "+1"}, {"currency", "USD"}, {"currency_symbol", "$"},
+                          {"timezone", "America/New_York"}, {"locale", json::str(arabic ? QStringLiteral("ar") : QStringLiteral("en"))}}},
+            {"theme",
+             json::Object{
+                 {"primary_color", "#1d4ed8"},
+                 {"accent_color", "#f59e0b"},
+                 {"drawer_bg", "#0f172a"},
+                 {"drawer_gradient_enabled", true},
+                 {"drawer_gradient_start", "#1e293b"},
+                 {"drawer_gradient_end", "#0f172a"},
+                 {"drawer_gradient_direction", "top_to_bottom"},
+             }},
+            {"navigation_labels",
+             arabic ? json::Object{{"cash_register", "الصندوق"}, {"pos", "الدفع"}, {"receivables", "الذمم المدينة"}}
+                    : json::Object{{"cash_register", "Till"}, {"pos", "Checkout"}, {"receivables", "Money owed"}}},
+            {"form_field_customizations",
+             json::Object{{"customers", json::Object{{"email", json::Object{{"required", false}, {"visible", true}}},
+                                                     {"tax_number", json::Object{{"visible", false}}}}},
+                          {"products", json::Object{{"barcode", json::Object{{"required", true}}}}}}},
+            {"bottom_nav_config",
+             json::Object{
+                 {"items",
+                  json::Array{
+                      json::Object{{"id", "home"}, {"label", say({"Home", "الرئيسية"}, arabic)}, {"icon", "home"},
+                                   {"route", "/home"}},
+                      json::Object{{"id", "sales"}, {"label", say({"Sales", "المبيعات"}, arabic)},
+                                   {"icon", "receipt_long"}, {"route", "/sales"}},
+                      json::Object{{"id", "customers"}, {"label", say({"Customers", "العملاء"}, arabic)},
+                                   {"icon", "people"}, {"route", "/customers"}},
+                      json::Object{{"id", "more"}, {"label", say({"More", "المزيد"}, arabic)}, {"icon", "menu"},
+                                   {"route", "/menu"}},
+                  }},
+                 {"center_action",
+                  json::Object{{"id", "quick_checkout"}, {"icon", "point_of_sale"}, {"target_route", "/pos"},
+                               {"label", say({"Sell", "بيع"}, arabic)}}},
+             }},
+            {"loyalty_settings",
+             json::Object{
+                 {"is_points_enabled", true},
+                 {"spend_amount_per_point", 10.0},
+                 {"points_awarded", 1.0},
+                 {"redemption_value_per_point", 0.05},
+                 {"min_points_to_redeem", 100},
+                 {"max_redemption_percentage", 30},
+                 {"is_wallet_enabled", true},
+             }},
+        };
+        return ServerReply::json(json::Object{{"success", true}, {"data", std::move(data)}});
+    });
+
+    server.posRoute("GET", QStringLiteral("/settings"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        auto text = [this](const char* key, const char* fallback) {
+            const json::Value* v = company_.if_contains(key);
+            return v && v->is_string() ? *v : json::Value(fallback);
+        };
+        const QString host = QString::fromUtf8(build::platformHost);
+        json::Object profile{
+            {"name", text("name", "Demo Mart")},
+            {"trade_name", "Demo Mart Groceries"},
+            {"tax_id", "US-NY-1188"},
+            {"email", text("email", "hello@demo-mart.example")},
+            {"phone", text("phone", "+15550100")},
+            {"website", "https://demo-mart.example"},
+            {"address", "12 Main Street"},
+            {"city", "New York"},
+            {"state", "NY"},
+            {"postal_code", "10001"},
+            {"country", text("country", "US")},
+            {"primary_color", "#1d4ed8"},
+            {"logo_url", nullptr},
+            {"favicon_url", nullptr},
+            {"drawer_cover_url", nullptr},
+            {"default_commission_rate", 2.5},
+            {"default_commission_type", "percentage"},
+            {"timezone", text("timezone", "America/New_York")},
+            {"resolved_timezone", text("timezone", "America/New_York")},
+            {"default_timezone_for_country", "America/New_York"},
+            {"subdomain", "demo-mart"},
+            {"store_website", "https://demo-mart.example"},
+            {"storefront_url", json::str(QStringLiteral("https://demo-mart.%1").arg(host))},
+            {"custom_domain", ""},
+            {"cname_target", json::str(QStringLiteral("cname.%1").arg(host))},
+            {"ssl_status", "not_configured"},
+        };
+        json::Object data{
+            {"profile", std::move(profile)},
+            {"receipts",
+             json::Object{{"invoice_prefix", "DM-INV-"},
+                          {"quotation_prefix", "DM-QT-"},
+                          {"invoice_terms", "Goods once sold are exchangeable within 14 days with the receipt."},
+                          {"quote_terms", "Prices are valid for 30 days."},
+                          {"bank_details", "Demo Bank, account 0012 3456 7890"}}},
+            {"financial",
+             json::Object{{"currency", text("currency", "USD")},
+                          {"currency_symbol", text("currency_symbol", "$")},
+                          {"currency_decimals", 2},
+                          {"currency_symbol_position", "prefix"},
+                          {"other_currencies",
+                           json::Array{json::Object{{"code", "EUR"}, {"name", "Euro"}, {"symbol", "€"},
+                                                    {"exchange_rate", 0.92}}}}}},
+            {"nav", navOverrides()},
+            {"timezones", json::Array{"UTC", "America/New_York", "America/Chicago", "America/Los_Angeles",
+                                      "Europe/London", "Asia/Dubai", "Asia/Kolkata"}},
+        };
+        return ServerReply::json(json::Object{{"success", true}, {"data", std::move(data)}});
+    });
 }
 
 } // namespace testserver

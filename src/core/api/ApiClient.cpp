@@ -156,7 +156,8 @@ QUrl ApiClient::buildUrl(const QString& base, const QString& path, const Query& 
 QCoro::Task<QString> ApiClient::currentBaseUrl()
 {
     baseUrl = co_await preferences_.readBaseUrl();
-    co_return baseUrl;
+    // A copy: QCoro's co_return moves from any lvalue it is given, which would empty the member.
+    co_return QString(baseUrl);
 }
 
 // ---- preparation and sending ---------------------------------------------------------------------------

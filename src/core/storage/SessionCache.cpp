@@ -44,8 +44,9 @@ SessionCache::SessionCache(AppPreferences& preferences) : preferences_(preferenc
 
 QCoro::Task<std::optional<CachedSession>> SessionCache::load()
 {
+    // Copies: QCoro 0.8 moves from any non-const lvalue named in co_return, which would empty held_.
     if (held_)
-        co_return held_;
+        co_return std::optional<CachedSession>(held_);
     const auto text = preferences_.readText(QString::fromLatin1(key));
     if (!text || text->isEmpty())
         co_return std::nullopt;
@@ -54,7 +55,7 @@ QCoro::Task<std::optional<CachedSession>> SessionCache::load()
         if (!decoded.is_object())
             co_return std::nullopt;
         held_ = CachedSession::fromJson(decoded);
-        co_return held_;
+        co_return std::optional<CachedSession>(held_);
     } catch (const std::exception& e) {
         logError("load", QString::fromUtf8(e.what()));
     }

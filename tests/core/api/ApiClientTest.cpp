@@ -252,6 +252,12 @@ TEST_F(ApiClientTest, InvalidServerAddressIsNotAnApiException)
     EXPECT_THROW(blockingWait(api->get("/x")), InvalidServerAddressError);
 }
 
+TEST_F(ApiClientTest, CurrentBaseUrlKeepsTheAddressForSynchronousReaders)
+{
+    EXPECT_EQ(run(api->currentBaseUrl()), server.baseUrl());
+    EXPECT_EQ(api->baseUrl, server.baseUrl());
+}
+
 TEST_F(ApiClientTest, CacheBucketNamesCompanyUserAndStore)
 {
     EXPECT_EQ(api->cacheBucket("products"), "products@unknown:unknown:primary");

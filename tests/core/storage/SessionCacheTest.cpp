@@ -71,3 +71,15 @@ TEST_F(SessionCacheTest, HeldSessionHidesLaterChangesUntilClearOrSave)
     blockingWait(cache.save(company(), std::nullopt));
     EXPECT_EQ(blockingWait(cache.load())->company.id, "12");
 }
+
+TEST_F(SessionCacheTest, LoadingTwiceGivesTheSameSession)
+{
+    SessionCache cache(prefs);
+    blockingWait(cache.save(company(), std::nullopt));
+    EXPECT_EQ(blockingWait(cache.load())->company.id, "12");
+    EXPECT_EQ(blockingWait(cache.load())->company.id, "12");
+
+    SessionCache fresh(prefs); // the first load reads the preferences, the second answers from memory
+    EXPECT_EQ(blockingWait(fresh.load())->company.name, "Demo Mart");
+    EXPECT_EQ(blockingWait(fresh.load())->company.name, "Demo Mart");
+}

@@ -1,25 +1,728 @@
 #include "core/services/sync/SyncEngine.h"
 
-#include <stdexcept>
+#include "core/api/ApiClient.h"
+#include "core/api/ApiException.h"
+#include "core/services/Connectivity.h"
+#include "core/storage/AppDatabase.h"
+#include "core/utils/AsyncBound.h"
+#include "core/utils/Detached.h"
+#include "core/utils/IsoDateTime.h"
+#include "features/auth/AuthProvider.h"
+#include "features/customers/CustomersRepository.h"
+#include "features/inventory/InventoryRepository.h"
+#include "features/sales/SalesRepository.h"
+#include "features/taxes/TaxesRepository.h"
+
+#include <QCoroSignal>
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QUuid>
+
+#include <exception>
+#include <utility>
+
+const QString SyncEngine::pullTimeoutMessage = QStringLiteral("Sync pull timed out.");
 
 namespace {
+
 SyncEngine* g_active = nullptr;
+
+const QString kSyncBatch = QStringLiteral("/sync-batch");
+const QString kSyncPull = QStringLiteral("/sync-pull");
+const QString kConflictsBucket = QStringLiteral("sync_conflicts");
+const QString kCursorName = QStringLiteral("pull_cursor");
+const QString kLastSyncedAt = QStringLiteral("last_synced_at");
+
+// Thrown inside a run when the engine was destroyed during an await; the run then ends without touching it.
+struct EngineGone {};
+
+void ensureAlive(const QPointer<SyncEngine>& self)
+{
+    if (!self)
+        throw EngineGone{};
 }
 
-SyncEngine::SyncEngine(QObject* parent) : QObject(parent) { g_active = this; }
+QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+QString utcText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
+
+QString errorText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException& e) {
+        return e.message;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+// The store an outbox item was queued for: the integer value of its "_store_id" (a decimal is truncated).
+std::optional<int> storeOf(const json::Object& payload)
+{
+    const json::Value* v = payload.if_contains("_store_id");
+    if (!v || v->is_null())
+        return std::nullopt;
+    if (auto id = json::integerOf(*v))
+        return int(*id);
+    return std::nullopt;
+}
+
+template <typename T>
+struct StoreGroup {
+    std::optional<int> store;
+    std::vector<T> items;
+};
+
+// Groups in the order in which their first item comes.
+template <typename T, typename StoreOf>
+std::vector<StoreGroup<T>> groupByStore(std::vector<T> items, StoreOf storeOfItem)
+{
+    std::vector<StoreGroup<T>> groups;
+    for (T& item : items) {
+        const std::optional<int> store = storeOfItem(item);
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.store == store; });
+        if (it == groups.end()) {
+            groups.push_back(StoreGroup<T>{store, {}});
+            it = std::prev(groups.end());
+        }
+        it->items.push_back(std::move(item));
+    }
+    return groups;
+}
+
+struct EntityKeys {
+    const char* entity;
+    const char* upsertKey; // nullptr: creates and updates go to "mutations"
+    const char* deleteKey;
+};
+
+constexpr EntityKeys kEntityKeys[] = {
+    {"product", "created_products", "deleted_products"},
+    {"customer", "created_customers", "deleted_customers"},
+    {"category", "created_categories", "deleted_categories"},
+    {"brand", "created_brands", "deleted_brands"},
+    {"supplier", "created_suppliers", "deleted_suppliers"},
+    {"unit", "created_units", "deleted_units"},
+    {"quotation", "quotations", "deleted_quotations"},
+    {"tax_rule", nullptr, "deleted_tax_rules"},
+};
+
+const EntityKeys* keysOf(const QString& entity)
+{
+    for (const EntityKeys& k : kEntityKeys) {
+        if (entity == QLatin1String(k.entity))
+            return &k;
+    }
+    return nullptr;
+}
+
+json::Object payloadWithId(const OutboxMutation& change)
+{
+    json::Object copy = change.payload;
+    copy["id"] = json::str(change.externalId); // keeps the key's place when it was there
+    return copy;
+}
+
+// The lists of a "/sync-pull" answer, each with the bucket it fills; scoped ones are named per scope.
+struct PullList {
+    const char* key;
+    const char* bucket;
+    bool scoped;
+};
+
+constexpr PullList kPullLists[] = {
+    {"quotations", "quotations", true},
+    {"sales", "sales", true},
+    {"suppliers", "suppliers", false},
+    {"brands", "brands", false},
+    {"units", "units", false},
+};
+
+constexpr PullList kDeletedLists[] = {
+    {"products", "products", true},
+    {"categories", "categories", false},
+    {"customers", "customers", false},
+    {"tax_rules", "taxes", false},
+    {"quotations", "quotations", true},
+    {"brands", "brands", false},
+    {"suppliers", "suppliers", false},
+    {"units", "units", false},
+};
+
+// The list under `key`: empty when missing or null; anything else that is not a list fails the pull.
+const json::Array* pullListOf(const json::Object& answer, const char* key)
+{
+    const json::Value* v = answer.if_contains(key);
+    if (!v || v->is_null())
+        return nullptr;
+    if (!v->is_array())
+        throw std::runtime_error("\"" + std::string(key) + "\" is not a list");
+    return &v->get_array();
+}
+
+} // namespace
+
+// ---- construction --------------------------------------------------------------------------------------------
+
+SyncEngine::SyncEngine(ApiClient& api, CustomersRepository& customers, AppDatabase& database,
+                       InventoryRepository& inventory, SalesRepository& sales, TaxesRepository& taxes,
+                       Connectivity& connectivity, QObject* parent)
+    : QObject(parent), api_(api), customers_(customers), db_(database), inventory_(inventory), sales_(sales),
+      taxes_(taxes), connectivity_(&connectivity)
+{
+    g_active = this;
+    connect(&connectivity, &Connectivity::changed, this, &SyncEngine::onConnectivityChanged);
+}
 
 SyncEngine::~SyncEngine()
 {
-    // The reference is never cleared by the Part's rule, but a destroyed engine must not be reached.
+    // Callers reach the engine of the run through active(); a destroyed one must not be reachable.
     if (g_active == this)
         g_active = nullptr;
 }
 
 SyncEngine* SyncEngine::active() { return g_active; }
 
-QCoro::Task<void> SyncEngine::enqueueMutation(QString, QString, QString, QString, QString, json::Object,
-                                              std::optional<QString>)
+void SyncEngine::dispose()
 {
-    throw std::logic_error("SyncEngine::enqueueMutation is not built yet");
-    co_return;
+    if (connectivity_)
+        disconnect(connectivity_, nullptr, this, nullptr);
+}
+
+QDateTime SyncEngine::now() const { return db_.now(); }
+
+SyncState SyncEngine::displayState() const
+{
+    if (isSyncing_)
+        return SyncState::syncing;
+    if (!isOnline_)
+        return SyncState::offline;
+    if (lastRunFailed_)
+        return SyncState::failed;
+    if (unsyncedCount_ > 0 || !lastSyncedAt_)
+        return SyncState::online;
+    return SyncState::synced;
+}
+
+// ---- triggers ------------------------------------------------------------------------------------------------
+
+void SyncEngine::startRun() { startDetached(syncNow(), "SyncEngine.syncNow"); }
+
+void SyncEngine::onConnectivityChanged(const QStringList& kinds)
+{
+    if (lastKinds_ && *lastKinds_ == kinds)
+        return;
+    lastKinds_ = kinds;
+    const bool online = Connectivity::isConnected(kinds);
+    const bool cameBack = online && !isOnline_;
+    isOnline_ = online;
+    Q_EMIT changed();
+    if (cameBack)
+        startRun();
+}
+
+void SyncEngine::followSession(AuthProvider& auth)
+{
+    QPointer<AuthProvider> session(&auth);
+    connect(&auth, &AuthProvider::changed, this, [this, session] {
+        if (!session)
+            return;
+        const bool signedIn = session->status() == AuthStatus::authenticated && session->company();
+        if (!signedIn) {
+            sessionCompany_.reset();
+            return;
+        }
+        const QString company = session->company()->id;
+        if (sessionCompany_ == company)
+            return;
+        sessionCompany_ = company;
+        // Before init() has finished, init's own start covers the session.
+        if (initDone_ && isOnline_ && !isSyncing_)
+            startRun();
+    });
+}
+
+void SyncEngine::pause()
+{
+    paused_ = true;
+    Q_EMIT changed();
+}
+
+void SyncEngine::resume()
+{
+    paused_ = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> SyncEngine::waitUntilIdle(std::chrono::milliseconds limit)
+{
+    QPointer<SyncEngine> self(this);
+    const QDeadlineTimer deadline(limit);
+    while (self && self->isSyncing_) {
+        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline.remainingTimeAsDuration());
+        if (remaining.count() <= 0)
+            co_return false;
+        co_await qCoro(self.data(), &SyncEngine::changed, remaining);
+    }
+    co_return true;
+}
+
+// ---- start-up and counts ---------------------------------------------------------------------------------------
+
+QCoro::Task<void> SyncEngine::init()
+{
+    if (initStarted_)
+        co_return;
+    initStarted_ = true;
+    QPointer<SyncEngine> self(this);
+
+    if (const auto stored = co_await db_.getMeta(kLastSyncedAt)) {
+        if (auto time = IsoDateTime::parse(*stored))
+            lastSyncedAt_ = *time;
+    }
+    co_await db_.resetStuckMutations();
+    co_await db_.pruneSyncedMutations();
+    co_await loadConflicts();
+    if (connectivity_) {
+        const QStringList kinds = co_await connectivity_->check();
+        if (!self)
+            co_return;
+        isOnline_ = Connectivity::isConnected(kinds);
+    }
+    co_await refreshUnsyncedCount();
+    if (!self)
+        co_return;
+    initDone_ = true;
+    if (isOnline_ && api_.companyId)
+        startRun();
+}
+
+QCoro::Task<void> SyncEngine::refreshUnsyncedCount()
+{
+    QPointer<SyncEngine> self(this);
+    const int sales = co_await db_.unsyncedOutboxCount();
+    const int changes = co_await db_.pendingMutationCount();
+    if (!self)
+        co_return;
+    unsyncedCount_ = sales + changes;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> SyncEngine::retryFailed()
+{
+    QPointer<SyncEngine> self(this);
+    co_await db_.resetStuckMutations();
+    if (!self)
+        co_return;
+    co_await refreshUnsyncedCount();
+    if (self)
+        co_await syncNow();
+}
+
+// ---- queuing -------------------------------------------------------------------------------------------------
+
+QCoro::Task<void> SyncEngine::queueOfflineSale(QDateTime saleTime, QString saleId, json::Object sale)
+{
+    QPointer<SyncEngine> self(this);
+    if (api_.storeId)
+        sale["_store_id"] = *api_.storeId;
+    co_await db_.insertOutboxSale(saleTime, saleId, std::move(sale));
+    if (self)
+        co_await refreshUnsyncedCount();
+}
+
+QCoro::Task<void> SyncEngine::enqueueMutation(QString endpoint, QString entity, QString externalId, QString method,
+                                              QString op, json::Object payload, std::optional<QString> baseUpdatedAt)
+{
+    QPointer<SyncEngine> self(this);
+    OutboxMutation change;
+    change.id = newUuid();
+    change.op = op;
+    change.entity = entity;
+    change.externalId = externalId;
+    change.endpoint = endpoint;
+    change.method = method;
+    change.payload = std::move(payload);
+    if (api_.storeId)
+        change.payload["_store_id"] = *api_.storeId;
+    if (baseUpdatedAt)
+        change.baseUpdatedAt = IsoDateTime::parse(*baseUpdatedAt);
+    change.status = OutboxMutation::statusPending;
+    change.attemptCount = 0;
+    change.createdAt = now();
+    co_await db_.enqueueMutation(std::move(change));
+    if (!self)
+        co_return;
+    co_await refreshUnsyncedCount();
+    if (self && isOnline_ && !isSyncing_)
+        startRun();
+}
+
+// ---- a run -----------------------------------------------------------------------------------------------------
+
+QCoro::Task<void> SyncEngine::syncNow()
+{
+    if (isSyncing_ || paused_)
+        co_return;
+    QPointer<SyncEngine> self(this);
+    isSyncing_ = true;
+    const std::optional<QString> previousError = std::exchange(lastError_, std::nullopt);
+    Q_EMIT changed();
+
+    QStringList errors;
+    std::exception_ptr failure;
+    try {
+        co_await loadConflicts();
+        co_await pushMutations(errors);
+        co_await pushSales(errors);
+        co_await pullCatalog(errors);
+        co_await pullDeltas(errors);
+        ensureAlive(self);
+        const QDateTime finished = now();
+        co_await db_.setMeta(kLastSyncedAt, AppDatabase::localTimeText(finished));
+        lastSyncedAt_ = finished;
+        lastError_ = errors.isEmpty() ? std::nullopt : std::optional<QString>(errors.join(QStringLiteral("; ")));
+        lastRunFailed_ = !errors.isEmpty();
+    } catch (const EngineGone&) {
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        lastError_ = previousError; // a run that ends on an error leaves the last outcome as it was
+    isSyncing_ = false;
+    try {
+        co_await refreshUnsyncedCount();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        Q_EMIT changed(); // the count could not be refreshed, but the run is over
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> SyncEngine::loadConflicts()
+{
+    try {
+        const CacheRows rows = co_await db_.readCacheBucket(api_.cacheBucket(kConflictsBucket));
+        conflicts_ = rows.toArray();
+    } catch (...) {
+        conflicts_.clear();
+    }
+}
+
+QCoro::Task<void> SyncEngine::clearConflicts()
+{
+    QPointer<SyncEngine> self(this);
+    co_await db_.replaceCacheBucket(api_.cacheBucket(kConflictsBucket), json::Array{});
+    if (!self)
+        co_return;
+    conflicts_.clear();
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> SyncEngine::recordConflicts(json::Value value)
+{
+    const json::Array* list = value.if_array();
+    if (!list || list->empty())
+        co_return;
+    json::Array rows;
+    for (const json::Value& v : *list) {
+        const json::Object* conflict = v.if_object();
+        if (!conflict)
+            continue;
+        json::Object row = *conflict;
+        const json::Value* entity = row.if_contains("entity");
+        const json::Value* id = row.if_contains("id");
+        const QString entityText = entity && !entity->is_null() ? json::textForm(*entity) : QStringLiteral("row");
+        const QString idText = id && !id->is_null() ? json::textForm(*id) : newUuid();
+        row["id"] = json::str(entityText + u':' + idText);
+        row["logged_at"] = json::str(AppDatabase::localTimeText(now()));
+        rows.push_back(std::move(row));
+    }
+    if (rows.empty())
+        co_return;
+    co_await db_.upsertCacheItems(api_.cacheBucket(kConflictsBucket), std::move(rows));
+    co_await loadConflicts();
+    Q_EMIT changed();
+}
+
+// ---- pushing the queued changes -------------------------------------------------------------------------------
+
+json::Object SyncEngine::buildSyncBatchBody(const std::vector<OutboxMutation>& changes)
+{
+    std::vector<std::pair<std::string, json::Array>> perEntity; // in the order first used
+    json::Array adjustments;
+    json::Array payments;
+    json::Array mutations;
+    auto listFor = [&](const char* key) -> json::Array& {
+        for (auto& [name, list] : perEntity) {
+            if (name == key)
+                return list;
+        }
+        perEntity.emplace_back(key, json::Array{});
+        return perEntity.back().second;
+    };
+
+    for (const OutboxMutation& change : changes) {
+        const QString base = utcText(change.baseUpdatedAt ? *change.baseUpdatedAt : change.createdAt);
+        const EntityKeys* keys = keysOf(change.entity);
+        if (change.entity == u"adjustment") {
+            adjustments.push_back(payloadWithId(change));
+        } else if (change.entity == u"payment") {
+            payments.push_back(payloadWithId(change));
+        } else if (change.op == u"delete" && keys && keys->deleteKey) {
+            json::Object row{{"id", json::str(change.externalId)}, {"deleted_at", json::str(utcText(change.createdAt))}};
+            if (change.baseUpdatedAt)
+                row["updated_at"] = json::str(base);
+            listFor(keys->deleteKey).push_back(std::move(row));
+        } else if (change.op != u"delete" && keys && keys->upsertKey) {
+            json::Object row = payloadWithId(change);
+            row["updated_at"] = json::str(base);
+            listFor(keys->upsertKey).push_back(std::move(row));
+        } else {
+            json::Object row;
+            row["idempotency_key"] = json::str(change.id);
+            row["op"] = json::str(change.op);
+            row["entity"] = json::str(change.entity);
+            row["external_id"] = json::str(change.externalId);
+            row["endpoint"] = json::str(change.endpoint);
+            row["method"] = json::str(change.method);
+            row["payload"] = change.payload;
+            row["client_updated_at"] = json::str(base);
+            mutations.push_back(std::move(row));
+        }
+    }
+
+    json::Object body;
+    for (auto& [name, list] : perEntity)
+        body[name] = std::move(list);
+    if (!adjustments.empty())
+        body["inventory_adjustments"] = std::move(adjustments);
+    if (!payments.empty())
+        body["customer_payments"] = std::move(payments);
+    if (!mutations.empty())
+        body["mutations"] = std::move(mutations);
+    return body;
+}
+
+QCoro::Task<void> SyncEngine::pushMutations(QStringList& errors)
+{
+    QPointer<SyncEngine> self(this);
+    std::vector<OutboxMutation> pending = co_await db_.pendingMutations();
+    if (pending.empty())
+        co_return;
+    auto groups = groupByStore(std::move(pending), [](const OutboxMutation& m) { return storeOf(m.payload); });
+
+    for (auto& group : groups) {
+        QStringList ids;
+        for (const OutboxMutation& m : group.items)
+            ids << m.id;
+        co_await db_.markMutationsInflight(ids);
+        json::Value body(buildSyncBatchBody(group.items));
+
+        std::exception_ptr failure;
+        try {
+            // GCC 12 mishandles co_await inside a conditional expression: one await per statement.
+            json::Object answer;
+            if (group.store)
+                answer = co_await api_.postForStore(kSyncBatch, std::move(body), *group.store);
+            else
+                answer = co_await api_.post(kSyncBatch, std::move(body));
+            ensureAlive(self);
+            QHash<QString, QString> serverIds;
+            if (const json::Object* map = json::asObject(answer.if_contains("id_map"))) {
+                for (const auto& entry : *map)
+                    serverIds.insert(json::toQString(entry.key()), json::textForm(entry.value()));
+            }
+            co_await db_.markMutationsSynced(ids, serverIds);
+            json::Value conflicts;
+            if (const json::Value* reported = answer.if_contains("conflicts"))
+                conflicts = *reported;
+            co_await recordConflicts(std::move(conflicts));
+        } catch (const EngineGone&) {
+            throw;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            ensureAlive(self);
+            const QString message = errorText(failure);
+            co_await db_.recordMutationFailure(ids, message);
+            errors << QStringLiteral("Offline changes: ") + message;
+        }
+    }
+}
+
+// ---- pushing the queued sales --------------------------------------------------------------------------------
+
+QCoro::Task<void> SyncEngine::pushSales(QStringList& errors)
+{
+    QPointer<SyncEngine> self(this);
+    std::vector<OutboxSale> pending = co_await db_.pendingOutboxSales();
+    if (pending.empty())
+        co_return;
+    auto groups = groupByStore(std::move(pending), [](const OutboxSale& s) { return storeOf(s.payload); });
+
+    for (auto& group : groups) {
+        json::Array records;
+        QStringList sent;
+        for (const OutboxSale& sale : group.items) {
+            records.push_back(sale.payload);
+            sent << sale.id;
+        }
+        std::optional<QString> failure;
+        QStringList synced;
+        try {
+            synced = co_await sales_.pushSalesBatch(std::move(records), group.store);
+        } catch (const ApiException& e) {
+            failure = e.message;
+        }
+        ensureAlive(self);
+        if (failure) {
+            for (const QString& id : sent)
+                co_await db_.recordOutboxFailure(id, *failure);
+            errors << QStringLiteral("Sales: ") + *failure;
+            continue;
+        }
+        // Only sales of this request can be confirmed by its answer.
+        QStringList confirmed;
+        for (const QString& id : synced) {
+            if (sent.contains(id) && !confirmed.contains(id))
+                confirmed << id;
+        }
+        co_await db_.markOutboxSynced(confirmed);
+    }
+}
+
+// ---- pulling ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+template <typename Model>
+json::Array rowsOf(const std::vector<Model>& models)
+{
+    json::Array rows;
+    rows.reserve(models.size());
+    for (const Model& m : models)
+        rows.push_back(m.toJson());
+    return rows;
+}
+
+} // namespace
+
+// Each list is independent: a server failure of one (when its repository had no cached copy to give either)
+// is noted and the next is still read. Other errors, a file that cannot be written above all, end the run.
+QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors)
+{
+    QPointer<SyncEngine> self(this);
+    std::optional<QString> failure;
+    try {
+        const InventoryCatalog catalog = co_await inventory_.fetchCatalog();
+        ensureAlive(self);
+        co_await db_.replaceCacheBucket(api_.cacheBucket(QStringLiteral("products")), rowsOf(catalog.products));
+        co_await db_.replaceCacheBucket(QStringLiteral("categories"), rowsOf(catalog.categories));
+        co_await db_.replaceCacheBucket(QStringLiteral("payment_methods"), rowsOf(catalog.paymentMethods));
+    } catch (const ApiException& e) {
+        failure = e.message;
+    }
+    ensureAlive(self);
+    if (failure)
+        errors << QStringLiteral("Catalog: ") + *failure;
+
+    failure.reset();
+    try {
+        const std::vector<CustomerModel> customers = co_await customers_.fetchCustomers();
+        ensureAlive(self);
+        co_await db_.replaceCacheBucket(QStringLiteral("customers"), rowsOf(customers));
+    } catch (const ApiException& e) {
+        failure = e.message;
+    }
+    ensureAlive(self);
+    if (failure)
+        errors << QStringLiteral("Customers: ") + *failure;
+
+    failure.reset();
+    try {
+        const std::vector<TaxRuleModel> taxes = co_await taxes_.fetchTaxes();
+        ensureAlive(self);
+        co_await db_.replaceCacheBucket(QStringLiteral("taxes"), rowsOf(taxes));
+    } catch (const ApiException& e) {
+        failure = e.message;
+    }
+    ensureAlive(self);
+    if (failure)
+        errors << QStringLiteral("Taxes: ") + *failure;
+}
+
+QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors)
+{
+    QPointer<SyncEngine> self(this);
+    std::exception_ptr failure;
+    try {
+        const QString cursorKey = api_.cacheBucket(kCursorName);
+        const std::optional<QString> cursor = co_await db_.getMeta(cursorKey);
+        ApiClient::Query query;
+        if (cursor)
+            query.emplace_back(QStringLiteral("since"), *cursor);
+        const auto answered =
+            co_await awaitWithin(api_.get(kSyncPull, std::move(query)), std::chrono::milliseconds(bounds_.pullMs));
+        ensureAlive(self);
+        if (!answered)
+            throw ApiException(pullTimeoutMessage);
+        const json::Object& answer = *answered;
+
+        for (const PullList& list : kPullLists) {
+            const json::Array* values = pullListOf(answer, list.key);
+            if (!values)
+                continue;
+            json::Array rows;
+            for (const json::Value& v : *values) {
+                if (v.is_object())
+                    rows.push_back(v);
+            }
+            if (rows.empty())
+                continue;
+            const QString bucket = list.scoped ? api_.cacheBucket(QLatin1String(list.bucket))
+                                               : QString::fromLatin1(list.bucket);
+            if (cursor)
+                co_await db_.upsertCacheItems(bucket, std::move(rows));
+            else
+                co_await db_.replaceCacheBucket(bucket, std::move(rows));
+        }
+
+        if (const json::Object* deleted = json::asObject(answer.if_contains("deleted_ids"))) {
+            for (const PullList& list : kDeletedLists) {
+                const json::Array* values = pullListOf(*deleted, list.key);
+                if (!values || values->empty())
+                    continue;
+                QStringList ids;
+                for (const json::Value& id : *values)
+                    ids << json::textForm(id);
+                const QString bucket = list.scoped ? api_.cacheBucket(QLatin1String(list.bucket))
+                                                   : QString::fromLatin1(list.bucket);
+                co_await db_.deleteCacheItems(bucket, ids);
+            }
+        }
+
+        const json::Value* serverTime = answer.if_contains("server_time");
+        if (serverTime && serverTime->is_string() && !serverTime->get_string().empty())
+            co_await db_.setMeta(cursorKey, json::toQString(serverTime->get_string()));
+    } catch (const EngineGone&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        errors << QStringLiteral("Sync pull: ") + errorText(failure);
 }

@@ -1,27 +1,137 @@
 #pragma once
 #include "core/json/Json.h"
+#include "core/services/sync/SyncState.h"
+#include "core/storage/OutboxMutation.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
+#include <chrono>
 #include <optional>
+#include <vector>
 
-// The one synchronisation service: pushes the two outboxes, pulls the catalog and changes, keeps the
-// conflicts. Other code reaches the engine of the run through SyncEngine::active().
+class ApiClient;
+class AppDatabase;
+class AuthProvider;
+class Connectivity;
+class CustomersRepository;
+class InventoryRepository;
+class SalesRepository;
+class TaxesRepository;
+
+// The one synchronisation service. A run pushes the queued changes ("/sync-batch", one request per store),
+// then the queued sales ("/sync-push", through the sales repository), then refreshes the catalog, customers
+// and taxes and pulls what changed since the scope's cursor ("/sync-pull"), and keeps the conflicts the
+// server reports. It has no timer: runs start at the end of init(), when the connection comes back, after a
+// change is queued while online, when a session with a company begins (followSession), around a store
+// change and on demand. Runs are single-flight: a trigger during a run is dropped.
+//
+// Every scoped name (buckets, the pull cursor) comes from ApiClient::cacheBucket at the moment it is used,
+// so it follows the company, user and store the client holds. Emits changed() after every state change.
 class SyncEngine : public QObject {
     Q_OBJECT
 public:
-    explicit SyncEngine(QObject* parent = nullptr);
+    struct Bounds {
+        // The longest wait for the "/sync-pull" answer; the request itself is left running.
+        int pullMs = 30000;
+    };
+
+    static const QString pullTimeoutMessage;
+
+    SyncEngine(ApiClient& api, CustomersRepository& customers, AppDatabase& database, InventoryRepository& inventory,
+               SalesRepository& sales, TaxesRepository& taxes, Connectivity& connectivity, QObject* parent = nullptr);
     ~SyncEngine() override;
 
-    // The most recently constructed engine, or nullptr before one exists.
+    // The most recently constructed engine, or nullptr before one exists (or after it was destroyed).
     static SyncEngine* active();
 
+    void setBounds(Bounds bounds) { bounds_ = bounds; }
+
+    bool isSyncing() const { return isSyncing_; }
+    bool paused() const { return paused_; }
+    int unsyncedCount() const { return unsyncedCount_; }
+    const std::optional<QDateTime>& lastSyncedAt() const { return lastSyncedAt_; }
+    const std::optional<QString>& lastError() const { return lastError_; }
+    bool lastRunFailed() const { return lastRunFailed_; }
+    bool isOnline() const { return isOnline_; }
+    // The stored conflicts of the current scope, in stored order.
+    json::Array conflicts() const { return conflicts_; }
+    int conflictCount() const { return int(conflicts_.size()); }
+    // What the sync display shows.
+    SyncState displayState() const;
+
+    // Once per engine: restores the last sync time, resets stuck changes, prunes old ones, loads the
+    // conflicts, reads the connectivity and the counts, and starts a run when online with a company.
+    QCoro::Task<void> init();
+    // One run. Returns at once while a run is in progress or while paused. An error that ends the run
+    // (a file of the offline store that cannot be read or written) reaches the caller.
+    QCoro::Task<void> syncNow();
+    // Failed and stuck changes go back to pending, then a run.
+    QCoro::Task<void> retryFailed();
+    QCoro::Task<void> refreshUnsyncedCount();
+    // Puts a sale made without a connection into the outbox for the current store and counts it. Starts no
+    // run: the sale goes out with the next one.
+    QCoro::Task<void> queueOfflineSale(QDateTime saleTime, QString saleId, json::Object sale);
     // Queues one offline change for the current store, counts it, and starts a run when online and idle.
     QCoro::Task<void> enqueueMutation(QString endpoint, QString entity, QString externalId, QString method, QString op,
                                       json::Object payload, std::optional<QString> baseUpdatedAt = std::nullopt);
+    QCoro::Task<void> clearConflicts();
+
+    // The store change holds runs off while it works: no run starts while paused.
+    void pause();
+    void resume();
+    // Waits until no run is in progress, at most `limit`. False when the limit passed first.
+    QCoro::Task<bool> waitUntilIdle(std::chrono::milliseconds limit);
+
+    // Starts a run whenever the session becomes signed in with a company (a restored session included):
+    // init() runs before the session restore has set the company, so its own start finds none.
+    void followSession(AuthProvider& auth);
+
+    // Stops listening to the connectivity.
+    void dispose();
+
+    // The "/sync-batch" body of one store group, changes in their order.
+    static json::Object buildSyncBatchBody(const std::vector<OutboxMutation>& changes);
 
 Q_SIGNALS:
     void changed();
+
+private:
+    void onConnectivityChanged(const QStringList& kinds);
+    void startRun();
+    QCoro::Task<void> run();
+    QCoro::Task<void> loadConflicts();
+    QCoro::Task<void> recordConflicts(json::Value conflicts);
+    QCoro::Task<void> pushMutations(QStringList& errors);
+    QCoro::Task<void> pushSales(QStringList& errors);
+    QCoro::Task<void> pullCatalog(QStringList& errors);
+    QCoro::Task<void> pullDeltas(QStringList& errors);
+    QDateTime now() const;
+
+    ApiClient& api_;
+    CustomersRepository& customers_;
+    AppDatabase& db_;
+    InventoryRepository& inventory_;
+    SalesRepository& sales_;
+    TaxesRepository& taxes_;
+    QPointer<Connectivity> connectivity_;
+    Bounds bounds_;
+
+    bool isSyncing_ = false;
+    bool paused_ = false;
+    int unsyncedCount_ = 0;
+    std::optional<QDateTime> lastSyncedAt_;
+    std::optional<QString> lastError_;
+    bool lastRunFailed_ = false;
+    bool isOnline_ = true;
+    json::Array conflicts_;
+
+    bool initStarted_ = false;
+    bool initDone_ = false;
+    std::optional<QStringList> lastKinds_;
+    std::optional<QString> sessionCompany_;
 };

@@ -1,0 +1,175 @@
+#include "core/services/sync/widgets/DesktopStatusBar.h"
+
+#include "core/services/sync/SyncTimeText.h"
+#include "core/services/sync/widgets/ElidedLabel.h"
+#include "core/services/sync/widgets/SyncDisplayStyle.h"
+#include "core/services/sync/widgets/SyncSpinner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kSymbolPx = 16;
+
+QLabel* symbolLabel(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFixedSize(kSymbolPx, kSymbolPx);
+    return label;
+}
+
+QLabel* textLabel(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    QFont font = label->font();
+    font.setPixelSize(12);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+QString DesktopStatusBar::stateLabel(SyncState state, const std::optional<QDateTime>& lastSyncedAt,
+                                     const QDateTime& now)
+{
+    switch (state) {
+    case SyncState::synced:
+        return lastSyncedAt ? QStringLiteral("Synced ") + SyncTimeText::relative(*lastSyncedAt, now)
+                            : QStringLiteral("Synced");
+    case SyncState::online: return QStringLiteral("Online");
+    case SyncState::offline: return QStringLiteral("Offline");
+    case SyncState::syncing: return QStringLiteral("Syncing…");
+    case SyncState::failed: return QStringLiteral("Sync failed");
+    }
+    return {};
+}
+
+DesktopStatusBar::DesktopStatusBar(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("desktopStatusBar"));
+    setFixedHeight(height);
+    setAutoFillBackground(true);
+    setCursor(Qt::PointingHandCursor);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 8, 0);
+    row->setSpacing(6);
+
+    symbol_ = symbolLabel(this, "syncStateSymbol");
+    spinner_ = new SyncSpinner(12, this);
+    spinner_->setObjectName(QStringLiteral("syncStateSpinner"));
+    stateLabel_ = textLabel(this, "syncStateLabel");
+    separator_ = textLabel(this, "syncSeparator");
+    separator_->setText(QStringLiteral("·"));
+    pendingSymbol_ = symbolLabel(this, "syncPendingSymbol");
+    pendingLabel_ = textLabel(this, "syncPendingLabel");
+    conflictSymbol_ = symbolLabel(this, "syncConflictSymbol");
+    conflictLabel_ = textLabel(this, "syncConflictLabel");
+    errorLabel_ = new ElidedLabel(this);
+    errorLabel_->setObjectName(QStringLiteral("syncErrorLabel"));
+    QFont errorFont = errorLabel_->font();
+    errorFont.setPixelSize(12);
+    errorLabel_->setFont(errorFont);
+
+    syncButton_ = new QPushButton(this);
+    syncButton_->setObjectName(QStringLiteral("syncNowButton"));
+    syncButton_->setFlat(true);
+    syncButton_->setCursor(Qt::ArrowCursor);
+    connect(syncButton_, &QPushButton::clicked, this, [this] {
+        if (inputs_.onSyncNow)
+            inputs_.onSyncNow();
+    });
+
+    row->addWidget(symbol_);
+    row->addWidget(spinner_);
+    row->addWidget(stateLabel_);
+    row->addSpacing(4);
+    row->addWidget(separator_);
+    row->addWidget(pendingSymbol_);
+    row->addWidget(pendingLabel_);
+    row->addSpacing(4);
+    row->addWidget(conflictSymbol_);
+    row->addWidget(conflictLabel_);
+    row->addSpacing(4);
+    row->addWidget(errorLabel_, 1);
+    row->addStretch(0);
+    row->addWidget(syncButton_);
+
+    render();
+}
+
+void DesktopStatusBar::setInputs(Inputs inputs)
+{
+    inputs_ = std::move(inputs);
+    render();
+}
+
+void DesktopStatusBar::render()
+{
+    const AppTheme theme = SyncDisplayStyle::theme();
+    const ColorScheme& scheme = theme.colorScheme();
+    const QColor stateColour = SyncDisplayStyle::stateColor(inputs_.state, theme);
+    const QColor error = scheme.error;
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, scheme.surfaceVariant);
+    setPalette(pal);
+
+    const bool syncing = inputs_.state == SyncState::syncing;
+    spinner_->setVisible(syncing);
+    spinner_->setColor(stateColour);
+    symbol_->setVisible(!syncing);
+    if (!syncing)
+        symbol_->setPixmap(SyncDisplayStyle::symbolPixmap(SyncDisplayStyle::stateSymbol(inputs_.state), stateColour,
+                                                          kSymbolPx));
+    stateLabel_->setText(stateLabel(inputs_.state, inputs_.lastSyncedAt));
+    stateLabel_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(SyncDisplayStyle::css(stateColour)));
+
+    const bool pending = inputs_.pendingCount > 0;
+    const QColor secondary = theme.secondaryText();
+    separator_->setVisible(pending);
+    separator_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(secondary)));
+    pendingSymbol_->setVisible(pending);
+    pendingLabel_->setVisible(pending);
+    if (pending) {
+        pendingSymbol_->setPixmap(SyncDisplayStyle::symbolPixmap(SyncDisplayStyle::pending, secondary, kSymbolPx - 2));
+        pendingLabel_->setText(QString::number(inputs_.pendingCount) + QStringLiteral(" pending"));
+        pendingLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(theme.bodyText())));
+    }
+
+    const bool conflicts = inputs_.conflictCount > 0;
+    conflictSymbol_->setVisible(conflicts);
+    conflictLabel_->setVisible(conflicts);
+    if (conflicts) {
+        conflictSymbol_->setPixmap(SyncDisplayStyle::symbolPixmap(SyncDisplayStyle::conflict, error, kSymbolPx - 2));
+        conflictLabel_->setText(QString::number(inputs_.conflictCount) + QStringLiteral(" conflict") +
+                                (inputs_.conflictCount == 1 ? QString() : QStringLiteral("s")));
+        conflictLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(error)));
+    }
+
+    const bool showError = inputs_.state == SyncState::failed && inputs_.lastError && !inputs_.lastError->isEmpty();
+    errorLabel_->setVisible(showError);
+    errorLabel_->setFullText(showError ? *inputs_.lastError : QString());
+    errorLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(error)));
+
+    const QColor primary = scheme.primary;
+    const QColor buttonColour = syncing ? theme.secondaryText() : primary;
+    syncButton_->setText(syncing ? QStringLiteral("Syncing…") : QStringLiteral("Sync now"));
+    syncButton_->setIcon(SyncDisplayStyle::symbolIcon(SyncDisplayStyle::sync, buttonColour, 16));
+    syncButton_->setEnabled(!syncing && bool(inputs_.onSyncNow));
+    syncButton_->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 8px; font-size: 12px; font-weight: 600; }")
+            .arg(SyncDisplayStyle::css(buttonColour)));
+}
+
+void DesktopStatusBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && inputs_.onTap)
+        inputs_.onTap();
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include "core/services/sync/SyncState.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class ElidedLabel;
+class QLabel;
+class QPushButton;
+class SyncSpinner;
+
+// The thin strip at the foot of every page: the sync state, what waits, the conflicts, the last error, and a
+// "Sync now" button. A click anywhere else on the strip runs the tap action (the sync sheet).
+class DesktopStatusBar : public QFrame {
+    Q_OBJECT
+public:
+    struct Inputs {
+        SyncState state = SyncState::online;
+        int pendingCount = 0;
+        int conflictCount = 0;
+        std::optional<QDateTime> lastSyncedAt;
+        std::optional<QString> lastError;
+        std::function<void()> onSyncNow; // none while a run is in progress
+        std::function<void()> onTap;
+    };
+
+    static constexpr int height = 30;
+
+    explicit DesktopStatusBar(QWidget* parent = nullptr);
+
+    void setInputs(Inputs inputs);
+    const Inputs& inputs() const { return inputs_; }
+
+    // The state's label: "Synced 5m ago", "Online", "Offline", "Syncing…", "Sync failed".
+    static QString stateLabel(SyncState state, const std::optional<QDateTime>& lastSyncedAt,
+                              const QDateTime& now = QDateTime::currentDateTime());
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void render();
+
+    Inputs inputs_;
+    QLabel* symbol_ = nullptr;
+    SyncSpinner* spinner_ = nullptr;
+    QLabel* stateLabel_ = nullptr;
+    QLabel* separator_ = nullptr;
+    QLabel* pendingSymbol_ = nullptr;
+    QLabel* pendingLabel_ = nullptr;
+    QLabel* conflictSymbol_ = nullptr;
+    QLabel* conflictLabel_ = nullptr;
+    ElidedLabel* errorLabel_ = nullptr;
+    QPushButton* syncButton_ = nullptr;
+};

@@ -1,0 +1,68 @@
+#include "core/services/sync/widgets/SyncDisplayStyle.h"
+
+#include "core/config/ThemeProvider.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+
+AppTheme SyncDisplayStyle::theme()
+{
+    if (ThemeProvider* provider = ThemeProvider::current()) {
+        return provider->themeMode() == ThemeMode::dark ? provider->darkTheme(AppPageTransition::slide)
+                                                         : provider->lightTheme(AppPageTransition::slide);
+    }
+    return AppTheme::light(std::nullopt, std::nullopt, std::nullopt, AppPageTransition::slide,
+                           ThemeProvider::defaultPrimaryColor());
+}
+
+QColor SyncDisplayStyle::stateColor(SyncState state, const AppTheme& theme)
+{
+    switch (state) {
+    case SyncState::synced: return syncedGreen();
+    case SyncState::online:
+    case SyncState::syncing: return theme.colorScheme().primary;
+    case SyncState::offline: return theme.secondaryText();
+    case SyncState::failed: return theme.colorScheme().error;
+    }
+    return theme.colorScheme().primary;
+}
+
+char16_t SyncDisplayStyle::stateSymbol(SyncState state)
+{
+    switch (state) {
+    case SyncState::synced: return cloudDone;
+    case SyncState::online: return cloud;
+    case SyncState::offline: return cloudOff;
+    case SyncState::failed: return errorOutline;
+    case SyncState::syncing: return 0;
+    }
+    return cloud;
+}
+
+QFont SyncDisplayStyle::symbolFont(int pixelSize)
+{
+    QFont font(QStringLiteral("Material Icons"));
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+QPixmap SyncDisplayStyle::symbolPixmap(char16_t codePoint, const QColor& colour, int pixelSize)
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(pixelSize, pixelSize) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(symbolFont(pixelSize));
+    painter.setPen(colour);
+    painter.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, symbolText(codePoint));
+    return pixmap;
+}
+
+QIcon SyncDisplayStyle::symbolIcon(char16_t codePoint, const QColor& colour, int pixelSize)
+{
+    QIcon icon(symbolPixmap(codePoint, colour, pixelSize));
+    return icon;
+}

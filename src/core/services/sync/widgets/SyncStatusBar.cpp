@@ -1,0 +1,46 @@
+#include "core/services/sync/widgets/SyncStatusBar.h"
+
+#include "core/services/sync/SyncEngine.h"
+#include "core/services/sync/widgets/DesktopStatusBar.h"
+#include "core/services/sync/widgets/SyncStatusSheet.h"
+#include "core/utils/Detached.h"
+
+#include <QVBoxLayout>
+
+SyncStatusBar::SyncStatusBar(QWidget* parent, SyncEngine* engine)
+    : QWidget(parent), engine_(engine ? engine : SyncEngine::active())
+{
+    setObjectName(QStringLiteral("syncStatusBar"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bar_ = new DesktopStatusBar(this);
+    layout->addWidget(bar_);
+    if (engine_)
+        connect(engine_, &SyncEngine::changed, this, &SyncStatusBar::refresh);
+    refresh();
+}
+
+void SyncStatusBar::refresh()
+{
+    DesktopStatusBar::Inputs inputs;
+    QPointer<SyncEngine> engine = engine_;
+    if (engine) {
+        inputs.state = engine->displayState();
+        inputs.pendingCount = engine->unsyncedCount();
+        inputs.conflictCount = engine->conflictCount();
+        inputs.lastSyncedAt = engine->lastSyncedAt();
+        inputs.lastError = engine->lastError();
+        if (!engine->isSyncing()) {
+            inputs.onSyncNow = [engine] {
+                if (engine)
+                    startDetached(engine->syncNow(), "SyncEngine.syncNow");
+            };
+        }
+    }
+    QPointer<SyncStatusBar> self(this);
+    inputs.onTap = [self] {
+        if (self)
+            showSyncStatusSheet(self, self->engine_);
+    };
+    bar_->setInputs(std::move(inputs));
+}

@@ -1,0 +1,288 @@
+#include "core/services/sync/widgets/SyncStatusSheet.h"
+
+#include "core/json/Json.h"
+#include "core/services/sync/SyncEngine.h"
+#include "core/services/sync/SyncTimeText.h"
+#include "core/services/sync/widgets/SyncDisplayStyle.h"
+#include "core/services/sync/widgets/SyncSpinner.h"
+#include "core/utils/Detached.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRadius = 28;
+constexpr int kMaxWidth = 680;
+
+const QString kDeletedKept = QStringLiteral("deleted_offline_kept_on_server");
+
+QLabel* label(QWidget* parent, const char* name, int pixelSize, bool bold = false)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    QFont font = l->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    l->setFont(font);
+    return l;
+}
+
+QString conflictTitle(const json::Object& row, const QString& entity)
+{
+    QString title;
+    if (const json::Value* v = json::find(row, "label"))
+        title = json::textForm(*v);
+    else if (const json::Value* id = json::find(row, "id"))
+        title = json::textForm(*id);
+    return title.isEmpty() ? entity : title;
+}
+
+} // namespace
+
+SyncStatusSheet::SyncStatusSheet(QWidget* parent, SyncEngine* engine)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), engine_(engine ? engine : SyncEngine::active())
+{
+    setObjectName(QStringLiteral("syncStatusSheet"));
+    setModal(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    const AppTheme theme = SyncDisplayStyle::theme();
+    const ColorScheme& scheme = theme.colorScheme();
+    setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(SyncDisplayStyle::css(theme.bodyText())));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 24);
+    column->setSpacing(10);
+
+    auto* heading = new QHBoxLayout;
+    auto* headingSymbol = new QLabel(this);
+    headingSymbol->setPixmap(SyncDisplayStyle::symbolPixmap(SyncDisplayStyle::sync, scheme.primary, 24));
+    auto* title = label(this, "syncSheetTitle", 18, true);
+    title->setText(AppLocalizations::current().syncStatusTitle());
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(theme.strongText())));
+    heading->addWidget(headingSymbol);
+    heading->addWidget(title, 1);
+    column->addLayout(heading);
+
+    pending_ = label(this, "syncSheetPending", 14);
+    history_ = label(this, "syncSheetHistory", 13);
+    history_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(theme.secondaryText())));
+    error_ = label(this, "syncSheetError", 12);
+    error_->setWordWrap(true);
+    error_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(SyncDisplayStyle::sheetErrorRed())));
+    column->addWidget(pending_);
+    column->addWidget(history_);
+    column->addWidget(error_);
+
+    conflictsSection_ = new QWidget(this);
+    conflictsSection_->setObjectName(QStringLiteral("syncSheetConflicts"));
+    auto* conflicts = new QVBoxLayout(conflictsSection_);
+    conflicts->setContentsMargins(0, 8, 0, 0);
+    conflicts->setSpacing(6);
+    auto* conflictsHead = new QHBoxLayout;
+    conflictsHeading_ = label(conflictsSection_, "syncSheetConflictsHeading", 14, true);
+    auto* clear = new QPushButton(QStringLiteral("Clear"), conflictsSection_);
+    clear->setObjectName(QStringLiteral("syncSheetClearConflicts"));
+    clear->setFlat(true);
+    clear->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; font-weight: 600; }")
+                             .arg(SyncDisplayStyle::css(scheme.primary)));
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (engine_)
+            startDetached(engine_->clearConflicts(), "SyncEngine.clearConflicts");
+    });
+    conflictsHead->addWidget(conflictsHeading_, 1);
+    conflictsHead->addWidget(clear);
+    conflicts->addLayout(conflictsHead);
+    auto* explanation = label(conflictsSection_, "syncSheetConflictsNote", 12);
+    explanation->setWordWrap(true);
+    explanation->setText(QStringLiteral("The server had a newer copy, so these offline changes were not applied. The "
+                                        "local copy has been refreshed to the server's."));
+    explanation->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(theme.secondaryText())));
+    conflicts->addWidget(explanation);
+    conflictScroll_ = new QScrollArea(conflictsSection_);
+    conflictScroll_->setObjectName(QStringLiteral("syncSheetConflictScroll"));
+    conflictScroll_->setWidgetResizable(true);
+    conflictScroll_->setFrameShape(QFrame::NoFrame);
+    conflictScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    conflictScroll_->viewport()->setAutoFillBackground(false);
+    conflictList_ = new QWidget;
+    conflictList_->setObjectName(QStringLiteral("syncSheetConflictList"));
+    conflictRows_ = new QVBoxLayout(conflictList_);
+    conflictRows_->setContentsMargins(0, 0, 0, 0);
+    conflictRows_->setSpacing(4);
+    conflictScroll_->setWidget(conflictList_);
+    conflictList_->setAutoFillBackground(false); // setWidget turned it on; the sheet's surface shows through
+    conflicts->addWidget(conflictScroll_, 1);
+    column->addWidget(conflictsSection_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    syncNow_ = new QPushButton(this);
+    syncNow_->setObjectName(QStringLiteral("syncSheetSyncNow"));
+    syncNow_->setMinimumHeight(40);
+    syncNow_->setIconSize(QSize(18, 18));
+    connect(syncNow_, &QPushButton::clicked, this, [this] {
+        if (engine_)
+            startDetached(engine_->syncNow(), "SyncEngine.syncNow");
+    });
+    retryFailed_ = new QPushButton(QStringLiteral("Retry failed"), this);
+    retryFailed_->setObjectName(QStringLiteral("syncSheetRetryFailed"));
+    retryFailed_->setMinimumHeight(40);
+    retryFailed_->setIconSize(QSize(18, 18));
+    retryFailed_->setIcon(SyncDisplayStyle::symbolIcon(SyncDisplayStyle::replay, scheme.primary, 18));
+    retryFailed_->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 20px; "
+                       "padding: 0 16px; font-weight: 600; }")
+            .arg(SyncDisplayStyle::css(scheme.primary), SyncDisplayStyle::css(scheme.outline)));
+    connect(retryFailed_, &QPushButton::clicked, this, [this] {
+        if (engine_)
+            startDetached(engine_->retryFailed(), "SyncEngine.retryFailed");
+    });
+    buttons->addWidget(syncNow_, 1);
+    buttons->addWidget(retryFailed_);
+    column->addLayout(buttons);
+
+    ringTimer_.setInterval(16);
+    connect(&ringTimer_, &QTimer::timeout, this, [this] {
+        ringAngle_ = (ringAngle_ + 8) % 360;
+        syncNow_->setIcon(SyncSpinner::ringPixmap(18, SyncDisplayStyle::theme().secondaryText(), ringAngle_));
+    });
+
+    if (engine_)
+        connect(engine_, &SyncEngine::changed, this, &SyncStatusSheet::refresh);
+    refresh();
+}
+
+void SyncStatusSheet::refresh()
+{
+    const AppTheme theme = SyncDisplayStyle::theme();
+    const ColorScheme& scheme = theme.colorScheme();
+    const AppLocalizations texts = AppLocalizations::current();
+    SyncEngine* engine = engine_;
+
+    const int unsynced = engine ? engine->unsyncedCount() : 0;
+    pending_->setText(unsynced < 1 ? texts.syncCompleted() : texts.unsyncedSalesCount(unsynced));
+    const std::optional<QDateTime> last = engine ? engine->lastSyncedAt() : std::nullopt;
+    history_->setText(last ? texts.lastSyncedAt(SyncTimeText::relative(*last)) : texts.syncNeverRun());
+    const std::optional<QString> error = engine ? engine->lastError() : std::nullopt;
+    error_->setVisible(error.has_value());
+    error_->setText(error.value_or(QString()));
+
+    const int conflictCount = engine ? engine->conflictCount() : 0;
+    conflictsSection_->setVisible(conflictCount > 0);
+    conflictsHeading_->setText(QStringLiteral("Conflicts (") + QString::number(conflictCount) + u')');
+    fillConflicts();
+
+    const bool syncing = engine && engine->isSyncing();
+    syncNow_->setEnabled(engine && !syncing);
+    syncNow_->setText(syncing ? texts.syncing() : texts.syncNow());
+    if (syncing) {
+        if (!ringTimer_.isActive())
+            ringTimer_.start();
+        syncNow_->setIcon(SyncSpinner::ringPixmap(18, theme.secondaryText(), ringAngle_));
+    } else {
+        ringTimer_.stop();
+        syncNow_->setIcon(SyncDisplayStyle::symbolIcon(SyncDisplayStyle::sync, scheme.onPrimary, 18));
+    }
+    syncNow_->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 20px; padding: 0 16px; "
+                       "font-weight: 600; } QPushButton:disabled { color: %3; background: %4; }")
+            .arg(SyncDisplayStyle::css(scheme.onPrimary), SyncDisplayStyle::css(scheme.primary),
+                 SyncDisplayStyle::css(theme.secondaryText()), SyncDisplayStyle::css(scheme.surfaceVariant)));
+    retryFailed_->setVisible(engine && !syncing && engine->isOnline() && engine->lastRunFailed());
+}
+
+void SyncStatusSheet::fillConflicts()
+{
+    while (QLayoutItem* item = conflictRows_->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    if (!engine_)
+        return;
+    const AppTheme theme = SyncDisplayStyle::theme();
+    for (const json::Value& value : engine_->conflicts()) {
+        const json::Object* row = value.if_object();
+        if (!row)
+            continue;
+        const json::Value* entityValue = json::find(*row, "entity");
+        const QString entity = entityValue ? json::textForm(*entityValue) : QStringLiteral("record");
+        const bool keptOnServer = json::readString(*row, "reason") == kDeletedKept;
+
+        auto* entry = new QWidget(conflictList_);
+        entry->setObjectName(QStringLiteral("syncConflictEntry"));
+        auto* line = new QHBoxLayout(entry);
+        line->setContentsMargins(0, 2, 0, 2);
+        line->setSpacing(10);
+        auto* symbol = new QLabel(entry);
+        symbol->setPixmap(SyncDisplayStyle::symbolPixmap(
+            keptOnServer ? SyncDisplayStyle::restoreFromTrash : SyncDisplayStyle::syncProblem,
+            theme.colorScheme().error, 20));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        auto* title = label(entry, "syncConflictTitle", 13, true);
+        title->setText(conflictTitle(*row, entity));
+        auto* subtitle = label(entry, "syncConflictSubtitle", 12);
+        subtitle->setText(entity + (keptOnServer ? QStringLiteral(" · your delete was undone (edited on the server)")
+                                                 : QStringLiteral(" · your edit was overwritten")));
+        subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(theme.secondaryText())));
+        texts->addWidget(title);
+        texts->addWidget(subtitle);
+        line->addWidget(symbol);
+        line->addLayout(texts, 1);
+        conflictRows_->addWidget(entry);
+    }
+    conflictRows_->addStretch(1);
+    // Room for the rows themselves, up to a few of them; longer lists scroll.
+    conflictList_->adjustSize();
+    conflictScroll_->setMinimumHeight(qMin(conflictList_->sizeHint().height(), 180));
+}
+
+void SyncStatusSheet::placeIn(const QWidget* window)
+{
+    if (!window)
+        return;
+    const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const int width = qMin(kMaxWidth, frame.width());
+    const int maxHeight = int(frame.height() * 0.7);
+    setMaximumHeight(maxHeight);
+    setFixedWidth(width);
+    adjustSize();
+    const int height = qMin(maxHeight, sizeHint().height());
+    setGeometry(frame.left() + (frame.width() - width) / 2, frame.bottom() + 1 - height, width, height);
+}
+
+void SyncStatusSheet::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = rect();
+    QPainterPath path;
+    // Rounded at the top only: the sheet rests on the window's bottom edge.
+    path.moveTo(area.bottomLeft());
+    path.lineTo(area.left(), area.top() + kRadius);
+    path.quadTo(area.topLeft(), QPointF(area.left() + kRadius, area.top()));
+    path.lineTo(area.right() - kRadius, area.top());
+    path.quadTo(area.topRight(), QPointF(area.right(), area.top() + kRadius));
+    path.lineTo(area.bottomRight());
+    path.closeSubpath();
+    painter.fillPath(path, SyncDisplayStyle::theme().surface());
+}
+
+SyncStatusSheet* showSyncStatusSheet(QWidget* context, SyncEngine* engine)
+{
+    QWidget* window = context ? context->window() : nullptr;
+    auto* sheet = new SyncStatusSheet(window, engine);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->placeIn(window);
+    sheet->open();
+    return sheet;
+}

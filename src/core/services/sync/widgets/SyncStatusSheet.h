@@ -1,0 +1,48 @@
+#pragma once
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+class SyncEngine;
+
+// The sync sheet: what waits, when the last sync ran, its error, the conflicts the server reported, and the
+// buttons that start a run or retry failed changes. Follows the engine while it is open.
+class SyncStatusSheet : public QDialog {
+    Q_OBJECT
+public:
+    // `engine`: the engine to follow; by default the engine of the run.
+    explicit SyncStatusSheet(QWidget* parent = nullptr, SyncEngine* engine = nullptr);
+
+    // Where the sheet sits: across the foot of `window`, at most 680 wide and 70 % of its height.
+    void placeIn(const QWidget* window);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+    void fillConflicts();
+
+    QPointer<SyncEngine> engine_;
+    QLabel* pending_ = nullptr;
+    QLabel* history_ = nullptr;
+    QLabel* error_ = nullptr;
+    QWidget* conflictsSection_ = nullptr;
+    QLabel* conflictsHeading_ = nullptr;
+    QScrollArea* conflictScroll_ = nullptr;
+    QWidget* conflictList_ = nullptr;
+    QVBoxLayout* conflictRows_ = nullptr;
+    QPushButton* syncNow_ = nullptr;
+    QPushButton* retryFailed_ = nullptr;
+    QTimer ringTimer_;
+    int ringAngle_ = 0;
+};
+
+// Opens the sync sheet over the window of `context` (modal, from the bottom, rounded top corners) and
+// returns it; it deletes itself when closed.
+SyncStatusSheet* showSyncStatusSheet(QWidget* context, SyncEngine* engine = nullptr);

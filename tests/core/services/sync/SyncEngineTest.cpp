@@ -1,0 +1,376 @@
+#include "core/storage/SessionCache.h"
+#include "core/utils/Detached.h"
+#include "features/auth/AuthProvider.h"
+#include "support/SyncEngineFixture.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testserver::RecordedRequest;
+using testserver::ServerReply;
+
+const QString kBatch = QStringLiteral("/sync-batch");
+const QString kPush = QStringLiteral("/sync-push");
+const QString kPull = QStringLiteral("/sync-pull");
+
+QString utc(const QDateTime& t) { return t.toUTC().toString(Qt::ISODateWithMs); }
+
+class SyncEngineTest : public SyncEngineFixture {
+protected:
+    // An engine that starts offline, so that nothing runs until the test asks for it.
+    SyncEngine& startOffline()
+    {
+        connectivity.kinds = {Connectivity::none};
+        return startEngine();
+    }
+
+    void queue(const QString& entity, const QString& externalId, const QString& op, json::Object payload,
+               std::optional<QString> base = std::nullopt, const QString& method = QStringLiteral("POST"))
+    {
+        run(engine->enqueueMutation(QStringLiteral("/") + entity, entity, externalId, method, op, std::move(payload),
+                                    std::move(base)));
+    }
+
+    void queueSale(const QString& id)
+    {
+        run(engine->queueOfflineSale(QDateTime::currentDateTime(), id,
+                                     json::Object{{"id", json::str(id)}, {"total", 10.0}, {"items", json::Array{}}}));
+    }
+
+    json::Object bodyOf(const RecordedRequest& r) { return r.jsonBody().as_object(); }
+};
+
+TEST_F(SyncEngineTest, ComingBackOnlineStartsOneRunAndOtherConnectivityEventsNone)
+{
+    startEngine(); // online with a company: init starts the first run
+    EXPECT_EQ(requestsTo(kPull).size(), 1u);
+    EXPECT_TRUE(engine->lastSyncedAt().has_value());
+
+    connectivity.goOffline();
+    EXPECT_FALSE(engine->isSyncing());
+    EXPECT_EQ(engine->displayState(), SyncState::offline);
+
+    connectivity.goOnline();
+    EXPECT_TRUE(engine->isSyncing());
+    waitIdle();
+    EXPECT_EQ(requestsTo(kPull).size(), 2u);
+
+    // A second kind of network appearing, and a repeated event, are no offline-to-online edge.
+    connectivity.set({QStringLiteral("wifi"), QStringLiteral("ethernet")});
+    connectivity.set({QStringLiteral("wifi"), QStringLiteral("ethernet")});
+    EXPECT_FALSE(engine->isSyncing());
+    waitIdle();
+    EXPECT_EQ(requestsTo(kPull).size(), 2u);
+    EXPECT_TRUE(engine->isOnline());
+}
+
+TEST_F(SyncEngineTest, RunsAreSingleFlightAndHeldOffWhilePaused)
+{
+    startOffline();
+    server.posRoute("GET", kPull, ServerReply::json(json::Object{{"server_time", "t1"}}).after(400));
+
+    startDetached(engine->syncNow(), "test run");
+    ASSERT_TRUE(engine->isSyncing());
+    run(engine->syncNow()); // returns at once while the first run goes on
+    EXPECT_TRUE(engine->isSyncing());
+    EXPECT_FALSE(run(engine->waitUntilIdle(std::chrono::milliseconds(50))));
+    EXPECT_TRUE(run(engine->waitUntilIdle(std::chrono::milliseconds(10000))));
+    EXPECT_FALSE(engine->isSyncing());
+    EXPECT_EQ(requestsTo(kPull).size(), 1u);
+
+    engine->pause();
+    run(engine->syncNow());
+    EXPECT_EQ(requestsTo(kPull).size(), 1u);
+    engine->resume();
+    run(engine->syncNow());
+    EXPECT_EQ(requestsTo(kPull).size(), 2u);
+}
+
+TEST_F(SyncEngineTest, AQueuedChangeStartsARunOnlyWhenOnline)
+{
+    startOffline();
+    queue(QStringLiteral("customer"), QStringLiteral("c-1"), QStringLiteral("create"), json::Object{{"name", "Ada"}});
+    EXPECT_FALSE(engine->isSyncing());
+    EXPECT_EQ(engine->unsyncedCount(), 1);
+    queueSale(QStringLiteral("s-1")); // a sale is never a trigger
+    EXPECT_FALSE(engine->isSyncing());
+    EXPECT_EQ(engine->unsyncedCount(), 2);
+
+    connectivity.goOnline(); // the edge runs and empties both outboxes
+    waitIdle();
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+
+    queue(QStringLiteral("customer"), QStringLiteral("c-2"), QStringLiteral("create"), json::Object{{"name", "Grace"}});
+    EXPECT_TRUE(engine->isSyncing());
+    waitIdle();
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+    EXPECT_EQ(requestsTo(kBatch).size(), 2u);
+}
+
+TEST_F(SyncEngineTest, EachStoreGetsARequestOfItsOwn)
+{
+    startOffline();
+    api->storeId = 3;
+    queue(QStringLiteral("product"), QStringLiteral("p-1"), QStringLiteral("create"), json::Object{{"name", "Tea"}});
+    queueSale(QStringLiteral("s-3"));
+    api->storeId.reset();
+    queue(QStringLiteral("category"), QStringLiteral("k-1"), QStringLiteral("create"), json::Object{{"name", "Hot"}});
+    queueSale(QStringLiteral("s-none"));
+    api->storeId = 3;
+    queue(QStringLiteral("customer"), QStringLiteral("c-1"), QStringLiteral("create"), json::Object{{"name", "Ada"}});
+    api->storeId.reset();
+
+    run(engine->syncNow());
+    const auto batches = requestsTo(kBatch);
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].header("X-Store-Id"), QByteArray("3"));
+    const json::Object store3 = bodyOf(batches[0]);
+    EXPECT_EQ(store3.at("created_products").as_array().size(), 1u);
+    EXPECT_EQ(store3.at("created_customers").as_array().size(), 1u);
+    EXPECT_EQ(store3.at("created_products").as_array()[0].as_object().at("_store_id"), json::Value(3));
+    EXPECT_FALSE(batches[1].hasHeader("X-Store-Id"));
+    EXPECT_EQ(bodyOf(batches[1]).at("created_categories").as_array().size(), 1u);
+
+    const auto pushes = requestsTo(kPush);
+    ASSERT_EQ(pushes.size(), 2u);
+    EXPECT_EQ(pushes[0].header("X-Store-Id"), QByteArray("3"));
+    EXPECT_EQ(json::write(bodyOf(pushes[0]).at("sales").as_array()[0].as_object().at("id")), "\"s-3\"");
+    EXPECT_FALSE(pushes[1].hasHeader("X-Store-Id"));
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+    EXPECT_EQ(demo.syncedSales().size(), 2u);
+}
+
+TEST_F(SyncEngineTest, AFailedGroupIsMarkedAndReportedAndRetriedOnRequest)
+{
+    startOffline();
+    api->storeId = 3;
+    queue(QStringLiteral("product"), QStringLiteral("p-4"), QStringLiteral("create"), json::Object{{"name", "Salt"}});
+    queue(QStringLiteral("product"), QStringLiteral("p-5"), QStringLiteral("create"), json::Object{{"name", "Rice"}});
+    api->storeId.reset();
+    queue(QStringLiteral("brand"), QStringLiteral("b-2"), QStringLiteral("create"), json::Object{{"name", "Zen"}});
+    // Store 3's batch loses its connection; the other store's goes through.
+    server.route("POST", QStringLiteral("/api/v1/pos/sync-batch"), [](RecordedRequest& r) {
+        if (r.header("X-Store-Id") == "3")
+            return ServerReply::dropped();
+        return ServerReply::json(json::Object{{"id_map", json::Object{}}});
+    });
+
+    run(engine->syncNow());
+    const std::vector<OutboxMutation> failed = run(db->pendingMutations());
+    ASSERT_EQ(failed.size(), 2u);
+    for (const OutboxMutation& m : failed) {
+        EXPECT_EQ(m.status, OutboxMutation::statusFailed);
+        EXPECT_EQ(m.attemptCount, 1);
+        ASSERT_TRUE(m.lastError);
+    }
+    EXPECT_EQ(engine->lastError(), QStringLiteral("Offline changes: ") + *failed[0].lastError);
+    EXPECT_EQ(*failed[0].lastError, ApiClient::unreachableMessage);
+    EXPECT_TRUE(engine->lastRunFailed());
+    EXPECT_EQ(engine->unsyncedCount(), 2);
+    EXPECT_EQ(engine->displayState(), SyncState::offline); // offline outranks the failure
+
+    server.route("POST", QStringLiteral("/api/v1/pos/sync-batch"),
+                 ServerReply::json(json::Object{{"id_map", json::Object{{"p-4", 900}}}}));
+    run(engine->retryFailed());
+    EXPECT_TRUE(run(db->pendingMutations()).empty());
+    EXPECT_FALSE(engine->lastRunFailed());
+    EXPECT_FALSE(engine->lastError());
+    const auto sent = requestsTo(kBatch);
+    EXPECT_EQ(sent.back().header("X-Store-Id"), QByteArray("3"));
+    EXPECT_EQ(bodyOf(sent.back()).at("created_products").as_array().size(), 2u);
+
+    // The server id lands on the change row; an answer without "id_map" marks the rest synced without one.
+    for (const json::Value& row : storedRows(QStringLiteral("outbox_mutations.json"))) {
+        const json::Object& o = row.as_object();
+        EXPECT_EQ(json::write(o.at("status")), "\"synced\"");
+        if (o.at("external_id") == json::Value("p-4"))
+            EXPECT_EQ(json::write(o.at("server_id")), "\"900\"");
+        if (o.at("external_id") == json::Value("p-5"))
+            EXPECT_TRUE(o.at("server_id").is_null());
+    }
+}
+
+TEST_F(SyncEngineTest, SalesTheServerDoesNotConfirmStayQueuedWithoutAFailureMark)
+{
+    startOffline();
+    for (const char* id : {"s-1", "s-2", "s-3"})
+        queueSale(QLatin1String(id));
+    server.posRoute("POST", kPush, ServerReply::json(json::parse(std::string_view(R"({"synced_ids": ["s-1", "s-2"]})"))));
+
+    run(engine->syncNow());
+    const std::vector<OutboxSale> left = run(db->pendingOutboxSales());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].id, QStringLiteral("s-3"));
+    const json::Object row = storedRows(QStringLiteral("outbox_sync.json"))[2].as_object();
+    EXPECT_EQ(row.at("attempt_count"), json::Value(0));
+    EXPECT_TRUE(row.at("last_error").is_null());
+    EXPECT_FALSE(engine->lastError().value_or(QString()).contains(QStringLiteral("Sales: ")));
+    EXPECT_EQ(engine->unsyncedCount(), 1);
+
+    // A failed push marks every sale of its group and names the sales in the error.
+    server.posRoute("POST", kPush, ServerReply::json(json::Object{{"message", "Till closed"}}, 503));
+    run(engine->syncNow());
+    const json::Object failed = storedRows(QStringLiteral("outbox_sync.json"))[2].as_object();
+    EXPECT_EQ(failed.at("attempt_count"), json::Value(1));
+    EXPECT_EQ(failed.at("last_error"), json::Value("Till closed"));
+    EXPECT_TRUE(engine->lastError().value_or(QString()).startsWith(QStringLiteral("Sales: Till closed")));
+
+    // The next run sends it again and the server's record of it exists once.
+    server.posRoute("POST", kPush, ServerReply::json(json::parse(std::string_view(R"({"synced_ids": ["s-3"]})"))));
+    run(engine->syncNow());
+    EXPECT_TRUE(run(db->pendingOutboxSales()).empty());
+}
+
+TEST_F(SyncEngineTest, BatchBodyPlacesEachChangeUnderItsKeyWithUtcBaseTimes)
+{
+    const QDateTime queuedAt(QDate(2025, 3, 1), QTime(10, 30));
+    db->setClock([queuedAt] { return queuedAt; });
+    startOffline();
+    const QDateTime editStart(QDate(2025, 3, 1), QTime(10, 0)); // local, no zone
+    queue(QStringLiteral("product"), QStringLiteral("42"), QStringLiteral("update"),
+          json::Object{{"name", "Bagel"}, {"id", "42"}, {"price", 1.25}}, editStart.toString(Qt::ISODate));
+    queue(QStringLiteral("customer"), QStringLiteral("c-new"), QStringLiteral("create"),
+          json::Object{{"name", "Ada"}, {"external_id", "c-new"}});
+    queue(QStringLiteral("tax_rule"), QStringLiteral("7"), QStringLiteral("delete"), json::Object{}, std::nullopt,
+          QStringLiteral("DELETE"));
+    queue(QStringLiteral("tax_rule"), QStringLiteral("8"), QStringLiteral("update"), json::Object{{"rate", 5}});
+    queue(QStringLiteral("adjustment"), QStringLiteral("adj-1"), QStringLiteral("create"),
+          json::Object{{"product_id", "42"}, {"type", "add"}, {"quantity", 2.0}});
+    queue(QStringLiteral("product"), QStringLiteral("43"), QStringLiteral("delete"), json::Object{},
+          QStringLiteral("2025-03-01T09:00:00Z"), QStringLiteral("DELETE"));
+    const std::vector<OutboxMutation> queued = run(db->pendingMutations());
+    ASSERT_EQ(queued.size(), 6u);
+
+    run(engine->syncNow());
+    const auto batches = requestsTo(kBatch);
+    ASSERT_EQ(batches.size(), 1u);
+    const QString at = utc(queuedAt);
+    const QString expected =
+        QStringLiteral(R"({"created_products":[{"name":"Bagel","id":"42","price":1.25,"updated_at":"%1"}],)"
+                       R"("created_customers":[{"name":"Ada","external_id":"c-new","id":"c-new","updated_at":"%2"}],)"
+                       R"("deleted_tax_rules":[{"id":"7","deleted_at":"%2"}],)"
+                       R"("deleted_products":[{"id":"43","deleted_at":"%2","updated_at":"2025-03-01T09:00:00.000Z"}],)"
+                       R"("inventory_adjustments":[{"product_id":"42","type":"add","quantity":2.0,"id":"adj-1"}],)"
+                       R"("mutations":[{"idempotency_key":"%3","op":"update","entity":"tax_rule","external_id":"8",)"
+                       R"("endpoint":"/tax_rule","method":"POST","payload":{"rate":5},"client_updated_at":"%2"}]})")
+            .arg(utc(editStart), at, queued[3].id);
+    EXPECT_EQ(QString::fromUtf8(batches[0].body), expected);
+}
+
+TEST_F(SyncEngineTest, ConflictsAreKeptPerScopeReplacedPerRecordAndCleared)
+{
+    startOffline();
+    server.posRoute("POST", kBatch, ServerReply::json(json::parse(std::string_view(R"({
+        "id_map": {}, "conflicts": [
+            {"entity": "product", "id": 42, "reason": "deleted_offline_kept_on_server", "label": "Bagel"},
+            {"reason": "edited"}, 5]})"))));
+    api->storeId = 1;
+    queue(QStringLiteral("product"), QStringLiteral("42"), QStringLiteral("delete"), json::Object{});
+    run(engine->syncNow());
+    ASSERT_EQ(engine->conflictCount(), 2);
+    const json::Array first = engine->conflicts();
+    EXPECT_EQ(first[0].as_object().at("id"), json::Value("product:42"));
+    EXPECT_EQ(first[0].as_object().at("label"), json::Value("Bagel"));
+    EXPECT_TRUE(first[0].as_object().at("logged_at").is_string());
+    const QString generated = json::toQString(first[1].as_object().at("id").as_string());
+    EXPECT_TRUE(generated.startsWith(QStringLiteral("row:")));
+    EXPECT_EQ(generated.size(), 4 + 36);
+
+    server.posRoute("POST", kBatch, ServerReply::json(json::parse(std::string_view(R"({
+        "conflicts": [{"entity": "product", "id": "42", "reason": "edited"}]})"))));
+    queue(QStringLiteral("product"), QStringLiteral("42"), QStringLiteral("update"), json::Object{{"name", "B"}});
+    run(engine->syncNow());
+    ASSERT_EQ(engine->conflictCount(), 2);
+    EXPECT_EQ(engine->conflicts()[0].as_object().at("reason"), json::Value("edited"));
+
+    // Another store shows its own conflicts.
+    api->storeId = 2;
+    run(engine->syncNow());
+    EXPECT_EQ(engine->conflictCount(), 0);
+    api->storeId = 1;
+    run(engine->syncNow());
+    EXPECT_EQ(engine->conflictCount(), 2);
+
+    server.clearRequests();
+    run(engine->clearConflicts());
+    EXPECT_EQ(engine->conflictCount(), 0);
+    EXPECT_TRUE(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("sync_conflicts")))).empty());
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(SyncEngineTest, StartUpRestoresTheLastSyncAndResetsStuckChanges)
+{
+    run(db->setMeta(QStringLiteral("last_synced_at"), QStringLiteral("2025-03-01T14:05:09.123")));
+    OutboxMutation stuck;
+    stuck.id = QStringLiteral("m-1");
+    stuck.op = QStringLiteral("create");
+    stuck.entity = QStringLiteral("brand");
+    stuck.externalId = QStringLiteral("b-1");
+    stuck.status = OutboxMutation::statusInflight;
+    stuck.createdAt = QDateTime::currentDateTime();
+    run(db->enqueueMutation(stuck));
+    api->companyId.reset(); // no company yet: init starts no run
+
+    startEngine();
+    EXPECT_EQ(engine->lastSyncedAt(), QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9, 123)));
+    EXPECT_EQ(run(db->pendingMutations())[0].status, OutboxMutation::statusPending);
+    EXPECT_EQ(engine->unsyncedCount(), 1);
+    EXPECT_TRUE(server.requests().empty());
+    run(engine->init()); // once per engine
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(SyncEngineTest, ASessionThatGainsACompanyStartsARun)
+{
+    api->companyId.reset();
+    api->userId.reset();
+    startEngine();
+    ASSERT_TRUE(requestsTo(kPull).empty());
+
+    SessionCache cache(*prefs);
+    AuthRepository repository(*api);
+    AuthProvider auth(*api, repository, *secure, cache);
+    engine->followSession(auth);
+    ASSERT_TRUE(run(auth.login(QString(), demo.ownerLogin(), demo.ownerPassword())));
+    waitIdle();
+    EXPECT_EQ(requestsTo(kPull).size(), 1u);
+
+    run(auth.reloadSession()); // the same session again: no further run
+    waitIdle();
+    EXPECT_EQ(requestsTo(kPull).size(), 1u);
+
+    run(auth.logout());
+    ASSERT_TRUE(run(auth.login(QString(), demo.ownerLogin(), demo.ownerPassword())));
+    waitIdle();
+    EXPECT_EQ(requestsTo(kPull).size(), 2u);
+}
+
+TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorKeepsTheLastOutcome)
+{
+    startEngine();
+    const auto syncedAt = engine->lastSyncedAt();
+    ASSERT_TRUE(syncedAt);
+    connectivity.goOffline();
+    server.posRoute("POST", kPush, ServerReply::json(json::Object{{"message", "Till closed"}}, 503));
+    queueSale(QStringLiteral("s-1"));
+    run(engine->syncNow());
+    const auto failedError = engine->lastError();
+    const auto failedRunEnd = engine->lastSyncedAt();
+    ASSERT_TRUE(failedError);
+    EXPECT_NE(failedRunEnd, syncedAt); // a run with errors still records its end
+
+    // The sales outbox becomes unreadable: the run ends on that error and passes it on.
+    QFile outbox(db->directory() + QStringLiteral("/outbox_sync.json"));
+    ASSERT_TRUE(outbox.open(QIODevice::WriteOnly));
+    outbox.write("[{");
+    outbox.close();
+    EXPECT_ANY_THROW(run(engine->syncNow()));
+    EXPECT_FALSE(engine->isSyncing());
+    EXPECT_EQ(engine->lastError(), failedError);
+    EXPECT_TRUE(engine->lastRunFailed());
+    EXPECT_EQ(engine->lastSyncedAt(), failedRunEnd);
+}
+
+} // namespace

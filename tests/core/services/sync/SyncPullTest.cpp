@@ -1,0 +1,137 @@
+#include "support/SyncEngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+using testserver::RecordedRequest;
+using testserver::ServerReply;
+
+QStringList rowsOf(const CacheRows& rows)
+{
+    QStringList out;
+    for (const json::Value& row : rows)
+        out << json::write(row).c_str();
+    return out;
+}
+
+class SyncPullTest : public SyncEngineFixture {
+protected:
+    void SetUp() override
+    {
+        SyncEngineFixture::SetUp();
+        server.posRoute("GET", QStringLiteral("/sync-pull"), [this](RecordedRequest& r) {
+            sinces.push_back(r.rawQuery.isEmpty() ? std::optional<QString>() : r.queryValue(QStringLiteral("since")));
+            if (answers.empty())
+                return ServerReply::json(json::Object{});
+            json::Value next = json::parse(std::string_view(answers.front()));
+            answers.pop_front();
+            return ServerReply::json(next);
+        });
+        connectivity.kinds = {Connectivity::none};
+        startEngine();
+    }
+
+    void pull(const char* answer)
+    {
+        answers.emplace_back(answer);
+        run(engine->syncNow());
+    }
+
+    QStringList bucket(const QString& name) { return rowsOf(run(db->readCacheBucket(name))); }
+    std::optional<QString> cursor() { return run(db->getMeta(api->cacheBucket(QStringLiteral("pull_cursor")))); }
+
+    std::deque<std::string> answers;
+    std::vector<std::optional<QString>> sinces;
+};
+
+TEST_F(SyncPullTest, FirstPullReplacesLaterPullsMergeAndTheCursorIsKeptPerScope)
+{
+    api->storeId = 1;
+    run(db->replaceCacheBucket(QStringLiteral("units"), json::Array{json::Object{{"id", 5}, {"name", "kg"}}}));
+    run(db->replaceCacheBucket(QStringLiteral("brands"), json::Array{json::Object{{"id", 9}, {"name", "Old"}}}));
+    pull(R"({"brands": [{"id": 1, "name": "A"}, {"id": 2, "name": "B"}], "units": [],
+             "sales": [{"id": "s1", "total": 4}], "server_time": "2025-03-01T10:00:00.000000Z"})");
+    ASSERT_EQ(sinces.size(), 1u);
+    EXPECT_FALSE(sinces[0]);
+    EXPECT_EQ(bucket(QStringLiteral("brands")), (QStringList{R"({"id":1,"name":"A"})", R"({"id":2,"name":"B"})"}));
+    EXPECT_EQ(bucket(QStringLiteral("units")), QStringList{R"({"id":5,"name":"kg"})"});
+    EXPECT_EQ(bucket(api->cacheBucket(QStringLiteral("sales"))), QStringList{R"({"id":"s1","total":4})"});
+    EXPECT_EQ(cursor(), QStringLiteral("2025-03-01T10:00:00.000000Z"));
+
+    // With a cursor, rows are merged by id; an answer without "server_time" keeps the cursor.
+    pull(R"({"brands": [{"id": 2, "name": "B2"}, "not a row"]})");
+    EXPECT_EQ(sinces.back(), QStringLiteral("2025-03-01T10:00:00.000000Z"));
+    EXPECT_EQ(bucket(QStringLiteral("brands")), (QStringList{R"({"id":1,"name":"A"})", R"({"id":2,"name":"B2"})"}));
+    EXPECT_EQ(cursor(), QStringLiteral("2025-03-01T10:00:00.000000Z"));
+
+    // Deleted ids are removed from their buckets: tax rules from "taxes".
+    demo.taxRules().push_back(json::Object{{"id", 7}, {"name", "Old Tax"}, {"rate", 5.0}, {"is_default", false},
+                                           {"is_active", true}});
+    run(db->upsertCacheItems(QStringLiteral("taxes"), json::Array{json::Object{{"id", 7}, {"name", "Old Tax"}}}));
+    pull(R"({"deleted_ids": {"tax_rules": [7], "brands": ["1"]}, "server_time": "T2"})");
+    EXPECT_EQ(sinces.back(), QStringLiteral("2025-03-01T10:00:00.000000Z"));
+    EXPECT_FALSE(run(db->readCacheItem(QStringLiteral("taxes"), QStringLiteral("7"))));
+    EXPECT_EQ(bucket(QStringLiteral("brands")), QStringList{R"({"id":2,"name":"B2"})"});
+    EXPECT_EQ(cursor(), QStringLiteral("T2"));
+
+    // Another store has a cursor of its own and starts with a first pull.
+    api->storeId = 2;
+    pull(R"({"sales": [{"id": "s2"}], "server_time": "S2"})");
+    EXPECT_FALSE(sinces.back());
+    EXPECT_EQ(cursor(), QStringLiteral("S2"));
+    EXPECT_EQ(bucket(api->cacheBucket(QStringLiteral("sales"))), QStringList{R"({"id":"s2"})"});
+    api->storeId = 1;
+    EXPECT_EQ(cursor(), QStringLiteral("T2"));
+    pull(R"({})");
+    EXPECT_EQ(sinces.back(), QStringLiteral("T2"));
+}
+
+TEST_F(SyncPullTest, ASlowOrMalformedAnswerEndsOnlyThePullStep)
+{
+    api->storeId = 1;
+    pull(R"({"server_time": "T1"})");
+
+    // A list of the wrong kind stops the step where it is: earlier lists stay written, the cursor stays.
+    pull(R"({"brands": [{"id": 3}], "units": "kg", "server_time": "T9"})");
+    EXPECT_EQ(bucket(QStringLiteral("brands")), QStringList{R"({"id":3})"});
+    EXPECT_EQ(cursor(), QStringLiteral("T1"));
+    ASSERT_TRUE(engine->lastError());
+    EXPECT_TRUE(engine->lastError()->contains(QStringLiteral("Sync pull: \"units\" is not a list")))
+        << engine->lastError()->toStdString();
+    EXPECT_TRUE(engine->lastRunFailed());
+    EXPECT_FALSE(engine->isSyncing());
+
+    // No answer within the bound: the run ends with the time-out text and the cursor unchanged.
+    engine->setBounds(SyncEngine::Bounds{.pullMs = 300});
+    server.posRoute("GET", QStringLiteral("/sync-pull"),
+                    ServerReply::json(json::Object{{"server_time", "late"}}).after(1500));
+    run(engine->syncNow());
+    ASSERT_TRUE(engine->lastError());
+    EXPECT_TRUE(engine->lastError()->contains(QStringLiteral("Sync pull: Sync pull timed out.")))
+        << engine->lastError()->toStdString();
+    EXPECT_EQ(cursor(), QStringLiteral("T1"));
+}
+
+TEST_F(SyncPullTest, CatalogListsFillTheirBucketsAndFailOneByOne)
+{
+    api->storeId = 1;
+    pull(R"({})");
+    EXPECT_FALSE(engine->lastError());
+    EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("products")))).size(), demo.products().size());
+    EXPECT_EQ(run(db->readCacheBucket(QStringLiteral("customers"))).size(), demo.customers().size());
+    EXPECT_EQ(run(db->readCacheBucket(QStringLiteral("taxes"))).size(), demo.taxRules().size());
+
+    // Customers fail on the server with nothing cached to fall back on; the taxes after them still refresh.
+    run(db->replaceCacheBucket(QStringLiteral("customers"), json::Array{}));
+    server.posRoute("GET", QStringLiteral("/customers"), ServerReply::json(json::Object{{"message", "Customers are down"}}, 500));
+    demo.taxRules().push_back(json::Object{{"id", 9}, {"name", "Luxury"}, {"rate", 20.0}, {"is_default", false},
+                                           {"is_active", true}});
+    pull(R"({})");
+    EXPECT_EQ(engine->lastError(), QStringLiteral("Customers: Customers are down"));
+    EXPECT_TRUE(run(db->readCacheItem(QStringLiteral("taxes"), QStringLiteral("9"))));
+}
+
+} // namespace

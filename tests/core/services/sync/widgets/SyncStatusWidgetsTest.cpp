@@ -1,0 +1,298 @@
+#include "core/services/sync/widgets/DesktopStatusBar.h"
+#include "core/services/sync/widgets/SyncStatusBadge.h"
+#include "core/services/sync/widgets/SyncStatusBar.h"
+#include "core/services/sync/widgets/SyncStatusSheet.h"
+#include "support/SyncEngineFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testserver::ServerReply;
+
+template <typename T = QWidget>
+T* child(const QWidget* parent, const char* name)
+{
+    T* w = parent->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+QString textOf(const QWidget* parent, const char* name)
+{
+    const QLabel* label = child<QLabel>(parent, name);
+    return label ? label->text() : QString();
+}
+
+bool shown(const QWidget* parent, const char* name)
+{
+    const QWidget* w = child(parent, name);
+    return w && w->isVisibleTo(parent);
+}
+
+SyncStatusSheet* openSheet()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* sheet = qobject_cast<SyncStatusSheet*>(w); sheet && sheet->isVisible())
+            return sheet;
+    }
+    return nullptr;
+}
+
+// A page of the client in miniature: the badge in its app bar and the status bar at its foot.
+class Page : public QWidget {
+public:
+    explicit Page(SyncEngine* engine)
+    {
+        resize(1000, 700);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* appBar = new QHBoxLayout;
+        appBar->setContentsMargins(16, 8, 16, 8);
+        auto* title = new QLabel(QStringLiteral("Dashboard"), this);
+        QFont font = title->font();
+        font.setPixelSize(20);
+        title->setFont(font);
+        appBar->addWidget(title, 1);
+        badge = new SyncStatusBadge(this, engine);
+        appBar->addWidget(badge);
+        column->addLayout(appBar);
+        column->addStretch(1);
+        bar = new SyncStatusBar(this, engine);
+        column->addWidget(bar);
+        setAutoFillBackground(true);
+        show();
+    }
+    SyncStatusBadge* badge;
+    SyncStatusBar* bar;
+};
+
+class SyncStatusWidgetsTest : public SyncEngineFixture {
+protected:
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<SyncStatusSheet*>(w))
+                w->close();
+        }
+        QApplication::processEvents();
+        SyncEngineFixture::TearDown();
+    }
+
+    // Saves the page and a sheet opened over it as PNGs in the build directory, for a person to look at.
+    void snapshot(Page& page, const QString& name)
+    {
+        const QString dirPath = QApplication::applicationDirPath() + QStringLiteral("/sync-widgets");
+        QDir().mkpath(dirPath);
+        QApplication::processEvents();
+        EXPECT_TRUE(page.grab().save(dirPath + u'/' + name + QStringLiteral("-page.png")));
+        SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
+        QApplication::processEvents();
+        EXPECT_TRUE(sheet->grab().save(dirPath + u'/' + name + QStringLiteral("-sheet.png")));
+        sheet->close();
+        QApplication::processEvents();
+    }
+
+    void queueChanges(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            run(engine->enqueueMutation(QStringLiteral("/customers"), QStringLiteral("customer"),
+                                        QStringLiteral("c-%1").arg(i), QStringLiteral("POST"), QStringLiteral("create"),
+                                        json::Object{{"name", "Ada"}}));
+    }
+};
+
+TEST(DesktopStatusBarLabel, SaysSyncedWithTheTimeWhenKnown)
+{
+    const QDateTime now(QDate(2025, 3, 1), QTime(12, 0));
+    EXPECT_EQ(DesktopStatusBar::stateLabel(SyncState::synced, now.addSecs(-90), now), QStringLiteral("Synced 1m ago"));
+    EXPECT_EQ(DesktopStatusBar::stateLabel(SyncState::synced, std::nullopt, now), QStringLiteral("Synced"));
+    EXPECT_EQ(DesktopStatusBar::stateLabel(SyncState::online, now, now), QStringLiteral("Online"));
+    EXPECT_EQ(DesktopStatusBar::stateLabel(SyncState::offline, now, now), QStringLiteral("Offline"));
+    EXPECT_EQ(DesktopStatusBar::stateLabel(SyncState::syncing, now, now), QStringLiteral("Syncing…"));
+    EXPECT_EQ(DesktopStatusBar::stateLabel(SyncState::failed, now, now), QStringLiteral("Sync failed"));
+}
+
+TEST_F(SyncStatusWidgetsTest, OnlineNeverSyncedAndSyncedStates)
+{
+    api->companyId.reset(); // no automatic first run
+    startEngine();
+    Page page(engine.get());
+    EXPECT_EQ(engine->displayState(), SyncState::online);
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Online"));
+    EXPECT_FALSE(shown(page.bar, "syncPendingLabel"));
+    EXPECT_FALSE(shown(page.bar, "syncConflictLabel"));
+    EXPECT_FALSE(shown(page.bar, "syncErrorLabel"));
+    EXPECT_FALSE(shown(page.badge, "syncBadgeCount"));
+    EXPECT_EQ(page.badge->toolTip(), QStringLiteral("Offline sync"));
+    snapshot(page, QStringLiteral("online"));
+    {
+        SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
+        EXPECT_EQ(textOf(sheet, "syncSheetTitle"), QStringLiteral("Offline sync"));
+        EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("Sync completed."));
+        EXPECT_EQ(textOf(sheet, "syncSheetHistory"), QStringLiteral("Not synced yet"));
+        EXPECT_FALSE(shown(sheet, "syncSheetError"));
+        EXPECT_FALSE(shown(sheet, "syncSheetConflicts"));
+        EXPECT_FALSE(shown(sheet, "syncSheetRetryFailed"));
+        EXPECT_EQ(child<QPushButton>(sheet, "syncSheetSyncNow")->text(), QStringLiteral("Sync Now"));
+        EXPECT_LE(sheet->height(), int(page.height() * 0.7));
+        sheet->close();
+    }
+
+    // Synced 90 seconds ago, nothing pending.
+    engine.reset();
+    run(db->setMeta(QStringLiteral("last_synced_at"),
+                    AppDatabase::localTimeText(QDateTime::currentDateTime().addSecs(-90))));
+    startEngine();
+    Page synced(engine.get());
+    EXPECT_EQ(engine->displayState(), SyncState::synced);
+    EXPECT_EQ(textOf(synced.bar, "syncStateLabel"), QStringLiteral("Synced 1m ago"));
+    SyncStatusSheet* sheet = showSyncStatusSheet(&synced, engine.get());
+    EXPECT_EQ(textOf(sheet, "syncSheetHistory"), QStringLiteral("Last synced 1m ago"));
+    sheet->close();
+    snapshot(synced, QStringLiteral("synced"));
+}
+
+TEST_F(SyncStatusWidgetsTest, OfflineWithWorkPendingAndConflicts)
+{
+    api->storeId = 1;
+    run(db->upsertCacheItems(api->cacheBucket(QStringLiteral("sync_conflicts")),
+                             json::Array{json::Object{{"id", "product:42"}, {"entity", "product"},
+                                                      {"reason", "deleted_offline_kept_on_server"}}}));
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    queueChanges(3);
+    Page page(engine.get());
+    EXPECT_EQ(engine->displayState(), SyncState::offline);
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Offline"));
+    EXPECT_EQ(textOf(page.bar, "syncPendingLabel"), QStringLiteral("3 pending"));
+    EXPECT_EQ(textOf(page.bar, "syncConflictLabel"), QStringLiteral("1 conflict"));
+    EXPECT_EQ(textOf(page.badge, "syncBadgeCount"), QStringLiteral("3"));
+    EXPECT_TRUE(shown(page.badge, "syncBadgeCount"));
+
+    SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
+    EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("3 sale(s) waiting to sync"));
+    EXPECT_TRUE(shown(sheet, "syncSheetConflicts"));
+    EXPECT_EQ(textOf(sheet, "syncSheetConflictsHeading"), QStringLiteral("Conflicts (1)"));
+    // A row without a label shows its stored id and the entity with the reason's suffix.
+    EXPECT_EQ(textOf(sheet, "syncConflictTitle"), QStringLiteral("product:42"));
+    EXPECT_EQ(textOf(sheet, "syncConflictSubtitle"), QStringLiteral("product · your delete was undone (edited on the server)"));
+    sheet->close();
+
+    // A run without a server: nothing leaves, the error is kept, and a second conflict that arrived meanwhile
+    // (with a label, an overwritten edit, no entity) makes the count plural.
+    run(db->upsertCacheItems(api->cacheBucket(QStringLiteral("sync_conflicts")),
+                             json::Array{json::Object{{"id", "row:1"}, {"label", "Green Tea"}, {"reason", "edited"}}}));
+    server.stop();
+    run(engine->syncNow());
+    ASSERT_TRUE(engine->lastRunFailed());
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Offline"));
+    EXPECT_FALSE(shown(page.bar, "syncErrorLabel"));
+    EXPECT_EQ(textOf(page.bar, "syncPendingLabel"), QStringLiteral("3 pending"));
+    EXPECT_EQ(textOf(page.bar, "syncConflictLabel"), QStringLiteral("2 conflicts"));
+    sheet = showSyncStatusSheet(&page, engine.get());
+    const auto titles = sheet->findChildren<QLabel*>(QStringLiteral("syncConflictTitle"));
+    const auto subtitles = sheet->findChildren<QLabel*>(QStringLiteral("syncConflictSubtitle"));
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles[1]->text(), QStringLiteral("Green Tea"));
+    EXPECT_EQ(subtitles[1]->text(), QStringLiteral("record · your edit was overwritten"));
+    EXPECT_TRUE(shown(sheet, "syncSheetError"));
+    EXPECT_FALSE(shown(sheet, "syncSheetRetryFailed"));
+    sheet->close();
+    snapshot(page, QStringLiteral("offline"));
+
+    // "Clear" empties the conflicts at once, without a run.
+    sheet = showSyncStatusSheet(&page, engine.get());
+    QTest::mouseClick(child<QPushButton>(sheet, "syncSheetClearConflicts"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(engine->conflictCount(), 0);
+    EXPECT_FALSE(shown(sheet, "syncSheetConflicts"));
+    EXPECT_FALSE(shown(page.bar, "syncConflictLabel"));
+    EXPECT_FALSE(engine->isSyncing());
+    sheet->close();
+}
+
+TEST_F(SyncStatusWidgetsTest, SyncingDisablesTheButtonsAndShowsProgressRings)
+{
+    api->companyId.reset();
+    startEngine();
+    server.posRoute("GET", QStringLiteral("/sync-pull"), ServerReply::json(json::Object{}).after(1500));
+    Page page(engine.get());
+
+    // The bar's button starts the run.
+    QTest::mouseClick(child<QPushButton>(page.bar, "syncNowButton"), Qt::LeftButton);
+    ASSERT_TRUE(engine->isSyncing());
+    SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
+    EXPECT_EQ(engine->displayState(), SyncState::syncing);
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Syncing…"));
+    EXPECT_TRUE(shown(page.bar, "syncStateSpinner"));
+    EXPECT_FALSE(shown(page.bar, "syncStateSymbol"));
+    EXPECT_FALSE(child<QPushButton>(page.bar, "syncNowButton")->isEnabled());
+    EXPECT_EQ(child<QPushButton>(page.bar, "syncNowButton")->text(), QStringLiteral("Syncing…"));
+    EXPECT_TRUE(shown(page.badge, "syncBadgeSpinner"));
+    EXPECT_FALSE(child<QPushButton>(sheet, "syncSheetSyncNow")->isEnabled());
+    EXPECT_EQ(child<QPushButton>(sheet, "syncSheetSyncNow")->text(), QStringLiteral("Syncing…"));
+    EXPECT_FALSE(shown(sheet, "syncSheetRetryFailed"));
+    QTest::qWait(100); // let the rings turn a little
+    sheet->close();
+    snapshot(page, QStringLiteral("syncing"));
+
+    waitIdle();
+    EXPECT_TRUE(child<QPushButton>(page.bar, "syncNowButton")->isEnabled());
+    EXPECT_FALSE(shown(page.badge, "syncBadgeSpinner"));
+}
+
+TEST_F(SyncStatusWidgetsTest, AFailedRunShowsItsErrorAndOffersARetry)
+{
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    queueChanges(1);
+    server.posRoute("POST", QStringLiteral("/sync-batch"),
+                    ServerReply::json(json::Object{{"message", "The catalogue is being rebuilt, try again shortly."}}, 503));
+    connectivity.goOnline();
+    waitIdle();
+    Page page(engine.get());
+    ASSERT_EQ(engine->displayState(), SyncState::failed);
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Sync failed"));
+    EXPECT_TRUE(shown(page.bar, "syncErrorLabel"));
+    EXPECT_TRUE(child<QLabel>(page.bar, "syncErrorLabel")->toolTip().startsWith(
+        QStringLiteral("Offline changes: The catalogue is being rebuilt, try again shortly.")));
+    EXPECT_EQ(textOf(page.bar, "syncPendingLabel"), QStringLiteral("1 pending"));
+
+    // The tap on the strip opens the sheet, which offers "Retry failed".
+    QTest::mouseClick(page.bar->bar(), Qt::LeftButton, {}, QPoint(60, 15));
+    SyncStatusSheet* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(shown(sheet, "syncSheetError"));
+    EXPECT_TRUE(textOf(sheet, "syncSheetError").startsWith(QStringLiteral("Offline changes: ")));
+    EXPECT_TRUE(shown(sheet, "syncSheetRetryFailed"));
+    sheet->close();
+    snapshot(page, QStringLiteral("failed"));
+
+    // A plain run sends the failed change again; "Retry failed" resets what failed and runs.
+    server.posRoute("POST", QStringLiteral("/sync-batch"), ServerReply::json(json::Object{{"id_map", json::Object{}}}));
+    run(engine->syncNow());
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+    server.posRoute("POST", QStringLiteral("/sync-batch"),
+                    ServerReply::json(json::Object{{"message", "Still rebuilding."}}, 503));
+    queueChanges(1);
+    waitIdle();
+    ASSERT_TRUE(engine->lastRunFailed());
+    server.posRoute("POST", QStringLiteral("/sync-batch"), ServerReply::json(json::Object{{"id_map", json::Object{}}}));
+    QTest::mouseClick(page.badge, Qt::LeftButton);
+    sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(child<QPushButton>(sheet, "syncSheetRetryFailed"), Qt::LeftButton);
+    waitIdle();
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+    EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("Sync completed."));
+    sheet->close();
+}
+
+} // namespace
