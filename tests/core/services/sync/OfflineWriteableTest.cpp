@@ -180,3 +180,34 @@ TEST_F(OfflineWriteableTest, AFailedQueueReachesTheCallerAfterTheCacheChange)
 }
 
 } // namespace
+
+#include "support/SyncEngineFixture.h"
+
+namespace {
+
+class OfflineWriteableWithEngineTest : public SyncEngineFixture {};
+
+TEST_F(OfflineWriteableWithEngineTest, TheEngineQueuesTheChangeForTheCurrentStoreAndCountsIt)
+{
+    connectivity.kinds = {Connectivity::none}; // no run starts, so the change stays queued
+    SyncEngine& e = startEngine();
+    api->storeId = 3;
+    json::Array rows;
+    rows.emplace_back(json::parse(std::string_view(R"({"id": "7", "name": "Ada", "updated_at": "2025-03-01T10:00:00Z"})")));
+    run(db->replaceCacheBucket(QStringLiteral("customers"), std::move(rows)));
+    server.posRoute("POST", "/customers", ServerReply::empty(503));
+
+    run(customers->saveCustomer(QStringLiteral("Ada L."), QString(), QString(), std::nullopt, std::nullopt,
+                                std::nullopt, std::nullopt, std::nullopt, QStringLiteral("7")));
+
+    const auto queued = run(db->pendingMutations());
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(json::write(queued[0].payload), R"({"id":"7","external_id":"7","name":"Ada L.","_store_id":3})");
+    ASSERT_TRUE(queued[0].baseUpdatedAt);
+    EXPECT_EQ(*queued[0].baseUpdatedAt, kBase);
+    EXPECT_EQ(e.unsyncedCount(), 1);
+    EXPECT_EQ(run(db->readCacheItem(QStringLiteral("customers"), QStringLiteral("7")))->at("_pending_sync"),
+              json::Value(true));
+}
+
+} // namespace
