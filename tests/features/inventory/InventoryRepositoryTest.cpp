@@ -1,0 +1,280 @@
+#include "features/inventory/InventoryRepository.h"
+#include "support/OfflineRepositoryFixture.h"
+
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testserver::ServerReply;
+
+class InventoryRepositoryTest : public OfflineRepositoryFixture {
+protected:
+    void SetUp() override
+    {
+        OfflineRepositoryFixture::SetUp();
+        repo = std::make_unique<InventoryRepository>(*api, *store);
+    }
+
+    void answerCatalog(std::string_view body, int status = 200)
+    {
+        server.posRoute("GET", "/inventory", ServerReply::json(json::parse(body), status));
+    }
+
+    QCoro::Task<QString> saveNew(std::optional<QString> id = std::nullopt)
+    {
+        return repo->saveProduct(QStringLiteral("Tea"), QString(), QString(), QString(), QStringLiteral("pcs"),
+                                 QStringLiteral("Drinks"), QString(), 2.5, 1.0, 10.0, 2.0, 5.0, std::nullopt,
+                                 std::move(id));
+    }
+
+    std::unique_ptr<InventoryRepository> repo;
+};
+
+TEST_F(InventoryRepositoryTest, CatalogAnswerReplacesTheThreeBuckets)
+{
+    seed(productBucket(), R"([{"id": "old", "name": "Old"}])");
+    seed(QStringLiteral("categories"), R"([{"id": "old", "name": "Old"}])");
+    answerCatalog(R"({"success": true, "data": {
+        "products": [{"id": 12, "name": "Tea", "sale_price": 2.5}, "not an object"],
+        "payment_methods": [{"id": 1, "name": "Cash", "code": "cash"}]}})");
+
+    const InventoryCatalog catalog = run(repo->fetchCatalog());
+    ASSERT_EQ(catalog.products.size(), 1u);
+    EXPECT_EQ(catalog.products[0].id, QStringLiteral("12"));
+    EXPECT_TRUE(catalog.categories.empty());
+    ASSERT_EQ(catalog.paymentMethods.size(), 1u);
+
+    EXPECT_EQ(productBucket(), QStringLiteral("products@unknown:unknown:primary"));
+    const json::Array products = bucket(productBucket());
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_EQ(json::write(products[0]), json::write(catalog.products[0].toJson()));
+    // No "categories" in the answer: the bucket is emptied.
+    EXPECT_TRUE(bucket(QStringLiteral("categories")).empty());
+    EXPECT_EQ(bucket(QStringLiteral("payment_methods")).size(), 1u);
+}
+
+TEST_F(InventoryRepositoryTest, AnyServerFailureFallsBackToTheCachedCatalog)
+{
+    seed(productBucket(), R"([{"id": "1", "name": "Tea", "_pending_sync": true}, {"id": "2", "name": "Cake"}])");
+    for (int status : {404, 500, 0}) {
+        SCOPED_TRACE(status);
+        if (status)
+            answerCatalog(R"({"message": "nope"})", status);
+        else
+            takeServerDown();
+        const InventoryCatalog catalog = run(repo->fetchCatalog());
+        ASSERT_EQ(catalog.products.size(), 2u);
+        EXPECT_EQ(catalog.products[1].name, QStringLiteral("Cake"));
+        // Products cached, categories and payment methods not: empty lists.
+        EXPECT_TRUE(catalog.categories.empty());
+        EXPECT_TRUE(catalog.paymentMethods.empty());
+    }
+}
+
+TEST_F(InventoryRepositoryTest, NoCachedProductsGivesTheServerError)
+{
+    seed(QStringLiteral("categories"), R"([{"id": "1", "name": "Drinks"}])");
+    answerCatalog(R"({"message": "Server Error"})", 500);
+    const ApiException e = runFailing(repo->fetchCatalog());
+    EXPECT_EQ(e.statusCode, 500);
+    EXPECT_EQ(e.message, QStringLiteral("Server Error"));
+}
+
+TEST_F(InventoryRepositoryTest, ABadRecordFailsWithoutFallback)
+{
+    seed(productBucket(), R"([{"id": "1", "name": "Tea"}])");
+    answerCatalog(R"({"products": [{"id": 1, "sale_price": "2.50"}]})");
+    EXPECT_THROW(run(repo->fetchCatalog()), json::TypeError);
+    EXPECT_EQ(bucket(productBucket()).size(), 1u);
+}
+
+TEST_F(InventoryRepositoryTest, ASlowCatalogTimesOutAndItsLateAnswerIsDropped)
+{
+    repo->setCatalogLimitForTesting(std::chrono::milliseconds(150));
+    answerCatalog(R"({"products": []})");
+    server.posRoute("GET", "/inventory", ServerReply::json(json::parse(std::string_view(R"({"products": []})"))).after(600));
+
+    const ApiException e = runFailing(repo->fetchCatalog());
+    EXPECT_FALSE(e.statusCode);
+    EXPECT_EQ(e.message, QStringLiteral("Loading products timed out. Check your connection and try again."));
+
+    seed(productBucket(), R"([{"id": "1", "name": "Tea"}])");
+    EXPECT_EQ(run(repo->fetchCatalog()).products.size(), 1u); // cached, after the limit again
+    QTest::qWait(800);
+    EXPECT_EQ(bucket(productBucket()).size(), 1u);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/inventory")).size(), 2u);
+}
+
+TEST_F(InventoryRepositoryTest, NewProductOfflineGetsAUuidAPendingRowAndOneQueuedCreate)
+{
+    takeServerDown();
+    const QString id = run(repo->saveProduct(QStringLiteral("Tea"), QString(), QString(), QString(),
+                                             QStringLiteral("pcs"), QStringLiteral("Drinks"), QString(), 2.5, 1.0, 10.0,
+                                             2.0, 5.0, QString(), std::nullopt));
+    const QUuid uuid(id);
+    ASSERT_FALSE(uuid.isNull());
+    EXPECT_EQ(uuid.version(), QUuid::Random);
+
+    const json::Array rows = bucket(productBucket());
+    ASSERT_EQ(rows.size(), 1u);
+    json::Object row = rows[0].as_object();
+    ASSERT_TRUE(row.contains("updated_at"));
+    EXPECT_TRUE(row.at("updated_at").as_string().ends_with("Z"));
+    json::eraseKey(row, "updated_at");
+    // Empty texts stay in the row (an empty image address too), but leave the payload.
+    EXPECT_EQ(json::write(row),
+              R"({"id":")" + id.toStdString() +
+                  R"(","name":"Tea","description":"","barcode":"","sku":"","sale_price":2.5,"cost_price":1.0,)"
+                  R"("current_stock":10.0,"minimum_stock":2.0,"unit":"pcs","category_name":"Drinks","brand_name":"",)"
+                  R"("image_url":"","tax_rate":5.0,"active":true,"_pending_sync":true})");
+
+    const auto queued = outbox();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].op, QStringLiteral("create"));
+    EXPECT_EQ(queued[0].entity, QStringLiteral("product"));
+    EXPECT_EQ(queued[0].externalId, id);
+    EXPECT_EQ(queued[0].endpoint, QStringLiteral("/inventory/product"));
+    EXPECT_FALSE(queued[0].baseUpdatedAt);
+    EXPECT_EQ(json::write(queued[0].payload),
+              R"({"external_id":")" + id.toStdString() +
+                  R"(","name":"Tea","sale_price":2.5,"cost_price":1.0,"current_stock":10.0,"minimum_stock":2.0,)"
+                  R"("unit":"pcs","category_name":"Drinks","tax_rate":5.0})");
+}
+
+TEST_F(InventoryRepositoryTest, EditSendsTheIdAndIsBasedOnTheCachedCopy)
+{
+    seed(productBucket(), R"([{"id": "12", "name": "Tea", "updated_at": "2025-03-01T10:00:00Z"}])");
+    server.posRoute("POST", "/inventory/product", ServerReply::empty(502));
+    EXPECT_EQ(run(saveNew(QStringLiteral("12"))), QStringLiteral("12"));
+
+    const auto queued = outbox();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].op, QStringLiteral("update"));
+    EXPECT_EQ(json::readString(queued[0].payload, "id"), QStringLiteral("12"));
+    ASSERT_TRUE(queued[0].baseUpdatedAt);
+    EXPECT_EQ(*queued[0].baseUpdatedAt, QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC));
+    EXPECT_EQ(bucket(productBucket()).size(), 1u);
+}
+
+TEST_F(InventoryRepositoryTest, OnlineSaveGivesTheServerIdOrElseTheLocalOne)
+{
+    server.posRoute("POST", "/inventory/product", ServerReply::json(obj(R"({"product": {"id": 42}})")));
+    EXPECT_EQ(run(saveNew()), QStringLiteral("42"));
+
+    server.posRoute("POST", "/inventory/product", ServerReply::json(obj(R"({"success": true})")));
+    const QString local = run(saveNew());
+    EXPECT_FALSE(QUuid(local).isNull());
+    const json::Value sent = server.lastRequest()->jsonBody();
+    EXPECT_EQ(json::readString(sent.as_object(), "external_id"), local);
+    EXPECT_FALSE(sent.as_object().contains("id"));
+    EXPECT_TRUE(outbox().empty());
+    EXPECT_TRUE(bucket(productBucket()).empty());
+}
+
+TEST_F(InventoryRepositoryTest, OfflineStockAdjustmentsShowInTheCacheAndAreNeverMerged)
+{
+    seed(productBucket(), R"([{"id": "5", "name": "Tea", "current_stock": 3, "unit": "pcs"}])");
+    takeServerDown();
+    run(repo->adjustStock(QStringLiteral("5"), QStringLiteral("subtract"), 5, QString()));
+    EXPECT_EQ(json::write(bucket(productBucket())), R"([{"id":"5","name":"Tea","current_stock":-2.0,"unit":"pcs"}])");
+    run(repo->adjustStock(QStringLiteral("5"), QStringLiteral("set"), 7, QStringLiteral("count")));
+    EXPECT_EQ(bucket(productBucket())[0].at("current_stock"), json::Value(7.0));
+    run(repo->adjustStock(QStringLiteral("missing"), QStringLiteral("add"), 1, QString()));
+
+    const auto queued = outbox();
+    ASSERT_EQ(queued.size(), 3u);
+    for (const OutboxMutation& m : queued) {
+        EXPECT_EQ(m.entity, QStringLiteral("adjustment"));
+        EXPECT_EQ(m.op, QStringLiteral("create"));
+        EXPECT_EQ(m.endpoint, QStringLiteral("/inventory/adjust"));
+    }
+    EXPECT_NE(queued[0].externalId, queued[1].externalId);
+    EXPECT_EQ(json::write(queued[0].payload), R"({"product_id":"5","type":"subtract","quantity":5.0})");
+    EXPECT_EQ(json::write(queued[1].payload), R"({"product_id":"5","type":"set","quantity":7.0,"reason":"count"})");
+    EXPECT_EQ(bucket(productBucket()).size(), 1u);
+}
+
+TEST_F(InventoryRepositoryTest, OfflineDeleteRemovesTheRowAndQueuesAnEmptyDelete)
+{
+    seed(productBucket(), R"([{"id": "a/b", "name": "Odd id"}])");
+    takeServerDown();
+    run(repo->deleteProduct(QStringLiteral("a/b")));
+    EXPECT_TRUE(bucket(productBucket()).empty());
+    const auto queued = outbox();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].method, QStringLiteral("DELETE"));
+    EXPECT_EQ(queued[0].op, QStringLiteral("delete"));
+    EXPECT_EQ(queued[0].endpoint, QStringLiteral("/inventory/product/a%2Fb"));
+    EXPECT_TRUE(queued[0].payload.empty());
+}
+
+TEST_F(InventoryRepositoryTest, UploadAndImportReadTheirAnswersStrictly)
+{
+    server.posRoute("POST", "/inventory/product/7/image", ServerReply::json(obj(R"({"image_url": null})")));
+    EXPECT_FALSE(run(repo->uploadProductImage(QStringLiteral("7"), "png", QStringLiteral("a.png"))));
+    server.posRoute("POST", "/inventory/product/7/image", ServerReply::json(obj(R"({"image_url": 5})")));
+    EXPECT_THROW(run(repo->uploadProductImage(QStringLiteral("7"), "png", QStringLiteral("a.png"))), json::TypeError);
+
+    server.posRoute("POST", "/inventory/import", ServerReply::json(obj(R"({"imported": 3.9})")));
+    EXPECT_EQ(run(repo->bulkImport("csv", QStringLiteral("p.csv"))), 3);
+    server.posRoute("POST", "/inventory/import", ServerReply::json(obj(R"({"success": true})")));
+    EXPECT_EQ(run(repo->bulkImport("csv", QStringLiteral("p.csv"))), 0);
+    server.posRoute("POST", "/inventory/import", ServerReply::json(obj(R"({"imported": "3"})")));
+    EXPECT_THROW(run(repo->bulkImport("csv", QStringLiteral("p.csv"))), json::TypeError);
+
+    // No offline path: a failure is raised and nothing is queued.
+    server.posRoute("POST", "/inventory/import", ServerReply::empty(503));
+    EXPECT_EQ(runFailing(repo->bulkImport("csv", QStringLiteral("p.csv"))).statusCode, 503);
+    EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(InventoryRepositoryTest, DemoTenantEndToEnd)
+{
+    useDemoTenant();
+    InventoryCatalog catalog = run(repo->fetchCatalog());
+    ASSERT_EQ(catalog.products.size(), 8u);
+    EXPECT_EQ(catalog.products[0].salePrice, 18.5);
+    EXPECT_EQ(catalog.products[0].currentStock, 20.0);
+    EXPECT_EQ(catalog.products[0].categoryName, QStringLiteral("Coffee & Tea"));
+    EXPECT_EQ(catalog.products[0].taxRate, 8.875);
+    EXPECT_EQ(catalog.categories.size(), 3u);
+    EXPECT_EQ(catalog.paymentMethods.size(), 3u);
+
+    const QString id = run(saveNew());
+    EXPECT_EQ(id, QStringLiteral("9"));
+    run(repo->adjustStock(id, QStringLiteral("add"), 5, QStringLiteral("delivery")));
+    EXPECT_EQ(run(repo->uploadProductImage(id, "\x89PNG", QStringLiteral("tea cup.png"))),
+              QStringLiteral("/storage/products/9/tea_cup.png"));
+    EXPECT_EQ(run(repo->bulkImport("name,price,stock\n\"Mint, fresh\",1.5,4\n,2,2\nLime,0.4,9\n",
+                                   QStringLiteral("import.csv"))),
+              2);
+    run(repo->deleteProduct(QStringLiteral("1")));
+
+    catalog = run(repo->fetchCatalog());
+    ASSERT_EQ(catalog.products.size(), 10u);
+    EXPECT_EQ(catalog.products[0].name, QStringLiteral("Oat Milk 1L"));
+    const ProductModel& tea = catalog.products[7];
+    EXPECT_EQ(tea.name, QStringLiteral("Tea"));
+    EXPECT_EQ(tea.currentStock, 15.0);
+    EXPECT_EQ(tea.imageUrl, QStringLiteral("/storage/products/9/tea_cup.png"));
+    EXPECT_EQ(catalog.products[8].name, QStringLiteral("Mint, fresh"));
+
+    // An edit through the same id, then a refused one.
+    EXPECT_EQ(run(saveNew(id)), id);
+    const ApiException refused = runFailing(repo->saveProduct(QString(), QString(), QString(), QString(),
+                                                              QStringLiteral("pcs"), QString(), QString(), 1, 1, 1, 1,
+                                                              0, std::nullopt, id));
+    EXPECT_EQ(refused.statusCode, 422);
+    EXPECT_EQ(refused.message, QStringLiteral("The name field is required."));
+    EXPECT_TRUE(outbox().empty());
+
+    // Without a session the tenant's data stays closed, and the list comes from the cache.
+    setToken(QStringLiteral("stale"));
+    EXPECT_EQ(run(repo->fetchCatalog()).products.size(), 10u);
+    EXPECT_EQ(server.lastRequest()->path, QStringLiteral("/api/v1/pos/inventory"));
+}
+
+} // namespace
