@@ -72,6 +72,13 @@ public:
     ~BootstrapCache() override;
 
     void usePreferences(AppPreferences& preferences) { preferences_ = &preferences; }
+    // Stops using `preferences` when they are the ones in use (their owner is going away); the platform's own
+    // store serves from then on.
+    void releasePreferences(const AppPreferences& preferences)
+    {
+        if (preferences_ == &preferences)
+            preferences_ = nullptr;
+    }
 
     // ---- the parts ----
     const std::optional<TenantSchema>& tenant() const { return tenant_; }

@@ -1,0 +1,137 @@
+#include "app/MerkaPosApp.h"
+
+#include "core/config/LocaleProvider.h"
+#include "core/config/NavDockProvider.h"
+#include "core/config/ThemeProvider.h"
+#include "core/widgets/AppNavigator.h"
+#include "core/widgets/AppRouter.h"
+#include "core/widgets/DesktopChrome.h"
+#include "features/auth/screens/AuthGate.h"
+#include "features/auth/screens/LoginScreen.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+namespace {
+// The platform's own colours, read before the root first replaces the application palette.
+const QPalette& platformPalette()
+{
+    static const QPalette palette = QApplication::palette();
+    return palette;
+}
+} // namespace
+
+MerkaPosApp::MerkaPosApp(const AppProviders::Given& objects, QWidget* parent)
+    : MerkaPosApp(objects, Options{}, parent)
+{
+}
+
+MerkaPosApp::MerkaPosApp(const AppProviders::Given& objects, Options options, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("merkaPosApp"));
+    setWindowTitle(QString::fromLatin1(title));
+    platformPalette();
+
+    providers_ = new AppProviders(objects, this);
+    defineRoutes();
+
+    navigator_ = new AppNavigator;
+    navigator_->setObjectName(QStringLiteral("rootNavigator"));
+    AppNavigator::setRoot(navigator_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new DesktopChrome(navigator_, this));
+
+    applyLook();
+    applyLocale();
+    if (ThemeProvider* theme = objects.theme)
+        connect(theme, &ThemeProvider::changed, this, &MerkaPosApp::applyLook);
+    if (NavDockProvider* dock = objects.navDock)
+        connect(dock, &NavDockProvider::changed, this, &MerkaPosApp::applyLook);
+    if (LocaleProvider* locale = objects.locale)
+        connect(locale, &LocaleProvider::changed, this, &MerkaPosApp::applyLocale);
+
+    navigator_->push(new AuthGate(options.gateTimeLimit));
+}
+
+MerkaPosApp::~MerkaPosApp()
+{
+    if (AppNavigator::root() == navigator_)
+        AppNavigator::setRoot(nullptr);
+    if (toolkitTexts_)
+        QApplication::removeTranslator(toolkitTexts_.get());
+}
+
+void MerkaPosApp::defineRoutes()
+{
+    AppRouter::define(QStringLiteral("login"), [](const RouteSettings&) { return new LoginScreen; });
+}
+
+QStringList MerkaPosApp::supportedLocales(const QString& current)
+{
+    QStringList locales;
+    if (!current.isEmpty())
+        locales << current;
+    for (const QString& language : AppLocale::offeredLanguages()) {
+        if (!locales.contains(language))
+            locales << language;
+    }
+    return locales;
+}
+
+bool MerkaPosApp::prefersDark(ThemeMode mode)
+{
+    switch (mode) {
+    case ThemeMode::light: return false;
+    case ThemeMode::dark: return true;
+    case ThemeMode::system: break;
+    }
+    const QPalette& palette = platformPalette();
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
+
+void MerkaPosApp::applyLook()
+{
+    const ThemeProvider* theme = providers_->theme();
+    if (!theme)
+        return;
+    const NavDockProvider* dock = providers_->navDock();
+    const AppPageTransition transition = dock ? dock->transition() : AppPageTransition::slide;
+    theme_ = prefersDark(theme->themeMode()) ? theme->darkTheme(transition) : theme->lightTheme(transition);
+    QApplication::setPalette(theme_.palette());
+    qApp->setStyleSheet(theme_.styleSheet());
+}
+
+void MerkaPosApp::applyLocale()
+{
+    const LocaleProvider* locale = providers_->locale();
+    if (!locale)
+        return;
+    // The current locale is always the first supported one, so it is the one resolved.
+    const QString tag = supportedLocales(locale->locale().tag()).constFirst();
+    QLocale::setDefault(QLocale(tag));
+    QApplication::setLayoutDirection(locale->layoutDirection());
+    setLocale(QLocale(tag));
+
+    // The toolkit's own texts of its standard controls (dialog buttons, context menus), when installed.
+    const QString language = locale->languageCode();
+    if (language == toolkitLanguage_)
+        return;
+    toolkitLanguage_ = language;
+    if (toolkitTexts_) {
+        QApplication::removeTranslator(toolkitTexts_.get());
+        toolkitTexts_.reset();
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (language != QLatin1String("en")
+        && translator->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator.get());
+        toolkitTexts_ = std::move(translator);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The named routes of the window: a name (with its arguments) becomes a page. Names are compared trimmed, in
+// lower case and without leading "/". The application root defines the native screens it knows; every
+// other name gets a page all the same, so opening a route never fails.
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+struct RouteSettings {
+    QString name;
+    QVariant arguments;
+};
+
+class AppRouter {
+public:
+    using Builder = std::function<QWidget*(const RouteSettings& settings)>;
+
+    // " /Login " -> "login"
+    static QString normalize(const QString& name);
+
+    // Makes `name` open the page `builder` returns; a later definition of the same name replaces it.
+    static void define(const QString& name, Builder builder);
+    // Forgets every definition (tests).
+    static void clear();
+    static bool isDefined(const QString& name);
+
+    // The page of a route; never null. A name without a definition opens the placeholder page of a screen
+    // that is not available yet, titled with the name as given.
+    static QWidget* onGenerateRoute(const RouteSettings& settings);
+
+    // Pushes the page of the route on the navigator that holds `context` (else the root navigator).
+    static void push(const QWidget* context, const QString& name, const QVariant& arguments = {});
+};

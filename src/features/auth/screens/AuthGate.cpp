@@ -1,0 +1,82 @@
+#include "features/auth/screens/AuthGate.h"
+
+#include "core/providers/AppProviders.h"
+#include "features/auth/AuthProvider.h"
+#include "features/auth/screens/AuthSplashView.h"
+#include "features/auth/screens/LoginScreen.h"
+#include "features/home/screens/DashboardScreen.h"
+
+#include <QVBoxLayout>
+
+AuthGate::AuthGate(QWidget* parent) : AuthGate(defaultTimeLimit, parent) {}
+
+AuthGate::AuthGate(std::chrono::milliseconds timeLimit, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("authGate"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+
+    if (AppProviders* providers = AppProviders::current())
+        auth_ = providers->auth();
+    if (auth_)
+        connect(auth_, &AuthProvider::changed, this, &AuthGate::rebuild);
+
+    // The timer belongs to the gate, so it goes with it.
+    limit_.setSingleShot(true);
+    limit_.setInterval(timeLimit);
+    connect(&limit_, &QTimer::timeout, this, &AuthGate::onTimeLimit);
+    limit_.start();
+
+    rebuild();
+}
+
+AuthGate::View AuthGate::viewFor(bool timedOut, AuthStatus status)
+{
+    if (timedOut && status == AuthStatus::unknown)
+        return View::signIn;
+    switch (status) {
+    case AuthStatus::authenticated: return View::home;
+    case AuthStatus::unknown: return View::splash;
+    case AuthStatus::authenticating:
+    case AuthStatus::unauthenticated: break;
+    }
+    return View::signIn;
+}
+
+void AuthGate::onTimeLimit()
+{
+    // Without a session holder nothing will ever settle the state.
+    if (!auth_ || auth_->status() == AuthStatus::unknown) {
+        timedOut_ = true;
+        rebuild();
+    }
+}
+
+void AuthGate::rebuild()
+{
+    const AuthStatus status = auth_ ? auth_->status() : AuthStatus::unknown;
+    const View next = viewFor(timedOut_, status);
+    if (content_ && next == view_)
+        return;
+    view_ = next;
+
+    QWidget* page = nullptr;
+    switch (next) {
+    case View::splash: {
+        AppProviders* providers = AppProviders::current();
+        page = new AuthSplashView(providers ? providers->branding() : nullptr, this);
+        break;
+    }
+    case View::home: page = new DashboardScreen(this); break;
+    case View::signIn: page = new LoginScreen(this); break;
+    }
+    if (content_) {
+        layout_->removeWidget(content_);
+        content_->hide();
+        content_->deleteLater();
+    }
+    content_ = page;
+    layout_->addWidget(page);
+    page->show();
+}

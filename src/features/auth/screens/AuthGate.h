@@ -1,0 +1,48 @@
+#pragma once
+#include "features/auth/AuthStatus.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+
+class AuthProvider;
+class QVBoxLayout;
+
+// The first page of the window. It follows the session holder and shows the splash while the stored
+// session is being confirmed, the home screen for a signed-in user and the sign-in screen otherwise. A time
+// limit keeps a session check that never settles from holding the splash: after it the sign-in screen
+// shows, and the home screen still replaces it when the check later succeeds.
+//
+// The screen shown is kept while the kind stays the same, so a sign-in page does not lose what was typed
+// when the session holder notifies during the attempt.
+class AuthGate : public QWidget {
+    Q_OBJECT
+public:
+    enum class View { splash, home, signIn };
+
+    static constexpr std::chrono::milliseconds defaultTimeLimit{15000};
+
+    // Reads the session holder from the provider layer of the root.
+    explicit AuthGate(QWidget* parent = nullptr);
+    AuthGate(std::chrono::milliseconds timeLimit, QWidget* parent = nullptr);
+
+    View view() const { return view_; }
+    bool timedOut() const { return timedOut_; }
+    QWidget* content() const { return content_; }
+
+    // Which screen the gate shows for a session state.
+    static View viewFor(bool timedOut, AuthStatus status);
+
+private:
+    void onTimeLimit();
+    void rebuild();
+
+    QPointer<AuthProvider> auth_;
+    QTimer limit_;
+    bool timedOut_ = false;
+    View view_ = View::splash;
+    QWidget* content_ = nullptr;
+    QVBoxLayout* layout_ = nullptr;
+};

@@ -1,0 +1,148 @@
+#include "support/ApiTestFixture.h"
+
+#include "app/MerkaPosApp.h"
+#include "core/config/BootstrapCache.h"
+#include "core/config/LocaleProvider.h"
+#include "core/config/NavDockProvider.h"
+#include "core/config/PlatformBrandingProvider.h"
+#include "core/config/ThemeProvider.h"
+#include "core/storage/SessionCache.h"
+#include "core/widgets/AppNavigator.h"
+#include "core/widgets/AppRouter.h"
+#include "features/auth/AuthProvider.h"
+#include "features/auth/screens/AuthGate.h"
+#include "features/auth/screens/LoginScreen.h"
+
+#include <QApplication>
+
+namespace {
+
+class MerkaPosAppTest : public ApiTestFixture {
+protected:
+    void SetUp() override
+    {
+        ApiTestFixture::SetUp();
+        cache = std::make_unique<SessionCache>(*prefs);
+        repo = std::make_unique<AuthRepository>(*api);
+        auth = std::make_unique<AuthProvider>(*api, *repo, *secure, *cache);
+        theme = std::make_unique<ThemeProvider>(*prefs);
+        bootstrap = std::make_unique<BootstrapCache>(*prefs);
+        locale = std::make_unique<LocaleProvider>(*prefs, *api, *bootstrap);
+        dock = std::make_unique<NavDockProvider>(*prefs);
+        branding = std::make_unique<PlatformBrandingProvider>(*prefs);
+    }
+
+    void TearDown() override
+    {
+        root.reset();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        QLocale::setDefault(QLocale(QLocale::English));
+    }
+
+    MerkaPosApp& makeRoot()
+    {
+        AppProviders::Given given;
+        given.preferences = prefs.get();
+        given.api = api.get();
+        given.auth = auth.get();
+        given.theme = theme.get();
+        given.locale = locale.get();
+        given.navDock = dock.get();
+        given.branding = branding.get();
+        root = std::make_unique<MerkaPosApp>(given);
+        root->resize(1280, 800);
+        root->show();
+        return *root;
+    }
+
+    std::unique_ptr<SessionCache> cache;
+    std::unique_ptr<AuthRepository> repo;
+    std::unique_ptr<AuthProvider> auth;
+    std::unique_ptr<ThemeProvider> theme;
+    std::unique_ptr<BootstrapCache> bootstrap;
+    std::unique_ptr<LocaleProvider> locale;
+    std::unique_ptr<NavDockProvider> dock;
+    std::unique_ptr<PlatformBrandingProvider> branding;
+    std::unique_ptr<MerkaPosApp> root;
+};
+
+} // namespace
+
+TEST_F(MerkaPosAppTest, SupportedLocalesListTheCurrentOneFirstWithoutRepeats)
+{
+    const QStringList fromEnglish = MerkaPosApp::supportedLocales(QStringLiteral("en"));
+    EXPECT_EQ(fromEnglish.size(), 25);
+    EXPECT_EQ(fromEnglish.mid(0, 4), (QStringList{"en", "es", "fr", "ar"}));
+    EXPECT_EQ(fromEnglish.last(), QStringLiteral("id"));
+
+    const QStringList fromGerman = MerkaPosApp::supportedLocales(QStringLiteral("de"));
+    EXPECT_EQ(fromGerman.size(), 25);
+    EXPECT_EQ(fromGerman.first(), QStringLiteral("de"));
+    EXPECT_EQ(fromGerman.count(QStringLiteral("de")), 1);
+
+    // A saved language outside the list still comes first.
+    const QStringList fromSwahili = MerkaPosApp::supportedLocales(QStringLiteral("sw"));
+    EXPECT_EQ(fromSwahili.size(), 26);
+    EXPECT_EQ(fromSwahili.first(), QStringLiteral("sw"));
+    EXPECT_EQ(fromSwahili.at(1), QStringLiteral("en"));
+}
+
+TEST_F(MerkaPosAppTest, TheShellIsTheRootNavigatorWithTheGateFirst)
+{
+    MerkaPosApp& app = makeRoot();
+    ASSERT_NE(app.navigator(), nullptr);
+    EXPECT_EQ(AppNavigator::root(), app.navigator());
+    EXPECT_EQ(app.navigator()->depth(), 1);
+    EXPECT_NE(qobject_cast<AuthGate*>(app.navigator()->top()), nullptr);
+    EXPECT_EQ(AppProviders::current(), &app.providers());
+    EXPECT_EQ(app.windowTitle(), QStringLiteral("Merka-POS"));
+
+    root.reset();
+    EXPECT_EQ(AppNavigator::root(), nullptr);
+}
+
+TEST_F(MerkaPosAppTest, AppliesTheThemeOfTheThemeModeAndFollowsItsChanges)
+{
+    theme->setThemeMode(ThemeMode::light);
+    MerkaPosApp& app = makeRoot();
+    EXPECT_EQ(app.appliedTheme().brightness(), Brightness::light);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), app.appliedTheme().pageBackground());
+
+    theme->setThemeMode(ThemeMode::dark);
+    EXPECT_EQ(app.appliedTheme().brightness(), Brightness::dark);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), app.appliedTheme().pageBackground());
+    EXPECT_EQ(qApp->styleSheet(), app.appliedTheme().styleSheet());
+
+    theme->setColor(QColor(QStringLiteral("#2563EB")));
+    EXPECT_EQ(app.appliedTheme().colorScheme().primary, theme->darkTheme(dock->transition()).colorScheme().primary);
+    theme->setThemeMode(ThemeMode::light);
+}
+
+TEST_F(MerkaPosAppTest, FollowsTheLanguageAndItsWritingDirection)
+{
+    makeRoot();
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+
+    run(locale->setLocale(AppLocale(QStringLiteral("ar"))));
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(QLocale().language(), QLocale::Arabic);
+
+    run(locale->setLocale(AppLocale(QStringLiteral("fr"))));
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(QLocale().language(), QLocale::French);
+}
+
+TEST_F(MerkaPosAppTest, NamedRoutesOpenKnownScreensAndAPlaceholderForOthers)
+{
+    makeRoot();
+    EXPECT_EQ(AppRouter::normalize(QStringLiteral("  //Login ")), QStringLiteral("login"));
+
+    QWidget* login = AppRouter::onGenerateRoute({QStringLiteral("/login"), {}});
+    EXPECT_NE(qobject_cast<LoginScreen*>(login), nullptr);
+    delete login;
+
+    QWidget* other = AppRouter::onGenerateRoute({QStringLiteral("loyalty-report"), {}});
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(qobject_cast<LoginScreen*>(other), nullptr);
+    delete other;
+}
