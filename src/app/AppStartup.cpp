@@ -1,8 +1,6 @@
 #include "app/AppStartup.h"
 
-#include "app/DesktopWindow.h"
 #include "app/MerkaPosApp.h"
-#include "app/WindowCloseGuard.h"
 #include "core/api/ApiClient.h"
 #include "core/config/BootstrapCache.h"
 #include "core/config/LocaleProvider.h"
@@ -21,9 +19,6 @@
 #include "features/auth/AuthRepository.h"
 #include "features/customers/CustomersRepository.h"
 #include "features/inventory/InventoryRepository.h"
-#include "features/pos/HeldCartsStore.h"
-#include "features/printing/ThermalPrinterService.h"
-#include "core/services/PushNotificationService.h"
 #include "features/sales/SalesRepository.h"
 #include "features/taxes/TaxesRepository.h"
 
@@ -48,6 +43,8 @@ QCoro::Task<void> counted(QCoro::Task<void> task, std::shared_ptr<int> pending)
 }
 } // namespace
 
+AppStartup::AppStartup() : AppStartup(Options{}) {}
+
 AppStartup::AppStartup(Options options) : options_(std::move(options)) {}
 
 AppStartup::~AppStartup()
@@ -62,6 +59,11 @@ AppStartup::~AppStartup()
         BootstrapCache::instance().releasePreferences(*preferences_);
         TranslationsCache::instance().setStorage({}, {});
     }
+}
+
+MerkaPosApp* AppStartup::root() const
+{
+    return root_.data();
 }
 
 BootstrapCache& AppStartup::bootstrap() const
@@ -104,9 +106,8 @@ QCoro::Task<void> AppStartup::run()
     window_->setObjectName(QStringLiteral("mainWindow"));
     auto* windowLayout = new QVBoxLayout(window_.get());
     windowLayout->setContentsMargins(0, 0, 0, 0);
-    co_await DesktopWindow::initialize(*window_, *preferences_);
-    if (!self)
-        co_return;
+    window_->resize(1280, 800); // PENDING DesktopWindow
+    window_->show();
 
     // 5. to 7. The API client, the sign-in service and the session holder, which from now on answers the
     // client's 401 downloads.
@@ -116,12 +117,10 @@ QCoro::Task<void> AppStartup::run()
     connectivity_ = options_.connectivity ? std::move(options_.connectivity) : std::make_unique<NetworkConnectivity>();
     auth_ = std::make_unique<AuthProvider>(*api_, *authRepository_, *secureStore_, *sessionCache_);
     auth_->setBootstrapHydrate([api = api_.get()](bool force) { return BootstrapCache::instance().hydrate(*api, force); });
-    auth_->setDeviceTokenSource([] { return PushNotificationService::deviceToken(); });
     connect(connectivity_.get(), &Connectivity::changed, auth_.get(), &AuthProvider::onConnectivityChanged);
 
     // 8. The held carts, loading in the background.
-    heldCarts_ = std::make_unique<HeldCartsStore>(*preferences_);
-    startInBackground(heldCarts_->load(), "HeldCartsStore.load");
+    // PENDING HeldCartsStore
 
     // 9. The theme, registered for the services outside the screen tree before the stored tenant theme is read.
     theme_ = std::make_unique<ThemeProvider>(*preferences_);
@@ -168,13 +167,10 @@ QCoro::Task<void> AppStartup::run()
     startInBackground(restoreSessionThenTexts(), "AuthProvider.restoreSession");
 
     // 19. The close guard.
-    closeGuard_ = std::make_unique<WindowCloseGuard>(*auth_, *sync_);
-    co_await closeGuard_->install(*window_);
-    if (!self)
-        co_return;
+    // PENDING WindowCloseGuard
 
     // 20. Push notifications (nothing to do on the desktop).
-    startInBackground(PushNotificationService::initialize(), "PushNotificationService.initialize");
+    // PENDING PushNotificationService
 
     // 21. The root.
     AppProviders::Given given;
@@ -183,7 +179,6 @@ QCoro::Task<void> AppStartup::run()
     given.auth = auth_.get();
     given.theme = theme_.get();
     given.locale = locale_.get();
-    given.heldCarts = heldCarts_.get();
     given.navDock = navDock_.get();
     given.branding = branding_.get();
     given.sync = sync_.get();
@@ -217,7 +212,6 @@ QCoro::Task<void> AppStartup::restoreSessionThenTexts()
 
 void AppStartup::afterFirstFrame()
 {
-    startInBackground(PushNotificationService::initialize(), "PushNotificationService.initialize");
-    startInBackground(ThermalPrinterService::requestBluetoothPermission(), "ThermalPrinterService.requestBluetoothPermission");
+    // PENDING PushNotificationService, ThermalPrinterService
     Q_EMIT firstFrameDone();
 }

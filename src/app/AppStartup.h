@@ -5,6 +5,9 @@
 // whole run in the program). Tests run it against their own server, preferences file, offline directory,
 // credentials and connectivity.
 
+#include "core/services/Connectivity.h"
+#include "core/storage/CredentialStore.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -20,8 +23,6 @@ class AppPreferences;
 class AuthProvider;
 class AuthRepository;
 class BootstrapCache;
-class Connectivity;
-class CredentialStore;
 class CustomersRepository;
 class HeldCartsStore;
 class InventoryRepository;
@@ -56,7 +57,8 @@ public:
         std::chrono::milliseconds gateTimeLimit{15000};
     };
 
-    explicit AppStartup(Options options = {});
+    AppStartup();
+    explicit AppStartup(Options options);
     ~AppStartup() override;
 
     // Runs the sequence once; completes when the root is running. Start-up never stops on a failure of
@@ -67,7 +69,7 @@ public:
     int pendingBackground() const { return *pending_; }
 
     QWidget* window() const { return window_.get(); }
-    MerkaPosApp* root() const { return root_; }
+    MerkaPosApp* root() const;
     AppPreferences& preferences() const { return *preferences_; }
     ApiClient& api() const { return *api_; }
     AuthProvider& auth() const { return *auth_; }
@@ -75,7 +77,6 @@ public:
     LocaleProvider& locale() const { return *locale_; }
     NavDockProvider& navDock() const { return *navDock_; }
     PlatformBrandingProvider& branding() const { return *branding_; }
-    HeldCartsStore& heldCarts() const { return *heldCarts_; }
     SyncEngine& sync() const { return *sync_; }
     BootstrapCache& bootstrap() const;
 
@@ -102,7 +103,6 @@ private:
     std::unique_ptr<SessionCache> sessionCache_;
     std::unique_ptr<Connectivity> connectivity_;
     std::unique_ptr<AuthProvider> auth_;
-    std::unique_ptr<HeldCartsStore> heldCarts_;
     std::unique_ptr<ThemeProvider> theme_;
     std::unique_ptr<LocaleProvider> locale_;
     std::unique_ptr<NavDockProvider> navDock_;
@@ -114,7 +114,6 @@ private:
     std::unique_ptr<CustomersRepository> customers_;
     std::unique_ptr<TaxesRepository> taxes_;
     std::unique_ptr<SyncEngine> sync_;
-    std::unique_ptr<WindowCloseGuard> closeGuard_;
     // The window and the root in it go first.
     std::unique_ptr<QWidget> window_;
     QPointer<MerkaPosApp> root_;

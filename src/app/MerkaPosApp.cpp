@@ -5,7 +5,6 @@
 #include "core/config/ThemeProvider.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/AppRouter.h"
-#include "core/widgets/DesktopChrome.h"
 #include "features/auth/screens/AuthGate.h"
 #include "features/auth/screens/LoginScreen.h"
 
@@ -45,7 +44,7 @@ MerkaPosApp::MerkaPosApp(const AppProviders::Given& objects, Options options, QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new DesktopChrome(navigator_, this));
+    layout->addWidget(navigator_); // PENDING DesktopChrome
 
     applyLook();
     applyLocale();

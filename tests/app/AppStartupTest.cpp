@@ -1,6 +1,7 @@
 #include "app/AppStartup.h"
 #include "app/MerkaPosApp.h"
 #include "core/api/ApiClient.h"
+#include "core/config/PlatformBrandingProvider.h"
 #include "core/config/ThemeProvider.h"
 #include "core/providers/AppProviders.h"
 #include "core/services/sync/SyncEngine.h"
@@ -156,7 +157,6 @@ TEST_F(AppStartupTest, TheRootHoldsTheObjectsStartUpBuilt)
     EXPECT_EQ(providers->auth(), &app.auth());
     EXPECT_EQ(providers->theme(), &app.theme());
     EXPECT_EQ(providers->locale(), &app.locale());
-    EXPECT_EQ(providers->heldCarts(), &app.heldCarts());
     EXPECT_EQ(providers->navDock(), &app.navDock());
     EXPECT_EQ(providers->branding(), &app.branding());
     EXPECT_EQ(providers->sync(), &app.sync());

@@ -1,7 +1,7 @@
 #include "core/widgets/AppRouter.h"
 
 #include "core/widgets/AppNavigator.h"
-#include "core/widgets/ComingSoonScreen.h"
+#include <QLabel>
 
 #include <QHash>
 
@@ -44,7 +44,7 @@ QWidget* AppRouter::onGenerateRoute(const RouteSettings& settings)
         if (QWidget* page = (*found)(settings))
             return page;
     }
-    return new ComingSoonScreen(settings.name.trimmed());
+    return new QLabel(settings.name.trimmed()); // PENDING ComingSoonScreen
 }
 
 void AppRouter::push(const QWidget* context, const QString& name, const QVariant& arguments)

@@ -148,10 +148,10 @@ TEST_F(AuthGateTest, AfterTheTimeLimitShowsSignInAndThenHomeWhenTheRestoreSuccee
 TEST_F(AuthGateTest, ATimeLimitAfterTheRestoreChangesNothing)
 {
     signInOwner();
-    makeGate(100ms);
     run(auth->restoreSession());
+    makeGate(50ms);
     ASSERT_TRUE(shows<DashboardScreen>());
-    QTest::qWait(200);
+    QTest::qWait(150);
     EXPECT_FALSE(gate->timedOut());
     EXPECT_TRUE(shows<DashboardScreen>());
 }

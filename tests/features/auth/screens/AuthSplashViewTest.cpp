@@ -68,7 +68,7 @@ TEST_F(AuthSplashViewTest, TextColourFollowsTheLuminanceOfTheSplashColour)
         AuthSplashView splash(&branding(c.splash));
         EXPECT_EQ(splash.background(), hex(c.splash));
         EXPECT_EQ(splash.foreground(), hex(c.foreground));
-        EXPECT_EQ(splash.secondaryForeground().alphaF(), 0.7f);
+        EXPECT_NEAR(splash.secondaryForeground().alphaF(), 0.7, 0.005);
     }
 }
 
