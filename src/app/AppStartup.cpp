@@ -106,7 +106,8 @@ QCoro::Task<void> AppStartup::run()
     window_->setObjectName(QStringLiteral("mainWindow"));
     auto* windowLayout = new QVBoxLayout(window_.get());
     windowLayout->setContentsMargins(0, 0, 0, 0);
-    window_->resize(1280, 800); // PENDING DesktopWindow
+    // Until DesktopWindow::initialize is wired here (saved bounds, minimum size): the first size.
+    window_->resize(1280, 800);
     window_->show();
 
     // 5. to 7. The API client, the sign-in service and the session holder, which from now on answers the
@@ -120,7 +121,7 @@ QCoro::Task<void> AppStartup::run()
     connect(connectivity_.get(), &Connectivity::changed, auth_.get(), &AuthProvider::onConnectivityChanged);
 
     // 8. The held carts, loading in the background.
-    // PENDING HeldCartsStore
+    // The held-carts store is created and loaded here once HeldCartsStore exists.
 
     // 9. The theme, registered for the services outside the screen tree before the stored tenant theme is read.
     theme_ = std::make_unique<ThemeProvider>(*preferences_);
@@ -167,10 +168,10 @@ QCoro::Task<void> AppStartup::run()
     startInBackground(restoreSessionThenTexts(), "AuthProvider.restoreSession");
 
     // 19. The close guard.
-    // PENDING WindowCloseGuard
+    // WindowCloseGuard(auth, sync).install() goes here once it exists.
 
     // 20. Push notifications (nothing to do on the desktop).
-    // PENDING PushNotificationService
+    // PushNotificationService::initialize() starts here once it exists.
 
     // 21. The root.
     AppProviders::Given given;
@@ -212,6 +213,7 @@ QCoro::Task<void> AppStartup::restoreSessionThenTexts()
 
 void AppStartup::afterFirstFrame()
 {
-    // PENDING PushNotificationService, ThermalPrinterService
+    // PushNotificationService::initialize() and ThermalPrinterService::requestBluetoothPermission() start
+    // here once they exist.
     Q_EMIT firstFrameDone();
 }

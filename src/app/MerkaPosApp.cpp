@@ -44,7 +44,8 @@ MerkaPosApp::MerkaPosApp(const AppProviders::Given& objects, Options options, QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(navigator_); // PENDING DesktopChrome
+    // The desktop chrome frames the navigator here once it exists.
+    layout->addWidget(navigator_);
 
     applyLook();
     applyLocale();

@@ -44,7 +44,8 @@ QWidget* AppRouter::onGenerateRoute(const RouteSettings& settings)
         if (QWidget* page = (*found)(settings))
             return page;
     }
-    return new QLabel(settings.name.trimmed()); // PENDING ComingSoonScreen
+    // ComingSoonScreen takes this place once it exists.
+    return new QLabel(settings.name.trimmed());
 }
 
 void AppRouter::push(const QWidget* context, const QString& name, const QVariant& arguments)
