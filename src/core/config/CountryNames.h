@@ -13,7 +13,7 @@ struct CountryName {
     QString name;
 };
 
-// 234 countries, in the order the pickers were first written against.
+// 234 countries, in their fixed order (resolveCountryCode takes the first name that matches).
 const QList<CountryName>& countryNames();
 // The common countries; every one but EU repeats an entry of countryNames.
 const QList<CountryName>& additionalCountryNames();

@@ -1,12 +1,11 @@
 #include "core/widgets/inputs/DynamicCustomFieldsEditor.h"
 
 #include "core/config/AppTheme.h"
+#include "core/widgets/MaterialIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,29 +14,12 @@
 
 namespace {
 
-// The inputs are dark slate with white text whatever the theme: the editor sits in the dark forms that
-// collect these fields.
+// Dark slate inputs with white text in both themes: the editor's look is fixed, like its English texts.
 const QColor inputFill(0x1E, 0x29, 0x3B);
 const QColor inputText(0xFF, 0xFF, 0xFF);
 
 constexpr char16_t addGlyph = 0xe145;   // add
 constexpr char16_t closeGlyph = 0xe5cd; // close
-
-QIcon glyphIcon(char16_t codePoint, const QColor& colour, int pixelSize)
-{
-    QFont font(QStringLiteral("Material Icons"));
-    font.setPixelSize(pixelSize);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    QPixmap pixmap(pixelSize * 2, pixelSize * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, QString(QChar(codePoint)));
-    return QIcon(pixmap);
-}
 
 QString css(const QColor& colour)
 {
@@ -63,7 +45,7 @@ DynamicCustomFieldsEditor::DynamicCustomFieldsEditor(const CustomFieldPairs& fie
     title_->setObjectName(QStringLiteral("customFieldsTitle"));
     header->addWidget(title_);
     header->addStretch(1);
-    addButton_ = new QPushButton(glyphIcon(addGlyph, green, 16), QStringLiteral("+ Add Field"), this);
+    addButton_ = new QPushButton(MaterialIcon::icon(addGlyph, green, 16), QStringLiteral("+ Add Field"), this);
     addButton_->setObjectName(QStringLiteral("customFieldsAddButton"));
     addButton_->setProperty("variant", QStringLiteral("text"));
     addButton_->setCursor(Qt::PointingHandCursor);
@@ -136,7 +118,7 @@ void DynamicCustomFieldsEditor::appendRow(const QString& name, const QString& va
 
     row.remove = new QToolButton(row.line);
     row.remove->setObjectName(QStringLiteral("customFieldRemove"));
-    row.remove->setIcon(glyphIcon(closeGlyph, grey(), 18));
+    row.remove->setIcon(MaterialIcon::icon(closeGlyph, grey(), 18));
     row.remove->setIconSize(QSize(18, 18));
     row.remove->setAutoRaise(true);
     row.remove->setCursor(Qt::PointingHandCursor);
@@ -193,7 +175,7 @@ void DynamicCustomFieldsEditor::applyGrey()
         QStringLiteral("QLabel { color: %1; font-size: 12px; font-weight: 600; background: transparent; }").arg(grey));
     emptyLabel_->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 12px; background: transparent; }").arg(grey));
     for (const Row& row : rows_)
-        row.remove->setIcon(glyphIcon(closeGlyph, this->grey(), 18));
+        row.remove->setIcon(MaterialIcon::icon(closeGlyph, this->grey(), 18));
 }
 
 void DynamicCustomFieldsEditor::changeEvent(QEvent* event)

@@ -3,6 +3,7 @@
 #include "core/config/BootstrapCache.h"
 #include "core/config/CountryDialCodes.h"
 #include "core/utils/PhoneNumber.h"
+#include "core/widgets/MaterialIcon.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -61,13 +62,10 @@ protected:
     {
         QComboBox::paintEvent(event);
         QPainter painter(this);
-        QFont font(QStringLiteral("Material Icons"));
-        font.setPixelSize(20);
-        font.setStyleStrategy(QFont::NoFontMerging);
-        painter.setFont(font);
+        painter.setFont(MaterialIcon::font(20));
         painter.setPen(isEnabled() ? arrowColor : disabledArrowColor);
         const QRect arrow(width() - arrowWidth, 0, arrowWidth - 2, height());
-        painter.drawText(arrow, Qt::AlignCenter, QString(QChar(char16_t(0xe5c5)))); // arrow_drop_down
+        painter.drawText(arrow, Qt::AlignCenter, MaterialIcon::text(0xe5c5)); // arrow_drop_down
     }
 };
 
@@ -84,13 +82,13 @@ PhoneNumberField::PhoneNumberField(Options options, QWidget* parent) : QWidget(p
 {
     setObjectName(QStringLiteral("phoneNumberField"));
 
-    // 1. the starting dial code: the caller's, else the tenant's
+    // The caller's dial code, else the tenant's.
     QString starting = options_.defaultDialCode.trimmed();
     if (starting.isEmpty())
         starting = BootstrapCache::instance().defaultDialCode();
     starting = withDialPlus(starting);
 
-    // 2-3. a stored number may carry its own dial code
+    // A stored number may carry a dial code of its own.
     const PhoneNumberParts parts = splitPhoneNumber(options_.initialValue, starting);
     dialCode_ = parts.dialCode;
 
@@ -118,7 +116,7 @@ PhoneNumberField::PhoneNumberField(Options options, QWidget* parent) : QWidget(p
     dialBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     row->addWidget(dialBox_);
 
-    // 4. the text holder: the caller's, or one of our own
+    // The caller's text holder keeps what it already holds.
     if (options_.controller) {
         input_ = options_.controller;
         ownsInput_ = false;
@@ -140,7 +138,7 @@ PhoneNumberField::PhoneNumberField(Options options, QWidget* parent) : QWidget(p
     applyStyle();
     setEnabled(options_.enabled);
 
-    // 5. listen only now: nothing is reported while the field is built
+    // Listening starts only now: building the field reports nothing.
     connect(input_, &QLineEdit::textChanged, this, &PhoneNumberField::onTextChanged);
     input_->installEventFilter(this);
     connect(dialBox_, &QComboBox::activated, this, &PhoneNumberField::onDialCodeChosen);
