@@ -2,6 +2,8 @@
 
 #include "core/config/BootstrapCache.h"
 #include "core/services/DynamicStringService.h"
+#include "features/dashboard/DashboardProvider.h"
+#include "features/dashboard/SalesProvider.h"
 
 namespace {
 QPointer<AppProviders> currentLayer;
@@ -32,4 +34,18 @@ BootstrapCache& AppProviders::bootstrap() const
 DynamicStringService& AppProviders::strings() const
 {
     return DynamicStringService::instance();
+}
+
+DashboardProvider* AppProviders::dashboard() const
+{
+    if (!dashboard_ && given_.api)
+        dashboard_ = std::make_unique<DashboardProvider>(*given_.api);
+    return dashboard_.get();
+}
+
+SalesProvider* AppProviders::sales() const
+{
+    if (!sales_)
+        sales_ = std::make_unique<SalesProvider>();
+    return sales_.get();
 }

@@ -6,15 +6,19 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class ApiClient;
 class AppPreferences;
 class AuthProvider;
 class BootstrapCache;
+class DashboardProvider;
 class DynamicStringService;
 class HeldCartsStore;
 class LocaleProvider;
 class NavDockProvider;
 class PlatformBrandingProvider;
+class SalesProvider;
 class SyncEngine;
 class ThemeProvider;
 
@@ -54,7 +58,14 @@ public:
     BootstrapCache& bootstrap() const;
     DynamicStringService& strings() const;
 
+    // Holders of this layer, created on first use and released with it.
+    // The home chart's holder needs the API client: null without one.
+    DashboardProvider* dashboard() const;
+    SalesProvider* sales() const;
+
 private:
     Given given_;
+    mutable std::unique_ptr<DashboardProvider> dashboard_;
+    mutable std::unique_ptr<SalesProvider> sales_;
     QPointer<AppProviders> previous_;
 };

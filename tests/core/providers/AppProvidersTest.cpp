@@ -1,6 +1,15 @@
 #include "core/providers/AppProviders.h"
 
+#include "core/api/ApiClient.h"
 #include "core/config/BootstrapCache.h"
+#include "core/storage/AppPreferences.h"
+#include "core/storage/MemoryCredentialStore.h"
+#include "core/storage/SecureStorageService.h"
+#include "features/dashboard/DashboardProvider.h"
+#include "features/dashboard/SalesProvider.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,4 +27,33 @@ TEST(AppProvidersTest, TheNewestLayerIsCurrentUntilItGoes)
         EXPECT_EQ(&outer.bootstrap(), &BootstrapCache::instance());
     }
     EXPECT_EQ(AppProviders::current(), nullptr);
+}
+
+TEST(AppProvidersTest, TheDashboardAndSalesHoldersAreMadeOnFirstUseAndGoWithTheLayer)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    AppPreferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
+    SecureStorageService secure(std::make_unique<MemoryCredentialStore>());
+    ApiClient api(prefs, secure);
+
+    QPointer<DashboardProvider> dashboard;
+    QPointer<SalesProvider> sales;
+    {
+        AppProviders layer({.api = &api});
+        dashboard = layer.dashboard();
+        sales = layer.sales();
+        ASSERT_TRUE(dashboard && sales);
+        EXPECT_EQ(layer.dashboard(), dashboard.data());
+        EXPECT_EQ(layer.sales(), sales.data());
+        EXPECT_EQ(&dashboard->api(), &api);
+        EXPECT_EQ(dashboard->period(), QStringLiteral("last_7_days"));
+        EXPECT_TRUE(sales->sales().empty());
+    }
+    EXPECT_TRUE(dashboard.isNull());
+    EXPECT_TRUE(sales.isNull());
+
+    AppProviders withoutApi({});
+    EXPECT_EQ(withoutApi.dashboard(), nullptr);
+    EXPECT_NE(withoutApi.sales(), nullptr);
 }

@@ -1,0 +1,63 @@
+#include "app/DesktopWindow.h"
+
+#include "app/WindowBoundsSaver.h"
+#include "core/storage/AppPreferences.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+// The screen the window will open on: its own once it has one, else the primary screen.
+QScreen* screenFor(const QWidget& window)
+{
+    if (QScreen* own = window.screen())
+        return own;
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+QCoro::Task<void> DesktopWindow::initialize(QWidget& window, AppPreferences& preferences)
+{
+    QPointer<QWidget> target(&window);
+    try {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            throw std::runtime_error("no QApplication: the window system is not initialised");
+
+        const std::optional<QRectF> saved = co_await preferences.readWindowBounds();
+        if (!target)
+            throw std::runtime_error("the window went away during set-up");
+
+        target->setMinimumSize(minimumSize);
+        target->setWindowTitle(QStringLiteral("Merka-POS"));
+        if (saved) {
+            // The position is the frame's, the size the content's: the same pair the saver stores.
+            const QRect bounds = saved->toRect();
+            target->resize(bounds.size());
+            target->move(bounds.topLeft());
+        } else {
+            target->resize(firstSize);
+            QRect frame(QPoint(0, 0), firstSize);
+            if (QScreen* screen = screenFor(*target))
+                frame.moveCenter(screen->availableGeometry().center());
+            target->move(frame.topLeft());
+        }
+        target->show();
+        target->raise();
+        target->activateWindow();
+
+        // Parented to the window: one saver for the whole run, gone with the window.
+        new WindowBoundsSaver(*target, preferences);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "DesktopWindow.initialize failed:" << e.what();
+    } catch (...) {
+        qDebug().noquote() << "DesktopWindow.initialize failed: unknown error";
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include "core/services/SaveFileDialog.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+// Saves bytes the client produced (report exports) to a file the user picks in a "Save report" dialog that
+// proposes `suggestedName` and filters on its extension. True when written, false when the user cancelled.
+// A failed write is not caught here: it reaches the caller as a FileWriteError.
+QCoro::Task<bool> downloadFileImpl(QByteArray bytes, QString suggestedName, SaveFileDialog& dialog);
+
+// The extension of a suggested file name: the text after its last ".", none without a ".".
+std::optional<QString> suggestedExtension(const QString& suggestedName);

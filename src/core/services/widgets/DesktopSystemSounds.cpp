@@ -1,0 +1,13 @@
+#include "core/services/widgets/DesktopSystemSounds.h"
+
+#include <QApplication>
+
+void DesktopSystemSounds::alert()
+{
+    QApplication::beep();
+}
+
+void DesktopSystemSounds::click()
+{
+    QApplication::beep();
+}

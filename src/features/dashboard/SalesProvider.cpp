@@ -1,0 +1,3 @@
+#include "features/dashboard/SalesProvider.h"
+
+SalesProvider::SalesProvider(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,134 @@
+#include "app/DesktopWindow.h"
+#include "app/WindowBoundsSaver.h"
+#include "core/storage/AppPreferences.h"
+#include "core/utils/BlockingWait.h"
+
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kBoundsKey = QString::fromLatin1(AppPreferences::windowBoundsKey);
+
+class DesktopWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        prefs = std::make_unique<AppPreferences>(dir.filePath(QStringLiteral("prefs.ini")));
+        window = std::make_unique<QWidget>();
+    }
+
+    void initialize() { blockingWait(DesktopWindow::initialize(*window, *prefs)); }
+
+    QRect centredFirstSize() const
+    {
+        QRect expected(QPoint(0, 0), QSize(1280, 800));
+        expected.moveCenter(window->screen()->availableGeometry().center());
+        return expected;
+    }
+
+    std::optional<QString> storedBounds() { return prefs->readText(kBoundsKey); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(DesktopWindowTest, FirstStartOpensCentredAtTheFirstSizeAndNeverSmallerThanTheMinimum)
+{
+    initialize();
+
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Merka-POS"));
+    EXPECT_EQ(window->size(), QSize(1280, 800));
+    EXPECT_EQ(window->pos(), centredFirstSize().topLeft());
+    EXPECT_EQ(window->minimumSize(), QSize(1024, 720));
+
+    window->resize(600, 400);
+    EXPECT_EQ(window->size(), QSize(1024, 720));
+}
+
+TEST_F(DesktopWindowTest, StoredBoundsAreRestoredExactly)
+{
+    ASSERT_TRUE(prefs->writeText(kBoundsKey, QStringLiteral("10,20,1280,800")));
+    initialize();
+
+    EXPECT_EQ(window->pos(), QPoint(10, 20));
+    EXPECT_EQ(window->size(), QSize(1280, 800));
+}
+
+TEST_F(DesktopWindowTest, StoredBoundsThatAreTooSmallCountAsNone)
+{
+    for (const char* stored : {"10,20,399,800", "10,20,1280,299"}) {
+        SCOPED_TRACE(stored);
+        window = std::make_unique<QWidget>();
+        ASSERT_TRUE(prefs->writeText(kBoundsKey, QString::fromLatin1(stored)));
+        initialize();
+
+        EXPECT_EQ(window->size(), QSize(1280, 800));
+        EXPECT_EQ(window->pos(), centredFirstSize().topLeft());
+    }
+}
+
+TEST_F(DesktopWindowTest, ABrokenPreferencesStoreStillGivesAShownWindow)
+{
+    prefs->setFailing(true);
+    initialize();
+
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(1280, 800));
+    EXPECT_EQ(window->minimumSize(), QSize(1024, 720));
+}
+
+TEST_F(DesktopWindowTest, ResizesStoreTheBoundsOnceTheGestureSettles)
+{
+    initialize();
+    // The opening itself stores the bounds once it settles; start from a clean slate after that.
+    QTest::qWait(WindowBoundsSaver::settleMs + 300);
+    ASSERT_TRUE(prefs->remove(kBoundsKey));
+
+    QSize size(1100, 760);
+    for (int i = 0; i < 10; ++i) {
+        size += QSize(10, 5);
+        window->resize(size);
+        QTest::qWait(100);
+        ASSERT_FALSE(storedBounds().has_value()) << "stored during the gesture, after resize " << i + 1;
+    }
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+
+    // Nothing before the settle time has passed since the last event...
+    QTest::qWait(WindowBoundsSaver::settleMs - 100 - 150);
+    EXPECT_FALSE(storedBounds().has_value());
+    // ...then one save of the final bounds.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedBounds().has_value(); }, 2000));
+    EXPECT_GE(sinceLast.elapsed() + 100, WindowBoundsSaver::settleMs);
+    const QPoint pos = window->pos();
+    EXPECT_EQ(*storedBounds(), QStringLiteral("%1.0,%2.0,1200.0,810.0").arg(pos.x()).arg(pos.y()));
+
+    // Reopening gives the stored window back.
+    auto reopened = std::make_unique<QWidget>();
+    blockingWait(DesktopWindow::initialize(*reopened, *prefs));
+    EXPECT_EQ(reopened->pos(), pos);
+    EXPECT_EQ(reopened->size(), QSize(1200, 810));
+}
+
+TEST_F(DesktopWindowTest, AMoveIsStoredToo)
+{
+    initialize();
+    QTest::qWait(WindowBoundsSaver::settleMs + 300);
+    ASSERT_TRUE(prefs->remove(kBoundsKey));
+
+    window->move(40, 30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedBounds().has_value(); }, 2000));
+    EXPECT_EQ(*storedBounds(), QStringLiteral("40.0,30.0,1280.0,800.0"));
+}
+
+} // namespace

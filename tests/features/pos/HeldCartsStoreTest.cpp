@@ -1,0 +1,221 @@
+#include "core/storage/AppPreferences.h"
+#include "core/utils/BlockingWait.h"
+#include "features/pos/HeldCartsStore.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kKey = QStringLiteral("merka_pos.held_carts");
+
+QStringList* capturedLog = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (capturedLog)
+        *capturedLog << message;
+}
+
+// Collects the debug log while it lives.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        capturedLog = &lines;
+        previous_ = qInstallMessageHandler(captureMessage);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previous_);
+        capturedLog = nullptr;
+    }
+    QStringList lines;
+
+private:
+    QtMessageHandler previous_;
+};
+
+ProductModel product(const QString& id, double price, double taxRate = 0.0)
+{
+    ProductModel p;
+    p.id = id;
+    p.name = QStringLiteral("Product ") + id;
+    p.salePrice = price;
+    p.taxRate = taxRate;
+    return p;
+}
+
+HeldCart sampleCart()
+{
+    HeldCart held;
+    held.id = QStringLiteral("A1B2C3");
+    held.name = QStringLiteral("Cart (Asha)");
+    // Keys deliberately out of sorted order: the cart's own order must survive.
+    held.cart.emplace_back(QStringLiteral("9"), CartItem{product(QStringLiteral("9"), 10.0, 18.0), 2.5});
+    held.cart.emplace_back(QStringLiteral("10"), CartItem{product(QStringLiteral("10"), 4.0), 1.0});
+    CustomerModel customer;
+    customer.id = QStringLiteral("7");
+    customer.name = QStringLiteral("Asha");
+    held.customer = customer;
+    held.notes = QStringLiteral("no onions");
+    held.discount = 5.0;
+    held.isPercentDiscount = true;
+    held.heldAt = QDateTime(QDate(2025, 3, 5), QTime(10, 30, 15, 250));
+    return held;
+}
+
+QString listText(const std::vector<HeldCart>& carts)
+{
+    json::Array list;
+    for (const HeldCart& c : carts)
+        list.push_back(c.toJson());
+    return json::writeString(list);
+}
+
+class HeldCartsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        prefs = std::make_unique<AppPreferences>(dir.filePath(QStringLiteral("prefs.ini")));
+        store = std::make_unique<HeldCartsStore>(*prefs);
+    }
+
+    void store_(const QString& text) { ASSERT_TRUE(prefs->writeText(kKey, text)); }
+    void load() { blockingWait(store->load()); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<HeldCartsStore> store;
+};
+
+TEST_F(HeldCartsStoreTest, StartsEmptyAndNothingStoredLeavesItEmptyWithoutNotice)
+{
+    QSignalSpy changes(store.get(), &HeldCartsStore::changed);
+    EXPECT_TRUE(store->carts().empty());
+    load();
+    store_(QString());
+    load();
+    EXPECT_TRUE(store->carts().empty());
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(HeldCartsStoreTest, LoadsTheStoredCartsInOrderWithTheirLinesCustomerAndSettings)
+{
+    HeldCart second;
+    second.id = QStringLiteral("ZZ9X01");
+    second.name = QStringLiteral("Held #ZZ9X01");
+    second.heldAt = QDateTime(QDate(2025, 3, 6), QTime(8, 0));
+    store_(listText({sampleCart(), second}));
+    QSignalSpy changes(store.get(), &HeldCartsStore::changed);
+
+    load();
+
+    ASSERT_EQ(store->carts().size(), 2u);
+    EXPECT_EQ(store->carts()[0], sampleCart());
+    EXPECT_EQ(store->carts()[1], second);
+    EXPECT_FALSE(store->carts()[1].customer.has_value());
+    EXPECT_EQ(store->carts()[0].cart[0].first, QStringLiteral("9"));
+    EXPECT_EQ(changes.count(), 1);
+}
+
+TEST_F(HeldCartsStoreTest, AStoredEmptyListReplacesTheList)
+{
+    store_(listText({sampleCart()}));
+    load();
+    store_(QStringLiteral("[]"));
+    load();
+    EXPECT_TRUE(store->carts().empty());
+}
+
+TEST_F(HeldCartsStoreTest, UnreadableStoredTextIsLoggedAndLeavesTheListAsItWas)
+{
+    store_(listText({sampleCart()}));
+    load();
+    QSignalSpy changes(store.get(), &HeldCartsStore::changed);
+
+    const char* broken[] = {
+        "not json",
+        R"({"id":"A1B2C3"})",                        // an object, not a list
+        R"([1])",                                     // an element that is not an object
+        R"([{"id":"A","discount":"5"}])",            // a number sent as text
+        R"([{"id":"A","cart":[]}])",                  // lines that are not an object
+        R"([{"id":"A","cart":{"1":{"product":{"id":"1","sale_price":"10"}}}}])", // a price sent as text
+        R"([{"id":"A","customer":"Asha"}])",
+        R"([{"id":"A","is_percent_discount":"yes"}])",
+        R"([{"id":"A","held_at":12}])",
+    };
+    for (const char* text : broken) {
+        SCOPED_TRACE(text);
+        store_(QString::fromUtf8(text));
+        LogCapture log;
+        load();
+        ASSERT_EQ(log.lines.size(), 1);
+        EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("HeldCartsStore.load error: "))) << log.lines[0].toStdString();
+        ASSERT_EQ(store->carts().size(), 1u);
+        EXPECT_EQ(store->carts()[0], sampleCart());
+    }
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(HeldCartsStoreTest, AbsentFieldsTakeTheirDefaults)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    store_(QStringLiteral(R"([{"cart":{"3":{"product":{"id":"3","sale_price":2.0}}}},{"held_at":"not a date"}])"));
+    load();
+    const QDateTime after = QDateTime::currentDateTime();
+
+    const std::vector<HeldCart> carts = store->carts();
+    ASSERT_EQ(carts.size(), 2u);
+    const HeldCart& held = carts[0];
+    EXPECT_EQ(held.id, QString());
+    EXPECT_EQ(held.name, QString());
+    EXPECT_EQ(held.notes, QString());
+    EXPECT_EQ(held.discount, 0.0);
+    EXPECT_FALSE(held.isPercentDiscount);
+    EXPECT_FALSE(held.customer.has_value());
+    ASSERT_EQ(held.cart.size(), 1u);
+    EXPECT_EQ(held.cart[0].second.quantity, 1.0);
+    for (const HeldCart& c : carts) {
+        EXPECT_GE(c.heldAt, before);
+        EXPECT_LE(c.heldAt, after);
+    }
+    EXPECT_TRUE(carts[1].cart.empty());
+}
+
+TEST(HeldCartTest, WritesItsKeysInOrderWithALocalTimeWithoutZone)
+{
+    const json::Object o = sampleCart().toJson();
+    std::vector<std::string> keys;
+    for (const auto& entry : o)
+        keys.emplace_back(entry.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "cart", "customer", "notes", "discount",
+                                              "is_percent_discount", "held_at"}));
+    EXPECT_EQ(json::toQString(o.at("held_at").as_string()), QStringLiteral("2025-03-05T10:30:15.250"));
+    const json::Object& line = o.at("cart").as_object().at("9").as_object();
+    EXPECT_EQ(line.begin()->key(), "product");
+    EXPECT_EQ(line.at("quantity").as_double(), 2.5);
+
+    HeldCart bare;
+    bare.heldAt = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    EXPECT_TRUE(bare.toJson().at("customer").is_null());
+}
+
+TEST(HeldCartTest, TotalIsPriceTimesQuantityAndItemsRoundEachQuantityUp)
+{
+    HeldCart held;
+    held.cart.emplace_back(QStringLiteral("1"), CartItem{product(QStringLiteral("1"), 10.0, 18.0), 2.5});
+    held.discount = 3.0;
+    EXPECT_DOUBLE_EQ(held.total(), 25.0);
+    EXPECT_EQ(held.itemCount(), 3);
+
+    held.cart.emplace_back(QStringLiteral("2"), CartItem{product(QStringLiteral("2"), 1.5), 2.0});
+    EXPECT_DOUBLE_EQ(held.total(), 28.0);
+    EXPECT_EQ(held.itemCount(), 5);
+}
+
+} // namespace
