@@ -1,6 +1,8 @@
 #include "app/AppStartup.h"
 
+#include "app/DesktopWindow.h"
 #include "app/MerkaPosApp.h"
+#include "app/WindowCloseGuard.h"
 #include "core/api/ApiClient.h"
 #include "core/config/BootstrapCache.h"
 #include "core/config/LocaleProvider.h"
@@ -8,6 +10,9 @@
 #include "core/config/PlatformBrandingProvider.h"
 #include "core/config/ThemeProvider.h"
 #include "core/services/NetworkConnectivity.h"
+#include "core/services/PushNotificationService.h"
+#include "core/services/SoundAlertService.h"
+#include "core/services/widgets/DesktopSystemSounds.h"
 #include "core/services/TranslationsCache.h"
 #include "core/services/sync/SyncEngine.h"
 #include "core/storage/AppDatabase.h"
@@ -19,6 +24,8 @@
 #include "features/auth/AuthRepository.h"
 #include "features/customers/CustomersRepository.h"
 #include "features/inventory/InventoryRepository.h"
+#include "features/pos/HeldCartsStore.h"
+#include "features/printing/ThermalPrinterService.h"
 #include "features/sales/SalesRepository.h"
 #include "features/taxes/TaxesRepository.h"
 
@@ -106,9 +113,9 @@ QCoro::Task<void> AppStartup::run()
     window_->setObjectName(QStringLiteral("mainWindow"));
     auto* windowLayout = new QVBoxLayout(window_.get());
     windowLayout->setContentsMargins(0, 0, 0, 0);
-    // Until DesktopWindow::initialize is wired here (saved bounds, minimum size): the first size.
-    window_->resize(1280, 800);
-    window_->show();
+    co_await DesktopWindow::initialize(*window_, *preferences_);
+    if (!self)
+        co_return;
 
     // 5. to 7. The API client, the sign-in service and the session holder, which from now on answers the
     // client's 401 downloads.
@@ -120,8 +127,12 @@ QCoro::Task<void> AppStartup::run()
     auth_->setBootstrapHydrate([api = api_.get()](bool force) { return BootstrapCache::instance().hydrate(*api, force); });
     connect(connectivity_.get(), &Connectivity::changed, auth_.get(), &AuthProvider::onConnectivityChanged);
 
+    auth_->setDeviceTokenSource([] { return PushNotificationService::instance().deviceToken(); });
+    SoundAlertService::instance().setSounds(std::make_unique<DesktopSystemSounds>());
+
     // 8. The held carts, loading in the background.
-    // The held-carts store is created and loaded here once HeldCartsStore exists.
+    heldCarts_ = std::make_unique<HeldCartsStore>(*preferences_);
+    startInBackground(heldCarts_->load(), "HeldCartsStore.load");
 
     // 9. The theme, registered for the services outside the screen tree before the stored tenant theme is read.
     theme_ = std::make_unique<ThemeProvider>(*preferences_);
@@ -168,10 +179,13 @@ QCoro::Task<void> AppStartup::run()
     startInBackground(restoreSessionThenTexts(), "AuthProvider.restoreSession");
 
     // 19. The close guard.
-    // WindowCloseGuard(auth, sync).install() goes here once it exists.
+    closeGuard_ = std::make_unique<WindowCloseGuard>(*auth_, *sync_);
+    co_await closeGuard_->install(*window_);
+    if (!self)
+        co_return;
 
     // 20. Push notifications (nothing to do on the desktop).
-    // PushNotificationService::initialize() starts here once it exists.
+    startInBackground(PushNotificationService::instance().initialize(), "PushNotificationService.initialize");
 
     // 21. The root.
     AppProviders::Given given;
@@ -180,6 +194,7 @@ QCoro::Task<void> AppStartup::run()
     given.auth = auth_.get();
     given.theme = theme_.get();
     given.locale = locale_.get();
+    given.heldCarts = heldCarts_.get();
     given.navDock = navDock_.get();
     given.branding = branding_.get();
     given.sync = sync_.get();
@@ -211,9 +226,15 @@ QCoro::Task<void> AppStartup::restoreSessionThenTexts()
     }
 }
 
+QCoro::Task<void> AppStartup::requestPrinterPermission()
+{
+    // The answer is not read: there is nothing to ask on the desktop.
+    co_await ThermalPrinterService::requestBluetoothPermission();
+}
+
 void AppStartup::afterFirstFrame()
 {
-    // PushNotificationService::initialize() and ThermalPrinterService::requestBluetoothPermission() start
-    // here once they exist.
+    startInBackground(PushNotificationService::instance().initialize(), "PushNotificationService.initialize");
+    startInBackground(requestPrinterPermission(), "ThermalPrinterService.requestBluetoothPermission");
     Q_EMIT firstFrameDone();
 }

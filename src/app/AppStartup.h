@@ -78,6 +78,7 @@ public:
     NavDockProvider& navDock() const { return *navDock_; }
     PlatformBrandingProvider& branding() const { return *branding_; }
     SyncEngine& sync() const { return *sync_; }
+    HeldCartsStore& heldCarts() const { return *heldCarts_; }
     BootstrapCache& bootstrap() const;
 
 Q_SIGNALS:
@@ -89,6 +90,7 @@ Q_SIGNALS:
 private:
     void startInBackground(QCoro::Task<void>&& task, const char* what);
     QCoro::Task<void> restoreSessionThenTexts();
+    static QCoro::Task<void> requestPrinterPermission();
     void afterFirstFrame();
 
     Options options_;
@@ -103,6 +105,7 @@ private:
     std::unique_ptr<SessionCache> sessionCache_;
     std::unique_ptr<Connectivity> connectivity_;
     std::unique_ptr<AuthProvider> auth_;
+    std::unique_ptr<HeldCartsStore> heldCarts_;
     std::unique_ptr<ThemeProvider> theme_;
     std::unique_ptr<LocaleProvider> locale_;
     std::unique_ptr<NavDockProvider> navDock_;
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<CustomersRepository> customers_;
     std::unique_ptr<TaxesRepository> taxes_;
     std::unique_ptr<SyncEngine> sync_;
+    std::unique_ptr<WindowCloseGuard> closeGuard_;
     // The window and the root in it go first.
     std::unique_ptr<QWidget> window_;
     QPointer<MerkaPosApp> root_;
