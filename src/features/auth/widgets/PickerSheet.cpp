@@ -3,6 +3,7 @@
 #include "core/sdui/SduiIconRegistry.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/auth/RegistrationLocaleOptions.h"
+#include "features/auth/widgets/AuthScaffold.h"
 
 #include <QAction>
 #include <QEvent>
@@ -17,7 +18,6 @@
 
 namespace {
 
-const QColor kPrimary(0xF9, 0x73, 0x16);
 const QColor kMuted(0x94, 0xA3, 0xB8);
 
 char16_t glyph(const char* name)
@@ -132,11 +132,16 @@ void PickerSheet::refill()
 {
     list_->clear();
     const std::vector<PickerOption> shown = RegistrationLocaleOptions::filter(options_, search_->text());
-    const QIcon check = MaterialIcon::icon(glyph("check"), kPrimary, 18);
+    const QIcon check = MaterialIcon::icon(glyph("check"), AuthScaffold::primaryColorFor(this), 18);
+    // Rows without the mark keep its room, so that every label starts at the same place.
+    QPixmap room(check.pixmap(18).size());
+    room.fill(Qt::transparent);
+    const QIcon blank(room);
     QListWidgetItem* current = nullptr;
     for (const PickerOption& option : shown) {
         auto* item = new QListWidgetItem(option.label, list_);
         item->setData(Qt::UserRole, option.value);
+        item->setIcon(blank);
         if (option.value == selected_) {
             item->setIcon(check);
             item->setSelected(true);

@@ -1,5 +1,6 @@
 #pragma once
 #include "features/auth/PickerOption.h"
+#include "features/auth/widgets/PickerSheet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,7 +11,6 @@
 
 class QLabel;
 class QPushButton;
-class PickerSheet;
 
 // A form field holding one option's value, drawn as a tappable input (object name "picker_" + label)
 // with the option's label, the field's error under it and an expand sign. A tap opens the choice sheet;
