@@ -3,6 +3,7 @@
 #include "core/sdui/SduiIconRegistry.h"
 #include "core/services/sync/widgets/SyncSpinner.h"
 #include "core/widgets/MaterialIcon.h"
+#include "features/auth/widgets/AuthFieldLabel.h"
 #include "features/auth/widgets/LinkPreviewLabel.h"
 #include "features/auth/widgets/RegisterTextField.h"
 #include "features/auth/widgets/StoreTypeCard.h"
@@ -39,7 +40,7 @@ RegisterStoreProfileStep::RegisterStoreProfileStep(SubdomainCheck::Ask ask, QStr
     column->setSpacing(6);
 
     // 1. Business name
-    column->addWidget(WizardLook::caption(QStringLiteral("Business name"), this));
+    column->addWidget(new AuthFieldLabel(QStringLiteral("Business name"), this));
     storeName_ = new RegisterTextField(QStringLiteral("storeNameField"), QStringLiteral("Enter your business name"),
                                        WizardLook::glyph("storefront"),
                                        [](const QString& text) -> std::optional<QString> {
@@ -56,7 +57,7 @@ RegisterStoreProfileStep::RegisterStoreProfileStep(SubdomainCheck::Ask ask, QStr
     auto* sub = new QVBoxLayout(subdomainSection_);
     sub->setContentsMargins(0, 0, 0, 0);
     sub->setSpacing(6);
-    sub->addWidget(WizardLook::caption(QStringLiteral("Store Subdomain"), subdomainSection_));
+    sub->addWidget(new AuthFieldLabel(QStringLiteral("Store Subdomain"), subdomainSection_));
     subdomain_ = new RegisterTextField(QStringLiteral("subdomainField"), QStringLiteral("e.g. my-store"),
                                        WizardLook::glyph("link"),
                                        [](const QString& text) -> std::optional<QString> {
@@ -124,7 +125,7 @@ RegisterStoreProfileStep::RegisterStoreProfileStep(SubdomainCheck::Ask ask, QStr
     column->addSpacing(8);
 
     // 4. Store type
-    column->addWidget(WizardLook::caption(QStringLiteral("Store type"), this));
+    column->addWidget(new AuthFieldLabel(QStringLiteral("Store type"), this));
     typesSpinner_ = new QWidget(this);
     auto* spinnerRow = new QHBoxLayout(typesSpinner_);
     auto* spinner = new SyncSpinner(22, typesSpinner_);
@@ -147,6 +148,14 @@ RegisterStoreProfileStep::RegisterStoreProfileStep(SubdomainCheck::Ask ask, QStr
     column->addStretch();
 
     connect(storeName_->input(), &QLineEdit::textChanged, this, [this] { onStoreNameChanged(); });
+    // The keyboard's "next".
+    connect(storeName_->input(), &QLineEdit::returnPressed, this, [this] {
+        if (domainSetupEnabled_)
+            subdomain_->input()->setFocus();
+        else
+            focusNextChild();
+    });
+    connect(subdomain_->input(), &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(subdomain_->input(), &QLineEdit::textEdited, this, &RegisterStoreProfileStep::onSubdomainEdited);
     connect(subdomain_->input(), &QLineEdit::textChanged, this, [this] { refreshAddress(); });
     connect(&check_, &SubdomainCheck::changed, this, [this] { refreshAddress(); });

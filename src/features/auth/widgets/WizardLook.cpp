@@ -12,13 +12,6 @@ char16_t WizardLook::glyph(const char* name)
     return code <= 0xFFFF ? char16_t(code) : char16_t(SduiIconRegistry::modulesIcon().codePoint);
 }
 
-QWidget* WizardLook::caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 13px; font-weight: 700;"));
-    return label;
-}
-
 QLabel* WizardLook::symbol(const QString& emoji, const char* iconName, const QColor& iconColour, QWidget* parent)
 {
     static const bool hasEmojiFont = [] {

@@ -10,8 +10,6 @@ class WizardLook {
 public:
     // The code point of a registry icon name ("storefront").
     static char16_t glyph(const char* name);
-    // A field caption above its input.
-    static QWidget* caption(const QString& text, QWidget* parent);
     // A pictograph: the emoji when the system has a colour emoji font, else the named icon.
     static QLabel* symbol(const QString& emoji, const char* iconName, const QColor& iconColour, QWidget* parent);
 };

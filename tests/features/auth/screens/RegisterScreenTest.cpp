@@ -41,6 +41,13 @@ bool eventually(Pred done, int ms = 4000)
     return done();
 }
 
+// The page is the named screen (or, while that screen is not part of the build, its stand-in).
+bool isPage(const QWidget* page, const char* className, const char* objectName)
+{
+    return page && (qstrcmp(page->metaObject()->className(), className) == 0 ||
+                    page->objectName() == QLatin1String(objectName));
+}
+
 } // namespace
 
 class RegisterScreenTest : public ApiTestFixture {
@@ -289,7 +296,7 @@ TEST_F(RegisterScreenTest, CompleteRegistrationEndsSignedIn)
     ASSERT_TRUE(eventually([&] { return navigator->depth() == 1 && !screen; }));
     EXPECT_EQ(auth->status(), AuthStatus::authenticated);
     EXPECT_EQ(auth->company()->name, QStringLiteral("Chai Corner"));
-    EXPECT_EQ(navigator->top()->objectName(), QStringLiteral("authGate"));
+    EXPECT_TRUE(isPage(navigator->top(), "AuthGate", "authGate"));
     const auto sent = server.requestsTo(kRegisterPath);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(json::write(sent[0].jsonBody()),
@@ -316,7 +323,7 @@ TEST_F(RegisterScreenTest, RegistrationWaitingForTheEmailCodeOpensTheCodePage)
 
     ASSERT_TRUE(eventually([&] { return !screen; }));
     EXPECT_EQ(navigator->depth(), 2); // the code page took the wizard's place
-    EXPECT_EQ(navigator->top()->objectName(), QStringLiteral("verifyOtpScreen"));
+    EXPECT_TRUE(isPage(navigator->top(), "VerifyOtpScreen", "verifyOtpScreen"));
     EXPECT_EQ(auth->status(), AuthStatus::unauthenticated);
     EXPECT_TRUE(demo->pendingEmailCode());
 }
