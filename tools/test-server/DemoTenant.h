@@ -1,12 +1,16 @@
 #pragma once
 #include "core/json/Json.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace testserver {
 
@@ -24,6 +28,13 @@ public:
         QString ownerPassword = QStringLiteral("demo1234");
         // The owner's sign-in then waits for an e-mail code (read it with pendingEmailCode()).
         bool ownerRequiresEmailCode = false;
+        // A store registration then waits for an e-mail code before its owner is signed in.
+        bool registrationRequiresEmailCode = false;
+        // "enable_registration_domain_setup" of the registration metadata.
+        bool registrationDomainSetup = true;
+        // Milliseconds the subdomain check waits before it answers, by the subdomain asked (none: at once).
+        // Different delays let answers arrive in another order than the questions.
+        std::function<int(const QString& subdomain)> subdomainCheckDelayMs;
     };
 
     DemoTenant();
@@ -54,6 +65,9 @@ public:
     // The code the last sign-in or resend "sent" by e-mail, while it is pending.
     std::optional<QString> pendingEmailCode() const;
 
+    // The company created by "/auth/register" for this owner e-mail, none when there is none.
+    std::optional<json::Object> registeredCompany(const QString& ownerEmail) const;
+
 private:
     void seed();
 
@@ -73,6 +87,27 @@ private:
     // registration metadata, the subdomain check and "/auth/register"
     void installRegistrationRoutes(MerkaTestServer& server);
 
+    // A tenant created through "/auth/register": its own company and owner, who signs in through
+    // "/auth/login" with the password chosen at registration. The password is kept only as a salted
+    // PBKDF2 digest. The catalog, stores and settings routes serve every tenant the seeded data.
+    struct RegisteredTenant {
+        json::Object company;
+        json::Object owner;
+        QByteArray salt;
+        QByteArray passwordDigest;
+        // False while the registration waits for its e-mail code.
+        bool emailConfirmed = false;
+    };
+    RegisteredTenant* registeredTenant(const QString& email);
+    const RegisteredTenant* registeredTenant(const QString& email) const;
+    static QByteArray passwordDigest(const QString& password, const QByteArray& salt);
+    // The answer of a completed sign-in: a new token for the tenant's owner (the seeded one when none).
+    json::Object signedInAnswer(const RegisteredTenant* tenant);
+    // The registered tenant whose owner holds the request's token; none for the seeded owner and strangers.
+    const RegisteredTenant* tenantOf(const RecordedRequest& request) const;
+    void sendEmailCode(const QString& email);
+    bool subdomainTaken(const QString& subdomain) const;
+
     Options options_;
     json::Object company_;
     json::Object owner_;
@@ -88,6 +123,9 @@ private:
     };
     QSet<QString> tokens_;
     std::optional<EmailCode> emailCode_;
+    std::vector<RegisteredTenant> registered_;
+    // Tokens issued to owners of registered tenants: token to owner e-mail.
+    QHash<QString, QString> tenantTokens_;
 
     // The sync routes' own data, defined with them.
     struct SyncData;

@@ -42,13 +42,29 @@ QString DemoTenant::issueToken()
     return token;
 }
 
-bool DemoTenant::isSignedIn(const RecordedRequest& request) const
+namespace {
+
+QString bearerToken(const RecordedRequest& request)
 {
     const QByteArray header = request.header("Authorization");
     if (!header.startsWith("Bearer "))
-        return false;
-    const QString token = QString::fromLatin1(header.mid(7)).trimmed();
+        return {};
+    return QString::fromLatin1(header.mid(7)).trimmed();
+}
+
+} // namespace
+
+bool DemoTenant::isSignedIn(const RecordedRequest& request) const
+{
+    const QString token = bearerToken(request);
     return !token.isEmpty() && tokens_.contains(token);
+}
+
+const DemoTenant::RegisteredTenant* DemoTenant::tenantOf(const RecordedRequest& request) const
+{
+    const QString token = bearerToken(request);
+    const auto it = tenantTokens_.constFind(token);
+    return token.isEmpty() || it == tenantTokens_.constEnd() ? nullptr : registeredTenant(*it);
 }
 
 std::optional<QString> DemoTenant::pendingEmailCode() const
@@ -58,16 +74,33 @@ std::optional<QString> DemoTenant::pendingEmailCode() const
     return emailCode_->code;
 }
 
+void DemoTenant::sendEmailCode(const QString& email)
+{
+    emailCode_ = EmailCode{email, newEmailCode(), QDateTime::currentDateTimeUtc().addSecs(kCodeSeconds)};
+}
+
+json::Object DemoTenant::signedInAnswer(const RegisteredTenant* tenant)
+{
+    const QString token = issueToken();
+    if (tenant)
+        tenantTokens_.insert(token, json::readString(tenant->owner, "email"));
+    return json::Object{
+        {"success", true},
+        {"data", json::Object{{"token", json::toJsonString(token)},
+                              {"user", tenant ? tenant->owner : owner_},
+                              {"company", tenant ? tenant->company : company_}}},
+    };
+}
+
 void DemoTenant::installAuthRoutes(MerkaTestServer& server)
 {
-    auto signedIn = [this] {
+    auto codeSent = [](const QString& email) {
         return ServerReply::json(json::Object{
             {"success", true},
-            {"data", json::Object{{"token", json::toJsonString(issueToken())}, {"user", owner_}, {"company", company_}}},
+            {"message", "We sent a verification code to your e-mail."},
+            {"data", json::Object{{"requires_otp", true}, {"email", json::toJsonString(email)},
+                                  {"expires_in", kCodeSeconds}}},
         });
-    };
-    auto sendEmailCode = [this](const QString& email) {
-        emailCode_ = EmailCode{email, newEmailCode(), QDateTime::currentDateTimeUtc().addSecs(kCodeSeconds)};
     };
 
     server.posRoute("POST", QStringLiteral("/auth/login"), [=, this](RecordedRequest& request) {
@@ -76,18 +109,22 @@ void DemoTenant::installAuthRoutes(MerkaTestServer& server)
         const QString password = json::readString(body, "password");
         if (email.isEmpty() || password.isEmpty())
             return failure("The email and password fields are required.", 422);
+        if (const RegisteredTenant* tenant = registeredTenant(email)) {
+            if (passwordDigest(password, tenant->salt) != tenant->passwordDigest)
+                return failure("These credentials do not match our records.", 401);
+            if (!tenant->emailConfirmed) {
+                const QString address = json::readString(tenant->owner, "email");
+                sendEmailCode(address);
+                return codeSent(address);
+            }
+            return ServerReply::json(signedInAnswer(tenant));
+        }
         if (!sameAddress(email, options_.ownerLogin) || password != options_.ownerPassword)
             return failure("These credentials do not match our records.", 401);
         if (!options_.ownerRequiresEmailCode)
-            return signedIn();
+            return ServerReply::json(signedInAnswer(nullptr));
         sendEmailCode(options_.ownerLogin);
-        return ServerReply::json(json::Object{
-            {"success", true},
-            {"message", "We sent a verification code to your e-mail."},
-            {"data", json::Object{{"requires_otp", true},
-                                  {"email", json::toJsonString(options_.ownerLogin)},
-                                  {"expires_in", kCodeSeconds}}},
-        });
+        return codeSent(options_.ownerLogin);
     });
 
     server.posRoute("POST", QStringLiteral("/auth/verify-otp"), [=, this](RecordedRequest& request) {
@@ -98,8 +135,11 @@ void DemoTenant::installAuthRoutes(MerkaTestServer& server)
                            code == emailCode_->code && QDateTime::currentDateTimeUtc() < emailCode_->expiresAt;
         if (!valid)
             return failure("The verification code is invalid or has expired.", 422);
+        RegisteredTenant* tenant = registeredTenant(emailCode_->email);
         emailCode_.reset(); // one use only
-        return signedIn();
+        if (tenant)
+            tenant->emailConfirmed = true;
+        return ServerReply::json(signedInAnswer(tenant));
     });
 
     server.posRoute("POST", QStringLiteral("/auth/resend-otp"), [=, this](RecordedRequest& request) {
@@ -114,8 +154,11 @@ void DemoTenant::installAuthRoutes(MerkaTestServer& server)
     server.posRoute("GET", QStringLiteral("/auth/session"), [this](RecordedRequest& request) {
         if (!isSignedIn(request))
             return failure("Unauthenticated.", 401);
+        const RegisteredTenant* tenant = tenantOf(request);
         return ServerReply::json(json::Object{
-            {"success", true}, {"data", json::Object{{"user", owner_}, {"company", company_}}}});
+            {"success", true},
+            {"data", json::Object{{"user", tenant ? tenant->owner : owner_},
+                                  {"company", tenant ? tenant->company : company_}}}});
     });
 }
 

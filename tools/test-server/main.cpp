@@ -20,8 +20,16 @@ int main(int argc, char** argv)
                                    QStringLiteral("Password of the demo owner (default: $MERKA_DEMO_PASSWORD or "
                                                   "the built-in demo setting)."),
                                    QStringLiteral("password"));
+    QCommandLineOption checkDelayOpt(QStringLiteral("subdomain-check-delay"),
+                                     QStringLiteral("Milliseconds the subdomain check waits before it answers."),
+                                     QStringLiteral("ms"), QStringLiteral("0"));
+    QCommandLineOption registrationCodeOpt(QStringLiteral("registration-email-code"),
+                                           QStringLiteral("A store registration waits for an e-mail code "
+                                                          "before it signs the owner in."));
     cli.addOption(portOpt);
     cli.addOption(passwordOpt);
+    cli.addOption(checkDelayOpt);
+    cli.addOption(registrationCodeOpt);
     cli.process(app);
 
     testserver::DemoTenant::Options options;
@@ -29,6 +37,9 @@ int main(int argc, char** argv)
         options.ownerPassword = cli.value(passwordOpt);
     else if (qEnvironmentVariableIsSet("MERKA_DEMO_PASSWORD"))
         options.ownerPassword = qEnvironmentVariable("MERKA_DEMO_PASSWORD");
+    if (const int delay = cli.value(checkDelayOpt).toInt(); delay > 0)
+        options.subdomainCheckDelayMs = [delay](const QString&) { return delay; };
+    options.registrationRequiresEmailCode = cli.isSet(registrationCodeOpt);
 
     testserver::MerkaTestServer server;
     testserver::DemoTenant demo(options);

@@ -1,0 +1,54 @@
+#include "core/services/UrlLauncher.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+
+namespace {
+
+UrlLauncher* replacement = nullptr;
+
+} // namespace
+
+UrlLauncher& UrlLauncher::current()
+{
+    static DesktopUrlLauncher desktop;
+    return replacement ? *replacement : desktop;
+}
+
+void UrlLauncher::setCurrent(UrlLauncher* launcher)
+{
+    replacement = launcher;
+}
+
+bool UrlLauncher::canOpen(const QUrl& url) const
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel"))
+        return !url.path().isEmpty();
+    return isWebAddress(url);
+}
+
+bool UrlLauncher::isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+bool UrlLauncher::openWebAddress(const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!isWebAddress(url)) {
+        qDebug().noquote() << "UrlLauncher.openWebAddress refused an address that is not a web address:"
+                           << url.scheme();
+        return false;
+    }
+    return open(url);
+}
+
+bool DesktopUrlLauncher::open(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The platform's link handler: opens an address in the application that the system chooses for it (the
+// default browser for web addresses, the mail program for "mailto:", the dialler for "tel:").
+//
+// Addresses that come from outside the client (a server's answer, the platform branding) are opened through
+// openWebAddress, which refuses every scheme but http and https: a "file:" or custom-scheme address from a
+// server must not start local programs. Tests replace the process-wide launcher with a double.
+
+#include <QString>
+#include <QUrl>
+
+class UrlLauncher {
+public:
+    virtual ~UrlLauncher() = default;
+
+    // The launcher of the run: the desktop one unless a test replaced it.
+    static UrlLauncher& current();
+    // Replaces the launcher (null restores the desktop one). The caller keeps ownership.
+    static void setCurrent(UrlLauncher* launcher);
+
+    // Whether the address has a scheme the client opens at all: http, https, mailto and tel.
+    virtual bool canOpen(const QUrl& url) const;
+    // Hands the address to the system, as an external application. False when nothing took it.
+    virtual bool open(const QUrl& url) = 0;
+
+    // An absolute http or https address with a host.
+    static bool isWebAddress(const QUrl& url);
+    // Opens `address` when it is a web address; false when it is refused or nothing took it.
+    bool openWebAddress(const QString& address);
+};
+
+// The system's own handler (QDesktopServices).
+class DesktopUrlLauncher : public UrlLauncher {
+public:
+    bool open(const QUrl& url) override;
+};
