@@ -5,20 +5,14 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
 #include "core/config/ColorScheme.h"
-#if __has_include("core/config/CountryNames.h")
 #include "core/config/CountryNames.h"
-#define MERKA_HAVE_COUNTRY_NAMES 1
-#endif
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/AuthProvider.h"
 #include "features/auth/RegistrationLocaleOptions.h"
 #include "features/auth/RegistrationMetadata.h"
-#if __has_include("features/auth/screens/AuthGate.h")
 #include "features/auth/screens/AuthGate.h"
-#define MERKA_HAVE_AUTH_GATE 1
-#endif
 #if __has_include("features/auth/screens/VerifyOtpScreen.h")
 #include "features/auth/screens/VerifyOtpScreen.h"
 #define MERKA_HAVE_VERIFY_OTP 1
@@ -70,24 +64,8 @@ QString RegisterScreen::stepTitle(int step)
 std::vector<PickerOption> RegisterScreen::countryOptions()
 {
     std::vector<PickerOption> options;
-#ifdef MERKA_HAVE_COUNTRY_NAMES
-    for (const auto& [code, name] : countryPickerOptions())
-        options.push_back({name + QStringLiteral(" (") + code + u')', code});
-#else
-    // TEMPORARY until the country tables land: Qt's own territory names.
-    std::vector<std::pair<QString, QString>> pairs;
-    for (int t = 1; t <= int(QLocale::LastTerritory); ++t) {
-        const auto territory = QLocale::Territory(t);
-        const QString code = QLocale::territoryToCode(territory);
-        if (code.size() == 2)
-            pairs.push_back({code, QLocale::territoryToString(territory)});
-    }
-    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-        return a.second.toLower().compare(b.second.toLower()) < 0;
-    });
-    for (const auto& [code, name] : pairs)
-        options.push_back({name + QStringLiteral(" (") + code + u')', code});
-#endif
+    for (const CountryName& country : countryPickerOptions())
+        options.push_back({country.name + QStringLiteral(" (") + country.code + u')', country.code});
     return options;
 }
 
@@ -479,13 +457,7 @@ void RegisterScreen::leaveForGate()
 
 QWidget* RegisterScreen::gatePage()
 {
-#ifdef MERKA_HAVE_AUTH_GATE
     return new AuthGate;
-#else
-    auto* page = new QLabel(QStringLiteral("AuthGate"));
-    page->setObjectName(QStringLiteral("authGate"));
-    return page;
-#endif
 }
 
 QWidget* RegisterScreen::codePage(const QString& email)
