@@ -3,20 +3,9 @@
 #include "core/services/ImageLoader.h"
 #include "core/utils/ImageUrl.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialIcon.h"
 
 #include <QPainter>
-
-namespace {
-
-QFont iconFont(int pixelSize)
-{
-    QFont font(QStringLiteral("Material Icons"));
-    font.setPixelSize(pixelSize);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    return font;
-}
-
-} // namespace
 
 AppNetworkImage::AppNetworkImage(const QString& path, const QString& baseUrl, std::optional<int> width,
                                  std::optional<int> height, ImageFit fit, char16_t fallbackIcon,
@@ -113,7 +102,7 @@ void AppNetworkImage::paintEvent(QPaintEvent*)
     case State::fallback: {
         painter.fillRect(box, boxColor());
         const int size = fallbackIconSize();
-        painter.setFont(iconFont(size));
+        painter.setFont(MaterialIcon::font(size));
         painter.setPen(iconColor());
         painter.drawText(box, Qt::AlignCenter, QString(QChar(fallbackIcon_)));
         break;
