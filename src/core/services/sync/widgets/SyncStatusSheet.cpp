@@ -10,8 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -47,11 +45,9 @@ QString conflictTitle(const json::Object& row, const QString& entity)
 } // namespace
 
 SyncStatusSheet::SyncStatusSheet(QWidget* parent, SyncEngine* engine)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), engine_(engine ? engine : SyncEngine::active())
+    : BottomSheet(parent, kRadius), engine_(engine ? engine : SyncEngine::active())
 {
     setObjectName(QStringLiteral("syncStatusSheet"));
-    setModal(true);
-    setAttribute(Qt::WA_TranslucentBackground);
 
     const AppTheme theme = SyncDisplayStyle::theme();
     const ColorScheme& scheme = theme.colorScheme();
@@ -248,33 +244,8 @@ void SyncStatusSheet::fillConflicts()
 
 void SyncStatusSheet::placeIn(const QWidget* window)
 {
-    if (!window)
-        return;
-    const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
-    const int width = qMin(kMaxWidth, frame.width());
-    const int maxHeight = int(frame.height() * 0.7);
-    setMaximumHeight(maxHeight);
-    setFixedWidth(width);
-    adjustSize();
-    const int height = qMin(maxHeight, sizeHint().height());
-    setGeometry(frame.left() + (frame.width() - width) / 2, frame.bottom() + 1 - height, width, height);
-}
-
-void SyncStatusSheet::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = rect();
-    QPainterPath path;
-    // Rounded at the top only: the sheet rests on the window's bottom edge.
-    path.moveTo(area.bottomLeft());
-    path.lineTo(area.left(), area.top() + kRadius);
-    path.quadTo(area.topLeft(), QPointF(area.left() + kRadius, area.top()));
-    path.lineTo(area.right() - kRadius, area.top());
-    path.quadTo(area.topRight(), QPointF(area.right(), area.top() + kRadius));
-    path.lineTo(area.bottomRight());
-    path.closeSubpath();
-    painter.fillPath(path, SyncDisplayStyle::theme().surface());
+    if (window)
+        placeOver(window, kMaxWidth, int(window->height() * 0.7));
 }
 
 SyncStatusSheet* showSyncStatusSheet(QWidget* context, SyncEngine* engine)

@@ -1,5 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "core/widgets/BottomSheet.h"
+
 #include <QPointer>
 #include <QTimer>
 
@@ -12,7 +13,7 @@ class SyncEngine;
 
 // The sync sheet: what waits, when the last sync ran, its error, the conflicts the server reported, and the
 // buttons that start a run or retry failed changes. Follows the engine while it is open.
-class SyncStatusSheet : public QDialog {
+class SyncStatusSheet : public BottomSheet {
     Q_OBJECT
 public:
     // `engine`: the engine to follow; by default the engine of the run.
@@ -20,9 +21,6 @@ public:
 
     // Where the sheet sits: across the foot of `window`, at most 680 wide and 70 % of its height.
     void placeIn(const QWidget* window);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();

@@ -1,0 +1,76 @@
+#include "core/widgets/AdaptiveDialog.h"
+
+#include "core/config/AppTheme.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+AdaptiveDialog::AdaptiveDialog(QWidget* content, const QSize& boxSize, const QColor& background, QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), boxSize_(boxSize)
+{
+    setObjectName(QStringLiteral("adaptiveDialog"));
+    setModal(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    panel_ = new QWidget(this);
+    panel_->setObjectName(QStringLiteral("adaptiveSheetPanel"));
+    panel_->setAttribute(Qt::WA_StyledBackground);
+    panel_->setStyleSheet(QStringLiteral("#adaptiveSheetPanel { background-color: %1; border-radius: %2px; }")
+                              .arg(background.name(QColor::HexArgb))
+                              .arg(cornerRadius));
+    auto* column = new QVBoxLayout(panel_);
+    // The content stays clear of the rounded corners rather than being cut by them.
+    column->setContentsMargins(0, cornerRadius / 2, 0, cornerRadius / 2);
+    column->setSpacing(0);
+    if (content)
+        column->addWidget(content);
+}
+
+void AdaptiveDialog::placeOver(QWidget* area)
+{
+    if (!area)
+        return;
+    if (area_ != area) {
+        if (area_)
+            area_->removeEventFilter(this);
+        area_ = area;
+        area_->installEventFilter(this);
+    }
+    setGeometry(QRect(area->mapToGlobal(QPoint(0, 0)), area->size()));
+    layoutPanel();
+}
+
+void AdaptiveDialog::layoutPanel()
+{
+    const int width = qMax(0, qMin(boxSize_.width(), this->width() - 2 * horizontalInset));
+    const int maxHeight = qMax(0, qMin(boxSize_.height(), this->height() - 2 * verticalInset));
+    panel_->setMaximumSize(width, maxHeight);
+    const int wanted = panel_->layout()->hasHeightForWidth() ? panel_->layout()->totalHeightForWidth(width)
+                                                              : panel_->sizeHint().height();
+    const int height = qMin(maxHeight, qMax(wanted, panel_->minimumSizeHint().height()));
+    panel_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+}
+
+void AdaptiveDialog::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppTheme::barrierColor());
+}
+
+void AdaptiveDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (!panel_->geometry().contains(event->position().toPoint())) {
+        reject();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+bool AdaptiveDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == area_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeOver(area_);
+    return QDialog::eventFilter(watched, event);
+}

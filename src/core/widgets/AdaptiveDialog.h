@@ -1,0 +1,37 @@
+#pragma once
+// The wide-window form of showAdaptiveSheet: a modal dialog over the pages' area, darkened behind, with the
+// content in a rounded panel in the middle. A press outside the panel dismisses it.
+
+#include <QColor>
+#include <QDialog>
+#include <QPointer>
+
+class AdaptiveDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int cornerRadius = 16;
+    // Space kept free around the panel inside the area.
+    static constexpr int horizontalInset = 40;
+    static constexpr int verticalInset = 24;
+
+    // `content` goes into the panel (the dialog takes ownership). `boxSize`: the largest the panel may be.
+    AdaptiveDialog(QWidget* content, const QSize& boxSize, const QColor& background, QWidget* parent = nullptr);
+
+    QWidget* panel() const { return panel_; }
+    QSize boxSize() const { return boxSize_; }
+
+    // Covers `area` and centres the panel in it.
+    void placeOver(QWidget* area);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layoutPanel();
+
+    QWidget* panel_ = nullptr;
+    QSize boxSize_;
+    QPointer<QWidget> area_;
+};

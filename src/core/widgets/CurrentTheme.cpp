@@ -1,0 +1,13 @@
+#include "core/widgets/CurrentTheme.h"
+
+#include "core/config/ThemeProvider.h"
+
+AppTheme currentTheme()
+{
+    if (ThemeProvider* provider = ThemeProvider::current()) {
+        return provider->themeMode() == ThemeMode::dark ? provider->darkTheme(AppPageTransition::slide)
+                                                         : provider->lightTheme(AppPageTransition::slide);
+    }
+    return AppTheme::light(std::nullopt, std::nullopt, std::nullopt, AppPageTransition::slide,
+                           ThemeProvider::defaultPrimaryColor());
+}

@@ -1,0 +1,54 @@
+#include "core/widgets/PageTitleBar.h"
+
+#include "core/widgets/AppNavigator.h"
+#include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialIcon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+constexpr char16_t kArrowBack = 0xe5c4;
+}
+
+PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pageTitleBar"));
+    setProperty("role", QStringLiteral("appBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(56);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 0, 16, 0);
+    row->setSpacing(8);
+
+    back_ = new QToolButton(this);
+    back_->setObjectName(QStringLiteral("pageBackButton"));
+    back_->setAutoRaise(true);
+    back_->setIconSize(QSize(24, 24));
+    back_->setIcon(MaterialIcon::icon(kArrowBack, currentTheme().strongText(), 24));
+    back_->setToolTip(QStringLiteral("Back"));
+    back_->setCursor(Qt::PointingHandCursor);
+    connect(back_, &QToolButton::clicked, this, [this] {
+        if (AppNavigator* navigator = AppNavigator::of(this); navigator && navigator->canPop())
+            navigator->pop();
+    });
+    row->addWidget(back_);
+
+    title_ = new QLabel(title, this);
+    title_->setObjectName(QStringLiteral("pageTitle"));
+    QFont font = title_->font();
+    font.setPixelSize(20);
+    font.setWeight(QFont::Medium);
+    title_->setFont(font);
+    row->addWidget(title_, 1);
+}
+
+QString PageTitleBar::title() const { return title_->text(); }
+
+void PageTitleBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    AppNavigator* navigator = AppNavigator::of(this);
+    back_->setVisible(navigator && navigator->canPop());
+}
