@@ -4,6 +4,7 @@
 #include "core/config/NavDockProvider.h"
 #include "core/config/ThemeProvider.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/DesktopChrome.h"
 #include "core/widgets/AppRouter.h"
 #include "features/auth/screens/AuthGate.h"
 #include "features/auth/screens/LoginScreen.h"
@@ -44,8 +45,8 @@ MerkaPosApp::MerkaPosApp(const AppProviders::Given& objects, Options options, QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // The desktop chrome frames the navigator here once it exists.
-    layout->addWidget(navigator_);
+    // The sync bar sits under every page, and sheets open above it.
+    layout->addWidget(new DesktopChrome(navigator_, this, objects.sync));
 
     applyLook();
     applyLocale();

@@ -1,11 +1,14 @@
 #include "core/widgets/AppRouter.h"
 
 #include "core/widgets/AppNavigator.h"
-#include <QLabel>
+#include "core/widgets/ComingSoonScreen.h"
 
 #include <QHash>
 
 namespace {
+// The generic modules glyph ("widgets") for pages named by a route the client has no screen for.
+constexpr char16_t genericModuleIcon = 0xe1bd;
+
 QHash<QString, AppRouter::Builder>& table()
 {
     static QHash<QString, AppRouter::Builder> routes;
@@ -44,8 +47,7 @@ QWidget* AppRouter::onGenerateRoute(const RouteSettings& settings)
         if (QWidget* page = (*found)(settings))
             return page;
     }
-    // ComingSoonScreen takes this place once it exists.
-    return new QLabel(settings.name.trimmed());
+    return new ComingSoonScreen(settings.name.trimmed(), genericModuleIcon);
 }
 
 void AppRouter::push(const QWidget* context, const QString& name, const QVariant& arguments)

@@ -1,6 +1,7 @@
 #include "features/auth/screens/AuthSplashView.h"
 
 #include "core/config/AppTheme.h"
+#include "core/widgets/AppNetworkImage.h"
 #include "core/config/PlatformBrandingProvider.h"
 #include "core/services/DynamicStringService.h"
 #include "core/services/sync/widgets/SyncSpinner.h"
@@ -13,6 +14,9 @@
 namespace {
 constexpr char16_t storefrontIcon = 0xea12;
 constexpr int iconSize = 64;
+constexpr int logoHeight = 72;
+// The logo keeps its proportions inside this box; wide word marks fit whole.
+constexpr int logoBoxWidth = 280;
 constexpr int headlineSmallPx = 24;
 constexpr int spinnerDiameter = 36;
 
@@ -109,8 +113,34 @@ void AuthSplashView::render()
     loading_->setText(DynamicStringService::t(loadingText));
     spinner_->setColor(foreground_);
 
-    showIcon();
+    showLogo();
     update();
+}
+
+void AuthSplashView::showLogo()
+{
+    const bool hasLogo = branding_ && branding_->hasLogo() && !logoFailed_;
+    if (!hasLogo) {
+        showIcon();
+        return;
+    }
+    const QString url = *branding_->logoUrl();
+    if (auto* image = qobject_cast<AppNetworkImage*>(logo_); image && shownLogoUrl_ == url)
+        return;
+    delete logo_;
+    shownLogoUrl_ = url;
+    auto* image = new AppNetworkImage(url, QString(), logoBoxWidth, logoHeight, ImageFit::contain,
+                                      storefrontIcon, Qt::AlignCenter, this);
+    image->setObjectName(QStringLiteral("splashLogo"));
+    logoSlot_->addWidget(image, 0, Qt::AlignHCenter);
+    logo_ = image;
+    // A logo that cannot be had gives way to the storefront icon in the splash's own colour.
+    connect(image, &AppNetworkImage::settled, this, [this, image] {
+        if (image->state() == AppNetworkImage::State::fallback) {
+            logoFailed_ = true;
+            showIcon();
+        }
+    });
 }
 
 void AuthSplashView::showIcon()

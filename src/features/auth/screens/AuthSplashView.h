@@ -36,6 +36,7 @@ protected:
 private:
     void render();
     void showIcon();
+    void showLogo();
 
     QPointer<PlatformBrandingProvider> branding_;
     QColor background_;
@@ -43,6 +44,8 @@ private:
     QString shownLogoUrl_;
     QVBoxLayout* logoSlot_ = nullptr;
     QWidget* logo_ = nullptr;
+    QString shownLogoUrl_;
+    bool logoFailed_ = false;
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
     SyncSpinner* spinner_ = nullptr;
