@@ -395,6 +395,7 @@ void LoginScreen::applyAuthConfig(const AuthConfig& config)
         chip->setIcon(MaterialIcon::icon(kPlayCircleIcon, accent, 18));
         connect(chip, &QPushButton::clicked, this, [this, account] { runDemoSignIn(account); });
         chips->addWidget(chip);
+        chip->show();
     }
     demoSection_->setVisible(!demoAccounts_.isEmpty());
     updateBusy();
