@@ -60,7 +60,7 @@ TEST(HelpSupportSheetTest, LinkTilesStayOpenAndLiveChatClosesTheSheetFirst)
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("callTile")), Qt::LeftButton);
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("emailTile")), Qt::LeftButton);
     ASSERT_EQ(launcher.opened.size(), 3);
-    EXPECT_TRUE(launcher.opened[0].toString().endsWith(QStringLiteral("442079460000?text=Hello%2C%20I%20need%20assistance%20with%20Merka%20Sales%20CRM%20%26%20Inventory.")));
+    EXPECT_TRUE(launcher.opened[0].toString(QUrl::FullyEncoded).endsWith(QStringLiteral("442079460000?text=Hello%2C%20I%20need%20assistance%20with%20Merka%20Sales%20CRM%20%26%20Inventory.")));
     EXPECT_EQ(launcher.opened[1].toString(), QStringLiteral("tel:+442079460000"));
     EXPECT_TRUE(launcher.opened[2].toString().startsWith(QStringLiteral("mailto:desk@shop.example?subject=")));
     EXPECT_TRUE(host->isVisible());

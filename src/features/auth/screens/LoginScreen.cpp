@@ -254,21 +254,26 @@ QWidget* LoginScreen::buildForm()
     signInButton_->setOnPressed([this] { submitForm(); });
     v->addWidget(signInButton_);
 
-    divider_ = new AuthOrDivider(QStringLiteral("Or continue with"), form);
+    // The divider and the provider buttons, left out together when no provider is offered.
+    socialSection_ = new QWidget(form);
+    socialSection_->setObjectName(QStringLiteral("socialSection"));
+    auto* social = new QVBoxLayout(socialSection_);
+    social->setContentsMargins(0, 18, 0, 0);
+    social->setSpacing(10);
+    divider_ = new AuthOrDivider(QStringLiteral("Or continue with"), socialSection_);
     divider_->setObjectName(QStringLiteral("authOrDivider"));
-    v->addSpacing(18);
-    v->addWidget(divider_);
-    v->addSpacing(12);
-
-    googleButton_ = new AuthSocialButton(QStringLiteral("Continue with Google"), new AuthGoogleLogo(20), kGoogleText, form);
+    social->addWidget(divider_);
+    googleButton_ = new AuthSocialButton(QStringLiteral("Continue with Google"), new AuthGoogleLogo(20), kGoogleText,
+                                         socialSection_);
     googleButton_->setObjectName(QStringLiteral("googleButton"));
     auto* facebookLogo = new QLabel;
     facebookLogo->setPixmap(MaterialIcon::pixmap(kFacebookIcon, kFacebookBlue, 22));
-    facebookButton_ = new AuthSocialButton(QStringLiteral("Continue with Facebook"), facebookLogo, kFacebookBlue, form);
+    facebookButton_ = new AuthSocialButton(QStringLiteral("Continue with Facebook"), facebookLogo, kFacebookBlue,
+                                           socialSection_);
     facebookButton_->setObjectName(QStringLiteral("facebookButton"));
-    v->addWidget(googleButton_);
-    v->addSpacing(10);
-    v->addWidget(facebookButton_);
+    social->addWidget(googleButton_);
+    social->addWidget(facebookButton_);
+    v->addWidget(socialSection_);
 
     accountIdCard_ = new AuthInfoCard(kStorefrontIcon, QStringLiteral("Have a store account ID?"),
                                       QStringLiteral("Connect your store to get started"),
@@ -380,6 +385,7 @@ void LoginScreen::applyAuthConfig(const AuthConfig& config)
     googleButton_->setVisible(googleEnabled_);
     facebookButton_->setVisible(facebookEnabled_);
     divider_->setVisible(googleEnabled_ || facebookEnabled_);
+    socialSection_->setVisible(googleEnabled_ || facebookEnabled_);
 
     QLayout* chips = demoChips_->layout();
     while (QLayoutItem* item = chips->takeAt(0)) {

@@ -80,6 +80,7 @@ private:
     QLabel* accountIdLabel_ = nullptr;
     QLineEdit* accountIdField_ = nullptr;
     AuthPrimaryButton* signInButton_ = nullptr;
+    QWidget* socialSection_ = nullptr;
     AuthOrDivider* divider_ = nullptr;
     AuthSocialButton* googleButton_ = nullptr;
     AuthSocialButton* facebookButton_ = nullptr;

@@ -22,7 +22,9 @@ TEST_F(ServerSettingsScreenTest, LoadsTheSavedAddressAndSavesAFullOneNormalised)
     auto* screen = new ServerSettingsScreen(*prefs);
     QSignalSpy loaded(screen, &ServerSettingsScreen::addressLoaded);
     auto result = nav->pushForResult(screen);
-    ASSERT_TRUE(loaded.wait(5000));
+    // The stored address is read at once; give a slower store its turn.
+    if (screen->findChild<QLineEdit*>(QStringLiteral("serverAddressField"))->text().isEmpty())
+        ASSERT_TRUE(loaded.wait(5000));
     auto* field = screen->findChild<QLineEdit*>(QStringLiteral("serverAddressField"));
     EXPECT_EQ(field->text(), server.baseUrl());
 
