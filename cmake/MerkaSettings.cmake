@@ -4,6 +4,8 @@ set(MERKA_PLATFORM_URL "https://merka-pos.example" CACHE STRING
 set(MERKA_SUPPORT_EMAIL "support@merka-pos.example" CACHE STRING "Support e-mail address of the platform operator")
 set(MERKA_SUPPORT_PHONE "+10000000000" CACHE STRING "Support telephone number of the platform operator")
 set(MERKA_SUPPORT_WHATSAPP "+10000000000" CACHE STRING "Support WhatsApp number of the platform operator")
+set(MERKA_WHATSAPP_CHAT_URL "https://wa.me/" CACHE STRING
+    "WhatsApp click-to-chat address; the number's digits are appended to it")
 
 # The platform host (storefront subdomains live under it) is derived from the server address.
 string(REGEX REPLACE "^[a-zA-Z]+://" "" _merka_host "${MERKA_PLATFORM_URL}")

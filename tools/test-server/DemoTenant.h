@@ -72,7 +72,8 @@ private:
     void seed();
 
     // One file per area (DemoTenant<Area>Routes.cpp), so that areas grow apart.
-    // "/auth/login", "/auth/session", "/auth/verify-otp" and "/auth/resend-otp"
+    // "/auth/login", "/auth/session", "/auth/verify-otp", "/auth/resend-otp", the social sign-in redirects
+    // and the password reset e-mail
     void installAuthRoutes(MerkaTestServer& server);
     // "/auth/branding" and "/auth/auth-config"
     void installBrandingRoutes(MerkaTestServer& server);

@@ -151,6 +151,25 @@ void DemoTenant::installAuthRoutes(MerkaTestServer& server)
         return ServerReply::json(json::Object{{"success", true}, {"message", "A new verification code has been sent."}});
     });
 
+    // The demo has no Google or Facebook application behind it; the sign-in page hides both buttons for it
+    // (see "/auth/auth-config"), and a client that asks anyway gets a plain refusal.
+    server.posRoute("GET", QStringLiteral("/auth/{provider}/redirect"), [](RecordedRequest& request) {
+        const QString provider = request.params.value(QStringLiteral("provider"));
+        if (provider != QLatin1String("google") && provider != QLatin1String("facebook"))
+            return failure("Unknown sign-in provider.", 404);
+        return failure("Social sign-in is not set up on the demo server.", 422);
+    });
+
+    // A reset link "sent" by e-mail. The answer is the same whether or not the address belongs to an
+    // account, so the page cannot be used to find out which addresses have one.
+    server.route("POST", QStringLiteral("/api/tenant/password/email"), [](RecordedRequest& request) {
+        const QString email = json::readString(bodyOf(request), "email").trimmed();
+        if (email.isEmpty())
+            return failure("The email field is required.", 422);
+        return ServerReply::json(json::Object{
+            {"success", true}, {"message", "If an account exists for that email, a reset link has been sent."}});
+    });
+
     server.posRoute("GET", QStringLiteral("/auth/session"), [this](RecordedRequest& request) {
         if (!isSignedIn(request))
             return failure("Unauthenticated.", 401);

@@ -1,9 +1,99 @@
 #pragma once
+#include "core/json/Json.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
-// The sign-in page shown while nobody is signed in.
+class AuthInfoCard;
+class AuthOrDivider;
+class AuthPrimaryButton;
+class AuthScaffold;
+class AuthSocialButton;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+// The page where a user signs in: e-mail or login name, password and an optional store account ID; demo
+// stores when the server runs in demo mode; Google and Facebook in the system browser. A sign-in that needs
+// an e-mail code goes on to the code page; a successful one replaces the whole page stack by the session
+// gate. Links lead to the password reset, the store registration, the server address and the landing page.
 class LoginScreen : public QWidget {
     Q_OBJECT
 public:
+    struct DemoAccount {
+        QString label;
+        QString email;
+        QString password;
+    };
+    // What "/auth/auth-config" offers.
+    struct AuthConfig {
+        bool googleEnabled = true;
+        bool facebookEnabled = true;
+        QList<DemoAccount> demoAccounts;
+    };
+
     explicit LoginScreen(QWidget* parent = nullptr);
+    ~LoginScreen() override;
+
+    // The configuration answer applied to the defaults (both providers on, no demo stores).
+    static AuthConfig readAuthConfig(const json::Object& answer);
+
+    // Validates and, when the fields are valid, starts the sign-in.
+    void submitForm();
+
+Q_SIGNALS:
+    // The configuration answer was applied (or its failure ignored).
+    void authConfigSettled();
+
+private:
+    QCoro::Task<void> loadAuthConfig();
+    QCoro::Task<void> signIn();
+    QCoro::Task<void> socialSignIn(QString provider);
+    void applyAuthConfig(const AuthConfig& config);
+    void runDemoSignIn(const DemoAccount& account);
+    void showAccountIdField();
+    bool validate();
+    void updateBusy();
+    void retranslate();
+    void openHomeAfterFrame();
+    void openHome();
+    QWidget* buildForm();
+    QWidget* buildFooter();
+
+    AuthScaffold* scaffold_ = nullptr;
+    QWidget* demoSection_ = nullptr;
+    QLabel* demoLabel_ = nullptr;
+    QWidget* demoChips_ = nullptr;
+    QLabel* loginLabel_ = nullptr;
+    QLineEdit* loginField_ = nullptr;
+    QLabel* loginError_ = nullptr;
+    QLabel* passwordLabel_ = nullptr;
+    QLineEdit* passwordField_ = nullptr;
+    QLabel* passwordError_ = nullptr;
+    QAction* passwordToggle_ = nullptr;
+    QPushButton* forgotLink_ = nullptr;
+    QWidget* accountIdSection_ = nullptr;
+    QLabel* accountIdLabel_ = nullptr;
+    QLineEdit* accountIdField_ = nullptr;
+    AuthPrimaryButton* signInButton_ = nullptr;
+    QWidget* socialSection_ = nullptr;
+    AuthOrDivider* divider_ = nullptr;
+    AuthSocialButton* googleButton_ = nullptr;
+    AuthSocialButton* facebookButton_ = nullptr;
+    AuthInfoCard* accountIdCard_ = nullptr;
+    QLabel* noStoreLabel_ = nullptr;
+    QPushButton* createOneLink_ = nullptr;
+    QPushButton* backToHomeLink_ = nullptr;
+
+    bool passwordHidden_ = true;
+    bool accountIdShown_ = false;
+    bool googleEnabled_ = true;
+    bool facebookEnabled_ = true;
+    bool socialBusy_ = false;
+    bool leaving_ = false;
+    QList<DemoAccount> demoAccounts_;
 };

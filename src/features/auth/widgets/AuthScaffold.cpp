@@ -481,6 +481,16 @@ void AuthScaffold::rebuildBrandBlock()
     brandBlock_->setVisible(hasContent);
     if (!hasContent)
         return;
+    // Whatever is built below shows at once, not on the next turn of the event loop.
+    struct ShowAll {
+        QWidget* block;
+        ~ShowAll()
+        {
+            for (QWidget* w : block->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->isHidden() && w != block->parentWidget())
+                    w->show();
+        }
+    } showAll{brandBlock_};
 
     if (headlineLayout) {
         if (hasLogo || trailing_) {

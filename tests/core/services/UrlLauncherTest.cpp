@@ -1,0 +1,41 @@
+#include "support/RecordingUrlLauncher.h"
+
+#include <gtest/gtest.h>
+
+TEST(UrlLauncherTest, OpensOnlyWebAddressesFromOutside)
+{
+    RecordingUrlLauncher launcher;
+    struct Case {
+        const char* address;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://accounts.example/o/oauth2?state=a%20b", true},
+        {"http://127.0.0.1:8080/auth/google/redirect?mobile=1", true},
+        {"  HTTPS://shop.example/  ", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"merka-pos://callback", false},
+        {"mailto:a@b.example", false},
+        {"/auth/google/redirect", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        launcher.opened.clear();
+        EXPECT_EQ(UrlLauncher::current().openWebAddress(QString::fromLatin1(c.address)), c.opens);
+        EXPECT_EQ(launcher.opened.size(), c.opens ? 1 : 0);
+    }
+}
+
+TEST(UrlLauncherTest, CanOpenTheSchemesTheClientBuildsItself)
+{
+    RecordingUrlLauncher launcher;
+    EXPECT_TRUE(launcher.canOpen(QUrl(QStringLiteral("tel:+15550100"))));
+    EXPECT_TRUE(launcher.canOpen(QUrl(QStringLiteral("mailto:help@example.com?subject=x"))));
+    EXPECT_TRUE(launcher.canOpen(QUrl(QStringLiteral("https://wa.me/15550100?text=hi"))));
+    EXPECT_FALSE(launcher.canOpen(QUrl(QStringLiteral("tel:"))));
+    EXPECT_FALSE(launcher.canOpen(QUrl(QStringLiteral("file:///tmp/x"))));
+    EXPECT_FALSE(launcher.canOpen(QUrl(QStringLiteral("sms:123"))));
+}
