@@ -11,12 +11,7 @@
 #include "features/auth/AuthRepository.h"
 #include "test-server/DemoTenant.h"
 
-#if __has_include("features/auth/screens/AuthGate.h")
 #include "features/auth/screens/AuthGate.h"
-#define MERKA_HAVE_AUTH_GATE 1
-#else
-#include "features/home/screens/DashboardScreen.h"
-#endif
 
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -91,12 +86,8 @@ protected:
     {
         if (nav->depth() != 1)
             return false;
-#ifdef MERKA_HAVE_AUTH_GATE
         const auto* gate = qobject_cast<AuthGate*>(nav->top());
         return gate && gate->view() == AuthGate::View::home;
-#else
-        return qobject_cast<DashboardScreen*>(nav->top()) != nullptr;
-#endif
     }
 
     QString snackText() const

@@ -11,18 +11,9 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/AuthProvider.h"
-#if __has_include("features/auth/screens/AuthGate.h")
 #include "features/auth/screens/AuthGate.h"
-#else
-// Until the session gate lands, a signed-in user goes straight to the home screen it would show.
-#include "features/home/screens/DashboardScreen.h"
-using AuthGate = DashboardScreen;
-#endif
 #include "features/auth/screens/ForgotPasswordScreen.h"
-#if __has_include("features/auth/screens/RegisterScreen.h")
 #include "features/auth/screens/RegisterScreen.h"
-#define MERKA_HAVE_REGISTER_SCREEN 1
-#endif
 #include "features/auth/screens/VerifyOtpScreen.h"
 #include "features/auth/widgets/AuthFieldLabel.h"
 #include "features/auth/widgets/AuthGoogleLogo.h"
@@ -300,10 +291,8 @@ QWidget* LoginScreen::buildFooter()
     noStoreLabel_->setProperty("authRole", QStringLiteral("muted"));
     createOneLink_ = linkButton(QString(), "createOneLink", footer);
     connect(createOneLink_, &QPushButton::clicked, this, [this] {
-#ifdef MERKA_HAVE_REGISTER_SCREEN
         if (AppNavigator* nav = AppNavigator::of(this))
             nav->push(new RegisterScreen);
-#endif
     });
     auto* dot = new QLabel(QStringLiteral("•"), footer);
     dot->setProperty("authRole", QStringLiteral("muted"));

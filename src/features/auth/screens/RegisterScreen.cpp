@@ -13,10 +13,7 @@
 #include "features/auth/RegistrationLocaleOptions.h"
 #include "features/auth/RegistrationMetadata.h"
 #include "features/auth/screens/AuthGate.h"
-#if __has_include("features/auth/screens/VerifyOtpScreen.h")
 #include "features/auth/screens/VerifyOtpScreen.h"
-#define MERKA_HAVE_VERIFY_OTP 1
-#endif
 #include "features/auth/widgets/AuthFieldLabel.h"
 #include "features/auth/widgets/AuthInfoCard.h"
 #include "features/auth/widgets/AuthPrimaryButton.h"
@@ -462,13 +459,7 @@ QWidget* RegisterScreen::gatePage()
 
 QWidget* RegisterScreen::codePage(const QString& email)
 {
-#ifdef MERKA_HAVE_VERIFY_OTP
     return new VerifyOtpScreen(email);
-#else
-    auto* page = new QLabel(email);
-    page->setObjectName(QStringLiteral("verifyOtpScreen"));
-    return page;
-#endif
 }
 
 void RegisterScreen::closeWizard()

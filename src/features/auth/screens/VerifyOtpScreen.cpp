@@ -6,13 +6,7 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/AuthProvider.h"
-#if __has_include("features/auth/screens/AuthGate.h")
 #include "features/auth/screens/AuthGate.h"
-#else
-// Until the session gate lands, a signed-in user goes straight to the home screen it would show.
-#include "features/home/screens/DashboardScreen.h"
-using AuthGate = DashboardScreen;
-#endif
 #include "features/auth/widgets/AuthPrimaryButton.h"
 #include "features/auth/widgets/AuthScaffold.h"
 #include "features/auth/widgets/authInputDecoration.h"

@@ -1,5 +1,7 @@
 #include "features/auth/widgets/AuthScaffold.h"
 
+#include "core/widgets/AppNetworkImage.h"
+
 #include "core/config/PlatformBrandingProvider.h"
 #include "core/config/ThemeProvider.h"
 #include "core/providers/AppProviders.h"
@@ -449,8 +451,10 @@ void AuthScaffold::updateBackButton()
 
 QWidget* AuthScaffold::makeLogo(QWidget* parent) const
 {
-    // The platform's logo arrives with the shared network image element; the spot keeps its place.
-    auto* logo = new QWidget(parent);
+    constexpr char16_t storefrontIcon = 0xea12;
+    const Brand brand = currentBrand();
+    auto* logo = new AppNetworkImage(brand.logoUrl.value_or(QString()), QString(), std::nullopt, 40,
+                                     ImageFit::contain, storefrontIcon, Qt::AlignLeft | Qt::AlignVCenter, parent);
     logo->setObjectName(QStringLiteral("authLogo"));
     logo->setFixedHeight(40);
     logo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
