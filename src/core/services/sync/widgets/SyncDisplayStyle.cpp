@@ -1,9 +1,7 @@
 #include "core/services/sync/widgets/SyncDisplayStyle.h"
 
 #include "core/config/ThemeProvider.h"
-
-#include <QGuiApplication>
-#include <QPainter>
+#include "core/widgets/MaterialIcon.h"
 
 AppTheme SyncDisplayStyle::theme()
 {
@@ -41,28 +39,15 @@ char16_t SyncDisplayStyle::stateSymbol(SyncState state)
 
 QFont SyncDisplayStyle::symbolFont(int pixelSize)
 {
-    QFont font(QStringLiteral("Material Icons"));
-    font.setPixelSize(pixelSize);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    return font;
+    return MaterialIcon::font(pixelSize);
 }
 
 QPixmap SyncDisplayStyle::symbolPixmap(char16_t codePoint, const QColor& colour, int pixelSize)
 {
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(QSize(pixelSize, pixelSize) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(symbolFont(pixelSize));
-    painter.setPen(colour);
-    painter.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, symbolText(codePoint));
-    return pixmap;
+    return MaterialIcon::pixmap(codePoint, colour, pixelSize);
 }
 
 QIcon SyncDisplayStyle::symbolIcon(char16_t codePoint, const QColor& colour, int pixelSize)
 {
-    QIcon icon(symbolPixmap(codePoint, colour, pixelSize));
-    return icon;
+    return MaterialIcon::icon(codePoint, colour, pixelSize);
 }

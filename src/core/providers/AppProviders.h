@@ -1,0 +1,60 @@
+#pragma once
+// The shared objects of the run, readable by every screen: the ones start-up builds (given here and never
+// released by this layer), the process-wide instances, and the holders the root creates on first use and
+// releases with itself. Screens connect to the holders' changed() signals to follow them.
+
+#include <QObject>
+#include <QPointer>
+
+class ApiClient;
+class AppPreferences;
+class AuthProvider;
+class BootstrapCache;
+class DynamicStringService;
+class HeldCartsStore;
+class LocaleProvider;
+class NavDockProvider;
+class PlatformBrandingProvider;
+class SyncEngine;
+class ThemeProvider;
+
+class AppProviders : public QObject {
+    Q_OBJECT
+public:
+    // What start-up built; any may be null where a test needs only some of them.
+    struct Given {
+        AppPreferences* preferences = nullptr;
+        ApiClient* api = nullptr;
+        AuthProvider* auth = nullptr;
+        ThemeProvider* theme = nullptr;
+        LocaleProvider* locale = nullptr;
+        HeldCartsStore* heldCarts = nullptr;
+        NavDockProvider* navDock = nullptr;
+        PlatformBrandingProvider* branding = nullptr;
+        SyncEngine* sync = nullptr;
+    };
+
+    // The newest layer becomes the current one until it goes.
+    explicit AppProviders(const Given& given, QObject* parent = nullptr);
+    ~AppProviders() override;
+
+    // The layer of the running root, or null before it exists.
+    static AppProviders* current();
+
+    AppPreferences* preferences() const { return given_.preferences; }
+    ApiClient* api() const { return given_.api; }
+    AuthProvider* auth() const { return given_.auth; }
+    ThemeProvider* theme() const { return given_.theme; }
+    LocaleProvider* locale() const { return given_.locale; }
+    HeldCartsStore* heldCarts() const { return given_.heldCarts; }
+    NavDockProvider* navDock() const { return given_.navDock; }
+    PlatformBrandingProvider* branding() const { return given_.branding; }
+    SyncEngine* sync() const { return given_.sync; }
+
+    BootstrapCache& bootstrap() const;
+    DynamicStringService& strings() const;
+
+private:
+    Given given_;
+    QPointer<AppProviders> previous_;
+};

@@ -1,0 +1,109 @@
+#include "core/widgets/AppNavigator.h"
+
+#include <qcorosignal.h>
+
+namespace {
+QPointer<AppNavigator> rootNavigator;
+}
+
+AppNavigator::AppNavigator(QWidget* parent) : QStackedWidget(parent)
+{
+    setObjectName(QStringLiteral("appNavigator"));
+}
+
+AppNavigator::~AppNavigator()
+{
+    // Anyone still waiting for a page's result learns that it will not come.
+    while (count() > 0) {
+        QWidget* page = widget(count() - 1);
+        removeWidget(page);
+        Q_EMIT pagePopped(page, QVariant());
+        delete page;
+    }
+}
+
+AppNavigator* AppNavigator::root()
+{
+    return rootNavigator.data();
+}
+
+void AppNavigator::setRoot(AppNavigator* navigator)
+{
+    rootNavigator = navigator;
+}
+
+AppNavigator* AppNavigator::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* navigator = qobject_cast<AppNavigator*>(const_cast<QWidget*>(w)); navigator && navigator != widget)
+            return navigator;
+    }
+    return root();
+}
+
+void AppNavigator::push(QWidget* page)
+{
+    setCurrentIndex(addWidget(page));
+    page->setFocus();
+    Q_EMIT changed();
+}
+
+QCoro::Task<QVariant> AppNavigator::pushForResult(QWidget* page)
+{
+    QPointer<AppNavigator> self(this);
+    QPointer<QWidget> watched(page);
+    push(page);
+    while (self && watched) {
+        // The navigator's destructor reports every page, so this wait always ends.
+        auto [popped, result] = co_await qCoro(self.data(), &AppNavigator::pagePopped);
+        if (popped == page)
+            co_return result;
+    }
+    co_return QVariant();
+}
+
+bool AppNavigator::canPop() const
+{
+    return count() > 1;
+}
+
+void AppNavigator::pop(const QVariant& result)
+{
+    if (!canPop())
+        return;
+    removePage(top(), result);
+    Q_EMIT changed();
+}
+
+void AppNavigator::replace(QWidget* page)
+{
+    QWidget* old = top();
+    setCurrentIndex(addWidget(page));
+    if (old)
+        removePage(old, QVariant());
+    Q_EMIT changed();
+}
+
+void AppNavigator::resetTo(QWidget* page)
+{
+    setCurrentIndex(addWidget(page));
+    while (count() > 1)
+        removePage(widget(count() - 2), QVariant());
+    Q_EMIT changed();
+}
+
+QWidget* AppNavigator::top() const
+{
+    return count() > 0 ? widget(count() - 1) : nullptr;
+}
+
+void AppNavigator::removePage(QWidget* page, const QVariant& result)
+{
+    removeWidget(page);
+    if (count() > 0)
+        setCurrentIndex(count() - 1);
+    page->hide();
+    Q_EMIT pagePopped(page, result);
+    // Later: the page may be the one whose handler closed it.
+    page->deleteLater();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The page stack of the window. Pages are widgets the navigator owns: the top page is shown, the pages below
+// it keep their state until they come back on top. The application shell makes one and registers it as the
+// root navigator, through which code without a page of its own (the session gate, sign-in outcomes) reaches
+// the stack.
+
+#include <QHash>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVariant>
+#include <qcorotask.h>
+
+class AppNavigator : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit AppNavigator(QWidget* parent = nullptr);
+    ~AppNavigator() override;
+
+    // The root navigator of the run, or null before the shell made one (and after it went).
+    static AppNavigator* root();
+    static void setRoot(AppNavigator* navigator);
+    // The navigator that holds `widget` (the nearest one above it), else the root navigator.
+    static AppNavigator* of(const QWidget* widget);
+
+    // Shows `page` on top; the navigator takes ownership.
+    void push(QWidget* page);
+    // Shows `page` on top and completes with what it is closed with; an invalid value means it was closed
+    // without a result (or the navigator went away).
+    QCoro::Task<QVariant> pushForResult(QWidget* page);
+    // More than one page: the top one can be closed.
+    bool canPop() const;
+    // Closes the top page with `result`; the last page is never closed.
+    void pop(const QVariant& result = {});
+    // Closes the top page (without a result) and shows `page` in its place.
+    void replace(QWidget* page);
+    // Closes every page and shows `page` alone.
+    void resetTo(QWidget* page);
+
+    QWidget* top() const;
+    int depth() const { return count(); }
+
+Q_SIGNALS:
+    void changed();
+    // A page left the stack; `result` is what it was closed with (invalid for none).
+    void pagePopped(QWidget* page, const QVariant& result);
+
+private:
+    void removePage(QWidget* page, const QVariant& result);
+};

@@ -1,0 +1,19 @@
+#pragma once
+// Glyphs of the "Material Icons" font that ships with the system packages; every icon of the client is one
+// of its code points, so icons follow the text colour and scale without image files.
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+class MaterialIcon {
+public:
+    // NoFontMerging: a missing glyph must stay blank instead of turning into a letter of a fallback font.
+    static QFont font(int pixelSize);
+    static QString text(char16_t codePoint) { return QString(QChar(codePoint)); }
+    // A square pixmap of `pixelSize` logical pixels at the screen's pixel ratio.
+    static QPixmap pixmap(char16_t codePoint, const QColor& colour, int pixelSize);
+    static QIcon icon(char16_t codePoint, const QColor& colour, int pixelSize);
+};

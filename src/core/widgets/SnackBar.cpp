@@ -1,0 +1,87 @@
+#include "core/widgets/SnackBar.h"
+
+#include "core/widgets/AppNavigator.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+// The default bar: dark, as message bars are whatever the theme.
+const QColor kDefaultBackground(0x32, 0x32, 0x32);
+constexpr int kMargin = 16;
+constexpr int kMaxWidth = 640;
+// Sits above the sync status bar at the window's foot.
+constexpr int kBottomOffset = 40;
+} // namespace
+
+SnackBar::SnackBar(QWidget* window) : QFrame(window)
+{
+    setObjectName(QStringLiteral("snackBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("snackBarText"));
+    label_->setWordWrap(true);
+    label_->setTextFormat(Qt::PlainText);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->addWidget(label_);
+    hideTimer_.setSingleShot(true);
+    connect(&hideTimer_, &QTimer::timeout, this, &QWidget::hide);
+    window->installEventFilter(this);
+    hide();
+}
+
+SnackBar* SnackBar::of(QWidget* window)
+{
+    if (auto* bar = window->findChild<SnackBar*>(QStringLiteral("snackBar"), Qt::FindDirectChildrenOnly))
+        return bar;
+    return new SnackBar(window);
+}
+
+void SnackBar::showMessage(const QString& text, std::optional<QColor> background, int durationMs)
+{
+    const QColor colour = background.value_or(kDefaultBackground);
+    setStyleSheet(QStringLiteral("#snackBar { background: %1; border-radius: 6px; } #snackBarText { color: white; }")
+                      .arg(colour.name()));
+    label_->setText(text);
+    place();
+    show();
+    raise();
+    hideTimer_.start(durationMs);
+}
+
+QString SnackBar::text() const
+{
+    return isVisible() ? label_->text() : QString();
+}
+
+bool SnackBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        place();
+    return QFrame::eventFilter(watched, event);
+}
+
+void SnackBar::place()
+{
+    const QWidget* window = parentWidget();
+    const int width = std::min(kMaxWidth, window->width() - 2 * kMargin);
+    label_->setFixedWidth(std::max(0, width - 32));
+    adjustSize();
+    const int height = sizeHint().height();
+    setGeometry((window->width() - width) / 2, window->height() - height - kBottomOffset, width, height);
+}
+
+void showSnackBar(const QWidget* context, const QString& text, std::optional<QColor> background, int durationMs)
+{
+    QWidget* window = context ? const_cast<QWidget*>(context)->window() : nullptr;
+    if (!window)
+        window = QApplication::activeWindow();
+    if (!window && AppNavigator::root())
+        window = AppNavigator::root()->window();
+    if (!window)
+        return;
+    SnackBar::of(window)->showMessage(text, background, durationMs);
+}
