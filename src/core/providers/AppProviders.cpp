@@ -2,6 +2,9 @@
 
 #include "core/config/BootstrapCache.h"
 #include "core/services/DynamicStringService.h"
+#include "core/stores/StoreProvider.h"
+
+#include <stdexcept>
 
 namespace {
 QPointer<AppProviders> currentLayer;
@@ -32,4 +35,15 @@ BootstrapCache& AppProviders::bootstrap() const
 DynamicStringService& AppProviders::strings() const
 {
     return DynamicStringService::instance();
+}
+
+StoreProvider& AppProviders::stores() const
+{
+    if (!stores_) {
+        if (!given_.api || !given_.preferences)
+            throw std::logic_error("AppProviders::stores needs the API client and the preferences");
+        stores_ = new StoreProvider(*given_.api, *given_.preferences, const_cast<AppProviders*>(this));
+        stores_->setBootstrapCache(bootstrap());
+    }
+    return *stores_;
 }

@@ -15,6 +15,7 @@ class HeldCartsStore;
 class LocaleProvider;
 class NavDockProvider;
 class PlatformBrandingProvider;
+class StoreProvider;
 class SyncEngine;
 class ThemeProvider;
 
@@ -54,7 +55,12 @@ public:
     BootstrapCache& bootstrap() const;
     DynamicStringService& strings() const;
 
+    // Holders made on first use and released with this layer.
+    // The company's stores, on the API client and the preferences (both must be given).
+    StoreProvider& stores() const;
+
 private:
     Given given_;
     QPointer<AppProviders> previous_;
+    mutable StoreProvider* stores_ = nullptr; // a child of this layer
 };

@@ -1,6 +1,14 @@
 #include "core/providers/AppProviders.h"
 
+#include "core/api/ApiClient.h"
 #include "core/config/BootstrapCache.h"
+#include "core/storage/AppPreferences.h"
+#include "core/storage/MemoryCredentialStore.h"
+#include "core/storage/SecureStorageService.h"
+#include "core/stores/StoreProvider.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,4 +26,21 @@ TEST(AppProvidersTest, TheNewestLayerIsCurrentUntilItGoes)
         EXPECT_EQ(&outer.bootstrap(), &BootstrapCache::instance());
     }
     EXPECT_EQ(AppProviders::current(), nullptr);
+}
+
+TEST(AppProvidersTest, TheStoreHolderIsMadeOnceOnTheGivenClientAndGoesWithTheLayer)
+{
+    QTemporaryDir dir;
+    AppPreferences preferences(dir.filePath(QStringLiteral("prefs.ini")));
+    SecureStorageService secure(std::make_unique<MemoryCredentialStore>());
+    ApiClient api(preferences, secure);
+    QPointer<StoreProvider> stores;
+    {
+        AppProviders layer({.preferences = &preferences, .api = &api});
+        stores = &layer.stores();
+        EXPECT_EQ(&layer.stores(), stores.data());
+        EXPECT_EQ(stores->cacheKey(), u"merka_pos.stores.unknown.unknown");
+        EXPECT_THROW(AppProviders({}).stores(), std::logic_error);
+    }
+    EXPECT_TRUE(stores.isNull());
 }
