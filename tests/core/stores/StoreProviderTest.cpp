@@ -349,6 +349,19 @@ TEST_F(StoreProviderTest, FailedLoadsFallBackToTheRememberedListExceptWhenRefuse
     EXPECT_EQ(api->storeId, 5);
 }
 
+TEST_F(StoreProviderTest, TheDemoRefusesSessionsItDidNotIssueAndTheListIsEmptied)
+{
+    run(stores->load());
+    ASSERT_EQ(api->storeId, 1);
+    setToken(QStringLiteral("not-issued"));
+    run(stores->load());
+    EXPECT_EQ(stores->error(), u"Unauthenticated.");
+    EXPECT_TRUE(stores->stores().empty());
+    EXPECT_EQ(api->storeId, std::nullopt);
+    EXPECT_NE(failureOf(stores->create(QString(), QStringLiteral("Sneaky"))), std::nullopt);
+    EXPECT_EQ(demo.stores().size(), 2u);
+}
+
 TEST_F(StoreProviderTest, ConcurrentLoadsShareOneRequestAndAnotherUserStartsEmpty)
 {
     server.route("GET", kStores,

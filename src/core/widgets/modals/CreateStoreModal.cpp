@@ -275,14 +275,15 @@ QCoro::Task<void> CreateStoreModal::create(QString code, QString name)
     } catch (const std::exception& e) {
         failure = failureText(QString::fromUtf8(e.what()));
     }
-    // The dialog may have been dismissed while the store was being created.
-    if (!self || !self->isVisible())
+    if (!self)
         co_return;
-    if (!failure) {
-        self->closeWith(true);
-        co_return;
+    // A dialog dismissed meanwhile shows nothing, but is ready again should it be opened once more.
+    if (self->isVisible()) {
+        if (!failure)
+            self->closeWith(true);
+        else
+            self->setError(failure);
     }
-    self->setError(failure);
     self->setSaving(false);
 }
 
