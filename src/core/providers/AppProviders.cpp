@@ -4,6 +4,9 @@
 #include "core/services/DynamicStringService.h"
 #include "features/dashboard/DashboardProvider.h"
 #include "features/dashboard/SalesProvider.h"
+#include "core/stores/StoreProvider.h"
+
+#include <stdexcept>
 
 namespace {
 QPointer<AppProviders> currentLayer;
@@ -48,4 +51,15 @@ SalesProvider* AppProviders::sales() const
     if (!sales_)
         sales_ = std::make_unique<SalesProvider>();
     return sales_.get();
+}
+
+StoreProvider& AppProviders::stores() const
+{
+    if (!stores_) {
+        if (!given_.api || !given_.preferences)
+            throw std::logic_error("AppProviders::stores needs the API client and the preferences");
+        stores_ = new StoreProvider(*given_.api, *given_.preferences, const_cast<AppProviders*>(this));
+        stores_->setBootstrapCache(bootstrap());
+    }
+    return *stores_;
 }

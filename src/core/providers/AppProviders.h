@@ -19,6 +19,7 @@ class LocaleProvider;
 class NavDockProvider;
 class PlatformBrandingProvider;
 class SalesProvider;
+class StoreProvider;
 class SyncEngine;
 class ThemeProvider;
 
@@ -62,10 +63,13 @@ public:
     // The home chart's holder needs the API client: null without one.
     DashboardProvider* dashboard() const;
     SalesProvider* sales() const;
+    // The company's stores, on the API client and the preferences (both must be given).
+    StoreProvider& stores() const;
 
 private:
     Given given_;
     mutable std::unique_ptr<DashboardProvider> dashboard_;
     mutable std::unique_ptr<SalesProvider> sales_;
     QPointer<AppProviders> previous_;
+    mutable StoreProvider* stores_ = nullptr; // a child of this layer
 };

@@ -7,6 +7,7 @@
 #include "core/storage/SecureStorageService.h"
 #include "features/dashboard/DashboardProvider.h"
 #include "features/dashboard/SalesProvider.h"
+#include "core/stores/StoreProvider.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -56,4 +57,21 @@ TEST(AppProvidersTest, TheDashboardAndSalesHoldersAreMadeOnFirstUseAndGoWithTheL
     AppProviders withoutApi({});
     EXPECT_EQ(withoutApi.dashboard(), nullptr);
     EXPECT_NE(withoutApi.sales(), nullptr);
+}
+
+TEST(AppProvidersTest, TheStoreHolderIsMadeOnceOnTheGivenClientAndGoesWithTheLayer)
+{
+    QTemporaryDir dir;
+    AppPreferences preferences(dir.filePath(QStringLiteral("prefs.ini")));
+    SecureStorageService secure(std::make_unique<MemoryCredentialStore>());
+    ApiClient api(preferences, secure);
+    QPointer<StoreProvider> stores;
+    {
+        AppProviders layer({.preferences = &preferences, .api = &api});
+        stores = &layer.stores();
+        EXPECT_EQ(&layer.stores(), stores.data());
+        EXPECT_EQ(stores->cacheKey(), u"merka_pos.stores.unknown.unknown");
+        EXPECT_THROW(AppProviders({}).stores(), std::logic_error);
+    }
+    EXPECT_TRUE(stores.isNull());
 }
