@@ -44,7 +44,6 @@ private:
     QString shownLogoUrl_;
     QVBoxLayout* logoSlot_ = nullptr;
     QWidget* logo_ = nullptr;
-    QString shownLogoUrl_;
     bool logoFailed_ = false;
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
