@@ -163,7 +163,9 @@ void DesktopStatusBar::render()
     syncButton_->setIcon(SyncDisplayStyle::symbolIcon(SyncDisplayStyle::sync, buttonColour, 16));
     syncButton_->setEnabled(!syncing && bool(inputs_.onSyncNow));
     syncButton_->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 8px; font-size: 12px; font-weight: 600; }")
+        // min-height 0: the application's button rule (40 px and more) would push it out of the bar.
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; min-height: 0px; "
+                       "padding: 2px 8px; font-size: 12px; font-weight: 600; }")
             .arg(SyncDisplayStyle::css(buttonColour)));
 }
 
