@@ -5,6 +5,7 @@
 #include "core/config/ThemeProvider.h"
 #include "core/providers/AppProviders.h"
 #include "core/services/sync/SyncEngine.h"
+#include "core/storage/AppPreferences.h"
 #include "core/storage/MemoryCredentialStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/BlockingWait.h"
@@ -127,6 +128,23 @@ TEST_F(AppStartupTest, SlowServerShowsTheSplashFirstThenTheHomeScreen)
     ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>(); }));
     EXPECT_EQ(app.auth().status(), AuthStatus::authenticated);
     EXPECT_EQ(app.api().companyId, json::readString(demo.company(), "id"));
+}
+
+TEST_F(AppStartupTest, TheNextStartOpensTheWindowWhereItWasLeft)
+{
+    QWidget* window = start().window();
+    EXPECT_EQ(window->size(), QSize(1280, 800));
+    EXPECT_EQ(window->minimumSize(), QSize(1024, 720));
+    window->setGeometry(40, 30, 1100, 760);
+    // The bounds are stored 600 ms after the last move or resize.
+    ASSERT_TRUE(eventually([this] {
+        const auto stored = blockingWait(startup->preferences().readWindowBounds());
+        return stored && stored->size() == QSizeF(1100, 760);
+    }));
+
+    window = start().window();
+    EXPECT_EQ(window->size(), QSize(1100, 760));
+    EXPECT_EQ(window->geometry().topLeft(), QPoint(40, 30));
 }
 
 TEST_F(AppStartupTest, WithoutAStoredSessionShowsTheSignInScreen)

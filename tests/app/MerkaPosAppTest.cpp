@@ -9,6 +9,7 @@
 #include "core/storage/SessionCache.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/AppRouter.h"
+#include "core/widgets/ComingSoonScreen.h"
 #include "features/auth/AuthProvider.h"
 #include "features/auth/screens/AuthGate.h"
 #include "features/auth/screens/LoginScreen.h"
@@ -142,7 +143,6 @@ TEST_F(MerkaPosAppTest, NamedRoutesOpenKnownScreensAndAPlaceholderForOthers)
     delete login;
 
     QWidget* other = AppRouter::onGenerateRoute({QStringLiteral("loyalty-report"), {}});
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ(qobject_cast<LoginScreen*>(other), nullptr);
+    EXPECT_NE(qobject_cast<ComingSoonScreen*>(other), nullptr);
     delete other;
 }
