@@ -40,6 +40,8 @@ QCoro::Task<void> SoundAlertService::play(QString kind)
         sounds_->alert();
         QTimer pause;
         pause.setSingleShot(true);
+        // A coarse timer may fire up to 5 % early; the pause is a fixed part of the pattern.
+        pause.setTimerType(Qt::PreciseTimer);
         pause.start(std::chrono::milliseconds(alarmPauseMs));
         co_await pause;
         sounds_->alert();
