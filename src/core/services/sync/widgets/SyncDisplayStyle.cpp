@@ -1,16 +1,11 @@
 #include "core/services/sync/widgets/SyncDisplayStyle.h"
 
-#include "core/config/ThemeProvider.h"
+#include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 
 AppTheme SyncDisplayStyle::theme()
 {
-    if (ThemeProvider* provider = ThemeProvider::current()) {
-        return provider->themeMode() == ThemeMode::dark ? provider->darkTheme(AppPageTransition::slide)
-                                                         : provider->lightTheme(AppPageTransition::slide);
-    }
-    return AppTheme::light(std::nullopt, std::nullopt, std::nullopt, AppPageTransition::slide,
-                           ThemeProvider::defaultPrimaryColor());
+    return currentTheme();
 }
 
 QColor SyncDisplayStyle::stateColor(SyncState state, const AppTheme& theme)
