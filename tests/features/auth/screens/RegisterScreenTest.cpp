@@ -1,4 +1,5 @@
 #include "support/ApiTestFixture.h"
+#include "support/Screenshots.h"
 
 #include "core/providers/AppProviders.h"
 #include "core/services/TenantTimeService.h"
@@ -151,7 +152,7 @@ protected:
         }
         FAIL() << "no row for " << value.toStdString();
     }
-    void grab(const QString& name) { window->grab().save(QStringLiteral("/tmp/") + name + QStringLiteral(".png")); }
+    void grab(const QString& name) { screenshots::save(window.get(), name); }
 
     std::unique_ptr<SessionCache> cache;
     std::unique_ptr<AuthRepository> repo;
@@ -376,6 +377,7 @@ TEST_F(RegisterScreenTest, BackToLoginAndTheInfoCardCloseTheWizard)
 // Renders the three steps at both window sizes, to be looked at.
 TEST_F(RegisterScreenTest, Screenshots)
 {
+    MERKA_SCREENSHOTS_ONLY();
     for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
         const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         open({}, size);
