@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "support/ApiTestFixture.h"
 #include "support/Screenshots.h"
 
@@ -32,15 +33,6 @@ json::Value parsed(const char* text) { return json::parse(std::string_view(text)
 
 const QString kRegisterPath = QStringLiteral("/api/v1/pos/auth/register");
 const QString kMetaPath = QStringLiteral("/api/app/registration-meta");
-
-template <typename Pred>
-bool eventually(Pred done, int ms = 4000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
-}
 
 // The page is the named screen (or, while that screen is not part of the build, its stand-in).
 bool isPage(const QWidget* page, const char* className, const char* objectName)
