@@ -136,7 +136,7 @@ std::optional<ServerReply> applyRecord(const ListSpec& spec, json::Array& rows, 
 QString generatedImage(const QString& name, const QString& category)
 {
     const QByteArray digest = QCryptographicHash::hash((name + u'|' + category).toUtf8(), QCryptographicHash::Sha1);
-    const QColor top(quint8(digest[0]), quint8(digest[1]), quint8(digest[2]));
+    const QColor top{int(quint8(digest[0])), int(quint8(digest[1])), int(quint8(digest[2]))};
     const QColor bottom = top.darker(160);
     QImage image(96, 96, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 FormField::FormField(const QString& label, const QString& objectName, QWidget* parent, int lines) : QWidget(parent)
 {
     setObjectName(objectName);
@@ -52,6 +54,15 @@ FormField::FormField(const QString& label, const QString& objectName, QWidget* p
 }
 
 QString FormField::text() const { return line_ ? line_->text() : multi_->toPlainText(); }
+
+std::optional<double> FormField::number() const
+{
+    bool ok = false;
+    const double value = text().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
 
 void FormField::setText(const QString& text)
 {

@@ -20,6 +20,8 @@ public:
     QPlainTextEdit* textEdit() const { return multi_; }
 
     QString text() const;
+    // The text as a number ("." decimals, blanks around allowed); none when it is not a finite number.
+    std::optional<double> number() const;
     void setText(const QString& text);
     void setPlaceholder(const QString& hint);
     // A short text at the end inside the input ("%", "kg").

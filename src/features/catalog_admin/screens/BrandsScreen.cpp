@@ -7,7 +7,7 @@
 #include <QPointer>
 
 BrandsScreen::BrandsScreen(QWidget* parent)
-    : CatalogListScreen(QStringLiteral("Brands"), QStringLiteral("No brands yet."), QStringLiteral("brandsScreen"), parent)
+    : RecordListScreen(QStringLiteral("Brands"), QStringLiteral("No brands yet."), QStringLiteral("brandsScreen"), parent)
 {
     AppProviders* providers = AppProviders::current();
     repository_ = std::make_unique<BrandsRepository>(*providers->api(), providers->database());
@@ -15,7 +15,7 @@ BrandsScreen::BrandsScreen(QWidget* parent)
 
 BrandsScreen::~BrandsScreen() = default;
 
-QCoro::Task<std::vector<CatalogListScreen::Row>> BrandsScreen::readRows()
+QCoro::Task<std::vector<RecordListScreen::Row>> BrandsScreen::readRows()
 {
     QPointer<BrandsScreen> self(this);
     std::vector<BrandModel> brands = co_await repository_->fetchBrands();

@@ -1,13 +1,13 @@
 #pragma once
 #include "core/models/BrandModel.h"
-#include "features/catalog_admin/screens/CatalogListScreen.h"
+#include "core/widgets/RecordListScreen.h"
 
 #include <memory>
 
 class BrandsRepository;
 
 // The product brands; each opens BrandFormDialog.
-class BrandsScreen : public CatalogListScreen {
+class BrandsScreen : public RecordListScreen {
     Q_OBJECT
 public:
     explicit BrandsScreen(QWidget* parent = nullptr);

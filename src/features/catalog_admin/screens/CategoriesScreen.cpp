@@ -9,7 +9,7 @@
 #include <QPointer>
 
 CategoriesScreen::CategoriesScreen(QWidget* parent)
-    : CatalogListScreen(QStringLiteral("Categories"), QStringLiteral("No categories yet."),
+    : RecordListScreen(QStringLiteral("Categories"), QStringLiteral("No categories yet."),
                         QStringLiteral("categoriesScreen"), parent)
 {
     AppProviders* providers = AppProviders::current();
@@ -18,7 +18,7 @@ CategoriesScreen::CategoriesScreen(QWidget* parent)
 
 CategoriesScreen::~CategoriesScreen() = default;
 
-QCoro::Task<std::vector<CatalogListScreen::Row>> CategoriesScreen::readRows()
+QCoro::Task<std::vector<RecordListScreen::Row>> CategoriesScreen::readRows()
 {
     QPointer<CategoriesScreen> self(this);
     std::vector<CategoryModel> categories = co_await repository_->fetchCategories();

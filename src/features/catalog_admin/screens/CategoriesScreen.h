@@ -1,13 +1,13 @@
 #pragma once
 #include "core/models/CategoryModel.h"
-#include "features/catalog_admin/screens/CatalogListScreen.h"
+#include "core/widgets/RecordListScreen.h"
 
 #include <memory>
 
 class CategoriesRepository;
 
 // The product categories, each with its colour; each opens CategoryFormSheet.
-class CategoriesScreen : public CatalogListScreen {
+class CategoriesScreen : public RecordListScreen {
     Q_OBJECT
 public:
     explicit CategoriesScreen(QWidget* parent = nullptr);

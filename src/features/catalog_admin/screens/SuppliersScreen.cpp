@@ -8,7 +8,7 @@
 #include <QPointer>
 
 SuppliersScreen::SuppliersScreen(QWidget* parent)
-    : CatalogListScreen(QStringLiteral("Suppliers"), QStringLiteral("No suppliers yet."),
+    : RecordListScreen(QStringLiteral("Suppliers"), QStringLiteral("No suppliers yet."),
                         QStringLiteral("suppliersScreen"), parent)
 {
     AppProviders* providers = AppProviders::current();
@@ -17,7 +17,7 @@ SuppliersScreen::SuppliersScreen(QWidget* parent)
 
 SuppliersScreen::~SuppliersScreen() = default;
 
-QCoro::Task<std::vector<CatalogListScreen::Row>> SuppliersScreen::readRows()
+QCoro::Task<std::vector<RecordListScreen::Row>> SuppliersScreen::readRows()
 {
     QPointer<SuppliersScreen> self(this);
     std::vector<SupplierModel> suppliers = co_await repository_->fetchSuppliers();

@@ -1,13 +1,13 @@
 #pragma once
 #include "core/models/SupplierModel.h"
-#include "features/catalog_admin/screens/CatalogListScreen.h"
+#include "core/widgets/RecordListScreen.h"
 
 #include <memory>
 
 class SuppliersRepository;
 
 // The suppliers of goods; each opens SupplierFormSheet.
-class SuppliersScreen : public CatalogListScreen {
+class SuppliersScreen : public RecordListScreen {
     Q_OBJECT
 public:
     explicit SuppliersScreen(QWidget* parent = nullptr);

@@ -7,7 +7,7 @@
 #include <QPointer>
 
 UnitsScreen::UnitsScreen(QWidget* parent)
-    : CatalogListScreen(QStringLiteral("Units"), QStringLiteral("No units yet."), QStringLiteral("unitsScreen"), parent)
+    : RecordListScreen(QStringLiteral("Units"), QStringLiteral("No units yet."), QStringLiteral("unitsScreen"), parent)
 {
     AppProviders* providers = AppProviders::current();
     repository_ = std::make_unique<UnitsRepository>(*providers->api(), providers->database());
@@ -15,7 +15,7 @@ UnitsScreen::UnitsScreen(QWidget* parent)
 
 UnitsScreen::~UnitsScreen() = default;
 
-QCoro::Task<std::vector<CatalogListScreen::Row>> UnitsScreen::readRows()
+QCoro::Task<std::vector<RecordListScreen::Row>> UnitsScreen::readRows()
 {
     QPointer<UnitsScreen> self(this);
     std::vector<UnitModel> units = co_await repository_->fetchUnits();

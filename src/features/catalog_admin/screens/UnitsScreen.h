@@ -1,13 +1,13 @@
 #pragma once
 #include "core/models/UnitModel.h"
-#include "features/catalog_admin/screens/CatalogListScreen.h"
+#include "core/widgets/RecordListScreen.h"
 
 #include <memory>
 
 class UnitsRepository;
 
 // The units of measure; each opens UnitFormDialog.
-class UnitsScreen : public CatalogListScreen {
+class UnitsScreen : public RecordListScreen {
     Q_OBJECT
 public:
     explicit UnitsScreen(QWidget* parent = nullptr);

@@ -31,14 +31,6 @@ constexpr TypeSpec kTypes[] = {
     {"set", "Set exact count", 0xe3c9},    // edit
 };
 
-std::optional<double> numberIn(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 } // namespace
 
 AdjustStockSheet::AdjustStockSheet(QPointer<InventoryProvider> provider, ProductModel product, QWidget* parent)
@@ -112,7 +104,7 @@ void AdjustStockSheet::setType(const QString& type)
     refresh();
 }
 
-double AdjustStockSheet::quantity() const { return numberIn(quantity_->text()).value_or(0.0); }
+double AdjustStockSheet::quantity() const { return quantity_->number().value_or(0.0); }
 
 double AdjustStockSheet::previewStock() const
 {
@@ -142,7 +134,7 @@ void AdjustStockSheet::refresh()
 QCoro::Task<void> AdjustStockSheet::submit()
 {
     QPointer<AdjustStockSheet> self(this);
-    const std::optional<double> typed = numberIn(quantity_->text());
+    const std::optional<double> typed = quantity_->number();
     if (!typed || *typed < 0) {
         quantity_->setError(QStringLiteral("Enter a valid quantity"));
         co_return;

@@ -37,15 +37,6 @@ constexpr char16_t kAutoAwesome = 0xe65f;
 constexpr char16_t kScanner = 0xf206;
 constexpr char16_t kDelete = 0xe872;
 
-// A number typed in a field: "." decimals, blanks around allowed; none for anything else.
-std::optional<double> numberIn(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 QHBoxLayout* pair(QWidget* left, QWidget* right)
 {
@@ -422,7 +413,7 @@ bool ProductFormSheet::validate()
     } else {
         name_->setError(std::nullopt);
     }
-    const std::optional<double> price = numberIn(salePrice_->text());
+    const std::optional<double> price = salePrice_->number();
     if (!price || *price < 0) {
         salePrice_->setError(QStringLiteral("Required"));
         ok = false;
@@ -444,19 +435,19 @@ QCoro::Task<void> ProductFormSheet::submit()
     const QString barcode = barcode_->text().trimmed();
     const QString sku = sku_->text().trimmed();
     const QString brand = brand_->text().trimmed();
-    const double salePrice = numberIn(salePrice_->text()).value_or(0.0);
-    const double costPrice = numberIn(costPrice_->text()).value_or(0.0);
+    const double salePrice = salePrice_->number().value_or(0.0);
+    const double costPrice = costPrice_->number().value_or(0.0);
     // An edit leaves the stock to the stock adjustment: the count is not sent at all.
     const std::optional<double> stock =
-        product_ ? std::nullopt : std::optional<double>(numberIn(stock_->text()).value_or(0.0));
-    const double minimum = product_ ? product_->minimumStock : numberIn(minStock_->text()).value_or(0.0);
+        product_ ? std::nullopt : std::optional<double>(stock_->number().value_or(0.0));
+    const double minimum = product_ ? product_->minimumStock : minStock_->number().value_or(0.0);
     QString unit = unit_->text().trimmed();
     if (unit.isEmpty())
         unit = QStringLiteral("pcs");
     QString category = category_->text().trimmed();
     if (category.isEmpty())
         category = QStringLiteral("General");
-    const double taxRate = numberIn(taxRate_->text()).value_or(0.0);
+    const double taxRate = taxRate_->number().value_or(0.0);
     const std::optional<QString> image = photo_ ? std::nullopt : generatedImage_;
     const std::optional<PickedFile> photo = photo_;
 

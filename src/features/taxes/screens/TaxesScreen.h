@@ -1,22 +1,16 @@
 #pragma once
 #include "core/models/TaxRuleModel.h"
-
-#include <QCoroTask>
-#include <QWidget>
+#include "core/widgets/RecordListScreen.h"
 
 #include <memory>
 #include <vector>
 
-class ErrorView;
-class QLabel;
-class QScrollArea;
-class QStackedWidget;
 class QToolButton;
 class TaxesRepository;
 
 // The tenant's tax rules: add, edit, make one the default, delete, and import the server's default rules
 // for the tenant's country in one step (one import at a time).
-class TaxesScreen : public QWidget {
+class TaxesScreen : public RecordListScreen {
     Q_OBJECT
 public:
     explicit TaxesScreen(QWidget* parent = nullptr);
@@ -25,29 +19,24 @@ public:
     const std::vector<TaxRuleModel>& rules() const { return rules_; }
     bool isImporting() const { return importing_; }
 
-    void reload();
-    QCoro::Task<void> openTaxForm(std::optional<TaxRuleModel> rule);
     QCoro::Task<void> setDefault(TaxRuleModel rule);
-    QCoro::Task<void> deleteRule(TaxRuleModel rule);
     QCoro::Task<void> loadCountryDefaults();
 
 Q_SIGNALS:
-    void settled();
     void importFinished();
 
+protected:
+    QCoro::Task<std::vector<Row>> readRows() override;
+    QCoro::Task<bool> openForm(std::optional<int> index) override;
+    QCoro::Task<void> removeRecord(QString id) override;
+    // The rule's menu ("Set as default" unless it is the default, "Delete") in place of the delete button.
+    QWidget* trailingFor(int index) override;
+
 private:
-    QCoro::Task<void> load();
-    void showRules();
-    void showRuleMenu(const TaxRuleModel& rule, const QPoint& globalPos);
+    void showRuleMenu(int index, const QPoint& globalPos);
 
     std::unique_ptr<TaxesRepository> repository_;
     std::vector<TaxRuleModel> rules_;
-    QStackedWidget* stack_ = nullptr;
-    QWidget* loading_ = nullptr;
-    ErrorView* error_ = nullptr;
-    QLabel* empty_ = nullptr;
-    QScrollArea* list_ = nullptr;
     QToolButton* import_ = nullptr;
     bool importing_ = false;
-    quint64 generation_ = 0;
 };

@@ -21,13 +21,13 @@ using testserver::DemoTenant;
 using testserver::RecordedRequest;
 using testserver::ServerReply;
 
-class CatalogListScreensTest : public CatalogScreenFixture {
+class RecordListScreensTest : public CatalogScreenFixture {
 protected:
     template <typename Screen>
     Screen* openList()
     {
         auto* screen = show(new Screen);
-        QSignalSpy settled(screen, &CatalogListScreen::settled);
+        QSignalSpy settled(screen, &RecordListScreen::settled);
         EXPECT_TRUE(settled.wait(5000));
         return screen;
     }
@@ -36,16 +36,16 @@ protected:
     {
         QStringList out;
         for (QWidget* row : nav->top()->findChildren<QWidget*>()) {
-            if (!row->objectName().startsWith(QStringLiteral("catalogRow_")))
+            if (!row->objectName().startsWith(QStringLiteral("recordRow_")))
                 continue;
-            auto* subtitle = row->findChild<QLabel*>(QStringLiteral("catalogRowSubtitle"));
+            auto* subtitle = row->findChild<QLabel*>(QStringLiteral("recordRowSubtitle"));
             out << (subtitle ? subtitle->text() : QString());
         }
         return out;
     }
 };
 
-TEST_F(CatalogListScreensTest, RowsShowTheirSecondLines)
+TEST_F(RecordListScreensTest, RowsShowTheirSecondLines)
 {
     openList<SuppliersScreen>();
     // An active supplier with a phone, an inactive one without: the phone, then "Inactive".
@@ -55,10 +55,10 @@ TEST_F(CatalogListScreensTest, RowsShowTheirSecondLines)
     EXPECT_EQ(subtitles(), QStringList({"pcs", "kg", "l", ""}));
 }
 
-TEST_F(CatalogListScreensTest, BlankNamesAreRefusedInEveryForm)
+TEST_F(RecordListScreensTest, BlankNamesAreRefusedInEveryForm)
 {
     openList<BrandsScreen>();
-    click(find(QStringLiteral("catalogListAdd")));
+    click(find(QStringLiteral("recordListAdd")));
     ASSERT_TRUE(waitFor(QStringLiteral("brandForm")));
     type(QStringLiteral("brandFormNameInput"), QStringLiteral("   "));
     click(find(QStringLiteral("brandFormSave")));
@@ -67,7 +67,7 @@ TEST_F(CatalogListScreensTest, BlankNamesAreRefusedInEveryForm)
     nav->pop();
 
     openList<UnitsScreen>();
-    click(find(QStringLiteral("catalogListAdd")));
+    click(find(QStringLiteral("recordListAdd")));
     ASSERT_TRUE(waitFor(QStringLiteral("unitForm")));
     click(find(QStringLiteral("unitFormSave")));
     EXPECT_EQ(find<FormField>(QStringLiteral("unitFormName"))->error(), QStringLiteral("Required"));
@@ -79,7 +79,7 @@ TEST_F(CatalogListScreensTest, BlankNamesAreRefusedInEveryForm)
             openList<CategoriesScreen>();
         else
             openList<SuppliersScreen>();
-        click(find(QStringLiteral("catalogListAdd")));
+        click(find(QStringLiteral("recordListAdd")));
         ASSERT_TRUE(waitFor(QLatin1String(form)));
         click(find(QLatin1String(form) + QStringLiteral("Save")));
         bool required = false;
@@ -95,14 +95,14 @@ TEST_F(CatalogListScreensTest, BlankNamesAreRefusedInEveryForm)
         EXPECT_NE(r.method, QByteArray("POST")) << r.path.toStdString();
 }
 
-TEST_F(CatalogListScreensTest, AUnitSavedOfflineClosesTheFormAndShowsFromTheCache)
+TEST_F(RecordListScreensTest, AUnitSavedOfflineClosesTheFormAndShowsFromTheCache)
 {
     auto* screen = openList<UnitsScreen>();
     demo->setCatalogListMode(QStringLiteral("units"), DemoTenant::ListMode::unavailable);
-    click(find(QStringLiteral("catalogListAdd")));
+    click(find(QStringLiteral("recordListAdd")));
     type(QStringLiteral("unitFormNameInput"), QStringLiteral("Box"));
     type(QStringLiteral("unitFormSecondInput"), QStringLiteral("bx"));
-    QSignalSpy settled(screen, &CatalogListScreen::settled);
+    QSignalSpy settled(screen, &RecordListScreen::settled);
     click(find(QStringLiteral("unitFormSave")));
     ASSERT_TRUE(settled.wait(5000));
     EXPECT_FALSE(find(QStringLiteral("unitForm")));
@@ -112,10 +112,10 @@ TEST_F(CatalogListScreensTest, AUnitSavedOfflineClosesTheFormAndShowsFromTheCach
     EXPECT_EQ(outbox()[0].entity, QStringLiteral("unit"));
 }
 
-TEST_F(CatalogListScreensTest, DeleteAsksFirstAndARefusalKeepsTheRow)
+TEST_F(RecordListScreensTest, DeleteAsksFirstAndARefusalKeepsTheRow)
 {
     auto* screen = openList<BrandsScreen>();
-    const CatalogListScreen::Row first = screen->rows()[0];
+    const RecordListScreen::Row first = screen->rows()[0];
     // Dismissed without a button: nothing is deleted.
     startDetached(screen->deleteRow(first), "test");
     auto* dialog = waitFor<QDialog>(QStringLiteral("deleteConfirmation"));
@@ -127,53 +127,53 @@ TEST_F(CatalogListScreensTest, DeleteAsksFirstAndARefusalKeepsTheRow)
     EXPECT_EQ(demo->syncRecords(QStringLiteral("brands")).size(), 3u);
 
     demo->setCatalogListMode(QStringLiteral("brands"), DemoTenant::ListMode::refuse);
-    click(screen->findChildren<QWidget*>(QStringLiteral("catalogRowDelete"))[0]);
+    click(screen->findChildren<QWidget*>(QStringLiteral("recordRowDelete"))[0]);
     click(waitFor(QStringLiteral("deleteConfirmationDelete")));
     ASSERT_TRUE(eventually([&] { return snackText() == QStringLiteral("This action is not allowed."); }));
     EXPECT_EQ(screen->rows().size(), 3u);
 
     demo->setCatalogListMode(QStringLiteral("brands"), DemoTenant::ListMode::normal);
-    QSignalSpy settled(screen, &CatalogListScreen::settled);
-    click(screen->findChildren<QWidget*>(QStringLiteral("catalogRowDelete"))[0]);
+    QSignalSpy settled(screen, &RecordListScreen::settled);
+    click(screen->findChildren<QWidget*>(QStringLiteral("recordRowDelete"))[0]);
     click(waitFor(QStringLiteral("deleteConfirmationDelete")));
     ASSERT_TRUE(settled.wait(5000));
     EXPECT_EQ(screen->rows().size(), 2u);
     EXPECT_EQ(demo->syncRecords(QStringLiteral("brands")).size(), 2u);
 }
 
-TEST_F(CatalogListScreensTest, CategoryColourKeptWhenNotInThePalette)
+TEST_F(RecordListScreensTest, CategoryColourKeptWhenNotInThePalette)
 {
     json::Object& drinks = demo->syncRecords(QStringLiteral("categories"))[2].as_object();
     drinks["color"] = "#29B6F6";
     json::Object& bakery = demo->syncRecords(QStringLiteral("categories"))[1].as_object();
     bakery["color"] = "not a colour";
     auto* screen = openList<CategoriesScreen>();
-    click(find(QStringLiteral("catalogRow_3")));
+    click(find(QStringLiteral("recordRow_3")));
     ASSERT_TRUE(waitFor(QStringLiteral("categoryForm")));
     for (QAbstractButton* swatch : find(QStringLiteral("categoryPalette"))->findChildren<QAbstractButton*>())
         EXPECT_FALSE(swatch->isChecked()) << swatch->objectName().toStdString();
-    QSignalSpy settled(screen, &CatalogListScreen::settled);
+    QSignalSpy settled(screen, &RecordListScreen::settled);
     click(find(QStringLiteral("categoryFormSave")));
     ASSERT_TRUE(settled.wait(5000));
     EXPECT_EQ(json::write(server.requestsTo(QStringLiteral("/api/v1/pos/categories/3")).back().jsonBody().as_object().at("color")),
               R"("#29b6f6")");
 
     // An unreadable colour starts the form on the first swatch.
-    click(find(QStringLiteral("catalogRow_2")));
+    click(find(QStringLiteral("recordRow_2")));
     ASSERT_TRUE(waitFor(QStringLiteral("categoryForm")));
     EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("categorySwatch_4f46e5"))->isChecked());
 }
 
-TEST_F(CatalogListScreensTest, TaxRulesListFormAndDefault)
+TEST_F(RecordListScreensTest, TaxRulesListFormAndDefault)
 {
-    auto* screen = show(new TaxesScreen);
-    ASSERT_TRUE(eventually([&] { return screen->rules().size() == 2; }));
-    EXPECT_EQ(find(QStringLiteral("taxRow_1"))->findChild<QLabel*>(QStringLiteral("taxRateBadge"))->text(), QStringLiteral("9%"));
-    EXPECT_EQ(find(QStringLiteral("taxRow_1"))->findChild<QLabel*>(QStringLiteral("taxRowSubtitle"))->text(),
+    auto* screen = openList<TaxesScreen>();
+    ASSERT_EQ(screen->rules().size(), 2u);
+    EXPECT_EQ(find(QStringLiteral("recordRow_1"))->findChild<QLabel*>(QStringLiteral("recordRowBadge"))->text(), QStringLiteral("9%"));
+    EXPECT_EQ(find(QStringLiteral("recordRow_1"))->findChild<QLabel*>(QStringLiteral("recordRowSubtitle"))->text(),
               QStringLiteral("Default · Active"));
 
     // The rate must be a number from 0 to 100 written with a point.
-    click(find(QStringLiteral("taxAdd")));
+    click(find(QStringLiteral("recordListAdd")));
     ASSERT_TRUE(waitFor(QStringLiteral("taxForm")));
     type(QStringLiteral("taxNameInput"), QStringLiteral("Luxury"));
     for (const char* rate : {"-1", "100.5", "7,25", ""}) {
@@ -188,20 +188,20 @@ TEST_F(CatalogListScreensTest, TaxRulesListFormAndDefault)
     type(QStringLiteral("taxRateInput"), QStringLiteral("7.25"));
     click(find(QStringLiteral("taxFormSave")));
     ASSERT_TRUE(eventually([&] { return screen->rules().size() == 3; }));
-    EXPECT_EQ(find(QStringLiteral("taxRow_3"))->findChild<QLabel*>(QStringLiteral("taxRateBadge"))->text(), QStringLiteral("7%"));
+    EXPECT_EQ(find(QStringLiteral("recordRow_3"))->findChild<QLabel*>(QStringLiteral("recordRowBadge"))->text(), QStringLiteral("7%"));
 
     // "Set as default" is offered only for a rule that is not the default.
-    click(find(QStringLiteral("taxRow_1"))->findChild<QWidget*>(QStringLiteral("taxRowMenu")));
+    click(find(QStringLiteral("recordRow_1"))->findChild<QWidget*>(QStringLiteral("recordRowMenu")));
     QMenu* menu = nullptr;
     ASSERT_TRUE(eventually([&] { return (menu = find<QMenu>(QStringLiteral("taxRuleMenu"))) != nullptr; }));
     EXPECT_EQ(menu->actions().size(), 1);
     menu->close();
-    click(find(QStringLiteral("taxRow_3"))->findChild<QWidget*>(QStringLiteral("taxRowMenu")));
+    click(find(QStringLiteral("recordRow_3"))->findChild<QWidget*>(QStringLiteral("recordRowMenu")));
     ASSERT_TRUE(triggerMenu(QStringLiteral("taxRuleMenu"), QStringLiteral("Set as default")));
     ASSERT_TRUE(eventually([&] { return screen->rules().size() == 3 && screen->rules()[2].isDefault; }));
 }
 
-TEST_F(CatalogListScreensTest, CountryImportRunsOnceAtATimeAndSkipsExistingNames)
+TEST_F(RecordListScreensTest, CountryImportRunsOnceAtATimeAndSkipsExistingNames)
 {
     demo->company()["country"] = "IN";
     json::Object& existing = demo->taxRules()[1].as_object();

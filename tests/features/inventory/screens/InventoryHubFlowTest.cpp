@@ -55,7 +55,7 @@ TEST_F(InventoryHubFlowTest, CategoryThenProductWithGeneratedBarcodeAdjustedFoun
     auto* categories = qobject_cast<CategoriesScreen*>(nav->top());
     ASSERT_TRUE(categories);
     ASSERT_TRUE(eventually([&] { return categories->rows().size() == 3; }));
-    click(waitFor(QStringLiteral("catalogListAdd")));
+    click(waitFor(QStringLiteral("recordListAdd")));
     ASSERT_TRUE(waitFor(QStringLiteral("categoryForm")));
     type(QStringLiteral("categoryNameInput"), QStringLiteral("Spices"));
     click(find(QStringLiteral("categorySwatch_10b981")));

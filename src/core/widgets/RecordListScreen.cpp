@@ -1,4 +1,4 @@
-#include "features/catalog_admin/screens/CatalogListScreen.h"
+#include "core/widgets/RecordListScreen.h"
 
 #include "core/api/ApiException.h"
 #include "core/utils/Detached.h"
@@ -25,7 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-const QString CatalogListScreen::deleteMessage = QStringLiteral("This cannot be undone.");
+const QString RecordListScreen::deleteMessage = QStringLiteral("This cannot be undone.");
 
 namespace {
 constexpr char16_t kAdd = 0xe145;
@@ -64,26 +64,27 @@ private:
 };
 } // namespace
 
-CatalogListScreen::CatalogListScreen(const QString& title, const QString& emptyText, const QString& objectName,
-                                     QWidget* parent)
-    : QWidget(parent)
+RecordListScreen::RecordListScreen(const QString& title, const QString& emptyText, const QString& objectName,
+                                   QWidget* parent, const QString& otherFailureText)
+    : QWidget(parent), otherFailureText_(otherFailureText)
 {
     setObjectName(objectName);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new PageTitleBar(title, this));
+    titleBar_ = new PageTitleBar(title, this);
+    column->addWidget(titleBar_);
 
     stack_ = new QStackedWidget;
     loading_ = new LoadingIndicator;
-    loading_->setObjectName(QStringLiteral("catalogListLoading"));
+    loading_->setObjectName(QStringLiteral("recordListLoading"));
     error_ = new ErrorView(QString(), [this] { reload(); });
-    error_->setObjectName(QStringLiteral("catalogListError"));
+    error_->setObjectName(QStringLiteral("recordListError"));
     empty_ = new QLabel(emptyText);
-    empty_->setObjectName(QStringLiteral("catalogListEmpty"));
+    empty_->setObjectName(QStringLiteral("recordListEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     list_ = new QScrollArea;
-    list_->setObjectName(QStringLiteral("catalogList"));
+    list_->setObjectName(QStringLiteral("recordList"));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setWidgetResizable(true);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -94,18 +95,18 @@ CatalogListScreen::CatalogListScreen(const QString& title, const QString& emptyT
     column->addWidget(new DesktopContentArea(stack_, 1400, 32), 1);
 
     auto* add = new FloatingActionButton(kAdd, QStringLiteral("Add"), this);
-    add->setObjectName(QStringLiteral("catalogListAdd"));
-    connect(add, &QPushButton::clicked, this, [this] { startDetached(edit(std::nullopt), "CatalogListScreen.edit"); });
+    add->setObjectName(QStringLiteral("recordListAdd"));
+    connect(add, &QPushButton::clicked, this, [this] { startDetached(edit(std::nullopt), "RecordListScreen.edit"); });
 
     // The first read starts once the subclass is complete.
-    QTimer::singleShot(0, this, &CatalogListScreen::reload);
+    QTimer::singleShot(0, this, &RecordListScreen::reload);
 }
 
-void CatalogListScreen::reload() { startDetached(load(), "CatalogListScreen.load"); }
+void RecordListScreen::reload() { startDetached(load(), "RecordListScreen.load"); }
 
-QCoro::Task<void> CatalogListScreen::load()
+QCoro::Task<void> RecordListScreen::load()
 {
-    QPointer<CatalogListScreen> self(this);
+    QPointer<RecordListScreen> self(this);
     const quint64 generation = ++generation_;
     stack_->setCurrentWidget(loading_);
     std::optional<std::vector<Row>> rows;
@@ -115,8 +116,8 @@ QCoro::Task<void> CatalogListScreen::load()
     } catch (const ApiException& e) {
         message = e.message;
     } catch (const std::exception& e) {
-        qDebug() << "CatalogListScreen.load error:" << e.what();
-        message = QStringLiteral("Something went wrong.");
+        qDebug() << "RecordListScreen.load error:" << e.what();
+        message = otherFailureText_;
     }
     // Only the newest read shows.
     if (!self || generation != generation_)
@@ -131,7 +132,7 @@ QCoro::Task<void> CatalogListScreen::load()
     Q_EMIT settled();
 }
 
-void CatalogListScreen::showRows()
+void RecordListScreen::showRows()
 {
     if (rows_.empty()) {
         stack_->setCurrentWidget(empty_);
@@ -145,20 +146,30 @@ void CatalogListScreen::showRows()
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const Row& row = rows_[i];
         auto* card = new RecordCard;
-        card->setObjectName(QStringLiteral("catalogRow_") + row.id);
+        card->setObjectName(QStringLiteral("recordRow_") + row.id);
         card->setProperty("role", QStringLiteral("card"));
         card->setCursor(Qt::PointingHandCursor);
         const int index = int(i);
-        card->onTap = [this, index] { startDetached(edit(index), "CatalogListScreen.edit"); };
+        card->onTap = [this, index] { startDetached(edit(index), "RecordListScreen.edit"); };
         auto* line = new QHBoxLayout(card);
         line->setContentsMargins(16, 12, 8, 12);
         line->setSpacing(12);
         if (row.hasDot)
             line->addWidget(new Dot(row.dot.value_or(QColor(0x9e, 0x9e, 0x9e))));
+        if (row.badge) {
+            auto* badge = new QLabel(*row.badge);
+            badge->setObjectName(QStringLiteral("recordRowBadge"));
+            badge->setFixedSize(44, 44);
+            badge->setAlignment(Qt::AlignCenter);
+            badge->setStyleSheet(QStringLiteral("background-color: %1; color: %2; border-radius: 22px; border: none; "
+                                                "font-size: 12px; font-weight: bold;")
+                                     .arg(row.badgeFill.name(), row.badgeInk.name()));
+            line->addWidget(badge);
+        }
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* name = new QLabel(row.name);
-        name->setObjectName(QStringLiteral("catalogRowName"));
+        name->setObjectName(QStringLiteral("recordRowName"));
         QFont font = name->font();
         font.setPixelSize(15);
         font.setWeight(QFont::Medium);
@@ -167,23 +178,14 @@ void CatalogListScreen::showRows()
         texts->addWidget(name);
         if (!row.subtitle.isEmpty()) {
             auto* subtitle = new QLabel(row.subtitle);
-            subtitle->setObjectName(QStringLiteral("catalogRowSubtitle"));
+            subtitle->setObjectName(QStringLiteral("recordRowSubtitle"));
             subtitle->setStyleSheet(QStringLiteral("border: none; background: transparent; color: %1; font-size: 13px;")
                                         .arg(theme.secondaryText().name()));
             texts->addWidget(subtitle);
         }
         line->addLayout(texts, 1);
-        auto* remove = new QToolButton;
-        remove->setObjectName(QStringLiteral("catalogRowDelete"));
-        remove->setToolTip(QStringLiteral("Delete"));
-        remove->setAutoRaise(true);
-        remove->setCursor(Qt::PointingHandCursor);
-        remove->setIcon(MaterialIcon::icon(kDeleteOutline, theme.secondaryText(), 22));
-        remove->setIconSize(QSize(22, 22));
-        const Row copy = row;
-        connect(remove, &QToolButton::clicked, this,
-                [this, copy] { startDetached(deleteRow(copy), "CatalogListScreen.deleteRow"); });
-        line->addWidget(remove);
+        if (QWidget* trailing = trailingFor(index))
+            line->addWidget(trailing);
         column->addWidget(card);
     }
     column->addStretch(1);
@@ -192,17 +194,34 @@ void CatalogListScreen::showRows()
     stack_->setCurrentWidget(list_);
 }
 
-QCoro::Task<void> CatalogListScreen::edit(std::optional<int> index)
+QWidget* RecordListScreen::trailingFor(int index) { return deleteButtonFor(rows_[std::size_t(index)]); }
+
+QWidget* RecordListScreen::deleteButtonFor(const Row& row)
 {
-    QPointer<CatalogListScreen> self(this);
+    auto* remove = new QToolButton;
+    remove->setObjectName(QStringLiteral("recordRowDelete"));
+    remove->setToolTip(QStringLiteral("Delete"));
+    remove->setAutoRaise(true);
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setIcon(MaterialIcon::icon(kDeleteOutline, currentTheme().secondaryText(), 22));
+    remove->setIconSize(QSize(22, 22));
+    const Row copy = row;
+    connect(remove, &QToolButton::clicked, this,
+            [this, copy] { startDetached(deleteRow(copy), "RecordListScreen.deleteRow"); });
+    return remove;
+}
+
+QCoro::Task<void> RecordListScreen::edit(std::optional<int> index)
+{
+    QPointer<RecordListScreen> self(this);
     const bool saved = co_await openForm(index);
     if (self && saved)
         reload();
 }
 
-QCoro::Task<void> CatalogListScreen::deleteRow(Row row)
+QCoro::Task<void> RecordListScreen::deleteRow(Row row)
 {
-    QPointer<CatalogListScreen> self(this);
+    QPointer<RecordListScreen> self(this);
     const std::optional<bool> confirmed = co_await confirmDeletion(this, row.name, deleteMessage);
     if (!self || confirmed != true)
         co_return;
