@@ -125,7 +125,7 @@ TEST_F(CatalogListRepositoriesTest, AnAnswerThatLostItsListFailsAndKeepsTheCache
         SCOPED_TRACE(c.name);
         seed(bucketOf(c), R"([{"id": "1", "name": "Kept"}])");
         for (const char* answer : {R"({"success": true})", R"({"success": true, "data": {"x": []}})", R"([1, 2])"}) {
-            server.posRoute("GET", path(c), ServerReply::json(json::parse(answer)));
+            server.posRoute("GET", path(c), ServerReply::json(json::parse(std::string_view(answer))));
             EXPECT_THROW(run(c.read(*api, *store)), json::TypeError) << answer;
         }
         server.posRoute("GET", path(c), ServerReply::json(json::parse(std::string(R"({")") + c.name + R"(": [{"id": 5, "name": 12}]})")));

@@ -74,14 +74,17 @@ TEST_F(InventoryProviderTest, AFailedWriteKeepsItsMessageAndIsNotBusy)
     EXPECT_EQ(provider->products().size(), 7u);
 }
 
-// Against a server that answers 503 for every product write: the writes are queued and count as done, and
+// Against a server that answers 503 for everything under "/inventory": the writes are queued and count as done, and
 // the engine sends them once when the server is back.
 class InventoryProviderOfflineTest : public SyncEngineFixture {
 protected:
     void serverFailsProductWrites()
     {
-        server.route("*", QStringLiteral("/api/v1/pos/inventory/*"),
-                     [](RecordedRequest&) { return ServerReply::json(json::Object{{"message", "Down for maintenance."}}, 503); });
+        const testserver::Handler down = [](RecordedRequest&) {
+            return ServerReply::json(json::Object{{"message", "Down for maintenance."}}, 503);
+        };
+        server.route("*", QStringLiteral("/api/v1/pos/inventory"), down);
+        server.route("*", QStringLiteral("/api/v1/pos/inventory/*"), down);
     }
     // The demo's own routes again, without the failing ones.
     void serverReturns()

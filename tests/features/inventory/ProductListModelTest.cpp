@@ -110,7 +110,7 @@ TEST(ProductListModelTest, PickerRulesMatchCategoryNamesAndLeaveOutServices)
     rules.excludeServices = true;
     ProductListModel model(rules);
     ProductModel part = product("p", "Brake pad", "", "", 4, 0, false, "7");
-    part.categoryName = QStringLiteral("Spares");
+    part.categoryName = QStringLiteral("Parts");
     ProductModel byName = product("n", "Bolt");
     byName.categoryId.reset();
     byName.categoryName = QStringLiteral("7");
@@ -127,7 +127,7 @@ TEST(ProductListModelTest, PickerRulesMatchCategoryNamesAndLeaveOutServices)
     EXPECT_EQ(idsOf(model), QStringList({"p", "n"}));
     model.setSearchQuery(QStringLiteral("oil"));
     EXPECT_EQ(model.filteredCount(), 0); // never listed, whatever the search
-    model.setSearchQuery(QStringLiteral("spar"));
+    model.setSearchQuery(QStringLiteral("part"));
     EXPECT_EQ(idsOf(model), QStringList({"p"})); // found through its category name
     model.setSearchQuery(QString());
     model.setCategory(QStringLiteral("7"));

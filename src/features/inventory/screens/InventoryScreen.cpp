@@ -292,6 +292,7 @@ void InventoryScreen::rebuildCategoryChips()
             chip->setProperty("categoryId", id ? QVariant(*id) : QVariant());
             connect(chip, &QPushButton::clicked, this, [this, id] { provider_->setCategory(id); });
             chipRow_->addWidget(chip);
+            chip->show();
         };
         addChip(QStringLiteral("All"), std::nullopt, QStringLiteral("categoryChipAll"));
         for (const CategoryModel& c : categories)

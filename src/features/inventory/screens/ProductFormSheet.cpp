@@ -48,6 +48,8 @@ QHBoxLayout* pair(QWidget* left, QWidget* right)
 }
 } // namespace
 
+std::function<BarcodeScanner*()> ProductFormSheet::scannerFactory;
+
 ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::optional<ProductModel> product,
                                    QWidget* parent)
     : QWidget(parent), provider_(std::move(provider)), product_(std::move(product))
@@ -345,7 +347,8 @@ QCoro::Task<void> ProductFormSheet::scanBarcode()
     QPointer<QDialog> frame = host ? host->frame() : nullptr;
     if (frame)
         frame->hide();
-    const QVariant code = co_await navigator->pushForResult(new BarcodeScannerScreen);
+    BarcodeScanner* scanner = scannerFactory ? scannerFactory() : nullptr;
+    const QVariant code = co_await navigator->pushForResult(new BarcodeScannerScreen(scanner));
     if (frame)
         frame->show();
     if (!self)

@@ -7,9 +7,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
+class BarcodeScanner;
 class FormField;
 class InventoryProvider;
 class ProductImagePreview;
@@ -28,6 +30,9 @@ public:
     ProductFormSheet(QPointer<InventoryProvider> provider, std::optional<ProductModel> product,
                      QWidget* parent = nullptr);
     ~ProductFormSheet() override;
+
+    // Where scanned codes come from: none uses the machine's camera (tests put a stand-in here).
+    static std::function<BarcodeScanner*()> scannerFactory;
 
     bool isEditing() const { return product_.has_value(); }
     const std::vector<TaxRuleModel>& taxRules() const { return taxRules_; }

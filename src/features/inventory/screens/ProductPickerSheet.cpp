@@ -253,6 +253,7 @@ void ProductPickerSheet::rebuildChips()
             selectCategory(id && category_ == id ? std::nullopt : id);
         });
         chipRow_->addWidget(chip);
+        chip->show();
     };
     addChip(QStringLiteral("All"), std::nullopt, QStringLiteral("productPickerChipAll"));
     for (const CategoryModel& c : categories)

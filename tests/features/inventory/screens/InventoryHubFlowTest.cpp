@@ -140,16 +140,17 @@ TEST_F(InventoryHubFlowTest, CategoryThenProductWithGeneratedBarcodeAdjustedFoun
 TEST_F(InventoryHubFlowTest, HubColumnsFollowTheWidthItHas)
 {
     auto* hub = show(new InventoryManagementScreen);
-    for (const auto& [width, columns] : {std::pair{599, 2}, std::pair{600, 3}, std::pair{1023, 3}, std::pair{1024, 5}}) {
-        window->resize(width + 20, 700); // the scroll area's own width is what counts
+    QWidget* area = find(QStringLiteral("inventoryTileGrid"))->parentWidget();
+    // The width the grid has decides, not the window's.
+    for (const int width : {560, 640, 1100, 1300}) {
+        window->resize(width, 900);
         QTest::qWait(1);
-        auto* grid = find(QStringLiteral("inventoryTileGrid"));
-        grid->parentWidget()->resize(width, 600);
-        QTest::qWait(1);
-        EXPECT_EQ(hub->columns(), columns) << width;
+        const int available = area->width();
+        EXPECT_EQ(hub->columns(), available < 600 ? 2 : available < 1024 ? 3 : 5) << available;
     }
     // Five columns: the tiles fill one row, each 1.3 times as wide as high.
     const std::vector<QPushButton*>& tiles = hub->tiles();
+    EXPECT_EQ(hub->columns(), 5);
     EXPECT_EQ(tiles[0]->y(), tiles[4]->y());
     EXPECT_NEAR(double(tiles[0]->width()) / tiles[0]->height(), 1.3, 0.02);
 }

@@ -28,6 +28,7 @@ protected:
         if (sheet) {
             QSignalSpy loaded(sheet, &ProductPickerSheet::loaded);
             loaded.wait(5000);
+            QTest::qWait(1);
         }
         return sheet;
     }

@@ -2,6 +2,7 @@
 #include "support/CatalogScreenFixture.h"
 
 #include "core/utils/Detached.h"
+#include "core/widgets/FakeBarcodeScanner.h"
 #include "core/widgets/BarcodeScannerScreen.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/ProgressButton.h"
@@ -56,9 +57,9 @@ protected:
 
 TEST_F(ProductSheetsTest, TaxRulePreselectionAndLabels)
 {
-    server.posRoute("GET", "/taxes", ServerReply::json(json::parse(R"({"taxes": [
+    server.posRoute("GET", "/taxes", ServerReply::json(json::parse(std::string_view(R"({"taxes": [
         {"id": 1, "name": "GST 5", "rate": 5}, {"id": 2, "name": "Half", "rate": 12.5},
-        {"id": 3, "name": "GST 18", "rate": 18, "is_default": true}]})")));
+        {"id": 3, "name": "GST 18", "rate": 18, "is_default": true}]})"))));
     const struct {
         std::optional<double> productRate; // none: a new product
         QString chosen;
@@ -184,6 +185,7 @@ TEST_F(ProductSheetsTest, GeneratedImageNeedsANameAndIsSavedWithTheProduct)
 
 TEST_F(ProductSheetsTest, ScannedCodeFillsTheBarcode)
 {
+    ProductFormSheet::scannerFactory = [] { return new FakeBarcodeScanner; };
     auto* sheet = open<ProductFormSheet>(std::optional<ProductModel>());
     ASSERT_TRUE(sheet);
     type(QStringLiteral("productBarcodeInput"), QStringLiteral("111"));
@@ -193,6 +195,7 @@ TEST_F(ProductSheetsTest, ScannedCodeFillsTheBarcode)
     scanner->onDetected({QStringLiteral("4006381333931")});
     ASSERT_TRUE(eventually([&] { return find(QStringLiteral("productFormSheet")) != nullptr; }));
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("productBarcodeInput"))->text(), QStringLiteral("4006381333931"));
+    ProductFormSheet::scannerFactory = nullptr;
 }
 
 TEST_F(ProductSheetsTest, AdjustmentPreviewValidationAndAFailedSave)
