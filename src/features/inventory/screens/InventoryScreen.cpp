@@ -24,6 +24,9 @@
 #include "features/inventory/widgets/ProductTileDelegate.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,6 +66,31 @@ QString chipStyle(bool selected)
              selected ? c.onSecondaryContainer.name() : theme.bodyText().name(),
              selected ? c.secondaryContainer.name() : theme.border().name());
 }
+// The stock cell in the model's colour (red, orange): the window's style rules would paint every cell
+// in the body text colour.
+class StockCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant colour = index.data(Qt::ForegroundRole);
+        if (!colour.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        painter->save();
+        painter->setPen(colour.value<QColor>());
+        painter->drawText(opt.rect.adjusted(12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->restore();
+    }
+};
 } // namespace
 
 InventoryScreen::InventoryScreen(std::optional<QString> filter, QWidget* parent) : QWidget(parent)
@@ -135,6 +163,7 @@ InventoryScreen::InventoryScreen(std::optional<QString> filter, QWidget* parent)
     table_ = new QTableView;
     table_->setObjectName(QStringLiteral("productsTable"));
     table_->setModel(provider_->listModel());
+    table_->setItemDelegateForColumn(ProductListModel::StockColumn, new StockCellDelegate(table_));
     table_->setShowGrid(false);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -285,7 +314,8 @@ void InventoryScreen::rebuildCategoryChips()
             delete item;
         }
         auto addChip = [this](const QString& label, const std::optional<QString>& id, const QString& name) {
-            auto* chip = new QPushButton(label);
+            // "&" would mark a shortcut letter on a button ("Coffee & Tea").
+            auto* chip = new QPushButton(QString(label).replace(u'&', QStringLiteral("&&")));
             chip->setObjectName(name);
             chip->setCheckable(true);
             chip->setCursor(Qt::PointingHandCursor);

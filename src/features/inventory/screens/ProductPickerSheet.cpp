@@ -236,7 +236,7 @@ void ProductPickerSheet::rebuildChips()
         return;
     const AppTheme theme = currentTheme();
     auto addChip = [&](const QString& label, const std::optional<QString>& id, const QString& name) {
-        auto* chip = new QPushButton(label);
+        auto* chip = new QPushButton(QString(label).replace(u'&', QStringLiteral("&&")));
         chip->setObjectName(name);
         chip->setCheckable(true);
         const bool on = id ? category_ == id : !category_;
