@@ -68,6 +68,13 @@ public:
     // The company created by "/auth/register" for this owner e-mail, none when there is none.
     std::optional<json::Object> registeredCompany(const QString& ownerEmail) const;
 
+    // How the catalog list routes ("/brands", "/categories", "/units", "/suppliers" and their records)
+    // answer: normally, refusing with 422, failing with 503, or dropping the connection unanswered.
+    enum class ListMode { normal, refuse, unavailable, drop };
+    void setCatalogListMode(const QString& list, ListMode mode);
+    // Whether the product image generator says it is available.
+    bool aiImageAvailable = true;
+
 private:
     void seed();
 
@@ -87,6 +94,11 @@ private:
     void installStoresRoutes(MerkaTestServer& server);
     // registration metadata, the subdomain check and "/auth/register"
     void installRegistrationRoutes(MerkaTestServer& server);
+    // the catalog lists (brands, categories, units, suppliers) and the product image generator
+    void installInventoryRoutes(MerkaTestServer& server);
+    QHash<QString, ListMode> listModes_;
+    // Marks a write's idempotency key as applied; false when it already was (the write is skipped).
+    bool markApplied(const QString& key);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
