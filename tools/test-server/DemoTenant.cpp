@@ -71,6 +71,8 @@ void DemoTenant::install(MerkaTestServer& server)
     installBootstrapRoutes(server);
     installStoresRoutes(server);
     installRegistrationRoutes(server);
+    installRegisterRoutes(server);
+    installAttendanceRoutes(server);
 }
 
 } // namespace testserver

@@ -68,6 +68,13 @@ public:
     // The company created by "/auth/register" for this owner e-mail, none when there is none.
     std::optional<json::Object> registeredCompany(const QString& ownerEmail) const;
 
+    // The cash register routes answer every request with this status (404 or 500) while it is set.
+    void setRegisterFailure(std::optional<int> status);
+    // The attendance routes answer with an HTML error page of this status while it is set.
+    void setAttendanceHtmlPage(std::optional<int> status) { attendanceHtmlStatus_ = status; }
+    // The PINs of the demo staff, by PIN: the staff member's name.
+    static const QHash<QString, QString>& staffPins();
+
 private:
     void seed();
 
@@ -87,6 +94,10 @@ private:
     void installStoresRoutes(MerkaTestServer& server);
     // registration metadata, the subdomain check and "/auth/register"
     void installRegistrationRoutes(MerkaTestServer& server);
+    // the register shifts of each store, their cash movements, and the cash sales of "/sync-push" while open
+    void installRegisterRoutes(MerkaTestServer& server);
+    // staff clock-in and clock-out by PIN
+    void installAttendanceRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -132,6 +143,12 @@ private:
     struct SyncData;
     std::shared_ptr<SyncData> sync_;
     SyncData& syncData();
+
+    // The register routes' own data, defined with them.
+    struct RegisterData;
+    std::shared_ptr<RegisterData> registers_;
+    RegisterData& registerData();
+    std::optional<int> attendanceHtmlStatus_;
 };
 
 } // namespace testserver
