@@ -1,6 +1,8 @@
 #include "features/cash_register/screens/CashMovementSheet.h"
 
 #include "core/utils/Detached.h"
+#include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialIcon.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/cash_register/CashAmounts.h"
 #include "features/cash_register/CashRegisterProvider.h"
@@ -8,11 +10,31 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QVBoxLayout>
 
 const QString CashMovementSheet::invalidAmountMessage = QStringLiteral("Enter a valid amount.");
 
 namespace {
+
+constexpr char16_t kExpandMore = 0xe5cf;
+
+// The application's style sheet leaves drop-downs without Qt's arrow; this one draws its own.
+class CategoryBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter painter(this);
+        const QPixmap arrow = MaterialIcon::pixmap(kExpandMore, currentTheme().secondaryText(), 20);
+        const QSize size = arrow.deviceIndependentSize().toSize();
+        painter.drawPixmap(QPoint(width() - size.width() - 10, (height() - size.height()) / 2), arrow);
+    }
+};
+
 QString titleFor(const QString& type)
 {
     return type == u"cash_in" ? QStringLiteral("Record cash in") : QStringLiteral("Record cash out");
@@ -28,7 +50,7 @@ CashMovementSheet::CashMovementSheet(CashRegisterProvider& provider, const QStri
     category_ = codes.constFirst();
 
     auto* caption = new QLabel(QStringLiteral("Category"), this);
-    categories_ = new QComboBox(this);
+    categories_ = new CategoryBox(this);
     categories_->setObjectName(QStringLiteral("registerCategory"));
     categories_->setMinimumHeight(40);
     for (const QString& code : codes)

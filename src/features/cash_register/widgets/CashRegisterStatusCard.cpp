@@ -64,7 +64,9 @@ CashRegisterStatusCard::CashRegisterStatusCard(const Texts& texts, QWidget* pare
     cashIn_ = addLine(grid, 2, QStringLiteral("Cash in"), "statusCardCashIn", false);
     cashOut_ = addLine(grid, 3, QStringLiteral("Cash out"), "statusCardCashOut", false);
     auto* divider = new QFrame(this);
-    divider->setProperty("role", QStringLiteral("divider"));
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background-color: %1; border: none;")
+                               .arg((dark ? kDarkBorder : kLightBorder).name()));
     grid->addWidget(divider, 4, 0, 1, 2);
     expectedCash_ = addLine(grid, 5, QStringLiteral("Expected cash"), "statusCardExpectedCash", true);
     column->addLayout(grid);

@@ -188,7 +188,7 @@ PosClockInDialog::PosClockInDialog(ApiClient* api, QString serverBaseUrl, QStrin
     pin_->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     pin_->setMinimumHeight(64);
     QFont pinFont = pin_->font();
-    pinFont.setPixelSize(28);
+    pinFont.setPixelSize(24);
     pinFont.setLetterSpacing(QFont::AbsoluteSpacing, 12);
     pin_->setFont(pinFont);
     pin_->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; color: white; border: 1px solid %2; "
@@ -243,15 +243,24 @@ void PosClockInDialog::showEvent(QShowEvent* event)
     // Over the pages of the window it belongs to, like every dialog of the client.
     QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
     AppNavigator* root = AppNavigator::root();
-    placeOver(root && window && root->window() == window && root->isVisible() ? root : window);
+    area_ = root && window && root->window() == window && root->isVisible() ? root : window;
+    placeOver(area_);
     AdaptiveDialog::showEvent(event);
     pin_->setFocus();
+}
+
+void PosClockInDialog::refit()
+{
+    // The panel takes the height of what it shows now (the message line comes and goes).
+    if (area_ && isVisible())
+        placeOver(area_);
 }
 
 void PosClockInDialog::setMessage(const QString& message)
 {
     message_->setText(message);
     message_->setVisible(!message.isEmpty());
+    refit();
 }
 
 void PosClockInDialog::setBusy(bool busy)
@@ -259,6 +268,7 @@ void PosClockInDialog::setBusy(bool busy)
     busy_ = busy;
     buttons_->setVisible(!busy);
     spinner_->setVisible(busy);
+    refit();
 }
 
 void PosClockInDialog::submitAttendance(const QString& action)

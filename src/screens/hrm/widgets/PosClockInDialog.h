@@ -58,8 +58,10 @@ private:
     QCoro::Task<void> send(QString action, QString pin);
     void setBusy(bool busy);
     void setMessage(const QString& message);
+    void refit();
 
     QPointer<ApiClient> api_;
+    QPointer<QWidget> area_;
     QString serverBaseUrl_;
     QString bearerToken_;
     std::optional<int> storeId_;
