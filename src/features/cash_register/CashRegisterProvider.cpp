@@ -6,9 +6,28 @@
 
 namespace {
 
-// The message of a failure that is not the server's: a fault of the client's own set-up (an unusable server
-// address, for one) that must still end the request as a failure.
-QString messageOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
+// What became of one repository call: its value, or the message of its failure. A failure that is not the
+// server's (a fault of the client's own set-up, such as an unusable server address) must still end the
+// request as a failure, with its own words.
+template <typename T>
+struct Outcome {
+    std::optional<T> value;
+    QString failure;
+};
+
+template <typename T>
+QCoro::Task<Outcome<T>> attempt(QCoro::Task<T> call)
+{
+    Outcome<T> outcome;
+    try {
+        outcome.value.emplace(co_await std::move(call));
+    } catch (const ApiException& e) {
+        outcome.failure = e.message;
+    } catch (const std::exception& e) {
+        outcome.failure = QString::fromUtf8(e.what());
+    }
+    co_return outcome;
+}
 
 } // namespace
 
@@ -17,29 +36,24 @@ CashRegisterProvider::CashRegisterProvider(CashRegisterRepository repository, QO
 {
 }
 
+// Each operation copies the repository into its own frame, so that a request outlives a provider that goes
+// meanwhile; after the answer it touches the provider only when it is still there.
+
 QCoro::Task<void> CashRegisterProvider::loadCurrent()
 {
     QPointer<CashRegisterProvider> self(this);
     status_ = CashRegisterStatus::loading;
     Q_EMIT changed();
-    // The repository is copied into this frame, so the request outlives a provider that goes meanwhile.
     CashRegisterRepository repository = repository_;
-    std::optional<std::optional<CashRegisterModel>> found;
-    std::optional<QString> failure;
-    try {
-        found.emplace(co_await repository.fetchCurrent());
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception& e) {
-        failure = messageOf(e);
-    }
+    auto call = repository.fetchCurrent();
+    Outcome<std::optional<CashRegisterModel>> outcome = co_await attempt(std::move(call));
     if (!self)
         co_return;
-    if (found) {
-        current_ = std::move(*found);
+    if (outcome.value) {
+        current_ = std::move(*outcome.value);
         status_ = CashRegisterStatus::loaded;
     } else {
-        error_ = failure;
+        error_ = outcome.failure;
         status_ = CashRegisterStatus::error;
     }
     Q_EMIT changed();
@@ -51,22 +65,15 @@ QCoro::Task<void> CashRegisterProvider::loadHistory()
     historyStatus_ = HistoryStatus::loading;
     Q_EMIT changed();
     CashRegisterRepository repository = repository_;
-    std::optional<std::vector<CashRegisterModel>> found;
-    std::optional<QString> failure;
-    try {
-        found.emplace(co_await repository.fetchHistory());
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception& e) {
-        failure = messageOf(e);
-    }
+    auto call = repository.fetchHistory();
+    Outcome<std::vector<CashRegisterModel>> outcome = co_await attempt(std::move(call));
     if (!self)
         co_return;
-    if (found) {
-        history_ = std::move(*found);
+    if (outcome.value) {
+        history_ = std::move(*outcome.value);
         historyStatus_ = HistoryStatus::loaded;
     } else {
-        historyError_ = failure;
+        historyError_ = outcome.failure;
         historyStatus_ = HistoryStatus::error;
     }
     Q_EMIT changed();
@@ -79,9 +86,10 @@ void CashRegisterProvider::beginSubmit()
     Q_EMIT changed();
 }
 
-void CashRegisterProvider::failSubmit(const QString& message)
+void CashRegisterProvider::endSubmit(const std::optional<QString>& failure)
 {
-    submitError_ = message;
+    if (failure)
+        submitError_ = failure;
     isSubmitting_ = false;
     Q_EMIT changed();
 }
@@ -91,25 +99,15 @@ QCoro::Task<bool> CashRegisterProvider::openRegister(double openingFloat, QStrin
     QPointer<CashRegisterProvider> self(this);
     beginSubmit();
     CashRegisterRepository repository = repository_;
-    std::optional<CashRegisterModel> opened;
-    QString failure;
-    try {
-        opened.emplace(co_await repository.openRegister(openingFloat, std::move(notes)));
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception& e) {
-        failure = messageOf(e);
-    }
+    auto call = repository.openRegister(openingFloat, std::move(notes));
+    Outcome<CashRegisterModel> outcome = co_await attempt(std::move(call));
+    const bool opened = outcome.value.has_value();
     if (!self)
-        co_return opened.has_value();
-    if (!opened) {
-        failSubmit(failure);
-        co_return false;
-    }
-    current_ = std::move(opened);
-    isSubmitting_ = false;
-    Q_EMIT changed();
-    co_return true;
+        co_return opened;
+    if (opened)
+        current_ = std::move(outcome.value);
+    endSubmit(opened ? std::nullopt : std::optional<QString>(outcome.failure));
+    co_return opened;
 }
 
 QCoro::Task<std::optional<CashRegisterModel>> CashRegisterProvider::closeRegister(double counted, QString notes)
@@ -119,26 +117,14 @@ QCoro::Task<std::optional<CashRegisterModel>> CashRegisterProvider::closeRegiste
     QPointer<CashRegisterProvider> self(this);
     beginSubmit();
     CashRegisterRepository repository = repository_;
-    const QString id = current_->id;
-    std::optional<CashRegisterModel> closed;
-    QString failure;
-    try {
-        closed.emplace(co_await repository.closeRegister(id, counted, std::move(notes)));
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception& e) {
-        failure = messageOf(e);
-    }
+    auto call = repository.closeRegister(current_->id, counted, std::move(notes));
+    Outcome<CashRegisterModel> outcome = co_await attempt(std::move(call));
     if (!self)
-        co_return closed;
-    if (!closed) {
-        failSubmit(failure);
-        co_return std::nullopt;
-    }
-    current_.reset();
-    isSubmitting_ = false;
-    Q_EMIT changed();
-    co_return closed;
+        co_return std::move(outcome.value);
+    if (outcome.value)
+        current_.reset();
+    endSubmit(outcome.value ? std::nullopt : std::optional<QString>(outcome.failure));
+    co_return std::move(outcome.value);
 }
 
 QCoro::Task<bool> CashRegisterProvider::recordTransaction(QString type, QString category, double amount,
@@ -149,24 +135,12 @@ QCoro::Task<bool> CashRegisterProvider::recordTransaction(QString type, QString 
     QPointer<CashRegisterProvider> self(this);
     beginSubmit();
     CashRegisterRepository repository = repository_;
-    const QString id = current_->id;
-    bool recorded = false;
-    QString failure;
-    try {
-        co_await repository.recordTransaction(id, std::move(type), std::move(category), amount, std::move(reason));
-        recorded = true;
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception& e) {
-        failure = messageOf(e);
-    }
-    if (!self)
-        co_return recorded;
-    if (!recorded) {
-        failSubmit(failure);
-        co_return false;
-    }
-    isSubmitting_ = false;
-    Q_EMIT changed();
-    co_return true;
+    auto call = repository.recordTransaction(current_->id, std::move(type), std::move(category), amount,
+                                             std::move(reason));
+    // The movement itself is not kept, and the shift is not read again.
+    Outcome<CashRegisterTransactionModel> outcome = co_await attempt(std::move(call));
+    const bool recorded = outcome.value.has_value();
+    if (self)
+        endSubmit(recorded ? std::nullopt : std::optional<QString>(outcome.failure));
+    co_return recorded;
 }

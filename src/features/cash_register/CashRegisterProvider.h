@@ -51,7 +51,8 @@ Q_SIGNALS:
 
 private:
     void beginSubmit();
-    void failSubmit(const QString& message);
+    // The running submission ended; with a failure, its message becomes submitError.
+    void endSubmit(const std::optional<QString>& failure);
 
     CashRegisterRepository repository_;
     CashRegisterStatus status_ = CashRegisterStatus::loading;

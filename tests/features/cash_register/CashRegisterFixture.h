@@ -11,7 +11,28 @@
 
 #include <functional>
 
-// The demo tenant of a fresh test server, signed in, with the requests to one path easy to read.
+// The bodies of the POSTs the server received for a path under the point-of-sale API, as sent.
+inline QList<QByteArray> postsTo(const testserver::MerkaTestServer& server, const QString& posPath)
+{
+    QList<QByteArray> bodies;
+    for (const auto& r : server.requestsTo(QStringLiteral("/api/v1/pos") + posPath)) {
+        if (r.method == "POST")
+            bodies << r.body;
+    }
+    return bodies;
+}
+
+// The text of the message bar shown anywhere: in a window, or in a dialog over it.
+inline QString visibleSnack()
+{
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->objectName() == u"snackBarText" && w->isVisible())
+            return static_cast<QLabel*>(w)->text();
+    }
+    return {};
+}
+
+// The demo tenant of a fresh test server, signed in.
 class CashRegisterFixture : public ApiTestFixture {
 protected:
     void SetUp() override
@@ -22,17 +43,7 @@ protected:
     }
 
     CashRegisterRepository repository() { return CashRegisterRepository(*api); }
-
-    // The bodies of the POSTs to a path under the point-of-sale API, as sent.
-    QList<QByteArray> postsTo(const QString& posPath) const
-    {
-        QList<QByteArray> bodies;
-        for (const auto& r : server.requestsTo(QStringLiteral("/api/v1/pos") + posPath)) {
-            if (r.method == "POST")
-                bodies << r.body;
-        }
-        return bodies;
-    }
+    QList<QByteArray> postsTo(const QString& posPath) const { return ::postsTo(server, posPath); }
 
     static bool eventually(const std::function<bool()>& done, int ms = 5000)
     {
@@ -40,16 +51,6 @@ protected:
         while (!done() && !deadline.hasExpired())
             QTest::qWait(10);
         return done();
-    }
-
-    // The text of the message bar shown anywhere (in the window or in a dialog over it).
-    static QString visibleSnack()
-    {
-        for (QWidget* w : QApplication::allWidgets()) {
-            if (w->objectName() == u"snackBarText" && w->isVisible())
-                return static_cast<QLabel*>(w)->text();
-        }
-        return {};
     }
 
     testserver::DemoTenant demo;

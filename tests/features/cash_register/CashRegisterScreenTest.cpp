@@ -1,4 +1,5 @@
 #include "CashRegisterFixture.h"
+#include "support/AuthScreenFixture.h"
 
 #include "core/providers/AppProviders.h"
 #include "core/widgets/AppNavigator.h"
@@ -26,32 +27,18 @@ const QString kCurrent = QStringLiteral("/cash-register/current");
 
 json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
-class CashRegisterScreenTest : public CashRegisterFixture {
+// The screen in the window of the page fixture, on the demo tenant, signed in.
+class CashRegisterScreenTest : public AuthScreenFixture {
 protected:
     void SetUp() override
     {
-        CashRegisterFixture::SetUp();
-        AppProviders::Given given;
-        given.preferences = prefs.get();
-        given.api = api.get();
-        providers = std::make_unique<AppProviders>(given);
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 800);
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new AppNavigator(window.get());
-        layout->addWidget(nav);
-        AppNavigator::setRoot(nav);
+        AuthScreenFixture::SetUp();
+        setToken(demo->issueToken());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    void TearDown() override
-    {
-        AppNavigator::setRoot(nullptr);
-        window.reset();
-        providers.reset();
-    }
+    QList<QByteArray> postsTo(const QString& posPath) const { return ::postsTo(server, posPath); }
 
     CashRegisterScreen* openScreen()
     {
@@ -102,9 +89,6 @@ protected:
         return l ? l->text() : QString();
     }
 
-    std::unique_ptr<AppProviders> providers;
-    std::unique_ptr<QWidget> window;
-    AppNavigator* nav = nullptr;
 };
 
 // A whole shift through the real widgets: open with a float, a cash sale, cash in and out, and the close
@@ -184,11 +168,11 @@ TEST_F(CashRegisterScreenTest, UnreadableAnswerEndsInTheErrorView)
 
 TEST_F(CashRegisterScreenTest, ServerFailureShowsItsMessageAndRetryRecovers)
 {
-    demo.setRegisterFailure(404);
+    demo->setRegisterFailure(404);
     CashRegisterScreen* screen = openScreen();
     ASSERT_TRUE(eventually([&] { return shown(screen) == u"errorView"; }));
     EXPECT_EQ(screen->findChild<ErrorView*>()->message(), QStringLiteral("Cash register not found."));
-    demo.setRegisterFailure(std::nullopt);
+    demo->setRegisterFailure(std::nullopt);
     click(QStringLiteral("errorViewRetry"));
     ASSERT_TRUE(eventually([&] { return label(QStringLiteral("registerNoneText")) == u"No cash register is open."; }));
 }
