@@ -9,6 +9,7 @@
 #include "features/auth/screens/AuthGate.h"
 #include "features/auth/screens/LoginScreen.h"
 #include "features/inventory/screens/InventoryScreen.h"
+#include "features/cash_register/screens/CashRegisterScreen.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -78,6 +79,7 @@ void MerkaPosApp::defineRoutes()
             return new InventoryScreen(InventoryScreen::filterOf(settings.arguments));
         });
     }
+    CashRegisterScreen::defineRoute();
 }
 
 QStringList MerkaPosApp::supportedLocales(const QString& current)

@@ -72,6 +72,8 @@ void DemoTenant::install(MerkaTestServer& server)
     installStoresRoutes(server);
     installRegistrationRoutes(server);
     installInventoryRoutes(server);
+    installRegisterRoutes(server);
+    installAttendanceRoutes(server);
 }
 
 } // namespace testserver

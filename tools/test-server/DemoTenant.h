@@ -74,6 +74,12 @@ public:
     void setCatalogListMode(const QString& list, ListMode mode);
     // Whether the product image generator says it is available.
     bool aiImageAvailable = true;
+    // The cash register routes answer every request with this status (404 or 500) while it is set.
+    void setRegisterFailure(std::optional<int> status);
+    // The attendance routes answer with an HTML error page of this status while it is set.
+    void setAttendanceHtmlPage(std::optional<int> status) { attendanceHtmlStatus_ = status; }
+    // The PINs of the demo staff, by PIN: the staff member's name.
+    static const QHash<QString, QString>& staffPins();
 
 private:
     void seed();
@@ -99,6 +105,10 @@ private:
     QHash<QString, ListMode> listModes_;
     // Marks a write's idempotency key as applied; false when it already was (the write is skipped).
     bool markApplied(const QString& key);
+    // the register shifts of each store, their cash movements, and the cash sales of "/sync-push" while open
+    void installRegisterRoutes(MerkaTestServer& server);
+    // staff clock-in and clock-out by PIN
+    void installAttendanceRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -144,6 +154,12 @@ private:
     struct SyncData;
     std::shared_ptr<SyncData> sync_;
     SyncData& syncData();
+
+    // The register routes' own data, defined with them.
+    struct RegisterData;
+    std::shared_ptr<RegisterData> registers_;
+    RegisterData& registerData();
+    std::optional<int> attendanceHtmlStatus_;
 };
 
 } // namespace testserver
