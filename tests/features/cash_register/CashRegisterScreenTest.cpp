@@ -199,9 +199,8 @@ TEST_F(CashRegisterScreenTest, MissingFiguresFallBackToTheFloat)
         CashRegisterScreen* screen = openScreen();
         ASSERT_TRUE(eventually([&] {
             return server.requestsTo(QStringLiteral("/api/v1/pos/cash-register/9")).size() == 1 &&
-                   shown(screen) == u"registerOpenShift";
+                   shown(screen) == u"registerOpenShift" && !screen->metricsLoading();
         }));
-        QTest::qWait(20);
         EXPECT_EQ(label(QStringLiteral("statusCardSales")), QStringLiteral("$0.00"));
         EXPECT_EQ(label(QStringLiteral("statusCardCashIn")), QStringLiteral("$0.00"));
         EXPECT_EQ(label(QStringLiteral("statusCardExpectedCash")), QStringLiteral("$75.00"));
@@ -212,6 +211,13 @@ TEST_F(CashRegisterScreenTest, MissingFiguresFallBackToTheFloat)
         EXPECT_EQ(find(QStringLiteral("registerMetricsWarning")) != nullptr, c.warned);
         click(QStringLiteral("registerSheetCancel"));
         ASSERT_TRUE(eventually([&] { return find(QStringLiteral("closeRegisterSheet")) == nullptr; }));
+        // The closed dialog asks for the figures again (unless they failed); that request must be over
+        // before the next case counts its own.
+        const size_t detailRequests = c.warned ? 1 : 2;
+        ASSERT_TRUE(eventually([&] {
+            return server.requestsTo(QStringLiteral("/api/v1/pos/cash-register/9")).size() == detailRequests &&
+                   !screen->metricsLoading();
+        }));
         nav->pop();
     }
 }

@@ -238,8 +238,8 @@ void CashRegisterScreen::render()
                      money_.format(figure(CashRegisterDetail::cashInKey)),
                      money_.format(figure(CashRegisterDetail::cashOutKey)), money_.format(expectedCash())});
     stack_->setCurrentWidget(open_);
-    // A shift without figures fetches them just after this, once.
-    if (!metrics_ && !metricsLoading_) {
+    // A shift without figures fetches them just after this, once: after a failure only a refresh asks again.
+    if (!metrics_ && !metricsLoading_ && !metricsFailed_) {
         metricsLoading_ = true;
         QTimer::singleShot(0, this, [this] { startDetached(refreshMetrics(), "CashRegisterScreen metrics"); });
     }

@@ -37,6 +37,8 @@ public:
     CashRegisterProvider* provider() const { return provider_; }
     // The open shift's figures as last loaded; none before they arrive or after the close dialog.
     const std::optional<json::Object>& metrics() const { return metrics_; }
+    // Whether the open shift's figures are on their way.
+    bool metricsLoading() const { return metricsLoading_; }
     // The expected cash the card shows: the server's figure, else the opening float.
     double expectedCash() const;
 
