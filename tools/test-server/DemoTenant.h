@@ -87,6 +87,9 @@ private:
     void installStoresRoutes(MerkaTestServer& server);
     // registration metadata, the subdomain check and "/auth/register"
     void installRegistrationRoutes(MerkaTestServer& server);
+    // staff with invitations and permission grids, the web sessions ("/devices"), the signed-in user's
+    // password change and the storefront domain configuration
+    void installStaffRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -132,6 +135,11 @@ private:
     struct SyncData;
     std::shared_ptr<SyncData> sync_;
     SyncData& syncData();
+
+    // The staff routes' own data, defined with them.
+    struct StaffData;
+    std::shared_ptr<StaffData> staff_;
+    StaffData& staffData();
 };
 
 } // namespace testserver

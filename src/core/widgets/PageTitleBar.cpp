@@ -46,6 +46,14 @@ PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(pare
 
 QString PageTitleBar::title() const { return title_->text(); }
 
+void PageTitleBar::setTitle(const QString& title) { title_->setText(title); }
+
+void PageTitleBar::addTrailing(QWidget* widget)
+{
+    widget->setParent(this);
+    layout()->addWidget(widget);
+}
+
 void PageTitleBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -12,7 +12,10 @@ public:
     explicit PageTitleBar(const QString& title, QWidget* parent = nullptr);
 
     QString title() const;
+    void setTitle(const QString& title);
     QToolButton* backButton() const { return back_; }
+    // Puts an action (a refresh or menu button) at the end of the bar, after the ones added before.
+    void addTrailing(QWidget* widget);
 
 protected:
     void showEvent(QShowEvent* event) override;
