@@ -10,6 +10,8 @@
 #include "features/auth/screens/LoginScreen.h"
 #include "features/settings/screens/ServerAddressScreen.h"
 #include "features/stores/screens/StoreManagementScreen.h"
+#include "features/inventory/screens/InventoryScreen.h"
+#include "features/cash_register/screens/CashRegisterScreen.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -77,6 +79,13 @@ void MerkaPosApp::defineRoutes()
         AppRouter::define(QString::fromLatin1(name), [](const RouteSettings&) { return new ServerAddressScreen; });
     AppRouter::define(QStringLiteral("settings/store/branches"),
                       [](const RouteSettings&) { return new StoreManagementScreen; });
+    // The product list, filtered by the arguments' "filter" ("low_stock") when they are a map.
+    for (const char* name : {"inventory", "products", "product", "stock"}) {
+        AppRouter::define(QLatin1String(name), [](const RouteSettings& settings) {
+            return new InventoryScreen(InventoryScreen::filterOf(settings.arguments));
+        });
+    }
+    CashRegisterScreen::defineRoute();
 }
 
 QStringList MerkaPosApp::supportedLocales(const QString& current)

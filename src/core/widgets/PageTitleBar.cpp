@@ -48,10 +48,18 @@ QString PageTitleBar::title() const { return title_->text(); }
 
 void PageTitleBar::setTitle(const QString& title) { title_->setText(title); }
 
-void PageTitleBar::addTrailing(QWidget* widget)
+QToolButton* PageTitleBar::addAction(char16_t icon, const QString& toolTip, const QString& objectName)
 {
-    widget->setParent(this);
-    layout()->addWidget(widget);
+    auto* button = new QToolButton(this);
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(24, 24));
+    button->setIcon(MaterialIcon::icon(icon, currentTheme().strongText(), 24));
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setCursor(Qt::PointingHandCursor);
+    layout()->addWidget(button);
+    return button;
 }
 
 void PageTitleBar::showEvent(QShowEvent* event)

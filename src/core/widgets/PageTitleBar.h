@@ -14,8 +14,8 @@ public:
     QString title() const;
     void setTitle(const QString& title);
     QToolButton* backButton() const { return back_; }
-    // Puts an action (a refresh or menu button) at the end of the bar, after the ones added before.
-    void addTrailing(QWidget* widget);
+    // An icon button at the end of the bar (after earlier ones), with its tooltip; the caller connects it.
+    QToolButton* addAction(char16_t icon, const QString& toolTip, const QString& objectName = {});
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,18 +3,13 @@
 #include "core/widgets/LoadingIndicator.h"
 
 #include <QPainter>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
-namespace {
-constexpr int kRing = 20;
-constexpr qreal kStroke = 2;
-} // namespace
-
-ProgressButton::ProgressButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+ProgressButton::ProgressButton(const QString& text, QWidget* parent, int ringSize)
+    : QPushButton(text, parent), label_(text), ringSize_(ringSize)
 {
-    spin_.setInterval(16);
-    connect(&spin_, &QTimer::timeout, this, [this] {
+    setCursor(Qt::PointingHandCursor);
+    timer_.setInterval(16);
+    connect(&timer_, &QTimer::timeout, this, [this] {
         angle_ = LoadingIndicator::nextAngle(angle_);
         update();
     });
@@ -22,33 +17,34 @@ ProgressButton::ProgressButton(const QString& text, QWidget* parent) : QPushButt
 
 void ProgressButton::setBusy(bool busy)
 {
-    if (busy == busy_)
+    if (busy_ == busy)
         return;
     busy_ = busy;
-    if (busy) {
-        enabledBefore_ = isEnabled();
-        setEnabled(false);
-        spin_.start();
-    } else {
-        spin_.stop();
-        setEnabled(enabledBefore_);
-    }
-    update();
+    // The label goes while the ring shows, so the button keeps its size and reads as busy to assistive tools.
+    setText(busy ? QString() : label_);
+    setAccessibleDescription(busy ? QStringLiteral("Working") : QString());
+    setEnabled(!busy && actionEnabled_);
+    if (busy)
+        timer_.start();
+    else
+        timer_.stop();
+}
+
+void ProgressButton::setActionEnabled(bool enabled)
+{
+    actionEnabled_ = enabled;
+    setEnabled(!busy_ && actionEnabled_);
 }
 
 void ProgressButton::paintEvent(QPaintEvent* event)
 {
-    if (!busy_) {
-        QPushButton::paintEvent(event);
+    QPushButton::paintEvent(event);
+    if (!busy_)
         return;
-    }
-    // The button's own face without its label and icon, then the ring where they were.
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    option.icon = QIcon();
-    painter.drawControl(QStyle::CE_PushButton, option);
-    const QRectF area(width() / 2.0 - kRing / 2.0, height() / 2.0 - kRing / 2.0, kRing, kRing);
-    LoadingIndicator::paintRing(painter, area, ringColor_, kStroke, angle_);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF ring((width() - ringSize_) / 2.0, (height() - ringSize_) / 2.0, ringSize_, ringSize_);
+    const bool filled = property("variant").toString().isEmpty() && !isFlat();
+    LoadingIndicator::paintRing(p, ring, filled ? QColor(Qt::white) : palette().color(QPalette::Highlight), 2.0,
+                                angle_);
 }

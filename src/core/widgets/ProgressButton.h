@@ -1,28 +1,27 @@
 #pragma once
-#include <QColor>
 #include <QPushButton>
 #include <QTimer>
 
-// A push button that stands for a request while it runs: busy, it is disabled and shows a small turning
-// ring in place of its label and icon, keeping its size so the form around it does not jump.
+// A button that, while its action runs, is disabled and shows a small turning ring in place of its label.
 class ProgressButton : public QPushButton {
     Q_OBJECT
 public:
-    explicit ProgressButton(const QString& text, QWidget* parent = nullptr);
+    // `ringSize`: the ring's diameter (20 for the full-width form buttons, 18 in dialogs).
+    explicit ProgressButton(const QString& text, QWidget* parent = nullptr, int ringSize = 20);
 
-    // Busy disables the button; leaving busy gives back the enabled state it had before.
     void setBusy(bool busy);
     bool isBusy() const { return busy_; }
-    // The ring's colour: white by default, for filled buttons.
-    void setRingColor(const QColor& colour) { ringColor_ = colour; }
+    // Enabled only when not busy and `enabled`.
+    void setActionEnabled(bool enabled);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString label_;
     bool busy_ = false;
-    bool enabledBefore_ = true;
-    QColor ringColor_ = Qt::white;
-    QTimer spin_;
+    bool actionEnabled_ = true;
+    int ringSize_;
     int angle_ = 0;
+    QTimer timer_;
 };

@@ -114,13 +114,8 @@ StoreDomainScreen::StoreDomainScreen(ApiClient* api, QWidget* parent) : QWidget(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new PageTitleBar(QStringLiteral("Storefront Domain & URLs"), this);
-    auto* refresh = new QToolButton;
-    refresh->setObjectName(QStringLiteral("storeDomainRefresh"));
-    refresh->setAutoRaise(true);
-    refresh->setIcon(MaterialIcon::icon(kRefresh, currentTheme().strongText(), 22));
-    refresh->setToolTip(QStringLiteral("Refresh"));
+    QToolButton* refresh = bar->addAction(kRefresh, QStringLiteral("Refresh"), QStringLiteral("storeDomainRefresh"));
     connect(refresh, &QToolButton::clicked, this, &StoreDomainScreen::reload);
-    bar->addTrailing(refresh);
     layout->addWidget(bar);
 
     stack_ = new QStackedWidget(this);

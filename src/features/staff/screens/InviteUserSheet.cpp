@@ -151,7 +151,7 @@ QWidget* InviteUserSheet::buildForm()
 
     submit_ = new ProgressButton(QStringLiteral("Send invitation"), form);
     submit_->setObjectName(QStringLiteral("inviteSubmit"));
-    submit_->setEnabled(!roles_.empty());
+    submit_->setActionEnabled(!roles_.empty());
     connect(submit_, &QPushButton::clicked, this, &InviteUserSheet::submit);
     column->addWidget(submit_);
     column->addStretch(1);

@@ -81,13 +81,8 @@ StaffScreen::StaffScreen(ApiClient* api, QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new PageTitleBar(QStringLiteral("Staff & Access"), this);
-    rolesButton_ = new QToolButton;
-    rolesButton_->setObjectName(QStringLiteral("manageRolesButton"));
-    rolesButton_->setAutoRaise(true);
-    rolesButton_->setToolTip(QStringLiteral("Manage Roles"));
-    rolesButton_->setIcon(MaterialIcon::icon(kAdminPanel, theme.strongText(), 22));
+    rolesButton_ = bar->addAction(kAdminPanel, QStringLiteral("Manage Roles"), QStringLiteral("manageRolesButton"));
     connect(rolesButton_, &QToolButton::clicked, this, &StaffScreen::manageRoles);
-    bar->addTrailing(rolesButton_);
     layout->addWidget(bar);
 
     stack_ = new QStackedWidget(this);
