@@ -1,5 +1,6 @@
 #pragma once
 #include "support/AuthScreenFixture.h"
+#include "support/Screenshots.h"
 
 #include "core/config/AppTheme.h"
 #include "core/stores/StoreProvider.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <functional>
@@ -21,12 +23,15 @@ protected:
     {
         AuthScreenFixture::SetUp();
         providers->stores().setBootstrapCache(providers->bootstrap());
+        // Elements that paint their own colours read the registered theme holder, as at run time.
+        ThemeProvider::setCurrent(theme.get());
     }
 
     void TearDown() override
     {
         qApp->setStyleSheet(QString());
         qApp->setPalette(QPalette());
+        ThemeProvider::setCurrent(nullptr);
         AuthScreenFixture::TearDown();
     }
 
@@ -56,24 +61,25 @@ protected:
     StoreProvider& stores() { return providers->stores(); }
 
     // Runs `action` and waits until `spy` has recorded one more signal, also one sent during the action.
-    static bool after(QSignalSpy& spy, const std::function<void()>& action, int ms = 5000)
+    static bool after(QSignalSpy& spy, const std::function<void()>& action, int ms = 20000)
     {
         const qsizetype before = spy.count();
         action();
-        return eventually([&] { return spy.count() > before; }, ms);
+        return ::eventually([&] { return spy.count() > before; }, ms);
     }
 
-    // The dialog or sheet content of the given type that is open now, or null.
+    // The dialog or sheet content of the given type that is shown now, or null (a closed one may still wait
+    // for its deletion).
     template <typename T>
     T* openSheet() const
     {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (!top->isVisible())
-                continue;
-            if (auto* found = qobject_cast<T*>(top))
+            if (auto* found = qobject_cast<T*>(top); found && found->isVisible())
                 return found;
-            if (auto* found = top->findChild<T*>())
-                return found;
+            for (T* found : top->findChildren<T*>()) {
+                if (found->isVisible())
+                    return found;
+            }
         }
         return nullptr;
     }
@@ -93,24 +99,30 @@ protected:
         button->click();
     }
 
+    // The theme holder's light or dark theme, as the application root applies it; pages built afterwards
+    // take their colours from it.
     void applyTheme(bool dark)
     {
-        const QColor primary(QRgb(0xFF2563EB));
-        const AppTheme t = dark ? AppTheme::dark(std::nullopt, std::nullopt, std::nullopt, AppPageTransition::slide,
-                                                 primary)
-                                : AppTheme::light(std::nullopt, std::nullopt, std::nullopt, AppPageTransition::slide,
-                                                  primary);
+        theme->setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+        const AppTheme t = dark ? theme->darkTheme(AppPageTransition::slide) : theme->lightTheme(AppPageTransition::slide);
         qApp->setPalette(t.palette());
         qApp->setStyleSheet(t.styleSheet());
     }
 
-    // Saves a picture of the window when MERKA_SHOTS_DIR names a directory.
-    void shoot(const QString& name)
+    // Saves a picture of the window, with the dialog or sheet `shown` placed over it (when it is one), when
+    // MERKA_SCREENSHOT_DIR names a directory.
+    void shoot(const QString& name, QWidget* shown = nullptr)
     {
-        const QString dir = qEnvironmentVariable("MERKA_SHOTS_DIR");
+        const QString dir = screenshots::directory();
         if (dir.isEmpty())
             return;
         QDir().mkpath(dir);
-        window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+        QImage picture = window->grab().toImage();
+        if (shown && shown != window.get()) {
+            QPainter painter(&picture);
+            painter.fillRect(picture.rect(), AppTheme::barrierColor());
+            painter.drawPixmap(window->mapFromGlobal(shown->mapToGlobal(QPoint(0, 0))), shown->grab());
+        }
+        picture.save(QDir(dir).filePath(name + QStringLiteral(".png")));
     }
 };

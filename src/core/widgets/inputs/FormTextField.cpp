@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -16,18 +17,21 @@ FormTextField::FormTextField(const QString& objectName, const QString& label, Ru
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     if (!label.isEmpty()) {
-        auto* caption = new QLabel(label, this);
-        caption->setObjectName(objectName + QStringLiteral("Label"));
-        QFont font = caption->font();
-        font.setPixelSize(13);
-        font.setWeight(QFont::DemiBold);
-        caption->setFont(font);
-        column->addWidget(caption);
+        QLabel* shown = caption(label, this);
+        shown->setObjectName(objectName + QStringLiteral("Label"));
+        column->addWidget(shown);
     }
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
     input_ = new QLineEdit(this);
     input_->setObjectName(objectName);
     input_->setMinimumHeight(42);
-    column->addWidget(input_);
+    row->addWidget(input_, 1);
+    suffix_ = new QLabel(this);
+    suffix_->setObjectName(objectName + QStringLiteral("Suffix"));
+    suffix_->hide();
+    row->addWidget(suffix_);
+    column->addLayout(row);
     line_ = new QLabel(this);
     line_->setObjectName(objectName + QStringLiteral("Error"));
     line_->setWordWrap(true);
@@ -41,6 +45,16 @@ void FormTextField::setText(const QString& text) { input_->setText(text); }
 
 void FormTextField::setHint(const QString& hint) { input_->setPlaceholderText(hint); }
 
+QLabel* FormTextField::caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(13);
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    return label;
+}
+
 void FormTextField::setHelper(const QString& helper)
 {
     helper_ = helper;
@@ -50,9 +64,17 @@ void FormTextField::setHelper(const QString& helper)
 void FormTextField::setLeadingIcon(char16_t icon)
 {
     icon_ = icon;
-    for (QAction* action : input_->actions())
-        input_->removeAction(action);
-    input_->addAction(MaterialIcon::icon(icon, currentTheme().secondaryText(), 20), QLineEdit::LeadingPosition);
+    const QIcon drawn = MaterialIcon::icon(icon, currentTheme().secondaryText(), 20);
+    if (leading_)
+        leading_->setIcon(drawn);
+    else
+        leading_ = input_->addAction(drawn, QLineEdit::LeadingPosition);
+}
+
+void FormTextField::setSuffix(const QString& suffix)
+{
+    suffix_->setText(suffix);
+    suffix_->setVisible(!suffix.isEmpty());
 }
 
 bool FormTextField::validate()
@@ -70,12 +92,19 @@ void FormTextField::setErrorText(std::optional<QString> error)
 void FormTextField::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // The icon and the line follow a theme change.
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        if (icon_)
-            setLeadingIcon(icon_);
-        showLine();
+    // The icon and the line follow a theme change, once the change has reached every widget.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) && !restylePending_) {
+        restylePending_ = true;
+        QMetaObject::invokeMethod(this, &FormTextField::restyle, Qt::QueuedConnection);
     }
+}
+
+void FormTextField::restyle()
+{
+    restylePending_ = false;
+    if (icon_)
+        setLeadingIcon(icon_);
+    showLine();
 }
 
 void FormTextField::showLine()

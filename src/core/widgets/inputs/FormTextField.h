@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 
@@ -18,6 +19,9 @@ public:
 
     FormTextField(const QString& objectName, const QString& label, Rule rule = {}, QWidget* parent = nullptr);
 
+    // The label above an input of a form, also for one that is no text field (a list, a rate).
+    static QLabel* caption(const QString& text, QWidget* parent);
+
     QLineEdit* input() const { return input_; }
     QString text() const;
     void setText(const QString& text);
@@ -25,6 +29,8 @@ public:
     void setHelper(const QString& helper);
     // A material icon inside the input, before the text.
     void setLeadingIcon(char16_t icon);
+    // A fixed text after the input, on its line (a domain after a prefix).
+    void setSuffix(const QString& suffix);
     // Runs the rule and shows its message (or the helper again); true when the text passes.
     bool validate();
     std::optional<QString> errorText() const { return error_; }
@@ -35,11 +41,15 @@ protected:
 
 private:
     void showLine();
+    void restyle();
 
     QLineEdit* input_ = nullptr;
+    QLabel* suffix_ = nullptr;
     QLabel* line_ = nullptr;
     Rule rule_;
     QString helper_;
     std::optional<QString> error_;
     char16_t icon_ = 0;
+    QAction* leading_ = nullptr;
+    bool restylePending_ = false;
 };

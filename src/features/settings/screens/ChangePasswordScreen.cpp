@@ -9,6 +9,7 @@
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/inputs/FormTextField.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -37,14 +38,20 @@ ChangePasswordScreen::ChangePasswordScreen(ApiClient* api, QWidget* parent) : QW
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(24, 24, 24, 24);
+    auto* centre = new QHBoxLayout(body);
+    centre->setContentsMargins(24, 24, 24, 24);
+    auto* form = new QWidget(body);
+    form->setMaximumWidth(520);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+    centre->addStretch(1);
+    centre->addWidget(form, 100);
+    centre->addStretch(1);
 
     auto field = [&](const char* name, const QString& label, FormTextField::Rule rule) {
-        auto* f = new FormTextField(QString::fromLatin1(name), label, std::move(rule), body);
+        auto* f = new FormTextField(QString::fromLatin1(name), label, std::move(rule), form);
         f->input()->setEchoMode(QLineEdit::Password);
-        f->setMaximumWidth(520);
         column->addWidget(f);
         return f;
     };
@@ -59,10 +66,9 @@ ChangePasswordScreen::ChangePasswordScreen(ApiClient* api, QWidget* parent) : QW
                                      : std::nullopt;
     });
 
-    button_ = new ProgressButton(QStringLiteral("Update Password"), body);
+    button_ = new ProgressButton(QStringLiteral("Update Password"), form);
     button_->setObjectName(QStringLiteral("updatePasswordButton"));
     button_->setFixedHeight(50);
-    button_->setMaximumWidth(520);
     connect(button_, &QPushButton::clicked, this, &ChangePasswordScreen::submit);
     column->addWidget(button_);
     column->addStretch(1);

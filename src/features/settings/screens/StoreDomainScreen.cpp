@@ -184,18 +184,12 @@ void StoreDomainScreen::buildCards(QWidget* body)
     c->addWidget(paragraph(QStringLiteral("Your permanent cloud subdomain is always available and requires zero "
                                           "DNS configuration."),
                            body));
-    auto* subdomainRow = new QHBoxLayout;
     subdomainField_ = new FormTextField(QStringLiteral("subdomainField"), QStringLiteral("Subdomain Prefix"),
                                         &StoreDomainConfig::subdomainError, body);
     subdomainField_->setHint(QString::fromUtf8(build::sampleStorePrefix));
-    subdomainRow->addWidget(subdomainField_, 1);
-    auto* suffix = new QLabel(QStringLiteral(".") + storefrontHost(), body);
-    suffix->setObjectName(QStringLiteral("subdomainSuffix"));
-    suffix->setFont(monospace(true));
-    // Level with the input, under the field's caption.
-    subdomainRow->addWidget(suffix, 0, Qt::AlignTop);
-    suffix->setContentsMargins(0, 30, 0, 0);
-    c->addLayout(subdomainRow);
+    subdomainField_->setSuffix(QStringLiteral(".") + storefrontHost());
+    subdomainField_->findChild<QLabel*>(QStringLiteral("subdomainFieldSuffix"))->setFont(monospace(true));
+    c->addWidget(subdomainField_);
     subdomainButton_ = new ProgressButton(QStringLiteral("Update Subdomain"), body);
     subdomainButton_->setObjectName(QStringLiteral("updateSubdomain"));
     subdomainButton_->setIcon(MaterialIcon::icon(kLink, theme.colorScheme().onPrimary, 18));
@@ -247,11 +241,12 @@ void StoreDomainScreen::buildCards(QWidget* body)
         auto* caption = new QLabel(label, table);
         caption->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
         grid->addWidget(caption, row, 0);
-        grid->addWidget(value, row, 1, Qt::AlignRight);
+        grid->addWidget(value, row, 1);
     };
     auto value = [&](const QString& text) {
         auto* label = new QLabel(text, table);
         label->setFont(monospace(true));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
     };
     addRow(0, QStringLiteral("Record Type"), value(QStringLiteral("CNAME")));
@@ -259,6 +254,7 @@ void StoreDomainScreen::buildCards(QWidget* body)
     auto* targetCell = new QWidget(table);
     auto* targetRow = new QHBoxLayout(targetCell);
     targetRow->setContentsMargins(0, 0, 0, 0);
+    targetRow->addStretch(1);
     cnameTarget_ = value(QString());
     cnameTarget_->setObjectName(QStringLiteral("cnameTarget"));
     cnameTarget_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -266,6 +262,7 @@ void StoreDomainScreen::buildCards(QWidget* body)
     copyTarget->setObjectName(QStringLiteral("copyCnameTarget"));
     copyTarget->setAutoRaise(true);
     copyTarget->setIcon(MaterialIcon::icon(kCopy, theme.secondaryText(), 18));
+    copyTarget->setIconSize(QSize(18, 18));
     copyTarget->setToolTip(QStringLiteral("Copy target"));
     connect(copyTarget, &QToolButton::clicked, this,
             [this] { copy(config_.cnameTarget, QStringLiteral("CNAME target")); });

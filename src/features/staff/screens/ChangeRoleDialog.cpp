@@ -25,7 +25,8 @@ ChangeRoleDialog::ChangeRoleDialog(const QString& memberName, const StaffRoles& 
     column->addWidget(title);
     column->addSpacing(8);
     for (const auto& [key, label] : roles) {
-        auto* option = new QPushButton(label, this);
+        // A label from the server: an "&" is text, not a shortcut mark.
+        auto* option = new QPushButton(QString(label).replace(u'&', QStringLiteral("&&")), this);
         option->setObjectName(QStringLiteral("roleOption_") + key);
         option->setProperty("variant", QStringLiteral("text"));
         option->setCheckable(true);

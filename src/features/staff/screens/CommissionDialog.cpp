@@ -1,6 +1,7 @@
 #include "features/staff/screens/CommissionDialog.h"
 
 #include "core/widgets/AdaptiveSheetHost.h"
+#include "core/widgets/inputs/FormTextField.h"
 #include "features/staff/CommissionTypes.h"
 
 #include <QComboBox>
@@ -9,18 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(13);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
-}
-} // namespace
 
 CommissionDialog::CommissionDialog(const StaffUserModel& member, QWidget* parent)
     : QWidget(parent), storedType_(member.commissionType)
@@ -40,14 +29,16 @@ CommissionDialog::CommissionDialog(const StaffUserModel& member, QWidget* parent
     column->addWidget(title);
     column->addSpacing(6);
 
-    column->addWidget(caption(QStringLiteral("Rate"), this));
+    column->addWidget(FormTextField::caption(QStringLiteral("Rate"), this));
     rate_ = new QLineEdit(QString::number(member.commissionRate, 'f', 2), this);
     rate_->setObjectName(QStringLiteral("commissionRate"));
+    rate_->setMinimumHeight(42);
     rate_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     column->addWidget(rate_);
-    column->addWidget(caption(QStringLiteral("Type"), this));
+    column->addWidget(FormTextField::caption(QStringLiteral("Type"), this));
     type_ = new QComboBox(this);
     type_->setObjectName(QStringLiteral("commissionType"));
+    type_->setMinimumHeight(42);
     for (const auto& [key, label] : CommissionTypes::all())
         type_->addItem(label, key);
     // A type the list does not know stays unselected and is sent back as it is.

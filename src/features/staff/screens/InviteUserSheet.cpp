@@ -31,16 +31,8 @@ constexpr char16_t kCheckCircle = 0xe86c;
 constexpr char16_t kCopy = 0xe14d;
 // The width of one line of the shown link, inside the sheet's narrowest dialog.
 constexpr int kLinkLineWidth = 380;
-
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(13);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
-}
+// The most the form asks for: it fits the dialog of a 720 pixels high window, and scrolls beyond.
+constexpr int kLargestHeight = 600;
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
@@ -70,6 +62,10 @@ InviteUserSheet::InviteUserSheet(std::shared_ptr<StaffRepository> repository, St
     stack_->addWidget(buildForm());
     stack_->addWidget(buildSuccess());
     scroll->setWidget(stack_);
+    // The sheet's own colour shows through; the form asks for its whole height where the window has it.
+    scroll->viewport()->setAutoFillBackground(false);
+    stack_->setAutoFillBackground(false);
+    scroll->setMinimumHeight(qMin(stack_->sizeHint().height(), kLargestHeight));
     layout->addWidget(scroll);
 }
 
@@ -97,9 +93,10 @@ QWidget* InviteUserSheet::buildForm()
     phone_->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     column->addWidget(phone_);
 
-    column->addWidget(caption(QStringLiteral("Role"), form));
+    column->addWidget(FormTextField::caption(QStringLiteral("Role"), form));
     role_ = new QComboBox(form);
     role_->setObjectName(QStringLiteral("inviteRole"));
+    role_->setMinimumHeight(42);
     int preselected = 0;
     for (size_t i = 0; i < roles_.size(); ++i) {
         role_->addItem(roles_[i].second, roles_[i].first);
@@ -125,7 +122,7 @@ QWidget* InviteUserSheet::buildForm()
     commissionRow->addWidget(commission_, 1);
     auto* typeColumn = new QVBoxLayout;
     typeColumn->setSpacing(4);
-    typeColumn->addWidget(caption(QStringLiteral("Type"), form));
+    typeColumn->addWidget(FormTextField::caption(QStringLiteral("Type"), form));
     type_ = new QComboBox(form);
     type_->setObjectName(QStringLiteral("inviteCommissionType"));
     for (const auto& [key, label] : CommissionTypes::all())
@@ -199,6 +196,7 @@ QWidget* InviteUserSheet::buildSuccess()
         copyButton->setAutoRaise(true);
         copyButton->setToolTip(QStringLiteral("Copy"));
         copyButton->setIcon(MaterialIcon::icon(kCopy, theme.secondaryText(), 20));
+        copyButton->setIconSize(QSize(20, 20));
         QLabel* shown = value;
         connect(copyButton, &QToolButton::clicked, this, [this, shown] { copy(shown->property("fullText").toString()); });
         row->addWidget(copyButton);

@@ -184,6 +184,8 @@ void PermissionsScreen::buildGrid()
         expand->setObjectName(QStringLiteral("moduleExpand_") + module.slug);
         expand->setAutoRaise(true);
         expand->setCheckable(true);
+        expand->setIconSize(QSize(22, 22));
+        expand->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
         expand->setIcon(MaterialIcon::icon(kExpandMore, theme.secondaryText(), 22));
         header->addWidget(expand);
         auto* texts = new QVBoxLayout;
@@ -206,6 +208,7 @@ void PermissionsScreen::buildGrid()
         toggleAll->setAutoRaise(true);
         toggleAll->setToolTip(QStringLiteral("Toggle all"));
         toggleAll->setIcon(MaterialIcon::icon(kDoneAll, theme.colorScheme().primary, 22));
+        toggleAll->setIconSize(QSize(22, 22));
         const int index = int(m);
         connect(toggleAll, &QToolButton::clicked, this, [this, index] { toggleModule(index); });
         header->addWidget(toggleAll);
@@ -216,7 +219,8 @@ void PermissionsScreen::buildGrid()
         bodyColumn->setContentsMargins(44, 0, 8, 4);
         bodyColumn->setSpacing(2);
         for (size_t a = 0; a < module.actions.size(); ++a) {
-            auto* sw = new QCheckBox(module.actions[a].label, body);
+            // A label from the server: an "&" is text, not a shortcut mark.
+            auto* sw = new QCheckBox(QString(module.actions[a].label).replace(u'&', QStringLiteral("&&")), body);
             sw->setObjectName(QStringLiteral("actionSwitch_%1_%2").arg(module.slug, module.actions[a].slug));
             sw->setMinimumHeight(32);
             const int action = int(a);

@@ -217,6 +217,7 @@ QWidget* StaffScreen::memberCard(const StaffUserModel& member)
         menuButton->setAutoRaise(true);
         menuButton->setToolTip(QStringLiteral("Actions"));
         menuButton->setIcon(MaterialIcon::icon(kMoreVert, theme.secondaryText(), 22));
+        menuButton->setIconSize(QSize(22, 22));
         menuButton->setPopupMode(QToolButton::InstantPopup);
         menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
         auto* menu = new QMenu(menuButton);

@@ -23,16 +23,6 @@
 
 namespace {
 constexpr char16_t kClose = 0xe5cd;
-
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(13);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
-}
 } // namespace
 
 StoreEditorDialog::StoreEditorDialog(StoreProvider& stores, StoreBranch store, QWidget* parent)
@@ -62,6 +52,7 @@ StoreEditorDialog::StoreEditorDialog(StoreProvider& stores, StoreBranch store, Q
     closeButton_->setAutoRaise(true);
     closeButton_->setToolTip(QStringLiteral("Close"));
     closeButton_->setIcon(MaterialIcon::icon(kClose, theme.secondaryText(), 20));
+    closeButton_->setIconSize(QSize(20, 20));
     connect(closeButton_, &QToolButton::clicked, this, [this] { closeWith(false); });
     titleRow->addWidget(closeButton_, 0, Qt::AlignTop);
     column->addLayout(titleRow);
@@ -89,7 +80,7 @@ StoreEditorDialog::StoreEditorDialog(StoreProvider& stores, StoreBranch store, Q
     phoneField_->setObjectName(QStringLiteral("storeEditorPhone"));
     column->addWidget(phoneField_);
 
-    column->addWidget(caption(QStringLiteral("Address"), this));
+    column->addWidget(FormTextField::caption(QStringLiteral("Address"), this));
     address_ = new QPlainTextEdit(store_.address, this);
     address_->setObjectName(QStringLiteral("storeEditorAddress"));
     address_->setPlaceholderText(QStringLiteral("Branch physical address"));

@@ -36,6 +36,8 @@ constexpr char16_t kRefresh = 0xe5d5;
 constexpr char16_t kAddBusiness = 0xe729;
 constexpr char16_t kSettings = 0xe8b8;
 constexpr int kRadius = 16;
+constexpr int kRowHeight = 60;
+constexpr int kRowGap = 4;
 
 StoreProvider* rootStores()
 {
@@ -133,12 +135,18 @@ void StoreSwitcherSheet::render()
         auto* rows = new QWidget(scroll);
         auto* rowsLayout = new QVBoxLayout(rows);
         rowsLayout->setContentsMargins(0, 0, 0, 0);
-        rowsLayout->setSpacing(4);
+        rowsLayout->setSpacing(kRowGap);
         const bool enabled = !switching_ && !stores_->fromCache();
         for (const StoreBranch& store : stores_->activeStores())
             rowsLayout->addWidget(storeRow(store, enabled));
         scroll->setWidget(rows);
-        scroll->setMaximumHeight(qMin(maxListHeight, rows->sizeHint().height() + 2));
+        scroll->viewport()->setAutoFillBackground(false);
+        rows->setAutoFillBackground(false);
+        // As high as its rows, up to the limit; it scrolls beyond.
+        const int count = int(stores_->activeStores().size());
+        const int wanted = count * kRowHeight + qMax(0, count - 1) * kRowGap;
+        scroll->setFixedHeight(qMin(maxListHeight, wanted));
+        scroll->setVerticalScrollBarPolicy(wanted <= maxListHeight ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
         content_->addWidget(scroll);
     }
     if (stores_->fromCache()) {
@@ -160,7 +168,7 @@ void StoreSwitcherSheet::render()
         content_->addWidget(add);
     }
     if (!stores_->stores().empty()) {
-        auto* manage = new QPushButton(QStringLiteral("Manage stores & branches"), this);
+        auto* manage = new QPushButton(QStringLiteral("Manage stores && branches"), this);
         manage->setObjectName(QStringLiteral("storeSwitcherManage"));
         manage->setProperty("variant", QStringLiteral("text"));
         manage->setIcon(MaterialIcon::icon(kSettings, theme.colorScheme().primary, 18));
@@ -176,11 +184,19 @@ void StoreSwitcherSheet::render()
         progress->setFixedHeight(3);
         content_->addWidget(progress);
     }
-    // The sheet fits what it now shows.
-    if (auto* sheet = qobject_cast<BottomSheet*>(parentWidget()); sheet && sheet->isVisible()) {
-        QWidget* area = areaFor(sheet->parentWidget() ? sheet->parentWidget()->window() : nullptr);
-        sheet->placeOver(area, AppTheme::sheetMaxWidth, area ? area->height() : sheet->height());
-    }
+    // The sheet fits what it now shows, once the new rows are laid out.
+    QMetaObject::invokeMethod(this, &StoreSwitcherSheet::fitSheet, Qt::QueuedConnection);
+}
+
+void StoreSwitcherSheet::fitSheet()
+{
+    auto* sheet = qobject_cast<BottomSheet*>(parentWidget());
+    if (!sheet || !sheet->isVisible())
+        return;
+    layout()->activate();
+    sheet->layout()->activate();
+    QWidget* area = areaFor(sheet->parentWidget() ? sheet->parentWidget()->window() : nullptr);
+    sheet->placeOver(area, AppTheme::sheetMaxWidth, area ? area->height() : sheet->height());
 }
 
 QWidget* StoreSwitcherSheet::storeRow(const StoreBranch& store, bool enabled)
@@ -195,7 +211,7 @@ QWidget* StoreSwitcherSheet::storeRow(const StoreBranch& store, bool enabled)
     row->setCheckable(true);
     row->setChecked(isCurrent);
     row->setEnabled(enabled);
-    row->setMinimumHeight(60);
+    row->setFixedHeight(kRowHeight);
     row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border-radius: 10px; padding: 0px; } "
                                       "QPushButton:checked { background-color: %1; }")
                            .arg(theme.colorScheme().primaryContainer.name()));

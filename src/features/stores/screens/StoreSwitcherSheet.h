@@ -44,6 +44,7 @@ private:
     QCoro::Task<void> runSwitch(StoreBranch store);
     QCoro::Task<void> runAdd();
     void render();
+    void fitSheet();
     QWidget* storeRow(const StoreBranch& store, bool enabled);
     void finish(const QVariant& result);
 
