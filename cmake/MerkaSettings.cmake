@@ -12,4 +12,10 @@ string(REGEX REPLACE "^[a-zA-Z]+://" "" _merka_host "${MERKA_PLATFORM_URL}")
 string(REGEX REPLACE "[:/].*$" "" _merka_host "${_merka_host}")
 set(MERKA_PLATFORM_HOST "${_merka_host}" CACHE STRING "Platform host under which tenant storefronts live")
 
+# Samples shown in the administration forms (hints and examples, never sent anywhere).
+set(MERKA_EXAMPLE_SHOP_URL "https://mystore.${MERKA_PLATFORM_HOST}" CACHE STRING
+    "Example server address in the server address form's message")
+set(MERKA_SAMPLE_STORE_PREFIX "mystore" CACHE STRING "Sample storefront subdomain prefix")
+set(MERKA_SAMPLE_BRAND_DOMAIN "yourbrand.com" CACHE STRING "Sample brand domain of the custom domain card")
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)

@@ -8,6 +8,8 @@
 #include "core/widgets/AppRouter.h"
 #include "features/auth/screens/AuthGate.h"
 #include "features/auth/screens/LoginScreen.h"
+#include "features/settings/screens/ServerAddressScreen.h"
+#include "features/stores/screens/StoreManagementScreen.h"
 #include "features/inventory/screens/InventoryScreen.h"
 #include "features/cash_register/screens/CashRegisterScreen.h"
 
@@ -73,6 +75,10 @@ MerkaPosApp::~MerkaPosApp()
 void MerkaPosApp::defineRoutes()
 {
     AppRouter::define(QStringLiteral("login"), [](const RouteSettings&) { return new LoginScreen; });
+    for (const char* name : {"server_address", "server-address", "server", "settings/server"})
+        AppRouter::define(QString::fromLatin1(name), [](const RouteSettings&) { return new ServerAddressScreen; });
+    AppRouter::define(QStringLiteral("settings/store/branches"),
+                      [](const RouteSettings&) { return new StoreManagementScreen; });
     // The product list, filtered by the arguments' "filter" ("low_stock") when they are a map.
     for (const char* name : {"inventory", "products", "product", "stock"}) {
         AppRouter::define(QLatin1String(name), [](const RouteSettings& settings) {

@@ -71,6 +71,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installBootstrapRoutes(server);
     installStoresRoutes(server);
     installRegistrationRoutes(server);
+    installStaffRoutes(server);
     installInventoryRoutes(server);
     installRegisterRoutes(server);
     installAttendanceRoutes(server);

@@ -100,6 +100,9 @@ private:
     void installStoresRoutes(MerkaTestServer& server);
     // registration metadata, the subdomain check and "/auth/register"
     void installRegistrationRoutes(MerkaTestServer& server);
+    // staff with invitations and permission grids, the web sessions ("/devices"), the signed-in user's
+    // password change and the storefront domain configuration
+    void installStaffRoutes(MerkaTestServer& server);
     // the catalog lists (brands, categories, units, suppliers) and the product image generator
     void installInventoryRoutes(MerkaTestServer& server);
     QHash<QString, ListMode> listModes_;
@@ -155,6 +158,10 @@ private:
     std::shared_ptr<SyncData> sync_;
     SyncData& syncData();
 
+    // The staff routes' own data, defined with them.
+    struct StaffData;
+    std::shared_ptr<StaffData> staff_;
+    StaffData& staffData();
     // The register routes' own data, defined with them.
     struct RegisterData;
     std::shared_ptr<RegisterData> registers_;

@@ -46,6 +46,8 @@ PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(pare
 
 QString PageTitleBar::title() const { return title_->text(); }
 
+void PageTitleBar::setTitle(const QString& title) { title_->setText(title); }
+
 QToolButton* PageTitleBar::addAction(char16_t icon, const QString& toolTip, const QString& objectName)
 {
     auto* button = new QToolButton(this);

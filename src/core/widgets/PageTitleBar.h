@@ -12,6 +12,7 @@ public:
     explicit PageTitleBar(const QString& title, QWidget* parent = nullptr);
 
     QString title() const;
+    void setTitle(const QString& title);
     QToolButton* backButton() const { return back_; }
     // An icon button at the end of the bar (after earlier ones), with its tooltip; the caller connects it.
     QToolButton* addAction(char16_t icon, const QString& toolTip, const QString& objectName = {});

@@ -1,4 +1,5 @@
 #include "support/AuthScreenFixture.h"
+#include "support/LayoutFaults.h"
 
 #include "core/config/AppTheme.h"
 #include "features/auth/screens/ForgotPasswordScreen.h"
@@ -9,37 +10,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
-
-namespace {
-
-// Visible siblings that overlap each other, and visible widgets that stick out of their parent.
-QStringList layoutFaults(const QWidget* root)
-{
-    QStringList faults;
-    const auto describe = [](const QWidget* w) {
-        return (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
-    };
-    for (const QWidget* parent : root->findChildren<QWidget*>()) {
-        if (!parent->isVisible() || parent->inherits("QScrollArea") || parent->inherits("QAbstractButton") ||
-            parent->inherits("QLineEdit") || parent->objectName() == QLatin1String("authScaffold") ||
-            parent->objectName() == QLatin1String("qt_scrollarea_viewport"))
-            continue;
-        QList<const QWidget*> kids;
-        for (const QObject* o : parent->children())
-            if (const auto* w = qobject_cast<const QWidget*>(o); w && w->isVisible() && !w->isWindow())
-                kids.append(w);
-        for (int i = 0; i < kids.size(); ++i) {
-            if (!parent->rect().contains(kids[i]->geometry()))
-                faults << describe(kids[i]) + QStringLiteral(" sticks out of ") + describe(parent);
-            for (int j = i + 1; j < kids.size(); ++j)
-                if (kids[i]->geometry().intersects(kids[j]->geometry()))
-                    faults << describe(kids[i]) + QStringLiteral(" overlaps ") + describe(kids[j]);
-        }
-    }
-    return faults;
-}
-
-} // namespace
 
 class AuthScreensRenderTest : public AuthScreenFixture {
 protected:
@@ -91,7 +61,7 @@ TEST_F(AuthScreensRenderTest, SignInResetAndCodeScreensFitAtBothSizesInBothTheme
                 const QImage shot = window->grab().toImage();
                 const QString file = out.filePath(QStringLiteral("signin-%1-%2x%3-%4.png").arg(name).arg(size.w).arg(size.h).arg(dark ? "dark" : "light"));
                 EXPECT_TRUE(shot.save(file)) << file.toStdString();
-                const QStringList faults = layoutFaults(nav->top());
+                const QStringList faults = layoutFaults(nav->top(), {QStringLiteral("authScaffold")});
                 EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
                 // The frame stays light: the page corner is the sign-in background, whatever the theme.
                 EXPECT_EQ(shot.pixelColor(2, size.h / 2).lightness() > 200, true);

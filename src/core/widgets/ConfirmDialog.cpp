@@ -1,0 +1,66 @@
+#include "core/widgets/ConfirmDialog.h"
+
+#include "core/widgets/SnackColors.h"
+#include "core/widgets/showAdaptiveSheet.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kMaxWidth = 420;
+}
+
+ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel,
+                             bool destructive, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("confirmDialog"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(12);
+    auto* heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("confirmDialogTitle"));
+    heading->setProperty("role", QStringLiteral("heading"));
+    heading->setWordWrap(true);
+    QFont font = heading->font();
+    font.setPixelSize(18);
+    font.setBold(true);
+    heading->setFont(font);
+    column->addWidget(heading);
+    auto* body = new QLabel(text, this);
+    body->setObjectName(QStringLiteral("confirmDialogText"));
+    body->setWordWrap(true);
+    body->setTextFormat(Qt::PlainText);
+    column->addWidget(body);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("confirmDialogCancel"));
+    cancel->setProperty("variant", QStringLiteral("text"));
+    connect(cancel, &QPushButton::clicked, this, [this] { AdaptiveSheetHost::close(this, false); });
+    auto* confirm = new QPushButton(confirmLabel, this);
+    confirm->setObjectName(QStringLiteral("confirmDialogConfirm"));
+    confirm->setProperty("variant", QStringLiteral("text"));
+    if (destructive)
+        confirm->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(snackColors::failure().name()));
+    connect(confirm, &QPushButton::clicked, this, [this] { AdaptiveSheetHost::close(this, true); });
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+}
+
+QCoro::Task<bool> ConfirmDialog::ask(QWidget* context, QString title, QString text, QString confirmLabel,
+                                     bool destructive)
+{
+    AdaptiveSheetBuilder builder = [title, text, confirmLabel, destructive](QWidget* frame) {
+        return new ConfirmDialog(title, text, confirmLabel, destructive, frame);
+    };
+    const std::optional<QColor> background;
+    const std::optional<int> maxHeight;
+    const std::optional<int> maxWidth = kMaxWidth;
+    const QVariant result = co_await showAdaptiveSheet(context, std::move(builder), background, maxHeight, maxWidth);
+    co_return result.isValid() && result.toBool();
+}

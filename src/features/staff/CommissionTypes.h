@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+// The ways a member's sales commission is counted, in the order they are offered: the key sent to the
+// server and the label shown.
+class CommissionTypes {
+public:
+    static const std::vector<std::pair<QString, QString>>& all();
+    // The position of `key` in all(), -1 when it is none of them.
+    static int indexOf(const QString& key);
+    // A typed rate as a number: 0 when the text is not a finite decimal number.
+    static double parseRate(const QString& text);
+};
