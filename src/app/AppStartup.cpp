@@ -95,7 +95,7 @@ QCoro::Task<void> AppStartup::run()
 
     // 2. The token store on the platform's credential store.
     secureStore_ = options_.credentials ? std::make_unique<SecureStorageService>(std::move(options_.credentials))
-                                        : std::make_unique<SecureStorageService>();
+                                        : std::make_unique<SecureStorageService>(options_.credentialFile);
 
     // 3. The preferences, and the process-wide caches that keep their parts in them.
     preferences_ = options_.preferencesFile.isEmpty() ? std::make_unique<AppPreferences>()

@@ -49,6 +49,9 @@ public:
         std::optional<QString> serverAddress;
         // The credential store of the token; null: the platform's.
         std::unique_ptr<CredentialStore> credentials;
+        // The platform's store: its owner-only file for runs without a working credential service; empty:
+        // the one in the application-data directory.
+        QString credentialFile;
         // Where the offline files live; empty: the store of the run.
         QString offlineDirectory;
         // The network's state; null: the platform's.

@@ -113,11 +113,13 @@ bool MerkaPosApp::prefersDark(ThemeMode mode)
 
 void MerkaPosApp::applyLook()
 {
+    const NavDockProvider* dock = providers_->navDock();
+    const AppPageTransition transition = dock ? dock->transition() : AppPageTransition::slide;
+    // The next page change plays the chosen transition.
+    navigator_->setTransition(transition);
     const ThemeProvider* theme = providers_->theme();
     if (!theme)
         return;
-    const NavDockProvider* dock = providers_->navDock();
-    const AppPageTransition transition = dock ? dock->transition() : AppPageTransition::slide;
     theme_ = prefersDark(theme->themeMode()) ? theme->darkTheme(transition) : theme->lightTheme(transition);
     QApplication::setPalette(theme_.palette());
     qApp->setStyleSheet(theme_.styleSheet());

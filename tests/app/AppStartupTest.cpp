@@ -1,6 +1,7 @@
 #include "app/AppStartup.h"
 #include "app/MerkaPosApp.h"
 #include "core/api/ApiClient.h"
+#include "core/config/BootstrapCache.h"
 #include "core/config/PlatformBrandingProvider.h"
 #include "core/config/ThemeProvider.h"
 #include "core/providers/AppProviders.h"
@@ -17,10 +18,13 @@
 #include "features/home/screens/DashboardScreen.h"
 #include "support/Eventually.h"
 #include "support/FakeConnectivity.h"
+#include "support/LogCapture.h"
 #include "test-server/DemoTenant.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,13 +51,17 @@ protected:
     AppStartup& start(std::optional<QString> token = std::nullopt)
     {
         stop();
-        auto credentials = std::make_unique<MemoryCredentialStore>();
-        if (token)
-            credentials->entries.insert(QString::fromLatin1(SecureStorageService::tokenKey), *token);
         AppStartup::Options options;
+        if (platformCredentials) {
+            options.credentialFile = credentialFile();
+        } else {
+            auto credentials = std::make_unique<MemoryCredentialStore>();
+            if (token)
+                credentials->entries.insert(QString::fromLatin1(SecureStorageService::tokenKey), *token);
+            options.credentials = std::move(credentials);
+        }
         options.preferencesFile = dir.filePath(QStringLiteral("prefs.ini"));
         options.serverAddress = server.baseUrl();
-        options.credentials = std::move(credentials);
         options.offlineDirectory = dir.filePath(QStringLiteral("offline"));
         options.connectivity = std::make_unique<FakeConnectivity>();
         options.gateTimeLimit = gateLimit;
@@ -97,15 +105,99 @@ protected:
                             .after(ms));
     }
 
+    QString credentialFile() const { return dir.filePath(QStringLiteral("app-data/merka_pos_secure_store.json")); }
+
     QTemporaryDir dir;
     testserver::MerkaTestServer server;
     DemoTenant demo;
     std::chrono::milliseconds gateLimit{15000};
+    // The operating system's credential store, as a real run has it (with its file in the test's folder).
+    bool platformCredentials = false;
     std::unique_ptr<AppStartup> startup;
     int firstFrames = 0;
 };
 
+constexpr QFileDevice::Permissions kNotOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                               QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Sets an environment variable for the life of the object (unsets it for none), then puts it back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<QByteArray> value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
 } // namespace
+
+TEST_F(AppStartupTest, WithoutASessionBusTheDemoOwnerSyncsAndTheSessionSurvivesARestart)
+{
+    // A terminal without a desktop session: no session bus, and nothing that would start one.
+    const ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    const ScopedEnv noDisplay("DISPLAY", std::nullopt);
+    const ScopedEnv noRuntimeBus("XDG_RUNTIME_DIR", dir.path().toUtf8());
+    const LogCapture log;
+    platformCredentials = true;
+
+    // The first start: the demo owner's chip on the sign-in page.
+    AppStartup* app = &start();
+    QPushButton* chip = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        chip = gateShows<LoginScreen>() ? app->window()->findChild<QPushButton*>(QStringLiteral("demoChip")) : nullptr;
+        return chip != nullptr;
+    }, 20000));
+    // Until now the log holds what a start without a session writes (the fallback's warning among it).
+    EXPECT_EQ(LogCapture::containing(QStringLiteral("credential service cannot be used")).size(), 1);
+    LogCapture::lines().clear();
+    QTest::mouseClick(chip, Qt::LeftButton);
+    ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>(); }));
+    ASSERT_TRUE(eventually([&] { return app->sync().lastSyncedAt() && !app->sync().isSyncing(); }, 20000));
+    EXPECT_FALSE(app->sync().lastRunFailed());
+    EXPECT_FALSE(app->sync().lastError()) << app->sync().lastError()->toStdString();
+    const auto bootstraps = server.requestsTo(QStringLiteral("/api/v1/pos/app/bootstrap"));
+    ASSERT_FALSE(bootstraps.empty());
+    EXPECT_TRUE(bootstraps.back().header("Authorization").startsWith("Bearer "));
+    ASSERT_TRUE(eventually([&] { return app->bootstrap().tenant().has_value(); }));
+    // The token went to the owner-only file, and nothing failed for want of it.
+    EXPECT_EQ(QFile::permissions(credentialFile()) & kNotOwner, QFileDevice::Permissions());
+    for (const char* failure : {"Unauthenticated", "SecureStorageService", "refresh failed", "credential service"})
+        EXPECT_TRUE(LogCapture::containing(QString::fromLatin1(failure)).isEmpty())
+            << failure << "\n" << LogCapture::lines().join(u'\n').toStdString();
+    const quint16 port = server.port();
+
+    // The next start finds no server: the offline session opens, not the sign-in page.
+    server.stop();
+    app = &start();
+    ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>(); }));
+    EXPECT_TRUE(app->auth().isOfflineSession());
+
+    // Signed out, the start after that opens the sign-in page, with the server back.
+    blockingWait(app->auth().logout());
+    ASSERT_NE(server.start(port), 0);
+    const size_t sessionChecks = server.requestsTo(QStringLiteral("/api/v1/pos/auth/session")).size();
+    app = &start();
+    ASSERT_TRUE(eventually([this] { return gateShows<LoginScreen>(); }));
+    EXPECT_EQ(app->auth().status(), AuthStatus::unauthenticated);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/auth/session")).size(), sessionChecks)
+        << "no token is left to check";
+}
 
 TEST_F(AppStartupTest, SlowServerShowsTheSplashFirstThenTheHomeScreen)
 {

@@ -117,6 +117,12 @@ TEST_F(MerkaPosAppTest, AppliesTheThemeOfTheThemeModeAndFollowsItsChanges)
     theme->setColor(QColor(QStringLiteral("#2563EB")));
     EXPECT_EQ(app.appliedTheme().colorScheme().primary, theme->darkTheme(dock->transition()).colorScheme().primary);
     theme->setThemeMode(ThemeMode::light);
+
+    // The root navigator plays the page transition chosen now.
+    EXPECT_EQ(app.navigator()->transition().transition, AppPageTransition::slide);
+    dock->setTransition(AppPageTransition::fade);
+    EXPECT_EQ(app.navigator()->transition().transition, AppPageTransition::fade);
+    EXPECT_EQ(app.appliedTheme().transition(), AppPageTransition::fade);
 }
 
 TEST_F(MerkaPosAppTest, FollowsTheLanguageAndItsWritingDirection)

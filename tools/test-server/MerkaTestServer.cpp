@@ -128,6 +128,7 @@ bool MerkaTestServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     RecordedRequest rec;
     rec.method = methodName(request.method());
     rec.path = request.url().path(QUrl::FullyDecoded);
+    rec.encodedPath = request.url().path(QUrl::FullyEncoded);
     rec.rawQuery = request.url().query(QUrl::FullyEncoded).toUtf8();
     rec.headers = request.headers();
     rec.body = request.body();

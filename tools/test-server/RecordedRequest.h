@@ -15,6 +15,7 @@ namespace testserver {
 struct RecordedRequest {
     QByteArray method;                                  // "GET", "POST", ...
     QString path;                                       // decoded path, "/api/v1/pos/inventory"
+    QString encodedPath;                                // the path as received, "%2F" kept: "/x/a%2Fb"
     QByteArray rawQuery;                                // the query exactly as sent, without "?"
     QList<QPair<QByteArray, QByteArray>> headers;       // in the order received
     QByteArray body;

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 const QString ApiClient::redirectMessage = QStringLiteral(
@@ -58,28 +59,55 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
 }
 
-// Resolves "." and ".." segments of a decoded path, so that "/api/%2e%2e/x" cannot pass for "/api/...".
-QString resolveDotSegments(const QString& path)
+// The segments of a path, each percent-decoded on its own: an encoded "/" stays inside its segment, while an
+// encoded "." counts as one, as the network layer treats it.
+QStringList decodedSegments(const QString& encodedPath)
 {
-    QStringList out;
-    const QStringList segments = path.split(u'/');
-    for (qsizetype i = 0; i < segments.size(); ++i) {
-        const QString& s = segments[i];
-        if (s == u".")
-            continue;
+    QStringList segments = encodedPath.split(u'/');
+    if (!segments.isEmpty() && segments.constFirst().isEmpty())
+        segments.removeFirst();
+    for (QString& s : segments)
+        s = QUrl::fromPercentEncoding(s.toUtf8());
+    return segments;
+}
+
+bool isDotSegment(const QString& s) { return s == u"." || s == u".."; }
+
+// True when the address, with its "." and ".." segments resolved, lies under the path `root` (whole segments).
+bool isUnder(const QUrl& url, const QStringList& root)
+{
+    QStringList resolved;
+    const QStringList segments = decodedSegments(url.path(QUrl::FullyEncoded));
+    for (const QString& s : segments) {
         if (s == u"..") {
-            if (out.size() > 1)
-                out.removeLast();
-            continue;
+            if (!resolved.isEmpty())
+                resolved.removeLast();
+        } else if (s != u".") {
+            resolved.append(s);
         }
-        out.append(s);
     }
-    QString joined = out.join(u'/');
-    if (!joined.startsWith(u'/'))
-        joined.prepend(u'/');
-    if ((path.endsWith(u"/.") || path.endsWith(u"/..")) && !joined.endsWith(u'/'))
-        joined.append(u'/');
-    return joined;
+    if (isDotSegment(segments.value(segments.size() - 1)))
+        resolved.append(QString()); // "/api/x/.." is "/api/"
+    if (resolved.size() <= root.size())
+        return false;
+    for (qsizetype i = 0; i < root.size(); ++i) {
+        if (resolved[i] != root[i])
+            return false;
+    }
+    return true;
+}
+
+const QString kOutsideApi = QStringLiteral("SDUI endpoints must start with /api/.");
+const QString kOutsideOrigin = QStringLiteral("SDUI endpoint is outside the configured API origin.");
+
+// An absolute request goes only to the configured origin and only under its "/api/"; anything else is
+// refused before it is sent. `apiRoot` is the path of "/api" on the server, as segments.
+void checkOnApiOrigin(const QUrl& url, const QUrl& server, const QStringList& apiRoot)
+{
+    if (!url.isValid())
+        throw ApiException::refused(kOutsideApi);
+    if (!sameOrigin(url, server) || !isUnder(url, apiRoot))
+        throw ApiException::refused(kOutsideOrigin);
 }
 
 QByteArray headerSafe(const QString& text)
@@ -187,16 +215,18 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
     QNetworkRequest req(url);
     // Never follow a redirect: it must reach the envelope rule, and the token must not follow it.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    req.setRawHeader("Accept", "application/json");
-    req.setRawHeader("Accept-Language", p.locale.toUtf8());
-    req.setRawHeader("X-App-Locale", p.locale.toUtf8());
-    // The token and the store go only to the configured server, never to another origin.
-    const bool toServer = sameOrigin(url, QUrl(p.serverAddress));
-    if (toServer && p.token)
-        req.setRawHeader("Authorization", "Bearer " + p.token->toUtf8());
-    const std::optional<int> store = r.storeOverride ? r.storeOverride : p.storeId;
-    if (toServer && store)
-        req.setRawHeader("X-Store-Id", QByteArray::number(*store));
+    // Our headers (the token and the store above all) go only to the configured server; a download from
+    // another origin (a picture on a CDN) carries none of them.
+    if (sameOrigin(url, QUrl(p.serverAddress))) {
+        req.setRawHeader("Accept", "application/json");
+        req.setRawHeader("Accept-Language", p.locale.toUtf8());
+        req.setRawHeader("X-App-Locale", p.locale.toUtf8());
+        if (p.token)
+            req.setRawHeader("Authorization", "Bearer " + p.token->toUtf8());
+        const std::optional<int> store = r.storeOverride ? r.storeOverride : p.storeId;
+        if (store)
+            req.setRawHeader("X-Store-Id", QByteArray::number(*store));
+    }
 
     QNetworkReply* reply = nullptr;
     if (r.multipart) {
@@ -311,14 +341,43 @@ void ApiClient::throwTransportFailure(const Response& r) const
     throw ApiException(r.errorString.isEmpty() ? QStringLiteral("Something went wrong.") : r.errorString);
 }
 
+QUrl ApiClient::relativeUrl(const QString& server, const Request& r)
+{
+    const QUrl url = buildUrl(server + kApiRoot, r.path, r.query);
+    // "." and ".." would be resolved on the way and take the request elsewhere on the server.
+    const QStringList segments = decodedSegments(url.path(QUrl::FullyEncoded));
+    if (std::any_of(segments.cbegin(), segments.cend(), isDotSegment))
+        throw ApiException::refused(QStringLiteral("The request was not sent: its path \"%1\" has a \".\" or \"..\" "
+                                                   "segment.")
+                                        .arg(r.path));
+    return url;
+}
+
+QUrl ApiClient::absoluteUrl(const QString& server, const Request& r)
+{
+    QString path = r.path;
+    if (!path.startsWith(u"http") && !path.startsWith(u'/'))
+        path.prepend(u'/');
+    const QUrl url = buildUrl(server, path, r.query);
+    // "/api" on the server: below the server address's own path, when it has one.
+    const QUrl serverUrl(server);
+    QStringList apiRoot = decodedSegments(serverUrl.path(QUrl::FullyEncoded));
+    apiRoot.removeAll(QString());
+    apiRoot.append(QStringLiteral("api"));
+    checkOnApiOrigin(url, serverUrl, apiRoot);
+    return url;
+}
+
 QCoro::Task<json::Object> ApiClient::jsonRequest(Request r)
 {
     Prepared p = co_await prepare();
     QUrl url;
-    if (r.target == Target::Relative)
-        url = buildUrl(p.serverAddress + kApiRoot, r.path, r.query);
-    else
-        url = buildUrl(co_await currentBaseUrl(), r.path, r.query);
+    if (r.target == Target::Relative) {
+        url = relativeUrl(p.serverAddress, r);
+    } else {
+        const QString server = co_await currentBaseUrl();
+        url = absoluteUrl(server, r);
+    }
     co_return co_await jsonRequestTo(std::move(r), std::move(p), std::move(url));
 }
 
@@ -334,12 +393,14 @@ QCoro::Task<QByteArray> ApiClient::download(Request r)
 {
     Prepared p = co_await prepare();
     QUrl url;
-    if (r.target == Target::Relative)
-        url = buildUrl(p.serverAddress + kApiRoot, r.path, r.query);
-    else if (r.target == Target::Absolute)
-        url = buildUrl(co_await currentBaseUrl(), r.path, r.query);
-    else
+    if (r.target == Target::Relative) {
+        url = relativeUrl(p.serverAddress, r);
+    } else if (r.target == Target::Absolute) {
+        const QString server = co_await currentBaseUrl();
+        url = buildUrl(server, r.path, r.query);
+    } else {
         url = QUrl(r.path, QUrl::TolerantMode);
+    }
     const Response response = co_await send(std::move(r), std::move(p), std::move(url));
     if (response.status && *response.status < 300)
         co_return response.body;
@@ -403,25 +464,19 @@ QCoro::Task<json::Object> ApiClient::requestAbsolute(QString path, QString metho
     static const QStringList allowed{QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("PUT"),
                                      QStringLiteral("PATCH"), QStringLiteral("DELETE")};
     if (!allowed.contains(upper))
-        throw ApiException(QStringLiteral("Unsupported SDUI request method: ") + upper);
+        throw ApiException::refused(QStringLiteral("Unsupported SDUI request method: ") + upper);
 
-    const QString outsideApi = QStringLiteral("SDUI endpoints must start with /api/.");
-    const QString outsideOrigin = QStringLiteral("SDUI endpoint is outside the configured API origin.");
     if (!path.startsWith(u"http") && !path.startsWith(u'/'))
         path.prepend(u'/');
     QUrl url(path, QUrl::StrictMode);
     if (!url.isValid())
-        throw ApiException(outsideApi);
+        throw ApiException::refused(kOutsideApi);
     if (url.scheme().isEmpty()) {
         if (!path.startsWith(u"/api/"))
-            throw ApiException(outsideApi);
+            throw ApiException::refused(kOutsideApi);
         url = QUrl(server).resolved(url);
     }
-    const QUrl serverUrl(server);
-    const QString normalizedPath = url.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyEncoded);
-    const QString decodedPath = resolveDotSegments(url.path(QUrl::FullyDecoded));
-    if (!sameOrigin(url, serverUrl) || !normalizedPath.startsWith(u"/api/") || !decodedPath.startsWith(u"/api/"))
-        throw ApiException(outsideOrigin);
+    checkOnApiOrigin(url, QUrl(server), {QStringLiteral("api")});
 
     Prepared p = co_await prepare();
     Request r{.method = upper.toLatin1(), .target = Target::FullUrl, .path = url.toString(), .body = std::move(data)};

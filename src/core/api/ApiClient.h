@@ -54,6 +54,8 @@ public:
     QCoro::Task<json::Object> getAbsolute(QString path, Query query = {});
     QCoro::Task<json::Object> postAbsolute(QString path, std::optional<json::Value> data = std::nullopt);
     QCoro::Task<json::Object> putAbsolute(QString path, json::Value data);
+    // The absolute families above and below keep to the configured origin and to "/api/" under the server
+    // address; anything else is refused before it is sent (ApiException::refused).
     // A server-described request: only on the configured origin and under "/api/".
     QCoro::Task<json::Object> requestAbsolute(QString path, QString method,
                                               std::optional<json::Value> data = std::nullopt);
@@ -134,6 +136,10 @@ private:
     json::Object envelope(const Response& response) const;
     [[noreturn]] void throwTransportFailure(const Response& response) const;
     static QUrl buildUrl(const QString& base, const QString& path, const Query& query);
+    // The address of a relative request; refuses a path with a "." or ".." segment.
+    static QUrl relativeUrl(const QString& server, const Request& r);
+    // The address of an absolute request; refuses one off the server's origin or outside its "/api/".
+    static QUrl absoluteUrl(const QString& server, const Request& r);
 
     AppPreferences& preferences_;
     SecureStorageService& secureStore_;

@@ -1,9 +1,14 @@
 #include "core/api/ApiEndpoints.h"
 
+#include "core/api/ApiException.h"
+
 #include <QUrl>
 
 QString ApiEndpoints::segment(const QString& id)
 {
+    // Encoded or not, the network layer resolves these: ".." would send the request one level up.
+    if (id.isEmpty() || id == u"." || id == u"..")
+        throw ApiException::refused(QStringLiteral("The request was not sent: \"%1\" is not a valid record id.").arg(id));
     return QString::fromLatin1(QUrl::toPercentEncoding(id, QByteArray(), "."));
 }
 

@@ -2,11 +2,13 @@
 #include <QString>
 
 // Builders of the API paths that carry a record id, relative to the point-of-sale API root. Each id is
-// percent-encoded as one path segment ("." included), so an id holding "/" or ".." cannot retarget a
-// request; digits and UUIDs come out unchanged. Which method goes with a path is the caller's choice.
+// percent-encoded as one path segment ("." included), so an id holding "/" or "?" cannot retarget a
+// request; digits and UUIDs come out unchanged. An id that is empty, "." or ".." names no record (the
+// network layer would resolve it to the list or its parent): every builder refuses it with
+// ApiException::refused. Which method goes with a path is the caller's choice.
 class ApiEndpoints {
 public:
-    // The text form of an id as it goes into a path.
+    // The text form of an id as it goes into a path; refuses "", "." and "..".
     static QString segment(const QString& id);
     static QString segment(qint64 id);
 

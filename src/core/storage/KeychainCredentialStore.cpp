@@ -1,131 +1,119 @@
 #include "core/storage/KeychainCredentialStore.h"
 
 #include <QCoroSignal>
-#include <QDebug>
 
 #ifdef MERKA_HAVE_KEYCHAIN
 #include <qt6keychain/keychain.h>
 #endif
 
-#include <chrono>
+#include <memory>
+#include <vector>
 
 namespace {
 
-// A credential service that does not answer within this time counts as absent for the run.
-constexpr std::chrono::milliseconds kServiceAnswerBound{3000};
-
 #ifdef MERKA_HAVE_KEYCHAIN
-bool isServiceMissing(QKeychain::Error e)
+enum class Outcome { done, notFound };
+
+// Runs one job (made with auto-delete off) and gives how it ended. The caller owns a job that answered;
+// one that did not answer in time is left to delete itself whenever it finishes, and this throws.
+QCoro::Task<Outcome> runJob(QKeychain::Job* job, std::chrono::milliseconds bound)
 {
-    return e == QKeychain::NoBackendAvailable || e == QKeychain::NotImplemented;
+    job->start();
+    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, bound);
+    if (!finished) {
+        job->setAutoDelete(true);
+        throw CredentialStoreError(
+            QStringLiteral("the credential service did not answer within %1 ms").arg(bound.count()));
+    }
+    // Later: the job may still be inside its own signal.
+    std::unique_ptr<QKeychain::Job, void (*)(QKeychain::Job*)> owner(job, [](QKeychain::Job* j) { j->deleteLater(); });
+    if (job->error() == QKeychain::NoError)
+        co_return Outcome::done;
+    if (job->error() == QKeychain::EntryNotFound)
+        co_return Outcome::notFound;
+    throw CredentialStoreError(job->errorString().isEmpty()
+                                   ? QStringLiteral("credential service error %1").arg(int(job->error()))
+                                   : job->errorString());
 }
 
-// Runs one job; gives false when the service did not answer in time.
-QCoro::Task<bool> runJob(QKeychain::Job* job)
+template <typename JobT>
+JobT* makeJob(const QString& service, const QString& key)
 {
+    auto* job = new JobT(service);
     job->setAutoDelete(false);
-    job->start();
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, kServiceAnswerBound);
-    co_return finished.has_value();
+    job->setKey(key);
+    return job;
+}
+#else
+[[noreturn]] void noService()
+{
+    throw CredentialStoreError(QStringLiteral("built without a credential service library"));
 }
 #endif
 
 } // namespace
 
-KeychainCredentialStore::KeychainCredentialStore(QString service, QStringList knownKeys)
-    : service_(std::move(service)), keys_(knownKeys.begin(), knownKeys.end())
+KeychainCredentialStore::KeychainCredentialStore(QString service, QStringList knownKeys,
+                                                 std::chrono::milliseconds bound)
+    : service_(std::move(service)), keys_(knownKeys.begin(), knownKeys.end()), bound_(bound)
 {
-#ifndef MERKA_HAVE_KEYCHAIN
-    switchToMemory(QStringLiteral("built without a credential store library"));
-#endif
-}
-
-void KeychainCredentialStore::switchToMemory(const QString& reason)
-{
-    if (fallback_)
-        return;
-    fallback_ = true;
-    qDebug().noquote() << QStringLiteral("KeychainCredentialStore: no credential service (%1); credentials are "
-                                         "kept in memory for this run only")
-                              .arg(reason);
 }
 
 QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
 {
 #ifdef MERKA_HAVE_KEYCHAIN
-    if (!fallback_) {
-        auto job = std::make_unique<QKeychain::ReadPasswordJob>(service_);
-        job->setKey(key);
-        if (!co_await runJob(job.get())) {
-            job.release()->setAutoDelete(true); // it finishes later and deletes itself
-            switchToMemory(QStringLiteral("no answer"));
-        } else if (job->error() == QKeychain::NoError) {
-            co_return job->textData();
-        } else if (job->error() == QKeychain::EntryNotFound) {
-            co_return std::nullopt;
-        } else if (isServiceMissing(job->error())) {
-            switchToMemory(job->errorString());
-        } else {
-            throw CredentialStoreError(job->errorString());
-        }
-    }
+    auto* job = makeJob<QKeychain::ReadPasswordJob>(service_, key);
+    // The answer is taken when the job signals it, before the job goes.
+    auto text = std::make_shared<QString>();
+    QObject::connect(job, &QKeychain::Job::finished, job, [job, text] { *text = job->textData(); });
+    if (co_await runJob(job, bound_) == Outcome::notFound)
+        co_return std::nullopt;
+    co_return *text;
+#else
+    noService();
 #endif
-    co_return co_await memory_.read(key);
 }
 
 QCoro::Task<void> KeychainCredentialStore::write(QString key, QString value)
 {
     keys_.insert(key);
 #ifdef MERKA_HAVE_KEYCHAIN
-    if (!fallback_) {
-        auto job = std::make_unique<QKeychain::WritePasswordJob>(service_);
-        job->setKey(key);
-        job->setTextData(value);
-        if (!co_await runJob(job.get())) {
-            job.release()->setAutoDelete(true);
-            switchToMemory(QStringLiteral("no answer"));
-        } else if (job->error() == QKeychain::NoError) {
-            co_return;
-        } else if (isServiceMissing(job->error())) {
-            switchToMemory(job->errorString());
-        } else {
-            throw CredentialStoreError(job->errorString());
-        }
-    }
+    auto* job = makeJob<QKeychain::WritePasswordJob>(service_, key);
+    job->setTextData(value);
+    co_await runJob(job, bound_);
+#else
+    noService();
 #endif
-    co_await memory_.write(key, value);
 }
 
 QCoro::Task<void> KeychainCredentialStore::remove(QString key)
 {
 #ifdef MERKA_HAVE_KEYCHAIN
-    if (!fallback_) {
-        auto job = std::make_unique<QKeychain::DeletePasswordJob>(service_);
-        job->setKey(key);
-        if (!co_await runJob(job.get())) {
-            job.release()->setAutoDelete(true);
-            switchToMemory(QStringLiteral("no answer"));
-        } else if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound) {
-            co_return;
-        } else if (isServiceMissing(job->error())) {
-            switchToMemory(job->errorString());
-        } else {
-            throw CredentialStoreError(job->errorString());
-        }
-    }
+    co_await runJob(makeJob<QKeychain::DeletePasswordJob>(service_, key), bound_);
+#else
+    noService();
 #endif
-    co_await memory_.remove(key);
 }
 
 QCoro::Task<void> KeychainCredentialStore::removeAll()
 {
-    const QSet<QString> keys = keys_;
-    for (const QString& key : keys) {
+#ifdef MERKA_HAVE_KEYCHAIN
+    // Every delete starts at once, so nothing of the store is needed after the first wait.
+    std::vector<QCoro::Task<void>> deletes;
+    for (const QString& key : keys_)
+        deletes.push_back(remove(key));
+    std::exception_ptr first;
+    for (auto& task : deletes) {
         try {
-            co_await remove(key);
+            co_await std::move(task);
         } catch (const CredentialStoreError&) {
-            // Wiping is best effort: the next key may still go.
+            if (!first)
+                first = std::current_exception();
         }
     }
-    co_await memory_.removeAll();
+    if (first)
+        std::rethrow_exception(first);
+#else
+    noService();
+#endif
 }

@@ -1,32 +1,35 @@
 #pragma once
 #include "core/storage/CredentialStore.h"
-#include "core/storage/MemoryCredentialStore.h"
 
 #include <QSet>
 #include <QStringList>
 
-// The platform's credential store (Windows Credential Manager, Secret Service) through qtkeychain.
-// When no credential service answers, credentials are kept in memory for the rest of the run — never in a
-// plain file — and that is logged once.
+#include <chrono>
+
+// The operating system's credential service (Windows Credential Manager, Secret Service) through qtkeychain.
+// Every failure throws CredentialStoreError, "entry not found" aside (a read gives none, a delete succeeds);
+// so does a service that does not answer within the bound. Whether the service is used at all is decided
+// once per run by FallbackCredentialStore.
+//
+// No operation touches the store after its wait, so one that outlives the store (a service that never
+// answers) is harmless.
 class KeychainCredentialStore : public CredentialStore {
 public:
+    static constexpr std::chrono::milliseconds defaultBound{3000};
+
     // `knownKeys`: entries this application may have written in an earlier run; removeAll deletes them
-    // together with every key written in this run (the credential store cannot list an application's area).
+    // together with every key written in this run (the credential service cannot list an application's area).
     explicit KeychainCredentialStore(QString service = QStringLiteral("merka-pos"),
-                                     QStringList knownKeys = {QStringLiteral("merka_pos.auth_token")});
+                                     QStringList knownKeys = {QStringLiteral("merka_pos.auth_token")},
+                                     std::chrono::milliseconds bound = defaultBound);
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString value) override;
     QCoro::Task<void> remove(QString key) override;
     QCoro::Task<void> removeAll() override;
 
-    bool usingMemoryFallback() const { return fallback_; }
-
 private:
-    void switchToMemory(const QString& reason);
-
     QString service_;
     QSet<QString> keys_;
-    bool fallback_ = false;
-    MemoryCredentialStore memory_;
+    std::chrono::milliseconds bound_;
 };

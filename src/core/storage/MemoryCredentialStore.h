@@ -1,12 +1,19 @@
 #pragma once
 #include "core/storage/CredentialStore.h"
 
+#include "core/utils/AsyncBound.h"
+
 #include <QMap>
 
-// Credentials held in memory for this run only. It stands in when no credential service answers (a token
-// must never go to a plain file) and serves as the test double; tests can make operations fail.
+#include <memory>
+
+// Credentials held in memory: the test double of the credential stores. Tests can make operations fail,
+// answer late, or never answer at all.
 class MemoryCredentialStore : public CredentialStore {
 public:
+    MemoryCredentialStore();
+    ~MemoryCredentialStore() override;
+
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString value) override;
     QCoro::Task<void> remove(QString key) override;
@@ -18,5 +25,15 @@ public:
     int failRemoves = 0;
     int readDelayMs = 0;
     int removeAllCalls = 0;
+    // Every operation waits without end (until the store goes, when it fails), like a credential service
+    // stuck on an unlock prompt. `calls` counts the operations asked of it.
+    bool neverAnswers = false;
+    int calls = 0;
     QMap<QString, QString> entries;
+
+private:
+    QCoro::Task<void> answerOrHang();
+
+    // Signals when the store goes, which ends the waits that never got an answer.
+    std::shared_ptr<async_bound::Signal> gone_;
 };

@@ -1,6 +1,6 @@
 #include "core/storage/SecureStorageService.h"
 
-#include "core/storage/KeychainCredentialStore.h"
+#include "core/storage/FallbackCredentialStore.h"
 
 #include <QDebug>
 #include <exception>
@@ -15,7 +15,10 @@ void logError(const char* method, const char* error)
 
 } // namespace
 
-SecureStorageService::SecureStorageService() : store_(std::make_unique<KeychainCredentialStore>()) {}
+SecureStorageService::SecureStorageService(QString fallbackFile)
+    : store_(FallbackCredentialStore::platform(QString::fromLatin1(tokenKey), std::move(fallbackFile)))
+{
+}
 
 SecureStorageService::SecureStorageService(std::unique_ptr<CredentialStore> store) : store_(std::move(store)) {}
 

@@ -13,8 +13,9 @@ class SecureStorageService {
 public:
     static constexpr const char* tokenKey = "merka_pos.auth_token";
 
-    // The platform's credential store (with its in-memory fallback for the run).
-    SecureStorageService();
+    // The operating system's credential service, or for a run where it does not work the owner-only file
+    // `fallbackFile` (empty: the one in the application-data directory).
+    explicit SecureStorageService(QString fallbackFile = {});
     explicit SecureStorageService(std::unique_ptr<CredentialStore> store);
 
     QCoro::Task<std::optional<QString>> readToken();

@@ -1,5 +1,8 @@
 #include "core/widgets/AppNavigator.h"
 
+#include "core/widgets/PageTransitionOverlay.h"
+
+#include <QLayout>
 #include <qcorosignal.h>
 
 namespace {
@@ -41,10 +44,52 @@ AppNavigator* AppNavigator::of(const QWidget* widget)
     return root();
 }
 
+void AppNavigator::setTransition(AppPageTransition transition)
+{
+    transition_ = PageTransitionSpec::of(transition);
+}
+
+bool AppNavigator::isTransitionRunning() const
+{
+    return overlay_ && overlay_->isRunning();
+}
+
+QPixmap AppNavigator::pictureBeforeChange()
+{
+    if (overlay_)
+        overlay_->finish();
+    QWidget* shown = currentWidget();
+    if (transition_.durationMs <= 0 || !shown || !isVisible() || size().isEmpty())
+        return {};
+    return shown->grab();
+}
+
+void AppNavigator::playChange(const QPixmap& before, bool back)
+{
+    QWidget* shown = currentWidget();
+    if (before.isNull() || !shown)
+        return;
+    // The page now shown may not have been laid out at its place yet.
+    if (QLayout* layout = shown->layout())
+        layout->activate();
+    const QPixmap after = shown->grab();
+    auto* overlay = back ? new PageTransitionOverlay(transition_, after, before, true, this)
+                         : new PageTransitionOverlay(transition_, before, after, false, this);
+    overlay_ = overlay;
+    connect(overlay, &PageTransitionOverlay::finished, this, [this, overlay] {
+        overlay->hide();
+        overlay->deleteLater();
+        Q_EMIT transitionFinished();
+    });
+    overlay->start();
+}
+
 void AppNavigator::push(QWidget* page)
 {
+    const QPixmap before = pictureBeforeChange();
     setCurrentIndex(addWidget(page));
     page->setFocus();
+    playChange(before, false);
     Q_EMIT changed();
 }
 
@@ -71,24 +116,30 @@ void AppNavigator::pop(const QVariant& result)
 {
     if (!canPop())
         return;
+    const QPixmap before = pictureBeforeChange();
     removePage(top(), result);
+    playChange(before, true);
     Q_EMIT changed();
 }
 
 void AppNavigator::replace(QWidget* page)
 {
     QWidget* old = top();
+    const QPixmap before = pictureBeforeChange();
     setCurrentIndex(addWidget(page));
     if (old)
         removePage(old, QVariant());
+    playChange(before, false);
     Q_EMIT changed();
 }
 
 void AppNavigator::resetTo(QWidget* page)
 {
+    const QPixmap before = pictureBeforeChange();
     setCurrentIndex(addWidget(page));
     while (count() > 1)
         removePage(widget(count() - 2), QVariant());
+    playChange(before, false);
     Q_EMIT changed();
 }
 

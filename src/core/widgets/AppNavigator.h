@@ -3,12 +3,21 @@
 // it keep their state until they come back on top. The application shell makes one and registers it as the
 // root navigator, through which code without a page of its own (the session gate, sign-in outcomes) reaches
 // the stack.
+//
+// A page change plays the navigator's transition (the shell sets the user's choice on the root navigator;
+// others switch at once). The stack itself changes at once, whatever the transition: `top()` and the current
+// page are the new ones as soon as the call returns, and only the picture moves for the transition's length.
+
+#include "core/config/PageTransitionSpec.h"
 
 #include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVariant>
 #include <qcorotask.h>
+
+class PageTransitionOverlay;
 
 class AppNavigator : public QStackedWidget {
     Q_OBJECT
@@ -39,11 +48,26 @@ public:
     QWidget* top() const;
     int depth() const { return count(); }
 
+    // How page changes move from now on; `none` (the default) switches at once.
+    void setTransition(AppPageTransition transition);
+    const PageTransitionSpec& transition() const { return transition_; }
+    bool isTransitionRunning() const;
+
 Q_SIGNALS:
     void changed();
+    // A page change finished moving (only when it played a transition).
+    void transitionFinished();
     // A page left the stack; `result` is what it was closed with (invalid for none).
     void pagePopped(QWidget* page, const QVariant& result);
 
 private:
     void removePage(QWidget* page, const QVariant& result);
+    // A picture of the page now shown, when the change about to happen is to be played; ends a change still
+    // playing first.
+    QPixmap pictureBeforeChange();
+    // Plays the change from `before` to the page now shown.
+    void playChange(const QPixmap& before, bool back);
+
+    PageTransitionSpec transition_ = PageTransitionSpec::of(AppPageTransition::none);
+    QPointer<PageTransitionOverlay> overlay_;
 };

@@ -179,19 +179,22 @@ TEST_F(ApiClientTest, DownloadsEndTheSessionOnUnauthorized)
     EXPECT_EQ(e.message, "Unauthenticated.");
 }
 
-TEST_F(ApiClientTest, AbsoluteDownloadOfAFullAddressGoesUnchangedAndWithoutTheToken)
+TEST_F(ApiClientTest, AbsoluteDownloadOfAFullAddressGoesUnchangedAndWithoutOurHeaders)
 {
     testserver::MerkaTestServer other;
     ASSERT_NE(other.start(), 0);
     other.route("GET", "/img/logo.png", ServerReply::bytes("PNG", "image/png"));
     server.route("GET", "/storage/a.png", ServerReply::bytes("LOCAL", "image/png"));
     setToken("secret");
+    api->storeId = 3;
 
     EXPECT_EQ(run(api->getBytesAbsolute(other.baseUrl() + "/img/logo.png")), "PNG");
-    EXPECT_FALSE(other.lastRequest()->hasHeader("Authorization"));
+    for (const char* header : {"Authorization", "X-Store-Id", "X-App-Locale"})
+        EXPECT_FALSE(other.lastRequest()->hasHeader(header)) << header;
 
     EXPECT_EQ(run(api->getBytesAbsolute("/storage/a.png")), "LOCAL");
     EXPECT_EQ(server.lastRequest()->header("Authorization"), "Bearer secret");
+    EXPECT_EQ(server.lastRequest()->header("X-Store-Id"), "3");
 }
 
 TEST_F(ApiClientTest, RequestAbsoluteKeepsToTheConfiguredOrigin)
@@ -217,11 +220,73 @@ TEST_F(ApiClientTest, RequestAbsoluteKeepsToTheConfiguredOrigin)
         {QStringLiteral("/tenant/views/home"), outside},
     };
     const size_t before = server.requests().size();
-    for (const auto& [path, message] : refused)
-        EXPECT_EQ(runFailing(api->requestAbsolute(path, "GET")).message, message) << path.toStdString();
-    EXPECT_EQ(runFailing(api->requestAbsolute("/api/x", "head")).message, "Unsupported SDUI request method: HEAD");
+    for (const auto& [path, message] : refused) {
+        const ApiException e = runFailing(api->requestAbsolute(path, "GET"));
+        EXPECT_EQ(e.message, message) << path.toStdString();
+        EXPECT_TRUE(e.refusedBeforeSending) << path.toStdString();
+    }
+    const ApiException head = runFailing(api->requestAbsolute("/api/x", "head"));
+    EXPECT_EQ(head.message, "Unsupported SDUI request method: HEAD");
+    EXPECT_TRUE(head.refusedBeforeSending);
     EXPECT_EQ(server.requests().size(), before);
     EXPECT_TRUE(other.requests().empty());
+}
+
+TEST_F(ApiClientTest, AbsoluteJsonFamiliesKeepToTheOriginAndToApi)
+{
+    const QString origin = QStringLiteral("SDUI endpoint is outside the configured API origin.");
+    using Call = std::function<QCoro::Task<json::Object>(ApiClient&, QString)>;
+    const std::pair<const char*, Call> families[] = {
+        {"getAbsolute", [](ApiClient& c, QString p) { return c.getAbsolute(std::move(p)); }},
+        {"postAbsolute", [](ApiClient& c, QString p) { return c.postAbsolute(std::move(p), json::Object{}); }},
+        {"putAbsolute", [](ApiClient& c, QString p) { return c.putAbsolute(std::move(p), json::Object{}); }},
+        {"postMultipartAbsolute",
+         [](ApiClient& c, QString p) { return c.postMultipartAbsolute(std::move(p), "x", "file", "a.png"); }},
+    };
+    const char* paths[] = {
+        "/auth/session",           // outside /api/
+        "/api/../auth/session",    // dot segments resolved first
+        "/api/%2e%2e/auth/session", // encoded ones too
+        "@evil.example/api/x",     // would become the host of the address
+    };
+    for (const auto& [name, call] : families) {
+        for (const char* path : paths) {
+            const ApiException e = runFailing(call(*api, QString::fromLatin1(path)));
+            EXPECT_EQ(e.message, origin) << name << " " << path;
+            EXPECT_TRUE(e.refusedBeforeSending) << name << " " << path;
+            EXPECT_FALSE(e.statusCode.has_value());
+        }
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(ApiClientTest, IdsThatNameNoRecordAreRefusedAndOthersArriveAsOneSegment)
+{
+    server.posRoute("*", "/*", ServerReply::json(json::Object{{"ok", true}}));
+    using Call = std::function<QCoro::Task<json::Object>(ApiClient&)>;
+    const std::pair<const char*, Call> refused[] = {
+        {"DELETE tax(..)", [](ApiClient& c) { return c.del(ApiEndpoints::tax("..")); }},
+        {"POST taxSetDefault(..)", [](ApiClient& c) { return c.post(ApiEndpoints::taxSetDefault("..")); }},
+        {"GET user(.)", [](ApiClient& c) { return c.get(ApiEndpoints::user(".")); }},
+        {"PUT user()", [](ApiClient& c) { return c.put(ApiEndpoints::user(""), json::Object{}); }},
+        {"DELETE by hand /taxes/..", [](ApiClient& c) { return c.del("/taxes/.."); }},
+        {"DELETE by hand /taxes/%2E%2E", [](ApiClient& c) { return c.del("/taxes/%2E%2E"); }},
+    };
+    for (const auto& [name, call] : refused) {
+        const ApiException e = runFailing([&]() -> QCoro::Task<json::Object> { co_return co_await call(*api); }());
+        EXPECT_TRUE(e.refusedBeforeSending) << name;
+        EXPECT_FALSE(e.gotNoAnswer()) << name;
+        EXPECT_FALSE(e.message.isEmpty()) << name;
+    }
+    EXPECT_TRUE(server.requests().empty());
+
+    run(api->del(ApiEndpoints::tax("a/b?c")));
+    run(api->post(ApiEndpoints::taxSetDefault("...")));
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[0].method, "DELETE");
+    EXPECT_EQ(server.requests()[0].encodedPath, "/api/v1/pos/taxes/a%2Fb%3Fc");
+    EXPECT_TRUE(server.requests()[0].rawQuery.isEmpty());
+    EXPECT_EQ(server.requests()[1].path, "/api/v1/pos/taxes/.../set-default");
 }
 
 TEST_F(ApiClientTest, MultipartCarriesFieldsAndTheFilePart)
@@ -272,11 +337,12 @@ TEST(ApiEndpoints, IdsBecomeOneSafePathSegment)
 {
     EXPECT_EQ(ApiEndpoints::payable(12), "/payables/12");
     EXPECT_EQ(ApiEndpoints::payablePay(QStringLiteral("12")), "/payables/12/pay");
-    EXPECT_EQ(ApiEndpoints::user(QString()), "/users/");
     EXPECT_EQ(ApiEndpoints::customerLedger("7d9f4e2a-1c3b-4f6e-9a8d-2b5c7e1f0a3d"),
               "/customers/7d9f4e2a-1c3b-4f6e-9a8d-2b5c7e1f0a3d/ledger");
     EXPECT_EQ(ApiEndpoints::tax("a/b"), "/taxes/a%2Fb");
-    EXPECT_EQ(ApiEndpoints::user(".."), "/users/%2E%2E");
+    EXPECT_EQ(ApiEndpoints::user("a.b"), "/users/a%2Eb");
+    for (const char* id : {"", ".", ".."})
+        EXPECT_THROW(ApiEndpoints::user(id), ApiException) << id;
     EXPECT_EQ(ApiEndpoints::category("x y?"), "/categories/x%20y%3F");
     EXPECT_EQ(ApiEndpoints::restaurantKotDismissAlarm(3), "/restaurant/kot/3/dismiss-alarm");
 }

@@ -2,7 +2,9 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/SnackBar.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -89,4 +91,87 @@ TEST(SnackBarTest, ShowsOneMessageAtTheFootOfTheWindowAndHidesIt)
     EXPECT_LE(bars.front()->geometry().bottom(), 800);
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !bars.front()->isVisible(); }, 2000));
+}
+
+TEST(AppNavigatorTest, ATransitionPlaysForItsLengthOnPushAndPopAndEndsOnTheNewPage)
+{
+    struct Case {
+        AppPageTransition transition;
+        int durationMs;
+    };
+    const Case cases[] = {{AppPageTransition::slide, 320},
+                          {AppPageTransition::fade, PageTransitionSpec::defaultDurationMs},
+                          {AppPageTransition::scale, PageTransitionSpec::defaultDurationMs}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(nameOf(c.transition).toStdString());
+        AppNavigator navigator;
+        navigator.resize(400, 300);
+        navigator.push(page("home"));
+        navigator.show();
+        navigator.setTransition(c.transition);
+        QSignalSpy finished(&navigator, &AppNavigator::transitionFinished);
+
+        for (const bool back : {false, true}) {
+            QElapsedTimer clock;
+            clock.start();
+            if (back)
+                navigator.pop();
+            else
+                navigator.push(page("detail"));
+            const char* expected = back ? "home" : "detail";
+            // The stack has changed already; only the picture is still moving.
+            EXPECT_EQ(navigator.currentWidget()->objectName(), expected);
+            EXPECT_TRUE(navigator.isTransitionRunning());
+            ASSERT_TRUE(finished.wait(5000));
+            // Qt's animation clock may count from its previous tick, so the change can end a frame or two
+            // (many more on a loaded machine) before our clock says; it still plays, never at once.
+            EXPECT_GE(clock.elapsed(), c.durationMs / 2);
+            EXPECT_FALSE(navigator.isTransitionRunning());
+            EXPECT_TRUE(navigator.currentWidget()->isVisible());
+            EXPECT_EQ(navigator.currentWidget()->objectName(), expected);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(navigator.findChild<QWidget*>(QStringLiteral("pageTransitionOverlay")), nullptr);
+    }
+}
+
+TEST(AppNavigatorTest, NoneAndAHiddenNavigatorSwitchAtOnce)
+{
+    AppNavigator navigator;
+    navigator.resize(400, 300);
+    navigator.push(page("home"));
+    QSignalSpy finished(&navigator, &AppNavigator::transitionFinished);
+
+    navigator.setTransition(AppPageTransition::fade);
+    navigator.push(page("hidden")); // nothing to show yet
+    EXPECT_FALSE(navigator.isTransitionRunning());
+
+    navigator.show();
+    navigator.setTransition(AppPageTransition::none);
+    navigator.push(page("instant"));
+    EXPECT_FALSE(navigator.isTransitionRunning());
+    EXPECT_TRUE(navigator.currentWidget()->isVisible());
+    EXPECT_EQ(navigator.findChild<QWidget*>(QStringLiteral("pageTransitionOverlay")), nullptr);
+    navigator.pop();
+    EXPECT_EQ(navigator.currentWidget()->objectName(), "hidden");
+    EXPECT_TRUE(navigator.currentWidget()->isVisible());
+    EXPECT_EQ(finished.count(), 0);
+}
+
+TEST(AppNavigatorTest, AChangeDuringATransitionEndsTheFirstAtOnce)
+{
+    AppNavigator navigator;
+    navigator.resize(400, 300);
+    navigator.push(page("home"));
+    navigator.show();
+    navigator.setTransition(AppPageTransition::slide);
+    QSignalSpy finished(&navigator, &AppNavigator::transitionFinished);
+    navigator.push(page("one"));
+    navigator.push(page("two"));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(navigator.isTransitionRunning());
+    EXPECT_EQ(navigator.currentWidget()->objectName(), "two");
+    ASSERT_TRUE(finished.wait(5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(navigator.findChildren<QWidget*>(QStringLiteral("pageTransitionOverlay")).isEmpty());
 }

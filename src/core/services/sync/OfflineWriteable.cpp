@@ -8,7 +8,8 @@
 
 bool OfflineWriteable::takesOfflinePath(const ApiException& error)
 {
-    return !error.statusCode || *error.statusCode >= 500;
+    // A request refused before it was sent would be refused again by every sync run.
+    return error.gotNoAnswer() || (error.statusCode && *error.statusCode >= 500);
 }
 
 QCoro::Task<void> OfflineWriteable::applyOffline(AppDatabase& store, Change change)

@@ -120,6 +120,19 @@ TEST_F(OfflineWriteableTest, RefusalsReachTheCallerAndChangeNothing)
     }
 }
 
+TEST_F(OfflineWriteableTest, ARequestRefusedBeforeSendingIsNotQueued)
+{
+    // The client refuses a path that would be resolved to another one; the same change would be refused
+    // by every sync run, so it must not wait in the outbox.
+    seed(QStringLiteral("customers"), R"([{"id": "..", "name": "Odd"}])");
+    const QByteArray before = json::writeBytes(bucket(QStringLiteral("customers")));
+    const ApiException e = runFailing(deleteCustomer(*store, QStringLiteral("..")));
+    EXPECT_TRUE(e.refusedBeforeSending);
+    EXPECT_EQ(json::writeBytes(bucket(QStringLiteral("customers"))), before);
+    EXPECT_TRUE(outbox().empty());
+    EXPECT_TRUE(server.requests().empty());
+}
+
 TEST_F(OfflineWriteableTest, AcceptedWriteGivesTheOnlineResultAndCachesNothing)
 {
     server.posRoute("POST", "/customers", ServerReply::json(obj(R"({"customer": {"id": 9}})")));

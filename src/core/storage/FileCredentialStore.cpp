@@ -1,0 +1,117 @@
+#include "core/storage/FileCredentialStore.h"
+
+#include "core/json/Json.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+[[noreturn]] void fail(const QString& what, const QString& path, const QString& reason)
+{
+    throw CredentialStoreError(QStringLiteral("%1 %2: %3").arg(what, path, reason));
+}
+
+} // namespace
+
+FileCredentialStore::FileCredentialStore(QString path) : path_(std::move(path)) {}
+
+QMap<QString, std::optional<QString>> FileCredentialStore::entries() const
+{
+    QMap<QString, std::optional<QString>> out;
+    QFile file(path_);
+    if (!file.exists())
+        return out;
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot read"), path_, file.errorString());
+    const auto parsed = json::tryParse(file.readAll());
+    if (!parsed || !parsed->is_object())
+        fail(QStringLiteral("Cannot read"), path_, QStringLiteral("not a credential file"));
+    for (const auto& entry : parsed->get_object()) {
+        const QString key = json::toQString(entry.key());
+        if (entry.value().is_string())
+            out.insert(key, json::toQString(entry.value().get_string()));
+        else if (entry.value().is_null())
+            out.insert(key, std::nullopt);
+    }
+    return out;
+}
+
+void FileCredentialStore::save(const QMap<QString, std::optional<QString>>& entries)
+{
+    if (entries.isEmpty()) {
+        erase();
+        return;
+    }
+    const QFileInfo info(path_);
+    if (!QDir().mkpath(info.absolutePath()))
+        fail(QStringLiteral("Cannot create the folder of"), path_, QStringLiteral("mkpath failed"));
+
+    // The file exists with owner-only permissions before any byte goes into it: QSaveFile gives its
+    // temporary file the permissions of an existing target, but the process's default ones for a new one.
+    QFile target(path_);
+    if (!target.exists()) {
+        if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+            fail(QStringLiteral("Cannot create"), path_, target.errorString());
+        target.close();
+    } else if ((target.permissions() & kOthers) && !target.setPermissions(kOwnerOnly)) {
+        fail(QStringLiteral("Cannot restrict"), path_, target.errorString());
+    }
+
+    json::Object object;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        object[json::toJsonString(it.key())] = it.value() ? json::str(*it.value()) : json::Value(nullptr);
+    QSaveFile out(path_);
+    if (!out.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("Cannot write"), path_, out.errorString());
+    out.write(json::writeBytes(object));
+    if (!out.commit())
+        fail(QStringLiteral("Cannot write"), path_, out.errorString());
+}
+
+void FileCredentialStore::erase()
+{
+    QFile file(path_);
+    if (file.exists() && !file.remove())
+        fail(QStringLiteral("Cannot delete"), path_, file.errorString());
+}
+
+void FileCredentialStore::markRemoved(const QString& key)
+{
+    auto all = entries();
+    all.insert(key, std::nullopt);
+    save(all);
+}
+
+QCoro::Task<std::optional<QString>> FileCredentialStore::read(QString key)
+{
+    co_return entries().value(key);
+}
+
+QCoro::Task<void> FileCredentialStore::write(QString key, QString value)
+{
+    auto all = entries();
+    all.insert(key, value);
+    save(all);
+    co_return;
+}
+
+QCoro::Task<void> FileCredentialStore::remove(QString key)
+{
+    auto all = entries();
+    if (all.remove(key) > 0)
+        save(all);
+    co_return;
+}
+
+QCoro::Task<void> FileCredentialStore::removeAll()
+{
+    erase();
+    co_return;
+}

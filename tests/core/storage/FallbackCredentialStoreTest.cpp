@@ -1,0 +1,194 @@
+#include "core/storage/FallbackCredentialStore.h"
+#include "core/storage/MemoryCredentialStore.h"
+#include "core/utils/BlockingWait.h"
+#include "support/LogCapture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kToken = QStringLiteral("merka_pos.auth_token");
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The file's permissions as owner, group and others see them (Qt adds the current user's own view).
+QFileDevice::Permissions modeOf(const QString& path)
+{
+    return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+class FallbackCredentialStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        LogCapture::lines().clear();
+    }
+
+    // One run of the client: a store over the given service (kept for the next run's inspection).
+    std::unique_ptr<FallbackCredentialStore> run(std::unique_ptr<MemoryCredentialStore> s)
+    {
+        service = s.get();
+        return std::make_unique<FallbackCredentialStore>(std::move(s), file(), kToken, 200ms);
+    }
+
+    std::unique_ptr<MemoryCredentialStore> failing()
+    {
+        auto s = std::make_unique<MemoryCredentialStore>();
+        s->failReads = 1000;
+        s->failWrites = 1000;
+        s->failRemoves = 1000;
+        return s;
+    }
+
+    QString file() const { return dir.filePath(QStringLiteral("data/secure.json")); }
+    QByteArray fileBytes() const
+    {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    LogCapture log;
+    MemoryCredentialStore* service = nullptr;
+};
+
+} // namespace
+
+TEST_F(FallbackCredentialStoreTest, AnAnsweringServiceKeepsEverythingAndTakesOverTheFile)
+{
+    // A token left in the file by a run without the service moves into the service; the file goes.
+    FileCredentialStore(file()).markRemoved(QStringLiteral("other"));
+    blockingWait(FileCredentialStore(file()).write(kToken, QStringLiteral("from-file")));
+    auto svc = std::make_unique<MemoryCredentialStore>();
+    svc->entries.insert(kToken, QStringLiteral("older"));
+    svc->entries.insert(QStringLiteral("other"), QStringLiteral("stale"));
+    auto store = run(std::move(svc));
+
+    EXPECT_EQ(blockingWait(store->read(kToken)), QStringLiteral("from-file"));
+    EXPECT_FALSE(store->usingFile());
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_EQ(service->entries.value(kToken), QStringLiteral("from-file"));
+    EXPECT_FALSE(service->entries.contains(QStringLiteral("other"))) << "a delete the service owed is done";
+
+    blockingWait(store->write(kToken, QStringLiteral("new")));
+    EXPECT_EQ(service->entries.value(kToken), QStringLiteral("new"));
+    blockingWait(store->remove(kToken));
+    EXPECT_TRUE(service->entries.isEmpty());
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_TRUE(LogCapture::containing(QStringLiteral("credential service")).isEmpty());
+}
+
+TEST_F(FallbackCredentialStoreTest, AnyFailureButEntryNotFoundChoosesTheFileForTheWholeRun)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<MemoryCredentialStore>()> make;
+    };
+    const Case cases[] = {
+        {"error", [this] { return failing(); }},
+        {"no answer", [] {
+             auto s = std::make_unique<MemoryCredentialStore>();
+             s->neverAnswers = true;
+             return s;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture::lines().clear();
+        auto store = run(c.make());
+        // The first two operations start together and share the one decision.
+        auto firstRead = store->read(kToken);
+        auto firstWrite = store->write(kToken, QStringLiteral("secret-token"));
+        EXPECT_FALSE(blockingWait(std::move(firstRead)).has_value());
+        blockingWait(std::move(firstWrite));
+        EXPECT_TRUE(store->usingFile());
+        EXPECT_EQ(service->calls, 1) << "the service is asked once, by the probe";
+
+        // Every later operation of the run goes to the file, even after the service would answer.
+        service->neverAnswers = false;
+        service->failReads = service->failWrites = 0;
+        EXPECT_EQ(blockingWait(store->read(kToken)), QStringLiteral("secret-token"));
+        blockingWait(store->write(QStringLiteral("other"), QStringLiteral("x")));
+        EXPECT_TRUE(service->entries.isEmpty());
+        EXPECT_EQ(service->calls, 1);
+#ifdef Q_OS_UNIX
+        EXPECT_EQ(modeOf(file()), kOwnerOnly);
+#endif
+        const QStringList warnings = LogCapture::containing(QStringLiteral("credential service"));
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings.front().contains(file()));
+        EXPECT_TRUE(LogCapture::containing(QStringLiteral("secret-token")).isEmpty());
+
+        blockingWait(store->removeAll());
+        store.reset();
+        QFile::remove(file());
+    }
+}
+
+TEST_F(FallbackCredentialStoreTest, ASignOutInARunWithoutTheServiceNeverComesBack)
+{
+    // A run whose service hangs: the old token stays in the service, out of reach.
+    auto hanging = std::make_unique<MemoryCredentialStore>();
+    hanging->neverAnswers = true;
+    auto svc = hanging.get();
+    svc->entries.insert(kToken, QStringLiteral("old"));
+    auto store = run(std::move(hanging));
+    blockingWait(store->write(kToken, QStringLiteral("this-run")));
+    QElapsedTimer clock;
+    clock.start();
+    blockingWait(store->remove(kToken));
+    EXPECT_LT(clock.elapsed(), 2000) << "the service gets its bound, not more";
+    EXPECT_FALSE(blockingWait(store->read(kToken)).has_value());
+    QMap<QString, QString> left = svc->entries;
+    store.reset();
+
+    // The next run's service answers and still holds the old token: the delete it owes is done first.
+    auto next = std::make_unique<MemoryCredentialStore>();
+    next->entries = left;
+    store = run(std::move(next));
+    EXPECT_FALSE(blockingWait(store->read(kToken)).has_value());
+    EXPECT_TRUE(service->entries.isEmpty());
+    EXPECT_FALSE(QFile::exists(file()));
+}
+
+TEST_F(FallbackCredentialStoreTest, TheFileIsOwnerOnlyFromItsFirstByteAndReplacedWhole)
+{
+#ifdef Q_OS_UNIX
+    // With no umask to help, a new file would be readable by everyone unless made owner-only first.
+    const mode_t old = ::umask(0);
+    FileCredentialStore store(file());
+    blockingWait(store.write(kToken, QStringLiteral("t1")));
+    ::umask(old);
+    EXPECT_EQ(modeOf(file()), kOwnerOnly);
+
+    // A file someone opened up is closed again before the next write.
+    QFile::setPermissions(file(), kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    blockingWait(store.write(kToken, QStringLiteral("t2")));
+    EXPECT_EQ(modeOf(file()), kOwnerOnly);
+#else
+    FileCredentialStore store(file());
+    blockingWait(store.write(kToken, QStringLiteral("t2")));
+#endif
+    EXPECT_EQ(fileBytes(), R"({"merka_pos.auth_token":"t2"})");
+    EXPECT_EQ(QDir(dir.filePath("data")).entryList(QDir::Files | QDir::Hidden), QStringList{"secure.json"})
+        << "no temporary file left behind";
+
+    // A file that is not ours fails the read (the token service then starts clean).
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("{");
+    f.close();
+    EXPECT_THROW(blockingWait(store.read(kToken)), CredentialStoreError);
+    blockingWait(store.removeAll());
+    EXPECT_FALSE(QFile::exists(file()));
+}
