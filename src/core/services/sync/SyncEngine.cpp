@@ -259,14 +259,8 @@ void SyncEngine::followSession(AuthProvider& auth)
             return;
         const bool signedIn = session->status() == AuthStatus::authenticated && session->company();
         // The counts are the session's own: another company's or user's items are not its to send.
-        std::optional<std::pair<QString, QString>> owner;
-        if (signedIn)
-            owner.emplace(session->company()->id, session->user() ? session->user()->id : QString());
-        if (owner != sessionOwner_) {
-            sessionOwner_ = owner;
-            if (initDone_ && !isSyncing_)
-                startDetached(refreshUnsyncedCount(), "SyncEngine.refreshUnsyncedCount");
-        }
+        if (initDone_ && !isSyncing_ && std::make_pair(api_.companyId, api_.userId) != countedFor_)
+            startDetached(refreshUnsyncedCount(), "SyncEngine.refreshUnsyncedCount");
         if (!signedIn) {
             sessionCompany_.reset();
             return;
@@ -341,6 +335,7 @@ QCoro::Task<void> SyncEngine::refreshUnsyncedCount()
 {
     QPointer<SyncEngine> self(this);
     const OutboxScope owner = scope();
+    countedFor_ = {owner.companyId, owner.userId};
     const int sales = co_await db_.unsyncedOutboxCount(owner);
     const int changes = co_await db_.pendingMutationCount(owner);
     const RejectedItems rejected = co_await db_.rejectedItems(owner);

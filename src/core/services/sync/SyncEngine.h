@@ -168,5 +168,6 @@ private:
     bool initDone_ = false;
     std::optional<QStringList> lastKinds_;
     std::optional<QString> sessionCompany_;
-    std::optional<std::pair<QString, QString>> sessionOwner_; // company and user the counts were taken for
+    // The company and user the counts were last taken for.
+    std::pair<std::optional<QString>, std::optional<QString>> countedFor_;
 };

@@ -109,13 +109,13 @@ TEST_F(SyncEndToEndTest, OneRunAfterTheServerComesBackEmptiesBothOutboxes)
 
     // The pull of the same run brought the brand back under its server id; deleting it removes it from the
     // server and, through the next pull's deleted ids, from the cache.
-    ASSERT_TRUE(run(db->readCacheItem(QStringLiteral("brands"), brandId)));
+    ASSERT_TRUE(run(db->readCacheItem(api->cacheBucket(QStringLiteral("brands")), brandId)));
     api->storeId = 1;
     run(engine->enqueueMutation(QStringLiteral("/brands/") + brandId, QStringLiteral("brand"), brandId,
                                 QStringLiteral("DELETE"), QStringLiteral("delete"), json::Object{}));
     waitIdle();
     EXPECT_EQ(demo.syncRecords(QStringLiteral("brands")).size(), 0u);
-    EXPECT_FALSE(run(db->readCacheItem(QStringLiteral("brands"), brandId)));
+    EXPECT_FALSE(run(db->readCacheItem(api->cacheBucket(QStringLiteral("brands")), brandId)));
     EXPECT_FALSE(requestsTo(QStringLiteral("/sync-pull")).back().queryValue(QStringLiteral("since")).isEmpty());
 }
 

@@ -482,7 +482,7 @@ TEST_F(SyncEngineTest, ARunWhoseScopeChangesStopsAndTheNewScopeGetsARunOfItsOwn)
     const QString firstCursor = api->cacheBucket(QStringLiteral("pull_cursor"));
     const QString firstBrands = api->cacheBucket(QStringLiteral("brands"));
 
-    run(engine->syncNow());
+    connectivity.goOnline();
     waitIdle();
     ASSERT_EQ(pulls, 2);
     // The first company's answer reached neither its own scope (the run had stopped) nor the new one.
@@ -540,8 +540,9 @@ TEST_F(SyncEngineTest, ACreateWhoseBatchFailsWhileItsDeleteWaitsLeavesNothingToS
     EXPECT_TRUE(storedRows(QStringLiteral("outbox_mutations.json")).empty());
     EXPECT_EQ(engine->unsyncedCount(), 0);
     server.setFaultInjector({});
+    const size_t batches = requestsTo(kBatch).size();
     run(engine->syncNow());
-    EXPECT_EQ(requestsTo(kBatch).size(), 1u); // nothing was sent for a record the server never had
+    EXPECT_EQ(requestsTo(kBatch).size(), batches); // nothing was sent for a record the server never had
     EXPECT_EQ(demo.syncRecords(QStringLiteral("customers")).size(), 2u);
 }
 
