@@ -705,19 +705,25 @@ QCoro::Task<> AppDatabase::recordOutboxFailure(QString saleId, QString error)
     co_return;
 }
 
-QCoro::Task<> AppDatabase::rejectOutboxSales(QStringList saleIds, QString error)
+void AppDatabase::reject(File file, const QStringList& ids, const QString& error)
 {
     ensureDirectory();
-    if (saleIds.isEmpty())
-        co_return;
-    const QSet<QString> ids(saleIds.begin(), saleIds.end());
-    json::Value rows = take(File::OutboxSync);
+    if (ids.isEmpty())
+        return;
+    const QSet<QString> marked(ids.begin(), ids.end());
+    json::Value rows = take(file);
     for (json::Value& value : rows.get_array()) {
         json::Object& row = value.get_object();
-        if (idIn(row, ids))
+        if (idIn(row, marked))
             setAside(row, error, true);
     }
-    save(File::OutboxSync, std::move(rows));
+    save(file, std::move(rows));
+}
+
+QCoro::Task<> AppDatabase::rejectOutboxSales(QStringList saleIds, QString error)
+{
+    reject(File::OutboxSync, saleIds, error);
+    co_return;
 }
 
 QCoro::Task<> AppDatabase::retryRejectedSales(std::optional<OutboxScope> owner)
@@ -903,17 +909,8 @@ QCoro::Task<> AppDatabase::recordMutationFailure(QStringList ids, QString error)
 
 QCoro::Task<> AppDatabase::rejectMutations(QStringList ids, QString error)
 {
-    ensureDirectory();
-    if (ids.isEmpty())
-        co_return;
-    const QSet<QString> marked(ids.begin(), ids.end());
-    json::Value rows = take(File::OutboxMutations);
-    for (json::Value& value : rows.get_array()) {
-        json::Object& row = value.get_object();
-        if (idIn(row, marked))
-            setAside(row, error, true);
-    }
-    save(File::OutboxMutations, std::move(rows));
+    reject(File::OutboxMutations, ids, error);
+    co_return;
 }
 
 QCoro::Task<int> AppDatabase::pendingMutationCount(std::optional<OutboxScope> owner)

@@ -217,6 +217,9 @@ private:
     // True when the open file holds exactly `expected`; reads it piecewise into a reused buffer.
     bool sameBytes(QIODevice& in, const std::string& expected);
 
+    // Sets the rows with these ids aside as rejected with `error` (the sales outbox or the changes outbox).
+    void reject(File file, const QStringList& ids, const QString& error);
+
     // The records of the changes outbox that a replace of a bucket must keep or hide.
     struct Waiting {
         QSet<QString> kept;
