@@ -71,6 +71,9 @@ void DemoTenant::install(MerkaTestServer& server)
     installBootstrapRoutes(server);
     installStoresRoutes(server);
     installRegistrationRoutes(server);
+    installInventoryRoutes(server);
+    installRegisterRoutes(server);
+    installAttendanceRoutes(server);
 }
 
 } // namespace testserver

@@ -4,8 +4,10 @@
 // The server is asked first. Its answer replaces the cached bucket (named for the client's company, user
 // and store), except that records with a change still waiting in the outbox keep their cached row (an
 // optimistic row stays visible) or stay out (a delete waits), and the list comes back as the bucket now
-// shows it. When the server cannot give the list (an ApiException of any kind), the cached rows are the
-// answer, and the exception reaches the caller only when there are none. An answer that arrives after
+// shows it. An answer without its list, or with an element that is not an object, fails as
+// json::TypeError and leaves the cache as it was: a lost list never reads as "no records". When the
+// server cannot give the list (an ApiException of any kind), the cached rows are the answer, and the
+// exception reaches the caller only when there are none. An answer that arrives after
 // the client moved to another company, user or store is given to the caller but never cached: it belongs
 // to the scope it was asked in.
 
@@ -35,7 +37,7 @@ public:
         std::optional<ApiException> failure;
         try {
             const json::Object answer = co_await api.get(path);
-            models = ModelList::fromValues<Model>(ApiAnswer::objects(ApiAnswer::body(answer), key));
+            models = ModelList::fromValues<Model>(ApiAnswer::requiredObjects(ApiAnswer::body(answer), key));
         } catch (const ApiException& e) {
             failure = e;
         }
