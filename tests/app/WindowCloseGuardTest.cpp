@@ -94,6 +94,22 @@ TEST_F(WindowCloseGuardTest, ClosingWithASaleInTheOutboxKeepsTheSession)
     EXPECT_TRUE(sessionKept());
 }
 
+TEST_F(WindowCloseGuardTest, ASaleTheServerRefusedDoesNotKeepTheSession)
+{
+    startEngine();
+    run(engine->queueOfflineSale(QDateTime::currentDateTime(), QStringLiteral("sale-1"),
+                                 json::Object{{"id", "sale-1"}, {"total", "ten"}, {"items", json::Array{}}}));
+    run(engine->syncNow());
+    ASSERT_EQ(engine->rejectedCount(), 1);
+    ASSERT_EQ(engine->unsyncedCount(), 0);
+    openGuardedWindow();
+
+    closeWindow();
+
+    EXPECT_FALSE(run(secure->readToken()).has_value());
+    EXPECT_EQ(storedRows(QStringLiteral("outbox_sync.json")).size(), 1u); // the sale itself is kept
+}
+
 TEST_F(WindowCloseGuardTest, ClosingOfflineKeepsTheSession)
 {
     connectivity.kinds = {Connectivity::none};

@@ -44,7 +44,9 @@ protected:
     json::Array bucket(const QString& name) { return run(store->readCacheBucket(name)).toArray(); }
     void seed(const QString& name, std::string_view rows) { run(store->replaceCacheBucket(name, arr(rows))); }
     std::vector<OutboxMutation> outbox() { return run(store->pendingMutations()); }
-    QString productBucket() const { return api->cacheBucket(QStringLiteral("products")); }
+    // Buckets are named for the client's company, user and store.
+    QString scoped(const char* name) const { return api->cacheBucket(QLatin1String(name)); }
+    QString productBucket() const { return scoped("products"); }
 
     // No server any more: new connections are refused, and the client keeps none open from before.
     void takeServerDown()

@@ -106,6 +106,44 @@ json::Array::iterator findRecord(json::Array& records, const QString& id)
 
 double numberIn(const json::Object& o, std::string_view key) { return json::readDouble(o, json::Keys(key)); }
 
+// Kinds whose records must have a name, as the platform's validation asks.
+bool needsName(std::string_view kind) { return kind != "quotations"; }
+
+// The first validation error of a batch, as the platform words it; none when the whole batch is valid. A
+// batch is applied whole or not at all.
+std::optional<QString> batchError(const json::Object& body)
+{
+    for (const BatchKey& k : kUpserts) {
+        if (!needsName(k.kind))
+            continue;
+        const json::Array rows = json::readArray(body, k.key);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const json::Object* row = rows[i].if_object();
+            if (!row || json::readString(*row, "name").trimmed().isEmpty())
+                return QStringLiteral("The %1.%2.name field is required.").arg(QLatin1String(k.key)).arg(i);
+        }
+    }
+    return std::nullopt;
+}
+
+// The same for the sales of a push.
+std::optional<QString> salesError(const json::Array& sales)
+{
+    for (std::size_t i = 0; i < sales.size(); ++i) {
+        const json::Object* sale = sales[i].if_object();
+        if (!sale || !sale->if_contains("total") || !sale->at("total").is_number())
+            return QStringLiteral("The sales.%1.total field must be a number.").arg(i);
+        if (!sale->if_contains("items") || !sale->at("items").is_array())
+            return QStringLiteral("The sales.%1.items field must be an array.").arg(i);
+    }
+    return std::nullopt;
+}
+
+ServerReply invalid(const QString& message)
+{
+    return ServerReply::json(json::Object{{"success", false}, {"message", json::toJsonString(message)}}, 422);
+}
+
 } // namespace
 
 DemoTenant::SyncData& DemoTenant::syncData()
@@ -212,6 +250,8 @@ void DemoTenant::installSyncRoutes(MerkaTestServer& server)
             return failure("Unauthenticated.", 401);
         SyncData& data = syncData();
         const json::Object body = bodyOf(request);
+        if (const std::optional<QString> error = batchError(body))
+            return invalid(*error);
         json::Object idMap;
         auto mapId = [&](const QString& clientId, const std::optional<json::Value>& serverId) {
             if (serverId && !clientId.isEmpty())
@@ -275,8 +315,14 @@ void DemoTenant::installSyncRoutes(MerkaTestServer& server)
             return failure("Unauthenticated.", 401);
         SyncData& data = syncData();
         const std::optional<int> headerStore = storeOf(request);
+        const json::Array sales = json::readArray(bodyOf(request), "sales");
+        if (const std::optional<QString> error = salesError(sales))
+            return invalid(*error);
+        // The company of the session that sent the sales (the seeded one, or a registered tenant).
+        const RegisteredTenant* tenant = tenantOf(request);
+        const json::Value company = (tenant ? tenant->company : company_).at("id");
         json::Array synced;
-        for (const json::Value& v : json::readArray(bodyOf(request), "sales")) {
+        for (const json::Value& v : sales) {
             const json::Object* sale = v.if_object();
             const json::Value* idValue = sale ? sale->if_contains("id") : nullptr;
             if (!idValue || idValue->is_null())
@@ -291,6 +337,7 @@ void DemoTenant::installSyncRoutes(MerkaTestServer& server)
                                                             : json::readOptInt(record, "_store_id");
             json::eraseKey(record, "_store_id");
             record["store_id"] = store ? json::Value(*store) : json::Value(nullptr);
+            record["company_id"] = company;
             record["sale_number"] = json::str(QStringLiteral("DM-S-%1").arg(data.sales.size() + 1, 5, 10, QLatin1Char('0')));
             record["updated_at"] = json::str(data.tick());
             for (const json::Value& line : json::readArray(record, "items")) {

@@ -94,6 +94,81 @@ qint64 attemptsOf(const json::Object& row)
     return v ? json::integerOf(*v).value_or(0) : 0;
 }
 
+const std::string_view kStatus = "status";
+const QString kUnreadable = QStringLiteral("unreadable: ");
+
+bool saleRejected(const json::Object& row) { return textField(row, kStatus) == "rejected"; }
+
+// A sale still to send: unsynced and not rejected.
+bool saleWaits(const json::Object& row) { return saleUnsynced(row) && !saleRejected(row); }
+
+const json::Object& payloadOf(const json::Object& row)
+{
+    static const json::Object none;
+    const json::Object* payload = json::asObject(row.if_contains("payload"));
+    return payload ? *payload : none;
+}
+
+// An owner sees its own items; none stands for every owner.
+bool ownedBy(const json::Object& row, const std::optional<OutboxScope>& owner)
+{
+    return !owner || owner->owns(payloadOf(row));
+}
+
+// Why an unsynced sales row cannot be sent, or none when it can.
+std::optional<QString> saleProblem(const json::Object& row)
+{
+    const json::Value* id = row.if_contains("id");
+    if (!id || !id->is_string())
+        return QStringLiteral("the queued sale has no text \"id\"");
+    const QString saleId = json::toQString(id->get_string());
+    const json::Value* payload = row.if_contains("payload");
+    if (!payload || !payload->is_object())
+        return QStringLiteral("queued sale %1 has no \"payload\" object").arg(saleId);
+    if (!IsoDateTime::parse(json::toQString(textField(row, "created_at"))))
+        return QStringLiteral("queued sale %1 has no readable \"created_at\"").arg(saleId);
+    const json::Value* attempts = row.if_contains("attempt_count");
+    if (attempts && !attempts->is_null() && !attempts->is_int64() && !attempts->is_uint64())
+        return QStringLiteral("queued sale %1 has a non-integer \"attempt_count\"").arg(saleId);
+    const json::Value* lastError = row.if_contains("last_error");
+    if (lastError && !lastError->is_null() && !lastError->is_string())
+        return QStringLiteral("queued sale %1 has a non-text \"last_error\"").arg(saleId);
+    return std::nullopt;
+}
+
+// Sets a row aside: rejected, with the reason; it stays in the file.
+void setAside(json::Object& row, const QString& reason, bool countAttempt)
+{
+    if (countAttempt)
+        row["attempt_count"] = attemptsOf(row) + 1;
+    row["last_error"] = json::str(reason);
+    row[kStatus] = json::str(OutboxMutation::statusRejected);
+}
+
+std::vector<json::Object*> sortedByCreatedAt(json::Array& rows)
+{
+    std::vector<json::Object*> sorted;
+    sorted.reserve(rows.size());
+    for (json::Value& v : rows)
+        sorted.push_back(&v.get_object());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const json::Object* a, const json::Object* b) {
+        return textField(*a, "created_at") < textField(*b, "created_at");
+    });
+    return sorted;
+}
+
+bool sameRecord(const json::Object& a, const json::Object& b)
+{
+    return textField(a, "entity") == textField(b, "entity") && textField(a, "external_id") == textField(b, "external_id");
+}
+
+// Stock adjustments and customer payments are separate events, never one record's changes.
+bool isEvent(const json::Object& row)
+{
+    const std::string_view entity = textField(row, "entity");
+    return entity == "adjustment" || entity == "payment";
+}
+
 QString fileNameOf(int file)
 {
     static const char* const names[] = {"cache_items.json", "sync_meta.json", "outbox_sync.json",
@@ -410,6 +485,83 @@ QCoro::Task<> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows)
     co_return;
 }
 
+AppDatabase::Waiting AppDatabase::waitingChanges(const WaitingChanges& waiting)
+{
+    // The last change of each record decides: a waiting delete hides it, any other change keeps its row.
+    const json::Array& rows = load(File::OutboxMutations).get_array();
+    const std::string entity = utf8(waiting.entity);
+    Waiting found;
+    for (const json::Object* row : sortedByCreatedAt(rows)) {
+        if (textField(*row, "entity") != entity || !OutboxMutation::waits(OutboxMutation::statusOf(*row))
+            || !waiting.scope.covers(payloadOf(*row)))
+            continue;
+        const json::Value* externalId = row->if_contains("external_id");
+        if (!externalId || !externalId->is_string())
+            continue;
+        const QString id = json::toQString(externalId->get_string());
+        if (textField(*row, "op") == "delete") {
+            found.kept.remove(id);
+            found.hidden.insert(id);
+        } else {
+            found.hidden.remove(id);
+            found.kept.insert(id);
+        }
+    }
+    return found;
+}
+
+QCoro::Task<KeptRows> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows, WaitingChanges waiting)
+{
+    const Waiting changes = waitingChanges(waiting);
+    if (changes.kept.isEmpty() && changes.hidden.isEmpty()) {
+        co_await replaceCacheBucket(std::move(bucket), std::move(rows));
+        co_return KeptRows{};
+    }
+
+    KeptRows result;
+    result.hidden = changes.hidden;
+    std::vector<BucketEntry>& buckets = beginBucketChange();
+    const std::string name = utf8(bucket);
+    const BucketEntry* entry = findBucket(buckets, name);
+    const json::Object* cached = entry ? entry->value->if_object() : nullptr;
+    std::unordered_set<std::string> keptIds;
+    if (cached && !changes.kept.isEmpty()) {
+        for (const auto& kv : *cached) {
+            const std::string key(kv.key());
+            if (kv.value().is_object() && changes.kept.contains(QString::fromStdString(key))) {
+                keptIds.insert(key);
+                result.rows.push_back(kv.value());
+            }
+        }
+    }
+
+    json::Object fresh;
+    fresh.reserve(rows.size() + result.rows.size());
+    for (json::Value& row : rows) {
+        json::Object* object = row.if_object();
+        if (!object)
+            continue;
+        std::optional<std::string> key = rowKey(*object);
+        if (!key || changes.hidden.contains(QString::fromStdString(*key)))
+            continue;
+        if (keptIds.count(*key))
+            fresh.insert_or_assign(*key, *json::asObject(cached->if_contains(*key)));
+        else
+            fresh.insert_or_assign(*key, std::move(*object));
+    }
+    for (const json::Value& row : result.rows) {
+        const std::optional<std::string> key = rowKey(row.get_object());
+        if (key && !fresh.contains(*key))
+            fresh.emplace(*key, row);
+    }
+    if (BucketEntry* target = findBucket(buckets, name))
+        target->value = std::make_shared<json::Value>(std::move(fresh));
+    else
+        buckets.push_back({name, std::make_shared<json::Value>(std::move(fresh))});
+    saveBuckets();
+    co_return result;
+}
+
 QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
 {
     ensureDirectory();
@@ -490,36 +642,33 @@ QCoro::Task<> AppDatabase::insertOutboxSale(QDateTime saleTime, QString saleId, 
     co_return;
 }
 
-QCoro::Task<std::vector<OutboxSale>> AppDatabase::pendingOutboxSales()
+QCoro::Task<std::vector<OutboxSale>> AppDatabase::pendingOutboxSales(std::optional<OutboxScope> owner)
 {
-    const json::Array& rows = load(File::OutboxSync).get_array();
-    json::Array unsynced;
-    for (const json::Value& row : rows) {
-        if (saleUnsynced(row.get_object()))
-            unsynced.push_back(row);
+    json::Value value = take(File::OutboxSync);
+    json::Array& rows = value.get_array();
+    json::Array waiting;
+    bool setRowsAside = false;
+    for (json::Value& v : rows) {
+        json::Object& row = v.get_object();
+        if (!saleWaits(row))
+            continue;
+        // One row that cannot be read must not hold back every sale behind it.
+        if (const std::optional<QString> problem = saleProblem(row)) {
+            setAside(row, kUnreadable + *problem, false);
+            setRowsAside = true;
+            continue;
+        }
+        if (ownedBy(row, owner))
+            waiting.push_back(row);
     }
-    const QString path = pathOf(File::OutboxSync);
     std::vector<OutboxSale> sales;
-    for (const json::Object* row : sortedByCreatedAt(unsynced)) {
-        const json::Value* id = row->if_contains("id");
-        if (!id || !id->is_string())
-            throw StorageException(QStringLiteral("A queued sale has no text \"id\""), path);
-        const QString saleId = json::toQString(id->get_string());
-        const json::Value* payload = row->if_contains("payload");
-        if (!payload || !payload->is_object())
-            throw StorageException(QStringLiteral("Queued sale %1 has no \"payload\" object").arg(saleId), path);
-        const QString createdAt = json::toQString(textField(*row, "created_at"));
-        if (!IsoDateTime::parse(createdAt))
-            throw StorageException(QStringLiteral("Queued sale %1 has no readable \"created_at\"").arg(saleId), path);
-        const json::Value* attempts = row->if_contains("attempt_count");
-        if (attempts && !attempts->is_null() && !attempts->is_int64() && !attempts->is_uint64())
-            throw StorageException(QStringLiteral("Queued sale %1 has a non-integer \"attempt_count\"").arg(saleId),
-                                   path);
-        const json::Value* lastError = row->if_contains("last_error");
-        if (lastError && !lastError->is_null() && !lastError->is_string())
-            throw StorageException(QStringLiteral("Queued sale %1 has a non-text \"last_error\"").arg(saleId), path);
-        sales.push_back(OutboxSale{saleId, payload->get_object()});
-    }
+    sales.reserve(waiting.size());
+    for (const json::Object* row : sortedByCreatedAt(std::as_const(waiting)))
+        sales.push_back(OutboxSale{json::toQString(row->at("id").get_string()), row->at("payload").get_object()});
+    if (setRowsAside)
+        save(File::OutboxSync, std::move(value));
+    else
+        putBack(File::OutboxSync, std::move(value));
     co_return std::move(sales);
 }
 
@@ -556,11 +705,51 @@ QCoro::Task<> AppDatabase::recordOutboxFailure(QString saleId, QString error)
     co_return;
 }
 
-QCoro::Task<int> AppDatabase::unsyncedOutboxCount()
+void AppDatabase::reject(File file, const QStringList& ids, const QString& error)
+{
+    ensureDirectory();
+    if (ids.isEmpty())
+        return;
+    const QSet<QString> marked(ids.begin(), ids.end());
+    json::Value rows = take(file);
+    for (json::Value& value : rows.get_array()) {
+        json::Object& row = value.get_object();
+        if (idIn(row, marked))
+            setAside(row, error, true);
+    }
+    save(file, std::move(rows));
+}
+
+QCoro::Task<> AppDatabase::rejectOutboxSales(QStringList saleIds, QString error)
+{
+    reject(File::OutboxSync, saleIds, error);
+    co_return;
+}
+
+QCoro::Task<> AppDatabase::retryRejectedSales(std::optional<OutboxScope> owner)
+{
+    json::Value rows = take(File::OutboxSync);
+    bool changed = false;
+    for (json::Value& value : rows.get_array()) {
+        json::Object& row = value.get_object();
+        if (saleRejected(row) && ownedBy(row, owner)) {
+            json::eraseKey(row, kStatus);
+            changed = true;
+        }
+    }
+    if (changed)
+        save(File::OutboxSync, std::move(rows));
+    else
+        putBack(File::OutboxSync, std::move(rows));
+    co_return;
+}
+
+QCoro::Task<int> AppDatabase::unsyncedOutboxCount(std::optional<OutboxScope> owner)
 {
     const json::Array& rows = load(File::OutboxSync).get_array();
-    co_return int(std::count_if(rows.begin(), rows.end(),
-                                [](const json::Value& row) { return saleUnsynced(row.get_object()); }));
+    co_return int(std::count_if(rows.begin(), rows.end(), [&](const json::Value& row) {
+        return saleWaits(row.get_object()) && ownedBy(row.get_object(), owner);
+    }));
 }
 
 // ---- changes outbox ------------------------------------------------------------------------------------
@@ -578,16 +767,18 @@ QCoro::Task<> AppDatabase::enqueueMutation(OutboxMutation mutation)
         for (json::Value& v : rows) {
             const json::Object& row = v.get_object();
             const QString status = OutboxMutation::statusOf(row);
-            const bool sameRecord = json::readString(row, "external_id") == mutation.externalId
-                && json::readString(row, "entity") == mutation.entity && status != OutboxMutation::statusSynced;
-            if (!sameRecord) {
+            const bool isCreate = json::readString(row, "op") == u"create";
+            // A create in flight stays with its batch, whose answer will mark it: it may land on the server,
+            // so whatever comes now follows it. Rejected changes are kept for the user to see and retry.
+            const bool replaced = json::readString(row, "external_id") == mutation.externalId
+                && json::readString(row, "entity") == mutation.entity && OutboxMutation::waits(status)
+                && !(isCreate && status == OutboxMutation::statusInflight);
+            if (!replaced) {
                 kept.push_back(std::move(v));
                 continue;
             }
-            // A create that is already in flight may land on the server, so a delete must still follow it;
-            // only a create that never left the client (or whose send failed) cancels out with the delete.
-            if (json::readString(row, "op") == u"create"
-                && (status == OutboxMutation::statusPending || status == OutboxMutation::statusFailed))
+            // Only a create that never left the client (or whose send failed) cancels out with the delete.
+            if (isCreate)
                 cancelsUnsentCreate = true;
         }
         rows = std::move(kept);
@@ -598,15 +789,31 @@ QCoro::Task<> AppDatabase::enqueueMutation(OutboxMutation mutation)
     co_return;
 }
 
-QCoro::Task<std::vector<OutboxMutation>> AppDatabase::pendingMutations()
+QCoro::Task<std::vector<OutboxMutation>> AppDatabase::pendingMutations(std::optional<OutboxScope> owner)
 {
-    const json::Array& rows = load(File::OutboxMutations).get_array();
+    json::Value value = take(File::OutboxMutations);
     const QDateTime fallbackTime = now();
     std::vector<OutboxMutation> pending;
-    for (const json::Object* row : sortedByCreatedAt(rows)) {
-        if (OutboxMutation::statusOf(*row) != OutboxMutation::statusSynced)
-            pending.push_back(OutboxMutation::fromJson(*row, fallbackTime));
+    bool setRowsAside = false;
+    for (json::Object* row : sortedByCreatedAt(value.get_array())) {
+        if (!OutboxMutation::waits(OutboxMutation::statusOf(*row)))
+            continue;
+        // One row that cannot be read must not hold back every change behind it.
+        std::optional<OutboxMutation> change;
+        try {
+            change = OutboxMutation::fromJson(*row, fallbackTime);
+        } catch (const json::TypeError& e) {
+            setAside(*row, kUnreadable + QString::fromUtf8(e.what()), false);
+            setRowsAside = true;
+            continue;
+        }
+        if (ownedBy(*row, owner))
+            pending.push_back(std::move(*change));
     }
+    if (setRowsAside)
+        save(File::OutboxMutations, std::move(value));
+    else
+        putBack(File::OutboxMutations, std::move(value));
     co_return std::move(pending);
 }
 
@@ -653,23 +860,64 @@ QCoro::Task<> AppDatabase::recordMutationFailure(QStringList ids, QString error)
     if (ids.isEmpty())
         co_return;
     const QSet<QString> marked(ids.begin(), ids.end());
-    json::Value rows = take(File::OutboxMutations);
-    for (json::Value& value : rows.get_array()) {
-        json::Object& row = value.get_object();
+    json::Value value = take(File::OutboxMutations);
+    json::Array& rows = value.get_array();
+    std::vector<std::size_t> failedCreates;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        json::Object& row = rows[i].get_object();
         if (!idIn(row, marked))
             continue;
         row["status"] = json::str(OutboxMutation::statusFailed);
         row["attempt_count"] = attemptsOf(row) + 1;
         row["last_error"] = json::str(error);
+        if (textField(row, "op") == "create" && !isEvent(row))
+            failedCreates.push_back(i);
     }
-    save(File::OutboxMutations, std::move(rows));
+
+    // A delete queued while its record's create was in flight followed the create. Now that the create
+    // failed, the record never reached the server: the two cancel out, as they do when the delete is queued
+    // behind a create that is still waiting.
+    std::vector<bool> doomed(rows.size(), false);
+    for (const std::size_t create : failedCreates) {
+        const json::Object& created = rows[create].get_object();
+        std::vector<std::size_t> later;
+        bool deleted = false;
+        for (std::size_t j = create + 1; j < rows.size(); ++j) {
+            const json::Object& row = rows[j].get_object();
+            const QString status = OutboxMutation::statusOf(row);
+            if (!sameRecord(row, created) || !OutboxMutation::waits(status) || status == OutboxMutation::statusInflight)
+                continue;
+            later.push_back(j);
+            deleted = deleted || textField(row, "op") == "delete";
+        }
+        if (!deleted)
+            continue;
+        doomed[create] = true;
+        for (const std::size_t j : later)
+            doomed[j] = true;
+    }
+    if (std::find(doomed.begin(), doomed.end(), true) != doomed.end()) {
+        json::Array kept;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!doomed[i])
+                kept.push_back(std::move(rows[i]));
+        }
+        rows = std::move(kept);
+    }
+    save(File::OutboxMutations, std::move(value));
 }
 
-QCoro::Task<int> AppDatabase::pendingMutationCount()
+QCoro::Task<> AppDatabase::rejectMutations(QStringList ids, QString error)
+{
+    reject(File::OutboxMutations, ids, error);
+    co_return;
+}
+
+QCoro::Task<int> AppDatabase::pendingMutationCount(std::optional<OutboxScope> owner)
 {
     const json::Array& rows = load(File::OutboxMutations).get_array();
-    co_return int(std::count_if(rows.begin(), rows.end(), [](const json::Value& row) {
-        return OutboxMutation::statusOf(row.get_object()) != OutboxMutation::statusSynced;
+    co_return int(std::count_if(rows.begin(), rows.end(), [&](const json::Value& row) {
+        return OutboxMutation::waits(OutboxMutation::statusOf(row.get_object())) && ownedBy(row.get_object(), owner);
     }));
 }
 
@@ -689,6 +937,59 @@ QCoro::Task<> AppDatabase::resetStuckMutations()
     else
         putBack(File::OutboxMutations, std::move(rows));
     co_return;
+}
+
+QCoro::Task<> AppDatabase::retryRejectedMutations(std::optional<OutboxScope> owner)
+{
+    json::Value value = take(File::OutboxMutations);
+    json::Array& rows = value.get_array();
+    bool changed = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        json::Object& row = rows[i].get_object();
+        if (OutboxMutation::statusOf(row) != OutboxMutation::statusRejected || !ownedBy(row, owner))
+            continue;
+        // An older change sent again after a later one of the same record would undo the later one.
+        const bool superseded = !isEvent(row) && std::any_of(rows.begin() + std::ptrdiff_t(i) + 1, rows.end(),
+                                                             [&](const json::Value& later) {
+                                                                 return sameRecord(later.get_object(), row);
+                                                             });
+        if (superseded)
+            continue;
+        row["status"] = json::str(OutboxMutation::statusPending);
+        changed = true;
+    }
+    if (changed)
+        save(File::OutboxMutations, std::move(value));
+    else
+        putBack(File::OutboxMutations, std::move(value));
+    co_return;
+}
+
+QCoro::Task<RejectedItems> AppDatabase::rejectedItems(std::optional<OutboxScope> owner)
+{
+    RejectedItems rejected;
+    std::string firstAt;
+    const auto count = [&](const json::Object& row) {
+        // An unreadable row may not say whose it is: everyone sees it.
+        const bool unreadable = textField(row, "last_error").substr(0, 10) == "unreadable";
+        if (!unreadable && !ownedBy(row, owner))
+            return;
+        const std::string at(textField(row, "created_at"));
+        if (rejected.count == 0 || at < firstAt) {
+            firstAt = at;
+            rejected.firstMessage = json::readOptString(row, "last_error");
+        }
+        ++rejected.count;
+    };
+    for (const json::Value& row : load(File::OutboxSync).get_array()) {
+        if (saleRejected(row.get_object()) && saleUnsynced(row.get_object()))
+            count(row.get_object());
+    }
+    for (const json::Value& row : load(File::OutboxMutations).get_array()) {
+        if (OutboxMutation::statusOf(row.get_object()) == OutboxMutation::statusRejected)
+            count(row.get_object());
+    }
+    co_return rejected;
 }
 
 QCoro::Task<> AppDatabase::pruneSyncedMutations()

@@ -29,10 +29,12 @@
 #include "core/storage/CacheRows.h"
 #include "core/storage/OutboxMutation.h"
 #include "core/storage/OutboxSale.h"
+#include "core/storage/OutboxScope.h"
 
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,35 @@
 #include <vector>
 
 class QIODevice;
+
+// The changes a bucket replace must not undo: those of `entity` ("customer", "product", ...) that still
+// wait in the outbox for `scope` (its company, user and store).
+struct WaitingChanges {
+    QString entity;
+    OutboxScope scope;
+};
+
+// What a replace kept of the cached bucket because a change of the record still waits: the cached rows
+// (optimistic rows above all) that stand in for the server's, and the ids it left out (records whose
+// delete waits).
+struct KeptRows {
+    json::Array rows;
+    QSet<QString> hidden;
+
+    bool empty() const { return rows.empty() && hidden.isEmpty(); }
+
+    // The records read from the server's answer, as the bucket now holds them: hidden ones left out, kept
+    // ones in their cached form (in the server's place, or last when the server did not list them).
+    template <typename Model>
+    void applyTo(std::vector<Model>& models) const;
+};
+
+// Outbox items the server refused for good or that could not be read: how many, and the message of the
+// oldest.
+struct RejectedItems {
+    int count = 0;
+    std::optional<QString> firstMessage;
+};
 
 class AppDatabase {
 public:
@@ -78,6 +109,10 @@ public:
     // The bucket becomes exactly these rows, keyed by the text form of their "id"; rows without an id are
     // dropped, a later row with the same id takes the earlier one's place. Always writes.
     QCoro::Task<> replaceCacheBucket(QString bucket, json::Array rows);
+    // The same, except for records with a change still waiting in the outbox: their cached row stays in
+    // place of the server's (an optimistic row stays visible) and a record whose delete waits stays out,
+    // until that change is synced or rejected.
+    QCoro::Task<KeptRows> replaceCacheBucket(QString bucket, json::Array rows, WaitingChanges waiting);
     // Inserts or replaces rows by id (a replaced row keeps its place, a new one goes last). Empty: no write.
     QCoro::Task<> upsertCacheItems(QString bucket, json::Array rows);
     // Removes rows by id. No write for an empty list or a bucket that is absent or not an object.
@@ -86,28 +121,49 @@ public:
     QCoro::Task<> setMeta(QString key, QString value);
 
     // ---- sales outbox ----
+    //
+    // Where an operation takes an owner, it sees only the items that owner sends (OutboxScope::owns); none
+    // means every item. Rejected sales carry "status": "rejected" after the row's own keys.
 
     QCoro::Task<> insertOutboxSale(QDateTime saleTime, QString saleId, json::Object sale);
-    // Unsynced sales, oldest "created_at" first.
-    QCoro::Task<std::vector<OutboxSale>> pendingOutboxSales();
+    // Unsynced sales not rejected, oldest "created_at" first. A row that cannot be read is set aside as
+    // rejected (its message starts with "unreadable") instead of failing the read.
+    QCoro::Task<std::vector<OutboxSale>> pendingOutboxSales(std::optional<OutboxScope> owner = std::nullopt);
     QCoro::Task<> markOutboxSynced(QStringList saleIds);
     QCoro::Task<> recordOutboxFailure(QString saleId, QString error);
-    QCoro::Task<int> unsyncedOutboxCount();
+    // The server refused these sales for good: rejected, with its message; not sent again until retried.
+    QCoro::Task<> rejectOutboxSales(QStringList saleIds, QString error);
+    // Rejected sales of the owner wait again (a row still unreadable is set aside again when next read).
+    QCoro::Task<> retryRejectedSales(std::optional<OutboxScope> owner = std::nullopt);
+    // Unsynced sales that still wait (rejected ones not counted).
+    QCoro::Task<int> unsyncedOutboxCount(std::optional<OutboxScope> owner = std::nullopt);
 
     // ---- changes outbox ----
 
     // Replaces earlier unsent changes of the same record and appends this one; a delete cancels an unsent
-    // create that never left the client (see the definition for the exact rule).
+    // create that never left the client. A create in flight and rejected changes are never replaced (see
+    // the definition for the exact rule).
     QCoro::Task<> enqueueMutation(OutboxMutation mutation);
-    // Every change not "synced" ("failed" ones included), in "created_at" order.
-    QCoro::Task<std::vector<OutboxMutation>> pendingMutations();
+    // Every change still to send ("failed" ones included; not "synced", not "rejected"), in "created_at"
+    // order. A row that cannot be read is set aside as rejected instead of failing the read.
+    QCoro::Task<std::vector<OutboxMutation>> pendingMutations(std::optional<OutboxScope> owner = std::nullopt);
     QCoro::Task<> markMutationsInflight(QStringList ids);
     // `serverIds` maps a record's external id to the id the server gave it.
     QCoro::Task<> markMutationsSynced(QStringList ids, QHash<QString, QString> serverIds);
+    // A failed create whose record's delete waits behind it cancels out with that delete: both rows go.
     QCoro::Task<> recordMutationFailure(QStringList ids, QString error);
-    QCoro::Task<int> pendingMutationCount();
+    // The server refused these changes for good: rejected, with its message; not sent again until retried.
+    QCoro::Task<> rejectMutations(QStringList ids, QString error);
+    // Changes still to send (rejected ones not counted).
+    QCoro::Task<int> pendingMutationCount(std::optional<OutboxScope> owner = std::nullopt);
     // "inflight" and "failed" rows go back to "pending"; writes only when a row changed.
     QCoro::Task<> resetStuckMutations();
+    // Rejected changes of the owner go back to "pending", except one whose record has a later change
+    // queued (the later one holds the user's last word). Writes only when a row changed.
+    QCoro::Task<> retryRejectedMutations(std::optional<OutboxScope> owner = std::nullopt);
+
+    // Rejected items of both outboxes; unreadable ones count for every owner.
+    QCoro::Task<RejectedItems> rejectedItems(std::optional<OutboxScope> owner = std::nullopt);
     // Removes "synced" rows confirmed more than 3 days ago.
     QCoro::Task<> pruneSyncedMutations();
 
@@ -161,9 +217,50 @@ private:
     // True when the open file holds exactly `expected`; reads it piecewise into a reused buffer.
     bool sameBytes(QIODevice& in, const std::string& expected);
 
+    // Sets the rows with these ids aside as rejected with `error` (the sales outbox or the changes outbox).
+    void reject(File file, const QStringList& ids, const QString& error);
+
+    // The records of the changes outbox that a replace of a bucket must keep or hide.
+    struct Waiting {
+        QSet<QString> kept;
+        QSet<QString> hidden;
+    };
+    Waiting waitingChanges(const WaitingChanges& waiting);
+
     QString m_directory;
     bool m_directoryReady = false;
     Clock m_clock;
     std::array<Slot, 4> m_slots;
     std::vector<char> m_compareBuffer;
 };
+
+template <typename Model>
+void KeptRows::applyTo(std::vector<Model>& models) const
+{
+    if (empty())
+        return;
+    QHash<QString, const json::Object*> cached;
+    for (const json::Value& row : rows) {
+        const json::Object& o = row.get_object();
+        if (const json::Value* id = o.if_contains("id"))
+            cached.insert(json::textForm(*id), &o);
+    }
+    std::vector<Model> out;
+    out.reserve(models.size() + std::size_t(cached.size()));
+    for (Model& m : models) {
+        if (hidden.contains(m.id))
+            continue;
+        if (const auto it = cached.find(m.id); it != cached.end()) {
+            out.push_back(Model::fromJson(json::Value(**it)));
+            cached.erase(it);
+        } else {
+            out.push_back(std::move(m));
+        }
+    }
+    for (const json::Value& row : rows) {
+        const json::Value* id = row.get_object().if_contains("id");
+        if (id && cached.contains(json::textForm(*id)))
+            out.push_back(Model::fromJson(row));
+    }
+    models = std::move(out);
+}

@@ -9,11 +9,13 @@
 #include <optional>
 
 struct OutboxMutation {
-    // Values of `status`. Every status but "synced" counts as not yet synced.
+    // Values of `status`. Every status but "synced" counts as not yet synced. "rejected": the server refused
+    // the change for good (or its row could not be read); it is kept, but sent again only when the user asks.
     static inline const QString statusPending = QStringLiteral("pending");
     static inline const QString statusInflight = QStringLiteral("inflight");
     static inline const QString statusSynced = QStringLiteral("synced");
     static inline const QString statusFailed = QStringLiteral("failed");
+    static inline const QString statusRejected = QStringLiteral("rejected");
 
     QString id;           // a version-4 UUID; the server's idempotency key
     QString op;           // "create", "update", "delete" or "mutation"
@@ -33,6 +35,8 @@ struct OutboxMutation {
     std::optional<QDateTime> syncedAt;
 
     bool isSynced() const { return status == statusSynced; }
+    // Still to be sent by a run: neither synced nor rejected.
+    static bool waits(const QString& status) { return status != statusSynced && status != statusRejected; }
 
     // The status of a stored row: its "status" text, or "pending" when it has none.
     static QString statusOf(const json::Object& row);

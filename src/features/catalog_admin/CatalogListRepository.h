@@ -4,9 +4,8 @@
 // records created, edited and deleted through the write-through rule, so a change made without a
 // connection shows in the cached list at once and waits in the outbox.
 
-#include "core/api/ApiAnswer.h"
 #include "core/api/ApiClient.h"
-#include "core/models/ModelList.h"
+#include "core/services/sync/CachedList.h"
 #include "core/services/sync/OfflineWriteable.h"
 #include "core/storage/AppDatabase.h"
 
@@ -40,9 +39,9 @@ public:
 protected:
     AppDatabase& offlineStore() override { return store_; }
 
-    // The list in the server's order, replacing the cache; on an ApiException the cached rows, or that
-    // exception when none are cached. An answer without its list, or with a record of the wrong shape,
-    // fails as json::TypeError and leaves the cache as it was.
+    // The list in the server's order, replacing the cache but keeping the records whose changes still wait;
+    // on an ApiException the cached rows, or that exception when none are cached. An answer without its
+    // list, or with a record of the wrong shape, fails as json::TypeError and leaves the cache as it was.
     template <typename Model>
     QCoro::Task<std::vector<Model>> fetchList();
 
@@ -63,28 +62,5 @@ private:
 template <typename Model>
 QCoro::Task<std::vector<Model>> CatalogListRepository::fetchList()
 {
-    // Only locals after the first suspension: the repository may be gone by then.
-    ApiClient& api = api_;
-    AppDatabase& store = store_;
-    const QString path = spec_.listPath;
-    const std::string key = spec_.answerKey;
-    const QString bucket = bucketName();
-
-    std::vector<Model> records;
-    std::optional<ApiException> failure;
-    try {
-        const json::Object answer = co_await api.get(path);
-        records = ModelList::fromValues<Model>(ApiAnswer::requiredObjects(answer, key));
-    } catch (const ApiException& e) {
-        failure = e;
-    }
-
-    if (!failure) {
-        co_await store.replaceCacheBucket(bucket, ModelList::toRows(records));
-        co_return records;
-    }
-    const CacheRows cached = co_await store.readCacheBucket(bucket);
-    if (cached.empty())
-        throw *failure;
-    co_return ModelList::fromRows<Model>(cached);
+    return CachedList::read<Model>(api_, store_, spec_.listPath, spec_.answerKey, spec_.bucket, spec_.entity);
 }

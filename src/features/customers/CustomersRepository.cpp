@@ -3,7 +3,7 @@
 #include "core/api/ApiAnswer.h"
 #include "core/api/ApiClient.h"
 #include "core/api/ApiEndpoints.h"
-#include "core/models/ModelList.h"
+#include "core/services/sync/CachedList.h"
 #include "core/storage/AppDatabase.h"
 #include "core/utils/IsoDateTime.h"
 
@@ -21,28 +21,8 @@ CustomersRepository::CustomersRepository(ApiClient& api, AppDatabase& store) : a
 
 QCoro::Task<std::vector<CustomerModel>> CustomersRepository::fetchCustomers()
 {
-    // Only locals after the first suspension: the repository may be gone by then.
-    ApiClient& api = api_;
-    AppDatabase& store = store_;
-
-    std::vector<CustomerModel> customers;
-    std::optional<ApiException> failure;
-    try {
-        const json::Object answer = co_await api.get(QStringLiteral("/customers"));
-        customers = ModelList::fromValues<CustomerModel>(ApiAnswer::objects(ApiAnswer::body(answer), "customers"));
-    } catch (const ApiException& e) {
-        failure = e;
-    }
-
-    if (!failure) {
-        co_await store.replaceCacheBucket(kCustomers, ModelList::toRows(customers));
-        co_return customers;
-    }
-
-    const CacheRows cached = co_await store.readCacheBucket(kCustomers);
-    if (cached.empty())
-        throw *failure;
-    co_return ModelList::fromRows<CustomerModel>(cached);
+    return CachedList::read<CustomerModel>(api_, store_, QStringLiteral("/customers"), "customers", kCustomers,
+                                           QStringLiteral("customer"));
 }
 
 QCoro::Task<CustomerLedger> CustomersRepository::fetchLedger(QString customerId)
@@ -69,6 +49,7 @@ QCoro::Task<CustomerModel> CustomersRepository::saveCustomer(QString name, QStri
 {
     ApiClient& api = api_;
     AppDatabase& store = store_;
+    const QString bucket = api.cacheBucket(kCustomers);
     const bool create = !externalId;
     const QString customerId = create ? QUuid::createUuid().toString(QUuid::WithoutBraces) : *externalId;
     auto given = [](const std::optional<QString>& text) { return text && !text->isEmpty(); };
@@ -95,7 +76,7 @@ QCoro::Task<CustomerModel> CustomersRepository::saveCustomer(QString name, QStri
 
     std::optional<json::Object> cached;
     if (!create)
-        cached = co_await store.readCacheItem(kCustomers, customerId);
+        cached = co_await store.readCacheItem(bucket, customerId);
     // The edit is based on the copy the user saw; the server compares it with its own.
     std::optional<QDateTime> base;
     if (cached) {
@@ -127,7 +108,7 @@ QCoro::Task<CustomerModel> CustomersRepository::saveCustomer(QString name, QStri
     OfflineWriteable::Change change(QStringLiteral("/customers"), QStringLiteral("customer"), customerId,
                                     create ? QStringLiteral("create") : QStringLiteral("update"), payload);
     change.method = QStringLiteral("POST");
-    change.cacheBucket = kCustomers;
+    change.cacheBucket = bucket;
     change.optimisticRow = std::move(row);
     change.baseUpdatedAt = base;
 
@@ -148,6 +129,7 @@ QCoro::Task<void> CustomersRepository::recordPayment(QString customerId, double 
 {
     ApiClient& api = api_;
     AppDatabase& store = store_;
+    const QString bucket = api.cacheBucket(kCustomers);
     const QString path = ApiEndpoints::customerPayment(customerId);
 
     json::Object payload;
@@ -166,8 +148,8 @@ QCoro::Task<void> CustomersRepository::recordPayment(QString customerId, double 
         co_await api->post(path, json::Value(payload));
     };
     // While the payment waits, the cached balance shows it, never below zero.
-    std::function<QCoro::Task<void>()> offline = [store = &store, customerId, amount]() -> QCoro::Task<void> {
-        std::optional<json::Object> row = co_await store->readCacheItem(kCustomers, customerId);
+    std::function<QCoro::Task<void>()> offline = [store = &store, bucket, customerId, amount]() -> QCoro::Task<void> {
+        std::optional<json::Object> row = co_await store->readCacheItem(bucket, customerId);
         if (!row)
             co_return;
         double balance = 0.0;
@@ -176,7 +158,7 @@ QCoro::Task<void> CustomersRepository::recordPayment(QString customerId, double 
         (*row)["balance_due"] = std::max(0.0, balance - amount);
         json::Array rows;
         rows.emplace_back(std::move(*row));
-        co_await store->upsertCacheItems(kCustomers, std::move(rows));
+        co_await store->upsertCacheItems(bucket, std::move(rows));
     };
     co_await writeThrough<void>(std::move(change), std::move(online), std::move(offline));
 }

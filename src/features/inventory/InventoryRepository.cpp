@@ -4,6 +4,7 @@
 #include "core/api/ApiClient.h"
 #include "core/api/ApiEndpoints.h"
 #include "core/models/ModelList.h"
+#include "core/services/sync/CachedList.h"
 #include "core/storage/AppDatabase.h"
 #include "core/utils/AsyncBound.h"
 #include "core/utils/IsoDateTime.h"
@@ -28,6 +29,9 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog()
     ApiClient& api = api_;
     AppDatabase& store = store_;
     const QString productBucket = api.cacheBucket(QStringLiteral("products"));
+    const QString categoryBucket = api.cacheBucket(kCategories);
+    const QString paymentMethodBucket = api.cacheBucket(kPaymentMethods);
+    const OutboxScope scope = OutboxScope::of(api);
     const std::chrono::milliseconds limit = catalogLimit_;
 
     InventoryCatalog catalog;
@@ -46,17 +50,22 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog()
     }
 
     if (!failure) {
-        co_await store.replaceCacheBucket(productBucket, ModelList::toRows(catalog.products));
-        co_await store.replaceCacheBucket(kCategories, ModelList::toRows(catalog.categories));
-        co_await store.replaceCacheBucket(kPaymentMethods, ModelList::toRows(catalog.paymentMethods));
+        // An answer for a scope the client has left is not cached: it belongs to the scope it was asked in.
+        if (OutboxScope::of(api) == scope) {
+            const WaitingChanges products{QStringLiteral("product"), scope};
+            const WaitingChanges categories{QStringLiteral("category"), scope};
+            co_await CachedList::replace(store, productBucket, catalog.products, products);
+            co_await CachedList::replace(store, categoryBucket, catalog.categories, categories);
+            co_await store.replaceCacheBucket(paymentMethodBucket, ModelList::toRows(catalog.paymentMethods));
+        }
         co_return catalog;
     }
 
     const CacheRows products = co_await store.readCacheBucket(productBucket);
     if (products.empty())
         throw *failure;
-    const CacheRows categories = co_await store.readCacheBucket(kCategories);
-    const CacheRows paymentMethods = co_await store.readCacheBucket(kPaymentMethods);
+    const CacheRows categories = co_await store.readCacheBucket(categoryBucket);
+    const CacheRows paymentMethods = co_await store.readCacheBucket(paymentMethodBucket);
     catalog.products = ModelList::fromRows<ProductModel>(products);
     catalog.categories = ModelList::fromRows<CategoryModel>(categories);
     catalog.paymentMethods = ModelList::fromRows<PaymentMethodModel>(paymentMethods);

@@ -4,6 +4,7 @@
 #include "core/api/ApiClient.h"
 #include "core/api/ApiEndpoints.h"
 #include "core/models/ModelList.h"
+#include "core/services/sync/CachedList.h"
 #include "core/storage/AppDatabase.h"
 
 #include <QSet>
@@ -18,28 +19,8 @@ TaxesRepository::TaxesRepository(ApiClient& api, AppDatabase& store) : api_(api)
 
 QCoro::Task<std::vector<TaxRuleModel>> TaxesRepository::fetchTaxes()
 {
-    // Only locals after the first suspension: the repository may be gone by then.
-    ApiClient& api = api_;
-    AppDatabase& store = store_;
-
-    std::vector<TaxRuleModel> taxes;
-    std::optional<ApiException> failure;
-    try {
-        const json::Object answer = co_await api.get(QStringLiteral("/taxes"));
-        taxes = ModelList::fromValues<TaxRuleModel>(ApiAnswer::requiredObjects(ApiAnswer::body(answer), "taxes"));
-    } catch (const ApiException& e) {
-        failure = e;
-    }
-
-    if (!failure) {
-        co_await store.replaceCacheBucket(kTaxes, ModelList::toRows(taxes));
-        co_return taxes;
-    }
-
-    const CacheRows cached = co_await store.readCacheBucket(kTaxes);
-    if (cached.empty())
-        throw *failure;
-    co_return ModelList::fromRows<TaxRuleModel>(cached);
+    return CachedList::read<TaxRuleModel>(api_, store_, QStringLiteral("/taxes"), "taxes", kTaxes,
+                                          QStringLiteral("tax_rule"));
 }
 
 QCoro::Task<TaxJurisdictionPresets> TaxesRepository::fetchJurisdictionPresets()
@@ -93,7 +74,7 @@ QCoro::Task<void> TaxesRepository::deleteTax(QString id)
 
     OfflineWriteable::Change change(path, QStringLiteral("tax_rule"), id, QStringLiteral("delete"), json::Object{});
     change.method = QStringLiteral("DELETE");
-    change.cacheBucket = kTaxes;
+    change.cacheBucket = api.cacheBucket(kTaxes);
 
     std::function<QCoro::Task<void>()> online = [api = &api, path]() -> QCoro::Task<void> { co_await api->del(path); };
     std::function<QCoro::Task<void>()> offline = []() -> QCoro::Task<void> { co_return; };

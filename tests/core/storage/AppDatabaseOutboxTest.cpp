@@ -109,7 +109,7 @@ TEST_F(AppDatabaseSales, FailuresCountUpAndTheFileIsWrittenEvenWithoutAMatch)
     EXPECT_EQ(fileBytes("outbox_sync.json"), QByteArray("[]"));
 }
 
-TEST_F(AppDatabaseSales, UnsyncedRowsThatBreakTheRulesFailTheRead)
+TEST_F(AppDatabaseSales, UnsyncedRowsThatBreakTheRulesAreSetAsideAndTheRestIsRead)
 {
     const char* good = R"({"id":"ok","payload":{},"created_at":"2025-03-01T09:00:00.000","is_synced":0})";
     const char* broken[] = {
@@ -122,14 +122,46 @@ TEST_F(AppDatabaseSales, UnsyncedRowsThatBreakTheRulesFailTheRead)
     };
     for (const char* row : broken) {
         writeFile("outbox_sync.json", QByteArray("[") + good + "," + row + "]");
-        EXPECT_THROW(run(db->pendingOutboxSales()), StorageException) << row;
+        const auto pending = run(db->pendingOutboxSales());
+        ASSERT_EQ(pending.size(), 1u) << row;
+        EXPECT_EQ(pending[0].id, QStringLiteral("ok"));
+        // The row stays in the file, rejected with the reason, and is neither read nor counted again.
+        const json::Object setAside = json::parse(fileBytes("outbox_sync.json")).as_array()[1].as_object();
+        EXPECT_EQ(json::readString(setAside, "status"), QStringLiteral("rejected")) << row;
+        EXPECT_TRUE(json::readString(setAside, "last_error").startsWith(QStringLiteral("unreadable: "))) << row;
+        EXPECT_EQ(run(db->pendingOutboxSales()).size(), 1u);
+        EXPECT_EQ(run(db->unsyncedOutboxCount()), 1);
+        EXPECT_EQ(run(db->rejectedItems()).count, 1);
     }
     // The same row once synced is neither read nor checked; a missing "is_synced" counts as unsynced.
     writeFile("outbox_sync.json",
               QByteArray(R"([{"id":7,"is_synced":1},{"id":"m","payload":{},"created_at":"2025-03-01 09:00:00"}])"));
+    const QByteArray before = fileBytes("outbox_sync.json");
     const auto pending = run(db->pendingOutboxSales());
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending[0].id, QStringLiteral("m"));
+    EXPECT_EQ(fileBytes("outbox_sync.json"), before); // nothing set aside: nothing written
+}
+
+TEST_F(AppDatabaseSales, RejectedSalesWaitForARetryAndStayInTheFile)
+{
+    run(db->insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "a", obj(R"({"n":1})")));
+    run(db->insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(10, 0)), "b", obj(R"({"n":2})")));
+    run(db->rejectOutboxSales({QStringLiteral("b")}, QStringLiteral("The sales.0.total field must be a number.")));
+    EXPECT_EQ(json::write(json::parse(fileBytes("outbox_sync.json")).as_array()[1]),
+              R"({"id":"b","payload":{"n":2},"created_at":"2025-03-01T10:00:00.000","is_synced":0,)"
+              R"("synced_at":null,"attempt_count":1,"last_error":"The sales.0.total field must be a number.",)"
+              R"("status":"rejected"})");
+    EXPECT_EQ(run(db->unsyncedOutboxCount()), 1);
+    ASSERT_EQ(run(db->pendingOutboxSales()).size(), 1u);
+    const RejectedItems rejected = run(db->rejectedItems());
+    EXPECT_EQ(rejected.count, 1);
+    EXPECT_EQ(rejected.firstMessage, QStringLiteral("The sales.0.total field must be a number."));
+
+    run(db->retryRejectedSales());
+    EXPECT_EQ(run(db->unsyncedOutboxCount()), 2);
+    EXPECT_EQ(run(db->rejectedItems()).count, 0);
+    EXPECT_FALSE(json::parse(fileBytes("outbox_sync.json")).as_array()[1].as_object().contains("status"));
 }
 
 // ---- changes outbox --------------------------------------------------------------------------------------
@@ -151,7 +183,13 @@ TEST_F(AppDatabaseChanges, QueuingMergesChangesOfTheSameRecord)
         {"delete cancels create whose send failed", "failed", "create", "product", "delete", {"other:update:pending"}},
         {"row without status counts as pending", "", "create", "product", "delete", {"other:update:pending"}},
         {"delete follows a create already in flight", "inflight", "create", "product", "delete",
-         {"other:update:pending", "new:delete:pending"}},
+         {"old:create:inflight", "other:update:pending", "new:delete:pending"}},
+        {"update follows a create already in flight", "inflight", "create", "product", "update",
+         {"old:create:inflight", "other:update:pending", "new:update:pending"}},
+        {"update replaces an update in flight", "inflight", "update", "product", "update",
+         {"other:update:pending", "new:update:pending"}},
+        {"rejected changes are kept", "rejected", "create", "product", "delete",
+         {"old:create:rejected", "other:update:pending", "new:delete:pending"}},
         {"delete replaces unsent update", "pending", "update", "product", "delete",
          {"other:update:pending", "new:delete:pending"}},
         {"synced changes are never merged", "synced", "create", "product", "delete",
@@ -207,13 +245,63 @@ TEST_F(AppDatabaseChanges, PendingIncludesFailedChangesInCreationOrder)
     EXPECT_EQ(pending[0].createdAt, now);
 }
 
-TEST_F(AppDatabaseChanges, PendingFailsOnARowWithoutItsRequiredTexts)
+TEST_F(AppDatabaseChanges, ARowWithoutItsRequiredTextsIsSetAside)
 {
-    writeFile("outbox_mutations.json", R"([{"id":"a","op":"create","entity":"product","external_id":5}])");
-    EXPECT_THROW(run(db->pendingMutations()), json::TypeError);
-    // A synced row is not read as a change, so it cannot fail the read.
+    writeFile("outbox_mutations.json", R"([{"id":"a","op":"create","entity":"product","external_id":5},)"
+                                       R"({"id":"b","op":"create","entity":"product","external_id":"B"}])");
+    EXPECT_EQ(pendingIds(), (Rows{"b"}));
+    EXPECT_EQ(storedRows(), (Rows{"a:create:rejected", "b:create:pending"}));
+    EXPECT_EQ(run(db->pendingMutationCount()), 1);
+    const RejectedItems rejected = run(db->rejectedItems());
+    EXPECT_EQ(rejected.count, 1);
+    EXPECT_TRUE(rejected.firstMessage.value_or(QString()).startsWith(QStringLiteral("unreadable: ")));
+    // A synced row is not read as a change, so it is never set aside.
     writeFile("outbox_mutations.json", R"([{"id":1,"status":"synced"}])");
     EXPECT_TRUE(run(db->pendingMutations()).empty());
+    EXPECT_EQ(fileBytes("outbox_mutations.json"), QByteArray(R"([{"id":1,"status":"synced"}])"));
+}
+
+TEST_F(AppDatabaseChanges, RejectedChangesAreNotSentUntilRetriedUnlessALaterChangeSupersedesThem)
+{
+    run(db->enqueueMutation(change("create", "customer", "A", "a")));
+    run(db->enqueueMutation(change("update", "product", "B", "b")));
+    run(db->enqueueMutation(change("create", "payment", "P", "p")));
+    run(db->rejectMutations({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("p")},
+                            QStringLiteral("The name field is required.")));
+    EXPECT_TRUE(pendingIds().empty());
+    EXPECT_EQ(run(db->pendingMutationCount()), 0);
+    EXPECT_EQ(run(db->rejectedItems()).count, 3);
+    const json::Object a = json::parse(fileBytes("outbox_mutations.json")).as_array()[0].as_object();
+    EXPECT_EQ(json::readInt(a, "attempt_count"), 1);
+    EXPECT_EQ(json::readString(a, "last_error"), QStringLiteral("The name field is required."));
+
+    // A newer edit of B is queued beside its rejected one; a retry must not send the old one after it.
+    run(db->enqueueMutation(change("update", "product", "B", "b2")));
+    run(db->retryRejectedMutations());
+    EXPECT_EQ(storedRows(), (Rows{"a:create:pending", "b:update:rejected", "p:create:pending", "b2:update:pending"}));
+}
+
+TEST_F(AppDatabaseChanges, AnOwnerSeesOnlyItsOwnChangesAndThoseQueuedBeforeOwnersWereRecorded)
+{
+    const auto owned = [&](const char* id, std::string_view payload) {
+        OutboxMutation m = change("create", "customer", id, id);
+        m.payload = obj(payload);
+        run(db->enqueueMutation(m));
+    };
+    owned("mine", R"({"_store_id":2,"_company_id":"1","_user_id":"7"})");
+    owned("colleague", R"({"_company_id":"1","_user_id":"8"})");
+    owned("other", R"({"_company_id":"2","_user_id":"7"})");
+    owned("legacy", R"({"_store_id":2})");
+    const OutboxScope me{QStringLiteral("1"), QStringLiteral("7"), 3};
+
+    std::vector<std::string> seen;
+    for (const OutboxMutation& m : run(db->pendingMutations(me)))
+        seen.push_back(m.id.toStdString());
+    EXPECT_EQ(seen, (Rows{"mine", "legacy"}));
+    EXPECT_EQ(run(db->pendingMutationCount(me)), 2);
+    const OutboxScope signedOut;
+    EXPECT_EQ(run(db->pendingMutationCount(signedOut)), 0); // signed out: nothing is anybody's to send
+    EXPECT_EQ(run(db->pendingMutationCount()), 4);
 }
 
 TEST_F(AppDatabaseChanges, MarkingRows)
@@ -332,15 +420,16 @@ TEST_F(AppDatabaseChanges, ChangesQueuedWhileABatchIsInFlightAreNotLost)
     run(db->enqueueMutation(change("create", "product", "B", "b1")));
     run(db->enqueueMutation(change("create", "product", "Z", "z1")));
 
-    // While the batch waits for the server: a change of a new record, an edit of record B (which replaces
-    // B's in-flight row) and a delete of record A (which must not cancel A's create: it may have landed).
+    // While the batch waits for the server: a change of a new record, an edit of record B and a delete of
+    // record A. The creates in flight stay with their batch (they may land), and the later changes follow.
     QCoro::Task<> push = pushBatch(*db, 50);
     QCoro::Task<> queued = both(queueLater(*db, 5, change("create", "customer", "C", "c1")),
                                 both(queueLater(*db, 10, change("update", "product", "B", "b2")),
                                      queueLater(*db, 15, change("delete", "product", "A", "a2"))));
     run(both(std::move(push), std::move(queued)));
 
-    EXPECT_EQ(storedRows(), (Rows{"z1:create:synced", "c1:create:pending", "b2:update:pending", "a2:delete:pending"}));
+    EXPECT_EQ(storedRows(), (Rows{"a1:create:synced", "b1:create:synced", "z1:create:synced", "c1:create:pending",
+                                  "b2:update:pending", "a2:delete:pending"}));
     EXPECT_EQ(pendingIds(), (Rows{"c1", "b2", "a2"}));
 }
 
@@ -354,4 +443,106 @@ TEST_F(AppDatabaseChanges, StepsStartedTogetherRunInTheOrderTheyWereStarted)
     QCoro::Task<> t4 = db->enqueueMutation(change("delete", "product", "A", "a2"));
     run(both(std::move(t1), both(std::move(t2), both(std::move(t3), std::move(t4)))));
     EXPECT_EQ(storedRows(), (Rows{"b1:create:pending"}));
+}
+
+TEST_F(AppDatabaseChanges, ACreateThatFailsCancelsOutWithTheDeleteQueuedBehindIt)
+{
+    run(db->enqueueMutation(change("create", "product", "A", "a1")));
+    run(db->enqueueMutation(change("create", "product", "B", "b1")));
+    run(db->markMutationsInflight({QStringLiteral("a1"), QStringLiteral("b1")}));
+    run(db->enqueueMutation(change("delete", "product", "A", "a2")));
+    run(db->enqueueMutation(change("update", "product", "B", "b2")));
+    EXPECT_EQ(storedRows(),
+              (Rows{"a1:create:inflight", "b1:create:inflight", "a2:delete:pending", "b2:update:pending"}));
+
+    // A never reached the server and was deleted: nothing of it is left to send. B's edit still goes.
+    run(db->recordMutationFailure({QStringLiteral("a1"), QStringLiteral("b1")}, QStringLiteral("HTTP 503")));
+    EXPECT_EQ(storedRows(), (Rows{"b1:create:failed", "b2:update:pending"}));
+}
+
+namespace {
+
+class AppDatabaseWaiting : public StoreFixture {
+protected:
+    void queue(const char* op, const char* externalId, std::string_view payload = R"({"_company_id":"1","_user_id":"7"})",
+               const char* entity = "customer")
+    {
+        OutboxMutation m;
+        m.id = QStringLiteral("%1-%2").arg(QLatin1String(op), QLatin1String(externalId));
+        m.op = QLatin1String(op);
+        m.entity = QLatin1String(entity);
+        m.externalId = QLatin1String(externalId);
+        m.payload = obj(payload);
+        m.createdAt = now;
+        run(db->enqueueMutation(m));
+    }
+
+    json::Array replace(std::string_view serverRows, KeptRows* kept = nullptr)
+    {
+        const WaitingChanges waiting{QStringLiteral("customer"), me};
+        KeptRows result = run(db->replaceCacheBucket(kBucket, arr(serverRows), waiting));
+        if (kept)
+            *kept = std::move(result);
+        return run(db->readCacheBucket(kBucket)).toArray();
+    }
+
+    std::vector<std::string> ids(const json::Array& rows)
+    {
+        std::vector<std::string> out;
+        for (const json::Value& row : rows)
+            out.push_back(json::readString(row.as_object(), "id").toStdString() +
+                          (row.as_object().contains("_pending_sync") ? "*" : ""));
+        return out;
+    }
+
+    const QString kBucket = QStringLiteral("customers@1:7:primary");
+    const OutboxScope me{QStringLiteral("1"), QStringLiteral("7"), std::nullopt};
+};
+
+} // namespace
+
+TEST_F(AppDatabaseWaiting, AReplaceKeepsWhatStillWaitsInTheOutbox)
+{
+    run(db->replaceCacheBucket(kBucket, arr(R"([{"id":"1","name":"Ada Byron","_pending_sync":true},)"
+                                             R"({"id":"2","name":"Grace"},{"id":"3","name":"Stored","_pending_sync":true},)"
+                                             R"({"id":"u-1","name":"Alan","_pending_sync":true},)"
+                                             R"({"id":"u-2","name":"Barbara","_pending_sync":true},)"
+                                             R"({"id":"u-3","name":"Other","_pending_sync":true}])")));
+    queue("update", "1");   // edited offline: the cached edit stays in the server row's place
+    queue("create", "u-1"); // created offline: not yet on the server, stays (last)
+    queue("delete", "2");   // deleted offline: stays out though the server still lists it
+    queue("create", "u-2");
+    run(db->markMutationsSynced({QStringLiteral("create-u-2")}, {})); // synced: the server's row is right
+    queue("create", "u-3", R"({"_company_id":"2","_user_id":"7"})");  // another company's
+    queue("create", "3", R"({"_company_id":"1","_user_id":"7","_store_id":4})"); // another store's
+
+    KeptRows kept;
+    const json::Array rows = replace(R"([{"id":1,"name":"Ada"},{"id":2,"name":"Grace"},{"id":3,"name":"Linus"},)"
+                                     R"({"id":"u-2","name":"Barbara"}])",
+                                     &kept);
+    EXPECT_EQ(ids(rows), (std::vector<std::string>{"1*", "3", "u-2", "u-1*"}));
+    EXPECT_EQ(json::readString(rows[0].as_object(), "name"), QStringLiteral("Ada Byron"));
+    EXPECT_EQ(kept.hidden, (QSet<QString>{QStringLiteral("2")}));
+
+    // The records read from the answer come out as the bucket shows them.
+    struct Record {
+        QString id;
+        QString name;
+        static Record fromJson(const json::Value& v)
+        {
+            return {json::readString(v.as_object(), "id"), json::readString(v.as_object(), "name")};
+        }
+    };
+    std::vector<Record> records{{"1", "Ada"}, {"2", "Grace"}, {"3", "Linus"}, {"u-2", "Barbara"}};
+    kept.applyTo(records);
+    std::vector<std::string> names;
+    for (const Record& r : records)
+        names.push_back(r.name.toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Ada Byron", "Linus", "Barbara", "Alan"}));
+
+    // Once the changes are synced or rejected the server's list is the whole truth again.
+    run(db->markMutationsSynced({QStringLiteral("update-1"), QStringLiteral("create-u-1")}, {}));
+    run(db->rejectMutations({QStringLiteral("delete-2")}, QStringLiteral("Not allowed.")));
+    EXPECT_EQ(ids(replace(R"([{"id":1,"name":"Ada"},{"id":2,"name":"Grace"}])")),
+              (std::vector<std::string>{"1", "2"}));
 }

@@ -130,6 +130,24 @@ TEST_F(StoreProviderTest, SwitchingRefusesWhileAChangeWaitsAndSwitchesHydratesAn
     EXPECT_EQ(remembered.at("can_manage"), json::Value(true));
 }
 
+TEST_F(StoreProviderTest, AChangeTheServerRefusedDoesNotHoldAStoreSwitchBack)
+{
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    run(stores->load());
+    waitIdle();
+    run(engine->enqueueMutation(QStringLiteral("/customers"), QStringLiteral("customer"), QStringLiteral("c-1"),
+                                QStringLiteral("POST"), QStringLiteral("create"), json::Object{{"name", ""}}));
+    run(engine->syncNow());
+    ASSERT_EQ(engine->rejectedCount(), 1);
+    ASSERT_EQ(engine->unsyncedCount(), 0);
+
+    EXPECT_EQ(failureOf(stores->switchTo(storeNamed(QStringLiteral("Harbour Branch")))), std::nullopt);
+    EXPECT_EQ(api->storeId, 2);
+    waitIdle();
+    EXPECT_EQ(run(db->rejectedItems()).count, 1); // kept, for the user to see and retry
+}
+
 TEST_F(StoreProviderTest, SwitchingWaitsForARunningSyncAndGivesUpAfterItsBound)
 {
     startEngine();

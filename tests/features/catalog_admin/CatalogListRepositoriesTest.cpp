@@ -182,6 +182,31 @@ TEST_F(CatalogListRepositoriesTest, OfflineCreateEditDeleteShowInTheCacheAndWait
     }
 }
 
+TEST_F(CatalogListRepositoriesTest, ReadsKeepWhatStillWaitsInTheOutbox)
+{
+    DemoTenant& demo = useDemoTenant();
+    api->companyId = QStringLiteral("7");
+    for (const ListCase& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = run(c.read(*api, *store));
+        ASSERT_FALSE(before.isEmpty());
+        const QString removed = before[0].section(u':', 0, 0);
+
+        // Without the server, a record is added and a listed one deleted; both changes wait.
+        demo.setCatalogListMode(QLatin1String(c.name), DemoTenant::ListMode::unavailable);
+        run(c.save(*api, *store, std::nullopt, QStringLiteral("Made offline")));
+        run(c.remove(*api, *store, removed));
+
+        // The server answers again, knowing neither change: the new record stays and the deleted one stays out.
+        demo.setCatalogListMode(QLatin1String(c.name), DemoTenant::ListMode::normal);
+        const QStringList after = run(c.read(*api, *store));
+        EXPECT_TRUE(after.join(u'|').contains(QStringLiteral(":Made offline")));
+        EXPECT_FALSE(after.contains(before[0]));
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(bucket(bucketOf(c)).size(), std::size_t(after.size()));
+    }
+}
+
 TEST_F(CatalogListRepositoriesTest, OnlineCreateSendsOnlyFilledTextsAndARefusalChangesNothing)
 {
     DemoTenant& demo = useDemoTenant();

@@ -1,4 +1,5 @@
 #include "features/customers/CustomersRepository.h"
+#include "features/taxes/TaxesRepository.h"
 #include "support/OfflineRepositoryFixture.h"
 
 #include <QUuid>
@@ -8,8 +9,6 @@
 namespace {
 
 using testserver::ServerReply;
-
-const QString kCustomers = QStringLiteral("customers");
 
 class CustomersRepositoryTest : public OfflineRepositoryFixture {
 protected:
@@ -25,32 +24,54 @@ protected:
 TEST_F(CustomersRepositoryTest, ListReadReplacesTheBucketOrFallsBackToIt)
 {
     server.posRoute("GET", "/customers", ServerReply::json(obj(R"({"customers": [{"id": 1, "name": "Ada"}]})")));
-    seed(kCustomers, R"([{"id": "old", "name": "Old"}])");
+    seed(scoped("customers"), R"([{"id": "old", "name": "Old"}])");
     std::vector<CustomerModel> customers = run(repo->fetchCustomers());
     ASSERT_EQ(customers.size(), 1u);
     EXPECT_EQ(customers[0].id, QStringLiteral("1"));
-    EXPECT_EQ(json::write(bucket(kCustomers)), json::write(json::Array{customers[0].toJson()}));
+    EXPECT_EQ(json::write(bucket(scoped("customers"))), json::write(json::Array{customers[0].toJson()}));
 
     // Rows written offline carry their pending mark and are served like the others.
-    seed(kCustomers, R"([{"id": "1", "name": "Ada"}, {"id": "u-1", "name": "New", "_pending_sync": true}])");
+    seed(scoped("customers"), R"([{"id": "1", "name": "Ada"}, {"id": "u-1", "name": "New", "_pending_sync": true}])");
     server.posRoute("GET", "/customers", ServerReply::empty(404));
     customers = run(repo->fetchCustomers());
     ASSERT_EQ(customers.size(), 2u);
     EXPECT_EQ(customers[1].name, QStringLiteral("New"));
 
-    seed(kCustomers, "[]");
+    seed(scoped("customers"), "[]");
     takeServerDown();
     const ApiException e = runFailing(repo->fetchCustomers());
     EXPECT_FALSE(e.statusCode);
     EXPECT_EQ(e.message, ApiClient::unreachableMessage);
 }
 
+TEST_F(CustomersRepositoryTest, OfflineACompanyNeverSeesTheListsAnotherCompanyCachedOnTheSameTill)
+{
+    useDemoTenant();
+    TaxesRepository taxes(*api, *store);
+    api->companyId = QStringLiteral("1");
+    api->userId = QStringLiteral("1");
+    ASSERT_EQ(run(repo->fetchCustomers()).size(), 2u);
+    ASSERT_EQ(run(taxes.fetchTaxes()).size(), 2u);
+
+    // Another company signs in while the server cannot be reached: its lists are its own, and it has none.
+    takeServerDown();
+    api->companyId = QStringLiteral("2");
+    api->userId = QStringLiteral("5");
+    EXPECT_EQ(runFailing(repo->fetchCustomers()).message, ApiClient::unreachableMessage);
+    EXPECT_EQ(runFailing(taxes.fetchTaxes()).message, ApiClient::unreachableMessage);
+
+    api->companyId = QStringLiteral("1");
+    api->userId = QStringLiteral("1");
+    EXPECT_EQ(run(repo->fetchCustomers()).size(), 2u);
+    EXPECT_EQ(run(taxes.fetchTaxes()).size(), 2u);
+}
+
 TEST_F(CustomersRepositoryTest, ElementsThatAreNotObjectsFailWithoutFallback)
 {
-    seed(kCustomers, R"([{"id": "1", "name": "Ada"}])");
+    seed(scoped("customers"), R"([{"id": "1", "name": "Ada"}])");
     server.posRoute("GET", "/customers", ServerReply::json(obj(R"({"customers": [{"id": 2}, 3]})")));
     EXPECT_THROW(run(repo->fetchCustomers()), json::TypeError);
-    EXPECT_EQ(bucket(kCustomers).size(), 1u);
+    EXPECT_EQ(bucket(scoped("customers")).size(), 1u);
 }
 
 TEST_F(CustomersRepositoryTest, LedgerReadsTheCustomerAndTheRows)
@@ -68,7 +89,7 @@ TEST_F(CustomersRepositoryTest, LedgerReadsTheCustomerAndTheRows)
     server.posRoute("GET", "/customers/7/ledger",
                     ServerReply::json(obj(R"({"customer": {"id": 7}, "ledger": [{"status": 1}]})")));
     EXPECT_THROW(run(repo->fetchLedger(QStringLiteral("7"))), json::TypeError);
-    EXPECT_TRUE(bucket(kCustomers).empty());
+    EXPECT_TRUE(bucket(scoped("customers")).empty());
 }
 
 TEST_F(CustomersRepositoryTest, CreateOfflineGivesTheLocalCustomer)
@@ -83,7 +104,7 @@ TEST_F(CustomersRepositoryTest, CreateOfflineGivesTheLocalCustomer)
     EXPECT_EQ(c.tierName, QStringLiteral("Standard"));
     EXPECT_EQ(json::write(c.customFields), R"({"vip":true})");
 
-    const json::Array rows = bucket(kCustomers);
+    const json::Array rows = bucket(scoped("customers"));
     ASSERT_EQ(rows.size(), 1u);
     json::Object row = rows[0].as_object();
     json::eraseKey(row, "updated_at");
@@ -104,7 +125,7 @@ TEST_F(CustomersRepositoryTest, CreateOfflineGivesTheLocalCustomer)
 
 TEST_F(CustomersRepositoryTest, EditOfflineKeepsWhatTheServerKeeps)
 {
-    seed(kCustomers, R"([{"id": "7", "name": "Ada", "balance_due": 12.5, "loyalty_points": 40,
+    seed(scoped("customers"), R"([{"id": "7", "name": "Ada", "balance_due": 12.5, "loyalty_points": 40,
                           "custom_fields": {"vip": true}, "updated_at": "2025-03-01T10:00:00Z"}])");
     server.posRoute("POST", "/customers", ServerReply::empty(503));
     const CustomerModel c = run(repo->saveCustomer(QStringLiteral("Ada L."), QString(), QString(), std::nullopt,
@@ -126,12 +147,12 @@ TEST_F(CustomersRepositoryTest, EditOfflineKeepsWhatTheServerKeeps)
 
 TEST_F(CustomersRepositoryTest, PaymentsOfflineLowerTheCachedBalanceButNotBelowZero)
 {
-    seed(kCustomers, R"([{"id": "7", "name": "Ada", "balance_due": 20.0}])");
+    seed(scoped("customers"), R"([{"id": "7", "name": "Ada", "balance_due": 20.0}])");
     takeServerDown();
     run(repo->recordPayment(QStringLiteral("7"), 30, QStringLiteral("cash"), QString(), QString()));
-    EXPECT_EQ(json::write(bucket(kCustomers)), R"([{"id":"7","name":"Ada","balance_due":0.0}])");
+    EXPECT_EQ(json::write(bucket(scoped("customers"))), R"([{"id":"7","name":"Ada","balance_due":0.0}])");
     run(repo->recordPayment(QStringLiteral("99"), 5, QStringLiteral("card"), QStringLiteral("R-1"), QStringLiteral("n")));
-    EXPECT_EQ(bucket(kCustomers).size(), 1u);
+    EXPECT_EQ(bucket(scoped("customers")).size(), 1u);
 
     const auto queued = outbox();
     ASSERT_EQ(queued.size(), 2u);

@@ -36,7 +36,7 @@ protected:
 TEST_F(InventoryRepositoryTest, CatalogAnswerReplacesTheThreeBuckets)
 {
     seed(productBucket(), R"([{"id": "old", "name": "Old"}])");
-    seed(QStringLiteral("categories"), R"([{"id": "old", "name": "Old"}])");
+    seed(scoped("categories"), R"([{"id": "old", "name": "Old"}])");
     answerCatalog(R"({"success": true, "data": {
         "products": [{"id": 12, "name": "Tea", "sale_price": 2.5}, "not an object"],
         "payment_methods": [{"id": 1, "name": "Cash", "code": "cash"}]}})");
@@ -52,8 +52,8 @@ TEST_F(InventoryRepositoryTest, CatalogAnswerReplacesTheThreeBuckets)
     ASSERT_EQ(products.size(), 1u);
     EXPECT_EQ(json::write(products[0]), json::write(catalog.products[0].toJson()));
     // No "categories" in the answer: the bucket is emptied.
-    EXPECT_TRUE(bucket(QStringLiteral("categories")).empty());
-    EXPECT_EQ(bucket(QStringLiteral("payment_methods")).size(), 1u);
+    EXPECT_TRUE(bucket(scoped("categories")).empty());
+    EXPECT_EQ(bucket(scoped("payment_methods")).size(), 1u);
 }
 
 TEST_F(InventoryRepositoryTest, AnyServerFailureFallsBackToTheCachedCatalog)
@@ -76,7 +76,7 @@ TEST_F(InventoryRepositoryTest, AnyServerFailureFallsBackToTheCachedCatalog)
 
 TEST_F(InventoryRepositoryTest, NoCachedProductsGivesTheServerError)
 {
-    seed(QStringLiteral("categories"), R"([{"id": "1", "name": "Drinks"}])");
+    seed(scoped("categories"), R"([{"id": "1", "name": "Drinks"}])");
     answerCatalog(R"({"message": "Server Error"})", 500);
     const ApiException e = runFailing(repo->fetchCatalog());
     EXPECT_EQ(e.statusCode, 500);

@@ -7,8 +7,6 @@ namespace {
 
 using testserver::ServerReply;
 
-const QString kTaxes = QStringLiteral("taxes");
-
 class TaxesRepositoryTest : public OfflineRepositoryFixture {
 protected:
     void SetUp() override
@@ -22,7 +20,7 @@ protected:
 
 TEST_F(TaxesRepositoryTest, ListReadReplacesTheBucketOrFallsBackToIt)
 {
-    seed(kTaxes, R"([{"id": "1", "name": "VAT", "rate": 20.0}])");
+    seed(scoped("taxes"), R"([{"id": "1", "name": "VAT", "rate": 20.0}])");
     server.posRoute("GET", "/taxes", ServerReply::json(obj(R"({"message": "Server Error"})"), 500));
     std::vector<TaxRuleModel> taxes = run(repo->fetchTaxes());
     ASSERT_EQ(taxes.size(), 1u);
@@ -31,10 +29,10 @@ TEST_F(TaxesRepositoryTest, ListReadReplacesTheBucketOrFallsBackToIt)
     // "taxes" null: the answer lost its list, which must not wipe the cached rules.
     server.posRoute("GET", "/taxes", ServerReply::json(obj(R"({"taxes": null})")));
     EXPECT_THROW(run(repo->fetchTaxes()), json::TypeError);
-    EXPECT_EQ(bucket(kTaxes).size(), 1u);
+    EXPECT_EQ(bucket(scoped("taxes")).size(), 1u);
     server.posRoute("GET", "/taxes", ServerReply::json(obj(R"({"taxes": []})")));
     EXPECT_TRUE(run(repo->fetchTaxes()).empty());
-    EXPECT_TRUE(bucket(kTaxes).empty());
+    EXPECT_TRUE(bucket(scoped("taxes")).empty());
 
     server.posRoute("GET", "/taxes", ServerReply::json(obj(R"({"message": "Server Error"})"), 500));
     EXPECT_EQ(runFailing(repo->fetchTaxes()).statusCode, 500);
@@ -45,10 +43,10 @@ TEST_F(TaxesRepositoryTest, ListReadReplacesTheBucketOrFallsBackToIt)
 
 TEST_F(TaxesRepositoryTest, DeleteOfflineRemovesTheRuleAndQueuesIt)
 {
-    seed(kTaxes, R"([{"id": "1", "name": "VAT"}, {"id": "2", "name": "Zero"}])");
+    seed(scoped("taxes"), R"([{"id": "1", "name": "VAT"}, {"id": "2", "name": "Zero"}])");
     takeServerDown();
     run(repo->deleteTax(QStringLiteral("1")));
-    EXPECT_EQ(json::write(bucket(kTaxes)), R"([{"id":"2","name":"Zero"}])");
+    EXPECT_EQ(json::write(bucket(scoped("taxes"))), R"([{"id":"2","name":"Zero"}])");
     const auto queued = outbox();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].entity, QStringLiteral("tax_rule"));
@@ -60,12 +58,12 @@ TEST_F(TaxesRepositoryTest, DeleteOfflineRemovesTheRuleAndQueuesIt)
 
 TEST_F(TaxesRepositoryTest, OnlineOnlyWritesFailOfflineAndChangeNothing)
 {
-    seed(kTaxes, R"([{"id": "1", "name": "VAT"}])");
+    seed(scoped("taxes"), R"([{"id": "1", "name": "VAT"}])");
     takeServerDown();
     EXPECT_EQ(runFailing(repo->createTax(QStringLiteral("GST"), 18, true, true)).message, ApiClient::unreachableMessage);
     EXPECT_FALSE(runFailing(repo->updateTax(QStringLiteral("1"), QStringLiteral("GST"), 18, true, true)).statusCode);
     EXPECT_FALSE(runFailing(repo->setDefaultTax(QStringLiteral("1"))).statusCode);
-    EXPECT_EQ(bucket(kTaxes).size(), 1u);
+    EXPECT_EQ(bucket(scoped("taxes")).size(), 1u);
     EXPECT_TRUE(outbox().empty());
 }
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 const QString SyncEngine::pullTimeoutMessage = QStringLiteral("Sync pull timed out.");
@@ -37,6 +38,10 @@ const QString kLastSyncedAt = QStringLiteral("last_synced_at");
 
 // Thrown inside a run when the engine was destroyed during an await; the run then ends without touching it.
 struct EngineGone {};
+
+// Thrown inside a run when the company, user or store changed during an await: nothing the run holds may
+// reach the new scope, so it stops, and a run of the new scope follows.
+struct ScopeChanged {};
 
 void ensureAlive(const QPointer<SyncEngine>& self)
 {
@@ -61,15 +66,24 @@ QString errorText(const std::exception_ptr& error)
     }
 }
 
-// The store an outbox item was queued for: the integer value of its "_store_id" (a decimal is truncated).
-std::optional<int> storeOf(const json::Object& payload)
+bool refusedForGood(const std::exception_ptr& error)
 {
-    const json::Value* v = payload.if_contains("_store_id");
-    if (!v || v->is_null())
-        return std::nullopt;
-    if (auto id = json::integerOf(*v))
-        return int(*id);
-    return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException& e) {
+        return SyncEngine::isRejection(e);
+    } catch (...) {
+        return false;
+    }
+}
+
+template <typename Item>
+QStringList idsOf(const std::vector<Item>& items, std::size_t from = 0)
+{
+    QStringList ids;
+    for (std::size_t i = from; i < items.size(); ++i)
+        ids << items[i].id;
+    return ids;
 }
 
 template <typename T>
@@ -123,35 +137,36 @@ const EntityKeys* keysOf(const QString& entity)
 
 json::Object payloadWithId(const OutboxMutation& change)
 {
-    json::Object copy = change.payload;
+    json::Object copy = OutboxScope::forServer(change.payload);
     copy["id"] = json::str(change.externalId); // keeps the key's place when it was there
     return copy;
 }
 
-// The lists of a "/sync-pull" answer, each with the bucket it fills; scoped ones are named per scope.
+// The lists of a "/sync-pull" answer, each with the bucket it fills (named per scope) and the kind of
+// record whose queued changes the bucket shows (none for sales).
 struct PullList {
     const char* key;
     const char* bucket;
-    bool scoped;
+    const char* entity;
 };
 
 constexpr PullList kPullLists[] = {
-    {"quotations", "quotations", true},
-    {"sales", "sales", true},
-    {"suppliers", "suppliers", false},
-    {"brands", "brands", false},
-    {"units", "units", false},
+    {"quotations", "quotations", "quotation"},
+    {"sales", "sales", nullptr},
+    {"suppliers", "suppliers", "supplier"},
+    {"brands", "brands", "brand"},
+    {"units", "units", "unit"},
 };
 
 constexpr PullList kDeletedLists[] = {
-    {"products", "products", true},
-    {"categories", "categories", false},
-    {"customers", "customers", false},
-    {"tax_rules", "taxes", false},
-    {"quotations", "quotations", true},
-    {"brands", "brands", false},
-    {"suppliers", "suppliers", false},
-    {"units", "units", false},
+    {"products", "products", "product"},
+    {"categories", "categories", "category"},
+    {"customers", "customers", "customer"},
+    {"tax_rules", "taxes", "tax_rule"},
+    {"quotations", "quotations", "quotation"},
+    {"brands", "brands", "brand"},
+    {"suppliers", "suppliers", "supplier"},
+    {"units", "units", "unit"},
 };
 
 // The list under `key`: empty when missing or null; anything else that is not a list fails the pull.
@@ -188,6 +203,14 @@ SyncEngine::~SyncEngine()
 
 SyncEngine* SyncEngine::active() { return g_active; }
 
+bool SyncEngine::isRejection(const ApiException& error)
+{
+    if (!error.statusCode)
+        return false;
+    const int status = *error.statusCode;
+    return status >= 400 && status <= 499 && status != 401 && status != 408 && status != 429;
+}
+
 void SyncEngine::dispose()
 {
     if (connectivity_)
@@ -195,6 +218,8 @@ void SyncEngine::dispose()
 }
 
 QDateTime SyncEngine::now() const { return db_.now(); }
+
+OutboxScope SyncEngine::scope() const { return OutboxScope::of(api_); }
 
 SyncState SyncEngine::displayState() const
 {
@@ -233,6 +258,9 @@ void SyncEngine::followSession(AuthProvider& auth)
         if (!session)
             return;
         const bool signedIn = session->status() == AuthStatus::authenticated && session->company();
+        // The counts are the session's own: another company's or user's items are not its to send.
+        if (initDone_ && !isSyncing_ && std::make_pair(api_.companyId, api_.userId) != countedFor_)
+            startDetached(refreshUnsyncedCount(), "SyncEngine.refreshUnsyncedCount");
         if (!signedIn) {
             sessionCompany_.reset();
             return;
@@ -306,18 +334,26 @@ QCoro::Task<void> SyncEngine::init()
 QCoro::Task<void> SyncEngine::refreshUnsyncedCount()
 {
     QPointer<SyncEngine> self(this);
-    const int sales = co_await db_.unsyncedOutboxCount();
-    const int changes = co_await db_.pendingMutationCount();
+    const OutboxScope owner = scope();
+    countedFor_ = {owner.companyId, owner.userId};
+    const int sales = co_await db_.unsyncedOutboxCount(owner);
+    const int changes = co_await db_.pendingMutationCount(owner);
+    const RejectedItems rejected = co_await db_.rejectedItems(owner);
     if (!self)
         co_return;
     unsyncedCount_ = sales + changes;
+    rejectedCount_ = rejected.count;
+    firstRejection_ = rejected.firstMessage;
     Q_EMIT changed();
 }
 
 QCoro::Task<void> SyncEngine::retryFailed()
 {
     QPointer<SyncEngine> self(this);
+    const OutboxScope owner = scope();
     co_await db_.resetStuckMutations();
+    co_await db_.retryRejectedMutations(owner);
+    co_await db_.retryRejectedSales(owner);
     if (!self)
         co_return;
     co_await refreshUnsyncedCount();
@@ -330,8 +366,7 @@ QCoro::Task<void> SyncEngine::retryFailed()
 QCoro::Task<void> SyncEngine::queueOfflineSale(QDateTime saleTime, QString saleId, json::Object sale)
 {
     QPointer<SyncEngine> self(this);
-    if (api_.storeId)
-        sale["_store_id"] = *api_.storeId;
+    scope().stamp(sale);
     co_await db_.insertOutboxSale(saleTime, saleId, std::move(sale));
     if (self)
         co_await refreshUnsyncedCount();
@@ -349,8 +384,7 @@ QCoro::Task<void> SyncEngine::enqueueMutation(QString endpoint, QString entity, 
     change.endpoint = endpoint;
     change.method = method;
     change.payload = std::move(payload);
-    if (api_.storeId)
-        change.payload["_store_id"] = *api_.storeId;
+    scope().stamp(change.payload);
     if (baseUpdatedAt)
         change.baseUpdatedAt = IsoDateTime::parse(*baseUpdatedAt);
     change.status = OutboxMutation::statusPending;
@@ -375,14 +409,17 @@ QCoro::Task<void> SyncEngine::syncNow()
     const std::optional<QString> previousError = std::exchange(lastError_, std::nullopt);
     Q_EMIT changed();
 
+    // Everything the run sends, reads and writes belongs to the scope it started in.
+    const OutboxScope runScope = scope();
     QStringList errors;
     std::exception_ptr failure;
+    bool scopeChanged = false;
     try {
         co_await loadConflicts();
-        co_await pushMutations(errors);
-        co_await pushSales(errors);
-        co_await pullCatalog(errors);
-        co_await pullDeltas(errors);
+        co_await pushMutations(errors, runScope);
+        co_await pushSales(errors, runScope);
+        co_await pullCatalog(errors, runScope);
+        co_await pullDeltas(errors, runScope);
         ensureAlive(self);
         const QDateTime finished = now();
         co_await db_.setMeta(kLastSyncedAt, AppDatabase::localTimeText(finished));
@@ -391,13 +428,15 @@ QCoro::Task<void> SyncEngine::syncNow()
         lastRunFailed_ = !errors.isEmpty();
     } catch (const EngineGone&) {
         co_return;
+    } catch (const ScopeChanged&) {
+        scopeChanged = true;
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
-    if (failure)
-        lastError_ = previousError; // a run that ends on an error leaves the last outcome as it was
+    if (failure || scopeChanged)
+        lastError_ = previousError; // a run that did not finish leaves the last outcome as it was
     isSyncing_ = false;
     try {
         co_await refreshUnsyncedCount();
@@ -411,6 +450,9 @@ QCoro::Task<void> SyncEngine::syncNow()
         Q_EMIT changed(); // the count could not be refreshed, but the run is over
         std::rethrow_exception(failure);
     }
+    // The trigger of the new session came while this run held the engine.
+    if (scopeChanged && api_.companyId && isOnline_ && !paused_)
+        startRun();
 }
 
 QCoro::Task<void> SyncEngine::loadConflicts()
@@ -500,7 +542,7 @@ json::Object SyncEngine::buildSyncBatchBody(const std::vector<OutboxMutation>& c
             row["external_id"] = json::str(change.externalId);
             row["endpoint"] = json::str(change.endpoint);
             row["method"] = json::str(change.method);
-            row["payload"] = change.payload;
+            row["payload"] = OutboxScope::forServer(change.payload);
             row["client_updated_at"] = json::str(base);
             mutations.push_back(std::move(row));
         }
@@ -518,93 +560,168 @@ json::Object SyncEngine::buildSyncBatchBody(const std::vector<OutboxMutation>& c
     return body;
 }
 
-QCoro::Task<void> SyncEngine::pushMutations(QStringList& errors)
+namespace {
+
+// Stops a run whose engine is gone or whose scope is no longer the client's.
+void ensureCurrent(const QPointer<SyncEngine>& self, const OutboxScope& runScope, const ApiClient& api)
+{
+    ensureAlive(self);
+    if (OutboxScope::of(api) != runScope)
+        throw ScopeChanged{};
+}
+
+} // namespace
+
+QCoro::Task<void> SyncEngine::pushMutations(QStringList& errors, OutboxScope runScope)
 {
     QPointer<SyncEngine> self(this);
-    std::vector<OutboxMutation> pending = co_await db_.pendingMutations();
+    std::vector<OutboxMutation> pending = co_await db_.pendingMutations(runScope);
     if (pending.empty())
         co_return;
-    auto groups = groupByStore(std::move(pending), [](const OutboxMutation& m) { return storeOf(m.payload); });
-
+    auto groups = groupByStore(std::move(pending), [](const OutboxMutation& m) { return OutboxScope::storeOf(m.payload); });
     for (auto& group : groups) {
-        QStringList ids;
-        for (const OutboxMutation& m : group.items)
-            ids << m.id;
+        ensureCurrent(self, runScope, api_);
+        const QStringList ids = idsOf(group.items);
         co_await db_.markMutationsInflight(ids);
-        json::Value body(buildSyncBatchBody(group.items));
-
-        std::exception_ptr failure;
-        try {
-            // GCC 12 mishandles co_await inside a conditional expression: one await per statement.
-            json::Object answer;
-            if (group.store)
-                answer = co_await api_.postForStore(kSyncBatch, std::move(body), *group.store);
-            else
-                answer = co_await api_.post(kSyncBatch, std::move(body));
-            ensureAlive(self);
-            QHash<QString, QString> serverIds;
-            if (const json::Object* map = json::asObject(answer.if_contains("id_map"))) {
-                for (const auto& entry : *map)
-                    serverIds.insert(json::toQString(entry.key()), json::textForm(entry.value()));
-            }
-            co_await db_.markMutationsSynced(ids, serverIds);
-            json::Value conflicts;
-            if (const json::Value* reported = answer.if_contains("conflicts"))
-                conflicts = *reported;
-            co_await recordConflicts(std::move(conflicts));
-        } catch (const EngineGone&) {
-            throw;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            ensureAlive(self);
-            const QString message = errorText(failure);
-            co_await db_.recordMutationFailure(ids, message);
-            errors << QStringLiteral("Offline changes: ") + message;
-        }
+        co_await sendGroup(group.store, std::move(group.items), errors, runScope);
     }
 }
 
-// ---- pushing the queued sales --------------------------------------------------------------------------------
-
-QCoro::Task<void> SyncEngine::pushSales(QStringList& errors)
+QCoro::Task<void> SyncEngine::pushSales(QStringList& errors, OutboxScope runScope)
 {
     QPointer<SyncEngine> self(this);
-    std::vector<OutboxSale> pending = co_await db_.pendingOutboxSales();
+    std::vector<OutboxSale> pending = co_await db_.pendingOutboxSales(runScope);
     if (pending.empty())
         co_return;
-    auto groups = groupByStore(std::move(pending), [](const OutboxSale& s) { return storeOf(s.payload); });
-
+    auto groups = groupByStore(std::move(pending), [](const OutboxSale& s) { return OutboxScope::storeOf(s.payload); });
     for (auto& group : groups) {
-        json::Array records;
-        QStringList sent;
-        for (const OutboxSale& sale : group.items) {
-            records.push_back(sale.payload);
-            sent << sale.id;
-        }
-        std::optional<QString> failure;
-        QStringList synced;
-        try {
-            synced = co_await sales_.pushSalesBatch(std::move(records), group.store);
-        } catch (const ApiException& e) {
-            failure = e.message;
-        }
-        ensureAlive(self);
-        if (failure) {
-            for (const QString& id : sent)
-                co_await db_.recordOutboxFailure(id, *failure);
-            errors << QStringLiteral("Sales: ") + *failure;
-            continue;
-        }
-        // Only sales of this request can be confirmed by its answer.
-        QStringList confirmed;
-        for (const QString& id : synced) {
-            if (sent.contains(id) && !confirmed.contains(id))
-                confirmed << id;
-        }
-        co_await db_.markOutboxSynced(confirmed);
+        ensureCurrent(self, runScope, api_);
+        co_await sendGroup(group.store, std::move(group.items), errors, runScope);
     }
+}
+
+template <typename Item>
+QCoro::Task<void> SyncEngine::markUnsent(QStringList ids, SendFailure failure)
+{
+    constexpr bool sales = std::is_same_v<Item, OutboxSale>;
+    if (failure.rejected) {
+        if constexpr (sales)
+            co_await db_.rejectOutboxSales(std::move(ids), failure.message);
+        else
+            co_await db_.rejectMutations(std::move(ids), failure.message);
+    } else if constexpr (sales) {
+        for (const QString& id : ids)
+            co_await db_.recordOutboxFailure(id, failure.message);
+    } else {
+        co_await db_.recordMutationFailure(std::move(ids), failure.message);
+    }
+}
+
+template <typename Item>
+QCoro::Task<void> SyncEngine::sendGroup(std::optional<int> store, std::vector<Item> items, QStringList& errors,
+                                        OutboxScope runScope)
+{
+    const QString prefix =
+        std::is_same_v<Item, OutboxSale> ? QStringLiteral("Sales: ") : QStringLiteral("Offline changes: ");
+    QPointer<SyncEngine> self(this);
+    std::optional<SendFailure> failure = co_await trySend(store, items, runScope);
+    if (!failure)
+        co_return;
+    ensureAlive(self);
+    if (!failure->rejected || items.size() == 1) {
+        errors << prefix + failure->message;
+        const QStringList unsent = idsOf(items);
+        co_await markUnsent<Item>(unsent, *failure);
+        co_return;
+    }
+
+    // A refusal of the whole request may be about one item of it: each is sent again on its own, so that
+    // only the refused ones are set aside.
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        ensureCurrent(self, runScope, api_);
+        std::vector<Item> one{items[i]};
+        failure = co_await trySend(store, std::move(one), runScope);
+        if (!failure)
+            continue;
+        ensureAlive(self);
+        errors << prefix + failure->message;
+        // A refused item is set aside and the next one goes; after no answer, or a failure on the server's
+        // side, this item and the rest wait for a later run.
+        const QStringList unsent = failure->rejected ? QStringList(items[i].id) : idsOf(items, i);
+        co_await markUnsent<Item>(unsent, *failure);
+        if (!failure->rejected)
+            co_return;
+    }
+}
+
+QCoro::Task<std::optional<SyncEngine::SendFailure>> SyncEngine::trySend(std::optional<int> store,
+                                                                        std::vector<OutboxMutation> changes,
+                                                                        OutboxScope runScope)
+{
+    QPointer<SyncEngine> self(this);
+    const QStringList ids = idsOf(changes);
+    json::Value body(buildSyncBatchBody(changes));
+    std::exception_ptr failure;
+    try {
+        // GCC 12 mishandles co_await inside a conditional expression: one await per statement.
+        json::Object answer;
+        if (store)
+            answer = co_await api_.postForStore(kSyncBatch, std::move(body), *store);
+        else
+            answer = co_await api_.post(kSyncBatch, std::move(body));
+        ensureAlive(self);
+        QHash<QString, QString> serverIds;
+        if (const json::Object* map = json::asObject(answer.if_contains("id_map"))) {
+            for (const auto& entry : *map)
+                serverIds.insert(json::toQString(entry.key()), json::textForm(entry.value()));
+        }
+        co_await db_.markMutationsSynced(ids, serverIds);
+        // The conflicts are the run's scope's: they wait for it when another has come in the meantime.
+        ensureCurrent(self, runScope, api_);
+        json::Value conflicts;
+        if (const json::Value* reported = answer.if_contains("conflicts"))
+            conflicts = *reported;
+        co_await recordConflicts(std::move(conflicts));
+    } catch (const EngineGone&) {
+        throw;
+    } catch (const ScopeChanged&) {
+        throw;
+    } catch (...) {
+        // Inside the sending of changes every error counts as a failed request.
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return std::nullopt;
+    co_return SendFailure{errorText(failure), refusedForGood(failure)};
+}
+
+QCoro::Task<std::optional<SyncEngine::SendFailure>> SyncEngine::trySend(std::optional<int> store,
+                                                                        std::vector<OutboxSale> sales,
+                                                                        OutboxScope runScope)
+{
+    Q_UNUSED(runScope);
+    QPointer<SyncEngine> self(this);
+    json::Array records;
+    QStringList sent;
+    for (OutboxSale& sale : sales) {
+        records.push_back(OutboxScope::forServer(std::move(sale.payload)));
+        sent << sale.id;
+    }
+    QStringList synced;
+    try {
+        synced = co_await sales_.pushSalesBatch(std::move(records), store);
+    } catch (const ApiException& e) {
+        co_return SendFailure{e.message, isRejection(e)};
+    }
+    ensureAlive(self);
+    // Only sales of this request can be confirmed by its answer.
+    QStringList confirmed;
+    for (const QString& id : synced) {
+        if (sent.contains(id) && !confirmed.contains(id))
+            confirmed << id;
+    }
+    co_await db_.markOutboxSynced(confirmed);
+    co_return std::nullopt;
 }
 
 // ---- pulling ---------------------------------------------------------------------------------------------------
@@ -621,53 +738,67 @@ json::Array rowsOf(const std::vector<Model>& models)
     return rows;
 }
 
+WaitingChanges waitingFor(const char* entity, const OutboxScope& scope)
+{
+    return WaitingChanges{QString::fromLatin1(entity), scope};
+}
+
 } // namespace
 
 // Each list is independent: a server failure of one (when its repository had no cached copy to give either)
 // is noted and the next is still read. Other errors, a file that cannot be written above all, end the run.
-QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors)
+// The replaces keep what still waits in the outbox, as the repositories' own do.
+QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runScope)
 {
     QPointer<SyncEngine> self(this);
     std::optional<QString> failure;
     try {
         const InventoryCatalog catalog = co_await inventory_.fetchCatalog();
-        ensureAlive(self);
-        co_await db_.replaceCacheBucket(api_.cacheBucket(QStringLiteral("products")), rowsOf(catalog.products));
-        co_await db_.replaceCacheBucket(QStringLiteral("categories"), rowsOf(catalog.categories));
-        co_await db_.replaceCacheBucket(QStringLiteral("payment_methods"), rowsOf(catalog.paymentMethods));
+        ensureCurrent(self, runScope, api_);
+        // Named values throughout: GCC 12 mishandles temporaries passed straight into a coroutine.
+        const WaitingChanges products = waitingFor("product", runScope);
+        const WaitingChanges categories = waitingFor("category", runScope);
+        co_await db_.replaceCacheBucket(api_.cacheBucket(QStringLiteral("products")), rowsOf(catalog.products),
+                                        products);
+        co_await db_.replaceCacheBucket(api_.cacheBucket(QStringLiteral("categories")), rowsOf(catalog.categories),
+                                        categories);
+        co_await db_.replaceCacheBucket(api_.cacheBucket(QStringLiteral("payment_methods")),
+                                        rowsOf(catalog.paymentMethods));
     } catch (const ApiException& e) {
         failure = e.message;
     }
-    ensureAlive(self);
+    ensureCurrent(self, runScope, api_);
     if (failure)
         errors << QStringLiteral("Catalog: ") + *failure;
 
     failure.reset();
     try {
         const std::vector<CustomerModel> customers = co_await customers_.fetchCustomers();
-        ensureAlive(self);
-        co_await db_.replaceCacheBucket(QStringLiteral("customers"), rowsOf(customers));
+        ensureCurrent(self, runScope, api_);
+        const WaitingChanges waiting = waitingFor("customer", runScope);
+        co_await db_.replaceCacheBucket(api_.cacheBucket(QStringLiteral("customers")), rowsOf(customers), waiting);
     } catch (const ApiException& e) {
         failure = e.message;
     }
-    ensureAlive(self);
+    ensureCurrent(self, runScope, api_);
     if (failure)
         errors << QStringLiteral("Customers: ") + *failure;
 
     failure.reset();
     try {
         const std::vector<TaxRuleModel> taxes = co_await taxes_.fetchTaxes();
-        ensureAlive(self);
-        co_await db_.replaceCacheBucket(QStringLiteral("taxes"), rowsOf(taxes));
+        ensureCurrent(self, runScope, api_);
+        const WaitingChanges waiting = waitingFor("tax_rule", runScope);
+        co_await db_.replaceCacheBucket(api_.cacheBucket(QStringLiteral("taxes")), rowsOf(taxes), waiting);
     } catch (const ApiException& e) {
         failure = e.message;
     }
-    ensureAlive(self);
+    ensureCurrent(self, runScope, api_);
     if (failure)
         errors << QStringLiteral("Taxes: ") + *failure;
 }
 
-QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors)
+QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runScope)
 {
     QPointer<SyncEngine> self(this);
     std::exception_ptr failure;
@@ -679,7 +810,7 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors)
             query.emplace_back(QStringLiteral("since"), *cursor);
         const auto answered =
             co_await awaitWithin(api_.get(kSyncPull, std::move(query)), std::chrono::milliseconds(bounds_.pullMs));
-        ensureAlive(self);
+        ensureCurrent(self, runScope, api_);
         if (!answered)
             throw ApiException(pullTimeoutMessage);
         const json::Object& answer = *answered;
@@ -695,10 +826,13 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors)
             }
             if (rows.empty())
                 continue;
-            const QString bucket = list.scoped ? api_.cacheBucket(QLatin1String(list.bucket))
-                                               : QString::fromLatin1(list.bucket);
+            const QString bucket = api_.cacheBucket(QLatin1String(list.bucket));
             if (cursor)
                 co_await db_.upsertCacheItems(bucket, std::move(rows));
+            else if (list.entity) {
+                const WaitingChanges waiting = waitingFor(list.entity, runScope);
+                co_await db_.replaceCacheBucket(bucket, std::move(rows), waiting);
+            }
             else
                 co_await db_.replaceCacheBucket(bucket, std::move(rows));
         }
@@ -711,9 +845,7 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors)
                 QStringList ids;
                 for (const json::Value& id : *values)
                     ids << json::textForm(id);
-                const QString bucket = list.scoped ? api_.cacheBucket(QLatin1String(list.bucket))
-                                                   : QString::fromLatin1(list.bucket);
-                co_await db_.deleteCacheItems(bucket, ids);
+                co_await db_.deleteCacheItems(api_.cacheBucket(QLatin1String(list.bucket)), ids);
             }
         }
 
@@ -721,6 +853,8 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors)
         if (serverTime && serverTime->is_string() && !serverTime->get_string().empty())
             co_await db_.setMeta(cursorKey, json::toQString(serverTime->get_string()));
     } catch (const EngineGone&) {
+        throw;
+    } catch (const ScopeChanged&) {
         throw;
     } catch (...) {
         failure = std::current_exception();

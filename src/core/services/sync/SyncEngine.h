@@ -2,6 +2,8 @@
 #include "core/json/Json.h"
 #include "core/services/sync/SyncState.h"
 #include "core/storage/OutboxMutation.h"
+#include "core/storage/OutboxSale.h"
+#include "core/storage/OutboxScope.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -15,6 +17,7 @@
 #include <vector>
 
 class ApiClient;
+class ApiException;
 class AppDatabase;
 class AuthProvider;
 class Connectivity;
@@ -42,6 +45,10 @@ public:
 
     static const QString pullTimeoutMessage;
 
+    // A refusal no later attempt can change: a status from 400 to 499, except 401 (the session), 408 (a
+    // time-out) and 429 (too many requests), which leave the item failed and sent again.
+    static bool isRejection(const ApiException& error);
+
     SyncEngine(ApiClient& api, CustomersRepository& customers, AppDatabase& database, InventoryRepository& inventory,
                SalesRepository& sales, TaxesRepository& taxes, Connectivity& connectivity, QObject* parent = nullptr);
     ~SyncEngine() override;
@@ -53,7 +60,11 @@ public:
 
     bool isSyncing() const { return isSyncing_; }
     bool paused() const { return paused_; }
+    // Sales and changes of the signed-in session still to send (rejected ones not counted).
     int unsyncedCount() const { return unsyncedCount_; }
+    // The session's rejected sales and changes, and the message of the oldest.
+    int rejectedCount() const { return rejectedCount_; }
+    const std::optional<QString>& firstRejection() const { return firstRejection_; }
     const std::optional<QDateTime>& lastSyncedAt() const { return lastSyncedAt_; }
     const std::optional<QString>& lastError() const { return lastError_; }
     bool lastRunFailed() const { return lastRunFailed_; }
@@ -70,13 +81,14 @@ public:
     // One run. Returns at once while a run is in progress or while paused. An error that ends the run
     // (a file of the offline store that cannot be read or written) reaches the caller.
     QCoro::Task<void> syncNow();
-    // Failed and stuck changes go back to pending, then a run.
+    // Failed, stuck and rejected items go back to pending, then a run.
     QCoro::Task<void> retryFailed();
     QCoro::Task<void> refreshUnsyncedCount();
-    // Puts a sale made without a connection into the outbox for the current store and counts it. Starts no
-    // run: the sale goes out with the next one.
+    // Puts a sale made without a connection into the outbox for the current company, user and store and
+    // counts it. Starts no run: the sale goes out with the next one.
     QCoro::Task<void> queueOfflineSale(QDateTime saleTime, QString saleId, json::Object sale);
-    // Queues one offline change for the current store, counts it, and starts a run when online and idle.
+    // Queues one offline change for the current company, user and store, counts it, and starts a run when
+    // online and idle.
     QCoro::Task<void> enqueueMutation(QString endpoint, QString entity, QString externalId, QString method, QString op,
                                       json::Object payload, std::optional<QString> baseUpdatedAt = std::nullopt);
     QCoro::Task<void> clearConflicts();
@@ -88,7 +100,8 @@ public:
     QCoro::Task<bool> waitUntilIdle(std::chrono::milliseconds limit);
 
     // Starts a run whenever the session becomes signed in with a company (a restored session included):
-    // init() runs before the session restore has set the company, so its own start finds none.
+    // init() runs before the session restore has set the company, so its own start finds none. Every
+    // change of company or user (a sign-out too) counts the outboxes again for the new session.
     void followSession(AuthProvider& auth);
 
     // Stops listening to the connectivity.
@@ -101,15 +114,34 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Why one request of outbox items did not go through.
+    struct SendFailure {
+        QString message;
+        bool rejected = false; // refused for good
+    };
+
     void onConnectivityChanged(const QStringList& kinds);
     void startRun();
-    QCoro::Task<void> run();
+    // The company, user and store the client is in now.
+    OutboxScope scope() const;
     QCoro::Task<void> loadConflicts();
     QCoro::Task<void> recordConflicts(json::Value conflicts);
-    QCoro::Task<void> pushMutations(QStringList& errors);
-    QCoro::Task<void> pushSales(QStringList& errors);
-    QCoro::Task<void> pullCatalog(QStringList& errors);
-    QCoro::Task<void> pullDeltas(QStringList& errors);
+    QCoro::Task<void> pushMutations(QStringList& errors, OutboxScope runScope);
+    QCoro::Task<void> pushSales(QStringList& errors, OutboxScope runScope);
+    // One store's items: one request, split into one request per item when the server refuses it.
+    template <typename Item>
+    QCoro::Task<void> sendGroup(std::optional<int> store, std::vector<Item> items, QStringList& errors,
+                                OutboxScope runScope);
+    // Marks items the server refused for good as rejected, others as failed (sent again by a later run).
+    template <typename Item>
+    QCoro::Task<void> markUnsent(QStringList ids, SendFailure failure);
+    // One request; the items the server took are marked synced. None when it went through.
+    QCoro::Task<std::optional<SendFailure>> trySend(std::optional<int> store, std::vector<OutboxMutation> changes,
+                                                    OutboxScope runScope);
+    QCoro::Task<std::optional<SendFailure>> trySend(std::optional<int> store, std::vector<OutboxSale> sales,
+                                                    OutboxScope runScope);
+    QCoro::Task<void> pullCatalog(QStringList& errors, OutboxScope runScope);
+    QCoro::Task<void> pullDeltas(QStringList& errors, OutboxScope runScope);
     QDateTime now() const;
 
     ApiClient& api_;
@@ -124,6 +156,8 @@ private:
     bool isSyncing_ = false;
     bool paused_ = false;
     int unsyncedCount_ = 0;
+    int rejectedCount_ = 0;
+    std::optional<QString> firstRejection_;
     std::optional<QDateTime> lastSyncedAt_;
     std::optional<QString> lastError_;
     bool lastRunFailed_ = false;
@@ -134,4 +168,6 @@ private:
     bool initDone_ = false;
     std::optional<QStringList> lastKinds_;
     std::optional<QString> sessionCompany_;
+    // The company and user the counts were last taken for.
+    std::pair<std::optional<QString>, std::optional<QString>> countedFor_;
 };

@@ -207,7 +207,7 @@ TEST_F(OfflineWriteableWithEngineTest, TheEngineQueuesTheChangeForTheCurrentStor
     api->storeId = 3;
     json::Array rows;
     rows.emplace_back(json::parse(std::string_view(R"({"id": "7", "name": "Ada", "updated_at": "2025-03-01T10:00:00Z"})")));
-    run(db->replaceCacheBucket(QStringLiteral("customers"), std::move(rows)));
+    run(db->replaceCacheBucket(api->cacheBucket(QStringLiteral("customers")), std::move(rows)));
     server.posRoute("POST", "/customers", ServerReply::empty(503));
 
     run(customers->saveCustomer(QStringLiteral("Ada L."), QString(), QString(), std::nullopt, std::nullopt,
@@ -215,11 +215,11 @@ TEST_F(OfflineWriteableWithEngineTest, TheEngineQueuesTheChangeForTheCurrentStor
 
     const auto queued = run(db->pendingMutations());
     ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(json::write(queued[0].payload), R"({"id":"7","external_id":"7","name":"Ada L.","_store_id":3})");
+    EXPECT_EQ(json::write(queued[0].payload), R"({"id":"7","external_id":"7","name":"Ada L.","_store_id":3,"_company_id":"1","_user_id":"1"})");
     ASSERT_TRUE(queued[0].baseUpdatedAt);
     EXPECT_EQ(*queued[0].baseUpdatedAt, kBase);
     EXPECT_EQ(e.unsyncedCount(), 1);
-    EXPECT_EQ(run(db->readCacheItem(QStringLiteral("customers"), QStringLiteral("7")))->at("_pending_sync"),
+    EXPECT_EQ(run(db->readCacheItem(api->cacheBucket(QStringLiteral("customers")), QStringLiteral("7")))->at("_pending_sync"),
               json::Value(true));
 }
 

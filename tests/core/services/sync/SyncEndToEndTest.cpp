@@ -1,3 +1,5 @@
+#include "core/storage/SessionCache.h"
+#include "features/auth/AuthProvider.h"
 #include "support/SyncEngineFixture.h"
 
 #include <QRandomGenerator>
@@ -107,13 +109,13 @@ TEST_F(SyncEndToEndTest, OneRunAfterTheServerComesBackEmptiesBothOutboxes)
 
     // The pull of the same run brought the brand back under its server id; deleting it removes it from the
     // server and, through the next pull's deleted ids, from the cache.
-    ASSERT_TRUE(run(db->readCacheItem(QStringLiteral("brands"), brandId)));
+    ASSERT_TRUE(run(db->readCacheItem(api->cacheBucket(QStringLiteral("brands")), brandId)));
     api->storeId = 1;
     run(engine->enqueueMutation(QStringLiteral("/brands/") + brandId, QStringLiteral("brand"), brandId,
                                 QStringLiteral("DELETE"), QStringLiteral("delete"), json::Object{}));
     waitIdle();
     EXPECT_EQ(copiesOf(demo.syncRecords(QStringLiteral("brands")), QStringLiteral("b-a")), 0);
-    EXPECT_FALSE(run(db->readCacheItem(QStringLiteral("brands"), brandId)));
+    EXPECT_FALSE(run(db->readCacheItem(api->cacheBucket(QStringLiteral("brands")), brandId)));
     EXPECT_FALSE(requestsTo(QStringLiteral("/sync-pull")).back().queryValue(QStringLiteral("since")).isEmpty());
 }
 
@@ -188,6 +190,85 @@ TEST_F(SyncEndToEndTest, EverythingArrivesExactlyOnceThroughDroppedConnections)
     }
     // Every sale took two croissants (product 3); the additions went to product 1.
     EXPECT_EQ(stockOf(demo.products()[0].as_object()), stockBefore + 10);
+}
+
+TEST_F(SyncEndToEndTest, ItemsQueuedUnderOneCompanyGoOnlyWithThatCompanysSession)
+{
+    SessionCache cache(*prefs);
+    AuthRepository repository(*api);
+    AuthProvider auth(*api, repository, *secure, cache);
+    const auto token = [this] { return credentials->entries.value(SecureStorageService::tokenKey); };
+    // Company B exists on the platform; company A signs in on this till.
+    AuthRepository::Registration shop;
+    shop.country = QStringLiteral("GB");
+    shop.currency = QStringLiteral("GBP");
+    shop.email = QStringLiteral("bea@bakery.example");
+    shop.name = QStringLiteral("Bea Baker");
+    shop.password = QStringLiteral("crusty loaf 9");
+    shop.businessMode = QStringLiteral("retail");
+    shop.storeName = QStringLiteral("Bea's Bakery");
+    shop.subdomain = QStringLiteral("beas-bakery");
+    shop.timezone = QStringLiteral("Europe/London");
+    ASSERT_TRUE(run(auth.registerStore(shop)));
+    run(auth.logout());
+    ASSERT_TRUE(run(auth.login(QString(), demo.ownerLogin(), demo.ownerPassword())));
+    const QString companyA = *api->companyId;
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    engine->followSession(auth);
+
+    // Without a connection, A sells twice and adds a customer, then signs out.
+    const quint16 port = server.port();
+    server.stop();
+    api->network().clearConnectionCache();
+    queueSale(1, std::nullopt);
+    queueSale(2, std::nullopt);
+    const CustomerModel walkIn = run(customers->saveCustomer(QStringLiteral("Walk-in"), QString(), QString(),
+                                                             std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                             std::nullopt, std::nullopt));
+    ASSERT_EQ(engine->unsyncedCount(), 3);
+    run(auth.logout());
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+    ASSERT_EQ(server.start(port), port);
+    connectivity.goOnline();
+    waitIdle();
+
+    // B signs in and syncs: nothing of A's goes with B's token.
+    ASSERT_TRUE(run(auth.login(QString(), shop.email, shop.password)));
+    ASSERT_NE(*api->companyId, companyA);
+    const QByteArray bearerB = "Bearer " + token().toLatin1();
+    waitIdle();
+    const QList<QByteArray> itemsOfA{"sale-1", "sale-2", walkIn.id.toLatin1()};
+    int requestsOfB = 0;
+    for (const RecordedRequest& r : server.requests()) {
+        if (r.header("Authorization") != bearerB)
+            continue;
+        ++requestsOfB;
+        for (const QByteArray& item : itemsOfA)
+            EXPECT_FALSE(r.body.contains(item)) << r.path.toStdString() << " carried " << item.constData();
+    }
+    EXPECT_GT(requestsOfB, 0);
+    EXPECT_TRUE(demo.syncedSales().empty());
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+    EXPECT_EQ(run(db->unsyncedOutboxCount()), 2); // still A's, untouched
+    EXPECT_EQ(run(db->pendingMutationCount()), 1);
+
+    // A signs in again: its items go, once each, under its own session.
+    run(auth.logout());
+    ASSERT_TRUE(run(auth.login(QString(), demo.ownerLogin(), demo.ownerPassword())));
+    const QByteArray bearerA = "Bearer " + token().toLatin1();
+    waitIdle();
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+    EXPECT_EQ(saleCopies(demo.syncedSales()), (QMap<QString, int>{{"sale-1", 1}, {"sale-2", 1}}));
+    for (const json::Value& sale : demo.syncedSales())
+        EXPECT_EQ(json::textForm(sale.as_object().at("company_id")), companyA);
+    EXPECT_EQ(copiesOf(demo.syncRecords(QStringLiteral("customers")), walkIn.id), 1);
+    for (const RecordedRequest& r : server.requests()) {
+        for (const QByteArray& item : itemsOfA) {
+            if (r.body.contains(item) && r.path.contains(u"/sync-"))
+                EXPECT_EQ(r.header("Authorization"), bearerA) << r.path.toStdString();
+        }
+    }
 }
 
 } // namespace

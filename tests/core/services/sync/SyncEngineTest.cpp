@@ -1,4 +1,5 @@
 #include "core/storage/SessionCache.h"
+#include "core/storage/OutboxScope.h"
 #include "core/utils/Detached.h"
 #include "features/auth/AuthProvider.h"
 #include "support/SyncEngineFixture.h"
@@ -8,6 +9,7 @@
 
 namespace {
 
+using testserver::MerkaTestServer;
 using testserver::RecordedRequest;
 using testserver::ServerReply;
 
@@ -316,7 +318,10 @@ TEST_F(SyncEngineTest, StartUpRestoresTheLastSyncAndResetsStuckChanges)
     startEngine();
     EXPECT_EQ(engine->lastSyncedAt(), QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9, 123)));
     EXPECT_EQ(run(db->pendingMutations())[0].status, OutboxMutation::statusPending);
-    EXPECT_EQ(engine->unsyncedCount(), 1);
+    EXPECT_EQ(engine->unsyncedCount(), 0); // no session yet: nothing is anybody's to send
+    api->companyId = QStringLiteral("1");
+    run(engine->refreshUnsyncedCount());
+    EXPECT_EQ(engine->unsyncedCount(), 1); // a change queued before changes named their company
     EXPECT_TRUE(server.requests().empty());
     run(engine->init()); // once per engine
     EXPECT_TRUE(server.requests().empty());
@@ -371,6 +376,197 @@ TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorKeepsTheLastOutcome)
     EXPECT_EQ(engine->lastError(), failedError);
     EXPECT_TRUE(engine->lastRunFailed());
     EXPECT_EQ(engine->lastSyncedAt(), failedRunEnd);
+}
+
+TEST(SyncEngineRejection, OnlyLastingRefusalsAreRejections)
+{
+    const std::pair<std::optional<int>, bool> cases[] = {
+        {400, true},  {403, true},  {404, true},  {409, true},  {422, true},  {499, true},
+        {401, false}, {408, false}, {429, false}, {500, false}, {503, false}, {std::nullopt, false},
+    };
+    for (const auto& [status, rejected] : cases)
+        EXPECT_EQ(SyncEngine::isRejection(ApiException(QStringLiteral("x"), status)), rejected) << status.value_or(0);
+}
+
+TEST_F(SyncEngineTest, ARefusedRequestIsSentAgainItemByItemAndOnlyTheRefusedItemsAreSetAside)
+{
+    startOffline();
+    api->storeId = 1;
+    queue(QStringLiteral("customer"), QStringLiteral("c-1"), QStringLiteral("create"), json::Object{{"name", "Ada"}});
+    queue(QStringLiteral("customer"), QStringLiteral("c-2"), QStringLiteral("create"), json::Object{{"name", ""}});
+    queue(QStringLiteral("customer"), QStringLiteral("c-3"), QStringLiteral("create"), json::Object{{"name", "Alan"}});
+    queueSale(QStringLiteral("s-1"));
+    run(engine->queueOfflineSale(QDateTime::currentDateTime(), QStringLiteral("s-2"),
+                                 json::Object{{"id", "s-2"}, {"total", "ten"}, {"items", json::Array{}}}));
+    ASSERT_EQ(engine->unsyncedCount(), 5);
+
+    run(engine->syncNow());
+    // The demo refuses a request with an invalid record whole; each record then goes on its own.
+    const auto batches = requestsTo(kBatch);
+    ASSERT_EQ(batches.size(), 4u);
+    EXPECT_EQ(bodyOf(batches[0]).at("created_customers").as_array().size(), 3u);
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(bodyOf(batches[i]).at("created_customers").as_array().size(), 1u);
+        EXPECT_EQ(batches[i].header("X-Store-Id"), QByteArray("1"));
+    }
+    EXPECT_EQ(requestsTo(kPush).size(), 3u);
+    EXPECT_EQ(demo.syncedSales().size(), 1u);
+
+    const QString refusedChange = QStringLiteral("The created_customers.0.name field is required.");
+    const QString refusedSale = QStringLiteral("The sales.0.total field must be a number.");
+    for (const json::Value& v : storedRows(QStringLiteral("outbox_mutations.json"))) {
+        const json::Object& row = v.as_object();
+        const bool refused = row.at("external_id") == json::Value("c-2");
+        EXPECT_EQ(OutboxMutation::statusOf(row), refused ? OutboxMutation::statusRejected : OutboxMutation::statusSynced);
+        if (refused)
+            EXPECT_EQ(json::readString(row, "last_error"), refusedChange);
+    }
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+    EXPECT_EQ(engine->rejectedCount(), 2);
+    EXPECT_EQ(engine->firstRejection(), refusedChange);
+    EXPECT_EQ(engine->lastError(), QStringLiteral("Offline changes: ") + refusedChange + QStringLiteral("; Sales: ") +
+                                       refusedSale);
+
+    // Later runs leave them alone; "Retry failed" sends them again.
+    server.clearRequests();
+    run(engine->syncNow());
+    EXPECT_TRUE(requestsTo(kBatch).empty());
+    EXPECT_TRUE(requestsTo(kPush).empty());
+    EXPECT_FALSE(engine->lastRunFailed());
+    EXPECT_EQ(engine->rejectedCount(), 2);
+    run(engine->retryFailed());
+    EXPECT_EQ(requestsTo(kBatch).size(), 1u);
+    EXPECT_EQ(requestsTo(kPush).size(), 1u);
+    EXPECT_EQ(engine->rejectedCount(), 2); // refused again, still waiting for the user
+    EXPECT_EQ(json::readInt(storedRows(QStringLiteral("outbox_sync.json"))[1].as_object(), "attempt_count"), 2);
+}
+
+TEST_F(SyncEngineTest, SessionsSendOnlyTheirOwnItemsAndNeverNameTheirCompanyToTheServer)
+{
+    startOffline();
+    queueSale(QStringLiteral("s-mine"));
+    queue(QStringLiteral("customer"), QStringLiteral("c-mine"), QStringLiteral("create"), json::Object{{"name", "Ada"}});
+    const json::Object stored = storedRows(QStringLiteral("outbox_sync.json"))[0].as_object().at("payload").as_object();
+    EXPECT_EQ(stored.at("_company_id"), json::Value("1"));
+    EXPECT_EQ(stored.at("_user_id"), json::Value("1"));
+
+    api->userId = QStringLiteral("2"); // a colleague signs in on the same till
+    run(engine->refreshUnsyncedCount());
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+    run(engine->syncNow());
+    EXPECT_TRUE(requestsTo(kBatch).empty());
+    EXPECT_TRUE(requestsTo(kPush).empty());
+
+    api->userId = QStringLiteral("1");
+    run(engine->syncNow());
+    ASSERT_EQ(requestsTo(kBatch).size(), 1u);
+    ASSERT_EQ(requestsTo(kPush).size(), 1u);
+    for (const RecordedRequest& r : {requestsTo(kBatch)[0], requestsTo(kPush)[0]}) {
+        EXPECT_FALSE(r.body.contains("_company_id")) << r.body.constData();
+        EXPECT_FALSE(r.body.contains("_user_id")) << r.body.constData();
+    }
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+}
+
+TEST_F(SyncEngineTest, ARunWhoseScopeChangesStopsAndTheNewScopeGetsARunOfItsOwn)
+{
+    startOffline();
+    int pulls = 0;
+    server.posRoute("GET", kPull, [&](RecordedRequest&) {
+        ++pulls;
+        if (pulls == 1)
+            api->companyId = QStringLiteral("2"); // another company signs in while the first pull is answered
+        return ServerReply::json(json::Object{{"brands", json::Array{json::Object{{"id", pulls}, {"name", "Zen"}}}},
+                                              {"server_time", json::str(QStringLiteral("t%1").arg(pulls))}});
+    });
+    const QString firstCursor = api->cacheBucket(QStringLiteral("pull_cursor"));
+    const QString firstBrands = api->cacheBucket(QStringLiteral("brands"));
+
+    connectivity.goOnline();
+    waitIdle();
+    ASSERT_EQ(pulls, 2);
+    // The first company's answer reached neither its own scope (the run had stopped) nor the new one.
+    EXPECT_EQ(run(db->getMeta(firstCursor)), std::nullopt);
+    EXPECT_TRUE(run(db->readCacheBucket(firstBrands)).empty());
+    EXPECT_TRUE(requestsTo(kPull)[1].rawQuery.isEmpty());
+    EXPECT_EQ(run(db->getMeta(api->cacheBucket(QStringLiteral("pull_cursor")))), QStringLiteral("t2"));
+    const json::Array brands = run(db->readCacheBucket(api->cacheBucket(QStringLiteral("brands")))).toArray();
+    ASSERT_EQ(brands.size(), 1u);
+    EXPECT_EQ(brands[0].as_object().at("id"), json::Value(2));
+}
+
+TEST_F(SyncEngineTest, ADeleteQueuedWhileItsCreateIsInFlightFollowsTheCreate)
+{
+    startOffline();
+    queue(QStringLiteral("customer"), QStringLiteral("c-1"), QStringLiteral("create"), json::Object{{"name", "Ada"}});
+    // While the create's batch is at the server, the customer is deleted offline.
+    int batches = 0;
+    server.setFaultInjector([&](const RecordedRequest& r, MerkaTestServer::FaultPoint at)
+                                -> std::optional<ServerReply::Kind> {
+        if (at == MerkaTestServer::FaultPoint::BeforeHandling && r.path.endsWith(kBatch) && ++batches == 1)
+            startDetached(engine->enqueueMutation(QStringLiteral("/customers/c-1"), QStringLiteral("customer"),
+                                                  QStringLiteral("c-1"), QStringLiteral("DELETE"),
+                                                  QStringLiteral("delete"), json::Object{}),
+                          "test delete");
+        return std::nullopt;
+    });
+
+    run(engine->syncNow());
+    EXPECT_EQ(demo.syncRecords(QStringLiteral("customers")).size(), 3u); // the create landed
+    EXPECT_EQ(engine->unsyncedCount(), 1);                                // and the delete waits
+
+    run(engine->syncNow());
+    EXPECT_EQ(demo.syncRecords(QStringLiteral("customers")).size(), 2u); // the server ends without it
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+    EXPECT_EQ(requestsTo(kBatch).size(), 2u);
+}
+
+TEST_F(SyncEngineTest, ACreateWhoseBatchFailsWhileItsDeleteWaitsLeavesNothingToSend)
+{
+    startOffline();
+    queue(QStringLiteral("customer"), QStringLiteral("c-1"), QStringLiteral("create"), json::Object{{"name", "Ada"}});
+    server.setFaultInjector([&](const RecordedRequest& r, MerkaTestServer::FaultPoint at)
+                                -> std::optional<ServerReply::Kind> {
+        if (at != MerkaTestServer::FaultPoint::BeforeHandling || !r.path.endsWith(kBatch))
+            return std::nullopt;
+        startDetached(engine->enqueueMutation(QStringLiteral("/customers/c-1"), QStringLiteral("customer"),
+                                              QStringLiteral("c-1"), QStringLiteral("DELETE"),
+                                              QStringLiteral("delete"), json::Object{}),
+                      "test delete");
+        return ServerReply::Kind::Drop; // the server never saw the create
+    });
+
+    run(engine->syncNow());
+    EXPECT_TRUE(storedRows(QStringLiteral("outbox_mutations.json")).empty());
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+    server.setFaultInjector({});
+    const size_t batches = requestsTo(kBatch).size();
+    run(engine->syncNow());
+    EXPECT_EQ(requestsTo(kBatch).size(), batches); // nothing was sent for a record the server never had
+    EXPECT_EQ(demo.syncRecords(QStringLiteral("customers")).size(), 2u);
+}
+
+TEST_F(SyncEngineTest, AnOptimisticCustomerSurvivesTheCatalogPullOfARunWhosePushFailed)
+{
+    startEngine();
+    // The customer save gets a server error, so it is cached optimistically and queued; the run it starts
+    // cannot push it either, and then reads the server's customer list.
+    server.posRoute("POST", QStringLiteral("/customers"), ServerReply::json(json::Object{{"message", "Down"}}, 503));
+    server.posRoute("POST", kBatch, ServerReply::json(json::Object{{"message", "Down"}}, 503));
+    const CustomerModel saved = run(customers->saveCustomer(QStringLiteral("Linus"), QString(), QString(), std::nullopt,
+                                                            std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                            std::nullopt));
+    waitIdle();
+    ASSERT_TRUE(engine->lastRunFailed());
+    ASSERT_EQ(engine->unsyncedCount(), 1);
+    ASSERT_GE(requestsTo(QStringLiteral("/customers")).size(), 2u); // the save, then the pull's list read
+
+    const auto row = run(db->readCacheItem(api->cacheBucket(QStringLiteral("customers")), saved.id));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->at("_pending_sync"), json::Value(true));
+    const std::vector<CustomerModel> listed = run(customers->fetchCustomers());
+    EXPECT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed.back().name, QStringLiteral("Linus"));
 }
 
 } // namespace

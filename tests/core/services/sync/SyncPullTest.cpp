@@ -50,31 +50,31 @@ protected:
 TEST_F(SyncPullTest, FirstPullReplacesLaterPullsMergeAndTheCursorIsKeptPerScope)
 {
     api->storeId = 1;
-    run(db->replaceCacheBucket(QStringLiteral("units"), json::Array{json::Object{{"id", 5}, {"name", "kg"}}}));
-    run(db->replaceCacheBucket(QStringLiteral("brands"), json::Array{json::Object{{"id", 9}, {"name", "Old"}}}));
+    run(db->replaceCacheBucket(api->cacheBucket(QStringLiteral("units")), json::Array{json::Object{{"id", 5}, {"name", "kg"}}}));
+    run(db->replaceCacheBucket(api->cacheBucket(QStringLiteral("brands")), json::Array{json::Object{{"id", 9}, {"name", "Old"}}}));
     pull(R"({"brands": [{"id": 1, "name": "A"}, {"id": 2, "name": "B"}], "units": [],
              "sales": [{"id": "s1", "total": 4}], "server_time": "2025-03-01T10:00:00.000000Z"})");
     ASSERT_EQ(sinces.size(), 1u);
     EXPECT_FALSE(sinces[0]);
-    EXPECT_EQ(bucket(QStringLiteral("brands")), (QStringList{R"({"id":1,"name":"A"})", R"({"id":2,"name":"B"})"}));
-    EXPECT_EQ(bucket(QStringLiteral("units")), QStringList{R"({"id":5,"name":"kg"})"});
+    EXPECT_EQ(bucket(api->cacheBucket(QStringLiteral("brands"))), (QStringList{R"({"id":1,"name":"A"})", R"({"id":2,"name":"B"})"}));
+    EXPECT_EQ(bucket(api->cacheBucket(QStringLiteral("units"))), QStringList{R"({"id":5,"name":"kg"})"});
     EXPECT_EQ(bucket(api->cacheBucket(QStringLiteral("sales"))), QStringList{R"({"id":"s1","total":4})"});
     EXPECT_EQ(cursor(), QStringLiteral("2025-03-01T10:00:00.000000Z"));
 
     // With a cursor, rows are merged by id; an answer without "server_time" keeps the cursor.
     pull(R"({"brands": [{"id": 2, "name": "B2"}, "not a row"]})");
     EXPECT_EQ(sinces.back(), QStringLiteral("2025-03-01T10:00:00.000000Z"));
-    EXPECT_EQ(bucket(QStringLiteral("brands")), (QStringList{R"({"id":1,"name":"A"})", R"({"id":2,"name":"B2"})"}));
+    EXPECT_EQ(bucket(api->cacheBucket(QStringLiteral("brands"))), (QStringList{R"({"id":1,"name":"A"})", R"({"id":2,"name":"B2"})"}));
     EXPECT_EQ(cursor(), QStringLiteral("2025-03-01T10:00:00.000000Z"));
 
     // Deleted ids are removed from their buckets: tax rules from "taxes".
     demo.taxRules().push_back(json::Object{{"id", 7}, {"name", "Old Tax"}, {"rate", 5.0}, {"is_default", false},
                                            {"is_active", true}});
-    run(db->upsertCacheItems(QStringLiteral("taxes"), json::Array{json::Object{{"id", 7}, {"name", "Old Tax"}}}));
+    run(db->upsertCacheItems(api->cacheBucket(QStringLiteral("taxes")), json::Array{json::Object{{"id", 7}, {"name", "Old Tax"}}}));
     pull(R"({"deleted_ids": {"tax_rules": [7], "brands": ["1"]}, "server_time": "T2"})");
     EXPECT_EQ(sinces.back(), QStringLiteral("2025-03-01T10:00:00.000000Z"));
-    EXPECT_FALSE(run(db->readCacheItem(QStringLiteral("taxes"), QStringLiteral("7"))));
-    EXPECT_EQ(bucket(QStringLiteral("brands")), QStringList{R"({"id":2,"name":"B2"})"});
+    EXPECT_FALSE(run(db->readCacheItem(api->cacheBucket(QStringLiteral("taxes")), QStringLiteral("7"))));
+    EXPECT_EQ(bucket(api->cacheBucket(QStringLiteral("brands"))), QStringList{R"({"id":2,"name":"B2"})"});
     EXPECT_EQ(cursor(), QStringLiteral("T2"));
 
     // Another store has a cursor of its own and starts with a first pull.
@@ -96,7 +96,7 @@ TEST_F(SyncPullTest, ASlowOrMalformedAnswerEndsOnlyThePullStep)
 
     // A list of the wrong kind stops the step where it is: earlier lists stay written, the cursor stays.
     pull(R"({"brands": [{"id": 3}], "units": "kg", "server_time": "T9"})");
-    EXPECT_EQ(bucket(QStringLiteral("brands")), QStringList{R"({"id":3})"});
+    EXPECT_EQ(bucket(api->cacheBucket(QStringLiteral("brands"))), QStringList{R"({"id":3})"});
     EXPECT_EQ(cursor(), QStringLiteral("T1"));
     ASSERT_TRUE(engine->lastError());
     EXPECT_TRUE(engine->lastError()->contains(QStringLiteral("Sync pull: \"units\" is not a list")))
@@ -121,17 +121,17 @@ TEST_F(SyncPullTest, CatalogListsFillTheirBucketsAndFailOneByOne)
     pull(R"({})");
     EXPECT_FALSE(engine->lastError());
     EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("products")))).size(), demo.products().size());
-    EXPECT_EQ(run(db->readCacheBucket(QStringLiteral("customers"))).size(), demo.customers().size());
-    EXPECT_EQ(run(db->readCacheBucket(QStringLiteral("taxes"))).size(), demo.taxRules().size());
+    EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("customers")))).size(), demo.customers().size());
+    EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("taxes")))).size(), demo.taxRules().size());
 
     // Customers fail on the server with nothing cached to fall back on; the taxes after them still refresh.
-    run(db->replaceCacheBucket(QStringLiteral("customers"), json::Array{}));
+    run(db->replaceCacheBucket(api->cacheBucket(QStringLiteral("customers")), json::Array{}));
     server.posRoute("GET", QStringLiteral("/customers"), ServerReply::json(json::Object{{"message", "Customers are down"}}, 500));
     demo.taxRules().push_back(json::Object{{"id", 9}, {"name", "Luxury"}, {"rate", 20.0}, {"is_default", false},
                                            {"is_active", true}});
     pull(R"({})");
     EXPECT_EQ(engine->lastError(), QStringLiteral("Customers: Customers are down"));
-    EXPECT_TRUE(run(db->readCacheItem(QStringLiteral("taxes"), QStringLiteral("9"))));
+    EXPECT_TRUE(run(db->readCacheItem(api->cacheBucket(QStringLiteral("taxes")), QStringLiteral("9"))));
 }
 
 } // namespace

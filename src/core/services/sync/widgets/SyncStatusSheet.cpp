@@ -73,9 +73,13 @@ SyncStatusSheet::SyncStatusSheet(QWidget* parent, SyncEngine* engine)
     error_ = label(this, "syncSheetError", 12);
     error_->setWordWrap(true);
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(SyncDisplayStyle::sheetErrorRed())));
+    rejected_ = label(this, "syncSheetRejected", 12);
+    rejected_->setWordWrap(true);
+    rejected_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(scheme.error)));
     column->addWidget(pending_);
     column->addWidget(history_);
     column->addWidget(error_);
+    column->addWidget(rejected_);
 
     conflictsSection_ = new QWidget(this);
     conflictsSection_->setObjectName(QStringLiteral("syncSheetConflicts"));
@@ -170,6 +174,15 @@ void SyncStatusSheet::refresh()
     const std::optional<QString> error = engine ? engine->lastError() : std::nullopt;
     error_->setVisible(error.has_value());
     error_->setText(error.value_or(QString()));
+    // Refused items wait for the user, not for a run: say how many, and why the first one was refused.
+    const int rejected = engine ? engine->rejectedCount() : 0;
+    rejected_->setVisible(rejected > 0);
+    if (rejected > 0) {
+        QString text = QString::number(rejected) + QStringLiteral(" item(s) rejected and not sent again");
+        if (const std::optional<QString>& first = engine->firstRejection(); first && !first->isEmpty())
+            text += QStringLiteral(": ") + *first;
+        rejected_->setText(text);
+    }
 
     const int conflictCount = engine ? engine->conflictCount() : 0;
     conflictsSection_->setVisible(conflictCount > 0);
@@ -192,7 +205,7 @@ void SyncStatusSheet::refresh()
                        "font-weight: 600; } QPushButton:disabled { color: %3; background: %4; }")
             .arg(SyncDisplayStyle::css(scheme.onPrimary), SyncDisplayStyle::css(scheme.primary),
                  SyncDisplayStyle::css(theme.secondaryText()), SyncDisplayStyle::css(scheme.surfaceVariant)));
-    retryFailed_->setVisible(engine && !syncing && engine->isOnline() && engine->lastRunFailed());
+    retryFailed_->setVisible(engine && !syncing && engine->isOnline() && (engine->lastRunFailed() || rejected > 0));
 }
 
 void SyncStatusSheet::fillConflicts()

@@ -11,8 +11,9 @@ class QVBoxLayout;
 class QWidget;
 class SyncEngine;
 
-// The sync sheet: what waits, when the last sync ran, its error, the conflicts the server reported, and the
-// buttons that start a run or retry failed changes. Follows the engine while it is open.
+// The sync sheet: what waits, when the last sync ran, its error, the items the server refused for good, the
+// conflicts the server reported, and the buttons that start a run or retry failed and refused items.
+// Follows the engine while it is open.
 class SyncStatusSheet : public BottomSheet {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ private:
     QLabel* pending_ = nullptr;
     QLabel* history_ = nullptr;
     QLabel* error_ = nullptr;
+    QLabel* rejected_ = nullptr;
     QWidget* conflictsSection_ = nullptr;
     QLabel* conflictsHeading_ = nullptr;
     QScrollArea* conflictScroll_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -293,6 +294,41 @@ TEST_F(SyncStatusWidgetsTest, AFailedRunShowsItsErrorAndOffersARetry)
     EXPECT_EQ(engine->unsyncedCount(), 0);
     EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("Sync completed."));
     sheet->close();
+}
+
+TEST_F(SyncStatusWidgetsTest, AnUnreadableSaleIsSetAsideAndShownWhileTheRestGoes)
+{
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    // Two sales as an earlier version queued them, and one whose time cannot be read between them.
+    QFile outbox(db->directory() + QStringLiteral("/outbox_sync.json"));
+    ASSERT_TRUE(outbox.open(QIODevice::WriteOnly));
+    outbox.write(R"([{"id":"s-1","payload":{"id":"s-1","total":4.0,"items":[]},"created_at":"2025-03-01T09:00:00.000",)"
+                 R"("is_synced":0,"synced_at":null,"attempt_count":0,"last_error":null},)"
+                 R"({"id":"s-2","payload":{"id":"s-2","total":5.0,"items":[]},"created_at":"soon","is_synced":0},)"
+                 R"({"id":"s-3","payload":{"id":"s-3","total":6.0,"items":[]},"created_at":"2025-03-01T09:05:00.000",)"
+                 R"("is_synced":0,"synced_at":null,"attempt_count":0,"last_error":null}])");
+    outbox.close();
+
+    run(engine->syncNow());
+    EXPECT_EQ(demo.syncedSales().size(), 2u);
+    EXPECT_EQ(requestsTo(QStringLiteral("/sync-pull")).size(), 1u); // the pulls still ran
+    EXPECT_FALSE(engine->lastRunFailed());
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+    ASSERT_EQ(engine->rejectedCount(), 1);
+
+    connectivity.goOnline();
+    waitIdle();
+    Page page(engine.get());
+    SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
+    EXPECT_TRUE(shown(sheet, "syncSheetRejected"));
+    EXPECT_EQ(textOf(sheet, "syncSheetRejected"),
+              QStringLiteral("1 item(s) rejected and not sent again: unreadable: queued sale s-2 has no readable "
+                             "\"created_at\""));
+    EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("Sync completed."));
+    EXPECT_TRUE(shown(sheet, "syncSheetRetryFailed"));
+    sheet->close();
+    snapshot(page, QStringLiteral("rejected"));
 }
 
 } // namespace

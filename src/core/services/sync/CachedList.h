@@ -1,0 +1,68 @@
+#pragma once
+// The list reads of the repositories that keep a server list for offline use.
+//
+// The server is asked first. Its answer replaces the cached bucket (named for the client's company, user
+// and store), except that records with a change still waiting in the outbox keep their cached row (an
+// optimistic row stays visible) or stay out (a delete waits), and the list comes back as the bucket now
+// shows it. An answer without its list, or with an element that is not an object, fails as
+// json::TypeError and leaves the cache as it was: a lost list never reads as "no records". When the
+// server cannot give the list (an ApiException of any kind), the cached rows are the answer, and the
+// exception reaches the caller only when there are none. An answer that arrives after
+// the client moved to another company, user or store is given to the caller but never cached: it belongs
+// to the scope it was asked in.
+
+#include "core/api/ApiAnswer.h"
+#include "core/api/ApiClient.h"
+#include "core/models/ModelList.h"
+#include "core/storage/AppDatabase.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class CachedList {
+public:
+    // GET `path`, the answer's list under `key` (every element an object, read with Model::fromJson), cached
+    // in the bucket `name`; `entity` names the kind of record whose queued changes the bucket shows.
+    template <typename Model>
+    static QCoro::Task<std::vector<Model>> read(ApiClient& api, AppDatabase& store, QString path, std::string key,
+                                                QString name, QString entity)
+    {
+        const QString bucket = api.cacheBucket(name);
+        const OutboxScope scope = OutboxScope::of(api);
+        std::vector<Model> models;
+        std::optional<ApiException> failure;
+        try {
+            const json::Object answer = co_await api.get(path);
+            models = ModelList::fromValues<Model>(ApiAnswer::requiredObjects(ApiAnswer::body(answer), key));
+        } catch (const ApiException& e) {
+            failure = e;
+        }
+
+        if (!failure) {
+            if (OutboxScope::of(api) == scope) {
+                WaitingChanges waiting{entity, scope}; // a named value: GCC 12 mishandles temporaries here
+                co_await replace(store, bucket, models, std::move(waiting));
+            }
+            co_return models;
+        }
+
+        const CacheRows cached = co_await store.readCacheBucket(bucket);
+        if (cached.empty())
+            throw *failure;
+        co_return ModelList::fromRows<Model>(cached);
+    }
+
+    // Replaces `bucket` with the records' rows, keeping what still waits in the outbox, and brings `models`
+    // in line with the bucket.
+    template <typename Model>
+    static QCoro::Task<void> replace(AppDatabase& store, QString bucket, std::vector<Model>& models,
+                                     WaitingChanges waiting)
+    {
+        const KeptRows kept = co_await store.replaceCacheBucket(bucket, ModelList::toRows(models), waiting);
+        kept.applyTo(models);
+    }
+};
