@@ -52,6 +52,7 @@ public:
     json::Array& products() { return products_; }
     json::Array& customers() { return customers_; }
     json::Array& taxRules() { return taxRules_; }
+    const json::Array& notes() const { return notes_; }
 
     // What the sync routes keep: the sales "/sync-push" recorded (each id once, in arrival order), and the
     // records of a synced kind ("products", "customers", "tax_rules", "categories", "brands", "suppliers",
@@ -87,6 +88,9 @@ private:
     void installStoresRoutes(MerkaTestServer& server);
     // registration metadata, the subdomain check and "/auth/register"
     void installRegistrationRoutes(MerkaTestServer& server);
+    // server pages ("/api/tenant/views/<name>", from tools/test-server/views), the sample page's form echo,
+    // customer notes and the report requests
+    void installViewRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -116,6 +120,8 @@ private:
     json::Array products_;
     json::Array customers_;
     json::Array taxRules_;
+    // Customer notes received through the view routes.
+    json::Array notes_;
 
     struct EmailCode {
         QString email;

@@ -403,7 +403,7 @@ QCoro::Task<json::Object> ApiClient::requestAbsolute(QString path, QString metho
     static const QStringList allowed{QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("PUT"),
                                      QStringLiteral("PATCH"), QStringLiteral("DELETE")};
     if (!allowed.contains(upper))
-        throw ApiException(QStringLiteral("Unsupported SDUI request method: ") + upper);
+        throw ApiException::refusedBeforeSending(QStringLiteral("Unsupported SDUI request method: ") + upper);
 
     const QString outsideApi = QStringLiteral("SDUI endpoints must start with /api/.");
     const QString outsideOrigin = QStringLiteral("SDUI endpoint is outside the configured API origin.");
@@ -411,17 +411,17 @@ QCoro::Task<json::Object> ApiClient::requestAbsolute(QString path, QString metho
         path.prepend(u'/');
     QUrl url(path, QUrl::StrictMode);
     if (!url.isValid())
-        throw ApiException(outsideApi);
+        throw ApiException::refusedBeforeSending(outsideApi);
     if (url.scheme().isEmpty()) {
         if (!path.startsWith(u"/api/"))
-            throw ApiException(outsideApi);
+            throw ApiException::refusedBeforeSending(outsideApi);
         url = QUrl(server).resolved(url);
     }
     const QUrl serverUrl(server);
     const QString normalizedPath = url.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyEncoded);
     const QString decodedPath = resolveDotSegments(url.path(QUrl::FullyDecoded));
     if (!sameOrigin(url, serverUrl) || !normalizedPath.startsWith(u"/api/") || !decodedPath.startsWith(u"/api/"))
-        throw ApiException(outsideOrigin);
+        throw ApiException::refusedBeforeSending(outsideOrigin);
 
     Prepared p = co_await prepare();
     Request r{.method = upper.toLatin1(), .target = Target::FullUrl, .path = url.toString(), .body = std::move(data)};

@@ -14,9 +14,14 @@ public:
     ApiException(QString message, std::optional<int> statusCode = std::nullopt,
                  std::optional<json::Object> data = std::nullopt);
 
+    // The client refused the request before sending it (not on the configured origin, not under "/api/",
+    // an unsupported method, no client): nothing reached the server, so nothing may be retried later.
+    static ApiException refusedBeforeSending(QString message);
+
     QString message;
     std::optional<int> statusCode;
     std::optional<json::Object> data;
+    bool notSent = false;
 
     const char* what() const noexcept override { return utf8_.c_str(); }
 

@@ -1,6 +1,7 @@
 #include "core/providers/AppProviders.h"
 
 #include "core/config/BootstrapCache.h"
+#include "core/sdui/SchemaCache.h"
 #include "core/services/DynamicStringService.h"
 #include "features/dashboard/DashboardProvider.h"
 #include "features/dashboard/SalesProvider.h"
@@ -62,4 +63,11 @@ StoreProvider& AppProviders::stores() const
         stores_->setBootstrapCache(bootstrap());
     }
     return *stores_;
+}
+
+SchemaCache* AppProviders::schemaCache() const
+{
+    if (!schemaCache_ && given_.preferences)
+        schemaCache_ = std::make_unique<SchemaCache>(*given_.preferences);
+    return schemaCache_.get();
 }

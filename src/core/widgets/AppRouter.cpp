@@ -1,13 +1,11 @@
 #include "core/widgets/AppRouter.h"
 
+#include "core/sdui/widgets/DynamicSchemaPage.h"
 #include "core/widgets/AppNavigator.h"
-#include "core/widgets/ComingSoonScreen.h"
 
 #include <QHash>
 
 namespace {
-// The generic modules glyph ("widgets") for pages named by a route the client has no screen for.
-constexpr char16_t genericModuleIcon = 0xe1bd;
 
 QHash<QString, AppRouter::Builder>& table()
 {
@@ -47,7 +45,18 @@ QWidget* AppRouter::onGenerateRoute(const RouteSettings& settings)
         if (QWidget* page = (*found)(settings))
             return page;
     }
-    return new ComingSoonScreen(settings.name.trimmed(), genericModuleIcon);
+    return new DynamicSchemaPage({.route = viewRoute(settings.name)});
+}
+
+QString AppRouter::viewRoute(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.startsWith(QLatin1String("/api/")))
+        return trimmed;
+    qsizetype start = 0;
+    while (start < trimmed.size() && trimmed.at(start) == u'/')
+        ++start;
+    return QStringLiteral("/api/tenant/views/") + trimmed.mid(start);
 }
 
 void AppRouter::push(const QWidget* context, const QString& name, const QVariant& arguments)

@@ -1,6 +1,9 @@
 #pragma once
 #include <QWidget>
 
+#include <vector>
+
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
@@ -12,12 +15,21 @@ public:
     explicit PageTitleBar(const QString& title, QWidget* parent = nullptr);
 
     QString title() const;
+    void setTitle(const QString& title);
     QToolButton* backButton() const { return back_; }
+    // False hides the back arrow even where the navigator could close the page.
+    void setBackAllowed(bool allowed);
+    // Controls at the trailing end (a page's own actions), replacing the earlier ones; the bar owns them.
+    void setActions(const std::vector<QWidget*>& actions);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void updateBack();
+
     QLabel* title_ = nullptr;
     QToolButton* back_ = nullptr;
+    QHBoxLayout* actions_ = nullptr;
+    bool backAllowed_ = true;
 };

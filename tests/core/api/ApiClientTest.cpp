@@ -2,6 +2,7 @@
 #include "support/ApiTestFixture.h"
 
 #include "core/api/ApiEndpoints.h"
+#include "core/services/sync/OfflineWriteable.h"
 
 using testserver::RecordedRequest;
 using testserver::ServerReply;
@@ -217,11 +218,21 @@ TEST_F(ApiClientTest, RequestAbsoluteKeepsToTheConfiguredOrigin)
         {QStringLiteral("/tenant/views/home"), outside},
     };
     const size_t before = server.requests().size();
-    for (const auto& [path, message] : refused)
-        EXPECT_EQ(runFailing(api->requestAbsolute(path, "GET")).message, message) << path.toStdString();
+    for (const auto& [path, message] : refused) {
+        const ApiException e = runFailing(api->requestAbsolute(path, "GET"));
+        EXPECT_EQ(e.message, message) << path.toStdString();
+        // Refused, not unanswered: nothing may queue it for a later retry.
+        EXPECT_TRUE(e.notSent) << path.toStdString();
+        EXPECT_FALSE(OfflineWriteable::takesOfflinePath(e)) << path.toStdString();
+    }
     EXPECT_EQ(runFailing(api->requestAbsolute("/api/x", "head")).message, "Unsupported SDUI request method: HEAD");
     EXPECT_EQ(server.requests().size(), before);
     EXPECT_TRUE(other.requests().empty());
+
+    server.route("*", "/api/tenant/views/home", ServerReply::dropped());
+    const ApiException unanswered = runFailing(api->requestAbsolute("/api/tenant/views/home", "POST"));
+    EXPECT_FALSE(unanswered.notSent);
+    EXPECT_TRUE(OfflineWriteable::takesOfflinePath(unanswered));
 }
 
 TEST_F(ApiClientTest, MultipartCarriesFieldsAndTheFilePart)

@@ -8,6 +8,8 @@
 
 bool OfflineWriteable::takesOfflinePath(const ApiException& error)
 {
+    if (error.notSent)
+        return false;
     return !error.statusCode || *error.statusCode >= 500;
 }
 

@@ -47,7 +47,8 @@ public:
 
     virtual ~OfflineWriteable() = default;
 
-    // True when a failed write goes to the outbox: no answer at all, or a failure of the server's own.
+    // True when a failed write goes to the outbox: no answer at all, or a failure of the server's own. A
+    // request the client refused before sending never goes there.
     static bool takesOfflinePath(const ApiException& error);
 
     // The offline path on its own: the cache change first, then the queued change. Errors of the store
