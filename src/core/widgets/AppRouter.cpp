@@ -14,13 +14,17 @@ QHash<QString, AppRouter::Builder>& table()
 }
 } // namespace
 
+QString AppRouter::withoutLeadingSlashes(const QString& name)
+{
+    qsizetype start = 0;
+    while (start < name.size() && name.at(start) == u'/')
+        ++start;
+    return name.mid(start);
+}
+
 QString AppRouter::normalize(const QString& name)
 {
-    QString key = name.trimmed().toLower();
-    qsizetype start = 0;
-    while (start < key.size() && key.at(start) == u'/')
-        ++start;
-    return key.mid(start);
+    return withoutLeadingSlashes(name.trimmed().toLower());
 }
 
 void AppRouter::define(const QString& name, Builder builder)
@@ -53,10 +57,7 @@ QString AppRouter::viewRoute(const QString& name)
     const QString trimmed = name.trimmed();
     if (trimmed.startsWith(QLatin1String("/api/")))
         return trimmed;
-    qsizetype start = 0;
-    while (start < trimmed.size() && trimmed.at(start) == u'/')
-        ++start;
-    return QStringLiteral("/api/tenant/views/") + trimmed.mid(start);
+    return QStringLiteral("/api/tenant/views/") + withoutLeadingSlashes(trimmed);
 }
 
 void AppRouter::push(const QWidget* context, const QString& name, const QVariant& arguments)

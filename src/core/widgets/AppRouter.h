@@ -21,6 +21,8 @@ public:
 
     // " /Login " -> "login"
     static QString normalize(const QString& name);
+    // "//orders" -> "orders"
+    static QString withoutLeadingSlashes(const QString& name);
 
     // Makes `name` open the page `builder` returns; a later definition of the same name replaces it.
     static void define(const QString& name, Builder builder);

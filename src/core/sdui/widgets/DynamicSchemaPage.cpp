@@ -42,8 +42,6 @@ namespace {
 constexpr int kInset = 16;
 constexpr int kBottomRoom = 80;
 
-QString translated(const QString& text) { return DynamicStringService::instance().translate(text); }
-
 bool isDark() { return currentTheme().brightness() == Brightness::dark; }
 
 QCoro::Task<void> dispatchOnPage(QPointer<DynamicSchemaPage> page, json::Object action)
@@ -218,8 +216,8 @@ QCoro::Task<void> DynamicSchemaPage::fetchSchema()
     QPointer<DynamicSchemaPage> self(this);
     const QString route = *inputs_.route;
     QPointer<ApiClient> client = resolveApiClient();
-    AppProviders* providers = AppProviders::current();
-    SchemaCache* cache = providers ? providers->schemaCache() : nullptr;
+    // The shared objects may go while the request runs (the window closes): held weakly.
+    QPointer<AppProviders> providers = AppProviders::current();
 
     loading_ = true;
     error_.reset();
@@ -243,7 +241,8 @@ QCoro::Task<void> DynamicSchemaPage::fetchSchema()
             json::Object schema = SduiPageSchema::fromAnswer(*answer);
             SduiPageSchema::check(schema);
             // Stored even when the page has gone meanwhile: the next visit can use it offline.
-            if (cache)
+            SchemaCache* cache = providers ? providers->schemaCache() : nullptr;
+            if (cache && client)
                 cache->put(route, schema, client.data());
             if (!self)
                 co_return;
@@ -383,7 +382,7 @@ void DynamicSchemaPage::render()
         renderAppBar();
         renderFab();
     }
-    titleBar_->setTitle(translated(displayTitle()));
+    titleBar_->setTitle(DynamicStringService::t(displayTitle()));
     renderBody();
     renderBottomBar();
     update();
@@ -437,7 +436,7 @@ QWidget* DynamicSchemaPage::buildAppBarAction(const json::Object& description)
     const QColor colour = currentTheme().strongText();
     button->setIcon(bell && badge > 0 ? badgedIcon(icon, colour, badge) : MaterialIcon::icon(icon, colour, 24));
     if (const json::Value* label = json::find(description, "label"))
-        button->setToolTip(translated(json::textForm(*label)));
+        button->setToolTip(DynamicStringService::t(json::textForm(*label)));
     else if (bell)
         button->setToolTip(QStringLiteral("Notifications"));
     button->setEnabled(!action.empty());
@@ -583,7 +582,7 @@ void DynamicSchemaPage::renderBottomBar()
     const bool preview = SduiPageSchema::isDocumentPreview(routeText());
     const json::Value* submitUrl = schema_ ? json::find(*schema_, "submit_url") : nullptr;
     const QString kind = preview ? QStringLiteral("preview") : submitUrl ? QStringLiteral("submit") : QString();
-    const QString label = submitUrl ? translated(SduiAction::textOr(*schema_, {"submit_text", "submit_label"}, QStringLiteral("Submit")))
+    const QString label = submitUrl ? DynamicStringService::t(SduiAction::textOr(*schema_, {"submit_text", "submit_label"}, QStringLiteral("Submit")))
                                     : QString();
     const QString key = kind + u'|' + label + u'|' + QString::number(schemaGeneration_) + (isDark() ? u'd' : u'l');
     if (!bottomBar_ || bottomBar_->property("sduiBarKey").toString() != key) {

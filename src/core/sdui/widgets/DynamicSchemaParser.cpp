@@ -33,8 +33,6 @@ QString cssColor(const QColor& c)
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
-QString translated(const QString& text) { return DynamicStringService::instance().translate(text); }
-
 std::optional<double> number(const json::Object& description, std::string_view key)
 {
     const json::Value* value = json::find(description, key);
@@ -91,7 +89,7 @@ TextStyle textStyle(const QString& word)
 
 QWidget* buildText(QWidget* context, const json::Object& description)
 {
-    auto* label = new QLabel(translated(json::readString(description, "text")), context);
+    auto* label = new QLabel(DynamicStringService::t(json::readString(description, "text")), context);
     label->setObjectName(QStringLiteral("sduiText"));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -176,7 +174,7 @@ QWidget* buildTabs(QWidget* context, const json::Object& description)
         for (const json::Object& child : DynamicSchemaParser::extractChildren(tab))
             layout->addWidget(DynamicSchemaParser::buildComponent(page, child));
         layout->addStretch(1);
-        const QString label = translated(json::readString(tab, {"label", "title"}));
+        const QString label = DynamicStringService::t(json::readString(tab, {"label", "title"}));
         if (const json::Value* icon = json::find(tab, "icon"))
             view->addTab(scroll, MaterialIcon::icon(SduiIconRegistry::resolve(*icon), currentTheme().strongText(), 18), label);
         else
@@ -194,7 +192,7 @@ QWidget* buildButton(QWidget* context, const json::Object& description)
     auto* button = new QPushButton(context);
     button->setObjectName(QStringLiteral("sduiButton"));
     button->setCursor(Qt::PointingHandCursor);
-    const QString label = translated(json::readString(description, "label", QStringLiteral("Submit")));
+    const QString label = DynamicStringService::t(json::readString(description, "label", QStringLiteral("Submit")));
     button->setText(label);
     const QColor background = SduiIconRegistry::parseColor(json::readOptString(description, "background_color"),
                                                            QColor(QRgb(0xFF166534)));

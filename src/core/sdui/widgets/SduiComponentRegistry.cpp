@@ -1,17 +1,10 @@
 #include "core/sdui/widgets/SduiComponentRegistry.h"
 
 #include "core/sdui/widgets/DynamicSchemaPage.h"
+#include "core/widgets/AppRouter.h"
 #include "core/widgets/ComingSoonScreen.h"
 
 namespace {
-
-QString withoutLeadingSlashes(const QString& text)
-{
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start) == u'/')
-        ++start;
-    return text.mid(start);
-}
 
 constexpr char16_t genericModuleIcon = 0xe1bd;
 
@@ -43,7 +36,7 @@ QWidget* SduiComponentRegistry::resolveRoute(const QString& name, const std::opt
     const SduiComponentRegistry& registry = instance();
     if (const ScreenBuilder* builder = registry.find(lower))
         return (*builder)(nullptr);
-    if (const ScreenBuilder* builder = registry.find(withoutLeadingSlashes(lower)))
+    if (const ScreenBuilder* builder = registry.find(AppRouter::withoutLeadingSlashes(lower)))
         return (*builder)(nullptr);
 
     std::optional<QString> title;

@@ -1,11 +1,11 @@
 #include "SduiPageFixture.h"
+#include "support/Screenshots.h"
 
 #include "core/config/ThemeMode.h"
 #include "core/widgets/AppRouter.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/PageTitleBar.h"
 
-#include <QDir>
 #include <QTabWidget>
 
 namespace {
@@ -55,8 +55,7 @@ TEST_F(DemoServerPagesTest, EveryPageOfTheServerLoads)
 // The sample page in its three layouts, light and dark, at both window sizes, to be looked at.
 TEST_F(DemoServerPagesTest, Screenshots)
 {
-    const QString folder = QStringLiteral("/tmp/issue-16-shots");
-    QDir().mkpath(folder);
+    MERKA_SCREENSHOTS_ONLY();
     for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         theme->setThemeMode(mode);
         qApp->setPalette(theme->themeMode() == ThemeMode::dark ? theme->darkTheme(AppPageTransition::slide).palette()
@@ -69,10 +68,10 @@ TEST_F(DemoServerPagesTest, Screenshots)
                 DynamicSchemaPage* page = open(QStringLiteral("/api/tenant/views/") + QString::fromLatin1(name));
                 ASSERT_TRUE(loaded(page)) << name;
                 QTest::qWait(30);
-                window->grab().save(QStringLiteral("%1/%2_%3_%4x%5.png")
-                                        .arg(folder, QString::fromLatin1(name), nameOf(mode))
-                                        .arg(size.width())
-                                        .arg(size.height()));
+                screenshots::save(window.get(), QStringLiteral("%1_%2_%3x%4")
+                                                    .arg(QString::fromLatin1(name), nameOf(mode))
+                                                    .arg(size.width())
+                                                    .arg(size.height()));
             }
         }
     }

@@ -4,6 +4,7 @@
 // offline store that believes it is offline (so queued changes stay in the outbox), and doubles for the
 // link launcher and the share sheet.
 
+#include "support/Eventually.h"
 #include "support/RecordingUrlLauncher.h"
 #include "support/SyncEngineFixture.h"
 
@@ -14,7 +15,6 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/SnackBar.h"
 
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -65,15 +65,6 @@ protected:
         ThemeProvider::setCurrent(nullptr);
         theme.reset();
         SyncEngineFixture::TearDown();
-    }
-
-    template <typename Pred>
-    static bool eventually(Pred done, int ms = 5000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QTest::qWait(5);
-        return done();
     }
 
     // Opens a page on `route` and waits until its first load is over.
