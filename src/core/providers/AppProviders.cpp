@@ -3,6 +3,7 @@
 #include "core/config/BootstrapCache.h"
 #include "core/sdui/SchemaCache.h"
 #include "core/services/DynamicStringService.h"
+#include "core/storage/AppDatabase.h"
 #include "features/dashboard/DashboardProvider.h"
 #include "features/dashboard/SalesProvider.h"
 #include "core/stores/StoreProvider.h"
@@ -70,4 +71,9 @@ SchemaCache* AppProviders::schemaCache() const
     if (!schemaCache_ && given_.preferences)
         schemaCache_ = std::make_unique<SchemaCache>(*given_.preferences);
     return schemaCache_.get();
+}
+
+AppDatabase& AppProviders::database() const
+{
+    return given_.database ? *given_.database : AppDatabase::instance();
 }

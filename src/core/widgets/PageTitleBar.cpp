@@ -75,6 +75,20 @@ void PageTitleBar::setActions(const std::vector<QWidget*>& actions)
     }
 }
 
+QToolButton* PageTitleBar::addAction(char16_t icon, const QString& toolTip, const QString& objectName)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(24, 24));
+    button->setIcon(MaterialIcon::icon(icon, currentTheme().strongText(), 24));
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setCursor(Qt::PointingHandCursor);
+    actions_->addWidget(button);
+    return button;
+}
+
 void PageTitleBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -21,6 +21,9 @@ public:
     void setBackAllowed(bool allowed);
     // Controls at the trailing end (a page's own actions), replacing the earlier ones; the bar owns them.
     void setActions(const std::vector<QWidget*>& actions);
+    // An icon button at the end of the bar (after earlier ones, among those `setActions` replaces), with its
+    // tooltip; the caller connects it.
+    QToolButton* addAction(char16_t icon, const QString& toolTip, const QString& objectName = {});
 
 protected:
     void showEvent(QShowEvent* event) override;
