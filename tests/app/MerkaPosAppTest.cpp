@@ -9,7 +9,7 @@
 #include "core/storage/SessionCache.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/AppRouter.h"
-#include "core/widgets/ComingSoonScreen.h"
+#include "core/sdui/widgets/DynamicSchemaPage.h"
 #include "features/auth/AuthProvider.h"
 #include "features/auth/screens/AuthGate.h"
 #include "features/auth/screens/LoginScreen.h"
@@ -139,7 +139,7 @@ TEST_F(MerkaPosAppTest, FollowsTheLanguageAndItsWritingDirection)
     EXPECT_EQ(QLocale().language(), QLocale::French);
 }
 
-TEST_F(MerkaPosAppTest, NamedRoutesOpenKnownScreensAndAPlaceholderForOthers)
+TEST_F(MerkaPosAppTest, NamedRoutesOpenKnownScreensAndTheServerPageOfOthers)
 {
     makeRoot();
     EXPECT_EQ(AppRouter::normalize(QStringLiteral("  //Login ")), QStringLiteral("login"));
@@ -148,7 +148,23 @@ TEST_F(MerkaPosAppTest, NamedRoutesOpenKnownScreensAndAPlaceholderForOthers)
     EXPECT_NE(qobject_cast<LoginScreen*>(login), nullptr);
     delete login;
 
-    QWidget* other = AppRouter::onGenerateRoute({QStringLiteral("loyalty-report"), {}});
-    EXPECT_NE(qobject_cast<ComingSoonScreen*>(other), nullptr);
-    delete other;
+    struct Case {
+        const char* name;
+        const char* route;
+    };
+    const Case cases[] = {
+        {"loyalty-report", "/api/tenant/views/loyalty-report"},
+        {" //Stock_Transfers ", "/api/tenant/views/Stock_Transfers"}, // case and "_" kept
+        {"/api/tenant/views/roles", "/api/tenant/views/roles"},
+        {"", "/api/tenant/views/"},
+    };
+    for (const Case& c : cases) {
+        QWidget* other = AppRouter::onGenerateRoute({QString::fromUtf8(c.name), {}});
+        auto* page = qobject_cast<DynamicSchemaPage*>(other);
+        ASSERT_NE(page, nullptr) << c.name;
+        EXPECT_EQ(page->inputs().route, QString::fromUtf8(c.route)) << c.name;
+        EXPECT_FALSE(page->inputs().title);
+        EXPECT_FALSE(page->inputs().arguments);
+        delete other;
+    }
 }

@@ -72,6 +72,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installStoresRoutes(server);
     installRegistrationRoutes(server);
     installStaffRoutes(server);
+    installViewRoutes(server);
     installInventoryRoutes(server);
     installRegisterRoutes(server);
     installAttendanceRoutes(server);

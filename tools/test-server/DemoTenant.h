@@ -52,6 +52,7 @@ public:
     json::Array& products() { return products_; }
     json::Array& customers() { return customers_; }
     json::Array& taxRules() { return taxRules_; }
+    const json::Array& notes() const { return notes_; }
 
     // What the sync routes keep: the sales "/sync-push" recorded (each id once, in arrival order), and the
     // records of a synced kind ("products", "customers", "tax_rules", "categories", "brands", "suppliers",
@@ -103,6 +104,9 @@ private:
     // staff with invitations and permission grids, the web sessions ("/devices"), the signed-in user's
     // password change and the storefront domain configuration
     void installStaffRoutes(MerkaTestServer& server);
+    // server pages ("/api/tenant/views/<name>", from tools/test-server/views), the sample page's form echo,
+    // customer notes and the report requests
+    void installViewRoutes(MerkaTestServer& server);
     // the catalog lists (brands, categories, units, suppliers) and the product image generator
     void installInventoryRoutes(MerkaTestServer& server);
     QHash<QString, ListMode> listModes_;
@@ -141,6 +145,8 @@ private:
     json::Array products_;
     json::Array customers_;
     json::Array taxRules_;
+    // Customer notes received through the view routes.
+    json::Array notes_;
 
     struct EmailCode {
         QString email;

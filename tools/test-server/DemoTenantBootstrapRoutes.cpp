@@ -65,6 +65,8 @@ json::Array menu(bool arabic)
                  item("customers", {"Customers", "العملاء"}, "people", "customers", "/customers", arabic),
                  item("cash_register", {"Cash Register", "صندوق النقد"}, "point_of_sale", "cash_register",
                       "/cash-register", arabic),
+                 item("lead_management", {"Leads", "العملاء المحتملون"}, "person_pin", "leads",
+                      "/api/tenant/views/leads", arabic),
              }},
         },
         json::Object{
@@ -87,11 +89,13 @@ json::Array menu(bool arabic)
             {"color", "#047857"},
             {"items",
              json::Array{
-                 item("receivables", {"Due Receivables", "المستحقات"}, "account_balance_wallet", "receivables",
+                 item("due_receivables", {"Due Receivables", "المستحقات"}, "account_balance_wallet", "receivables",
                       "/receivables", arabic),
                  item("payables", {"Payables", "المدفوعات المستحقة"}, "payments", "payables", "/payables", arabic),
                  item("reports", {"Reports", "التقارير"}, "bar_chart", "reports", "/reports", arabic),
                  item("analytics", {"Analytics", "التحليلات"}, "insights", "analytics", "/analytics", arabic),
+                 item("operating_expenses", {"Operating Expenses", "المصروفات التشغيلية"}, "request_quote", "expenses",
+                      nullptr, arabic),
              }},
         },
         json::Object{
@@ -101,7 +105,9 @@ json::Array menu(bool arabic)
             {"items",
              json::Array{
                  item("staff", {"Staff", "الموظفون"}, "badge", "staff", "/staff", arabic),
-                 item("stores", {"Stores", "المتاجر"}, "store", "stores", "/stores", arabic),
+                 item("store_management", {"Stores", "المتاجر"}, "store", "stores", "/stores", arabic),
+                 item("coupons", {"Coupons & Discounts", "القسائم والخصومات"}, "local_offer", "settings",
+                      "/api/tenant/views/settings-coupons", arabic),
                  item("devices", {"Devices", "الأجهزة"}, "devices", "devices", "/devices", arabic),
                  item("settings", {"Store Settings", "إعدادات المتجر"}, "settings", "settings", nullptr, arabic),
              }},

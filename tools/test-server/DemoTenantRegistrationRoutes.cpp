@@ -37,7 +37,7 @@ json::Array registrationModes()
         json::Object{{"key", "salon"}, {"title", "Salon"}, {"subtitle", "Appointments and services"},
                      {"icon", "content_cut"}},
         json::Object{{"key", "repair"}, {"title", "Repair shop"}, {"subtitle", "Service and repair orders"},
-                     {"icon", "build"}},
+                     {"icon", "handyman"}},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "core/providers/AppProviders.h"
 
 #include "core/config/BootstrapCache.h"
+#include "core/sdui/SchemaCache.h"
 #include "core/services/DynamicStringService.h"
 #include "core/storage/AppDatabase.h"
 #include "features/dashboard/DashboardProvider.h"
@@ -63,6 +64,13 @@ StoreProvider& AppProviders::stores() const
         stores_->setBootstrapCache(bootstrap());
     }
     return *stores_;
+}
+
+SchemaCache* AppProviders::schemaCache() const
+{
+    if (!schemaCache_ && given_.preferences)
+        schemaCache_ = std::make_unique<SchemaCache>(*given_.preferences);
+    return schemaCache_.get();
 }
 
 AppDatabase& AppProviders::database() const

@@ -20,6 +20,7 @@ class LocaleProvider;
 class NavDockProvider;
 class PlatformBrandingProvider;
 class SalesProvider;
+class SchemaCache;
 class StoreProvider;
 class SyncEngine;
 class ThemeProvider;
@@ -70,11 +71,14 @@ public:
     SalesProvider* sales() const;
     // The company's stores, on the API client and the preferences (both must be given).
     StoreProvider& stores() const;
+    // The last page schemas of server-driven pages, in the preferences; null without them.
+    SchemaCache* schemaCache() const;
 
 private:
     Given given_;
     mutable std::unique_ptr<DashboardProvider> dashboard_;
     mutable std::unique_ptr<SalesProvider> sales_;
+    mutable std::unique_ptr<SchemaCache> schemaCache_;
     QPointer<AppProviders> previous_;
     mutable StoreProvider* stores_ = nullptr; // a child of this layer
 };

@@ -1,13 +1,11 @@
 #include "core/widgets/AppRouter.h"
 
+#include "core/sdui/widgets/DynamicSchemaPage.h"
 #include "core/widgets/AppNavigator.h"
-#include "core/widgets/ComingSoonScreen.h"
 
 #include <QHash>
 
 namespace {
-// The generic modules glyph ("widgets") for pages named by a route the client has no screen for.
-constexpr char16_t genericModuleIcon = 0xe1bd;
 
 QHash<QString, AppRouter::Builder>& table()
 {
@@ -16,13 +14,17 @@ QHash<QString, AppRouter::Builder>& table()
 }
 } // namespace
 
+QString AppRouter::withoutLeadingSlashes(const QString& name)
+{
+    qsizetype start = 0;
+    while (start < name.size() && name.at(start) == u'/')
+        ++start;
+    return name.mid(start);
+}
+
 QString AppRouter::normalize(const QString& name)
 {
-    QString key = name.trimmed().toLower();
-    qsizetype start = 0;
-    while (start < key.size() && key.at(start) == u'/')
-        ++start;
-    return key.mid(start);
+    return withoutLeadingSlashes(name.trimmed().toLower());
 }
 
 void AppRouter::define(const QString& name, Builder builder)
@@ -47,7 +49,15 @@ QWidget* AppRouter::onGenerateRoute(const RouteSettings& settings)
         if (QWidget* page = (*found)(settings))
             return page;
     }
-    return new ComingSoonScreen(settings.name.trimmed(), genericModuleIcon);
+    return new DynamicSchemaPage({.route = viewRoute(settings.name)});
+}
+
+QString AppRouter::viewRoute(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.startsWith(QLatin1String("/api/")))
+        return trimmed;
+    return QStringLiteral("/api/tenant/views/") + withoutLeadingSlashes(trimmed);
 }
 
 void AppRouter::push(const QWidget* context, const QString& name, const QVariant& arguments)

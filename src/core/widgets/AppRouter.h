@@ -1,7 +1,7 @@
 #pragma once
 // The named routes of the window: a name (with its arguments) becomes a page. Names are compared trimmed, in
 // lower case and without leading "/". The application root defines the native screens it knows; every
-// other name gets a page all the same, so opening a route never fails.
+// other name opens the server page of its view route, so opening a route never fails.
 
 #include <QString>
 #include <QVariant>
@@ -21,6 +21,8 @@ public:
 
     // " /Login " -> "login"
     static QString normalize(const QString& name);
+    // "//orders" -> "orders"
+    static QString withoutLeadingSlashes(const QString& name);
 
     // Makes `name` open the page `builder` returns; a later definition of the same name replaces it.
     static void define(const QString& name, Builder builder);
@@ -28,9 +30,12 @@ public:
     static void clear();
     static bool isDefined(const QString& name);
 
-    // The page of a route; never null. A name without a definition opens the placeholder page of a screen
-    // that is not available yet, titled with the name as given.
+    // The page of a route; never null. A name without a definition opens a DynamicSchemaPage of its view
+    // route, without a title or arguments.
     static QWidget* onGenerateRoute(const RouteSettings& settings);
+    // The server page of a route name: the trimmed name when it starts with "/api/", else
+    // "/api/tenant/views/" and the trimmed name without its leading "/" (its case and "_" kept).
+    static QString viewRoute(const QString& name);
 
     // Pushes the page of the route on the navigator that holds `context` (else the root navigator).
     static void push(const QWidget* context, const QString& name, const QVariant& arguments = {});

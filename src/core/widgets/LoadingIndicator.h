@@ -21,7 +21,10 @@ public:
     // Degrees the ring turns per frame, at 60 frames a second.
     static int nextAngle(int angle) { return (angle + 8) % 360; }
 
-    QSize sizeHint() const override { return QSize(defaultDiameter + 16, defaultDiameter + 16); }
+    QSize sizeHint() const override { return QSize(diameter_ + 16, diameter_ + 16); }
+
+    // A smaller ring or another colour, such as the white spinner inside a busy button.
+    void setRing(int diameter, qreal stroke, const QColor& colour);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,4 +34,7 @@ protected:
 private:
     QTimer timer_;
     int angle_ = 0;
+    int diameter_ = defaultDiameter;
+    qreal stroke_ = defaultStroke;
+    QColor colour_; // the theme's primary colour when invalid
 };

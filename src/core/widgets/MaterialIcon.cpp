@@ -5,13 +5,41 @@
 
 QFont MaterialIcon::font(int pixelSize)
 {
-    QFont font(QStringLiteral("Material Icons"));
+    return font(SduiIconRegistry::Icon{}, pixelSize);
+}
+
+QPixmap MaterialIcon::pixmap(char16_t codePoint, const QColor& colour, int pixelSize)
+{
+    return draw(font(pixelSize), text(codePoint), colour, pixelSize);
+}
+
+QFont MaterialIcon::font(const SduiIconRegistry::Icon& icon, int pixelSize)
+{
+    QFont font(SduiIconRegistry::installedFamily(icon.fontFamily));
     font.setPixelSize(pixelSize);
     font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 
-QPixmap MaterialIcon::pixmap(char16_t codePoint, const QColor& colour, int pixelSize)
+QString MaterialIcon::text(const SduiIconRegistry::Icon& icon)
+{
+    if (icon.codePoint <= 0 || icon.codePoint > 0x10FFFF)
+        return {};
+    const char32_t code = char32_t(icon.codePoint);
+    return QString::fromUcs4(&code, 1);
+}
+
+QPixmap MaterialIcon::pixmap(const SduiIconRegistry::Icon& icon, const QColor& colour, int pixelSize)
+{
+    return draw(font(icon, pixelSize), text(icon), colour, pixelSize);
+}
+
+QIcon MaterialIcon::icon(const SduiIconRegistry::Icon& icon, const QColor& colour, int pixelSize)
+{
+    return QIcon(pixmap(icon, colour, pixelSize));
+}
+
+QPixmap MaterialIcon::draw(const QFont& font, const QString& text, const QColor& colour, int pixelSize)
 {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     QPixmap pixmap(QSize(pixelSize, pixelSize) * ratio);
@@ -19,9 +47,9 @@ QPixmap MaterialIcon::pixmap(char16_t codePoint, const QColor& colour, int pixel
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font(pixelSize));
+    painter.setFont(font);
     painter.setPen(colour);
-    painter.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, text(codePoint));
+    painter.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, text);
     return pixmap;
 }
 

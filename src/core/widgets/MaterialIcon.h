@@ -2,6 +2,8 @@
 // Glyphs of the "Material Icons" font that ships with the system packages; every icon of the client is one
 // of its code points, so icons follow the text colour and scale without image files.
 
+#include "core/sdui/SduiIconRegistry.h"
+
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -16,4 +18,14 @@ public:
     // A square pixmap of `pixelSize` logical pixels at the screen's pixel ratio.
     static QPixmap pixmap(char16_t codePoint, const QColor& colour, int pixelSize);
     static QIcon icon(char16_t codePoint, const QColor& colour, int pixelSize);
+
+    // A server-described icon: its code point in the installed family of its font (a code point that is no
+    // character draws nothing).
+    static QFont font(const SduiIconRegistry::Icon& icon, int pixelSize);
+    static QString text(const SduiIconRegistry::Icon& icon);
+    static QPixmap pixmap(const SduiIconRegistry::Icon& icon, const QColor& colour, int pixelSize);
+    static QIcon icon(const SduiIconRegistry::Icon& icon, const QColor& colour, int pixelSize);
+
+private:
+    static QPixmap draw(const QFont& font, const QString& text, const QColor& colour, int pixelSize);
 };

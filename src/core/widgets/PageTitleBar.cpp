@@ -42,11 +42,38 @@ PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(pare
     font.setWeight(QFont::Medium);
     title_->setFont(font);
     row->addWidget(title_, 1);
+
+    actions_ = new QHBoxLayout;
+    actions_->setContentsMargins(0, 0, 0, 0);
+    actions_->setSpacing(4);
+    row->addLayout(actions_);
 }
 
 QString PageTitleBar::title() const { return title_->text(); }
 
 void PageTitleBar::setTitle(const QString& title) { title_->setText(title); }
+
+void PageTitleBar::setBackAllowed(bool allowed)
+{
+    backAllowed_ = allowed;
+    updateBack();
+}
+
+void PageTitleBar::setActions(const std::vector<QWidget*>& actions)
+{
+    while (QLayoutItem* item = actions_->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            // Later: the control may be the one whose click led here.
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    for (QWidget* action : actions) {
+        actions_->addWidget(action);
+        action->show();
+    }
+}
 
 QToolButton* PageTitleBar::addAction(char16_t icon, const QString& toolTip, const QString& objectName)
 {
@@ -58,13 +85,18 @@ QToolButton* PageTitleBar::addAction(char16_t icon, const QString& toolTip, cons
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
     button->setCursor(Qt::PointingHandCursor);
-    layout()->addWidget(button);
+    actions_->addWidget(button);
     return button;
 }
 
 void PageTitleBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    updateBack();
+}
+
+void PageTitleBar::updateBack()
+{
     AppNavigator* navigator = AppNavigator::of(this);
-    back_->setVisible(navigator && navigator->canPop());
+    back_->setVisible(backAllowed_ && navigator && navigator->canPop());
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <QWidget>
 
+#include <vector>
+
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
@@ -14,13 +17,22 @@ public:
     QString title() const;
     void setTitle(const QString& title);
     QToolButton* backButton() const { return back_; }
-    // An icon button at the end of the bar (after earlier ones), with its tooltip; the caller connects it.
+    // False hides the back arrow even where the navigator could close the page.
+    void setBackAllowed(bool allowed);
+    // Controls at the trailing end (a page's own actions), replacing the earlier ones; the bar owns them.
+    void setActions(const std::vector<QWidget*>& actions);
+    // An icon button at the end of the bar (after earlier ones, among those `setActions` replaces), with its
+    // tooltip; the caller connects it.
     QToolButton* addAction(char16_t icon, const QString& toolTip, const QString& objectName = {});
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void updateBack();
+
     QLabel* title_ = nullptr;
     QToolButton* back_ = nullptr;
+    QHBoxLayout* actions_ = nullptr;
+    bool backAllowed_ = true;
 };

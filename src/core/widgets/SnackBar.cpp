@@ -43,6 +43,7 @@ SnackBar* SnackBar::of(QWidget* window)
 void SnackBar::showMessage(const QString& text, std::optional<QColor> background, int durationMs)
 {
     const QColor colour = background.value_or(kDefaultBackground);
+    background_ = colour;
     setStyleSheet(QStringLiteral("#snackBar { background: %1; border-radius: 6px; } #snackBarText { color: white; }")
                       .arg(colour.name()));
     label_->setText(text);

@@ -17,6 +17,7 @@ public:
     // Shows `text` for `durationMs`, replacing whatever the bar showed.
     void showMessage(const QString& text, std::optional<QColor> background, int durationMs);
     QString text() const;
+    QColor background() const { return background_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -26,6 +27,7 @@ private:
     void place();
 
     QLabel* label_ = nullptr;
+    QColor background_;
     QTimer hideTimer_;
 };
 

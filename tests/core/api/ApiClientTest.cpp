@@ -2,6 +2,7 @@
 #include "support/ApiTestFixture.h"
 
 #include "core/api/ApiEndpoints.h"
+#include "core/services/sync/OfflineWriteable.h"
 
 using testserver::RecordedRequest;
 using testserver::ServerReply;
@@ -224,12 +225,19 @@ TEST_F(ApiClientTest, RequestAbsoluteKeepsToTheConfiguredOrigin)
         const ApiException e = runFailing(api->requestAbsolute(path, "GET"));
         EXPECT_EQ(e.message, message) << path.toStdString();
         EXPECT_TRUE(e.refusedBeforeSending) << path.toStdString();
+        // Refused, not unanswered: nothing may queue it for a later retry.
+        EXPECT_FALSE(OfflineWriteable::takesOfflinePath(e)) << path.toStdString();
     }
     const ApiException head = runFailing(api->requestAbsolute("/api/x", "head"));
     EXPECT_EQ(head.message, "Unsupported SDUI request method: HEAD");
     EXPECT_TRUE(head.refusedBeforeSending);
     EXPECT_EQ(server.requests().size(), before);
     EXPECT_TRUE(other.requests().empty());
+
+    server.route("*", "/api/tenant/views/home", ServerReply::dropped());
+    const ApiException unanswered = runFailing(api->requestAbsolute("/api/tenant/views/home", "POST"));
+    EXPECT_TRUE(unanswered.gotNoAnswer());
+    EXPECT_TRUE(OfflineWriteable::takesOfflinePath(unanswered));
 }
 
 TEST_F(ApiClientTest, AbsoluteJsonFamiliesKeepToTheOriginAndToApi)

@@ -1,9 +1,9 @@
 #include "features/auth/widgets/PickerSheet.h"
 
-#include "core/sdui/SduiIconRegistry.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/auth/RegistrationLocaleOptions.h"
 #include "features/auth/widgets/AuthScaffold.h"
+#include "features/auth/widgets/WizardLook.h"
 
 #include <QAction>
 #include <QEvent>
@@ -19,11 +19,6 @@
 namespace {
 
 const QColor kMuted(0x94, 0xA3, 0xB8);
-
-char16_t glyph(const char* name)
-{
-    return char16_t(SduiIconRegistry::resolve(std::optional<QString>(QString::fromLatin1(name))).codePoint);
-}
 
 } // namespace
 
@@ -68,12 +63,12 @@ PickerSheet::PickerSheet(QWidget* window, const QString& title, std::vector<Pick
     search_ = new QLineEdit(panel_);
     search_->setObjectName(QStringLiteral("pickerSearch"));
     search_->setPlaceholderText(QStringLiteral("Search ") + title.toLower());
-    search_->addAction(MaterialIcon::icon(glyph("search"), kMuted, 20), QLineEdit::LeadingPosition);
+    search_->addAction(MaterialIcon::icon(WizardLook::glyph("search"), kMuted, 20), QLineEdit::LeadingPosition);
     search_->setMinimumHeight(40);
     search_->setStyleSheet(QStringLiteral("QLineEdit { background: #F1F5F9; border: 1px solid #E2E8F0;"
                                           " border-radius: 12px; padding: 0 8px; color: #0F172A; }"
                                           " QLineEdit:focus { border: 2px solid #F97316; }"));
-    clear_ = search_->addAction(MaterialIcon::icon(glyph("clear"), kMuted, 18), QLineEdit::TrailingPosition);
+    clear_ = search_->addAction(MaterialIcon::icon(WizardLook::glyph("clear"), kMuted, 18), QLineEdit::TrailingPosition);
     clear_->setObjectName(QStringLiteral("pickerClear"));
     clear_->setToolTip(QStringLiteral("Clear"));
     clear_->setVisible(false);
@@ -132,7 +127,7 @@ void PickerSheet::refill()
 {
     list_->clear();
     const std::vector<PickerOption> shown = RegistrationLocaleOptions::filter(options_, search_->text());
-    const QIcon check = MaterialIcon::icon(glyph("check"), AuthScaffold::primaryColorFor(this), 18);
+    const QIcon check = MaterialIcon::icon(WizardLook::glyph("check"), AuthScaffold::primaryColorFor(this), 18);
     // Rows without the mark keep its room, so that every label starts at the same place.
     QPixmap room(check.pixmap(18).size());
     room.fill(Qt::transparent);

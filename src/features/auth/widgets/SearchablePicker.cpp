@@ -1,8 +1,8 @@
 #include "features/auth/widgets/SearchablePicker.h"
 
-#include "core/sdui/SduiIconRegistry.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/auth/widgets/PickerSheet.h"
+#include "features/auth/widgets/WizardLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,7 +46,7 @@ SearchablePicker::SearchablePicker(char16_t icon, const QString& label, std::vec
     text_->setObjectName(QStringLiteral("pickerText"));
     text_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(text_, 1);
-    const char16_t expand = char16_t(SduiIconRegistry::resolve(std::optional<QString>(QStringLiteral("expand_more"))).codePoint);
+    const char16_t expand = WizardLook::glyph("expand_more");
     row->addWidget(iconLabel(expand, field_));
     column->addWidget(field_);
 

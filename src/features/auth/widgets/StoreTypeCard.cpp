@@ -98,8 +98,7 @@ double StoreTypeCard::selection() const
 void StoreTypeCard::restyle()
 {
     const QColor iconColour = selected_ ? primary_ : kIdleIcon;
-    const char16_t glyph = icon_.codePoint <= 0xFFFF ? char16_t(icon_.codePoint) : char16_t(0xe1bd);
-    iconLabel_->setPixmap(MaterialIcon::pixmap(glyph, iconColour, 26));
+    iconLabel_->setPixmap(MaterialIcon::pixmap(icon_, iconColour, 26));
     QPalette titlePalette = title_->palette();
     titlePalette.setColor(QPalette::WindowText, selected_ ? primary_ : kTitle);
     title_->setPalette(titlePalette);

@@ -1,0 +1,137 @@
+#pragma once
+// Server pages in a window of their own, against the demo tenant of a fresh test server: the provider layer
+// (preferences, API client, theme) with its schema cache, a root navigator, a sync engine on a fresh
+// offline store that believes it is offline (so queued changes stay in the outbox), and doubles for the
+// link launcher and the share sheet.
+
+#include "support/Eventually.h"
+#include "support/RecordingUrlLauncher.h"
+#include "support/SyncEngineFixture.h"
+
+#include "core/config/ThemeProvider.h"
+#include "core/providers/AppProviders.h"
+#include "core/sdui/widgets/DynamicSchemaPage.h"
+#include "core/services/ShareSheet.h"
+#include "core/widgets/AppNavigator.h"
+#include "core/widgets/SnackBar.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+class RecordingShareSheet : public ShareSheet {
+public:
+    RecordingShareSheet() { ShareSheet::setCurrent(this); }
+    ~RecordingShareSheet() override { ShareSheet::setCurrent(nullptr); }
+    bool shareText(const QString& text) override
+    {
+        shared.append(text);
+        return true;
+    }
+    QStringList shared;
+};
+
+class SduiPageFixture : public SyncEngineFixture {
+protected:
+    void SetUp() override
+    {
+        SyncEngineFixture::SetUp();
+        theme = std::make_unique<ThemeProvider>(*prefs);
+        ThemeProvider::setCurrent(theme.get());
+        AppProviders::Given given;
+        given.preferences = prefs.get();
+        given.api = api.get();
+        given.theme = theme.get();
+        providers = std::make_unique<AppProviders>(given);
+
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 800);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        nav = new AppNavigator(window.get());
+        layout->addWidget(nav);
+        AppNavigator::setRoot(nav);
+        // A page under the one being tested, so that the tested page can be closed.
+        nav->push(new QWidget);
+    }
+
+    void TearDown() override
+    {
+        AppNavigator::setRoot(nullptr);
+        window.reset();
+        providers.reset();
+        ThemeProvider::setCurrent(nullptr);
+        theme.reset();
+        SyncEngineFixture::TearDown();
+    }
+
+    // Opens a page on `route` and waits until its first load is over.
+    DynamicSchemaPage* open(const QString& route, DynamicSchemaPage::Inputs inputs = {})
+    {
+        inputs.route = route;
+        auto* page = new DynamicSchemaPage(std::move(inputs));
+        nav->push(page);
+        if (!window->isVisible()) {
+            window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        }
+        QPointer<DynamicSchemaPage> guard(page);
+        EXPECT_TRUE(eventually([&] { return !guard || !guard->isLoading(); })) << "the page did not load";
+        return page;
+    }
+
+    // A page's body has been built with its first component.
+    static bool loaded(const DynamicSchemaPage* page) { return page && page->schema() && !page->isLoading(); }
+
+    QString snackText() const
+    {
+        const auto* bar = window->findChild<SnackBar*>(QStringLiteral("snackBar"));
+        return bar ? bar->text() : QString();
+    }
+    QColor snackColour() const
+    {
+        const auto* bar = window->findChild<SnackBar*>(QStringLiteral("snackBar"));
+        return bar ? bar->background() : QColor();
+    }
+    void clearSnack()
+    {
+        if (auto* bar = window->findChild<SnackBar*>(QStringLiteral("snackBar")))
+            bar->hide();
+    }
+
+    template <typename T = QWidget>
+    static T* find(const QWidget* root, const QString& name)
+    {
+        for (T* child : root->findChildren<T*>(name)) {
+            if (child->isVisibleTo(root->window()))
+                return child;
+        }
+        return nullptr;
+    }
+
+    // The text of every visible label under `root`, in tree order.
+    static QStringList texts(const QWidget* root)
+    {
+        QStringList out;
+        for (const QLabel* label : root->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(root->window()) && !label->text().isEmpty())
+                out << label->text();
+        }
+        return out;
+    }
+
+    // A request's JSON body as compact text.
+    static QString bodyText(const testserver::RecordedRequest& request)
+    {
+        return json::writeString(request.jsonBody());
+    }
+
+    RecordingUrlLauncher launcher;
+    RecordingShareSheet shares;
+    std::unique_ptr<ThemeProvider> theme;
+    std::unique_ptr<AppProviders> providers;
+    std::unique_ptr<QWidget> window;
+    AppNavigator* nav = nullptr;
+};

@@ -1,0 +1,85 @@
+#include "test-server/DemoTenant.h"
+
+#include "test-server/MerkaTestServer.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace testserver {
+
+namespace {
+
+ServerReply failure(const QString& message, int status)
+{
+    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
+}
+
+// The page schemas kept with the server (tools/test-server/views/<name>.json), by view name.
+std::optional<json::Value> viewFile(const QString& name)
+{
+    static const QRegularExpression safeName(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (!safeName.match(name).hasMatch())
+        return std::nullopt;
+    QFile file(QStringLiteral(":/demo/views/%1.json").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return json::tryParse(file.readAll());
+}
+
+json::Object bodyOf(const RecordedRequest& request)
+{
+    const json::Value body = request.jsonBody();
+    return body.is_object() ? body.get_object() : json::Object{};
+}
+
+} // namespace
+
+void DemoTenant::installViewRoutes(MerkaTestServer& server)
+{
+    server.route("GET", QStringLiteral("/api/tenant/views/{name}"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return failure(QStringLiteral("Unauthenticated."), 401);
+        const std::optional<json::Value> schema = viewFile(request.params.value(QStringLiteral("name")));
+        if (!schema)
+            return failure(QStringLiteral("This page does not exist."), 404);
+        return ServerReply::json(*schema);
+    });
+
+    // The sample page's form: answers with what it received, so that the client's body and headers can be
+    // read back (the bearer token is only confirmed, never sent back).
+    server.route("*", QStringLiteral("/api/tenant/sample/submit"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return failure(QStringLiteral("Unauthenticated."), 401);
+        json::Object headers;
+        for (const char* name : {"Content-Type", "Accept", "Accept-Language", "X-App-Locale", "X-Store-Id"})
+            headers[name] = json::str(QString::fromUtf8(request.header(name)));
+        return ServerReply::json(json::Object{{"success", true},
+                                              {"message", "Sample saved."},
+                                              {"method", json::str(QString::fromLatin1(request.method))},
+                                              {"received", bodyOf(request)},
+                                              {"headers", headers},
+                                              {"authorized", true}});
+    });
+
+    server.route("POST", QStringLiteral("/api/v1/tenant/customers/{id}/notes"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return failure(QStringLiteral("Unauthenticated."), 401);
+        const json::Object body = bodyOf(request);
+        const QString text = json::readString(body, "text").trimmed();
+        if (text.isEmpty())
+            return failure(QStringLiteral("A note needs some text."), 422);
+        json::Object note{{"id", qint64(notes_.size() + 1)},
+                          {"customer_id", json::str(request.params.value(QStringLiteral("id")))},
+                          {"text", json::str(text)}};
+        notes_.push_back(note);
+        return ServerReply::json(json::Object{{"success", true}, {"message", "Note added."}, {"note", note}}, 201);
+    });
+
+    server.route("POST", QStringLiteral("/api/v1/tenant/reports/{name}"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return failure(QStringLiteral("Unauthenticated."), 401);
+        return ServerReply::json(json::Object{{"success", true}, {"message", "The report is being prepared."}});
+    });
+}
+
+} // namespace testserver
