@@ -8,6 +8,7 @@
 #include "core/widgets/AppRouter.h"
 #include "features/auth/screens/AuthGate.h"
 #include "features/auth/screens/LoginScreen.h"
+#include "features/documents/screens/DocumentTemplatesScreen.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -71,6 +72,7 @@ MerkaPosApp::~MerkaPosApp()
 void MerkaPosApp::defineRoutes()
 {
     AppRouter::define(QStringLiteral("login"), [](const RouteSettings&) { return new LoginScreen; });
+    AppRouter::define(QStringLiteral("settings/store/templates"), [](const RouteSettings&) { return new DocumentTemplatesScreen; });
 }
 
 QStringList MerkaPosApp::supportedLocales(const QString& current)

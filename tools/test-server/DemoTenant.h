@@ -87,6 +87,8 @@ private:
     void installStoresRoutes(MerkaTestServer& server);
     // registration metadata, the subdomain check and "/auth/register"
     void installRegistrationRoutes(MerkaTestServer& server);
+    // document PDFs, dispatch channels and sending, invoice and quotation templates, the preview page
+    void installDocumentsRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted

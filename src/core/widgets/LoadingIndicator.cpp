@@ -32,9 +32,23 @@ void LoadingIndicator::paintRing(QPainter& painter, const QRectF& area, const QC
 void LoadingIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRectF area(QPointF(width() / 2.0 - defaultDiameter / 2.0, height() / 2.0 - defaultDiameter / 2.0),
-                      QSizeF(defaultDiameter, defaultDiameter));
-    paintRing(painter, area, currentTheme().colorScheme().primary, defaultStroke, angle_);
+    const QRectF area(QPointF(width() / 2.0 - diameter_ / 2.0, height() / 2.0 - diameter_ / 2.0),
+                      QSizeF(diameter_, diameter_));
+    paintRing(painter, area, colour_.isValid() ? colour_ : currentTheme().colorScheme().primary, stroke_, angle_);
+}
+
+void LoadingIndicator::setDiameter(int diameter, qreal stroke)
+{
+    diameter_ = diameter;
+    stroke_ = stroke;
+    updateGeometry();
+    update();
+}
+
+void LoadingIndicator::setColour(const QColor& colour)
+{
+    colour_ = colour;
+    update();
 }
 
 void LoadingIndicator::showEvent(QShowEvent* event)

@@ -21,7 +21,12 @@ public:
     // Degrees the ring turns per frame, at 60 frames a second.
     static int nextAngle(int angle) { return (angle + 8) % 360; }
 
-    QSize sizeHint() const override { return QSize(defaultDiameter + 16, defaultDiameter + 16); }
+    // A smaller ring, for a spinner inside a button.
+    void setDiameter(int diameter, qreal stroke);
+    // A ring of its own colour instead of the theme's primary one.
+    void setColour(const QColor& colour);
+
+    QSize sizeHint() const override { return QSize(diameter_ + 16, diameter_ + 16); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,4 +36,7 @@ protected:
 private:
     QTimer timer_;
     int angle_ = 0;
+    int diameter_ = defaultDiameter;
+    qreal stroke_ = defaultStroke;
+    QColor colour_;
 };

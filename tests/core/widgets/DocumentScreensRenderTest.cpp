@@ -1,0 +1,224 @@
+#include "support/SignedInScreenFixture.h"
+
+#include "core/config/ThemeProvider.h"
+#include "core/documents/LocalDocumentPdf.h"
+#include "features/pos/ReceiptPdf.h"
+#include "core/utils/Detached.h"
+#include "core/widgets/DocumentFallbackCard.h"
+#include "core/widgets/PdfPagesView.h"
+#include "core/widgets/UnifiedDocumentDispatchSheet.h"
+#include "core/widgets/UnifiedDocumentPreviewScreen.h"
+#include "features/documents/screens/DocumentTemplatesScreen.h"
+#include "features/documents/screens/DocumentTemplatesTab.h"
+#include "features/pos/screens/InvoicePreviewScreen.h"
+#include "features/pos/screens/showInvoiceActionsSheet.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QSignalSpy>
+
+namespace {
+
+QCoro::Task<void> openActions(QWidget* context, InvoiceActionsData data)
+{
+    co_await showInvoiceActionsSheet(context, std::move(data));
+}
+
+CartItem item(const QString& name, double price, double quantity)
+{
+    CartItem c;
+    c.product.name = name;
+    c.product.salePrice = price;
+    c.quantity = quantity;
+    return c;
+}
+
+} // namespace
+
+struct Look {
+    bool dark;
+    QSize size;
+};
+
+// Every documents screen at both window sizes in both themes, saved for a look under the temp directory.
+class DocumentScreensRenderTest : public SignedInScreenFixture, public ::testing::WithParamInterface<Look> {
+protected:
+    void SetUp() override
+    {
+        SignedInScreenFixture::SetUp();
+        ThemeProvider::setCurrent(theme.get());
+        shots = QDir(QDir::tempPath() + QStringLiteral("/issue-18-shots"));
+        shots.mkpath(QStringLiteral("."));
+    }
+
+    void TearDown() override
+    {
+        ThemeProvider::setCurrent(nullptr);
+        qApp->setStyleSheet(QString());
+        qApp->setPalette(QPalette());
+        SignedInScreenFixture::TearDown();
+    }
+
+    void applyTheme(bool dark)
+    {
+        theme->setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+        const AppTheme t = dark ? theme->darkTheme(AppPageTransition::slide) : theme->lightTheme(AppPageTransition::slide);
+        qApp->setPalette(t.palette());
+        qApp->setStyleSheet(t.styleSheet());
+    }
+
+    // The window with every sheet or dialog open over it.
+    void save(const QString& name)
+    {
+        QTest::qWait(30);
+        QApplication::processEvents();
+        QImage shot = window->grab().toImage();
+        QPainter painter(&shot);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != window.get() && top->isVisible() && qobject_cast<QDialog*>(top))
+                painter.drawPixmap(top->geometry().topLeft() - window->geometry().topLeft(), top->grab());
+        painter.end();
+        EXPECT_TRUE(shot.save(shots.filePath(name + QStringLiteral(".png"))));
+    }
+
+    // The look of this run: its theme applied and the window at its size; the suffix of its file names.
+    QString applyLook()
+    {
+        const Look look = GetParam();
+        applyTheme(look.dark);
+        window->resize(look.size);
+        return QStringLiteral("%1x%2-%3").arg(look.size.width()).arg(look.size.height()).arg(look.dark ? "dark" : "light");
+    }
+
+    QDir shots;
+};
+
+TEST_P(DocumentScreensRenderTest, PreviewInEachFormatAndTheDispatchSheet)
+{
+    const QString look = applyLook();
+    {
+        InvoiceActionsData data;
+        data.documentId = QStringLiteral("55");
+        data.invoiceNumber = QStringLiteral("INV-55");
+        data.companyName = QStringLiteral("Demo Mart");
+        data.customerName = QStringLiteral("Ada Lovelace");
+        data.customerPhone = QStringLiteral("+15550111");
+        data.taxId = QStringLiteral("EIN 12-3456789");
+        data.batchDispatchEndpoint = QString::fromLatin1(InvoiceActionsData::batchSendEndpoint);
+        startDetached(openActions(home, data), "test");
+        auto* sheet = window->findChild<UnifiedDocumentDispatchSheet*>();
+        ASSERT_TRUE(sheet);
+        QSignalSpy discovered(sheet, &UnifiedDocumentDispatchSheet::discoveryFinished);
+        ASSERT_TRUE(discovered.wait(5000));
+        save(QStringLiteral("dispatch-sheet-") + look);
+        click(sheet->findChild<QPushButton*>(QStringLiteral("pdfPreviewEntry")));
+        ASSERT_TRUE(eventually([&] { return qobject_cast<UnifiedDocumentPreviewScreen*>(nav->top()) != nullptr; }));
+        auto* preview = qobject_cast<UnifiedDocumentPreviewScreen*>(nav->top());
+        for (int chip = 0; chip < 3; ++chip) {
+            preview->selectFormat(chip);
+            ASSERT_TRUE(eventually([&] { return preview->pagesView()->state() == PdfPagesView::State::shown; }));
+            save(QStringLiteral("document-preview-") + UnifiedDocumentPreviewScreen::formatValue(chip) + u'-' + look);
+        }
+    }
+}
+
+TEST_P(DocumentScreensRenderTest, ReceiptPreviewInEachFormat)
+{
+    const QString look = applyLook();
+    InvoicePreviewData cart;
+    cart.companyName = QStringLiteral("Demo Mart");
+    cart.items = {item(QStringLiteral("Espresso Beans 1kg"), 18.5, 1), item(QStringLiteral("Oat Milk 1L"), 2.75, 2),
+                  item(QStringLiteral("Croissant"), 1.9, 3)};
+    cart.subtotal = 29.7;
+    cart.tax = 2.64;
+    cart.total = 32.34;
+    cart.customerName = QStringLiteral("Ada Lovelace");
+    cart.notes = QStringLiteral("Gift wrap, please");
+    auto* receipt = new InvoicePreviewScreen(cart);
+    nav->push(receipt);
+    for (ReceiptFormat format : ReceiptFormats::all) {
+        receipt->selectFormat(format);
+        ASSERT_TRUE(eventually([&] { return receipt->pagesView()->state() == PdfPagesView::State::shown; }));
+        save(QStringLiteral("receipt-preview-") + ReceiptFormats::label(format).replace(u' ', u'-') + u'-' + look);
+    }
+}
+
+TEST_P(DocumentScreensRenderTest, FallbackCardsAndTemplates)
+{
+    const QString look = applyLook();
+    UnifiedDocumentDispatchData document;
+    document.documentType = QStringLiteral("invoice");
+    document.documentNumber = QStringLiteral("INV-55");
+    document.companyName = QStringLiteral("Demo Mart");
+    document.customerName = QStringLiteral("Ada Lovelace");
+    document.lines = {{QStringLiteral("Espresso Beans 1kg"), 1, 18.5, 18.5}, {QStringLiteral("Croissant"), 3, 1.9, 5.7}};
+    document.subtotal = 24.2;
+    document.tax = 2.15;
+    document.taxRate = 8.875;
+    document.total = 26.35;
+    document.dueAmount = 6.35;
+    for (const bool a4 : {false, true}) {
+        auto* page = new QWidget;
+        page->setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(a4 ? DocumentFallbackCard::a4Card(document) : DocumentFallbackCard::thermalMonospaceCard(document, false));
+        nav->push(page);
+        save(QStringLiteral("fallback-card-") + (a4 ? QStringLiteral("a4-") : QStringLiteral("roll-")) + look);
+        nav->pop();
+    }
+    auto* templates = new DocumentTemplatesScreen;
+    QSignalSpy loaded(templates->tab(), &DocumentTemplatesTab::loaded);
+    nav->push(templates);
+    ASSERT_TRUE(loaded.wait(5000));
+    save(QStringLiteral("templates-") + look);
+}
+
+TEST(DocumentLayoutsLookTest, PdfLayoutsAreSavedForALook)
+{
+    const QDir shots(QDir::tempPath() + QStringLiteral("/issue-18-shots"));
+    shots.mkpath(QStringLiteral("."));
+    UnifiedDocumentDispatchData d;
+    d.documentType = QStringLiteral("invoice");
+    d.documentNumber = QStringLiteral("INV-0012");
+    d.companyName = QStringLiteral("Chai Point");
+    d.customerName = QStringLiteral("Asha Rao");
+    d.taxId = QStringLiteral("29ABCDE1234F1Z5");
+    d.taxLabel = QStringLiteral("GST");
+    d.isIndia = true;
+    d.currencySymbol = QStringLiteral("\u20B9");
+    d.lines = {{QStringLiteral("Basmati Rice 5kg premium long grain"), 2, 540, 1080}, {QStringLiteral("Masala Chai"), 0.5, 30, 15}};
+    d.subtotal = 1095;
+    d.discount = 20;
+    d.tax = 193.5;
+    d.total = 1268.5;
+    d.paidAmount = 1000;
+    d.dueAmount = 268.5;
+    InvoicePreviewData cart;
+    cart.companyName = QStringLiteral("Demo Mart");
+    cart.items = {item(QStringLiteral("Espresso Beans 1kg"), 18.5, 1), item(QStringLiteral("Oat Milk 1L"), 2.75, 2)};
+    cart.subtotal = 24;
+    cart.tax = 2.13;
+    cart.total = 26.13;
+    cart.amountPaid = 20;
+    cart.dueAmount = 6.13;
+    cart.notes = QStringLiteral("Gift wrap, please");
+    for (const char* format : {"a4", "80mm", "58mm"}) {
+        QFile file(shots.filePath(QStringLiteral("local-%1.pdf").arg(QString::fromLatin1(format))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(LocalDocumentPdf::build(d, QString::fromLatin1(format)));
+    }
+    for (ReceiptFormat format : ReceiptFormats::all) {
+        QFile file(shots.filePath(QStringLiteral("receipt-%1.pdf").arg(ReceiptFormats::label(format).replace(u' ', u'-'))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ReceiptPdf::build(cart, format));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, DocumentScreensRenderTest,
+                         ::testing::Values(Look{false, QSize(1280, 800)}, Look{false, QSize(1024, 720)},
+                                           Look{true, QSize(1280, 800)}, Look{true, QSize(1024, 720)}),
+                         [](const ::testing::TestParamInfo<Look>& info) {
+                             return std::string(info.param.dark ? "Dark" : "Light") +
+                                    std::to_string(info.param.size.width());
+                         });
