@@ -4,6 +4,7 @@
 #include "core/documents/UnifiedDocumentDispatchData.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -80,8 +81,9 @@ QWidget* DocumentFallbackCard::thermalMonospaceCard(const UnifiedDocumentDispatc
     QFrame* card = whiteCard("thermalMonospaceCard");
     card->setFixedWidth(narrowRoll ? 290 : 380);
     QFont mono(QStringLiteral("Courier"));
-    mono.setStyleHint(QFont::Monospace);
-    mono.setFixedPitch(true);
+    mono.setStyleHint(QFont::TypeWriter);
+    if (!QFontInfo(mono).fixedPitch())
+        mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(12);
     card->setFont(mono);
     auto* v = new QVBoxLayout(card);
@@ -136,6 +138,14 @@ QWidget* DocumentFallbackCard::thermalMonospaceCard(const UnifiedDocumentDispatc
     v->addWidget(badge(d, card), 0, Qt::AlignHCenter);
     v->addSpacing(8);
     centred(QStringLiteral("THANK YOU FOR YOUR BUSINESS!"), true);
+    // Every line in the receipt's typewriter face, each keeping its weight and size.
+    for (QLabel* l : card->findChildren<QLabel*>()) {
+        QFont f = mono;
+        f.setBold(l->font().bold());
+        if (l->font().pixelSize() > 0)
+            f.setPixelSize(l->font().pixelSize());
+        l->setFont(f);
+    }
     return scrolling(card);
 }
 
@@ -181,8 +191,8 @@ QWidget* DocumentFallbackCard::a4Card(const UnifiedDocumentDispatchData& d, cons
     v->addWidget(panel);
 
     auto* table = new QGridLayout;
-    table->setHorizontalSpacing(8);
-    table->setVerticalSpacing(6);
+    table->setHorizontalSpacing(0);
+    table->setVerticalSpacing(0);
     const int stretches[] = {40, 12, 15, 15};
     for (int c = 0; c < 4; ++c)
         table->setColumnStretch(c, stretches[c]);
@@ -191,8 +201,9 @@ QWidget* DocumentFallbackCard::a4Card(const UnifiedDocumentDispatchData& d, cons
         for (int c = 0; c < 4; ++c) {
             auto* l = label(cells[c], card, bold || (totalBold && c == 3));
             l->setAlignment(c == 0 ? Qt::AlignLeft : Qt::AlignRight);
-            if (bold)
-                l->setStyleSheet(QStringLiteral("color: #111827; background: #F3F4F6; padding: 6px 4px;"));
+            l->setStyleSheet(bold ? QStringLiteral("color: #111827; background: #F3F4F6; padding: 8px 6px;")
+                                  : QStringLiteral("color: #111827; background: transparent; padding: 6px 6px; "
+                                                   "border-bottom: 1px solid #E5E7EB;"));
             l->setWordWrap(c == 0);
             table->addWidget(l, r, c);
         }

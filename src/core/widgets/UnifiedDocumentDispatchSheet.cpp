@@ -19,7 +19,6 @@
 #include "core/widgets/UnifiedDocumentPreviewScreen.h"
 #include "core/widgets/showAdaptiveSheet.h"
 
-#include <QCheckBox>
 #include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +34,8 @@ constexpr char16_t kCloseIcon = 0xe5cd;
 constexpr char16_t kPdfIcon = 0xe415;
 constexpr char16_t kPrintIcon = 0xe8ad;
 constexpr char16_t kSendIcon = 0xe163;
+constexpr char16_t kCheckedIcon = 0xe834;
+constexpr char16_t kUncheckedIcon = 0xe835;
 const QColor kDarkSheet(QRgb(0xFF131E29));
 const QColor kEmerald(QRgb(0xFF10B981));
 
@@ -105,11 +106,11 @@ UnifiedDocumentDispatchSheet::UnifiedDocumentDispatchSheet(QWidget* caller, Unif
                       "QPushButton[sheetRole=\"open\"] { background: transparent; border: 1px solid #10B981; "
                       "color: #10B981; border-radius: 8px; padding: 4px 14px; min-height: 0px; }\n"
                       "QPushButton#sendToSelectedChannels { background-color: #10B981; color: white; border: none; "
-                      "border-radius: 12px; padding: 12px; font-weight: 700; font-size: 15px; }\n"
+                      "border-radius: 12px; padding: 0px 12px; min-height: 48px; font-weight: 700; font-size: 15px; }\n"
                       "QPushButton#sendToSelectedChannels:disabled { background-color: %5; color: %2; }\n"
                       "QFrame[sheetRole=\"divider\"] { background-color: %5; }\n"
                       "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }\n"
-                      "QCheckBox { background: transparent; }\n")
+                      "QToolButton, QToolButton:checked, QToolButton:hover { background: transparent; border: none; }\n")
                       .arg(pal.strong.name(), pal.muted.name(), pal.tile.name(), pal.tileBorder.name(),
                            pal.divider.name()));
 
@@ -171,36 +172,32 @@ UnifiedDocumentDispatchSheet::UnifiedDocumentDispatchSheet(QWidget* caller, Unif
     bodyLayout->setContentsMargins(0, 4, 0, 4);
     bodyLayout->setSpacing(8);
 
-    auto entry = [&](const char* name, char16_t icon, const QString& title, const QString& subtitle,
-                     std::function<void()> onTap) {
-        auto* button = new QPushButton(body);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setProperty("sheetRole", QStringLiteral("tile"));
-        button->setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(button);
+    auto entry = [&](const char* name, char16_t icon, const QString& title, const QString& subtitle) {
+        auto* frame = new QFrame(body);
+        frame->setObjectName(QString::fromLatin1(name));
+        frame->setProperty("sheetRole", QStringLiteral("tile"));
+        frame->setCursor(Qt::PointingHandCursor);
+        frame->installEventFilter(this);
+        auto* row = new QHBoxLayout(frame);
         row->setContentsMargins(14, 10, 14, 10);
         row->setSpacing(12);
-        row->addWidget(iconBubble(button, icon, kEmerald));
+        row->addWidget(iconBubble(frame, icon, kEmerald));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(textLabel(title, "tileTitle", button));
-        auto* sub = textLabel(subtitle, "muted", button);
+        texts->addWidget(textLabel(title, "tileTitle", frame));
+        auto* sub = textLabel(subtitle, "muted", frame);
         sub->setWordWrap(true);
         texts->addWidget(sub);
         row->addLayout(texts, 1);
-        for (QWidget* child : button->findChildren<QWidget*>())
+        for (QWidget* child : frame->findChildren<QWidget*>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        button->setMinimumHeight(row->sizeHint().height());
-        connect(button, &QPushButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
-        bodyLayout->addWidget(button);
+        bodyLayout->addWidget(frame);
     };
     if (data_.showPreview)
         entry("pdfPreviewEntry", kPdfIcon, QStringLiteral("PDF Preview"),
-              QStringLiteral("Shared full-screen thermal/A4 preview with Print and Share"), [this] { handlePreview(); });
+              QStringLiteral("Shared full-screen thermal/A4 preview with Print and Share"));
     entry("thermalPrintEntry", kPrintIcon, QStringLiteral("Thermal Print"),
-          QStringLiteral("Bluetooth / Network ESC/POS thermal printer"), [this] {
-              report(QStringLiteral("Thermal printing is available on Android and iOS."), QColor());
-          });
+          QStringLiteral("Bluetooth / Network ESC/POS thermal printer"));
 
     rowsBox_ = new QWidget(body);
     rowsLayout_ = new QVBoxLayout(rowsBox_);
@@ -321,11 +318,20 @@ QWidget* UnifiedDocumentDispatchSheet::buildRow(int index)
         connect(open, &QPushButton::clicked, this, [this, index] { handleOpenDeviceApp(index); });
         h->addWidget(open);
     } else {
-        auto* check = new QCheckBox(row);
+        auto* check = new QToolButton(row);
         check->setObjectName(QStringLiteral("channelCheck_") + id);
+        check->setCheckable(true);
+        check->setAutoRaise(true);
+        check->setIconSize(QSize(26, 26));
         check->setChecked(item.selected);
         check->setEnabled(!isDispatching_);
-        connect(check, &QCheckBox::toggled, this, [this, index](bool on) {
+        const QColor muted = paletteFor(dark_).muted;
+        auto paint = [check, muted](bool on) {
+            check->setIcon(MaterialIcon::icon(on ? kCheckedIcon : kUncheckedIcon, on ? kEmerald : muted, 26));
+        };
+        paint(item.selected);
+        connect(check, &QToolButton::toggled, this, [this, index, paint](bool on) {
+            paint(on);
             if (isDispatching_ || index >= int(channels_.size()))
                 return;
             channels_[size_t(index)].selected = on;
@@ -341,12 +347,21 @@ bool UnifiedDocumentDispatchSheet::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* row = qobject_cast<QFrame*>(watched);
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (row && mouse->button() == Qt::LeftButton && row->rect().contains(mouse->position().toPoint())) {
+        const bool tap = row && mouse->button() == Qt::LeftButton && row->rect().contains(mouse->position().toPoint());
+        if (tap && row->objectName() == u"pdfPreviewEntry") {
+            handlePreview();
+            return true;
+        }
+        if (tap && row->objectName() == u"thermalPrintEntry") {
+            report(QStringLiteral("Thermal printing is available on Android and iOS."), QColor());
+            return true;
+        }
+        if (tap && row->property("rowIndex").isValid()) {
             const int index = row->property("rowIndex").toInt();
             if (index >= 0 && index < int(channels_.size())) {
                 if (channels_[size_t(index)].isLocalIntent()) {
                     handleOpenDeviceApp(index);
-                } else if (auto* check = row->findChild<QCheckBox*>(); check && !isDispatching_) {
+                } else if (auto* check = row->findChild<QToolButton*>(); check && !isDispatching_) {
                     check->toggle();
                 }
                 return true;
@@ -371,7 +386,7 @@ void UnifiedDocumentDispatchSheet::updateSendButton()
         sendSpinner_->move(16, (send_->height() - sendSpinner_->height()) / 2);
         sendSpinner_->setVisible(isDispatching_);
     }
-    for (QCheckBox* check : rowsBox_->findChildren<QCheckBox*>())
+    for (QToolButton* check : rowsBox_->findChildren<QToolButton*>())
         check->setEnabled(!isDispatching_);
 }
 

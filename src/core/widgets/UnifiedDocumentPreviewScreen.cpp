@@ -77,7 +77,8 @@ UnifiedDocumentPreviewScreen::UnifiedDocumentPreviewScreen(ApiClient& api, Unifi
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral(
-            "QPushButton { background: #E5E7EB; color: #374151; border: none; border-radius: 16px; padding: 8px 12px; }"
+            "QPushButton { background: #E5E7EB; color: #374151; border: none; border-radius: 18px; padding: 0px 12px; "
+            "min-height: 36px; }"
             "QPushButton:checked { background: #10B981; color: white; font-weight: 700; }"));
         connect(chip, &QPushButton::clicked, this, [this, i] { selectFormat(i); });
         chips_[i] = chip;
@@ -101,7 +102,7 @@ UnifiedDocumentPreviewScreen::UnifiedDocumentPreviewScreen(ApiClient& api, Unifi
     auto* printButton = new QPushButton(MaterialIcon::icon(kPrintIcon, Qt::white, 18), QStringLiteral("Print Now"), foot);
     printButton->setObjectName(QStringLiteral("previewPrintButton"));
     printButton->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none; "
-                                              "border-radius: 8px; padding: 10px 18px; font-weight: 700; }"));
+                                              "border-radius: 10px; min-height: 44px; padding: 0px 18px; font-weight: 700; }"));
     footRow->addWidget(shareButton, 1);
     footRow->addWidget(printButton, 1);
     v->addWidget(foot);

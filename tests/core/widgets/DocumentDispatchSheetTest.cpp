@@ -8,7 +8,6 @@
 #include "core/widgets/UnifiedDocumentPreviewScreen.h"
 #include "features/pos/screens/showInvoiceActionsSheet.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -110,7 +109,7 @@ TEST_F(DocumentDispatchSheetTest, InvoiceActionsSendTheTickedChannelsInOneBatchA
     EXPECT_EQ(keys, (QStringList{"whatsapp", "email", "sms", "webhook"}));
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("channelSubtitle_sms"))->text(), QStringLiteral("To: +15550111"));
     EXPECT_TRUE(sheet->findChild<QPushButton*>(QStringLiteral("channelOpen_sms")));
-    EXPECT_FALSE(sheet->findChild<QCheckBox*>(QStringLiteral("channelCheck_webhook"))->isChecked());
+    EXPECT_FALSE(sheet->findChild<QAbstractButton*>(QStringLiteral("channelCheck_webhook"))->isChecked());
 
     click(sheet->findChild<QPushButton*>(QStringLiteral("sendToSelectedChannels")));
     ASSERT_TRUE(eventually([&] { return *closed; }));
@@ -130,7 +129,7 @@ TEST_F(DocumentDispatchSheetTest, APartialAnswerKeepsTheSheetOpenInAmber)
     UnifiedDocumentDispatchSheet* sheet = openActions(data);
     ASSERT_TRUE(sheet);
     click(sheet->findChild<QFrame*>(QStringLiteral("channelRow_webhook")));
-    EXPECT_TRUE(sheet->findChild<QCheckBox*>(QStringLiteral("channelCheck_webhook"))->isChecked());
+    EXPECT_TRUE(sheet->findChild<QAbstractButton*>(QStringLiteral("channelCheck_webhook"))->isChecked());
     QSignalSpy done(sheet, &UnifiedDocumentDispatchSheet::dispatchFinished);
     click(sheet->findChild<QPushButton*>(QStringLiteral("sendToSelectedChannels")));
     ASSERT_TRUE(done.wait(5000));
@@ -224,7 +223,7 @@ TEST_F(DocumentDispatchSheetTest, EditingTheRecipientTicksItsServerRows)
     QTest::keyClicks(dialog->field(), QStringLiteral("+15550199"));
     click(dialog->findChild<QPushButton*>(QStringLiteral("recipientConfirm")));
     ASSERT_TRUE(eventually([&] { return sheet->targetPhone() == QStringLiteral("+15550199"); }));
-    EXPECT_TRUE(sheet->findChild<QCheckBox*>(QStringLiteral("channelCheck_sms"))->isChecked());
+    EXPECT_TRUE(sheet->findChild<QAbstractButton*>(QStringLiteral("channelCheck_sms"))->isChecked());
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("channelSubtitle_whatsapp"))->text(), QStringLiteral("To: +15550199"));
     EXPECT_TRUE(sendEnabled(sheet));
 }
@@ -261,11 +260,11 @@ TEST_F(DocumentDispatchSheetTest, ThermalPrintOnlyExplainsAndRepairTicketsOpenTh
     ticket.showPreview = true;
     UnifiedDocumentDispatchSheet* sheet = open(ticket);
     ASSERT_TRUE(sheet);
-    click(sheet->findChild<QPushButton*>(QStringLiteral("thermalPrintEntry")));
+    click(sheet->findChild<QWidget*>(QStringLiteral("thermalPrintEntry")));
     EXPECT_EQ(anySnackText(), QStringLiteral("Thermal printing is available on Android and iOS."));
     EXPECT_TRUE(sheet->isVisible());
 
-    click(sheet->findChild<QPushButton*>(QStringLiteral("pdfPreviewEntry")));
+    click(sheet->findChild<QWidget*>(QStringLiteral("pdfPreviewEntry")));
     ASSERT_TRUE(eventually([&] { return *closed; }));
     ASSERT_EQ(nav->depth(), 2);
     auto* page = nav->top()->findChild<PageTitleBar*>();
@@ -281,7 +280,7 @@ TEST_F(DocumentDispatchSheetTest, APreviewActionOfTheDocumentRunsInsteadOfThePre
     data.onPreview = [&previews] { ++previews; };
     UnifiedDocumentDispatchSheet* sheet = open(data);
     ASSERT_TRUE(sheet);
-    click(sheet->findChild<QPushButton*>(QStringLiteral("pdfPreviewEntry")));
+    click(sheet->findChild<QWidget*>(QStringLiteral("pdfPreviewEntry")));
     ASSERT_TRUE(eventually([&] { return *closed; }));
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(nav->depth(), 1);

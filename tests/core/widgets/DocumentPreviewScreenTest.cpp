@@ -155,7 +155,7 @@ TEST_F(DocumentPreviewScreenTest, AfterASaleThePreviewPrintsTheServersA4Page)
     startDetached(openActions(home, data), "test");
     auto* sheet = window->findChild<UnifiedDocumentDispatchSheet*>();
     ASSERT_TRUE(sheet);
-    click(sheet->findChild<QPushButton*>(QStringLiteral("pdfPreviewEntry")));
+    click(sheet->findChild<QWidget*>(QStringLiteral("pdfPreviewEntry")));
     ASSERT_TRUE(eventually([&] { return qobject_cast<UnifiedDocumentPreviewScreen*>(nav->top()) != nullptr; }));
     auto* screen = qobject_cast<UnifiedDocumentPreviewScreen*>(nav->top());
     click(screen->findChild<QPushButton*>(QStringLiteral("formatChip1")));
@@ -182,7 +182,7 @@ TEST_F(DocumentPreviewScreenTest, ShareOpensTheSheetWhosePreviewEntryLeavesThePr
     auto* sheet = window->findChild<UnifiedDocumentDispatchSheet*>();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->data().onPreview);
-    click(sheet->findChild<QPushButton*>(QStringLiteral("pdfPreviewEntry")));
+    click(sheet->findChild<QWidget*>(QStringLiteral("pdfPreviewEntry")));
     ASSERT_TRUE(eventually([&] { return nav->depth() == 1; }));
     EXPECT_EQ(nav->top(), home);
 }

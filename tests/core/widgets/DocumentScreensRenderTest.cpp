@@ -71,7 +71,9 @@ protected:
     // The window with every sheet or dialog open over it.
     void save(const QString& name)
     {
-        QTest::qWait(30);
+        // The PDF view draws its pages on worker threads.
+        const auto* pages = nav->top() ? nav->top()->findChild<PdfPagesView*>() : nullptr;
+        QTest::qWait(pages && pages->state() == PdfPagesView::State::shown ? 500 : 30);
         QApplication::processEvents();
         QImage shot = window->grab().toImage();
         QPainter painter(&shot);
@@ -112,7 +114,7 @@ TEST_P(DocumentScreensRenderTest, PreviewInEachFormatAndTheDispatchSheet)
         QSignalSpy discovered(sheet, &UnifiedDocumentDispatchSheet::discoveryFinished);
         ASSERT_TRUE(discovered.wait(5000));
         save(QStringLiteral("dispatch-sheet-") + look);
-        click(sheet->findChild<QPushButton*>(QStringLiteral("pdfPreviewEntry")));
+        click(sheet->findChild<QWidget*>(QStringLiteral("pdfPreviewEntry")));
         ASSERT_TRUE(eventually([&] { return qobject_cast<UnifiedDocumentPreviewScreen*>(nav->top()) != nullptr; }));
         auto* preview = qobject_cast<UnifiedDocumentPreviewScreen*>(nav->top());
         for (int chip = 0; chip < 3; ++chip) {

@@ -35,8 +35,9 @@ QPlainTextEdit* multiLine(const char* name, int lines, QWidget* parent)
 {
     auto* edit = new QPlainTextEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
+    // Room for the lines, the document's margins and the field's own padding.
     const int line = edit->fontMetrics().lineSpacing();
-    edit->setFixedHeight(line * lines + 18);
+    edit->setFixedHeight(line * lines + 40);
     return edit;
 }
 
@@ -136,7 +137,7 @@ QWidget* DocumentTemplatesTab::buildEditor()
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral(
-                                  "QPushButton { border: 1px solid #94A3B8; padding: 8px 24px; background: transparent; "
+                                  "QPushButton { border: 1px solid #94A3B8; padding: 0px 24px; min-height: 38px; background: transparent; "
                                   "color: palette(window-text); border-top-%1-radius: 18px; "
                                   "border-bottom-%1-radius: 18px; }"
                                   "QPushButton:checked { background: rgba(16, 185, 129, 46); font-weight: 700; }")
@@ -222,10 +223,13 @@ QWidget* DocumentTemplatesTab::buildEditor()
                                                             message_})
         control->setEnabled(canEdit_);
 
+    // The form as wide as the page allows, up to the column's limit, centred.
     auto* holder = new QWidget;
     auto* h = new QHBoxLayout(holder);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(column, 1, Qt::AlignHCenter | Qt::AlignTop);
+    h->addStretch(1);
+    h->addWidget(column, 10);
+    h->addStretch(1);
     scroll->setWidget(holder);
     return scroll;
 }

@@ -95,7 +95,7 @@ InvoicePreviewScreen::InvoicePreviewScreen(InvoicePreviewData data, QWidget* par
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral(
             "QPushButton { background: transparent; color: palette(window-text); border: 1px solid #CBD5E1; "
-            "border-radius: 16px; padding: 6px 14px; min-height: 0px; }"
+            "border-radius: 16px; padding: 0px 14px; min-height: 32px; }"
             "QPushButton:checked { background: #10B981; color: white; border-color: #10B981; font-weight: 700; }"));
         connect(chip, &QPushButton::clicked, this, [this, format] { selectFormat(format); });
         chips_.push_back(chip);
@@ -139,10 +139,10 @@ InvoicePreviewScreen::InvoicePreviewScreen(InvoicePreviewData data, QWidget* par
     auto* edit = new QPushButton(QStringLiteral("Edit Cart"), foot);
     edit->setObjectName(QStringLiteral("editCartButton"));
     edit->setProperty("variant", QStringLiteral("outlined"));
-    auto* confirm = new QPushButton(QStringLiteral("Confirm & Complete Sale"), foot);
+    auto* confirm = new QPushButton(QStringLiteral("Confirm && Complete Sale"), foot);
     confirm->setObjectName(QStringLiteral("confirmSaleButton"));
     confirm->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none; "
-                                          "border-radius: 8px; padding: 10px 18px; font-weight: 700; }"));
+                                          "border-radius: 10px; min-height: 44px; padding: 0px 18px; font-weight: 700; }"));
     decisions->addWidget(edit, 1);
     decisions->addWidget(confirm, 2);
     footColumn->addLayout(decisions);

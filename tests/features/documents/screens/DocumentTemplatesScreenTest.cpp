@@ -107,12 +107,13 @@ TEST_F(DocumentTemplatesScreenTest, SavingChecksTheColourAndSendsTheFormInOrder)
     field<QLineEdit>(tab, "templateThemeColor")->setText(QStringLiteral("  #10B981 "));
     field<QLineEdit>(tab, "templateHeaderTitle")->setText(QStringLiteral(" GST Invoice "));
     field<QPlainTextEdit>(tab, "templateFooter")->setPlainText(QStringLiteral(" See you soon "));
-    click(field<QRadioButton>(tab, "templateTextWithLink"));
+    auto* link = field<QRadioButton>(tab, "templateTextWithLink");
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, link->height() / 2));
     ASSERT_TRUE(save(tab));
     ASSERT_EQ(puts().size(), 1u);
     EXPECT_EQ(puts()[0].path, QStringLiteral("/api/v1/tenant/templates/invoice"));
-    EXPECT_EQ(puts()[0].body,
-              QByteArray(R"({"theme_color":"#10B981","logo_placement":"left","header_title":"GST Invoice",)"
+    EXPECT_EQ(puts()[0].body.toStdString(),
+              std::string(R"({"theme_color":"#10B981","logo_placement":"left","header_title":"GST Invoice",)"
                          R"("terms_conditions":"Goods once sold are exchanged within 7 days with the receipt.",)"
                          R"("footer_notes":" See you soon ","show_qr_code":true,"show_tax_breakup":true,)"
                          R"("send_as_attachment":false,"send_text_with_link":true,)"

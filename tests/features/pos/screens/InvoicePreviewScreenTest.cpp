@@ -127,7 +127,7 @@ TEST_F(InvoicePreviewScreenTest, DispatchCarriesTheCartAndItsPreviewEntryPrints)
     ASSERT_EQ(sheet->data().lines.size(), 3u);
     EXPECT_DOUBLE_EQ(sheet->data().lines[1].lineTotal, 5.5);
     QSignalSpy printed(screen, &InvoicePreviewScreen::printFinished);
-    click(sheet->findChild<QPushButton*>(QStringLiteral("pdfPreviewEntry")));
+    click(sheet->findChild<QWidget*>(QStringLiteral("pdfPreviewEntry")));
     ASSERT_TRUE(printed.wait(5000));
     EXPECT_EQ(printer.jobs.size(), 1);
     EXPECT_EQ(printer.jobs[0].format, DocumentPageFormat::roll80());
