@@ -92,36 +92,26 @@ void DemoTenant::installDocumentsRoutes(MerkaTestServer& server)
     auto state = std::make_shared<DocumentsState>();
     const QString company = json::readString(company_, "name");
 
-    server.posRoute("GET", QStringLiteral("/sales/{id}/pdf"), [this, company](RecordedRequest& request) {
-        if (!isSignedIn(request))
-            return unauthenticated();
-        const QString id = request.params.value(QStringLiteral("id"));
-        if (auto special = specialPdf(id))
-            return *special;
-        const QString format = formatOf(request);
-        return pdfReply(format, {company, QStringLiteral("INVOICE #INV-") + id, QStringLiteral("Format: ") + format,
-                                 QStringLiteral("1x Espresso Beans 1kg   $18.50"), QStringLiteral("2x Croissant   $3.80"),
-                                 QStringLiteral("TOTAL   $22.30"), QStringLiteral("Thank you!")});
-    });
-    server.posRoute("GET", QStringLiteral("/quotations/{id}/pdf"), [this, company](RecordedRequest& request) {
-        if (!isSignedIn(request))
-            return unauthenticated();
-        const QString id = request.params.value(QStringLiteral("id"));
-        if (auto special = specialPdf(id))
-            return *special;
-        const QString format = formatOf(request);
-        return pdfReply(format, {company, QStringLiteral("QUOTATION #QT-") + id, QStringLiteral("Format: ") + format,
-                                 QStringLiteral("Valid for 15 days")});
-    });
+    // A document's PDF in the asked format: its heading and the id, then the document's own lines.
+    auto documentPdf = [this, company](QString heading, QStringList body) {
+        return [this, company, heading, body](RecordedRequest& request) {
+            if (!isSignedIn(request))
+                return unauthenticated();
+            const QString id = request.params.value(QStringLiteral("id"));
+            if (auto special = specialPdf(id))
+                return *special;
+            const QString format = formatOf(request);
+            return pdfReply(format, QStringList{company, heading + id, QStringLiteral("Format: ") + format} + body);
+        };
+    };
+    server.posRoute("GET", QStringLiteral("/sales/{id}/pdf"),
+                    documentPdf(QStringLiteral("INVOICE #INV-"),
+                                {QStringLiteral("1x Espresso Beans 1kg   $18.50"), QStringLiteral("2x Croissant   $3.80"),
+                                 QStringLiteral("TOTAL   $22.30"), QStringLiteral("Thank you!")}));
+    server.posRoute("GET", QStringLiteral("/quotations/{id}/pdf"),
+                    documentPdf(QStringLiteral("QUOTATION #QT-"), {QStringLiteral("Valid for 15 days")}));
     server.route("GET", QStringLiteral("/api/tenant/repair/tickets/{id}/intake-sheet"),
-                 [this, company](RecordedRequest& request) {
-                     if (!isSignedIn(request))
-                         return unauthenticated();
-                     const QString format = formatOf(request);
-                     return pdfReply(format, {company, QStringLiteral("REPAIR INTAKE #") +
-                                                           request.params.value(QStringLiteral("id")),
-                                              QStringLiteral("Format: ") + format});
-                 });
+                 documentPdf(QStringLiteral("REPAIR INTAKE #"), {QStringLiteral("Device: iPhone 12 - cracked screen")}));
 
     // Channel lists in the answer forms servers use: entries in a list, a components tree, members of an
     // object.

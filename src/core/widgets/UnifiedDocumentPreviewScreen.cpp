@@ -7,6 +7,7 @@
 #include "core/utils/Detached.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/DocumentFallbackCard.h"
+#include "core/widgets/DocumentPageControls.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/PageTitleBar.h"
@@ -46,26 +47,16 @@ UnifiedDocumentPreviewScreen::UnifiedDocumentPreviewScreen(ApiClient& api, Unifi
 {
     setObjectName(QStringLiteral("unifiedDocumentPreviewScreen"));
     setAutoFillBackground(true);
-    const QColor ink = currentTheme().strongText();
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     auto* bar = new PageTitleBar(data_.displayTitle(), this);
     auto* barRow = qobject_cast<QHBoxLayout*>(bar->layout());
-    auto action = [&](const char* name, char16_t icon, const QString& tip) {
-        auto* button = new QToolButton(bar);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setToolTip(tip);
-        button->setAutoRaise(true);
-        button->setIconSize(QSize(24, 24));
-        button->setIcon(MaterialIcon::icon(icon, ink, 24));
-        button->setCursor(Qt::PointingHandCursor);
-        barRow->addWidget(button);
-        return button;
-    };
-    QToolButton* share = action("previewShareAction", kShareIcon, QStringLiteral("Share Document"));
-    QToolButton* print = action("previewPrintAction", kPrintIcon, QStringLiteral("Print"));
+    QToolButton* share = DocumentPageControls::action(bar, "previewShareAction", kShareIcon, QStringLiteral("Share Document"));
+    QToolButton* print = DocumentPageControls::action(bar, "previewPrintAction", kPrintIcon, QStringLiteral("Print"));
+    barRow->addWidget(share);
+    barRow->addWidget(print);
     v->addWidget(bar);
 
     auto* chipRow = new QHBoxLayout;
@@ -90,19 +81,14 @@ UnifiedDocumentPreviewScreen::UnifiedDocumentPreviewScreen(ApiClient& api, Unifi
     previewArea_->setContentsMargins(0, 0, 0, 0);
     v->addLayout(previewArea_, 1);
 
-    auto* foot = new QWidget(this);
-    foot->setProperty("role", QStringLiteral("appBar"));
-    foot->setAttribute(Qt::WA_StyledBackground);
+    QWidget* foot = DocumentPageControls::footBar(this);
     auto* footRow = new QHBoxLayout(foot);
     footRow->setContentsMargins(16, 10, 16, 10);
     footRow->setSpacing(12);
-    auto* shareButton = new QPushButton(MaterialIcon::icon(kShareIcon, ink, 18), QStringLiteral("Share"), foot);
+    QPushButton* shareButton = DocumentPageControls::outlinedButton(QStringLiteral("Share"), kShareIcon, foot);
     shareButton->setObjectName(QStringLiteral("previewShareButton"));
-    shareButton->setProperty("variant", QStringLiteral("outlined"));
-    auto* printButton = new QPushButton(MaterialIcon::icon(kPrintIcon, Qt::white, 18), QStringLiteral("Print Now"), foot);
+    QPushButton* printButton = DocumentPageControls::primaryButton(QStringLiteral("Print Now"), kPrintIcon, foot);
     printButton->setObjectName(QStringLiteral("previewPrintButton"));
-    printButton->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none; "
-                                              "border-radius: 10px; min-height: 44px; padding: 0px 18px; font-weight: 700; }"));
     footRow->addWidget(shareButton, 1);
     footRow->addWidget(printButton, 1);
     v->addWidget(foot);
@@ -145,10 +131,6 @@ void UnifiedDocumentPreviewScreen::rebuildPreview()
 {
     for (int i = 0; i < 3; ++i)
         chips_[i]->setChecked(i == selectedFormatIndex_);
-    if (pages_) {
-        previewArea_->removeWidget(pages_);
-        pages_->deleteLater();
-    }
     const QString format = formatValue(selectedFormatIndex_);
     QPointer<ApiClient> api = api_;
     const UnifiedDocumentDispatchData data = data_;
@@ -158,10 +140,11 @@ void UnifiedDocumentPreviewScreen::rebuildPreview()
             return DocumentFallbackCard::a4Card(data);
         return DocumentFallbackCard::thermalMonospaceCard(data, format == u"58mm");
     };
-    pages_ = new PdfPagesView(std::move(producer), pageWidthFor(format), std::move(fallback), this);
+    auto* next = new PdfPagesView(std::move(producer), pageWidthFor(format), std::move(fallback), this);
     // Keyed by document and format: another chip produces the document anew.
-    pages_->setObjectName(QStringLiteral("preview_") + data_.documentId + u'_' + format);
-    previewArea_->addWidget(pages_);
+    next->setObjectName(QStringLiteral("preview_") + data_.documentId + u'_' + format);
+    DocumentPageControls::swapView(previewArea_, pages_, next);
+    pages_ = next;
 }
 
 QCoro::Task<QByteArray> UnifiedDocumentPreviewScreen::downloadPdf(ApiClient& api, UnifiedDocumentDispatchData data,

@@ -1,6 +1,7 @@
 #include "core/documents/DocumentFonts.h"
 #include "core/documents/LocalDocumentPdf.h"
 #include "core/documents/UnifiedDocumentDispatchData.h"
+#include "support/DocumentSamples.h"
 #include "support/PdfInspection.h"
 
 #include <QRegularExpression>
@@ -11,29 +12,6 @@ namespace {
 
 const QDateTime kNow(QDate(2025, 3, 5), QTime(14, 7));
 
-UnifiedDocumentDispatchData indiaInvoice()
-{
-    UnifiedDocumentDispatchData d;
-    d.documentType = QStringLiteral("invoice");
-    d.documentId = QStringLiteral("12");
-    d.documentNumber = QStringLiteral(" INV-0012 ");
-    d.companyName = QStringLiteral("Chai Point");
-    d.customerName = QStringLiteral("Asha Rao");
-    d.taxId = QStringLiteral("29ABCDE1234F1Z5");
-    d.taxLabel = QStringLiteral("GST");
-    d.isIndia = true;
-    d.currencySymbol = QStringLiteral("\u20B9");
-    d.lines = {{QStringLiteral("Rice"), 2, 40, 80}, {QStringLiteral("Masala Chai"), 0.5, 30, 15},
-               {QStringLiteral("Samosa"), 3, 7.5, 22.5}};
-    d.subtotal = 117.5;
-    d.discount = 5;
-    d.tax = 18.30;
-    d.total = 130.8;
-    d.paidAmount = 100;
-    d.dueAmount = 30.8;
-    return d;
-}
-
 // Blanks collapsed, so a row reads "label value" whatever the layout's spacing.
 QString flat(const QString& text) { return text.simplified(); }
 
@@ -41,7 +19,7 @@ QString flat(const QString& text) { return text.simplified(); }
 
 TEST(LocalDocumentPdfTest, PagesHaveTheSizeOfTheirFormat)
 {
-    const UnifiedDocumentDispatchData d = indiaInvoice();
+    const UnifiedDocumentDispatchData d = DocumentSamples::indiaInvoice();
     struct Case {
         const char* format;
         double width;
@@ -59,7 +37,7 @@ TEST(LocalDocumentPdfTest, PagesHaveTheSizeOfTheirFormat)
 
 TEST(LocalDocumentPdfTest, ARollPageGrowsWithItsLines)
 {
-    UnifiedDocumentDispatchData d = indiaInvoice();
+    UnifiedDocumentDispatchData d = DocumentSamples::indiaInvoice();
     const double three = PdfInspection::pageSizes(LocalDocumentPdf::build(d, QStringLiteral("80mm"), kNow)).at(0).height();
     for (int i = 0; i < 40; ++i)
         d.lines.push_back({QStringLiteral("Extra item %1").arg(i), 1, 1, 1});
@@ -71,7 +49,7 @@ TEST(LocalDocumentPdfTest, ARollPageGrowsWithItsLines)
 
 TEST(LocalDocumentPdfTest, IndiaInvoiceOnA4SplitsTheTaxAndReadsBack)
 {
-    const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(indiaInvoice(), QStringLiteral("a4"), kNow)));
+    const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(DocumentSamples::indiaInvoice(), QStringLiteral("a4"), kNow)));
     for (const char* expected :
          {"Chai Point", "INVOICE", "#INV-0012", "GSTIN: 29ABCDE1234F1Z5", "5 Mar 2025, 2:07 PM", "Bill To: Asha Rao",
           "Item Qty Unit Price Amount", "Rice 2 \u20B940.00 \u20B980.00", "Masala Chai 0.50 \u20B930.00 \u20B915.00",
@@ -85,7 +63,7 @@ TEST(LocalDocumentPdfTest, IndiaInvoiceOnA4SplitsTheTaxAndReadsBack)
 
 TEST(LocalDocumentPdfTest, TheTaxHalvesAddUpToTheTax)
 {
-    UnifiedDocumentDispatchData d = indiaInvoice();
+    UnifiedDocumentDispatchData d = DocumentSamples::indiaInvoice();
     d.tax = 18.31;
     const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(d, QStringLiteral("a4"), kNow)));
     const QRegularExpression half(QStringLiteral("[CS]GST \\+\u20B9(\\d+\\.\\d\\d)"));
@@ -99,7 +77,7 @@ TEST(LocalDocumentPdfTest, TheTaxHalvesAddUpToTheTax)
 
 TEST(LocalDocumentPdfTest, RollReceiptNamesTheTaxOnceAndWritesQuantities)
 {
-    const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(indiaInvoice(), QStringLiteral("58mm"), kNow)));
+    const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(DocumentSamples::indiaInvoice(), QStringLiteral("58mm"), kNow)));
     for (const char* expected : {"CHAI POINT", "*** TAX INVOICE / RECEIPT ***", "Receipt #: INV-0012 05/03/2025 14:07",
                                  "Customer: Asha Rao", "2x Rice \u20B980.00", "0.50x Masala Chai \u20B915.00",
                                  "GST: +\u20B918.30", "TOTAL: \u20B9130.80", "Paid: \u20B9100.00", "Due: \u20B930.80",
@@ -142,7 +120,7 @@ TEST(LocalDocumentPdfTest, AKitchenTicketShowsItsTableWithoutABillToLine)
 
 TEST(LocalDocumentPdfTest, ALongInvoiceContinuesOnANewPageWithItsHeader)
 {
-    UnifiedDocumentDispatchData d = indiaInvoice();
+    UnifiedDocumentDispatchData d = DocumentSamples::indiaInvoice();
     for (int i = 0; i < 40; ++i)
         d.lines.push_back({QStringLiteral("Line item %1").arg(i), 1, 1, 1});
     const QByteArray pdf = LocalDocumentPdf::build(d, QStringLiteral("a4"), kNow);
@@ -154,7 +132,7 @@ TEST(LocalDocumentPdfTest, ALongInvoiceContinuesOnANewPageWithItsHeader)
 
 TEST(LocalDocumentPdfTest, DocumentsEmbedTheSystemFacesOrFallBackToTheDefaultFont)
 {
-    const UnifiedDocumentDispatchData d = indiaInvoice();
+    const UnifiedDocumentDispatchData d = DocumentSamples::indiaInvoice();
     const QByteArray withFaces = LocalDocumentPdf::build(d, QStringLiteral("a4"), kNow);
     EXPECT_TRUE(withFaces.contains("NotoSans-Regular"));
     EXPECT_TRUE(withFaces.contains("NotoSans-Bold"));

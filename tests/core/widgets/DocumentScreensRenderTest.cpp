@@ -1,3 +1,4 @@
+#include "support/DocumentSamples.h"
 #include "support/SignedInScreenFixture.h"
 
 #include "core/config/ThemeProvider.h"
@@ -23,15 +24,6 @@ namespace {
 QCoro::Task<void> openActions(QWidget* context, InvoiceActionsData data)
 {
     co_await showInvoiceActionsSheet(context, std::move(data));
-}
-
-CartItem item(const QString& name, double price, double quantity)
-{
-    CartItem c;
-    c.product.name = name;
-    c.product.salePrice = price;
-    c.quantity = quantity;
-    return c;
 }
 
 } // namespace
@@ -130,8 +122,9 @@ TEST_P(DocumentScreensRenderTest, ReceiptPreviewInEachFormat)
     const QString look = applyLook();
     InvoicePreviewData cart;
     cart.companyName = QStringLiteral("Demo Mart");
-    cart.items = {item(QStringLiteral("Espresso Beans 1kg"), 18.5, 1), item(QStringLiteral("Oat Milk 1L"), 2.75, 2),
-                  item(QStringLiteral("Croissant"), 1.9, 3)};
+    cart.items = {DocumentSamples::cartItem(QStringLiteral("Espresso Beans 1kg"), 18.5, 1),
+                  DocumentSamples::cartItem(QStringLiteral("Oat Milk 1L"), 2.75, 2),
+                  DocumentSamples::cartItem(QStringLiteral("Croissant"), 1.9, 3)};
     cart.subtotal = 29.7;
     cart.tax = 2.64;
     cart.total = 32.34;
@@ -180,25 +173,12 @@ TEST(DocumentLayoutsLookTest, PdfLayoutsAreSavedForALook)
 {
     const QDir shots(QDir::tempPath() + QStringLiteral("/issue-18-shots"));
     shots.mkpath(QStringLiteral("."));
-    UnifiedDocumentDispatchData d;
-    d.documentType = QStringLiteral("invoice");
-    d.documentNumber = QStringLiteral("INV-0012");
-    d.companyName = QStringLiteral("Chai Point");
-    d.customerName = QStringLiteral("Asha Rao");
-    d.taxId = QStringLiteral("29ABCDE1234F1Z5");
-    d.taxLabel = QStringLiteral("GST");
-    d.isIndia = true;
-    d.currencySymbol = QStringLiteral("\u20B9");
-    d.lines = {{QStringLiteral("Basmati Rice 5kg premium long grain"), 2, 540, 1080}, {QStringLiteral("Masala Chai"), 0.5, 30, 15}};
-    d.subtotal = 1095;
-    d.discount = 20;
-    d.tax = 193.5;
-    d.total = 1268.5;
-    d.paidAmount = 1000;
-    d.dueAmount = 268.5;
+    UnifiedDocumentDispatchData d = DocumentSamples::indiaInvoice();
+    d.lines.front().name = QStringLiteral("Basmati Rice 5kg premium long grain");
     InvoicePreviewData cart;
     cart.companyName = QStringLiteral("Demo Mart");
-    cart.items = {item(QStringLiteral("Espresso Beans 1kg"), 18.5, 1), item(QStringLiteral("Oat Milk 1L"), 2.75, 2)};
+    cart.items = {DocumentSamples::cartItem(QStringLiteral("Espresso Beans 1kg"), 18.5, 1),
+                  DocumentSamples::cartItem(QStringLiteral("Oat Milk 1L"), 2.75, 2)};
     cart.subtotal = 24;
     cart.tax = 2.13;
     cart.total = 26.13;

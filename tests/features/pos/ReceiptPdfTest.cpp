@@ -1,28 +1,20 @@
 #include "core/documents/UnifiedDocumentDispatchData.h"
 #include "features/pos/InvoicePreviewData.h"
 #include "features/pos/ReceiptPdf.h"
+#include "support/DocumentSamples.h"
 #include "support/PdfInspection.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-CartItem item(const QString& name, double price, double quantity)
-{
-    CartItem c;
-    c.product.id = name;
-    c.product.name = name;
-    c.product.salePrice = price;
-    c.quantity = quantity;
-    return c;
-}
-
 InvoicePreviewData cart()
 {
     InvoicePreviewData d;
     d.companyName = QStringLiteral("Demo Mart");
-    d.items = {item(QStringLiteral("Espresso Beans 1kg"), 1850, 1), item(QStringLiteral("Oat Milk 1L"), 2.75, 0.25),
-               item(QStringLiteral("Croissant"), 1.9, 3)};
+    d.items = {DocumentSamples::cartItem(QStringLiteral("Espresso Beans 1kg"), 1850, 1),
+               DocumentSamples::cartItem(QStringLiteral("Oat Milk 1L"), 2.75, 0.25),
+               DocumentSamples::cartItem(QStringLiteral("Croissant"), 1.9, 3)};
     d.subtotal = 1856.39;
     d.total = 1856.39;
     d.notes = QStringLiteral("Gift wrap");
@@ -52,7 +44,7 @@ TEST(ReceiptPdfTest, EveryPaperHasItsSizeAndRollsGrow)
     }
     InvoicePreviewData big = d;
     for (int i = 0; i < 60; ++i)
-        big.items.push_back(item(QStringLiteral("Bagel %1").arg(i), 1.25, 1));
+        big.items.push_back(DocumentSamples::cartItem(QStringLiteral("Bagel %1").arg(i), 1.25, 1));
     const double small = PdfInspection::pageSizes(ReceiptPdf::build(d, ReceiptFormat::thermal58)).at(0).height();
     const auto grown = PdfInspection::pageSizes(ReceiptPdf::build(big, ReceiptFormat::thermal58));
     ASSERT_EQ(grown.size(), 1u);

@@ -5,6 +5,7 @@
 #include "core/utils/Detached.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/DocumentPageControls.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PdfPagesView.h"
 #include "core/widgets/SnackBar.h"
@@ -46,7 +47,6 @@ InvoicePreviewScreen::InvoicePreviewScreen(InvoicePreviewData data, QWidget* par
 {
     setObjectName(QStringLiteral("invoicePreviewScreen"));
     setAutoFillBackground(true);
-    const QColor ink = currentTheme().strongText();
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -58,12 +58,7 @@ InvoicePreviewScreen::InvoicePreviewScreen(InvoicePreviewData data, QWidget* par
     bar->setFixedHeight(56);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 0, 16, 0);
-    auto* closeButton = new QToolButton(bar);
-    closeButton->setObjectName(QStringLiteral("invoicePreviewClose"));
-    closeButton->setToolTip(QStringLiteral("Close"));
-    closeButton->setAutoRaise(true);
-    closeButton->setIconSize(QSize(24, 24));
-    closeButton->setIcon(MaterialIcon::icon(kCloseIcon, ink, 24));
+    QToolButton* closeButton = DocumentPageControls::action(bar, "invoicePreviewClose", kCloseIcon, QStringLiteral("Close"));
     connect(closeButton, &QToolButton::clicked, this, [this] { close(false); });
     barRow->addWidget(closeButton);
     auto* title = new QLabel(QStringLiteral("Preview ") + data_.title, bar);
@@ -105,44 +100,30 @@ InvoicePreviewScreen::InvoicePreviewScreen(InvoicePreviewData data, QWidget* par
     chipScroll->setWidget(chipHolder);
     chipScroll->setFixedHeight(chipHolder->sizeHint().height() + 4);
     chipBar->addWidget(chipScroll, 1);
-    auto tool = [&](const char* name, char16_t icon, const QString& tip) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setToolTip(tip);
-        button->setAutoRaise(true);
-        button->setIconSize(QSize(24, 24));
-        button->setIcon(MaterialIcon::icon(icon, ink, 24));
-        button->setCursor(Qt::PointingHandCursor);
-        chipBar->addWidget(button);
-        return button;
-    };
-    QToolButton* directPrint = tool("directPrintAction", kPrintIcon, QStringLiteral("Direct print"));
-    QToolButton* dispatchAction = tool("dispatchShareAction", kShareIcon, QStringLiteral("Dispatch & Share"));
+    QToolButton* directPrint = DocumentPageControls::action(this, "directPrintAction", kPrintIcon, QStringLiteral("Direct print"));
+    QToolButton* dispatchAction =
+        DocumentPageControls::action(this, "dispatchShareAction", kShareIcon, QStringLiteral("Dispatch & Share"));
+    chipBar->addWidget(directPrint);
+    chipBar->addWidget(dispatchAction);
     v->addLayout(chipBar);
 
     previewArea_ = new QVBoxLayout;
     previewArea_->setContentsMargins(0, 0, 0, 0);
     v->addLayout(previewArea_, 1);
 
-    auto* foot = new QWidget(this);
-    foot->setProperty("role", QStringLiteral("appBar"));
-    foot->setAttribute(Qt::WA_StyledBackground);
+    QWidget* foot = DocumentPageControls::footBar(this);
     auto* footColumn = new QVBoxLayout(foot);
     footColumn->setContentsMargins(16, 12, 16, 12);
     footColumn->setSpacing(10);
-    auto* dispatch = new QPushButton(MaterialIcon::icon(kShareIcon, ink, 18), QStringLiteral("Dispatch / Share"), foot);
+    QPushButton* dispatch = DocumentPageControls::outlinedButton(QStringLiteral("Dispatch / Share"), kShareIcon, foot);
     dispatch->setObjectName(QStringLiteral("dispatchShareButton"));
-    dispatch->setProperty("variant", QStringLiteral("outlined"));
     footColumn->addWidget(dispatch);
     auto* decisions = new QHBoxLayout;
     decisions->setSpacing(12);
-    auto* edit = new QPushButton(QStringLiteral("Edit Cart"), foot);
+    QPushButton* edit = DocumentPageControls::outlinedButton(QStringLiteral("Edit Cart"), 0, foot);
     edit->setObjectName(QStringLiteral("editCartButton"));
-    edit->setProperty("variant", QStringLiteral("outlined"));
-    auto* confirm = new QPushButton(QStringLiteral("Confirm && Complete Sale"), foot);
+    QPushButton* confirm = DocumentPageControls::primaryButton(QStringLiteral("Confirm && Complete Sale"), 0, foot);
     confirm->setObjectName(QStringLiteral("confirmSaleButton"));
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none; "
-                                          "border-radius: 10px; min-height: 44px; padding: 0px 18px; font-weight: 700; }"));
     decisions->addWidget(edit, 1);
     decisions->addWidget(confirm, 2);
     footColumn->addLayout(decisions);
@@ -179,10 +160,6 @@ void InvoicePreviewScreen::rebuildPreview()
 {
     for (size_t i = 0; i < chips_.size(); ++i)
         chips_[i]->setChecked(ReceiptFormats::all[i] == format_);
-    if (pages_) {
-        previewArea_->removeWidget(pages_);
-        pages_->deleteLater();
-    }
     const InvoicePreviewData data = data_;
     const ReceiptFormat format = format_;
     PdfPagesView::Producer producer = [data, format] { return receiptBytes(data, format); };
@@ -192,9 +169,10 @@ void InvoicePreviewScreen::rebuildPreview()
         error->setAlignment(Qt::AlignCenter);
         return static_cast<QWidget*>(error);
     };
-    pages_ = new PdfPagesView(std::move(producer), ReceiptFormats::isRoll(format) ? 400 : 794, std::move(fallback), this);
-    pages_->setObjectName(QStringLiteral("receiptPreview_") + ReceiptFormats::label(format));
-    previewArea_->addWidget(pages_);
+    auto* next = new PdfPagesView(std::move(producer), ReceiptFormats::isRoll(format) ? 400 : 794, std::move(fallback), this);
+    next->setObjectName(QStringLiteral("receiptPreview_") + ReceiptFormats::label(format));
+    DocumentPageControls::swapView(previewArea_, pages_, next);
+    pages_ = next;
 }
 
 QCoro::Task<void> InvoicePreviewScreen::print()

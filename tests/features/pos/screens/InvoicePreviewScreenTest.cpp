@@ -1,3 +1,4 @@
+#include "support/DocumentSamples.h"
 #include "support/PdfInspection.h"
 #include "support/SignedInScreenFixture.h"
 
@@ -13,22 +14,13 @@
 
 namespace {
 
-CartItem item(const QString& name, double price, double quantity)
-{
-    CartItem c;
-    c.product.id = name;
-    c.product.name = name;
-    c.product.salePrice = price;
-    c.quantity = quantity;
-    return c;
-}
-
 InvoicePreviewData threeLines()
 {
     InvoicePreviewData d;
     d.companyName = QStringLiteral("Demo Mart");
-    d.items = {item(QStringLiteral("Espresso Beans 1kg"), 18.5, 1), item(QStringLiteral("Oat Milk 1L"), 2.75, 2),
-               item(QStringLiteral("Croissant"), 1.9, 3)};
+    d.items = {DocumentSamples::cartItem(QStringLiteral("Espresso Beans 1kg"), 18.5, 1),
+               DocumentSamples::cartItem(QStringLiteral("Oat Milk 1L"), 2.75, 2),
+               DocumentSamples::cartItem(QStringLiteral("Croissant"), 1.9, 3)};
     d.subtotal = 29.7;
     d.tax = 2.64;
     d.total = 32.34;
