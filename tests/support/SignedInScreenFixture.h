@@ -64,10 +64,10 @@ protected:
     }
 
     template <typename T>
-    static T* waitForChild(const QString& name, int ms = 5000)
+    static T* waitForChild(const QString& name)
     {
         T* found = nullptr;
-        eventually([&] { return (found = visibleChild<T>(name)) != nullptr; }, ms);
+        eventually([&] { return (found = visibleChild<T>(name)) != nullptr; });
         return found;
     }
 

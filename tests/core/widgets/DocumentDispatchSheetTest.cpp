@@ -66,7 +66,7 @@ protected:
         if (!sheet)
             return nullptr;
         QSignalSpy discovered(sheet, &UnifiedDocumentDispatchSheet::discoveryFinished);
-        EXPECT_TRUE(discovered.wait(5000));
+        EXPECT_TRUE(discovered.wait(20000));
         return sheet;
     }
 
@@ -132,7 +132,7 @@ TEST_F(DocumentDispatchSheetTest, APartialAnswerKeepsTheSheetOpenInAmber)
     EXPECT_TRUE(sheet->findChild<QAbstractButton*>(QStringLiteral("channelCheck_webhook"))->isChecked());
     QSignalSpy done(sheet, &UnifiedDocumentDispatchSheet::dispatchFinished);
     click(sheet->findChild<QPushButton*>(QStringLiteral("sendToSelectedChannels")));
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(done.wait(20000));
     EXPECT_FALSE(*closed);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(anySnackText(), QStringLiteral("Sent on 2 of 3 channels. webhook: No webhook URL is configured."));

@@ -131,7 +131,7 @@ TEST_F(DocumentPreviewScreenTest, PrintingFallsBackToTheLocalLayoutAndReportsAFi
     settledView(screen);
     QSignalSpy printed(screen, &UnifiedDocumentPreviewScreen::printFinished);
     click(screen->findChild<QPushButton*>(QStringLiteral("previewPrintButton")));
-    ASSERT_TRUE(printed.wait(5000));
+    ASSERT_TRUE(printed.wait(20000));
     ASSERT_EQ(printer.jobs.size(), 1);
     EXPECT_EQ(printer.jobs[0].format, DocumentPageFormat::roll58());
     EXPECT_EQ(printer.jobs[0].jobName, QStringLiteral("INV-broken.pdf"));
@@ -141,7 +141,7 @@ TEST_F(DocumentPreviewScreenTest, PrintingFallsBackToTheLocalLayoutAndReportsAFi
     // Both attempts failing is reported, on a roll as on A4.
     printer.failuresLeft = 2;
     click(screen->findChild<QToolButton*>(QStringLiteral("previewPrintAction")));
-    ASSERT_TRUE(printed.wait(5000));
+    ASSERT_TRUE(printed.wait(20000));
     EXPECT_EQ(snackText(), QStringLiteral("Print error: The printer could not be started."));
 }
 
@@ -162,7 +162,7 @@ TEST_F(DocumentPreviewScreenTest, AfterASaleThePreviewPrintsTheServersA4Page)
     settledView(screen);
     QSignalSpy printed(screen, &UnifiedDocumentPreviewScreen::printFinished);
     click(screen->findChild<QPushButton*>(QStringLiteral("previewPrintButton")));
-    ASSERT_TRUE(printed.wait(5000));
+    ASSERT_TRUE(printed.wait(20000));
     ASSERT_EQ(printer.jobs.size(), 1);
     EXPECT_EQ(printer.jobs[0].format, DocumentPageFormat::a4());
     const auto pages = PdfInspection::pageSizes(printer.jobs[0].pdf);

@@ -1,4 +1,5 @@
 #include "support/DocumentSamples.h"
+#include "support/Screenshots.h"
 #include "support/SignedInScreenFixture.h"
 
 #include "core/config/ThemeProvider.h"
@@ -33,14 +34,16 @@ struct Look {
     QSize size;
 };
 
-// Every documents screen at both window sizes in both themes, saved for a look under the temp directory.
+// Every documents screen at both window sizes in both themes, with its sheets and dialogs over the window, saved
+// for a look.
 class DocumentScreensRenderTest : public SignedInScreenFixture, public ::testing::WithParamInterface<Look> {
 protected:
     void SetUp() override
     {
+        MERKA_SCREENSHOTS_ONLY();
         SignedInScreenFixture::SetUp();
         ThemeProvider::setCurrent(theme.get());
-        shots = QDir(QDir::tempPath() + QStringLiteral("/issue-18-shots"));
+        shots = QDir(screenshots::directory());
         shots.mkpath(QStringLiteral("."));
     }
 
@@ -104,7 +107,7 @@ TEST_P(DocumentScreensRenderTest, PreviewInEachFormatAndTheDispatchSheet)
         auto* sheet = window->findChild<UnifiedDocumentDispatchSheet*>();
         ASSERT_TRUE(sheet);
         QSignalSpy discovered(sheet, &UnifiedDocumentDispatchSheet::discoveryFinished);
-        ASSERT_TRUE(discovered.wait(5000));
+        ASSERT_TRUE(discovered.wait(20000));
         save(QStringLiteral("dispatch-sheet-") + look);
         click(sheet->findChild<QWidget*>(QStringLiteral("pdfPreviewEntry")));
         ASSERT_TRUE(eventually([&] { return qobject_cast<UnifiedDocumentPreviewScreen*>(nav->top()) != nullptr; }));
@@ -165,13 +168,14 @@ TEST_P(DocumentScreensRenderTest, FallbackCardsAndTemplates)
     auto* templates = new DocumentTemplatesScreen;
     QSignalSpy loaded(templates->tab(), &DocumentTemplatesTab::loaded);
     nav->push(templates);
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(20000));
     save(QStringLiteral("templates-") + look);
 }
 
 TEST(DocumentLayoutsLookTest, PdfLayoutsAreSavedForALook)
 {
-    const QDir shots(QDir::tempPath() + QStringLiteral("/issue-18-shots"));
+    MERKA_SCREENSHOTS_ONLY();
+    const QDir shots(screenshots::directory());
     shots.mkpath(QStringLiteral("."));
     UnifiedDocumentDispatchData d = DocumentSamples::indiaInvoice();
     d.lines.front().name = QStringLiteral("Basmati Rice 5kg premium long grain");

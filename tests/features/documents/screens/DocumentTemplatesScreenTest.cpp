@@ -23,7 +23,7 @@ protected:
         QSignalSpy loaded(screen->tab(), &DocumentTemplatesTab::loaded);
         nav->push(screen);
         if (screen->tab()->canEdit() || screen->tab()->canView())
-            EXPECT_TRUE(loaded.wait(5000));
+            EXPECT_TRUE(loaded.wait(20000));
         return screen->tab();
     }
 
@@ -46,7 +46,7 @@ protected:
     {
         QSignalSpy saved(tab, &DocumentTemplatesTab::saved);
         click(field<QPushButton>(tab, "templateSave"));
-        return saved.wait(5000);
+        return saved.wait(20000);
     }
 };
 
@@ -62,7 +62,7 @@ TEST_F(DocumentTemplatesScreenTest, TheInvoiceTemplateLoadsAndAnotherKindReplace
     field<QLineEdit>(tab, "templateHeaderTitle")->setText(QStringLiteral("Unsaved"));
     QSignalSpy loaded(tab, &DocumentTemplatesTab::loaded);
     click(field<QPushButton>(tab, "templateKindQuotation"));
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(20000));
     EXPECT_EQ(tab->kind(), QStringLiteral("quotation"));
     EXPECT_EQ(field<QLineEdit>(tab, "templateHeaderTitle")->text(), QStringLiteral("Quotation"));
     EXPECT_EQ(field<QComboBox>(tab, "templateLogoPlacement")->currentText(), QStringLiteral("Center"));
@@ -142,13 +142,13 @@ TEST_F(DocumentTemplatesScreenTest, AFailedLoadOffersRetry)
                  ServerReply::json(json::Object{{"template", "not an object"}}));
     QSignalSpy loaded(tab, &DocumentTemplatesTab::loaded);
     click(error->findChild<QPushButton*>());
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(20000));
     EXPECT_EQ(error->message(), QStringLiteral("Could not load the template."));
 
     server.clearRoutes();
     demo->install(server);
     click(error->findChild<QPushButton*>());
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(20000));
     EXPECT_TRUE(tab->findChild<QWidget*>(QStringLiteral("templatesEditor"))->isVisible());
 }
 

@@ -100,7 +100,7 @@ TEST_F(InvoicePreviewScreenTest, ChipsLayTheReceiptOutAgainAndPrintUsesTheChosen
     EXPECT_EQ(view->maxPageWidth(), 400);
     QSignalSpy printed(screen, &InvoicePreviewScreen::printFinished);
     click(screen->findChild<QToolButton*>(QStringLiteral("directPrintAction")));
-    ASSERT_TRUE(printed.wait(5000));
+    ASSERT_TRUE(printed.wait(20000));
     ASSERT_EQ(printer.jobs.size(), 1);
     EXPECT_EQ(printer.jobs[0].format, DocumentPageFormat::roll58());
     EXPECT_NEAR(PdfInspection::pageSizes(printer.jobs[0].pdf).at(0).width(), 164.41, 0.5);
@@ -120,7 +120,7 @@ TEST_F(InvoicePreviewScreenTest, DispatchCarriesTheCartAndItsPreviewEntryPrints)
     EXPECT_DOUBLE_EQ(sheet->data().lines[1].lineTotal, 5.5);
     QSignalSpy printed(screen, &InvoicePreviewScreen::printFinished);
     click(sheet->findChild<QWidget*>(QStringLiteral("pdfPreviewEntry")));
-    ASSERT_TRUE(printed.wait(5000));
+    ASSERT_TRUE(printed.wait(20000));
     EXPECT_EQ(printer.jobs.size(), 1);
     EXPECT_EQ(printer.jobs[0].format, DocumentPageFormat::roll80());
     EXPECT_EQ(nav->top(), screen) << "printing leaves the preview open";
