@@ -10,6 +10,7 @@
 #include "features/auth/screens/LoginScreen.h"
 #include "features/settings/screens/ServerAddressScreen.h"
 #include "features/stores/screens/StoreManagementScreen.h"
+#include "features/documents/screens/DocumentTemplatesScreen.h"
 #include "features/inventory/screens/InventoryScreen.h"
 #include "features/cash_register/screens/CashRegisterScreen.h"
 
@@ -79,6 +80,7 @@ void MerkaPosApp::defineRoutes()
         AppRouter::define(QString::fromLatin1(name), [](const RouteSettings&) { return new ServerAddressScreen; });
     AppRouter::define(QStringLiteral("settings/store/branches"),
                       [](const RouteSettings&) { return new StoreManagementScreen; });
+    AppRouter::define(QStringLiteral("settings/store/templates"), [](const RouteSettings&) { return new DocumentTemplatesScreen; });
     // The product list, filtered by the arguments' "filter" ("low_stock") when they are a map.
     for (const char* name : {"inventory", "products", "product", "stock"}) {
         AppRouter::define(QLatin1String(name), [](const RouteSettings& settings) {

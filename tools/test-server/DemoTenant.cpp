@@ -73,6 +73,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installRegistrationRoutes(server);
     installStaffRoutes(server);
     installViewRoutes(server);
+    installDocumentsRoutes(server);
     installInventoryRoutes(server);
     installRegisterRoutes(server);
     installAttendanceRoutes(server);

@@ -107,6 +107,8 @@ private:
     // server pages ("/api/tenant/views/<name>", from tools/test-server/views), the sample page's form echo,
     // customer notes and the report requests
     void installViewRoutes(MerkaTestServer& server);
+    // document PDFs, dispatch channels and sending, invoice and quotation templates, the preview page
+    void installDocumentsRoutes(MerkaTestServer& server);
     // the catalog lists (brands, categories, units, suppliers) and the product image generator
     void installInventoryRoutes(MerkaTestServer& server);
     QHash<QString, ListMode> listModes_;

@@ -401,9 +401,13 @@ QCoro::Task<QByteArray> ApiClient::download(Request r)
     } else {
         url = QUrl(r.path, QUrl::TolerantMode);
     }
+    // Another origin was sent no token, so its 401 says nothing about the session here.
+    const bool foreign = !sameOrigin(url, QUrl(p.serverAddress));
     const Response response = co_await send(std::move(r), std::move(p), std::move(url));
     if (response.status && *response.status < 300)
         co_return response.body;
+    if (foreign && response.status == 401)
+        throw ApiException(statusFailure(401), 401);
     throwTransportFailure(response);
 }
 

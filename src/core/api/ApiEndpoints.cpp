@@ -55,3 +55,14 @@ QString ApiEndpoints::userPermissions(const QString& id) { return QStringLiteral
 QString ApiEndpoints::userResendInvite(const QString& id) { return QStringLiteral("/users/") + segment(id) + QStringLiteral("/resend-invite"); }
 QString ApiEndpoints::userToggleStatus(const QString& id) { return QStringLiteral("/users/") + segment(id) + QStringLiteral("/toggle-status"); }
 QString ApiEndpoints::deviceRevoke(const QString& id) { return QStringLiteral("/devices/") + segment(id) + QStringLiteral("/revoke"); }
+
+QString ApiEndpoints::checkedId(const QString& id)
+{
+    if (id.isEmpty() || id == u"." || id == u"..")
+        throw ApiException(QStringLiteral("This record has no usable id: \"%1\".").arg(id));
+    return id;
+}
+
+QString ApiEndpoints::repairIntakeSheet(const QString& id) { return QStringLiteral("/api/tenant/repair/tickets/") + segment(checkedId(id)) + QStringLiteral("/intake-sheet"); }
+QString ApiEndpoints::documentDispatchOptions(const QString& type, const QString& id) { return QStringLiteral("/api/v1/documents/") + segment(checkedId(type)) + u'/' + segment(checkedId(id)) + QStringLiteral("/dispatch-options"); }
+QString ApiEndpoints::documentPreviewModal(const QString& type, const QString& id) { return QStringLiteral("/api/v1/tenant/documents/") + segment(checkedId(type)) + u'/' + segment(checkedId(id)) + QStringLiteral("/preview-modal"); }

@@ -27,6 +27,11 @@ bool UrlLauncher::canOpen(const QUrl& url) const
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel"))
         return !url.path().isEmpty();
+    // A message with no recipient yet is still a message: the app asks for one.
+    if (scheme == QLatin1String("sms"))
+        return !url.path().isEmpty() || url.hasQuery();
+    if (scheme == QLatin1String("whatsapp"))
+        return url.host() == QLatin1String("send");
     return isWebAddress(url);
 }
 

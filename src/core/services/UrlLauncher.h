@@ -18,7 +18,8 @@ public:
     // Replaces the launcher (null restores the desktop one). The caller keeps ownership.
     static void setCurrent(UrlLauncher* launcher);
 
-    // Whether the address has a scheme the client opens at all: http, https, mailto and tel.
+    // Whether the address has a scheme the client opens at all: http, https, mailto, tel, sms and the
+    // WhatsApp app's "whatsapp://send".
     virtual bool canOpen(const QUrl& url) const;
     // Hands the address to the system, as an external application. False when nothing took it.
     virtual bool open(const QUrl& url) = 0;

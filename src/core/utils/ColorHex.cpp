@@ -28,3 +28,15 @@ QString toHexColor(const QColor& colour)
     const QRgb argb = colour.rgba();
     return QStringLiteral("#%1").arg(argb & 0xFFFFFFu, 6, 16, QChar(u'0')).toUpper();
 }
+
+bool isHashRgbHex(const QString& text)
+{
+    if (text.size() != 7 || text.front() != u'#')
+        return false;
+    for (qsizetype i = 1; i < 7; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')))
+            return false;
+    }
+    return true;
+}

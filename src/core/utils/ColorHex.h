@@ -12,3 +12,6 @@ std::optional<QColor> parseHexColor(const QString& text);
 
 // "#RRGGBB" in upper case; the alpha is dropped, so a translucent colour comes back opaque when read again.
 QString toHexColor(const QColor& colour);
+
+// Exactly "#" and six hexadecimal digits, either case, nothing around them.
+bool isHashRgbHex(const QString& text);

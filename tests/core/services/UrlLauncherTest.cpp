@@ -37,5 +37,10 @@ TEST(UrlLauncherTest, CanOpenTheSchemesTheClientBuildsItself)
     EXPECT_TRUE(launcher.canOpen(QUrl(QStringLiteral("https://wa.me/15550100?text=hi"))));
     EXPECT_FALSE(launcher.canOpen(QUrl(QStringLiteral("tel:"))));
     EXPECT_FALSE(launcher.canOpen(QUrl(QStringLiteral("file:///tmp/x"))));
-    EXPECT_FALSE(launcher.canOpen(QUrl(QStringLiteral("sms:123"))));
+    EXPECT_TRUE(launcher.canOpen(QUrl(QStringLiteral("sms:+123?body=Hi"))));
+    EXPECT_TRUE(launcher.canOpen(QUrl(QStringLiteral("sms:?body=Hi"))));
+    EXPECT_TRUE(launcher.canOpen(QUrl(QStringLiteral("whatsapp://send?phone=1234&text=Hi"))));
+    EXPECT_FALSE(launcher.canOpen(QUrl(QStringLiteral("whatsapp://call?phone=1234"))));
+    EXPECT_FALSE(launcher.canOpen(QUrl(QStringLiteral("sms:"))));
+    EXPECT_FALSE(launcher.canOpen(QUrl(QStringLiteral("market://details?id=x"))));
 }
