@@ -71,6 +71,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installBootstrapRoutes(server);
     installStoresRoutes(server);
     installRegistrationRoutes(server);
+    installChatRoutes(server);
 }
 
 } // namespace testserver

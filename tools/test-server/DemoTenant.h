@@ -87,6 +87,9 @@ private:
     void installStoresRoutes(MerkaTestServer& server);
     // registration metadata, the subdomain check and "/auth/register"
     void installRegistrationRoutes(MerkaTestServer& server);
+    // staff chat: conversations, their messages (a scripted feed), sending, reactions, polishing and the
+    // announcement dismissal, and the files sent in messages
+    void installChatRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -132,6 +135,11 @@ private:
     struct SyncData;
     std::shared_ptr<SyncData> sync_;
     SyncData& syncData();
+
+    // The chat routes' own data, defined with them.
+    struct ChatData;
+    std::shared_ptr<ChatData> chat_;
+    ChatData& chatData();
 };
 
 } // namespace testserver

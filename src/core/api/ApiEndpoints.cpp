@@ -50,3 +50,6 @@ QString ApiEndpoints::userPermissions(const QString& id) { return QStringLiteral
 QString ApiEndpoints::userResendInvite(const QString& id) { return QStringLiteral("/users/") + segment(id) + QStringLiteral("/resend-invite"); }
 QString ApiEndpoints::userToggleStatus(const QString& id) { return QStringLiteral("/users/") + segment(id) + QStringLiteral("/toggle-status"); }
 QString ApiEndpoints::deviceRevoke(const QString& id) { return QStringLiteral("/devices/") + segment(id) + QStringLiteral("/revoke"); }
+QString ApiEndpoints::chatConversationMessages(qint64 conversationId) { return QStringLiteral("/chat/conversations/") + segment(conversationId) + QStringLiteral("/messages"); }
+QString ApiEndpoints::chatMessageReactions(const QString& messageId) { return QStringLiteral("/chat/messages/") + segment(messageId) + QStringLiteral("/reactions"); }
+QString ApiEndpoints::chatPromotionDismiss(qint64 promotionId) { return QStringLiteral("/chat/promotions/") + segment(promotionId) + QStringLiteral("/dismiss"); }

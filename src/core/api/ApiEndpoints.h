@@ -57,4 +57,7 @@ public:
     static QString userResendInvite(const QString& id);
     static QString userToggleStatus(const QString& id);
     static QString deviceRevoke(const QString& id);
+    static QString chatConversationMessages(qint64 conversationId);
+    static QString chatMessageReactions(const QString& messageId);
+    static QString chatPromotionDismiss(qint64 promotionId);
 };
