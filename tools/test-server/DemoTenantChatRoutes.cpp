@@ -64,37 +64,41 @@ QString dataAddress(const QByteArray& bytes, const QByteArray& mime)
            QString::fromLatin1(bytes.toBase64());
 }
 
-// Pictures drawn pixel by pixel (the demo server runs without a GUI, so without fonts).
+// Pictures drawn line by line (the demo server runs without a GUI, so without fonts); small, since they
+// travel inline with every load of the conversation.
 QImage testReceiptPicture()
 {
-    QImage image(480, 360, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(226 - y / 12, 232 - y / 14, 240 - y / 20));
-    // The paper, its printed lines and the missing logo's box.
-    for (int y = 30; y < 330; ++y)
-        for (int x = 150; x < 330; ++x)
-            image.setPixel(x, y, qRgb(252, 252, 250));
-    for (int line = 0; line < 9; ++line)
-        for (int y = 150 + line * 18; y < 156 + line * 18; ++y)
-            for (int x = 165; x < (line % 3 == 2 ? 260 : 315); ++x)
-                image.setPixel(x, y, qRgb(90, 98, 110));
-    for (int y = 50; y < 120; ++y)
-        for (int x = 195; x < 285; ++x)
-            if (y == 50 || y == 119 || x == 195 || x == 284)
-                image.setPixel(x, y, qRgb(220, 38, 38));
+    QImage image(240, 180, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const bool printedLine = y >= 75 && y < 165 && (y - 75) % 9 < 3;
+        for (int x = 0; x < image.width(); ++x) {
+            QRgb colour = qRgb(226 - y / 6, 232 - y / 7, 240 - y / 10);
+            if (x >= 75 && x < 165 && y >= 15 && y < 165) {
+                colour = qRgb(252, 252, 250);
+                if (printedLine && x >= 83 && x < 157)
+                    colour = qRgb(90, 98, 110);
+                // The box where the logo should be.
+                if (y >= 25 && y < 60 && x >= 98 && x < 142 && (y == 25 || y == 59 || x == 98 || x == 141))
+                    colour = qRgb(220, 38, 38);
+            }
+            row[x] = colour;
+        }
+    }
     return image;
 }
 
 QImage announcementBanner()
 {
-    QImage image(960, 220, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
+    QImage image(480, 110, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const double t = double(x) / image.width();
-            const double wave = 0.5 + 0.5 * std::sin(x / 60.0 + y / 40.0);
-            image.setPixel(x, y, qRgb(int(245 - 40 * t), int(158 + 40 * wave * (1 - t)), int(11 + 120 * t)));
+            const double wave = 0.5 + 0.5 * std::sin(x / 30.0 + y / 20.0);
+            row[x] = qRgb(int(245 - 40 * t), int(158 + 40 * wave * (1 - t)), int(11 + 120 * t));
         }
+    }
     return image;
 }
 
@@ -191,6 +195,7 @@ struct DemoTenant::ChatData {
     QHash<QString, File> files;             // "<key>/<name>" -> bytes
     QSet<QString> ownReactions;             // "<message id>|<emoji>" the owner reacted with
     QList<qint64> dismissedAnnouncements;   // in order, repeats included
+    json::Object announcement;
     bool seeded = false;
 
     Conversation* find(qint64 id)
@@ -306,7 +311,7 @@ void DemoTenant::installChatRoutes(MerkaTestServer& server)
         chat.conversations.push_back(std::move(direct));
     };
 
-    const auto announcement = [fileAddress] {
+    const auto makeAnnouncement = [fileAddress] {
         return json::Object{
             {"id", kAnnouncementId},
             {"title", "New: Kitchen Display System"},
@@ -317,6 +322,13 @@ void DemoTenant::installChatRoutes(MerkaTestServer& server)
             {"cta_url", json::str(QString::fromUtf8(build::platformUrl) + QStringLiteral("/features/kitchen-display"))},
             {"cta_label", "Try it free"},
         };
+    };
+    // The platform keeps announcing it whatever the client closed; drawn once.
+    const auto announcement = [this, makeAnnouncement]() -> const json::Object& {
+        ChatData& chat = chatData();
+        if (chat.announcement.empty())
+            chat.announcement = makeAnnouncement();
+        return chat.announcement;
     };
 
     server.posRoute("POST", QStringLiteral("/chat/conversations"), [this, seedOnce](RecordedRequest& request) {

@@ -23,6 +23,7 @@
 #include "features/chat/widgets/ChatAnnouncementCard.h"
 #include "features/chat/widgets/ChatAttachmentChoiceSheet.h"
 #include "features/chat/widgets/ChatAttachmentPreviewBar.h"
+#include "features/chat/widgets/ChatBubbleLayout.h"
 #include "features/chat/widgets/ChatEmojiDrawer.h"
 #include "features/chat/widgets/ChatIconButton.h"
 #include "features/chat/widgets/ChatImageStore.h"
@@ -137,6 +138,7 @@ ChatConversationScreen::ChatConversationScreen(int conversationId, QString title
     field_ = new QLineEdit(composer_);
     field_->setObjectName(QStringLiteral("chatMessageField"));
     field_->setPlaceholderText(QStringLiteral("Type message..."));
+    field_->setFont(ChatBubbleLayout::withEmoji(field_->font()));
     field_->installEventFilter(this);
     polish_ = new ChatIconButton(kSparkle, QStringLiteral("Polish with AI"), composer_);
     polish_->setObjectName(QStringLiteral("chatPolishButton"));
@@ -270,7 +272,7 @@ void ChatConversationScreen::render()
 
 void ChatConversationScreen::applyColours()
 {
-    const ChatPalette c = ChatPalette::of(this);
+    const ChatPalette c = ChatPalette::current();
     if (styled_ && c.dark == dark_)
         return;
     styled_ = true;
@@ -294,7 +296,7 @@ void ChatConversationScreen::applyColours()
 
 void ChatConversationScreen::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange && send_)
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) && send_)
         applyColours();
     QWidget::changeEvent(event);
 }
@@ -388,7 +390,7 @@ void ChatConversationScreen::setEmojiDrawerOpen(bool open)
     if (open == drawer_->isVisibleTo(this))
         return;
     drawer_->setVisible(open);
-    const ChatPalette c = ChatPalette::of(this);
+    const ChatPalette c = ChatPalette::current();
     emoji_->setGlyph(open ? kKeyboard : kEmoji, open ? c.amber : c.mutedText);
 }
 

@@ -137,7 +137,7 @@ void ChatAnnouncementCard::setAnnouncement(const std::optional<ChatAnnouncementM
 
 void ChatAnnouncementCard::applyColours()
 {
-    const ChatPalette c = ChatPalette::of(this);
+    const ChatPalette c = ChatPalette::current();
     if (styled_ && c.dark == dark_)
         return;
     styled_ = true;
@@ -152,14 +152,14 @@ void ChatAnnouncementCard::applyColours()
 
 void ChatAnnouncementCard::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange && icon_)
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) && icon_)
         applyColours();
     QFrame::changeEvent(event);
 }
 
 void ChatAnnouncementCard::paintEvent(QPaintEvent*)
 {
-    const ChatPalette c = ChatPalette::of(this);
+    const ChatPalette c = ChatPalette::current();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

@@ -31,7 +31,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const ChatPalette c = ChatPalette::of(this);
+        const ChatPalette c = ChatPalette::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (isEnabled() && underMouse()) {

@@ -84,9 +84,9 @@ void ChatAttachmentPreviewBar::setAttachment(const std::optional<ChatAttachment>
         hide();
         return;
     }
-    const QString name = attachment->fileName.value_or(QStringLiteral("Selected Attachment"));
-    name_->setText(name_->fontMetrics().elidedText(name, Qt::ElideMiddle, std::max(120, width() - 120)));
-    name_->setToolTip(name);
+    fullName_ = attachment->fileName.value_or(QStringLiteral("Selected Attachment"));
+    name_->setToolTip(fullName_);
+    elideName();
     size_->setText(ChatAttachment::formatFileSize(attachment->size));
     if (attachment->bytes.constData() != shownBytes_.constData() || !isVisible()) {
         shownBytes_ = attachment->bytes;
@@ -95,15 +95,26 @@ void ChatAttachmentPreviewBar::setAttachment(const std::optional<ChatAttachment>
         if (isImage_)
             thumb = roundedThumbnail(attachment->bytes, devicePixelRatioF());
         if (thumb.isNull())
-            thumb = MaterialIcon::pixmap(kDocument, ChatPalette::of(this).mutedText, 28);
+            thumb = MaterialIcon::pixmap(kDocument, ChatPalette::current().mutedText, 28);
         thumbnail_->setPixmap(thumb);
     }
     show();
 }
 
+void ChatAttachmentPreviewBar::elideName()
+{
+    name_->setText(name_->fontMetrics().elidedText(fullName_, Qt::ElideMiddle, std::max(60, width() - 120)));
+}
+
+void ChatAttachmentPreviewBar::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    elideName();
+}
+
 void ChatAttachmentPreviewBar::applyColours()
 {
-    const ChatPalette c = ChatPalette::of(this);
+    const ChatPalette c = ChatPalette::current();
     if (styled_ && c.dark == dark_)
         return;
     styled_ = true;
@@ -118,7 +129,7 @@ void ChatAttachmentPreviewBar::applyColours()
 
 void ChatAttachmentPreviewBar::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange && clear_)
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) && clear_)
         applyColours();
     QFrame::changeEvent(event);
 }

@@ -22,14 +22,17 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyColours();
+    void elideName();
 
     QLabel* thumbnail_ = nullptr;
     QLabel* name_ = nullptr;
     QLabel* size_ = nullptr;
     QToolButton* clear_ = nullptr;
+    QString fullName_;
     QByteArray shownBytes_;
     bool isImage_ = false;
     bool styled_ = false;

@@ -72,7 +72,7 @@ void ChatBubbleDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
         return;
     const ChatMessageModel& m = model->at(index.row());
     const ChatBubbleLayout l = layoutFor(index);
-    const ChatPalette c = ChatPalette::of(ChatPalette::isDark(option.palette));
+    const ChatPalette c = ChatPalette::current();
     const bool support = !l.own && m.isPlatformSupport();
 
     p->save();

@@ -1,17 +1,20 @@
 #include "features/chat/widgets/ChatBubbleLayout.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 
 #include <algorithm>
 
 namespace {
 
+const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
+
 QFont sized(int pixels, QFont::Weight weight = QFont::Normal)
 {
     QFont f;
     f.setPixelSize(pixels);
     f.setWeight(weight);
-    return f;
+    return ChatBubbleLayout::withEmoji(f);
 }
 
 constexpr int kPictureWidth = 260;
@@ -21,11 +24,29 @@ constexpr int kChipPadding = 8;
 
 } // namespace
 
+QFont ChatBubbleLayout::withEmoji(QFont font)
+{
+    // The family that really draws the text, not an alias such as "Sans Serif" that a family list skips
+    // (the emoji family, which also has spaces and digits, would then draw them).
+    const QString text = QFontInfo(font).family();
+    if (text != kEmojiFamily)
+        font.setFamilies({text, kEmojiFamily});
+    return font;
+}
+
+QFont ChatBubbleLayout::emojiFont(int pixelSize)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    font.setFamilies({kEmojiFamily, QFontInfo(font).family()});
+    return font;
+}
+
 QFont ChatBubbleLayout::senderFont() { return sized(10, QFont::Bold); }
 QFont ChatBubbleLayout::textFont() { return sized(13); }
 QFont ChatBubbleLayout::timeFont() { return sized(9); }
 QFont ChatBubbleLayout::tileFont() { return sized(13, QFont::DemiBold); }
-QFont ChatBubbleLayout::chipFont() { return sized(13); }
+QFont ChatBubbleLayout::chipFont() { return emojiFont(13); }
 QFont ChatBubbleLayout::chipCountFont() { return sized(12, QFont::Bold); }
 int ChatBubbleLayout::textFlags() { return Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop; }
 

@@ -42,6 +42,12 @@ struct ChatBubbleLayout {
 
     static ChatBubbleLayout compute(const ChatMessageModel& message, bool own, int rowWidth);
 
+    // Emoji in colour: `font` with the colour emoji family tried before the system's own fallback, which
+    // would otherwise draw some of them (👍, ❤) as black outlines from a text font. For emoji alone the
+    // emoji family comes first, so that even symbols a text font also has (⭐, ❤) come in colour.
+    static QFont withEmoji(QFont font);
+    static QFont emojiFont(int pixelSize);
+
     static QFont senderFont();
     static QFont textFont();
     static QFont timeFont();

@@ -2,6 +2,7 @@
 
 #include "core/widgets/MaterialIcon.h"
 #include "features/chat/ChatEmojiTabs.h"
+#include "features/chat/widgets/ChatBubbleLayout.h"
 #include "features/chat/widgets/ChatPalette.h"
 
 #include <QButtonGroup>
@@ -36,6 +37,7 @@ ChatEmojiDrawer::ChatEmojiDrawer(QWidget* parent) : QFrame(parent)
     for (const ChatEmojiTabs::Tab& tab : ChatEmojiTabs::tabs()) {
         auto* chip = new QPushButton(tab.icon + QStringLiteral(" ") + tab.label, strip);
         chip->setObjectName(QStringLiteral("chatEmojiTab_") + tab.key);
+        chip->setFont(ChatBubbleLayout::withEmoji(chip->font()));
         chip->setCheckable(true);
         // The field keeps its selection (and focus) while emojis are picked.
         chip->setFocusPolicy(Qt::NoFocus);
@@ -76,9 +78,7 @@ ChatEmojiDrawer::ChatEmojiDrawer(QWidget* parent) : QFrame(parent)
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->setFocusPolicy(Qt::NoFocus);
     grid_->setFrameShape(QFrame::NoFrame);
-    QFont emojiFont = grid_->font();
-    emojiFont.setPixelSize(26);
-    grid_->setFont(emojiFont);
+    grid_->setFont(ChatBubbleLayout::emojiFont(26));
     connect(grid_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         Q_EMIT emojiPicked(item->text());
     });
@@ -104,7 +104,7 @@ void ChatEmojiDrawer::selectTab(const QString& key)
 
 void ChatEmojiDrawer::applyColours()
 {
-    const ChatPalette c = ChatPalette::of(this);
+    const ChatPalette c = ChatPalette::current();
     // Setting a style sheet can change the palette again: only a change of brightness restyles.
     if (styled_ && c.dark == dark_)
         return;
@@ -126,7 +126,7 @@ void ChatEmojiDrawer::applyColours()
 
 void ChatEmojiDrawer::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange && grid_)
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) && grid_)
         applyColours();
     QFrame::changeEvent(event);
 }

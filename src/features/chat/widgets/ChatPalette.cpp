@@ -2,8 +2,8 @@
 
 #include "core/config/AppTheme.h"
 
+#include <QApplication>
 #include <QPalette>
-#include <QWidget>
 
 ChatPalette ChatPalette::of(bool dark)
 {
@@ -63,7 +63,12 @@ bool ChatPalette::isDark(const QPalette& palette)
     return AppTheme::estimateBrightness(palette.color(QPalette::Window)) == Brightness::dark;
 }
 
-ChatPalette ChatPalette::of(const QWidget* widget) { return of(widget && isDark(widget->palette())); }
+ChatPalette ChatPalette::current()
+{
+    // The application's palette, not the widget's: the chat's own style sheets change the palettes of its
+    // widgets (a transparent background reads as dark), and must not decide the brightness they follow.
+    return of(isDark(QApplication::palette()));
+}
 
 QString ChatPalette::css(const QColor& colour)
 {

@@ -1,12 +1,11 @@
 #pragma once
 // The colours of the staff chat in the light and the dark appearance. The chat follows the brightness of
-// the palette it is shown with, so it changes with the application's theme.
+// the application's palette, so it changes with the application's theme.
 
 #include <QColor>
 #include <QString>
 
 class QPalette;
-class QWidget;
 
 struct ChatPalette {
     bool dark = false;
@@ -40,7 +39,8 @@ struct ChatPalette {
 
     static ChatPalette of(bool dark);
     static bool isDark(const QPalette& palette);
-    static ChatPalette of(const QWidget* widget);
+    // The colours for the application's current theme.
+    static ChatPalette current();
     // A colour for a style sheet, alpha included ("rgba(16, 185, 129, 0.5)").
     static QString css(const QColor& colour);
 };

@@ -18,7 +18,7 @@ constexpr char16_t kDownload = 0xf090;
 ChatPdfSheet::ChatPdfSheet(const std::optional<QString>& name, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("chatPdfSheet"));
-    const ChatPalette c = ChatPalette::of(this);
+    const ChatPalette c = ChatPalette::current();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 8, 24, 24);
     layout->setSpacing(12);

@@ -2,6 +2,7 @@
 
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "features/chat/ChatEmojiTabs.h"
+#include "features/chat/widgets/ChatBubbleLayout.h"
 #include "features/chat/widgets/ChatPalette.h"
 
 #include <QHBoxLayout>
@@ -23,9 +24,7 @@ ChatReactionPicker::ChatReactionPicker(QWidget* parent) : QWidget(parent)
         button->setAutoRaise(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumSize(48, 48);
-        QFont f = button->font();
-        f.setPixelSize(26);
-        button->setFont(f);
+        button->setFont(ChatBubbleLayout::emojiFont(26));
         connect(button, &QToolButton::clicked, this,
                 [this, emoji = reactions[i]] { AdaptiveSheetHost::close(this, emoji); });
         row->addWidget(button, 1, Qt::AlignCenter);
@@ -34,7 +33,7 @@ ChatReactionPicker::ChatReactionPicker(QWidget* parent) : QWidget(parent)
 
 void ChatReactionPicker::paintEvent(QPaintEvent*)
 {
-    const ChatPalette c = ChatPalette::of(this);
+    const ChatPalette c = ChatPalette::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = QRectF(rect()).adjusted(16, 4, -16, -4);

@@ -1,6 +1,7 @@
 #include "features/chat/widgets/ChatSuggestionChips.h"
 
 #include "core/widgets/MaterialIcon.h"
+#include "features/chat/widgets/ChatBubbleLayout.h"
 #include "features/chat/widgets/ChatPalette.h"
 
 #include <QEvent>
@@ -40,12 +41,13 @@ void ChatSuggestionChips::setSuggestions(const QStringList& suggestions)
         delete item->widget();
         delete item;
     }
-    const ChatPalette c = ChatPalette::of(this);
+    const ChatPalette c = ChatPalette::current();
     for (int i = 0; i < shown_.size(); ++i) {
         auto* chip = new QPushButton(shown_[i], strip_);
         chip->setObjectName(QStringLiteral("chatSuggestion_%1").arg(i));
         chip->setIcon(MaterialIcon::icon(kSparkle, c.accent, 14));
         chip->setCursor(Qt::PointingHandCursor);
+        chip->setFont(ChatBubbleLayout::withEmoji(chip->font()));
         connect(chip, &QPushButton::clicked, this, [this, text = shown_[i]] { Q_EMIT suggestionPicked(text); });
         row_->insertWidget(i, chip);
     }
@@ -54,7 +56,7 @@ void ChatSuggestionChips::setSuggestions(const QStringList& suggestions)
 
 void ChatSuggestionChips::applyColours()
 {
-    const ChatPalette c = ChatPalette::of(this);
+    const ChatPalette c = ChatPalette::current();
     if (styled_ && c.dark == dark_)
         return;
     styled_ = true;
@@ -72,7 +74,7 @@ void ChatSuggestionChips::applyColours()
 
 void ChatSuggestionChips::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange && strip_)
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) && strip_)
         applyColours();
     QScrollArea::changeEvent(event);
 }

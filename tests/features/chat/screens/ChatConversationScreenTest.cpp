@@ -240,7 +240,7 @@ TEST_F(ChatConversationScreenTest, APdfOpensInTheBrowserOrIsSavedWhereTheUserPic
     QPushButton* openButton = nullptr;
     ASSERT_TRUE(eventually([&] { return (openButton = shown<QPushButton>("chatPdfOpen")) != nullptr; }));
     click(openButton);
-    ASSERT_EQ(launcher.opened.size(), 1);
+    ASSERT_TRUE(eventually([&] { return launcher.opened.size() == 1; }));
     EXPECT_EQ(launcher.opened[0].toString(), *rows.at(pdfRow).attachmentUrl);
 
     QTemporaryDir dir;

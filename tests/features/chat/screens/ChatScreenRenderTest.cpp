@@ -2,11 +2,14 @@
 
 #include "core/config/AppTheme.h"
 #include "features/chat/ChatAttachment.h"
+#include "features/chat/widgets/ChatBubbleLayout.h"
 #include "features/chat/widgets/ChatEmojiDrawer.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
+#include <QPainter>
 #include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -46,12 +49,16 @@ protected:
         const QColor primary(QRgb(0xFF7CC518));
         const AppTheme t = dark ? AppTheme::dark(std::nullopt, std::nullopt, std::nullopt, AppPageTransition::slide, primary)
                                 : AppTheme::light(std::nullopt, std::nullopt, std::nullopt, AppPageTransition::slide, primary);
+        // The shared sheets and title bar read the theme holder; the chat reads the applied palette.
+        ThemeProvider::setCurrent(theme.get());
+        theme->setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
         qApp->setPalette(t.palette());
         qApp->setStyleSheet(t.styleSheet());
     }
 
     void TearDown() override
     {
+        ThemeProvider::setCurrent(nullptr);
         qApp->setStyleSheet(QString());
         qApp->setPalette(QPalette());
         ChatScreenFixture::TearDown();
@@ -113,7 +120,14 @@ protected:
         const QDir out(QDir::temp().filePath(QStringLiteral("issue-19-shots")));
         QDir().mkpath(out.path());
         const QString file = out.filePath(name + QStringLiteral(".png"));
-        EXPECT_TRUE(window->grab().toImage().save(file)) << file.toStdString();
+        // Sheets, dialogs and the viewer are windows of their own over the window: drawn on top of it.
+        QImage shot = window->grab().toImage();
+        QPainter painter(&shot);
+        for (QDialog* dialog : window->findChildren<QDialog*>())
+            if (dialog->isVisible())
+                painter.drawPixmap(dialog->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), dialog->grab());
+        painter.end();
+        EXPECT_TRUE(shot.save(file)) << file.toStdString();
     }
 };
 
@@ -137,13 +151,16 @@ TEST_F(ChatScreenRenderTest, EveryBubbleKindReactionsAndTheAnnouncementAtBothSiz
             const QString tag = QStringLiteral("%1x%2-%3").arg(size.w).arg(size.h).arg(dark ? "dark" : "light");
             shoot(QStringLiteral("conversation-") + tag);
 
-            // The bubbles stay within the list and the own ones sit on the right.
+            // Bubbles are at most three quarters of the list wide; own ones rest on its right edge, the others
+            // on its left.
             const QRect viewport = list()->viewport()->rect();
             for (int row = 0; row < list()->model()->rowCount(); ++row) {
                 const QRect bubble = list()->bubbleRect(row);
                 EXPECT_LE(bubble.width(), viewport.width() * 3 / 4 + 1) << row;
-                const bool own = screen->provider()->messages()->isOwn(row);
-                EXPECT_EQ(bubble.right() > viewport.center().x(), own) << row;
+                if (screen->provider()->messages()->isOwn(row))
+                    EXPECT_EQ(bubble.right() + 1, viewport.width() - ChatBubbleLayout::sideMargin) << row;
+                else
+                    EXPECT_EQ(bubble.left(), ChatBubbleLayout::sideMargin) << row;
             }
 
             // The composer at work: a chosen file, the emoji drawer, a typed text.
