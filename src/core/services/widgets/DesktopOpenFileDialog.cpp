@@ -1,9 +1,9 @@
 #include "core/services/widgets/DesktopOpenFileDialog.h"
 
+#include "core/services/widgets/FileDialogChoice.h"
+
 #include <QApplication>
-#include <QCoroSignal>
 #include <QFileDialog>
-#include <QPointer>
 
 QString DesktopOpenFileDialog::nameFilter(const QStringList& extensions)
 {
@@ -17,18 +17,10 @@ QString DesktopOpenFileDialog::nameFilter(const QStringList& extensions)
 
 QCoro::Task<std::optional<QString>> DesktopOpenFileDialog::choosePath(QString title, QStringList extensions)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow(), title);
+    auto* dialog = new QFileDialog(QApplication::activeWindow(), title);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     if (!extensions.isEmpty())
         dialog->setNameFilter(nameFilter(extensions));
-    dialog->open();
-    const std::optional<int> result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
-        co_return std::nullopt;
-    std::optional<QString> path;
-    if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-        path = dialog->selectedFiles().constFirst();
-    dialog->deleteLater();
-    co_return path;
+    co_return co_await FileDialogChoice::run(dialog);
 }

@@ -273,10 +273,8 @@ void ChatConversationScreen::render()
 void ChatConversationScreen::applyColours()
 {
     const ChatPalette c = ChatPalette::current();
-    if (styled_ && c.dark == dark_)
+    if (!style_.needsRestyle(c))
         return;
-    styled_ = true;
-    dark_ = c.dark;
     setStyleSheet(QStringLiteral(
                       "QWidget#chatMessageArea { background-color: %1; }"
                       "QStackedWidget#chatMessageStack, QStackedWidget#chatMessageStack > QWidget { background: transparent; }"

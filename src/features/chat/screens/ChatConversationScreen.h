@@ -7,6 +7,8 @@
 // Pushed as a page by the "open_chat" action; it returns no result. Attachments and links leave the client
 // only as http(s) addresses through the link launcher; files are saved where the user picks, never run.
 
+#include "features/chat/widgets/ChatStyleState.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <qcorotask.h>
@@ -89,8 +91,7 @@ private:
     ChatConversationProvider* provider_ = nullptr;
     ChatImageStore* images_ = nullptr;
     bool started_ = false;
-    bool styled_ = false;
-    bool dark_ = false;
+    ChatStyleState style_;
 
     PageTitleBar* titleBar_ = nullptr;
     ChatAnnouncementCard* card_ = nullptr;

@@ -138,10 +138,8 @@ void ChatAnnouncementCard::setAnnouncement(const std::optional<ChatAnnouncementM
 void ChatAnnouncementCard::applyColours()
 {
     const ChatPalette c = ChatPalette::current();
-    if (styled_ && c.dark == dark_)
+    if (!style_.needsRestyle(c))
         return;
-    styled_ = true;
-    dark_ = c.dark;
     icon_->setPixmap(MaterialIcon::pixmap(kCampaign, c.amber, 20));
     close_->setIcon(MaterialIcon::icon(kClose, c.mutedText, 16));
     title_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ChatPalette::css(c.text)));

@@ -3,6 +3,7 @@
 // banner picture, the text, and buttons for the PDF brochure and the call to action.
 
 #include "features/chat/ChatAnnouncementModel.h"
+#include "features/chat/widgets/ChatStyleState.h"
 
 #include <QFrame>
 
@@ -44,6 +45,5 @@ private:
     QWidget* buttons_ = nullptr;
     QPushButton* pdf_ = nullptr;
     QPushButton* cta_ = nullptr;
-    bool styled_ = false;
-    bool dark_ = false;
+    ChatStyleState style_;
 };

@@ -103,6 +103,7 @@ ChatAttachmentChoiceSheet::ChatAttachmentChoiceSheet(bool cameraAvailable, QWidg
         const QString value = QString::fromLatin1(choice.value);
         row->setObjectName(QStringLiteral("chatAttach_") + value);
         row->setAccessibleName(choice.title);
+        row->setAccessibleDescription(choice.subtitle);
         if (value == QLatin1String("camera"))
             row->setEnabled(cameraAvailable);
         connect(row, &QAbstractButton::clicked, this, [this, value] { AdaptiveSheetHost::close(this, value); });

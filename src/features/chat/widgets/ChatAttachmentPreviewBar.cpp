@@ -115,10 +115,8 @@ void ChatAttachmentPreviewBar::resizeEvent(QResizeEvent* event)
 void ChatAttachmentPreviewBar::applyColours()
 {
     const ChatPalette c = ChatPalette::current();
-    if (styled_ && c.dark == dark_)
+    if (!style_.needsRestyle(c))
         return;
-    styled_ = true;
-    dark_ = c.dark;
     setStyleSheet(QStringLiteral("QFrame#chatAttachmentPreview { background-color: %1; border-top: 1px solid %2; }"
                                  "QFrame#chatAttachmentPreview QLabel { background: transparent; color: %3; }"
                                  "QLabel#chatAttachmentSize { color: %4; }")

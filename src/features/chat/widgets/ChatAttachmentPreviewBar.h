@@ -3,6 +3,7 @@
 // its size, and a button that forgets the choice.
 
 #include "features/chat/ChatAttachment.h"
+#include "features/chat/widgets/ChatStyleState.h"
 
 #include <QFrame>
 
@@ -35,6 +36,5 @@ private:
     QString fullName_;
     QByteArray shownBytes_;
     bool isImage_ = false;
-    bool styled_ = false;
-    bool dark_ = false;
+    ChatStyleState style_;
 };

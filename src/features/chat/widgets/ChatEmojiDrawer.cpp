@@ -105,11 +105,8 @@ void ChatEmojiDrawer::selectTab(const QString& key)
 void ChatEmojiDrawer::applyColours()
 {
     const ChatPalette c = ChatPalette::current();
-    // Setting a style sheet can change the palette again: only a change of brightness restyles.
-    if (styled_ && c.dark == dark_)
+    if (!style_.needsRestyle(c))
         return;
-    styled_ = true;
-    dark_ = c.dark;
     setStyleSheet(QStringLiteral(
                       "QFrame#chatEmojiDrawer { background-color: %1; border-top: 1px solid %2; }"
                       "QFrame#chatEmojiDrawer QPushButton { background-color: %3; color: %4; border: 1px solid %2; "

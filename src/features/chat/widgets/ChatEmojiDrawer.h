@@ -2,6 +2,8 @@
 // The emoji drawer at the foot of the conversation: the four tabs as chips with a close button, and below
 // them the selected tab's emojis in a grid. A picked emoji goes into the text; the drawer stays open.
 
+#include "features/chat/widgets/ChatStyleState.h"
+
 #include <QFrame>
 
 class QButtonGroup;
@@ -29,8 +31,7 @@ private:
     void applyColours();
 
     QString selected_ = QStringLiteral("quick");
-    bool styled_ = false;
-    bool dark_ = false;
+    ChatStyleState style_;
     QButtonGroup* tabs_ = nullptr;
     QListWidget* grid_ = nullptr;
 };

@@ -57,10 +57,8 @@ void ChatSuggestionChips::setSuggestions(const QStringList& suggestions)
 void ChatSuggestionChips::applyColours()
 {
     const ChatPalette c = ChatPalette::current();
-    if (styled_ && c.dark == dark_)
+    if (!style_.needsRestyle(c))
         return;
-    styled_ = true;
-    dark_ = c.dark;
     setStyleSheet(QStringLiteral("QScrollArea#chatSuggestions, QWidget#chatSuggestionStrip { background: transparent; }"
                                  "QWidget#chatSuggestionStrip QPushButton { background-color: %1; color: %2; "
                                  "border: 1px solid %3; border-radius: 15px; min-height: 28px; max-height: 30px; "

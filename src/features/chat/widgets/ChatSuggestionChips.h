@@ -2,6 +2,8 @@
 // The server's ready replies above the input: a row of chips that scrolls sideways. A chip puts its text
 // in the field in place of whatever was typed; nothing is sent.
 
+#include "features/chat/widgets/ChatStyleState.h"
+
 #include <QScrollArea>
 #include <QStringList>
 
@@ -30,6 +32,5 @@ private:
     QWidget* strip_ = nullptr;
     QHBoxLayout* row_ = nullptr;
     QStringList shown_;
-    bool styled_ = false;
-    bool dark_ = false;
+    ChatStyleState style_;
 };

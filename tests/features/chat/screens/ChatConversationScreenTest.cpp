@@ -3,6 +3,7 @@
 #include "core/widgets/ImageTestLoader.h"
 #include "features/chat/ChatAttachment.h"
 #include "features/chat/widgets/ChatAnnouncementCard.h"
+#include "features/chat/widgets/ChatAttachmentChoiceSheet.h"
 #include "features/chat/widgets/ChatBubbleDelegate.h"
 #include "features/chat/widgets/ChatEmojiDrawer.h"
 #include "features/chat/widgets/ChatImageStore.h"
@@ -97,12 +98,7 @@ TEST_F(ChatConversationScreenTest, ASessionSendsTextAndAPictureReactsDismissesTh
 
     // A reaction from the picker of the first bubble (a long press), then a tap on its chip takes it back.
     const QString firstId = screen->provider()->messages()->at(0).id;
-    list()->scrollToTop();
-    QTest::qWait(10);
-    const QPoint onBubble = list()->bubbleRect(0).center();
-    QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, onBubble);
-    QTest::qWait(ChatMessageListView::longPressMs + 100);
-    QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, onBubble);
+    longPressFirstBubble();
     QWidget* heart = nullptr;
     ASSERT_TRUE(eventually([&] { return (heart = shown("chatReaction_1")) != nullptr; }));
     click(heart);
@@ -154,6 +150,31 @@ TEST_F(ChatConversationScreenTest, TenMegabytesGoOutAsTheAttachmentPartAndOneByt
     click(find("chatSendButton"));
     QTest::qWait(50);
     EXPECT_EQ(posts(QStringLiteral("/chat/messages")), 1u);
+}
+
+TEST_F(ChatConversationScreenTest, WithoutACameraTheChoiceSaysSoAndATakenPhotoBecomesAPictureAttachment)
+{
+    open();
+    click(find("chatAttachButton"));
+    QWidget* row = nullptr;
+    ASSERT_TRUE(eventually([&] { return (row = shown("chatAttach_camera")) != nullptr; }));
+    EXPECT_FALSE(row->isEnabled());
+    EXPECT_EQ(row->accessibleDescription(), ChatAttachmentChoiceSheet::noCameraText());
+    click(row);
+    QTest::keyClick(row->window(), Qt::Key_Escape);
+    ASSERT_TRUE(eventually([&] { return shown("chatAttachmentChoices") == nullptr; }));
+    EXPECT_EQ(camera.captures, 0);
+
+    camera.available = true;
+    camera.photo = QImage(2600, 400, QImage::Format_RGB32);
+    camera.photo->fill(Qt::darkBlue);
+    attach("camera", std::nullopt);
+    ASSERT_TRUE(eventually([&] { return previewShown(); }));
+    EXPECT_EQ(camera.captures, 1);
+    EXPECT_TRUE(find<QLabel>("chatAttachmentName")->text().startsWith(QStringLiteral("photo_")));
+    const ChatConversationScreen* screen = find<ChatConversationScreen>("chatConversationScreen");
+    EXPECT_TRUE(screen->provider()->attachment()->isImage());
+    EXPECT_TRUE(files.titles.isEmpty());
 }
 
 TEST_F(ChatConversationScreenTest, AFailedSendKeepsTheTextAndTheAttachmentAndTheRetrySendsThemOnce)

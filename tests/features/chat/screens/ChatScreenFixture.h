@@ -128,6 +128,17 @@ protected:
         QTest::mouseClick(list()->viewport(), button, {}, where.center());
     }
 
+    // Presses on the first bubble and holds, as for the reaction picker.
+    void longPressFirstBubble()
+    {
+        list()->scrollToTop();
+        QTest::qWait(10);
+        const QPoint onBubble = list()->bubbleRect(0).center();
+        QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, onBubble);
+        QTest::qWait(ChatMessageListView::longPressMs + 100);
+        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, onBubble);
+    }
+
     // Brings a row into view and clicks its attachment.
     void clickAttachment(int row)
     {

@@ -204,12 +204,7 @@ TEST_F(ChatScreenRenderTest, TheSheetsAndTheViewerInBothThemes)
         QTest::keyClick(shown("chatImageViewer"), Qt::Key_Escape);
         ASSERT_TRUE(eventually([&] { return shown("chatImageViewer") == nullptr; }));
 
-        list()->scrollToTop();
-        QTest::qWait(10);
-        const QPoint onBubble = list()->bubbleRect(0).center();
-        QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, onBubble);
-        QTest::qWait(ChatMessageListView::longPressMs + 100);
-        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, onBubble);
+        longPressFirstBubble();
         ASSERT_TRUE(eventually([&] { return shown("chatReactionPicker") != nullptr; }));
         shoot(QStringLiteral("reactions-") + tag);
         QTest::keyClick(shown("chatReactionPicker"), Qt::Key_Escape);
