@@ -198,6 +198,7 @@ QCoro::Task<void> AppStartup::run()
     given.navDock = navDock_.get();
     given.branding = branding_.get();
     given.sync = sync_.get();
+    given.database = database_;
     MerkaPosApp::Options rootOptions;
     rootOptions.gateTimeLimit = options_.gateTimeLimit;
     root_ = new MerkaPosApp(given, rootOptions, window_.get());

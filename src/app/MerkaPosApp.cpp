@@ -8,6 +8,8 @@
 #include "core/widgets/AppRouter.h"
 #include "features/auth/screens/AuthGate.h"
 #include "features/auth/screens/LoginScreen.h"
+#include "features/inventory/screens/InventoryScreen.h"
+#include "features/cash_register/screens/CashRegisterScreen.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -71,6 +73,13 @@ MerkaPosApp::~MerkaPosApp()
 void MerkaPosApp::defineRoutes()
 {
     AppRouter::define(QStringLiteral("login"), [](const RouteSettings&) { return new LoginScreen; });
+    // The product list, filtered by the arguments' "filter" ("low_stock") when they are a map.
+    for (const char* name : {"inventory", "products", "product", "stock"}) {
+        AppRouter::define(QLatin1String(name), [](const RouteSettings& settings) {
+            return new InventoryScreen(InventoryScreen::filterOf(settings.arguments));
+        });
+    }
+    CashRegisterScreen::defineRoute();
 }
 
 QStringList MerkaPosApp::supportedLocales(const QString& current)

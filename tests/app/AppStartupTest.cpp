@@ -15,6 +15,7 @@
 #include "features/auth/screens/AuthSplashView.h"
 #include "features/auth/screens/LoginScreen.h"
 #include "features/home/screens/DashboardScreen.h"
+#include "support/Eventually.h"
 #include "support/FakeConnectivity.h"
 #include "test-server/DemoTenant.h"
 #include "test-server/MerkaTestServer.h"
@@ -30,15 +31,6 @@ using testserver::DemoTenant;
 using testserver::ServerReply;
 
 namespace {
-
-template <typename Pred>
-bool eventually(Pred done, int ms = 8000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
-}
 
 // Start-up against the demo tenant of an in-process server, with a preferences file, an offline directory,
 // credentials and connectivity of the test's own. Each start() is a new run of the client on the same files.
@@ -117,7 +109,8 @@ protected:
 
 TEST_F(AppStartupTest, SlowServerShowsTheSplashFirstThenTheHomeScreen)
 {
-    slowSession(600);
+    // Long enough that a loaded machine is still waiting for the answer when start-up hands over the window.
+    slowSession(3000);
     AppStartup& app = start(demo.issueToken());
 
     ASSERT_NE(app.root(), nullptr);

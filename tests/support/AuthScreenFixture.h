@@ -1,4 +1,5 @@
 #pragma once
+#include "support/Eventually.h"
 #include "support/ApiTestFixture.h"
 #include "support/RecordingUrlLauncher.h"
 
@@ -73,12 +74,9 @@ protected:
     }
 
     template <typename Pred>
-    static bool eventually(Pred done, int ms = 5000)
+    static bool eventually(Pred done)
     {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QTest::qWait(10);
-        return done();
+        return ::eventually(done);
     }
 
     // The whole stack was replaced by the session gate showing the home screen.

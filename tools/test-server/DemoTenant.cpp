@@ -72,6 +72,9 @@ void DemoTenant::install(MerkaTestServer& server)
     installStoresRoutes(server);
     installRegistrationRoutes(server);
     installChatRoutes(server);
+    installInventoryRoutes(server);
+    installRegisterRoutes(server);
+    installAttendanceRoutes(server);
 }
 
 } // namespace testserver

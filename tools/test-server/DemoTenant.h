@@ -68,6 +68,19 @@ public:
     // The company created by "/auth/register" for this owner e-mail, none when there is none.
     std::optional<json::Object> registeredCompany(const QString& ownerEmail) const;
 
+    // How the catalog list routes ("/brands", "/categories", "/units", "/suppliers" and their records)
+    // answer: normally, refusing with 422, failing with 503, or dropping the connection unanswered.
+    enum class ListMode { normal, refuse, unavailable, drop };
+    void setCatalogListMode(const QString& list, ListMode mode);
+    // Whether the product image generator says it is available.
+    bool aiImageAvailable = true;
+    // The cash register routes answer every request with this status (404 or 500) while it is set.
+    void setRegisterFailure(std::optional<int> status);
+    // The attendance routes answer with an HTML error page of this status while it is set.
+    void setAttendanceHtmlPage(std::optional<int> status) { attendanceHtmlStatus_ = status; }
+    // The PINs of the demo staff, by PIN: the staff member's name.
+    static const QHash<QString, QString>& staffPins();
+
 private:
     void seed();
 
@@ -90,6 +103,15 @@ private:
     // staff chat: conversations, their messages (a scripted feed), sending, reactions, polishing and the
     // announcement dismissal, and the files sent in messages
     void installChatRoutes(MerkaTestServer& server);
+    // the catalog lists (brands, categories, units, suppliers) and the product image generator
+    void installInventoryRoutes(MerkaTestServer& server);
+    QHash<QString, ListMode> listModes_;
+    // Marks a write's idempotency key as applied; false when it already was (the write is skipped).
+    bool markApplied(const QString& key);
+    // the register shifts of each store, their cash movements, and the cash sales of "/sync-push" while open
+    void installRegisterRoutes(MerkaTestServer& server);
+    // staff clock-in and clock-out by PIN
+    void installAttendanceRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -140,6 +162,11 @@ private:
     struct ChatData;
     std::shared_ptr<ChatData> chat_;
     ChatData& chatData();
+    // The register routes' own data, defined with them.
+    struct RegisterData;
+    std::shared_ptr<RegisterData> registers_;
+    RegisterData& registerData();
+    std::optional<int> attendanceHtmlStatus_;
 };
 
 } // namespace testserver

@@ -14,7 +14,6 @@ namespace {
 
 // What the catalog routes keep beside the tenant's own lists.
 struct CatalogState {
-    json::Array categories;
     json::Array paymentMethods;
     QHash<QString, json::Array> ledgers; // customer id -> ledger rows, oldest first
     qint64 nextLedgerId = 1;
@@ -127,6 +126,17 @@ QString categoryNameOf(const json::Object& product, const json::Array& categorie
     return QStringLiteral("General");
 }
 
+// The id of the category a product names (products written through the API carry only the name).
+json::Value categoryIdNamed(const QString& name, const json::Array& categories)
+{
+    for (const json::Value& v : categories) {
+        const json::Object* c = v.if_object();
+        if (c && json::readString(*c, "name").compare(name, Qt::CaseInsensitive) == 0)
+            return json::str(idOf(*c));
+    }
+    return nullptr;
+}
+
 // The product as the point-of-sale API lists it. The seeded rows use older key names ("price",
 // "stock_quantity", "is_active", a tax rule id); rows written through the API use the list's own.
 json::Object productView(const json::Object& p, const json::Array& categories, const json::Array& taxRules)
@@ -153,7 +163,7 @@ json::Object productView(const json::Object& p, const json::Array& categories, c
     o["current_stock"] = stock;
     o["minimum_stock"] = minimum;
     o["unit"] = json::str(json::readString(p, "unit", QStringLiteral("pcs")));
-    o["category_id"] = p.contains("category_id") ? json::str(json::readString(p, "category_id")) : json::Value(nullptr);
+    o["category_id"] = p.contains("category_id") ? json::str(json::readString(p, "category_id")) : categoryIdNamed(categoryNameOf(p, categories), categories);
     o["category_name"] = json::str(categoryNameOf(p, categories));
     o["brand_name"] = json::str(json::readString(p, "brand_name"));
     const QString image = json::readString(p, "image_url");
@@ -326,7 +336,8 @@ json::Object presetsFor(const QString& country)
 void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
 {
     auto state = std::make_shared<CatalogState>();
-    state->categories = json::Array{
+    // Kept with the sync records, so the list routes, the catalog and the sync batch share one list.
+    syncRecords(QStringLiteral("categories")) = json::Array{
         json::Object{{"id", 1}, {"name", "Coffee & Tea"}, {"type", "product"}, {"color", "#8D6E63"}, {"active", true}},
         json::Object{{"id", 2}, {"name", "Bakery"}, {"type", "product"}, {"color", "#FFB300"}, {"active", true}},
         json::Object{{"id", 3}, {"name", "Drinks"}, {"type", "product"}, {"color", "#29B6F6"}, {"active", true}},
@@ -361,10 +372,10 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
             return unauthenticated();
         json::Array products;
         for (const json::Value& v : products_)
-            products.emplace_back(productView(v.get_object(), state->categories, taxRules_));
+            products.emplace_back(productView(v.get_object(), syncRecords(QStringLiteral("categories")), taxRules_));
         return ok(json::Object{
             {"products", std::move(products)},
-            {"categories", state->categories},
+            {"categories", syncRecords(QStringLiteral("categories"))},
             {"payment_methods", state->paymentMethods},
         });
     });
@@ -381,13 +392,13 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
             if (auto refused = applyProduct(updated, body))
                 return *refused;
             *row = std::move(updated);
-            return ok(json::Object{{"product", productView(*row, state->categories, taxRules_)}});
+            return ok(json::Object{{"product", productView(*row, syncRecords(QStringLiteral("categories")), taxRules_)}});
         }
         json::Object created{{"id", nextId(products_)}, {"external_id", json::str(json::readString(body, "external_id"))}};
         if (auto refused = applyProduct(created, body))
             return *refused;
         products_.emplace_back(created);
-        return ok(json::Object{{"product", productView(created, state->categories, taxRules_)}}, 201);
+        return ok(json::Object{{"product", productView(created, syncRecords(QStringLiteral("categories")), taxRules_)}}, 201);
     });
 
     server.posRoute("POST", QStringLiteral("/inventory/adjust"), [this, state](RecordedRequest& request) {
@@ -403,6 +414,10 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
         const std::optional<double> quantity = numberField(body, "quantity");
         if (!quantity || *quantity < 0)
             return invalid("quantity", QStringLiteral("The quantity must be a number of at least 0."));
+        // An adjustment sent again after its answer was lost (or also queued offline) counts once.
+        const QString adjustmentId = json::readString(body, "external_id");
+        if (!adjustmentId.isEmpty() && !markApplied(QStringLiteral("adjustment:") + adjustmentId))
+            return ok(json::Object{{"product", productView(*row, syncRecords(QStringLiteral("categories")), taxRules_)}});
         double stock = json::readDouble(*row, {"current_stock", "stock_quantity"}, 0.0);
         if (type == u"add")
             stock += *quantity;
@@ -413,7 +428,7 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
         json::eraseKey(*row, "stock_quantity");
         (*row)["current_stock"] = stock;
         (*row)["updated_at"] = json::str(nowText());
-        return ok(json::Object{{"product", productView(*row, state->categories, taxRules_)}});
+        return ok(json::Object{{"product", productView(*row, syncRecords(QStringLiteral("categories")), taxRules_)}});
     });
 
     server.posRoute("DELETE", QStringLiteral("/inventory/product/{id}"), [this](RecordedRequest& request) {

@@ -117,6 +117,15 @@ DemoTenant::SyncData& DemoTenant::syncData()
 
 const json::Array& DemoTenant::syncedSales() { return syncData().sales; }
 
+bool DemoTenant::markApplied(const QString& key)
+{
+    SyncData& data = syncData();
+    if (data.appliedKeys.contains(key))
+        return false;
+    data.appliedKeys.insert(key);
+    return true;
+}
+
 json::Array& DemoTenant::syncRecords(const QString& kind)
 {
     if (kind == u"products")

@@ -26,6 +26,14 @@ std::vector<const json::Value*> ApiAnswer::objects(const json::Object& body, std
     return out;
 }
 
+std::vector<const json::Value*> ApiAnswer::requiredObjects(const json::Object& body, std::string_view key)
+{
+    const json::Value* v = body.if_contains(key);
+    if (!v || v->is_null())
+        throw json::TypeError("The answer has no \"" + std::string(key) + "\" list");
+    return objects(body, key);
+}
+
 std::vector<const json::Value*> ApiAnswer::objectsOnly(const json::Object& body, std::string_view key)
 {
     std::vector<const json::Value*> out;

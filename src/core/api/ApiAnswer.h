@@ -14,6 +14,9 @@ public:
     // The objects of the list under `key`, in order, pointing into `body`: missing or null gives none; a
     // value that is not a list, or an element that is not an object, throws json::TypeError naming the key.
     static std::vector<const json::Value*> objects(const json::Object& body, std::string_view key);
+    // Like objects(), for lists whose answer replaces a cache: a missing or null key throws json::TypeError
+    // too, so an answer that lost its list never reads as "no records".
+    static std::vector<const json::Value*> requiredObjects(const json::Object& body, std::string_view key);
     // The same list keeping only its objects; anything but a list under the key gives none.
     static std::vector<const json::Value*> objectsOnly(const json::Object& body, std::string_view key);
 };

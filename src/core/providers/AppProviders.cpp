@@ -2,6 +2,7 @@
 
 #include "core/config/BootstrapCache.h"
 #include "core/services/DynamicStringService.h"
+#include "core/storage/AppDatabase.h"
 #include "features/dashboard/DashboardProvider.h"
 #include "features/dashboard/SalesProvider.h"
 #include "core/stores/StoreProvider.h"
@@ -62,4 +63,9 @@ StoreProvider& AppProviders::stores() const
         stores_->setBootstrapCache(bootstrap());
     }
     return *stores_;
+}
+
+AppDatabase& AppProviders::database() const
+{
+    return given_.database ? *given_.database : AppDatabase::instance();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class ApiClient;
+class AppDatabase;
 class AppPreferences;
 class AuthProvider;
 class BootstrapCache;
@@ -37,6 +38,8 @@ public:
         NavDockProvider* navDock = nullptr;
         PlatformBrandingProvider* branding = nullptr;
         SyncEngine* sync = nullptr;
+        // The offline store of the run; none: the process-wide one.
+        AppDatabase* database = nullptr;
     };
 
     // The newest layer becomes the current one until it goes.
@@ -55,6 +58,8 @@ public:
     NavDockProvider* navDock() const { return given_.navDock; }
     PlatformBrandingProvider* branding() const { return given_.branding; }
     SyncEngine* sync() const { return given_.sync; }
+    // The offline store every repository of the screens is built on.
+    AppDatabase& database() const;
 
     BootstrapCache& bootstrap() const;
     DynamicStringService& strings() const;

@@ -46,6 +46,20 @@ PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(pare
 
 QString PageTitleBar::title() const { return title_->text(); }
 
+QToolButton* PageTitleBar::addAction(char16_t icon, const QString& toolTip, const QString& objectName)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(24, 24));
+    button->setIcon(MaterialIcon::icon(icon, currentTheme().strongText(), 24));
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setCursor(Qt::PointingHandCursor);
+    layout()->addWidget(button);
+    return button;
+}
+
 void PageTitleBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

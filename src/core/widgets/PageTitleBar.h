@@ -13,6 +13,8 @@ public:
 
     QString title() const;
     QToolButton* backButton() const { return back_; }
+    // An icon button at the end of the bar (after earlier ones), with its tooltip; the caller connects it.
+    QToolButton* addAction(char16_t icon, const QString& toolTip, const QString& objectName = {});
 
 protected:
     void showEvent(QShowEvent* event) override;

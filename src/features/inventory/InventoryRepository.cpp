@@ -65,7 +65,8 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog()
 
 QCoro::Task<QString> InventoryRepository::saveProduct(QString name, QString description, QString barcode, QString sku,
                                                       QString unit, QString categoryName, QString brandName,
-                                                      double salePrice, double costPrice, double currentStock,
+                                                      double salePrice, double costPrice,
+                                                      std::optional<double> currentStock,
                                                       double minimumStock, double taxRate,
                                                       std::optional<QString> imageUrl,
                                                       std::optional<QString> externalId)
@@ -82,19 +83,22 @@ QCoro::Task<QString> InventoryRepository::saveProduct(QString name, QString desc
         payload["id"] = json::str(productId);
     payload["external_id"] = json::str(productId);
     payload["name"] = json::str(name);
-    if (!description.isEmpty())
+    // A create leaves out empty texts; an edit sends them, so the server clears what the user cleared.
+    if (!create || !description.isEmpty())
         payload["description"] = json::str(description);
     payload["sale_price"] = salePrice;
     payload["cost_price"] = costPrice;
-    payload["current_stock"] = currentStock;
+    // Without a stock the server keeps its own count: an edit must not undo sales made meanwhile.
+    if (currentStock)
+        payload["current_stock"] = *currentStock;
     payload["minimum_stock"] = minimumStock;
-    if (!barcode.isEmpty())
+    if (!create || !barcode.isEmpty())
         payload["barcode"] = json::str(barcode);
-    if (!sku.isEmpty())
+    if (!create || !sku.isEmpty())
         payload["sku"] = json::str(sku);
     payload["unit"] = json::str(unit);
     payload["category_name"] = json::str(categoryName);
-    if (!brandName.isEmpty())
+    if (!create || !brandName.isEmpty())
         payload["brand_name"] = json::str(brandName);
     payload["tax_rate"] = taxRate;
     if (hasImage)
@@ -102,11 +106,14 @@ QCoro::Task<QString> InventoryRepository::saveProduct(QString name, QString desc
 
     // The edit is based on the copy the user saw; the server compares it with its own.
     std::optional<QDateTime> base;
+    double shownStock = currentStock.value_or(0.0);
     if (!create) {
         const std::optional<json::Object> cached = co_await store.readCacheItem(productBucket, productId);
         if (cached) {
             if (const json::Value* v = cached->if_contains("updated_at"); v && v->is_string())
                 base = IsoDateTime::parse(json::toQString(v->get_string()));
+            if (const json::Value* v = cached->if_contains("current_stock"); v && !currentStock)
+                shownStock = json::numberOf(*v).value_or(0.0);
         }
     }
 
@@ -118,7 +125,7 @@ QCoro::Task<QString> InventoryRepository::saveProduct(QString name, QString desc
     row["sku"] = json::str(sku);
     row["sale_price"] = salePrice;
     row["cost_price"] = costPrice;
-    row["current_stock"] = currentStock;
+    row["current_stock"] = shownStock;
     row["minimum_stock"] = minimumStock;
     row["unit"] = json::str(unit);
     row["category_name"] = json::str(categoryName);
@@ -155,16 +162,18 @@ QCoro::Task<void> InventoryRepository::adjustStock(QString productId, QString ty
     AppDatabase& store = store_;
     const QString productBucket = api.cacheBucket(QStringLiteral("products"));
 
+    // The adjustment's own id goes with it, so that a retry after a lost answer is applied only once.
+    const QString adjustmentId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     json::Object payload;
     payload["product_id"] = json::str(productId);
     payload["type"] = json::str(type);
     payload["quantity"] = quantity;
     if (!reason.isEmpty())
         payload["reason"] = json::str(reason);
+    payload["external_id"] = json::str(adjustmentId);
 
-    OfflineWriteable::Change change(QStringLiteral("/inventory/adjust"), QStringLiteral("adjustment"),
-                                    QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("create"),
-                                    payload);
+    OfflineWriteable::Change change(QStringLiteral("/inventory/adjust"), QStringLiteral("adjustment"), adjustmentId,
+                                    QStringLiteral("create"), payload);
 
     std::function<QCoro::Task<void>()> online = [api = &api, payload]() -> QCoro::Task<void> {
         co_await api->post(QStringLiteral("/inventory/adjust"), json::Value(payload));

@@ -26,10 +26,11 @@ public:
     QCoro::Task<InventoryCatalog> fetchCatalog();
 
     // Creates a product when `externalId` is none, else edits that product. Gives the product's id: the
-    // server's when it names one, else the local one.
+    // server's when it names one, else the local one. No `currentStock` leaves the stock out of the request
+    // (an edit that did not change it); an edit sends empty texts so the server clears them.
     QCoro::Task<QString> saveProduct(QString name, QString description, QString barcode, QString sku, QString unit,
                                      QString categoryName, QString brandName, double salePrice, double costPrice,
-                                     double currentStock, double minimumStock, double taxRate,
+                                     std::optional<double> currentStock, double minimumStock, double taxRate,
                                      std::optional<QString> imageUrl, std::optional<QString> externalId);
     // `type` is "add", "subtract" or "set".
     QCoro::Task<void> adjustStock(QString productId, QString type, double quantity, QString reason);

@@ -6,6 +6,8 @@
 #include "core/models/ModelList.h"
 #include "core/storage/AppDatabase.h"
 
+#include <QSet>
+
 namespace {
 
 const QString kTaxes = QStringLiteral("taxes");
@@ -24,7 +26,7 @@ QCoro::Task<std::vector<TaxRuleModel>> TaxesRepository::fetchTaxes()
     std::optional<ApiException> failure;
     try {
         const json::Object answer = co_await api.get(QStringLiteral("/taxes"));
-        taxes = ModelList::fromValues<TaxRuleModel>(ApiAnswer::objects(ApiAnswer::body(answer), "taxes"));
+        taxes = ModelList::fromValues<TaxRuleModel>(ApiAnswer::requiredObjects(ApiAnswer::body(answer), "taxes"));
     } catch (const ApiException& e) {
         failure = e;
     }
@@ -102,4 +104,30 @@ QCoro::Task<void> TaxesRepository::setDefaultTax(QString id)
 {
     ApiClient& api = api_;
     co_await api.post(ApiEndpoints::taxSetDefault(id));
+}
+
+QCoro::Task<TaxesRepository::CountryImport> TaxesRepository::importCountryDefaults()
+{
+    // A repository of its own in the frame: the screen's one may be gone between the steps.
+    ApiClient& api = api_;
+    TaxesRepository self(api_, store_);
+    const TaxJurisdictionPresets presets = co_await self.fetchJurisdictionPresets();
+    const std::vector<TaxRuleModel> existing = co_await self.fetchTaxes();
+
+    QSet<QString> known;
+    for (const TaxRuleModel& rule : existing)
+        known.insert(rule.name.trimmed().toLower());
+
+    CountryImport result;
+    result.country = presets.country;
+    // Presets are compared with the rules the tenant had, not with each other: two missing presets of one
+    // name are both sent.
+    for (const TaxRulePreset& preset : presets.rules) {
+        if (known.contains(preset.name.trimmed().toLower()))
+            continue;
+        const json::Object body = taxBody(preset.name, preset.rate, preset.isDefault, true);
+        co_await api.post(QStringLiteral("/taxes"), json::Value(body));
+        ++result.added;
+    }
+    co_return result;
 }

@@ -24,6 +24,14 @@ public:
     QCoro::Task<void> setDefaultTax(QString id);
     QCoro::Task<TaxJurisdictionPresets> fetchJurisdictionPresets();
 
+    struct CountryImport {
+        QString country;
+        int added = 0; // 0: every preset already existed
+    };
+    // Creates, one after the other, the server's preset rules for the tenant's country whose name (trimmed,
+    // ignoring case) no existing rule has. A failure stops it; the rules sent before it stay created.
+    QCoro::Task<CountryImport> importCountryDefaults();
+
 protected:
     AppDatabase& offlineStore() override { return store_; }
 

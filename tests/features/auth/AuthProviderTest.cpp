@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "support/ApiTestFixture.h"
 
 #include "core/services/TenantTimeService.h"
@@ -21,16 +22,6 @@ namespace {
 json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 const QString kSessionPath = QStringLiteral("/api/v1/pos/auth/session");
-
-// Lets work started without waiting run until `done` holds or the time is up.
-template <typename Pred>
-bool eventually(Pred done, int ms = 3000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
-}
 
 } // namespace
 

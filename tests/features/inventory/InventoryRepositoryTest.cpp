@@ -192,8 +192,11 @@ TEST_F(InventoryRepositoryTest, OfflineStockAdjustmentsShowInTheCacheAndAreNever
         EXPECT_EQ(m.endpoint, QStringLiteral("/inventory/adjust"));
     }
     EXPECT_NE(queued[0].externalId, queued[1].externalId);
-    EXPECT_EQ(json::write(queued[0].payload), R"({"product_id":"5","type":"subtract","quantity":5.0})");
-    EXPECT_EQ(json::write(queued[1].payload), R"({"product_id":"5","type":"set","quantity":7.0,"reason":"count"})");
+    // Each adjustment carries its own id, so that one sent twice is applied once.
+    EXPECT_EQ(json::write(queued[0].payload), R"({"product_id":"5","type":"subtract","quantity":5.0,"external_id":")"
+                                                  + queued[0].externalId.toStdString() + R"("})");
+    EXPECT_EQ(json::write(queued[1].payload), R"({"product_id":"5","type":"set","quantity":7.0,"reason":"count",)"
+                                              R"("external_id":")" + queued[1].externalId.toStdString() + R"("})");
     EXPECT_EQ(bucket(productBucket()).size(), 1u);
 }
 

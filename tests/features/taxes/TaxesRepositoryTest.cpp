@@ -28,8 +28,11 @@ TEST_F(TaxesRepositoryTest, ListReadReplacesTheBucketOrFallsBackToIt)
     ASSERT_EQ(taxes.size(), 1u);
     EXPECT_EQ(taxes[0].rate, 20.0);
 
-    // "taxes" null: an empty list, and an empty bucket.
+    // "taxes" null: the answer lost its list, which must not wipe the cached rules.
     server.posRoute("GET", "/taxes", ServerReply::json(obj(R"({"taxes": null})")));
+    EXPECT_THROW(run(repo->fetchTaxes()), json::TypeError);
+    EXPECT_EQ(bucket(kTaxes).size(), 1u);
+    server.posRoute("GET", "/taxes", ServerReply::json(obj(R"({"taxes": []})")));
     EXPECT_TRUE(run(repo->fetchTaxes()).empty());
     EXPECT_TRUE(bucket(kTaxes).empty());
 

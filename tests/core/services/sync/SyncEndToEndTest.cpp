@@ -112,7 +112,7 @@ TEST_F(SyncEndToEndTest, OneRunAfterTheServerComesBackEmptiesBothOutboxes)
     run(engine->enqueueMutation(QStringLiteral("/brands/") + brandId, QStringLiteral("brand"), brandId,
                                 QStringLiteral("DELETE"), QStringLiteral("delete"), json::Object{}));
     waitIdle();
-    EXPECT_EQ(demo.syncRecords(QStringLiteral("brands")).size(), 0u);
+    EXPECT_EQ(copiesOf(demo.syncRecords(QStringLiteral("brands")), QStringLiteral("b-a")), 0);
     EXPECT_FALSE(run(db->readCacheItem(QStringLiteral("brands"), brandId)));
     EXPECT_FALSE(requestsTo(QStringLiteral("/sync-pull")).back().queryValue(QStringLiteral("since")).isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "support/ApiTestFixture.h"
 
 #include "core/config/PlatformBrandingProvider.h"
@@ -20,15 +21,6 @@ using testserver::DemoTenant;
 using testserver::ServerReply;
 
 namespace {
-
-template <typename Pred>
-bool eventually(Pred done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
-}
 
 } // namespace
 

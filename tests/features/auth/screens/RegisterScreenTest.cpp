@@ -1,4 +1,6 @@
+#include "support/Eventually.h"
 #include "support/ApiTestFixture.h"
+#include "support/Screenshots.h"
 
 #include "core/providers/AppProviders.h"
 #include "core/services/TenantTimeService.h"
@@ -31,15 +33,6 @@ json::Value parsed(const char* text) { return json::parse(std::string_view(text)
 
 const QString kRegisterPath = QStringLiteral("/api/v1/pos/auth/register");
 const QString kMetaPath = QStringLiteral("/api/app/registration-meta");
-
-template <typename Pred>
-bool eventually(Pred done, int ms = 4000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
-}
 
 // The page is the named screen (or, while that screen is not part of the build, its stand-in).
 bool isPage(const QWidget* page, const char* className, const char* objectName)
@@ -151,7 +144,7 @@ protected:
         }
         FAIL() << "no row for " << value.toStdString();
     }
-    void grab(const QString& name) { window->grab().save(QStringLiteral("/tmp/") + name + QStringLiteral(".png")); }
+    void grab(const QString& name) { screenshots::save(window.get(), name); }
 
     std::unique_ptr<SessionCache> cache;
     std::unique_ptr<AuthRepository> repo;
@@ -376,6 +369,7 @@ TEST_F(RegisterScreenTest, BackToLoginAndTheInfoCardCloseTheWizard)
 // Renders the three steps at both window sizes, to be looked at.
 TEST_F(RegisterScreenTest, Screenshots)
 {
+    MERKA_SCREENSHOTS_ONLY();
     for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
         const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         open({}, size);

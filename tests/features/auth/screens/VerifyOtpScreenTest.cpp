@@ -2,6 +2,7 @@
 
 #include "features/auth/screens/VerifyOtpScreen.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -72,7 +73,11 @@ TEST_F(VerifyOtpScreenTest, CountsDownAndThenOffersResendCode)
 TEST_F(VerifyOtpScreenTest, TheRealTimerTicksOncePerSecond)
 {
     auto* screen = open(QStringLiteral("owner@demo.merka"));
-    QTest::qWait(1150);
+    // The first tick is awaited rather than slept for: a loaded machine may oversleep a fixed wait by a tick.
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->cooldown() < 60; }, 5000));
+    EXPECT_GE(clock.elapsed(), 500); // the countdown started while the page opened, before the clock did
     EXPECT_EQ(screen->cooldown(), 59);
     EXPECT_EQ(resendButton(screen)->text(), QStringLiteral("Resend (59s)"));
 }

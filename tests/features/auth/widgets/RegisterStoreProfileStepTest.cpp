@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "support/ApiTestFixture.h"
 
 #include "features/auth/AuthRepository.h"
@@ -19,15 +20,6 @@ json::Value parsed(const char* text) { return json::parse(std::string_view(text)
 
 const QString kCheckPath = QStringLiteral("/api/v1/pos/auth/check-subdomain");
 const QString kHost = QStringLiteral("shops.example");
-
-template <typename Pred>
-bool eventually(Pred done, int ms = 3000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
-}
 
 } // namespace
 

@@ -1,0 +1,123 @@
+// Reports how long the product list takes to follow the search field with 100 000 products: one filter
+// pass per keystroke (typing a query letter by letter, then deleting it again), and what the table then
+// reads for the rows on screen. The target is at most 16 ms per keystroke.
+#include "features/inventory/ProductListModel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char* const kWords[] = {"Espresso", "Oat",    "Milk",   "Croissant", "Green",  "Tea",    "Chocolate",
+                              "Sparkling", "Water", "Bagel",  "Orange",    "Juice",  "Beans",  "Honey",
+                              "Almond",   "Butter", "Cookie", "Mineral",   "Ginger", "Lemon",  "Vanilla"};
+
+std::vector<ProductModel> makeProducts(int count)
+{
+    std::vector<ProductModel> products;
+    products.reserve(std::size_t(count));
+    const int words = int(std::size(kWords));
+    for (int i = 0; i < count; ++i) {
+        ProductModel p;
+        p.id = QString::number(i + 1);
+        p.name = QStringLiteral("%1 %2 %3 %4g")
+                     .arg(QLatin1String(kWords[i % words]), QLatin1String(kWords[(i / words) % words]),
+                          QLatin1String(kWords[(i / 7) % words]))
+                     .arg(50 + i % 950);
+        p.sku = QStringLiteral("SKU-%1").arg(100000 + i);
+        p.barcode = QString::number(8900000000000LL + i * 7);
+        p.salePrice = 0.5 + (i % 4000) / 100.0;
+        p.currentStock = i % 41;
+        p.minimumStock = i % 5;
+        p.categoryId = QString::number(i % 24);
+        p.categoryName = QStringLiteral("Category %1").arg(i % 24);
+        products.push_back(std::move(p));
+    }
+    return products;
+}
+
+struct Figures {
+    double mean = 0;
+    double p95 = 0;
+    double max = 0;
+};
+
+Figures figuresOf(std::vector<double> ms)
+{
+    Figures f;
+    if (ms.empty())
+        return f;
+    std::sort(ms.begin(), ms.end());
+    for (double v : ms)
+        f.mean += v;
+    f.mean /= double(ms.size());
+    f.p95 = ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
+    f.max = ms.back();
+    return f;
+}
+
+// What a table on a 800 px window shows: about 15 rows of four columns.
+void readVisibleRows(const ProductListModel& model)
+{
+    const int rows = std::min(15, model.rowCount());
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < ProductListModel::ActionsColumn; ++c) {
+            const QModelIndex index = model.index(r, c);
+            (void)model.data(index, Qt::DisplayRole);
+            (void)model.data(index, Qt::ForegroundRole);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = 100000;
+    QElapsedTimer timer;
+    timer.start();
+    ProductListModel model;
+    model.setProducts(makeProducts(count));
+    std::printf("%d products loaded into the list in %lld ms\n", count, (long long)timer.elapsed());
+
+    const QStringList queries{QStringLiteral("green tea"), QStringLiteral("sku-1234"), QStringLiteral("8900000"),
+                              QStringLiteral("vanilla cookie 5")};
+    std::vector<double> typing;
+    std::vector<double> deleting;
+    for (const QString& query : queries) {
+        for (int n = 1; n <= query.size(); ++n) {
+            timer.restart();
+            model.setSearchQuery(query.left(n));
+            readVisibleRows(model);
+            typing.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        for (int n = int(query.size()) - 1; n >= 0; --n) {
+            timer.restart();
+            model.setSearchQuery(query.left(n));
+            readVisibleRows(model);
+            deleting.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::vector<double> filters;
+    for (int i = 0; i < 10; ++i) {
+        timer.restart();
+        model.setCategory(QString::number(i));
+        model.setLowStockOnly(i % 2 == 0);
+        readVisibleRows(model);
+        filters.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+
+    const Figures t = figuresOf(typing);
+    const Figures d = figuresOf(deleting);
+    const Figures f = figuresOf(filters);
+    std::printf("typing   (%3zu keystrokes): mean %6.2f ms, p95 %6.2f ms, max %6.2f ms\n", typing.size(), t.mean, t.p95, t.max);
+    std::printf("deleting (%3zu keystrokes): mean %6.2f ms, p95 %6.2f ms, max %6.2f ms\n", deleting.size(), d.mean, d.p95, d.max);
+    std::printf("category and low-stock (%zu changes): mean %6.2f ms, max %6.2f ms\n", filters.size(), f.mean, f.max);
+    std::printf("target: at most 16 ms per keystroke: %s\n", std::max(t.max, d.max) <= 16.0 ? "met" : "NOT met");
+    return 0;
+}

@@ -1,0 +1,111 @@
+#include "features/cash_register/screens/CashMovementSheet.h"
+
+#include "core/utils/Detached.h"
+#include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialIcon.h"
+#include "core/widgets/showAdaptiveSheet.h"
+#include "features/cash_register/CashAmounts.h"
+#include "features/cash_register/CashRegisterProvider.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+const QString CashMovementSheet::invalidAmountMessage = QStringLiteral("Enter a valid amount.");
+
+namespace {
+
+constexpr char16_t kExpandMore = 0xe5cf;
+
+// The application's style sheet leaves drop-downs without Qt's arrow; this one draws its own.
+class CategoryBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter painter(this);
+        const QPixmap arrow = MaterialIcon::pixmap(kExpandMore, currentTheme().secondaryText(), 20);
+        const QSize size = arrow.deviceIndependentSize().toSize();
+        painter.drawPixmap(QPoint(width() - size.width() - 10, (height() - size.height()) / 2), arrow);
+    }
+};
+
+QString titleFor(const QString& type)
+{
+    return type == u"cash_in" ? QStringLiteral("Record cash in") : QStringLiteral("Record cash out");
+}
+} // namespace
+
+CashMovementSheet::CashMovementSheet(CashRegisterProvider& provider, const QString& type, QWidget* parent)
+    : CashRegisterSheet(provider, QStringLiteral("cashMovementSheet"), titleFor(type), QStringLiteral("Record"),
+                        parent),
+      type_(type)
+{
+    const QStringList codes = CashAmounts::categories(type);
+    category_ = codes.constFirst();
+
+    auto* caption = new QLabel(QStringLiteral("Category"), this);
+    categories_ = new CategoryBox(this);
+    categories_->setObjectName(QStringLiteral("registerCategory"));
+    categories_->setMinimumHeight(40);
+    for (const QString& code : codes)
+        categories_->addItem(CashAmounts::categoryLabel(code), code);
+    caption->setBuddy(categories_);
+    connect(categories_, &QComboBox::activated, this, [this](int index) {
+        const QString code = categories_->itemData(index).toString();
+        if (!code.isEmpty())
+            category_ = code;
+    });
+    auto* pair = new QVBoxLayout;
+    pair->setSpacing(6);
+    pair->addWidget(caption);
+    pair->addWidget(categories_);
+    column()->addLayout(pair);
+
+    amount_ = addField(QStringLiteral("Amount"), QStringLiteral("registerAmountField"), true);
+    reason_ = addField(QStringLiteral("Reason (optional)"), QStringLiteral("registerReasonField"), false);
+    setFocusProxy(amount_);
+}
+
+QCoro::Task<bool> CashMovementSheet::present(QWidget* context, CashRegisterProvider& provider, QString type)
+{
+    QPointer<CashRegisterProvider> target(&provider);
+    const AdaptiveSheetBuilder builder = [target, type](QWidget* frame) -> QWidget* {
+        return target ? new CashMovementSheet(*target, type, frame) : nullptr;
+    };
+    const std::optional<int> width = maxWidth;
+    const QVariant result = co_await showAdaptiveSheet(context, builder, std::nullopt, std::nullopt, width);
+    co_return result.toBool();
+}
+
+void CashMovementSheet::submit()
+{
+    const std::optional<double> amount = CashAmounts::parse(amount_->text());
+    if (!amount || *amount <= 0) {
+        snack(invalidAmountMessage);
+        return;
+    }
+    startDetached(send(*amount, reason_->text().trimmed()), "CashMovementSheet submit");
+}
+
+QCoro::Task<void> CashMovementSheet::send(double amount, QString reason)
+{
+    QPointer<CashMovementSheet> self(this);
+    QPointer<CashRegisterProvider> target = provider();
+    if (!target)
+        co_return;
+    const QString type = type_;
+    const QString category = category_;
+    const bool recorded = co_await target->recordTransaction(type, category, amount, std::move(reason));
+    if (!self)
+        co_return;
+    if (recorded)
+        self->finish();
+    else
+        self->reportFailure();
+}

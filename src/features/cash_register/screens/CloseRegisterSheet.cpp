@@ -1,0 +1,114 @@
+#include "features/cash_register/screens/CloseRegisterSheet.h"
+
+#include "core/utils/Detached.h"
+#include "core/widgets/CurrentTheme.h"
+#include "core/widgets/SnackBar.h"
+#include "core/widgets/showAdaptiveSheet.h"
+#include "features/cash_register/CashAmounts.h"
+#include "features/cash_register/CashRegisterProvider.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+const QString CloseRegisterSheet::invalidCountMessage = QStringLiteral("Enter a valid counted amount.");
+const QString CloseRegisterSheet::metricsUnavailableMessage =
+    QStringLiteral("This shift's figures could not be loaded: the expected cash is only the opening float. "
+                   "The server works out the real difference when the register closes.");
+
+CloseRegisterSheet::CloseRegisterSheet(CashRegisterProvider& provider, double expectedCash, CurrencyFormatter money,
+                                       QWidget* parent, bool metricsUnavailable)
+    : CashRegisterSheet(provider, QStringLiteral("closeRegisterSheet"), QStringLiteral("Close register (Z-Report)"),
+                        QStringLiteral("Close register"), parent),
+      expected_(expectedCash), money_(std::move(money))
+{
+    const AppTheme theme = currentTheme();
+    if (metricsUnavailable) {
+        auto* warning = new QLabel(metricsUnavailableMessage, this);
+        warning->setObjectName(QStringLiteral("registerMetricsWarning"));
+        warning->setWordWrap(true);
+        warning->setStyleSheet(QStringLiteral("color: %1;").arg(theme.statusPalette().warningAccent.name()));
+        column()->addWidget(warning);
+    }
+
+    auto* expectedRow = new QHBoxLayout;
+    auto* expectedLabel = new QLabel(QStringLiteral("Expected cash"), this);
+    auto* expectedValue = new QLabel(money_.format(expected_), this);
+    expectedValue->setObjectName(QStringLiteral("registerExpectedCash"));
+    QFont strong = expectedValue->font();
+    strong.setWeight(QFont::DemiBold);
+    expectedValue->setFont(strong);
+    expectedRow->addWidget(expectedLabel);
+    expectedRow->addStretch(1);
+    expectedRow->addWidget(expectedValue);
+    column()->addLayout(expectedRow);
+
+    counted_ = addField(QStringLiteral("Counted cash"), QStringLiteral("registerCountedField"), true);
+    counted_->setText(CashAmounts::fieldText(expected_));
+
+    difference_ = new QLabel(this);
+    difference_->setObjectName(QStringLiteral("registerDifference"));
+    QFont diffFont = difference_->font();
+    diffFont.setWeight(QFont::DemiBold);
+    difference_->setFont(diffFont);
+    column()->addWidget(difference_);
+    connect(counted_, &QLineEdit::textChanged, this, &CloseRegisterSheet::updateDifference);
+    updateDifference();
+
+    notes_ = addField(QStringLiteral("Notes (optional)"), QStringLiteral("registerNotesField"), false);
+    setFocusProxy(counted_);
+}
+
+QCoro::Task<bool> CloseRegisterSheet::present(QWidget* context, CashRegisterProvider& provider, double expectedCash,
+                                              CurrencyFormatter money, bool metricsUnavailable)
+{
+    QPointer<CashRegisterProvider> target(&provider);
+    const AdaptiveSheetBuilder builder = [target, expectedCash, money, metricsUnavailable](QWidget* frame) -> QWidget* {
+        return target ? new CloseRegisterSheet(*target, expectedCash, money, frame, metricsUnavailable) : nullptr;
+    };
+    const std::optional<int> width = maxWidth;
+    const QVariant result = co_await showAdaptiveSheet(context, builder, std::nullopt, std::nullopt, width);
+    co_return result.toBool();
+}
+
+void CloseRegisterSheet::updateDifference()
+{
+    // Text that is no amount (yet) counts as the expected cash.
+    const double counted = CashAmounts::parse(counted_->text()).value_or(expected_);
+    const double difference = counted - expected_;
+    const StatusPalette palette = currentTheme().statusPalette();
+    const QColor colour = CashAmounts::matches(difference) ? palette.successAccent : palette.warningAccent;
+    difference_->setText(CashAmounts::liveDifference(difference, money_));
+    difference_->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+}
+
+void CloseRegisterSheet::submit()
+{
+    const std::optional<double> counted = CashAmounts::parse(counted_->text());
+    if (!counted || *counted < 0) {
+        snack(invalidCountMessage);
+        return;
+    }
+    startDetached(send(*counted, notes_->text().trimmed()), "CloseRegisterSheet submit");
+}
+
+QCoro::Task<void> CloseRegisterSheet::send(double counted, QString notes)
+{
+    QPointer<CloseRegisterSheet> self(this);
+    QPointer<CashRegisterProvider> target = provider();
+    if (!target)
+        co_return;
+    const std::optional<CashRegisterModel> closed = co_await target->closeRegister(counted, std::move(notes));
+    if (!self)
+        co_return;
+    if (!closed) {
+        self->reportFailure();
+        co_return;
+    }
+    // The message outlives the dialog: it goes to the window the dialog was opened from.
+    const QPointer<QWidget> opener = self->openerWindow();
+    const QString message = CashAmounts::closedMessage(closed->cashDifference, self->money_);
+    self->finish();
+    showSnackBar(opener, message, std::nullopt, 4000);
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "core/utils/CurrencyFormatter.h"
+#include "features/cash_register/screens/CashRegisterSheet.h"
+
+#include <QCoroTask>
+
+// Closes the current shift with the cash counted in the drawer (the shift's Z report). The counted field
+// starts at the expected cash, and a line under it says, as the cashier types, whether the count is over,
+// short or matches. After the close the message gives the difference the server worked out.
+class CloseRegisterSheet : public CashRegisterSheet {
+    Q_OBJECT
+public:
+    static const QString invalidCountMessage;
+    static const QString metricsUnavailableMessage;
+
+    // `metricsUnavailable`: the shift's figures could not be loaded, so `expectedCash` is only the opening
+    // float; the dialog says so.
+    CloseRegisterSheet(CashRegisterProvider& provider, double expectedCash, CurrencyFormatter money,
+                       QWidget* parent = nullptr, bool metricsUnavailable = false);
+
+    // Shows the dialog over `context`'s window; true when the shift was closed.
+    static QCoro::Task<bool> present(QWidget* context, CashRegisterProvider& provider, double expectedCash,
+                                     CurrencyFormatter money, bool metricsUnavailable = false);
+
+protected:
+    void submit() override;
+
+private:
+    void updateDifference();
+    QCoro::Task<void> send(double counted, QString notes);
+
+    double expected_;
+    CurrencyFormatter money_;
+    QLineEdit* counted_ = nullptr;
+    QLabel* difference_ = nullptr;
+    QLineEdit* notes_ = nullptr;
+};

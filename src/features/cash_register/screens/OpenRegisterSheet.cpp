@@ -1,0 +1,56 @@
+#include "features/cash_register/screens/OpenRegisterSheet.h"
+
+#include "core/utils/Detached.h"
+#include "core/widgets/showAdaptiveSheet.h"
+#include "features/cash_register/CashAmounts.h"
+#include "features/cash_register/CashRegisterProvider.h"
+
+#include <QLineEdit>
+
+const QString OpenRegisterSheet::invalidFloatMessage = QStringLiteral("Enter a valid opening balance.");
+
+OpenRegisterSheet::OpenRegisterSheet(CashRegisterProvider& provider, QWidget* parent)
+    : CashRegisterSheet(provider, QStringLiteral("openRegisterSheet"), QStringLiteral("Open cash register"),
+                        QStringLiteral("Open"), parent)
+{
+    float_ = addField(QStringLiteral("Opening float / starting cash"), QStringLiteral("registerFloatField"), true);
+    float_->setText(QStringLiteral("0"));
+    notes_ = addField(QStringLiteral("Notes (optional)"), QStringLiteral("registerNotesField"), false);
+    setFocusProxy(float_);
+}
+
+QCoro::Task<bool> OpenRegisterSheet::present(QWidget* context, CashRegisterProvider& provider)
+{
+    QPointer<CashRegisterProvider> target(&provider);
+    const AdaptiveSheetBuilder builder = [target](QWidget* frame) -> QWidget* {
+        return target ? new OpenRegisterSheet(*target, frame) : nullptr;
+    };
+    const std::optional<int> width = maxWidth;
+    const QVariant result = co_await showAdaptiveSheet(context, builder, std::nullopt, std::nullopt, width);
+    co_return result.toBool();
+}
+
+void OpenRegisterSheet::submit()
+{
+    const std::optional<double> amount = CashAmounts::parse(float_->text());
+    if (!amount || *amount < 0) {
+        snack(invalidFloatMessage);
+        return;
+    }
+    startDetached(send(*amount, notes_->text().trimmed()), "OpenRegisterSheet submit");
+}
+
+QCoro::Task<void> OpenRegisterSheet::send(double openingFloat, QString notes)
+{
+    QPointer<OpenRegisterSheet> self(this);
+    QPointer<CashRegisterProvider> target = provider();
+    if (!target)
+        co_return;
+    const bool opened = co_await target->openRegister(openingFloat, std::move(notes));
+    if (!self)
+        co_return;
+    if (opened)
+        self->finish();
+    else
+        self->reportFailure();
+}

@@ -1,0 +1,147 @@
+#include "features/inventory/ProductListModel.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ProductModel product(QString id, QString name, QString sku = {}, QString barcode = {}, double stock = 10,
+                     double minimum = 0, bool flagged = false, QString category = QStringLiteral("1"))
+{
+    ProductModel p;
+    p.id = std::move(id);
+    p.name = std::move(name);
+    p.sku = std::move(sku);
+    p.barcode = std::move(barcode);
+    p.currentStock = stock;
+    p.minimumStock = minimum;
+    p.isLowStock = flagged;
+    p.categoryId = category;
+    p.categoryName = QStringLiteral("Cat ") + category;
+    return p;
+}
+
+QStringList idsOf(const ProductListModel& model)
+{
+    QStringList ids;
+    for (const ProductModel& p : model.filteredProducts())
+        ids << p.id;
+    return ids;
+}
+
+} // namespace
+
+TEST(ProductListModelTest, SearchLowStockAndCategoryCombine)
+{
+    ProductListModel model;
+    model.setProducts({
+        product("a", "Green Tea", "x-abc-1", "111"),
+        product("b", "Coffee", "DM-2", "4006381333931", 5, 5),
+        product("c", "Cocoa", "", "", 6, 5),
+        product("d", "Milk", "", "", 1, 0, true, "2"),
+        product("e", "Juice", "", "", 0, 0, false, "2"),
+    });
+    EXPECT_EQ(idsOf(model), QStringList({"a", "b", "c", "d", "e"}));
+
+    model.setSearchQuery(QStringLiteral("   "));
+    EXPECT_EQ(model.filteredCount(), 5); // only spaces: no filter
+    model.setSearchQuery(QStringLiteral("ABC"));
+    EXPECT_EQ(idsOf(model), QStringList({"a"})); // through the SKU, case ignored
+    model.setSearchQuery(QStringLiteral(" 4006 "));
+    EXPECT_EQ(idsOf(model), QStringList({"b"})); // through the barcode, trimmed
+    model.setSearchQuery(QString());
+
+    // Low stock: the server's flag, or a minimum above 0 that the stock does not pass.
+    model.setLowStockOnly(true);
+    EXPECT_EQ(idsOf(model), QStringList({"b", "d"}));
+    model.setCategory(QStringLiteral("2"));
+    EXPECT_EQ(idsOf(model), QStringList({"d"}));
+    model.setSearchQuery(QStringLiteral("tea"));
+    EXPECT_EQ(model.filteredCount(), 0);
+    model.setLowStockOnly(false);
+    model.setCategory(std::nullopt);
+    EXPECT_EQ(idsOf(model), QStringList({"a"}));
+}
+
+TEST(ProductListModelTest, NarrowingAndWideningTheQueryGiveTheFullPassResult)
+{
+    std::vector<ProductModel> products;
+    for (int i = 0; i < 300; ++i)
+        products.push_back(product(QString::number(i), QStringLiteral("Item %1").arg(i), QStringLiteral("S%1").arg(i * 7)));
+    ProductListModel model;
+    model.setProducts(products);
+    ProductListModel fresh;
+    fresh.setProducts(products);
+    for (const QString& q : {QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("125"), QStringLiteral("12"),
+                             QStringLiteral("s"), QStringLiteral("s1"), QStringLiteral("s14"), QString()}) {
+        model.setSearchQuery(q);
+        fresh.setProducts(products);
+        fresh.setSearchQuery(q);
+        EXPECT_EQ(idsOf(model), idsOf(fresh)) << q.toStdString();
+    }
+}
+
+TEST(ProductListModelTest, TableCells)
+{
+    ProductListModel model;
+    ProductModel low = product("1", "Tea", "", "", 2.6, 0, true);
+    low.unit = QStringLiteral("kg");
+    low.salePrice = 1234.5;
+    model.setProducts({low, product("2", "Out", "SKU-2", "", -3), product("3", "Fine", "", "", 12)});
+    model.setFormatter(CurrencyFormatter(QStringLiteral("€")));
+    auto cell = [&](int row, int column, int role = Qt::DisplayRole) { return model.data(model.index(row, column), role); };
+
+    EXPECT_EQ(cell(0, ProductListModel::SkuColumn).toString(), QStringLiteral("—"));
+    EXPECT_EQ(cell(0, ProductListModel::StockColumn).toString(), QStringLiteral("3 kg"));
+    EXPECT_EQ(cell(0, ProductListModel::PriceColumn).toString(), QStringLiteral("€1,234.50"));
+    EXPECT_EQ(cell(0, ProductListModel::StockColumn, Qt::ForegroundRole).value<QColor>(), ProductListModel::lowStockColor());
+    EXPECT_EQ(cell(1, ProductListModel::StockColumn).toString(), QStringLiteral("-3 pcs"));
+    EXPECT_EQ(cell(1, ProductListModel::StockColumn, Qt::ForegroundRole).value<QColor>(), ProductListModel::outOfStockColor());
+    EXPECT_FALSE(cell(2, ProductListModel::StockColumn, Qt::ForegroundRole).isValid());
+    EXPECT_EQ(model.headerData(ProductListModel::ProductColumn, Qt::Horizontal).toString(), QStringLiteral("PRODUCT"));
+}
+
+TEST(ProductListModelTest, PickerRulesMatchCategoryNamesAndLeaveOutServices)
+{
+    ProductListModel::Rules rules;
+    rules.categoryMatchesName = true;
+    rules.searchCategoryName = true;
+    rules.excludeServices = true;
+    ProductListModel model(rules);
+    ProductModel part = product("p", "Brake pad", "", "", 4, 0, false, "7");
+    part.categoryName = QStringLiteral("Parts");
+    ProductModel byName = product("n", "Bolt");
+    byName.categoryId.reset();
+    byName.categoryName = QStringLiteral("7");
+    ProductModel service = product("s", "Oil change");
+    service.unit = QStringLiteral("service");
+    ProductModel timed = product("t", "Wash");
+    timed.durationMinutes = 1;
+    ProductModel spa = product("m", "Spare kit");
+    spa.categoryName = QStringLiteral("Spare parts"); // "spa" inside a longer word still counts as a service
+    ProductModel salon = product("h", "Dye");
+    salon.categoryType = QStringLiteral("salon");
+    model.setProducts({part, byName, service, timed, spa, salon});
+
+    EXPECT_EQ(idsOf(model), QStringList({"p", "n"}));
+    model.setSearchQuery(QStringLiteral("oil"));
+    EXPECT_EQ(model.filteredCount(), 0); // never listed, whatever the search
+    model.setSearchQuery(QStringLiteral("part"));
+    EXPECT_EQ(idsOf(model), QStringList({"p"})); // found through its category name
+    model.setSearchQuery(QString());
+    model.setCategory(QStringLiteral("7"));
+    EXPECT_EQ(idsOf(model), QStringList({"p", "n"})); // by id, and by a category name equal to the id
+}
+
+TEST(ProductListModelTest, ReloadedProductsRefreshTheViewEvenWhenThePositionsStay)
+{
+    ProductListModel model;
+    model.setProducts({product("1", "Tea", "", "", 3)});
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.setProducts({product("1", "Tea", "", "", 9)});
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.data(model.index(0, ProductListModel::StockColumn)).toString(), QStringLiteral("9 pcs"));
+    model.setSearchQuery(QStringLiteral("tea"));
+    EXPECT_EQ(reset.count(), 1); // the same rows: nothing to redraw
+}
