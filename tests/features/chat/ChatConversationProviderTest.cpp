@@ -1,9 +1,9 @@
 #include "features/chat/ChatConversationProvider.h"
 
 #include "support/ApiTestFixture.h"
+#include "support/Eventually.h"
 #include "support/ManualTickers.h"
 
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,15 +32,6 @@ ServerReply page(json::Array messages, std::optional<json::Object> promotion = s
     if (promotion)
         body["active_promotion"] = *promotion;
     return ServerReply::json(body);
-}
-
-template <typename Pred>
-bool eventually(Pred done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(5);
-    return done();
 }
 
 } // namespace

@@ -1,4 +1,7 @@
 #include "core/services/widgets/DesktopOpenFileDialog.h"
+#include "ShownFileDialog.h"
+
+#include "support/Eventually.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -12,14 +15,6 @@
 #include <optional>
 
 namespace {
-
-QFileDialog* openDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
 
 TEST(DesktopOpenFileDialogTest, OffersOnlyTheGivenExtensionsAndGivesTheChosenFileOrNone)
 {
@@ -38,7 +33,7 @@ TEST(DesktopOpenFileDialogTest, OffersOnlyTheGivenExtensionsAndGivesTheChosenFil
                            result = std::move(path);
                            ++answers;
                        });
-        return QTest::qWaitFor([] { return openDialog() != nullptr; }, 3000);
+        return eventually([] { return openDialog() != nullptr; });
     };
 
     ASSERT_TRUE(ask({QStringLiteral("pdf"), QStringLiteral("txt")}));
@@ -49,14 +44,14 @@ TEST(DesktopOpenFileDialogTest, OffersOnlyTheGivenExtensionsAndGivesTheChosenFil
     shown->setDirectory(dir.path());
     shown->selectFile(file.fileName());
     static_cast<QDialog*>(shown)->accept();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 1; }, 3000));
+    ASSERT_TRUE(eventually([&] { return answers == 1; }));
     ASSERT_TRUE(result);
     EXPECT_EQ(QFileInfo(*result).fileName(), QStringLiteral("menu.pdf"));
 
-    ASSERT_TRUE(QTest::qWaitFor([] { return openDialog() == nullptr; }, 3000));
+    ASSERT_TRUE(eventually([] { return openDialog() == nullptr; }));
     ASSERT_TRUE(ask({}));
     openDialog()->reject();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 2; }, 3000));
+    ASSERT_TRUE(eventually([&] { return answers == 2; }));
     EXPECT_FALSE(result);
 }
 

@@ -139,7 +139,7 @@ TEST_F(ChatConversationScreenTest, TenMegabytesGoOutAsTheAttachmentPartAndOneByt
     EXPECT_EQ(find<QLabel>("chatAttachmentSize")->text(), QStringLiteral("10.0 MB"));
     EXPECT_EQ(files.asked.last(), ChatAttachment::documentExtensions());
     click(find("chatSendButton"));
-    ASSERT_TRUE(eventually([&] { return posts(QStringLiteral("/chat/messages")) == 1 && !previewShown(); }, 15000));
+    ASSERT_TRUE(eventually([&] { return posts(QStringLiteral("/chat/messages")) == 1 && !previewShown(); }));
     const RecordedRequest sent = server.requestsTo(QStringLiteral("/api/v1/pos/chat/messages")).at(0);
     EXPECT_EQ(sent.multipartField("attachment")->content.size(), ChatAttachment::maxBytes);
     EXPECT_EQ(sent.multipartField("message")->content, QByteArray());

@@ -4,6 +4,7 @@
 #include "features/chat/ChatAttachment.h"
 #include "features/chat/widgets/ChatBubbleLayout.h"
 #include "features/chat/widgets/ChatEmojiDrawer.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -113,11 +114,15 @@ protected:
                                                        {"ai_suggestions", json::Array{"Thanks, that fixed it!", "Could you call me back?", "I'll try that now."}}}));
     }
 
+    // Saves the window with the dialogs over it, only when pictures were asked for.
     void shoot(const QString& name)
     {
-        QTest::qWait(60);
+        if (screenshots::directory().isEmpty())
+            return;
+        // The pictures arrive.
+        QTest::qWait(150);
         QApplication::processEvents();
-        const QDir out(QDir::temp().filePath(QStringLiteral("issue-19-shots")));
+        const QDir out(screenshots::directory());
         QDir().mkpath(out.path());
         const QString file = out.filePath(name + QStringLiteral(".png"));
         // Sheets, dialogs and the viewer are windows of their own over the window: drawn on top of it.
@@ -146,8 +151,6 @@ TEST_F(ChatScreenRenderTest, EveryBubbleKindReactionsAndTheAnnouncementAtBothSiz
             ChatConversationScreen* screen = open();
             ASSERT_EQ(list()->model()->rowCount(), 7);
             EXPECT_TRUE(find("chatAnnouncementCard")->isVisible());
-            // The pictures arrive.
-            QTest::qWait(150);
             const QString tag = QStringLiteral("%1x%2-%3").arg(size.w).arg(size.h).arg(dark ? "dark" : "light");
             shoot(QStringLiteral("conversation-") + tag);
 
@@ -180,6 +183,7 @@ TEST_F(ChatScreenRenderTest, EveryBubbleKindReactionsAndTheAnnouncementAtBothSiz
 
 TEST_F(ChatScreenRenderTest, TheSheetsAndTheViewerInBothThemes)
 {
+    MERKA_SCREENSHOTS_ONLY();
     scriptConversation();
     for (const bool dark : {false, true}) {
         applyTheme(dark);
@@ -199,7 +203,6 @@ TEST_F(ChatScreenRenderTest, TheSheetsAndTheViewerInBothThemes)
 
         clickAttachment(2);
         ASSERT_TRUE(eventually([&] { return shown("chatImageViewer") != nullptr; }));
-        QTest::qWait(100);
         shoot(QStringLiteral("viewer-") + tag);
         QTest::keyClick(shown("chatImageViewer"), Qt::Key_Escape);
         ASSERT_TRUE(eventually([&] { return shown("chatImageViewer") == nullptr; }));
