@@ -74,6 +74,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installStaffRoutes(server);
     installViewRoutes(server);
     installDocumentsRoutes(server);
+    installChatRoutes(server);
     installInventoryRoutes(server);
     installRegisterRoutes(server);
     installAttendanceRoutes(server);

@@ -109,6 +109,9 @@ private:
     void installViewRoutes(MerkaTestServer& server);
     // document PDFs, dispatch channels and sending, invoice and quotation templates, the preview page
     void installDocumentsRoutes(MerkaTestServer& server);
+    // staff chat: conversations, their messages (a scripted feed), sending, reactions, polishing and the
+    // announcement dismissal, and the files sent in messages
+    void installChatRoutes(MerkaTestServer& server);
     // the catalog lists (brands, categories, units, suppliers) and the product image generator
     void installInventoryRoutes(MerkaTestServer& server);
     QHash<QString, ListMode> listModes_;
@@ -170,6 +173,10 @@ private:
     struct StaffData;
     std::shared_ptr<StaffData> staff_;
     StaffData& staffData();
+    // The chat routes' own data, defined with them.
+    struct ChatData;
+    std::shared_ptr<ChatData> chat_;
+    ChatData& chatData();
     // The register routes' own data, defined with them.
     struct RegisterData;
     std::shared_ptr<RegisterData> registers_;

@@ -207,44 +207,6 @@ std::optional<ServerReply> applyProduct(json::Object& row, const json::Object& b
     return std::nullopt;
 }
 
-// The value of one form field of a multipart body, and the file name it carries (empty for a plain field).
-struct FormPart {
-    QByteArray content;
-    QString fileName;
-};
-
-std::optional<FormPart> multipartField(const RecordedRequest& request, const QByteArray& field)
-{
-    static const QRegularExpression boundaryPattern(QStringLiteral("boundary=\"?([^\";]+)\"?"));
-    const auto match = boundaryPattern.match(QString::fromLatin1(request.header("Content-Type")));
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QByteArray delimiter = "--" + match.captured(1).toLatin1();
-    const QByteArray& body = request.body;
-    qsizetype at = body.indexOf(delimiter);
-    while (at >= 0) {
-        const qsizetype headersStart = at + delimiter.size() + 2; // past "\r\n"
-        const qsizetype headersEnd = body.indexOf("\r\n\r\n", headersStart);
-        if (headersEnd < 0)
-            return std::nullopt;
-        const qsizetype next = body.indexOf("\r\n" + delimiter, headersEnd);
-        if (next < 0)
-            return std::nullopt;
-        const QByteArray headers = body.mid(headersStart, headersEnd - headersStart);
-        if (headers.contains("name=\"" + field + "\"")) {
-            FormPart part;
-            part.content = body.mid(headersEnd + 4, next - headersEnd - 4);
-            static const QRegularExpression filePattern(QStringLiteral("filename=\"([^\"]*)\""));
-            const auto file = filePattern.match(QString::fromUtf8(headers));
-            if (file.hasMatch())
-                part.fileName = file.captured(1);
-            return part;
-        }
-        at = next + 2;
-    }
-    return std::nullopt;
-}
-
 // One line of a comma-separated file; fields may be quoted with "" for a quote inside.
 QStringList csvFields(const QString& line)
 {
@@ -483,7 +445,7 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
         json::Object* row = findRecord(products_, request.params.value(QStringLiteral("id")));
         if (!row)
             return failure(QStringLiteral("Product not found."), 404);
-        const std::optional<FormPart> image = multipartField(request, "image");
+        const std::optional<RecordedRequest::FormPart> image = request.multipartField("image");
         if (!image || image->content.isEmpty())
             return invalid("image", QStringLiteral("The image field is required."));
         // Only a plain file name goes into the address.
@@ -500,7 +462,7 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
     server.posRoute("POST", QStringLiteral("/inventory/import"), [this](RecordedRequest& request) {
         if (!isSignedIn(request))
             return unauthenticated();
-        const std::optional<FormPart> file = multipartField(request, "file");
+        const std::optional<RecordedRequest::FormPart> file = request.multipartField("file");
         if (!file || file->content.trimmed().isEmpty())
             return invalid("file", QStringLiteral("The file field is required."));
         QStringList lines = QString::fromUtf8(file->content).split(QRegularExpression(QStringLiteral("\r?\n")));

@@ -1,5 +1,6 @@
 #include "test-server/RecordedRequest.h"
 
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace testserver {
@@ -28,6 +29,37 @@ QString RecordedRequest::queryValue(const QString& key) const
 json::Value RecordedRequest::jsonBody() const
 {
     return json::tryParse(body).value_or(json::Value());
+}
+
+std::optional<RecordedRequest::FormPart> RecordedRequest::multipartField(const QByteArray& field) const
+{
+    static const QRegularExpression boundaryPattern(QStringLiteral("boundary=\"?([^\";]+)\"?"));
+    const auto match = boundaryPattern.match(QString::fromLatin1(header("Content-Type")));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QByteArray delimiter = "--" + match.captured(1).toLatin1();
+    qsizetype at = body.indexOf(delimiter);
+    while (at >= 0) {
+        const qsizetype headersStart = at + delimiter.size() + 2; // past "\r\n"
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", headersStart);
+        if (headersEnd < 0)
+            return std::nullopt;
+        const qsizetype next = body.indexOf("\r\n" + delimiter, headersEnd);
+        if (next < 0)
+            return std::nullopt;
+        const QByteArray partHeaders = body.mid(headersStart, headersEnd - headersStart);
+        if (partHeaders.contains("name=\"" + field + "\"")) {
+            FormPart part;
+            part.content = body.mid(headersEnd + 4, next - headersEnd - 4);
+            static const QRegularExpression filePattern(QStringLiteral("filename=\"([^\"]*)\""));
+            const auto file = filePattern.match(QString::fromUtf8(partHeaders));
+            if (file.hasMatch())
+                part.fileName = file.captured(1);
+            return part;
+        }
+        at = next + 2;
+    }
+    return std::nullopt;
 }
 
 } // namespace testserver

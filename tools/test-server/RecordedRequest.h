@@ -13,6 +13,12 @@ namespace testserver {
 
 // One request as the server received it, kept in the request log and handed to route handlers.
 struct RecordedRequest {
+    // The value of one form field of a multipart body, and the file name it carries (empty for a plain field).
+    struct FormPart {
+        QByteArray content;
+        QString fileName;
+    };
+
     QByteArray method;                                  // "GET", "POST", ...
     QString path;                                       // decoded path, "/api/v1/pos/inventory"
     QString encodedPath;                                // the path as received, "%2F" kept: "/x/a%2Fb"
@@ -25,6 +31,8 @@ struct RecordedRequest {
     QByteArray header(const QByteArray& name) const;     // case-insensitive; empty when absent
     QString queryValue(const QString& key) const;        // decoded value of one query parameter
     json::Value jsonBody() const;                        // the body parsed; null when it is not JSON
+    // The first part named `field` of a multipart form body; none when the body is no such form or lacks it.
+    std::optional<FormPart> multipartField(const QByteArray& field) const;
 };
 
 } // namespace testserver

@@ -66,3 +66,6 @@ QString ApiEndpoints::checkedId(const QString& id)
 QString ApiEndpoints::repairIntakeSheet(const QString& id) { return QStringLiteral("/api/tenant/repair/tickets/") + segment(checkedId(id)) + QStringLiteral("/intake-sheet"); }
 QString ApiEndpoints::documentDispatchOptions(const QString& type, const QString& id) { return QStringLiteral("/api/v1/documents/") + segment(checkedId(type)) + u'/' + segment(checkedId(id)) + QStringLiteral("/dispatch-options"); }
 QString ApiEndpoints::documentPreviewModal(const QString& type, const QString& id) { return QStringLiteral("/api/v1/tenant/documents/") + segment(checkedId(type)) + u'/' + segment(checkedId(id)) + QStringLiteral("/preview-modal"); }
+QString ApiEndpoints::chatConversationMessages(qint64 conversationId) { return QStringLiteral("/chat/conversations/") + segment(conversationId) + QStringLiteral("/messages"); }
+QString ApiEndpoints::chatMessageReactions(const QString& messageId) { return QStringLiteral("/chat/messages/") + segment(messageId) + QStringLiteral("/reactions"); }
+QString ApiEndpoints::chatPromotionDismiss(qint64 promotionId) { return QStringLiteral("/chat/promotions/") + segment(promotionId) + QStringLiteral("/dismiss"); }

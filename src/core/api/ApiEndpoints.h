@@ -68,4 +68,7 @@ public:
     static QString repairIntakeSheet(const QString& id);
     static QString documentDispatchOptions(const QString& type, const QString& id);
     static QString documentPreviewModal(const QString& type, const QString& id);
+    static QString chatConversationMessages(qint64 conversationId);
+    static QString chatMessageReactions(const QString& messageId);
+    static QString chatPromotionDismiss(qint64 promotionId);
 };

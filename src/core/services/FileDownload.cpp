@@ -12,10 +12,9 @@ std::optional<QString> suggestedExtension(const QString& suggestedName)
     return suggestedName.mid(dot + 1);
 }
 
-QCoro::Task<bool> downloadFileImpl(QByteArray bytes, QString suggestedName, SaveFileDialog& dialog)
+QCoro::Task<bool> downloadFileImpl(QByteArray bytes, QString suggestedName, SaveFileDialog& dialog, QString title)
 {
-    const std::optional<QString> path =
-        co_await dialog.choosePath(QStringLiteral("Save report"), suggestedName, suggestedExtension(suggestedName));
+    const std::optional<QString> path = co_await dialog.choosePath(title, suggestedName, suggestedExtension(suggestedName));
     if (!path || path->isEmpty())
         co_return false;
 

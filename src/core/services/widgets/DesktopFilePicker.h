@@ -6,8 +6,6 @@ class DesktopFilePicker : public FilePicker {
 public:
     QCoro::Task<std::optional<PickedFile>> pickFile(QString title, QStringList extensions) override;
 
-    // "Files (*.csv *.txt)"
-    static QString nameFilter(const QStringList& extensions);
     // Files bigger than this are refused rather than read whole into memory.
     static constexpr qint64 maxBytes = 20 * 1024 * 1024;
 };

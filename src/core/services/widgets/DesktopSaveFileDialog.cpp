@@ -1,9 +1,9 @@
 #include "core/services/widgets/DesktopSaveFileDialog.h"
 
+#include "core/services/widgets/FileDialogChoice.h"
+
 #include <QApplication>
-#include <QCoroSignal>
 #include <QFileDialog>
-#include <QPointer>
 
 QString DesktopSaveFileDialog::nameFilter(const std::optional<QString>& extension)
 {
@@ -13,19 +13,11 @@ QString DesktopSaveFileDialog::nameFilter(const std::optional<QString>& extensio
 QCoro::Task<std::optional<QString>> DesktopSaveFileDialog::choosePath(QString title, QString suggestedName,
                                                                       std::optional<QString> extension)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow(), title);
+    auto* dialog = new QFileDialog(QApplication::activeWindow(), title);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     if (extension)
         dialog->setNameFilter(nameFilter(extension));
     dialog->selectFile(suggestedName);
-    dialog->open();
-    const std::optional<int> result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
-        co_return std::nullopt;
-    std::optional<QString> path;
-    if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-        path = dialog->selectedFiles().constFirst();
-    dialog->deleteLater();
-    co_return path;
+    co_return co_await FileDialogChoice::run(dialog);
 }

@@ -1,4 +1,5 @@
 #include "core/services/widgets/DesktopSaveFileDialog.h"
+#include "ShownFileDialog.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -11,14 +12,6 @@
 #include <optional>
 
 namespace {
-
-QFileDialog* openDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
 
 class DesktopSaveFileDialogTest : public ::testing::Test {
 protected:
