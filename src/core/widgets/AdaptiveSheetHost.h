@@ -6,11 +6,11 @@
 // one (an invalid QVariant). Content can also find its host with AdaptiveSheetHost::of(this) and listen to
 // closed().
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
 
-class QDialog;
 class QWidget;
 
 class AdaptiveSheetHost : public QObject {
