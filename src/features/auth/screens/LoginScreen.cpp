@@ -9,6 +9,7 @@
 #include "core/utils/Detached.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/AuthProvider.h"
 #include "features/auth/screens/AuthGate.h"
@@ -29,6 +30,7 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,11 +215,9 @@ QWidget* LoginScreen::buildForm()
     v->addSpacing(4);
 
     forgotLink_ = linkButton(QString(), "forgotPasswordLink", form);
-    // The application's own primary colour, not the frame's.
-    AppProviders* providers = AppProviders::current();
-    const QColor appPrimary = providers && providers->theme() ? providers->theme()->primaryColor()
-                                                              : ThemeProvider::defaultPrimaryColor();
-    forgotLink_->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(appPrimary.name()));
+    recolourForgotLink();
+    if (AppProviders* providers = AppProviders::current(); providers && providers->theme())
+        connect(providers->theme(), &ThemeProvider::changed, this, &LoginScreen::recolourForgotLink);
     connect(forgotLink_, &QPushButton::clicked, this, [this] {
         if (AppNavigator* nav = AppNavigator::of(this))
             nav->push(new ForgotPasswordScreen);
@@ -270,7 +270,8 @@ QWidget* LoginScreen::buildForm()
                                       QStringLiteral("Connect your store to get started"),
                                       [] {
                                           auto* chevron = new QLabel;
-                                          chevron->setPixmap(MaterialIcon::pixmap(kChevronIcon, kHintGrey, 22));
+                                          chevron->setPixmap(pointingAlong(MaterialIcon::pixmap(kChevronIcon, kHintGrey, 22),
+                                                                           QGuiApplication::layoutDirection()));
                                           return chevron;
                                       }(),
                                       form);
@@ -312,6 +313,16 @@ QWidget* LoginScreen::buildFooter()
     return footer;
 }
 
+void LoginScreen::recolourForgotLink()
+{
+    // The application's own primary colour, not the frame's; a brand colour arriving with the bootstrap
+    // changes it at once, like the rest of the page.
+    AppProviders* providers = AppProviders::current();
+    const QColor appPrimary = providers && providers->theme() ? providers->theme()->primaryColor()
+                                                              : ThemeProvider::defaultPrimaryColor();
+    forgotLink_->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(appPrimary.name()));
+}
+
 void LoginScreen::retranslate()
 {
     const AppLocalizations l = AppLocalizations::current();
@@ -324,6 +335,8 @@ void LoginScreen::retranslate()
     noStoreLabel_->setText(l.noStoreYetPrompt());
     createOneLink_->setText(l.createOne());
     forgotLink_->setText(l.text(QStringLiteral("Forgot password?")));
+    keepOwnReadingOrder(forgotLink_, forgotLink_->text());
+    keepOwnReadingOrder(noStoreLabel_, noStoreLabel_->text());
 }
 
 // ---- state ----------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "core/config/CountryNames.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/AuthProvider.h"
 #include "features/auth/RegistrationLocaleOptions.h"
@@ -26,6 +27,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
@@ -84,7 +86,8 @@ RegisterScreen::RegisterScreen(QWidget* parent) : QWidget(parent)
     backToLogin->setObjectName(QStringLiteral("registerBackToLogin"));
     backToLogin->setFlat(true);
     backToLogin->setCursor(Qt::PointingHandCursor);
-    backToLogin->setIcon(MaterialIcon::icon(WizardLook::glyph("arrow_back"), kMuted, 18));
+    backToLogin->setIcon(QIcon(pointingAlong(MaterialIcon::pixmap(WizardLook::glyph("arrow_back"), kMuted, 18),
+                                             QGuiApplication::layoutDirection())));
     backToLogin->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #334155; font-weight: 600;"
                                               " padding: 6px 8px; } QPushButton:disabled { color: #94A3B8; }"));
     connect(backToLogin, &QPushButton::clicked, this, &RegisterScreen::closeWizard);
@@ -274,7 +277,8 @@ QWidget* RegisterScreen::buildFooter()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     auto* arrow = new QLabel;
-    arrow->setPixmap(MaterialIcon::pixmap(WizardLook::glyph("arrow_forward"), kMuted, 18));
+    arrow->setPixmap(pointingAlong(MaterialIcon::pixmap(WizardLook::glyph("arrow_forward"), kMuted, 18),
+                                   QGuiApplication::layoutDirection()));
     auto* card = new AuthInfoCard(WizardLook::glyph("person_add"), QStringLiteral("Already have an account?"),
                                   QStringLiteral("Sign in to your existing workspace"), arrow, footer);
     card->setObjectName(QStringLiteral("registerSignInCard"));
@@ -284,6 +288,7 @@ QWidget* RegisterScreen::buildFooter()
     auto* line = new QLabel(QStringLiteral("Together, we build better businesses."), footer);
     line->setObjectName(QStringLiteral("registerTagline"));
     line->setAlignment(Qt::AlignCenter);
+    keepOwnReadingOrder(line, line->text());
     line->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
     column->addWidget(line);
     return footer;

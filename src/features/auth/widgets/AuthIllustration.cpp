@@ -110,7 +110,9 @@ void AuthIllustration::paintEvent(QPaintEvent*)
     if (cornerRadius_ > 0) {
         // Square on the left (the form half meets it), rounded on the right like the card.
         clip.addRoundedRect(area, cornerRadius_, cornerRadius_);
-        clip.addRect(QRectF(area.left(), area.top(), cornerRadius_, area.height()));
+        // Square on the side that meets the form: the left, or the right on a right-to-left page.
+        const qreal inner = layoutDirection() == Qt::RightToLeft ? area.right() - cornerRadius_ : area.left();
+        clip.addRect(QRectF(inner, area.top(), cornerRadius_, area.height()));
         clip = clip.simplified();
     } else {
         clip.addRect(area);

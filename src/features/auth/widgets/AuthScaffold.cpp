@@ -7,6 +7,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/ReadingOrder.h"
 #include "features/auth/widgets/AuthIllustration.h"
 
 #include <QFrame>
@@ -15,6 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +28,7 @@ constexpr char16_t kBackIcon = 0xe5c4;       // arrow_back
 const QColor kSlate(QRgb(0xFF64748B));
 const QColor kTitleIconOrange(QRgb(0xFFF97316));
 constexpr int kCardRadius = 24;
+constexpr int kFormSideMargin = 24;
 
 // What the frame shows of the platform branding: the holder's values, or the built-in defaults when no
 // holder is reachable (tests of a single screen).
@@ -100,6 +104,7 @@ QLabel* textLabel(const QString& text, const char* objectName, QWidget* parent)
     label->setObjectName(QString::fromLatin1(objectName));
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
+    alignToPage(label);
     return label;
 }
 
@@ -134,7 +139,7 @@ AuthScaffold::AuthScaffold(QWidget* parent)
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("authFormContent"));
     auto* outer = new QVBoxLayout(content);
-    outer->setContentsMargins(24, 32, 24, 32);
+    contentLayout_ = outer;
     outer->addStretch(1);
     auto* centring = new QHBoxLayout;
     centring->addStretch(1);
@@ -160,7 +165,6 @@ AuthScaffold::AuthScaffold(QWidget* parent)
     card_ = new QFrame(column_);
     card_->setObjectName(QStringLiteral("authCard"));
     cardLayout_ = new QVBoxLayout(card_);
-    cardLayout_->setContentsMargins(28, 28, 28, 28);
     cardLayout_->setSpacing(6);
 
     titleRow_ = new QWidget(card_);
@@ -201,6 +205,14 @@ AuthScaffold::AuthScaffold(QWidget* parent)
     illustration_ = new AuthIllustration(body_);
     illustration_->setCornerRadius(kCardRadius);
 
+    edgeBar_ = new QScrollBar(Qt::Vertical, this);
+    edgeBar_->setObjectName(QStringLiteral("authEdgeScrollBar"));
+    edgeBar_->hide();
+    QScrollBar* inner = scroll_->verticalScrollBar();
+    connect(inner, &QScrollBar::rangeChanged, this, &AuthScaffold::updateEdgeBar);
+    connect(inner, &QScrollBar::valueChanged, edgeBar_, &QScrollBar::setValue);
+    connect(edgeBar_, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+
     serverButton_ = new QToolButton(this);
     serverButton_->setObjectName(QStringLiteral("authServerAddressButton"));
     serverButton_->setProperty("authVariant", QStringLiteral("icon"));
@@ -223,6 +235,7 @@ AuthScaffold::AuthScaffold(QWidget* parent)
         connect(theme, &ThemeProvider::changed, this, &AuthScaffold::restyle);
 
     restyle();
+    applySplitSpacing();
     rebuildTitle();
     rebuildBrandBlock();
 }
@@ -378,7 +391,8 @@ void AuthScaffold::restyle()
         "QWidget#authBrandBlock, QWidget#authFooter, QWidget#authTitleRow { background: transparent; border: none; }\n"
         "QLabel { background: transparent; }\n");
     s += QStringLiteral("QFrame#authCard { background-color: #FFFFFF; border: 1px solid #E8EDF3; "
-                        "border-radius: 20px; }\n");
+                        "border-radius: 20px; }\n"
+                        "QFrame#authCard[flat=\"true\"] { border: none; }\n");
     s += QStringLiteral("QLabel#authTitle { color: %1; font-size: 24px; font-weight: 800; }\n"
                         "QLabel#authSubtitle { color: %2; font-size: 14px; }\n"
                         "QLabel#authBrandName { color: %1; font-size: 24px; font-weight: 700; }\n"
@@ -421,7 +435,7 @@ void AuthScaffold::restyle()
     setStyleSheet(s);
 
     serverButton_->setIcon(MaterialIcon::icon(kServerIcon, text, 22));
-    backButton_->setIcon(MaterialIcon::icon(kBackIcon, text, 22));
+    backButton_->setIcon(QIcon(pointingAlong(MaterialIcon::pixmap(kBackIcon, text, 22), layoutDirection())));
     if (titleIcon_)
         titleIconLabel_->setPixmap(MaterialIcon::pixmap(*titleIcon_, kTitleIconOrange, 26));
     illustration_->setAccent(primary);
@@ -440,6 +454,8 @@ void AuthScaffold::rebuildTitle()
         titleIconLabel_->setPixmap(MaterialIcon::pixmap(*titleIcon_, kTitleIconOrange, 26));
     subtitleLabel_->setVisible(subtitle_.has_value());
     subtitleLabel_->setText(subtitle_.value_or(QString()));
+    alignToPage(titleLabel_);
+    alignToPage(subtitleLabel_);
     updateBackButton();
 }
 
@@ -555,26 +571,84 @@ QRect AuthScaffold::cardRect() const
 void AuthScaffold::relayout()
 {
     split_ = width() >= splitBreakpoint;
+    const Qt::LayoutDirection direction = layoutDirection();
     if (split_) {
         const QRect card = cardRect();
         body_->setGeometry(card);
-        const int half = card.width() / 2;
-        scroll_->setGeometry(0, 0, half, card.height());
-        illustration_->setGeometry(half, 0, card.width() - half, card.height());
-        illustration_->show();
+        // The form takes the width it needs before the illustration gets the rest; the illustration only
+        // shares equally when there is room for both.
+        const int barWidth = edgeBar_->sizeHint().width();
+        const int formNeeds = maxWidth_ + 2 * kFormSideMargin + barWidth;
+        const int formWidth = std::min(card.width(), std::max(card.width() / 2, formNeeds));
+        const QRect all = body_->rect();
+        scroll_->setGeometry(QStyle::visualRect(direction, all, QRect(0, 0, formWidth, card.height())));
+        const QRect art(formWidth, 0, card.width() - formWidth, card.height());
+        illustration_->setGeometry(QStyle::visualRect(direction, all, art));
+        illustration_->setVisible(art.width() > 0);
+        // A scroll bar between the form and the illustration reads as a rule down the middle of the card:
+        // the form's own bar is off and this one runs along the card's outer edge.
+        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const QRect bar(card.width() - barWidth - 4, kCardRadius, barWidth, card.height() - 2 * kCardRadius);
+        edgeBar_->setGeometry(QStyle::visualRect(direction, all, bar).translated(card.topLeft()));
+        edgeBar_->raise();
     } else {
         body_->setGeometry(rect());
         scroll_->setGeometry(body_->rect());
+        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         illustration_->hide();
     }
-    serverButton_->move(width() - serverButton_->width() - 8, 8);
+    applySplitSpacing();
+    updateEdgeBar();
+    serverButton_->move(QStyle::visualRect(direction, rect(), QRect(width() - serverButton_->width() - 8, 8,
+                                                                    serverButton_->width(), serverButton_->height()))
+                            .topLeft());
     serverButton_->raise();
     update();
+}
+
+void AuthScaffold::applySplitSpacing()
+{
+    // Inside the wide white card the form's own card would be a frame within a frame, and its padding and
+    // the outer margins are height the form needs to fit without scrolling: the card goes flat there.
+    if (spacingFor_ == split_)
+        return;
+    spacingFor_ = split_;
+    card_->setProperty("flat", split_);
+    card_->style()->unpolish(card_);
+    card_->style()->polish(card_);
+    if (split_) {
+        contentLayout_->setContentsMargins(kFormSideMargin, 20, kFormSideMargin, 20);
+        cardLayout_->setContentsMargins(0, 0, 0, 0);
+    } else {
+        contentLayout_->setContentsMargins(24, 32, 24, 32);
+        cardLayout_->setContentsMargins(28, 28, 28, 28);
+    }
+}
+
+void AuthScaffold::updateEdgeBar()
+{
+    const QScrollBar* inner = scroll_->verticalScrollBar();
+    edgeBar_->setRange(inner->minimum(), inner->maximum());
+    edgeBar_->setPageStep(inner->pageStep());
+    edgeBar_->setSingleStep(inner->singleStep());
+    edgeBar_->setValue(inner->value());
+    edgeBar_->setVisible(split_ && inner->maximum() > inner->minimum());
 }
 
 void AuthScaffold::resizeEvent(QResizeEvent*)
 {
     relayout();
+}
+
+void AuthScaffold::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        realignToPage(this);
+        backButton_->setIcon(
+            QIcon(pointingAlong(MaterialIcon::pixmap(kBackIcon, secondaryColor(), 22), layoutDirection())));
+        relayout();
+    }
 }
 
 void AuthScaffold::showEvent(QShowEvent* event)
