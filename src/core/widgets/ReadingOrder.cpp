@@ -47,3 +47,12 @@ QPixmap pointingAlong(const QPixmap& pixmap, Qt::LayoutDirection page)
 {
     return page == Qt::RightToLeft ? pixmap.transformed(QTransform::fromScale(-1, 1)) : pixmap;
 }
+
+QString inOwnReadingOrder(const QString& text, Qt::LayoutDirection page)
+{
+    if (text.isEmpty() || ownDirection(text) == page)
+        return text;
+    constexpr char16_t leftToRightMark = 0x200E;
+    constexpr char16_t rightToLeftMark = 0x200F;
+    return text + QChar(text.isRightToLeft() ? rightToLeftMark : leftToRightMark);
+}

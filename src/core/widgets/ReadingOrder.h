@@ -23,3 +23,8 @@ void realignToPage(QWidget* root);
 
 // An icon that points along the reading direction (an arrow, a chevron), turned for a right-to-left page.
 QPixmap pointingAlong(const QPixmap& pixmap, Qt::LayoutDirection page);
+
+// `text` with a closing mark of its own direction when `page` runs the other way, so that a trailing "?" or
+// "." stays where the text puts it. For widgets that must keep the page's direction (their placement
+// follows it), where keepOwnReadingOrder would move them.
+QString inOwnReadingOrder(const QString& text, Qt::LayoutDirection page);

@@ -334,8 +334,7 @@ void LoginScreen::retranslate()
     signInButton_->update();
     noStoreLabel_->setText(l.noStoreYetPrompt());
     createOneLink_->setText(l.createOne());
-    forgotLink_->setText(l.text(QStringLiteral("Forgot password?")));
-    keepOwnReadingOrder(forgotLink_, forgotLink_->text());
+    forgotLink_->setText(inOwnReadingOrder(l.text(QStringLiteral("Forgot password?")), layoutDirection()));
     keepOwnReadingOrder(noStoreLabel_, noStoreLabel_->text());
 }
 

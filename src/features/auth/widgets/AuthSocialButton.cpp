@@ -48,13 +48,22 @@ void AuthSocialButton::setOnPressed(std::function<void()> onPressed)
 QSize AuthSocialButton::sizeHint() const
 {
     // What the whole label needs next to the logo; a narrower button elides the label.
-    const int logo = leading_ ? leading_->sizeHint().width() + spacing : 0;
+    const int logo = leading_ ? logoSize().width() + spacing : 0;
     return {2 * sidePadding + logo + label_->fontMetrics().horizontalAdvance(text()) + 1, buttonHeight};
 }
 
 QSize AuthSocialButton::minimumSizeHint() const
 {
-    return {2 * sidePadding + (leading_ ? leading_->sizeHint().width() + spacing : 0) + 40, buttonHeight};
+    return {2 * sidePadding + (leading_ ? logoSize().width() + spacing : 0) + 40, buttonHeight};
+}
+
+QSize AuthSocialButton::logoSize() const
+{
+    if (!leading_)
+        return {};
+    // A logo of a fixed size gives no size hint.
+    const QSize hint = leading_->sizeHint();
+    return hint.isValid() ? hint : leading_->size();
 }
 
 bool AuthSocialButton::isLabelElided() const
@@ -94,7 +103,7 @@ void AuthSocialButton::placeContent()
 {
     // The logo and the label form one group centred in the button; the label gets one line with an ellipsis
     // when the group does not fit. On a right-to-left page the logo sits after the label's end, on the right.
-    const QSize logo = leading_ ? leading_->sizeHint() : QSize();
+    const QSize logo = logoSize();
     const int logoRoom = leading_ ? logo.width() + spacing : 0;
     const int room = std::max(0, width() - 2 * sidePadding - logoRoom);
     const QString shown = label_->fontMetrics().elidedText(text(), Qt::ElideRight, room);

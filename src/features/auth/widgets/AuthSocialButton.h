@@ -36,6 +36,7 @@ private:
 
     void restyle();
     void placeContent();
+    QSize logoSize() const;
 
     QWidget* leading_ = nullptr;
     QLabel* label_ = nullptr;

@@ -41,10 +41,15 @@ TEST_F(AuthScaffoldTest, SplitsIntoFormAndIllustrationFrom900Pixels)
         ASSERT_TRUE(illustration);
         EXPECT_EQ(illustration->isVisibleTo(frame), c.split);
         if (c.split) {
-            // Two halves of equal width inside the card, the card 24 px from the window edges.
+            // Two halves of equal width inside the card when both fit; a narrower card gives the form its
+            // column and margins first. The card stays 24 px from the window edges.
             auto* form = frame->findChild<QWidget*>(QStringLiteral("authFormScroll"));
-            EXPECT_LE(std::abs(form->width() - illustration->width()), 1);
             const QRect card = frame->findChild<QWidget*>(QStringLiteral("authBody"))->geometry();
+            EXPECT_EQ(form->width() + illustration->width(), card.width());
+            if (c.width >= 1180)
+                EXPECT_LE(std::abs(form->width() - illustration->width()), 1);
+            else
+                EXPECT_GE(form->width(), 460 + 2 * 24);
             EXPECT_EQ(card.left(), std::max(24, (c.width - 1180) / 2));
             EXPECT_EQ(card.top(), 24);
         }
