@@ -112,6 +112,13 @@ void AuthPrimaryButton::changeEvent(QEvent* event)
         shadow_->setEnabled(isEnabled());
 }
 
+void AuthPrimaryButton::showEvent(QShowEvent* event)
+{
+    QAbstractButton::showEvent(event);
+    // Built before it was put in its frame, the glow took the application's colour.
+    refresh();
+}
+
 void AuthPrimaryButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

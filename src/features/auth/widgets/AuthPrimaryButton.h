@@ -39,10 +39,13 @@ public:
     QSize minimumSizeHint() const override;
     // The label shows with an ellipsis because the button is too narrow for it.
     bool isLabelElided() const;
+    // Takes the frame's primary colour again (its glow is not painted by the button itself).
+    void followFrameColour() { refresh(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     static constexpr int iconSize = 20;

@@ -9,6 +9,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ReadingOrder.h"
 #include "features/auth/widgets/AuthIllustration.h"
+#include "features/auth/widgets/AuthPrimaryButton.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -439,6 +440,8 @@ void AuthScaffold::restyle()
     if (titleIcon_)
         titleIconLabel_->setPixmap(MaterialIcon::pixmap(*titleIcon_, kTitleIconOrange, 26));
     illustration_->setAccent(primary);
+    for (AuthPrimaryButton* button : findChildren<AuthPrimaryButton*>())
+        button->followFrameColour();
     illustration_->setBannerUrl(brand.showAuthBanner ? brand.bannerUrl : std::nullopt);
     update();
 }

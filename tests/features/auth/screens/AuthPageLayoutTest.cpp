@@ -13,6 +13,7 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QApplication>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -214,9 +215,15 @@ TEST_F(AuthPageLayoutTest, TheCodeFieldShowsItsHintWhileEmptyFocusedOrNot)
     field->setPlaceholderText(hint);
 }
 
-TEST_F(AuthPageLayoutTest, TheForgotLinkFollowsAPrimaryColourArrivingAfterThePageOpened)
+TEST_F(AuthPageLayoutTest, TheLinkAndTheGlowFollowAPrimaryColourArrivingAfterThePageOpened)
 {
     LoginScreen* screen = openSignIn({1280, 800});
+    auto* frame = screen->findChild<AuthScaffold*>();
+    const auto glow = [&] {
+        auto* button = child<AuthPrimaryButton>(screen, "signInButton");
+        return qobject_cast<QGraphicsDropShadowEffect*>(button->graphicsEffect())->color().rgb();
+    };
+    EXPECT_EQ(glow(), frame->primaryColor().rgb()) << "the glow took a colour from outside the frame";
     const QColor blue(QRgb(0xFF1D4ED8));
     theme->syncFromBootstrap(blue, std::nullopt, std::nullopt);
     QApplication::processEvents();
@@ -229,6 +236,7 @@ TEST_F(AuthPageLayoutTest, TheForgotLinkFollowsAPrimaryColourArrivingAfterThePag
                        std::abs(c.blue() - blue.blue()) < 24;
         }
     EXPECT_TRUE(blueText);
+    EXPECT_EQ(glow(), frame->primaryColor().rgb());
 }
 
 TEST_F(AuthPageLayoutTest, Screenshots)
