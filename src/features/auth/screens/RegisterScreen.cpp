@@ -337,6 +337,9 @@ void RegisterScreen::showStep(int step)
     indicator_->setStep(step);
     stepCount_->setText(QStringLiteral("Step %1 of 3").arg(step + 1));
     title_->setText(stepTitle(step));
+    // Fixed English texts: on the leading side of the page, like the translated labels under them.
+    alignToPage(stepCount_);
+    alignToPage(title_);
     steps_->setCurrentIndex(step);
     back_->setVisible(step > 0);
     primary_->setText(step == 2 ? QStringLiteral("Create store") : QStringLiteral("Continue"));
