@@ -205,6 +205,10 @@ AuthScaffold::AuthScaffold(QWidget* parent)
 
     illustration_ = new AuthIllustration(body_);
     illustration_->setCornerRadius(kCardRadius);
+    artBrand_ = new QWidget(body_);
+    artBrand_->setObjectName(QStringLiteral("authArtBrand"));
+    new QVBoxLayout(artBrand_);
+    artBrand_->hide();
 
     edgeBar_ = new QScrollBar(Qt::Vertical, this);
     edgeBar_->setObjectName(QStringLiteral("authEdgeScrollBar"));
@@ -389,7 +393,7 @@ void AuthScaffold::restyle()
     s += QStringLiteral("QWidget { color: %1; }\nQWidget:disabled { color: %2; }\n").arg(v_text, v_disabled);
     s += QStringLiteral(
         "QScrollArea#authFormScroll, QWidget#authFormContent, QWidget#authFormColumn, QWidget#authBody, "
-        "QWidget#authBrandBlock, QWidget#authFooter, QWidget#authTitleRow { background: transparent; border: none; }\n"
+        "QWidget#authBrandBlock, QWidget#authArtBrand, QWidget#authFooter, QWidget#authTitleRow { background: transparent; border: none; }\n"
         "QLabel { background: transparent; }\n");
     s += QStringLiteral("QFrame#authCard { background-color: #FFFFFF; border: 1px solid #E8EDF3; "
                         "border-radius: 20px; }\n"
@@ -482,6 +486,17 @@ QWidget* AuthScaffold::makeLogo(QWidget* parent) const
 
 void AuthScaffold::rebuildBrandBlock()
 {
+    fillBrandBlock();
+    // Whatever was built shows at once, not on the next turn of the event loop, and is measured so.
+    for (QWidget* block : {brandBlock_, artBrand_})
+        for (QWidget* w : block->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isHidden())
+                w->show();
+    placeArtBrand();
+}
+
+void AuthScaffold::fillBrandBlock()
+{
     const Brand brand = currentBrand();
     const bool headlineLayout = usesHeadlineLayout();
     const bool hasLogo = brand.logoUrl && !brand.logoUrl->isEmpty();
@@ -494,58 +509,68 @@ void AuthScaffold::rebuildBrandBlock()
         trailing_->hide();
         trailing_->setParent(this);
     }
-    auto* layout = static_cast<QVBoxLayout*>(brandBlock_->layout());
-    clearLayout(layout);
-    layout->setContentsMargins(4, 0, 4, 22);
-    layout->setSpacing(6);
+    auto* formSide = static_cast<QVBoxLayout*>(brandBlock_->layout());
+    auto* artSide = static_cast<QVBoxLayout*>(artBrand_->layout());
+    clearLayout(formSide);
+    clearLayout(artSide);
+    formSide->setContentsMargins(4, 0, 4, 22);
+    formSide->setSpacing(6);
+    artSide->setContentsMargins(0, 0, 0, 0);
+    artSide->setSpacing(6);
 
-    const bool hasContent = hasLogo || trailing_ || !headlineLayout || !name.isEmpty() || !headline.isEmpty() ||
-                            !description.isEmpty();
-    brandBlock_->setVisible(hasContent);
-    if (!hasContent)
+    // In the split card the brand moves over the illustration, which has room to spare, so that the form
+    // alone fills its half; the screen's trailing action stays with the form it belongs to.
+    const bool onArt = split_;
+    brandOnArt_ = onArt;
+    QWidget* holder = onArt ? artBrand_ : brandBlock_;
+    QVBoxLayout* layout = onArt ? artSide : formSide;
+    const bool brandContent = hasLogo || !headlineLayout || !name.isEmpty() || !headline.isEmpty() ||
+                              !description.isEmpty();
+    const bool trailingHere = headlineLayout && trailing_;
+    brandBlock_->setVisible(onArt ? trailingHere : (brandContent || trailingHere));
+    if (onArt && trailingHere) {
+        formSide->setContentsMargins(4, 0, 4, 12);
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        trailing_->setParent(brandBlock_);
+        row->addWidget(trailing_, 0, Qt::AlignVCenter);
+        formSide->addLayout(row);
+    }
+    if (!brandContent) {
         return;
-    // Whatever is built below shows at once, not on the next turn of the event loop.
-    struct ShowAll {
-        QWidget* block;
-        ~ShowAll()
-        {
-            for (QWidget* w : block->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (w->isHidden() && w != block->parentWidget())
-                    w->show();
-        }
-    } showAll{brandBlock_};
+    }
 
     if (headlineLayout) {
-        if (hasLogo || trailing_) {
+        const bool trailingInRow = trailingHere && !onArt;
+        if (hasLogo || trailingInRow) {
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
             if (hasLogo)
-                row->addWidget(makeLogo(brandBlock_), 1, Qt::AlignLeft | Qt::AlignVCenter);
+                row->addWidget(makeLogo(holder), 1, Qt::AlignLeft | Qt::AlignVCenter);
             else
                 row->addStretch(1);
-            if (trailing_) {
+            if (trailingInRow) {
                 trailing_->setParent(brandBlock_);
                 row->addWidget(trailing_, 0, Qt::AlignRight | Qt::AlignVCenter);
-                trailing_->show();
             }
             layout->addLayout(row);
             layout->addSpacing(10);
         }
         if (!name.isEmpty())
-            layout->addWidget(textLabel(name, "authBrandName", brandBlock_));
+            layout->addWidget(textLabel(name, "authBrandName", holder));
         if (!headline.isEmpty())
-            layout->addWidget(textLabel(headline, "authHeadline", brandBlock_));
+            layout->addWidget(textLabel(headline, "authHeadline", holder));
         if (!description.isEmpty())
-            layout->addWidget(textLabel(description, "authDescription", brandBlock_));
+            layout->addWidget(textLabel(description, "authDescription", holder));
         return;
     }
 
     // Compact: the name as stored, the logo only when there is one.
-    auto* nameLabel = textLabel(brand.name, "authBrandNameCompact", brandBlock_);
+    auto* nameLabel = textLabel(brand.name, "authBrandNameCompact", holder);
     if (hasLogo && brand.headerInline) {
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
-        QWidget* logo = makeLogo(brandBlock_);
+        QWidget* logo = makeLogo(holder);
         logo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         row->addWidget(logo, 0, Qt::AlignVCenter);
         nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -553,13 +578,34 @@ void AuthScaffold::rebuildBrandBlock()
         layout->addLayout(row);
     } else {
         if (hasLogo)
-            layout->addWidget(makeLogo(brandBlock_));
+            layout->addWidget(makeLogo(holder));
         layout->addWidget(nameLabel);
     }
     if (brand.showTagline && !brand.tagline.trimmed().isEmpty()) {
-        auto* tagline = textLabel(brand.tagline, "authTagline", brandBlock_);
+        auto* tagline = textLabel(brand.tagline, "authTagline", holder);
         layout->addWidget(tagline);
     }
+}
+
+void AuthScaffold::placeArtBrand()
+{
+    const bool shown = split_ && artBrand_->layout()->count() > 0;
+    if (!shown) {
+        artBrand_->hide();
+        illustration_->setReservedTop(0);
+        return;
+    }
+    // Above the scene, with the scene's own margin; a narrow illustration half keeps more of its width.
+    const QRect art = illustration_->geometry();
+    const int pad = art.width() >= 400 ? 44 : 24;
+    const int width = std::max(0, art.width() - 2 * pad);
+    artBrand_->ensurePolished();
+    const int byWidth = artBrand_->heightForWidth(width);
+    const int height = byWidth >= 0 ? byWidth : artBrand_->sizeHint().height();
+    artBrand_->setGeometry(art.left() + pad, art.top() + pad, width, height);
+    artBrand_->show();
+    artBrand_->raise();
+    illustration_->setReservedTop(pad + height);
 }
 
 // ---- geometry and painting ------------------------------------------------------------------------------
@@ -588,6 +634,10 @@ void AuthScaffold::relayout()
         const QRect art(formWidth, 0, card.width() - formWidth, card.height());
         illustration_->setGeometry(QStyle::visualRect(direction, all, art));
         illustration_->setVisible(art.width() > 0);
+        if (brandOnArt_ != split_)
+            rebuildBrandBlock();
+        else
+            placeArtBrand();
         // A scroll bar between the form and the illustration reads as a rule down the middle of the card:
         // the form's own bar is off and this one runs along the card's outer edge.
         scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -599,6 +649,10 @@ void AuthScaffold::relayout()
         scroll_->setGeometry(body_->rect());
         scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         illustration_->hide();
+        if (brandOnArt_ != split_)
+            rebuildBrandBlock();
+        else
+            placeArtBrand();
     }
     applySplitSpacing();
     updateEdgeBar();

@@ -68,11 +68,13 @@ protected:
 private:
     void restyle();
     void rebuildBrandBlock();
+    void fillBrandBlock();
     void rebuildTitle();
     void relayout();
     void updateEdgeBar();
     void applySplitSpacing();
     void updateBackButton();
+    void placeArtBrand();
     QWidget* makeLogo(QWidget* parent) const;
     QRect cardRect() const;
 
@@ -86,6 +88,7 @@ private:
     int maxWidth_ = 460;
     bool split_ = false;
     std::optional<bool> spacingFor_;
+    std::optional<bool> brandOnArt_;
 
     QWidget* body_ = nullptr;
     QScrollArea* scroll_ = nullptr;
@@ -93,6 +96,8 @@ private:
     QVBoxLayout* columnLayout_ = nullptr;
     QVBoxLayout* contentLayout_ = nullptr;
     QWidget* brandBlock_ = nullptr;
+    // The brand's name, headline and description over the illustration in the split card.
+    QWidget* artBrand_ = nullptr;
     QFrame* card_ = nullptr;
     QWidget* titleRow_ = nullptr;
     QToolButton* backButton_ = nullptr;

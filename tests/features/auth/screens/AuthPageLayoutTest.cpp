@@ -97,8 +97,7 @@ protected:
     }
 };
 
-// Still fails: the fullest sign-in page is about 155 px taller than the card at 1280 x 800.
-TEST_F(AuthPageLayoutTest, DISABLED_TheWholeSignInFormFitsAt1280x800InBothDirections)
+TEST_F(AuthPageLayoutTest, TheWholeSignInFormFitsAt1280x800InBothDirections)
 {
     for (const QString language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(language.toStdString());
