@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -128,8 +127,13 @@ QWidget* RegisterScreen::buildWizard()
     column->addWidget(title_);
     column->addSpacing(6);
 
-    steps_ = new QStackedWidget(wizard);
-    steps_->addWidget(buildStepOne());
+    // Only the step on show is laid out (the others are hidden), so that the wizard is as tall as that step
+    // and the buttons follow its fields; a stacked widget would keep the height of the tallest step.
+    steps_ = new QWidget(wizard);
+    steps_->setObjectName(QStringLiteral("registerSteps"));
+    auto* stepsLayout = new QVBoxLayout(steps_);
+    stepsLayout->setContentsMargins(0, 0, 0, 0);
+    stepsLayout->addWidget(buildStepOne());
     stepTwo_ = new RegisterStoreProfileStep(
         [auth = auth_](QString slug) -> QCoro::Task<json::Object> {
             if (!auth)
@@ -137,8 +141,8 @@ QWidget* RegisterScreen::buildWizard()
             return auth->checkSubdomain(std::move(slug));
         },
         QString::fromUtf8(build::platformHost), steps_);
-    steps_->addWidget(stepTwo_);
-    steps_->addWidget(buildStepThree());
+    stepsLayout->addWidget(stepTwo_);
+    stepsLayout->addWidget(buildStepThree());
     column->addWidget(steps_);
     column->addSpacing(10);
 
@@ -332,7 +336,8 @@ QCoro::Task<void> RegisterScreen::fetchMetadata(ApiClient* api)
 
 void RegisterScreen::showStep(int step)
 {
-    const bool changed = step != step_ || steps_->currentIndex() != step;
+    const bool changed = step != step_ || pageOnShow_ != step;
+    pageOnShow_ = step;
     step_ = step;
     indicator_->setStep(step);
     stepCount_->setText(QStringLiteral("Step %1 of 3").arg(step + 1));
@@ -340,7 +345,8 @@ void RegisterScreen::showStep(int step)
     // Fixed English texts: on the leading side of the page, like the translated labels under them.
     alignToPage(stepCount_);
     alignToPage(title_);
-    steps_->setCurrentIndex(step);
+    for (int i = 0; i < steps_->layout()->count(); ++i)
+        steps_->layout()->itemAt(i)->widget()->setVisible(i == step);
     back_->setVisible(step > 0);
     primary_->setText(step == 2 ? QStringLiteral("Create store") : QStringLiteral("Continue"));
     primary_->setOnPressed([this] {
@@ -353,7 +359,7 @@ void RegisterScreen::showStep(int step)
     if (!changed)
         return;
     // The new step fades in.
-    QWidget* page = steps_->currentWidget();
+    QWidget* page = steps_->layout()->itemAt(step)->widget();
     auto* effect = new QGraphicsOpacityEffect(page);
     page->setGraphicsEffect(effect);
     auto* fade = new QPropertyAnimation(effect, "opacity", effect);

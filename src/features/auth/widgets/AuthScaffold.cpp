@@ -205,7 +205,7 @@ AuthScaffold::AuthScaffold(QWidget* parent)
 
     illustration_ = new AuthIllustration(body_);
     illustration_->setCornerRadius(kCardRadius);
-    artBrand_ = new QWidget(body_);
+    artBrand_ = new QWidget(illustration_);
     artBrand_->setObjectName(QStringLiteral("authArtBrand"));
     new QVBoxLayout(artBrand_);
     artBrand_->hide();
@@ -520,7 +520,7 @@ void AuthScaffold::fillBrandBlock()
 
     // In the split card the brand moves over the illustration, which has room to spare, so that the form
     // alone fills its half; the screen's trailing action stays with the form it belongs to.
-    const bool onArt = split_;
+    const bool onArt = brandFitsOnArt();
     brandOnArt_ = onArt;
     QWidget* holder = onArt ? artBrand_ : brandBlock_;
     QVBoxLayout* layout = onArt ? artSide : formSide;
@@ -589,23 +589,30 @@ void AuthScaffold::fillBrandBlock()
 
 void AuthScaffold::placeArtBrand()
 {
-    const bool shown = split_ && artBrand_->layout()->count() > 0;
+    const bool shown = brandOnArt_.value_or(false) && artBrand_->layout()->count() > 0;
     if (!shown) {
         artBrand_->hide();
         illustration_->setReservedTop(0);
         return;
     }
-    // Above the scene, with the scene's own margin; a narrow illustration half keeps more of its width.
-    const QRect art = illustration_->geometry();
+    // At the top of the panel with the scene's own margin, the scene below it; a narrow panel keeps more
+    // of its width for the text.
+    const QSize art = illustration_->size();
     const int pad = art.width() >= 400 ? 44 : 24;
     const int width = std::max(0, art.width() - 2 * pad);
     artBrand_->ensurePolished();
     const int byWidth = artBrand_->heightForWidth(width);
-    const int height = byWidth >= 0 ? byWidth : artBrand_->sizeHint().height();
-    artBrand_->setGeometry(art.left() + pad, art.top() + pad, width, height);
+    const int height = std::min(byWidth >= 0 ? byWidth : artBrand_->sizeHint().height(),
+                                std::max(0, art.height() - 2 * pad));
+    artBrand_->setGeometry(pad, pad, width, height);
     artBrand_->show();
-    artBrand_->raise();
     illustration_->setReservedTop(pad + height);
+}
+
+bool AuthScaffold::brandFitsOnArt() const
+{
+    constexpr int narrowestPanel = 240;
+    return split_ && illustration_->width() >= narrowestPanel;
 }
 
 // ---- geometry and painting ------------------------------------------------------------------------------
@@ -634,10 +641,6 @@ void AuthScaffold::relayout()
         const QRect art(formWidth, 0, card.width() - formWidth, card.height());
         illustration_->setGeometry(QStyle::visualRect(direction, all, art));
         illustration_->setVisible(art.width() > 0);
-        if (brandOnArt_ != split_)
-            rebuildBrandBlock();
-        else
-            placeArtBrand();
         // A scroll bar between the form and the illustration reads as a rule down the middle of the card:
         // the form's own bar is off and this one runs along the card's outer edge.
         scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -649,11 +652,11 @@ void AuthScaffold::relayout()
         scroll_->setGeometry(body_->rect());
         scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         illustration_->hide();
-        if (brandOnArt_ != split_)
-            rebuildBrandBlock();
-        else
-            placeArtBrand();
     }
+    if (brandOnArt_ != brandFitsOnArt())
+        rebuildBrandBlock();
+    else
+        placeArtBrand();
     applySplitSpacing();
     updateEdgeBar();
     serverButton_->move(QStyle::visualRect(direction, rect(), QRect(width() - serverButton_->width() - 8, 8,

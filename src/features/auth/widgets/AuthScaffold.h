@@ -75,6 +75,7 @@ private:
     void applySplitSpacing();
     void updateBackButton();
     void placeArtBrand();
+    bool brandFitsOnArt() const;
     QWidget* makeLogo(QWidget* parent) const;
     QRect cardRect() const;
 
@@ -96,7 +97,7 @@ private:
     QVBoxLayout* columnLayout_ = nullptr;
     QVBoxLayout* contentLayout_ = nullptr;
     QWidget* brandBlock_ = nullptr;
-    // The brand's name, headline and description over the illustration in the split card.
+    // The brand's name, headline and description, laid over the illustration in the split card.
     QWidget* artBrand_ = nullptr;
     QFrame* card_ = nullptr;
     QWidget* titleRow_ = nullptr;

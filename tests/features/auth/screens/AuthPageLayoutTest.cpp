@@ -10,6 +10,7 @@
 #include "features/auth/widgets/AuthPrimaryButton.h"
 #include "features/auth/widgets/AuthScaffold.h"
 #include "features/auth/widgets/AuthSocialButton.h"
+#include "features/auth/widgets/RegisterStepIndicator.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QApplication>
@@ -111,6 +112,32 @@ TEST_F(AuthPageLayoutTest, TheWholeSignInFormFitsAt1280x800InBothDirections)
         EXPECT_FALSE(child(screen, "authEdgeScrollBar")->isVisible());
         const QStringList cut = cutButtons(screen);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+        nav->pop();
+        QApplication::processEvents();
+    }
+}
+
+// The wizard is as tall as its step on show: the tallest step used to push "Continue" below the fold.
+TEST_F(AuthPageLayoutTest, TheFirstRegistrationStepFitsAt1280x800AndTheStepsStartOnTheLeadingSide)
+{
+    for (const QString language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        useLanguage(language);
+        window->resize(1280, 800);
+        open(new RegisterScreen);
+        const QWidget* page = nav->top();
+        EXPECT_EQ(child<QScrollArea>(page, "authFormScroll")->verticalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(child(page, "registerPrimary")->isVisible());
+
+        auto* steps = child<RegisterStepIndicator>(page, "registerStepIndicator");
+        const QImage bars = steps->grab().toImage();
+        const int leading = language == QLatin1String("ar") ? bars.width() - 10 : 10;
+        const int trailing = bars.width() - 1 - leading;
+        EXPECT_EQ(bars.pixelColor(leading, 2).rgb(), steps->barColor(0).rgb()) << "step 1 is not on the leading side";
+        EXPECT_NE(bars.pixelColor(trailing, 2).rgb(), steps->barColor(0).rgb());
+
+        const QWidget* eye = child(page, "passwordVisibility");
+        EXPECT_LE(std::abs(eye->geometry().center().y() - eye->parentWidget()->rect().center().y()), 1);
         nav->pop();
         QApplication::processEvents();
     }
