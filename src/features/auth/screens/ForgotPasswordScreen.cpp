@@ -5,6 +5,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/DirectionalIcon.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ReadingOrder.h"
 #include "features/auth/widgets/AuthFieldLabel.h"
@@ -13,7 +14,6 @@
 #include "features/auth/widgets/authInputDecoration.h"
 #include "l10n/AppLocalizations.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -47,8 +47,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget* parent)
     back->setObjectName(QStringLiteral("backToLoginButton"));
     back->setProperty("authVariant", QStringLiteral("link"));
     back->setCursor(Qt::PointingHandCursor);
-    back->setIcon(QIcon(pointingAlong(MaterialIcon::pixmap(kBackIcon, AuthScaffold::primaryColorFor(scaffold), 16),
-                                      QGuiApplication::layoutDirection())));
+    DirectionalIcon::attach(back, MaterialIcon::pixmap(kBackIcon, AuthScaffold::primaryColorFor(scaffold), 16));
     back->setStyleSheet(QStringLiteral("QPushButton { font-size: 13px; }"));
     connect(back, &QPushButton::clicked, this, [this] {
         if (AppNavigator* nav = AppNavigator::of(this); nav && nav->canPop())

@@ -8,6 +8,7 @@
 #include "core/services/UrlLauncher.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/DirectionalIcon.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
@@ -30,7 +31,6 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -270,8 +270,8 @@ QWidget* LoginScreen::buildForm()
                                       QStringLiteral("Connect your store to get started"),
                                       [] {
                                           auto* chevron = new QLabel;
-                                          chevron->setPixmap(pointingAlong(MaterialIcon::pixmap(kChevronIcon, kHintGrey, 22),
-                                                                           QGuiApplication::layoutDirection()));
+                                          chevron->setObjectName(QStringLiteral("accountIdChevron"));
+                                          DirectionalIcon::attach(chevron, MaterialIcon::pixmap(kChevronIcon, kHintGrey, 22));
                                           return chevron;
                                       }(),
                                       form);

@@ -7,6 +7,7 @@
 #include "core/config/ColorScheme.h"
 #include "core/config/CountryNames.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/DirectionalIcon.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
@@ -27,7 +28,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
@@ -85,8 +85,7 @@ RegisterScreen::RegisterScreen(QWidget* parent) : QWidget(parent)
     backToLogin->setObjectName(QStringLiteral("registerBackToLogin"));
     backToLogin->setFlat(true);
     backToLogin->setCursor(Qt::PointingHandCursor);
-    backToLogin->setIcon(QIcon(pointingAlong(MaterialIcon::pixmap(WizardLook::glyph("arrow_back"), kMuted, 18),
-                                             QGuiApplication::layoutDirection())));
+    DirectionalIcon::attach(backToLogin, MaterialIcon::pixmap(WizardLook::glyph("arrow_back"), kMuted, 18));
     backToLogin->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #334155; font-weight: 600;"
                                               " padding: 6px 8px; } QPushButton:disabled { color: #94A3B8; }"));
     connect(backToLogin, &QPushButton::clicked, this, &RegisterScreen::closeWizard);
@@ -281,8 +280,7 @@ QWidget* RegisterScreen::buildFooter()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     auto* arrow = new QLabel;
-    arrow->setPixmap(pointingAlong(MaterialIcon::pixmap(WizardLook::glyph("arrow_forward"), kMuted, 18),
-                                   QGuiApplication::layoutDirection()));
+    DirectionalIcon::attach(arrow, MaterialIcon::pixmap(WizardLook::glyph("arrow_forward"), kMuted, 18));
     auto* card = new AuthInfoCard(WizardLook::glyph("person_add"), QStringLiteral("Already have an account?"),
                                   QStringLiteral("Sign in to your existing workspace"), arrow, footer);
     card->setObjectName(QStringLiteral("registerSignInCard"));

@@ -213,10 +213,15 @@ TEST_F(AuthPageLayoutTest, FixedEnglishTextsKeepTheirOrderAndHeadingsFollowARigh
         EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
     }
 
-    // The page returns to left-to-right: the headings follow.
+    const QImage chevronRightToLeft = child<QLabel>(screen, "accountIdChevron")->pixmap().toImage();
+
+    // The page returns to left-to-right: the headings follow, and an arrow built with the page turns.
     QApplication::setLayoutDirection(Qt::LeftToRight);
     QApplication::processEvents();
     EXPECT_EQ(child<QLabel>(screen, "authTitle")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft | Qt::AlignAbsolute);
+    const QImage chevron = child<QLabel>(screen, "accountIdChevron")->pixmap().toImage();
+    EXPECT_NE(chevron, chevronRightToLeft);
+    EXPECT_EQ(chevron, chevronRightToLeft.mirrored(true, false));
 }
 
 TEST_F(AuthPageLayoutTest, TheCodeFieldShowsItsHintWhileEmptyFocusedOrNot)
