@@ -170,7 +170,7 @@ QWidget* LoginScreen::buildForm()
     demoSection_ = new QWidget(form);
     demoSection_->setObjectName(QStringLiteral("demoSection"));
     auto* demoLayout = new QVBoxLayout(demoSection_);
-    demoLayout->setContentsMargins(0, 0, 0, 16);
+    demoLayout->setContentsMargins(0, 0, 0, 12);
     demoLayout->setSpacing(8);
     demoLabel_ = new AuthFieldLabel(QStringLiteral("Try a demo store"), demoSection_);
     demoChips_ = new QWidget(demoSection_);
@@ -249,7 +249,7 @@ QWidget* LoginScreen::buildForm()
     socialSection_ = new QWidget(form);
     socialSection_->setObjectName(QStringLiteral("socialSection"));
     auto* social = new QVBoxLayout(socialSection_);
-    social->setContentsMargins(0, 18, 0, 0);
+    social->setContentsMargins(0, 14, 0, 0);
     social->setSpacing(10);
     divider_ = new AuthOrDivider(QStringLiteral("Or continue with"), socialSection_);
     divider_->setObjectName(QStringLiteral("authOrDivider"));
@@ -277,7 +277,7 @@ QWidget* LoginScreen::buildForm()
                                       form);
     accountIdCard_->setObjectName(QStringLiteral("accountIdCard"));
     accountIdCard_->setOnTap([this] { showAccountIdField(); });
-    v->addSpacing(18);
+    v->addSpacing(14);
     v->addWidget(accountIdCard_);
     return form;
 }

@@ -193,13 +193,13 @@ AuthScaffold::AuthScaffold(QWidget* parent)
     subtitleLabel_->setProperty("authRole", QStringLiteral("muted"));
     cardLayout_->addWidget(titleRow_);
     cardLayout_->addWidget(subtitleLabel_);
-    cardLayout_->addSpacing(18);
+    cardLayout_->addSpacing(14);
     columnLayout_->addWidget(card_);
 
     footerHolder_ = new QWidget(column_);
     footerHolder_->setObjectName(QStringLiteral("authFooter"));
     auto* footerLayout = new QVBoxLayout(footerHolder_);
-    footerLayout->setContentsMargins(0, 18, 0, 0);
+    footerLayout->setContentsMargins(0, 14, 0, 0);
     footerHolder_->hide();
     columnLayout_->addWidget(footerHolder_);
 
@@ -677,7 +677,7 @@ void AuthScaffold::applySplitSpacing()
     card_->style()->unpolish(card_);
     card_->style()->polish(card_);
     if (split_) {
-        contentLayout_->setContentsMargins(kFormSideMargin, 20, kFormSideMargin, 20);
+        contentLayout_->setContentsMargins(kFormSideMargin, 12, kFormSideMargin, 12);
         cardLayout_->setContentsMargins(0, 0, 0, 0);
     } else {
         contentLayout_->setContentsMargins(24, 32, 24, 32);

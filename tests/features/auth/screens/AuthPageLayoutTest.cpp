@@ -98,12 +98,13 @@ protected:
     }
 };
 
+// 768: a 1280 x 800 window less the application's sync status bar under the page.
 TEST_F(AuthPageLayoutTest, TheWholeSignInFormFitsAt1280x800InBothDirections)
 {
     for (const QString language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(language.toStdString());
         useLanguage(language);
-        LoginScreen* screen = openSignIn({1280, 800});
+        LoginScreen* screen = openSignIn({1280, 768});
         ASSERT_TRUE(child(screen, "demoSection")->isVisible());
         ASSERT_FALSE(child<QLabel>(screen, "authHeadline")->text().isEmpty());
         ASSERT_TRUE(child(screen, "googleButton")->isVisible());
