@@ -71,12 +71,18 @@ TEST_F(AuthScaffoldTest, TakesTheChosenBrandColourOverTheBrandingsAndStaysLightI
     qApp->setStyleSheet(dark.styleSheet());
     frame->setTitle(QStringLiteral("Welcome back"));
     window->resize(800, 700);
-    QApplication::processEvents();
+    auto* title = frame->findChild<QLabel*>(QStringLiteral("authTitle"));
+    const auto* card = frame->findChild<QWidget*>(QStringLiteral("authCard"));
+    // Nested layouts settle over a few turns of the event loop: the title leaves the card's edge last.
+    EXPECT_TRUE(eventually([&] {
+        const QRect inside(title->mapTo(card, QPoint(0, 0)), title->size());
+        return !frame->isSplit() && inside.left() > 6 && card->rect().contains(inside);
+    }));
     const QImage shot = window->grab().toImage();
+    // In the card's padding, beside the title.
+    const QPoint inCard = card->mapTo(window.get(), QPoint(6, title->mapTo(card, QPoint(0, 0)).y() + title->height() / 2));
     qApp->setStyleSheet(previousSheet);
 
-    auto* title = frame->findChild<QLabel*>(QStringLiteral("authTitle"));
-    const QPoint inCard = frame->findChild<QWidget*>(QStringLiteral("authCard"))->mapTo(window.get(), QPoint(6, 40));
     EXPECT_EQ(shot.pixelColor(inCard), QColor(Qt::white));
     EXPECT_EQ(title->palette().color(QPalette::WindowText), PlatformBrandingProvider::defaultSecondaryColor());
 }
