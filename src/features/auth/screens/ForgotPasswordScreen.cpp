@@ -5,7 +5,9 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/DirectionalIcon.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/ReadingOrder.h"
 #include "features/auth/widgets/AuthFieldLabel.h"
 #include "features/auth/widgets/AuthPrimaryButton.h"
 #include "features/auth/widgets/AuthScaffold.h"
@@ -45,7 +47,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget* parent)
     back->setObjectName(QStringLiteral("backToLoginButton"));
     back->setProperty("authVariant", QStringLiteral("link"));
     back->setCursor(Qt::PointingHandCursor);
-    back->setIcon(MaterialIcon::icon(kBackIcon, AuthScaffold::primaryColorFor(scaffold), 16));
+    DirectionalIcon::attach(back, MaterialIcon::pixmap(kBackIcon, AuthScaffold::primaryColorFor(scaffold), 16));
     back->setStyleSheet(QStringLiteral("QPushButton { font-size: 13px; }"));
     connect(back, &QPushButton::clicked, this, [this] {
         if (AppNavigator* nav = AppNavigator::of(this); nav && nav->canPop())
@@ -58,6 +60,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget* parent)
     note->setProperty("authRole", QStringLiteral("muted"));
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);
+    keepOwnReadingOrder(note, note->text());
     scaffold->setFooter(note);
 
     auto* form = new QWidget;

@@ -8,7 +8,9 @@
 #include "core/services/UrlLauncher.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/DirectionalIcon.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/AuthProvider.h"
 #include "features/auth/screens/AuthGate.h"
@@ -168,7 +170,7 @@ QWidget* LoginScreen::buildForm()
     demoSection_ = new QWidget(form);
     demoSection_->setObjectName(QStringLiteral("demoSection"));
     auto* demoLayout = new QVBoxLayout(demoSection_);
-    demoLayout->setContentsMargins(0, 0, 0, 16);
+    demoLayout->setContentsMargins(0, 0, 0, 12);
     demoLayout->setSpacing(8);
     demoLabel_ = new AuthFieldLabel(QStringLiteral("Try a demo store"), demoSection_);
     demoChips_ = new QWidget(demoSection_);
@@ -213,11 +215,9 @@ QWidget* LoginScreen::buildForm()
     v->addSpacing(4);
 
     forgotLink_ = linkButton(QString(), "forgotPasswordLink", form);
-    // The application's own primary colour, not the frame's.
-    AppProviders* providers = AppProviders::current();
-    const QColor appPrimary = providers && providers->theme() ? providers->theme()->primaryColor()
-                                                              : ThemeProvider::defaultPrimaryColor();
-    forgotLink_->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(appPrimary.name()));
+    recolourForgotLink();
+    if (AppProviders* providers = AppProviders::current(); providers && providers->theme())
+        connect(providers->theme(), &ThemeProvider::changed, this, &LoginScreen::recolourForgotLink);
     connect(forgotLink_, &QPushButton::clicked, this, [this] {
         if (AppNavigator* nav = AppNavigator::of(this))
             nav->push(new ForgotPasswordScreen);
@@ -249,7 +249,7 @@ QWidget* LoginScreen::buildForm()
     socialSection_ = new QWidget(form);
     socialSection_->setObjectName(QStringLiteral("socialSection"));
     auto* social = new QVBoxLayout(socialSection_);
-    social->setContentsMargins(0, 18, 0, 0);
+    social->setContentsMargins(0, 14, 0, 0);
     social->setSpacing(10);
     divider_ = new AuthOrDivider(QStringLiteral("Or continue with"), socialSection_);
     divider_->setObjectName(QStringLiteral("authOrDivider"));
@@ -270,13 +270,14 @@ QWidget* LoginScreen::buildForm()
                                       QStringLiteral("Connect your store to get started"),
                                       [] {
                                           auto* chevron = new QLabel;
-                                          chevron->setPixmap(MaterialIcon::pixmap(kChevronIcon, kHintGrey, 22));
+                                          chevron->setObjectName(QStringLiteral("accountIdChevron"));
+                                          DirectionalIcon::attach(chevron, MaterialIcon::pixmap(kChevronIcon, kHintGrey, 22));
                                           return chevron;
                                       }(),
                                       form);
     accountIdCard_->setObjectName(QStringLiteral("accountIdCard"));
     accountIdCard_->setOnTap([this] { showAccountIdField(); });
-    v->addSpacing(18);
+    v->addSpacing(14);
     v->addWidget(accountIdCard_);
     return form;
 }
@@ -312,6 +313,16 @@ QWidget* LoginScreen::buildFooter()
     return footer;
 }
 
+void LoginScreen::recolourForgotLink()
+{
+    // The application's own primary colour, not the frame's; a brand colour arriving with the bootstrap
+    // changes it at once, like the rest of the page.
+    AppProviders* providers = AppProviders::current();
+    const QColor appPrimary = providers && providers->theme() ? providers->theme()->primaryColor()
+                                                              : ThemeProvider::defaultPrimaryColor();
+    forgotLink_->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(appPrimary.name()));
+}
+
 void LoginScreen::retranslate()
 {
     const AppLocalizations l = AppLocalizations::current();
@@ -323,7 +334,8 @@ void LoginScreen::retranslate()
     signInButton_->update();
     noStoreLabel_->setText(l.noStoreYetPrompt());
     createOneLink_->setText(l.createOne());
-    forgotLink_->setText(l.text(QStringLiteral("Forgot password?")));
+    forgotLink_->setText(inOwnReadingOrder(l.text(QStringLiteral("Forgot password?")), layoutDirection()));
+    keepOwnReadingOrder(noStoreLabel_, noStoreLabel_->text());
 }
 
 // ---- state ----------------------------------------------------------------------------------------------

@@ -59,6 +59,7 @@ private:
     bool validate();
     void updateBusy();
     void retranslate();
+    void recolourForgotLink();
     void openHomeAfterFrame();
     void openHome();
     QWidget* buildForm();

@@ -7,7 +7,9 @@
 #include "core/config/ColorScheme.h"
 #include "core/config/CountryNames.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/DirectionalIcon.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/AuthProvider.h"
 #include "features/auth/RegistrationLocaleOptions.h"
@@ -30,7 +32,6 @@
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -84,7 +85,7 @@ RegisterScreen::RegisterScreen(QWidget* parent) : QWidget(parent)
     backToLogin->setObjectName(QStringLiteral("registerBackToLogin"));
     backToLogin->setFlat(true);
     backToLogin->setCursor(Qt::PointingHandCursor);
-    backToLogin->setIcon(MaterialIcon::icon(WizardLook::glyph("arrow_back"), kMuted, 18));
+    DirectionalIcon::attach(backToLogin, MaterialIcon::pixmap(WizardLook::glyph("arrow_back"), kMuted, 18));
     backToLogin->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #334155; font-weight: 600;"
                                               " padding: 6px 8px; } QPushButton:disabled { color: #94A3B8; }"));
     connect(backToLogin, &QPushButton::clicked, this, &RegisterScreen::closeWizard);
@@ -125,8 +126,13 @@ QWidget* RegisterScreen::buildWizard()
     column->addWidget(title_);
     column->addSpacing(6);
 
-    steps_ = new QStackedWidget(wizard);
-    steps_->addWidget(buildStepOne());
+    // Only the step on show is laid out (the others are hidden), so that the wizard is as tall as that step
+    // and the buttons follow its fields; a stacked widget would keep the height of the tallest step.
+    steps_ = new QWidget(wizard);
+    steps_->setObjectName(QStringLiteral("registerSteps"));
+    auto* stepsLayout = new QVBoxLayout(steps_);
+    stepsLayout->setContentsMargins(0, 0, 0, 0);
+    stepsLayout->addWidget(buildStepOne());
     stepTwo_ = new RegisterStoreProfileStep(
         [auth = auth_](QString slug) -> QCoro::Task<json::Object> {
             if (!auth)
@@ -134,8 +140,8 @@ QWidget* RegisterScreen::buildWizard()
             return auth->checkSubdomain(std::move(slug));
         },
         QString::fromUtf8(build::platformHost), steps_);
-    steps_->addWidget(stepTwo_);
-    steps_->addWidget(buildStepThree());
+    stepsLayout->addWidget(stepTwo_);
+    stepsLayout->addWidget(buildStepThree());
     column->addWidget(steps_);
     column->addSpacing(10);
 
@@ -274,7 +280,7 @@ QWidget* RegisterScreen::buildFooter()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     auto* arrow = new QLabel;
-    arrow->setPixmap(MaterialIcon::pixmap(WizardLook::glyph("arrow_forward"), kMuted, 18));
+    DirectionalIcon::attach(arrow, MaterialIcon::pixmap(WizardLook::glyph("arrow_forward"), kMuted, 18));
     auto* card = new AuthInfoCard(WizardLook::glyph("person_add"), QStringLiteral("Already have an account?"),
                                   QStringLiteral("Sign in to your existing workspace"), arrow, footer);
     card->setObjectName(QStringLiteral("registerSignInCard"));
@@ -284,6 +290,7 @@ QWidget* RegisterScreen::buildFooter()
     auto* line = new QLabel(QStringLiteral("Together, we build better businesses."), footer);
     line->setObjectName(QStringLiteral("registerTagline"));
     line->setAlignment(Qt::AlignCenter);
+    keepOwnReadingOrder(line, line->text());
     line->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
     column->addWidget(line);
     return footer;
@@ -327,12 +334,17 @@ QCoro::Task<void> RegisterScreen::fetchMetadata(ApiClient* api)
 
 void RegisterScreen::showStep(int step)
 {
-    const bool changed = step != step_ || steps_->currentIndex() != step;
+    const bool changed = step != step_ || pageOnShow_ != step;
+    pageOnShow_ = step;
     step_ = step;
     indicator_->setStep(step);
     stepCount_->setText(QStringLiteral("Step %1 of 3").arg(step + 1));
     title_->setText(stepTitle(step));
-    steps_->setCurrentIndex(step);
+    // Fixed English texts: on the leading side of the page, like the translated labels under them.
+    alignToPage(stepCount_);
+    alignToPage(title_);
+    for (int i = 0; i < steps_->layout()->count(); ++i)
+        steps_->layout()->itemAt(i)->widget()->setVisible(i == step);
     back_->setVisible(step > 0);
     primary_->setText(step == 2 ? QStringLiteral("Create store") : QStringLiteral("Continue"));
     primary_->setOnPressed([this] {
@@ -345,7 +357,7 @@ void RegisterScreen::showStep(int step)
     if (!changed)
         return;
     // The new step fades in.
-    QWidget* page = steps_->currentWidget();
+    QWidget* page = steps_->layout()->itemAt(step)->widget();
     auto* effect = new QGraphicsOpacityEffect(page);
     page->setGraphicsEffect(effect);
     auto* fade = new QPropertyAnimation(effect, "opacity", effect);

@@ -16,7 +16,6 @@ class AuthProvider;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class RegisterStepIndicator;
 class RegisterStoreProfileStep;
 class RegisterTextField;
@@ -93,7 +92,8 @@ private:
     RegisterStepIndicator* indicator_ = nullptr;
     QLabel* stepCount_ = nullptr;
     QLabel* title_ = nullptr;
-    QStackedWidget* steps_ = nullptr;
+    QWidget* steps_ = nullptr;
+    int pageOnShow_ = 0;
     QPushButton* back_ = nullptr;
     AuthPrimaryButton* primary_ = nullptr;
     QAbstractButton* backToLogin_ = nullptr;

@@ -4,10 +4,12 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/AuthProvider.h"
 #include "features/auth/screens/AuthGate.h"
 #include "features/auth/widgets/AuthPrimaryButton.h"
+#include "features/auth/widgets/AuthCodeField.h"
 #include "features/auth/widgets/AuthScaffold.h"
 #include "features/auth/widgets/authInputDecoration.h"
 
@@ -68,7 +70,7 @@ VerifyOtpScreen::VerifyOtpScreen(QString email, QWidget* parent)
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
 
-    codeField_ = new QLineEdit(form);
+    codeField_ = new AuthCodeField(form);
     codeField_->setObjectName(QStringLiteral("codeField"));
     codeField_->setMaxLength(codeLength);
     codeField_->setAlignment(Qt::AlignCenter);
@@ -105,6 +107,7 @@ VerifyOtpScreen::VerifyOtpScreen(QString email, QWidget* parent)
     auto* prompt = new QLabel(QStringLiteral("Didn't receive the code? "), resendRow);
     prompt->setObjectName(QStringLiteral("resendPrompt"));
     prompt->setProperty("authRole", QStringLiteral("muted"));
+    keepOwnReadingOrder(prompt, prompt->text());
     resendButton_ = new QPushButton(resendRow);
     resendButton_->setObjectName(QStringLiteral("resendButton"));
     resendButton_->setProperty("authVariant", QStringLiteral("link"));

@@ -64,6 +64,14 @@ void AuthIllustration::setCornerRadius(qreal radius)
     update();
 }
 
+void AuthIllustration::setReservedTop(int pixels)
+{
+    if (reservedTop_ == pixels)
+        return;
+    reservedTop_ = pixels;
+    update();
+}
+
 void AuthIllustration::loadBanner()
 {
     if (reply_) {
@@ -110,7 +118,9 @@ void AuthIllustration::paintEvent(QPaintEvent*)
     if (cornerRadius_ > 0) {
         // Square on the left (the form half meets it), rounded on the right like the card.
         clip.addRoundedRect(area, cornerRadius_, cornerRadius_);
-        clip.addRect(QRectF(area.left(), area.top(), cornerRadius_, area.height()));
+        // Square on the side that meets the form: the left, or the right on a right-to-left page.
+        const qreal inner = layoutDirection() == Qt::RightToLeft ? area.right() - cornerRadius_ : area.left();
+        clip.addRect(QRectF(inner, area.top(), cornerRadius_, area.height()));
         clip = clip.simplified();
     } else {
         clip.addRect(area);
@@ -119,7 +129,7 @@ void AuthIllustration::paintEvent(QPaintEvent*)
 
     if (!banner_.isNull()) {
         p.fillRect(area, QColor(QRgb(0xFFF8FAFC)));
-        const QRectF inner = area.adjusted(24, 24, -24, -24);
+        const QRectF inner = area.adjusted(24, reservedTop_ > 0 ? reservedTop_ + 16 : 24, -24, -24);
         QSizeF size = banner_.size() / banner_.devicePixelRatio();
         size.scale(inner.size(), Qt::KeepAspectRatio);
         const QRectF target(inner.center().x() - size.width() / 2, inner.center().y() - size.height() / 2,
@@ -133,7 +143,8 @@ void AuthIllustration::paintEvent(QPaintEvent*)
         return;
     }
     p.fillRect(area, Qt::white);
-    const QRectF scene = area.adjusted(kSceneMargin, kSceneMargin, -kSceneMargin, -kSceneMargin);
+    const qreal sceneTop = reservedTop_ > 0 ? reservedTop_ + 24 : kSceneMargin;
+    const QRectF scene = area.adjusted(kSceneMargin, sceneTop, -kSceneMargin, -kSceneMargin);
     if (scene.width() > 0 && scene.height() > 0)
         paintScene(p, scene, accent_);
 }

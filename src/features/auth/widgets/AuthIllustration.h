@@ -24,6 +24,8 @@ public:
     QColor accent() const { return accent_; }
     // Right-hand corners rounded to the card around it.
     void setCornerRadius(qreal radius);
+    // The top `pixels` belong to what is laid over the panel; the scene or banner keeps below them.
+    void setReservedTop(int pixels);
 
     // Whether the banner picture is shown (else the painted scene).
     bool showsBanner() const { return !banner_.isNull(); }
@@ -44,6 +46,7 @@ private:
     std::optional<QString> bannerUrl_;
     QColor accent_ = QColor(QRgb(0xFFF95700));
     qreal cornerRadius_ = 0;
+    int reservedTop_ = 0;
     QPixmap banner_;
     QPointer<QNetworkReply> reply_;
 };

@@ -1,6 +1,7 @@
 #include "features/auth/widgets/AuthInfoCard.h"
 
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/ReadingOrder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +44,8 @@ AuthInfoCard::AuthInfoCard(char16_t icon, const QString& title, const QString& s
     subtitle_->setObjectName(QStringLiteral("authInfoCardSubtitle"));
     subtitle_->setProperty("authRole", QStringLiteral("muted"));
     subtitle_->setWordWrap(true);
+    alignToPage(title_);
+    alignToPage(subtitle_);
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);

@@ -2,6 +2,7 @@
 
 #include "core/config/AppTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/ReadingOrder.h"
 #include "features/auth/widgets/AuthScaffold.h"
 
 #include <QEvent>
@@ -81,7 +82,8 @@ QColor AuthPrimaryButton::contentColor() const
 
 QSize AuthPrimaryButton::sizeHint() const
 {
-    return {240, buttonHeight};
+    const int label = QFontMetrics(labelFont()).horizontalAdvance(text());
+    return {std::max(240, 2 * sidePadding + label + iconGap + iconSize + 1), buttonHeight};
 }
 
 QSize AuthPrimaryButton::minimumSizeHint() const
@@ -108,6 +110,13 @@ void AuthPrimaryButton::changeEvent(QEvent* event)
     QAbstractButton::changeEvent(event);
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ParentChange)
         shadow_->setEnabled(isEnabled());
+}
+
+void AuthPrimaryButton::showEvent(QShowEvent* event)
+{
+    QAbstractButton::showEvent(event);
+    // Built before it was put in its frame, the glow took the application's colour.
+    refresh();
 }
 
 void AuthPrimaryButton::paintEvent(QPaintEvent*)
@@ -137,18 +146,41 @@ void AuthPrimaryButton::paintEvent(QPaintEvent*)
         return;
     }
 
+    const QFont font = labelFont();
+    const QFontMetrics metrics(font);
+    const QString label = shownLabel();
+    const int labelWidth = metrics.horizontalAdvance(label);
+    const int total = labelWidth + iconGap + iconSize;
+    const int x = (width() - total) / 2;
+    // On a right-to-left page the arrow leads (on the left) and points the way that page reads.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int labelX = rtl ? x + iconSize + iconGap : x;
+    const int iconX = rtl ? x : x + labelWidth + iconGap;
+    const QPixmap icon = pointingAlong(MaterialIcon::pixmap(iconCode_, content, iconSize), layoutDirection());
+    p.setFont(font);
+    p.setPen(content);
+    // The label is drawn in its own reading order, so a fixed English label keeps its punctuation.
+    p.setLayoutDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    p.drawText(QRect(labelX, 0, labelWidth + 2, buttonHeight), Qt::AlignVCenter | Qt::AlignHCenter, label);
+    p.drawPixmap(iconX, (buttonHeight - iconSize) / 2, icon);
+}
+
+QFont AuthPrimaryButton::labelFont() const
+{
     QFont font = this->font();
     font.setPixelSize(16);
     font.setBold(true);
-    const QFontMetrics metrics(font);
-    const int iconSize = 20, gap = 8, sidePadding = 20;
-    const int room = std::max(0, width() - 2 * sidePadding - iconSize - gap);
-    const QString label = metrics.elidedText(text(), Qt::ElideRight, room);
-    const int labelWidth = metrics.horizontalAdvance(label);
-    const int total = labelWidth + gap + iconSize;
-    const int x = (width() - total) / 2;
-    p.setFont(font);
-    p.setPen(content);
-    p.drawText(QRect(x, 0, labelWidth + 2, buttonHeight), Qt::AlignVCenter | Qt::AlignLeft, label);
-    p.drawPixmap(x + labelWidth + gap, (buttonHeight - iconSize) / 2, MaterialIcon::pixmap(iconCode_, content, iconSize));
+    return font;
+}
+
+QString AuthPrimaryButton::shownLabel() const
+{
+    const QFontMetrics metrics(labelFont());
+    const int room = std::max(0, width() - 2 * sidePadding - iconSize - iconGap);
+    return metrics.elidedText(text(), Qt::ElideRight, room);
+}
+
+bool AuthPrimaryButton::isLabelElided() const
+{
+    return !loading_ && shownLabel() != text();
 }

@@ -37,13 +37,24 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The label shows with an ellipsis because the button is too narrow for it.
+    bool isLabelElided() const;
+    // Takes the frame's primary colour again (its glow is not painted by the button itself).
+    void followFrameColour() { refresh(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    static constexpr int iconSize = 20;
+    static constexpr int iconGap = 8;
+    static constexpr int sidePadding = 20;
+
     void refresh();
+    QFont labelFont() const;
+    QString shownLabel() const;
 
     std::function<void()> onPressed_;
     bool loading_ = false;

@@ -7,7 +7,9 @@
 #include "core/providers/AppProviders.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/ReadingOrder.h"
 #include "features/auth/widgets/AuthIllustration.h"
+#include "features/auth/widgets/AuthPrimaryButton.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,6 +17,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +29,7 @@ constexpr char16_t kBackIcon = 0xe5c4;       // arrow_back
 const QColor kSlate(QRgb(0xFF64748B));
 const QColor kTitleIconOrange(QRgb(0xFFF97316));
 constexpr int kCardRadius = 24;
+constexpr int kFormSideMargin = 24;
 
 // What the frame shows of the platform branding: the holder's values, or the built-in defaults when no
 // holder is reachable (tests of a single screen).
@@ -100,6 +105,7 @@ QLabel* textLabel(const QString& text, const char* objectName, QWidget* parent)
     label->setObjectName(QString::fromLatin1(objectName));
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
+    alignToPage(label);
     return label;
 }
 
@@ -134,7 +140,7 @@ AuthScaffold::AuthScaffold(QWidget* parent)
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("authFormContent"));
     auto* outer = new QVBoxLayout(content);
-    outer->setContentsMargins(24, 32, 24, 32);
+    contentLayout_ = outer;
     outer->addStretch(1);
     auto* centring = new QHBoxLayout;
     centring->addStretch(1);
@@ -160,7 +166,6 @@ AuthScaffold::AuthScaffold(QWidget* parent)
     card_ = new QFrame(column_);
     card_->setObjectName(QStringLiteral("authCard"));
     cardLayout_ = new QVBoxLayout(card_);
-    cardLayout_->setContentsMargins(28, 28, 28, 28);
     cardLayout_->setSpacing(6);
 
     titleRow_ = new QWidget(card_);
@@ -188,18 +193,30 @@ AuthScaffold::AuthScaffold(QWidget* parent)
     subtitleLabel_->setProperty("authRole", QStringLiteral("muted"));
     cardLayout_->addWidget(titleRow_);
     cardLayout_->addWidget(subtitleLabel_);
-    cardLayout_->addSpacing(18);
+    cardLayout_->addSpacing(14);
     columnLayout_->addWidget(card_);
 
     footerHolder_ = new QWidget(column_);
     footerHolder_->setObjectName(QStringLiteral("authFooter"));
     auto* footerLayout = new QVBoxLayout(footerHolder_);
-    footerLayout->setContentsMargins(0, 18, 0, 0);
+    footerLayout->setContentsMargins(0, 14, 0, 0);
     footerHolder_->hide();
     columnLayout_->addWidget(footerHolder_);
 
     illustration_ = new AuthIllustration(body_);
     illustration_->setCornerRadius(kCardRadius);
+    artBrand_ = new QWidget(illustration_);
+    artBrand_->setObjectName(QStringLiteral("authArtBrand"));
+    new QVBoxLayout(artBrand_);
+    artBrand_->hide();
+
+    edgeBar_ = new QScrollBar(Qt::Vertical, this);
+    edgeBar_->setObjectName(QStringLiteral("authEdgeScrollBar"));
+    edgeBar_->hide();
+    QScrollBar* inner = scroll_->verticalScrollBar();
+    connect(inner, &QScrollBar::rangeChanged, this, &AuthScaffold::updateEdgeBar);
+    connect(inner, &QScrollBar::valueChanged, edgeBar_, &QScrollBar::setValue);
+    connect(edgeBar_, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
 
     serverButton_ = new QToolButton(this);
     serverButton_->setObjectName(QStringLiteral("authServerAddressButton"));
@@ -223,6 +240,7 @@ AuthScaffold::AuthScaffold(QWidget* parent)
         connect(theme, &ThemeProvider::changed, this, &AuthScaffold::restyle);
 
     restyle();
+    applySplitSpacing();
     rebuildTitle();
     rebuildBrandBlock();
 }
@@ -375,10 +393,11 @@ void AuthScaffold::restyle()
     s += QStringLiteral("QWidget { color: %1; }\nQWidget:disabled { color: %2; }\n").arg(v_text, v_disabled);
     s += QStringLiteral(
         "QScrollArea#authFormScroll, QWidget#authFormContent, QWidget#authFormColumn, QWidget#authBody, "
-        "QWidget#authBrandBlock, QWidget#authFooter, QWidget#authTitleRow { background: transparent; border: none; }\n"
+        "QWidget#authBrandBlock, QWidget#authArtBrand, QWidget#authFooter, QWidget#authTitleRow { background: transparent; border: none; }\n"
         "QLabel { background: transparent; }\n");
     s += QStringLiteral("QFrame#authCard { background-color: #FFFFFF; border: 1px solid #E8EDF3; "
-                        "border-radius: 20px; }\n");
+                        "border-radius: 20px; }\n"
+                        "QFrame#authCard[flat=\"true\"] { border: none; }\n");
     s += QStringLiteral("QLabel#authTitle { color: %1; font-size: 24px; font-weight: 800; }\n"
                         "QLabel#authSubtitle { color: %2; font-size: 14px; }\n"
                         "QLabel#authBrandName { color: %1; font-size: 24px; font-weight: 700; }\n"
@@ -421,10 +440,12 @@ void AuthScaffold::restyle()
     setStyleSheet(s);
 
     serverButton_->setIcon(MaterialIcon::icon(kServerIcon, text, 22));
-    backButton_->setIcon(MaterialIcon::icon(kBackIcon, text, 22));
+    backButton_->setIcon(QIcon(pointingAlong(MaterialIcon::pixmap(kBackIcon, text, 22), layoutDirection())));
     if (titleIcon_)
         titleIconLabel_->setPixmap(MaterialIcon::pixmap(*titleIcon_, kTitleIconOrange, 26));
     illustration_->setAccent(primary);
+    for (AuthPrimaryButton* button : findChildren<AuthPrimaryButton*>())
+        button->followFrameColour();
     illustration_->setBannerUrl(brand.showAuthBanner ? brand.bannerUrl : std::nullopt);
     update();
 }
@@ -440,6 +461,8 @@ void AuthScaffold::rebuildTitle()
         titleIconLabel_->setPixmap(MaterialIcon::pixmap(*titleIcon_, kTitleIconOrange, 26));
     subtitleLabel_->setVisible(subtitle_.has_value());
     subtitleLabel_->setText(subtitle_.value_or(QString()));
+    alignToPage(titleLabel_);
+    alignToPage(subtitleLabel_);
     updateBackButton();
 }
 
@@ -463,6 +486,17 @@ QWidget* AuthScaffold::makeLogo(QWidget* parent) const
 
 void AuthScaffold::rebuildBrandBlock()
 {
+    fillBrandBlock();
+    // Whatever was built shows at once, not on the next turn of the event loop, and is measured so.
+    for (QWidget* block : {brandBlock_, artBrand_})
+        for (QWidget* w : block->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isHidden())
+                w->show();
+    placeArtBrand();
+}
+
+void AuthScaffold::fillBrandBlock()
+{
     const Brand brand = currentBrand();
     const bool headlineLayout = usesHeadlineLayout();
     const bool hasLogo = brand.logoUrl && !brand.logoUrl->isEmpty();
@@ -475,58 +509,68 @@ void AuthScaffold::rebuildBrandBlock()
         trailing_->hide();
         trailing_->setParent(this);
     }
-    auto* layout = static_cast<QVBoxLayout*>(brandBlock_->layout());
-    clearLayout(layout);
-    layout->setContentsMargins(4, 0, 4, 22);
-    layout->setSpacing(6);
+    auto* formSide = static_cast<QVBoxLayout*>(brandBlock_->layout());
+    auto* artSide = static_cast<QVBoxLayout*>(artBrand_->layout());
+    clearLayout(formSide);
+    clearLayout(artSide);
+    formSide->setContentsMargins(4, 0, 4, 22);
+    formSide->setSpacing(6);
+    artSide->setContentsMargins(0, 0, 0, 0);
+    artSide->setSpacing(6);
 
-    const bool hasContent = hasLogo || trailing_ || !headlineLayout || !name.isEmpty() || !headline.isEmpty() ||
-                            !description.isEmpty();
-    brandBlock_->setVisible(hasContent);
-    if (!hasContent)
+    // In the split card the brand moves over the illustration, which has room to spare, so that the form
+    // alone fills its half; the screen's trailing action stays with the form it belongs to.
+    const bool onArt = brandFitsOnArt();
+    brandOnArt_ = onArt;
+    QWidget* holder = onArt ? artBrand_ : brandBlock_;
+    QVBoxLayout* layout = onArt ? artSide : formSide;
+    const bool brandContent = hasLogo || !headlineLayout || !name.isEmpty() || !headline.isEmpty() ||
+                              !description.isEmpty();
+    const bool trailingHere = headlineLayout && trailing_;
+    brandBlock_->setVisible(onArt ? trailingHere : (brandContent || trailingHere));
+    if (onArt && trailingHere) {
+        formSide->setContentsMargins(4, 0, 4, 12);
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        trailing_->setParent(brandBlock_);
+        row->addWidget(trailing_, 0, Qt::AlignVCenter);
+        formSide->addLayout(row);
+    }
+    if (!brandContent) {
         return;
-    // Whatever is built below shows at once, not on the next turn of the event loop.
-    struct ShowAll {
-        QWidget* block;
-        ~ShowAll()
-        {
-            for (QWidget* w : block->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (w->isHidden() && w != block->parentWidget())
-                    w->show();
-        }
-    } showAll{brandBlock_};
+    }
 
     if (headlineLayout) {
-        if (hasLogo || trailing_) {
+        const bool trailingInRow = trailingHere && !onArt;
+        if (hasLogo || trailingInRow) {
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
             if (hasLogo)
-                row->addWidget(makeLogo(brandBlock_), 1, Qt::AlignLeft | Qt::AlignVCenter);
+                row->addWidget(makeLogo(holder), 1, Qt::AlignLeft | Qt::AlignVCenter);
             else
                 row->addStretch(1);
-            if (trailing_) {
+            if (trailingInRow) {
                 trailing_->setParent(brandBlock_);
                 row->addWidget(trailing_, 0, Qt::AlignRight | Qt::AlignVCenter);
-                trailing_->show();
             }
             layout->addLayout(row);
             layout->addSpacing(10);
         }
         if (!name.isEmpty())
-            layout->addWidget(textLabel(name, "authBrandName", brandBlock_));
+            layout->addWidget(textLabel(name, "authBrandName", holder));
         if (!headline.isEmpty())
-            layout->addWidget(textLabel(headline, "authHeadline", brandBlock_));
+            layout->addWidget(textLabel(headline, "authHeadline", holder));
         if (!description.isEmpty())
-            layout->addWidget(textLabel(description, "authDescription", brandBlock_));
+            layout->addWidget(textLabel(description, "authDescription", holder));
         return;
     }
 
     // Compact: the name as stored, the logo only when there is one.
-    auto* nameLabel = textLabel(brand.name, "authBrandNameCompact", brandBlock_);
+    auto* nameLabel = textLabel(brand.name, "authBrandNameCompact", holder);
     if (hasLogo && brand.headerInline) {
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
-        QWidget* logo = makeLogo(brandBlock_);
+        QWidget* logo = makeLogo(holder);
         logo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         row->addWidget(logo, 0, Qt::AlignVCenter);
         nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -534,13 +578,41 @@ void AuthScaffold::rebuildBrandBlock()
         layout->addLayout(row);
     } else {
         if (hasLogo)
-            layout->addWidget(makeLogo(brandBlock_));
+            layout->addWidget(makeLogo(holder));
         layout->addWidget(nameLabel);
     }
     if (brand.showTagline && !brand.tagline.trimmed().isEmpty()) {
-        auto* tagline = textLabel(brand.tagline, "authTagline", brandBlock_);
+        auto* tagline = textLabel(brand.tagline, "authTagline", holder);
         layout->addWidget(tagline);
     }
+}
+
+void AuthScaffold::placeArtBrand()
+{
+    const bool shown = brandOnArt_.value_or(false) && artBrand_->layout()->count() > 0;
+    if (!shown) {
+        artBrand_->hide();
+        illustration_->setReservedTop(0);
+        return;
+    }
+    // At the top of the panel with the scene's own margin, the scene below it; a narrow panel keeps more
+    // of its width for the text.
+    const QSize art = illustration_->size();
+    const int pad = art.width() >= 400 ? 44 : 24;
+    const int width = std::max(0, art.width() - 2 * pad);
+    artBrand_->ensurePolished();
+    const int byWidth = artBrand_->heightForWidth(width);
+    const int height = std::min(byWidth >= 0 ? byWidth : artBrand_->sizeHint().height(),
+                                std::max(0, art.height() - 2 * pad));
+    artBrand_->setGeometry(pad, pad, width, height);
+    artBrand_->show();
+    illustration_->setReservedTop(pad + height);
+}
+
+bool AuthScaffold::brandFitsOnArt() const
+{
+    constexpr int narrowestPanel = 240;
+    return split_ && illustration_->width() >= narrowestPanel;
 }
 
 // ---- geometry and painting ------------------------------------------------------------------------------
@@ -555,26 +627,88 @@ QRect AuthScaffold::cardRect() const
 void AuthScaffold::relayout()
 {
     split_ = width() >= splitBreakpoint;
+    const Qt::LayoutDirection direction = layoutDirection();
     if (split_) {
         const QRect card = cardRect();
         body_->setGeometry(card);
-        const int half = card.width() / 2;
-        scroll_->setGeometry(0, 0, half, card.height());
-        illustration_->setGeometry(half, 0, card.width() - half, card.height());
-        illustration_->show();
+        // The form takes the width it needs before the illustration gets the rest; the illustration only
+        // shares equally when there is room for both.
+        const int barWidth = edgeBar_->sizeHint().width();
+        const int formNeeds = maxWidth_ + 2 * kFormSideMargin + barWidth;
+        const int formWidth = std::min(card.width(), std::max(card.width() / 2, formNeeds));
+        const QRect all = body_->rect();
+        scroll_->setGeometry(QStyle::visualRect(direction, all, QRect(0, 0, formWidth, card.height())));
+        const QRect art(formWidth, 0, card.width() - formWidth, card.height());
+        illustration_->setGeometry(QStyle::visualRect(direction, all, art));
+        illustration_->setVisible(art.width() > 0);
+        // A scroll bar between the form and the illustration reads as a rule down the middle of the card:
+        // the form's own bar is off and this one runs along the card's outer edge.
+        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const QRect bar(card.width() - barWidth - 4, kCardRadius, barWidth, card.height() - 2 * kCardRadius);
+        edgeBar_->setGeometry(QStyle::visualRect(direction, all, bar).translated(card.topLeft()));
+        edgeBar_->raise();
     } else {
         body_->setGeometry(rect());
         scroll_->setGeometry(body_->rect());
+        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         illustration_->hide();
     }
-    serverButton_->move(width() - serverButton_->width() - 8, 8);
+    if (brandOnArt_ != brandFitsOnArt())
+        rebuildBrandBlock();
+    else
+        placeArtBrand();
+    applySplitSpacing();
+    updateEdgeBar();
+    serverButton_->move(QStyle::visualRect(direction, rect(), QRect(width() - serverButton_->width() - 8, 8,
+                                                                    serverButton_->width(), serverButton_->height()))
+                            .topLeft());
     serverButton_->raise();
     update();
+}
+
+void AuthScaffold::applySplitSpacing()
+{
+    // Inside the wide white card the form's own card would be a frame within a frame, and its padding and
+    // the outer margins are height the form needs to fit without scrolling: the card goes flat there.
+    if (spacingFor_ == split_)
+        return;
+    spacingFor_ = split_;
+    card_->setProperty("flat", split_);
+    card_->style()->unpolish(card_);
+    card_->style()->polish(card_);
+    if (split_) {
+        contentLayout_->setContentsMargins(kFormSideMargin, 12, kFormSideMargin, 12);
+        cardLayout_->setContentsMargins(0, 0, 0, 0);
+    } else {
+        contentLayout_->setContentsMargins(24, 32, 24, 32);
+        cardLayout_->setContentsMargins(28, 28, 28, 28);
+    }
+}
+
+void AuthScaffold::updateEdgeBar()
+{
+    const QScrollBar* inner = scroll_->verticalScrollBar();
+    edgeBar_->setRange(inner->minimum(), inner->maximum());
+    edgeBar_->setPageStep(inner->pageStep());
+    edgeBar_->setSingleStep(inner->singleStep());
+    edgeBar_->setValue(inner->value());
+    edgeBar_->setVisible(split_ && inner->maximum() > inner->minimum());
 }
 
 void AuthScaffold::resizeEvent(QResizeEvent*)
 {
     relayout();
+}
+
+void AuthScaffold::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        realignToPage(this);
+        backButton_->setIcon(
+            QIcon(pointingAlong(MaterialIcon::pixmap(kBackIcon, secondaryColor(), 22), layoutDirection())));
+        relayout();
+    }
 }
 
 void AuthScaffold::showEvent(QShowEvent* event)

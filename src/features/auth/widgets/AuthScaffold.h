@@ -11,6 +11,7 @@ class QBoxLayout;
 class QFrame;
 class QLabel;
 class QScrollArea;
+class QScrollBar;
 class QToolButton;
 class QVBoxLayout;
 
@@ -62,13 +63,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void restyle();
     void rebuildBrandBlock();
+    void fillBrandBlock();
     void rebuildTitle();
     void relayout();
+    void updateEdgeBar();
+    void applySplitSpacing();
     void updateBackButton();
+    void placeArtBrand();
+    bool brandFitsOnArt() const;
     QWidget* makeLogo(QWidget* parent) const;
     QRect cardRect() const;
 
@@ -81,12 +88,17 @@ private:
     std::function<void()> onServerAddress_;
     int maxWidth_ = 460;
     bool split_ = false;
+    std::optional<bool> spacingFor_;
+    std::optional<bool> brandOnArt_;
 
     QWidget* body_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     QVBoxLayout* columnLayout_ = nullptr;
+    QVBoxLayout* contentLayout_ = nullptr;
     QWidget* brandBlock_ = nullptr;
+    // The brand's name, headline and description, laid over the illustration in the split card.
+    QWidget* artBrand_ = nullptr;
     QFrame* card_ = nullptr;
     QWidget* titleRow_ = nullptr;
     QToolButton* backButton_ = nullptr;
@@ -99,6 +111,7 @@ private:
     QPointer<QWidget> footer_;
     QPointer<QWidget> trailing_;
     AuthIllustration* illustration_ = nullptr;
+    QScrollBar* edgeBar_ = nullptr;
     QToolButton* serverButton_ = nullptr;
     QMetaObject::Connection navigatorConnection_;
 };

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 
@@ -17,22 +16,20 @@ AuthSocialButton::AuthSocialButton(const QString& label, QWidget* leading, const
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 0, 16, 0);
-    row->setSpacing(10);
-    row->addStretch(1);
+    // Placed by hand (see placeContent): a layout would let the label take the free width and push the
+    // logo off the centre.
     if (leading_) {
         leading_->setParent(this);
         leading_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(leading_, 0, Qt::AlignVCenter);
+        leading_->adjustSize();
     }
     label_ = new QLabel(label, this);
     label_->setObjectName(QStringLiteral("authSocialButtonText"));
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label_->setMinimumWidth(0);
-    label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(label_, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    label_->setAlignment(Qt::AlignCenter);
+    // The label keeps its own reading order: a fixed English text on a right-to-left page still ends with
+    // its own punctuation.
+    label_->setLayoutDirection(label.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
 
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (onPressed_)
@@ -50,7 +47,28 @@ void AuthSocialButton::setOnPressed(std::function<void()> onPressed)
 
 QSize AuthSocialButton::sizeHint() const
 {
-    return {240, buttonHeight};
+    // What the whole label needs next to the logo; a narrower button elides the label.
+    const int logo = leading_ ? logoSize().width() + spacing : 0;
+    return {2 * sidePadding + logo + label_->fontMetrics().horizontalAdvance(text()) + 1, buttonHeight};
+}
+
+QSize AuthSocialButton::minimumSizeHint() const
+{
+    return {2 * sidePadding + (leading_ ? logoSize().width() + spacing : 0) + 40, buttonHeight};
+}
+
+QSize AuthSocialButton::logoSize() const
+{
+    if (!leading_)
+        return {};
+    // A logo of a fixed size gives no size hint.
+    const QSize hint = leading_->sizeHint();
+    return hint.isValid() ? hint : leading_->size();
+}
+
+bool AuthSocialButton::isLabelElided() const
+{
+    return label_->text() != text();
 }
 
 void AuthSocialButton::restyle()
@@ -72,17 +90,34 @@ void AuthSocialButton::restyle()
         }
         fade->setOpacity(isEnabled() ? 1.0 : 0.45);
     }
-    resizeEvent(nullptr);
+    placeContent();
     update();
 }
 
 void AuthSocialButton::resizeEvent(QResizeEvent*)
 {
-    // One line with an ellipsis when the label does not fit.
-    const int room = width() - 32 - (leading_ ? leading_->width() + 10 : 0);
-    const QString shown = label_->fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, room));
+    placeContent();
+}
+
+void AuthSocialButton::placeContent()
+{
+    // The logo and the label form one group centred in the button; the label gets one line with an ellipsis
+    // when the group does not fit. On a right-to-left page the logo sits after the label's end, on the right.
+    const QSize logo = logoSize();
+    const int logoRoom = leading_ ? logo.width() + spacing : 0;
+    const int room = std::max(0, width() - 2 * sidePadding - logoRoom);
+    const QString shown = label_->fontMetrics().elidedText(text(), Qt::ElideRight, room);
     label_->setText(shown);
-    label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(shown) + 1);
+    const int labelWidth = std::min(room, label_->fontMetrics().horizontalAdvance(shown) + 1);
+    const int group = logoRoom + labelWidth;
+    int x = std::max(sidePadding, (width() - group) / 2);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int labelHeight = label_->sizeHint().height();
+    const int labelX = rtl ? x : x + logoRoom;
+    label_->setGeometry(labelX, (height() - labelHeight) / 2, labelWidth, labelHeight);
+    if (leading_)
+        leading_->setGeometry(rtl ? x + labelWidth + spacing : x, (height() - logo.height()) / 2, logo.width(),
+                              logo.height());
 }
 
 void AuthSocialButton::changeEvent(QEvent* event)
@@ -90,6 +125,8 @@ void AuthSocialButton::changeEvent(QEvent* event)
     QAbstractButton::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         restyle();
+    else if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::FontChange)
+        placeContent();
 }
 
 void AuthSocialButton::paintEvent(QPaintEvent*)

@@ -21,6 +21,9 @@ public:
     QColor color() const { return color_; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The label shows with an ellipsis because the button is too narrow for it.
+    bool isLabelElided() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,7 +31,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    static constexpr int sidePadding = 16;
+    static constexpr int spacing = 10;
+
     void restyle();
+    void placeContent();
+    QSize logoSize() const;
 
     QWidget* leading_ = nullptr;
     QLabel* label_ = nullptr;

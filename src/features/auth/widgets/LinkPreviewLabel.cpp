@@ -46,6 +46,8 @@ QSize LinkPreviewLabel::minimumSizeHint() const { return QSize(40, QFontMetrics(
 void LinkPreviewLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // An address reads left to right on any page; drawn right to left, "https://" came out as "//:https".
+    p.setLayoutDirection(Qt::LeftToRight);
     const QFontMetrics plain(font());
     const int ellipsis = plain.horizontalAdvance(QStringLiteral("\u2026"));
     const int baseline = (height() + plain.ascent() - plain.descent()) / 2;

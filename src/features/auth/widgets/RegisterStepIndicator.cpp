@@ -1,5 +1,6 @@
 #include "features/auth/widgets/RegisterStepIndicator.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -61,9 +62,19 @@ void RegisterStepIndicator::paintEvent(QPaintEvent*)
     const double gap = 6;
     const double width = (this->width() - 2 * gap) / 3.0;
     const double h = height();
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     for (int i = 0; i < 3; ++i) {
+        // The first step on the page's leading side.
+        const double x = (rightToLeft ? 2 - i : i) * (width + gap);
         QPainterPath bar;
-        bar.addRoundedRect(QRectF(i * (width + gap), 0, width, h), h / 2, h / 2);
+        bar.addRoundedRect(QRectF(x, 0, width, h), h / 2, h / 2);
         p.fillPath(bar, barColor(i));
     }
+}
+
+void RegisterStepIndicator::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        update();
 }

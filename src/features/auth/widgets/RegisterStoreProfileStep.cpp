@@ -72,6 +72,8 @@ RegisterStoreProfileStep::RegisterStoreProfileStep(SubdomainCheck::Ask ask, QStr
     suffix_->setObjectName(QStringLiteral("subdomainSuffix"));
     suffix_->setStyleSheet(QStringLiteral("color: rgba(15, 23, 42, 128); font-size: 12px; font-weight: 600;"));
     subdomain_->setTrailing(suffix_);
+    // The name and the host after it form an address, which reads left to right on any page.
+    subdomain_->setLayoutDirection(Qt::LeftToRight);
     sub->addWidget(subdomain_);
 
     preview_ = new QFrame(subdomainSection_);

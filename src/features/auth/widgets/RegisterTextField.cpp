@@ -65,7 +65,7 @@ bool RegisterTextField::validate()
 void RegisterTextField::setTrailing(QWidget* widget)
 {
     widget->setParent(box_);
-    static_cast<QHBoxLayout*>(box_->layout())->addWidget(widget);
+    static_cast<QHBoxLayout*>(box_->layout())->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
 bool RegisterTextField::eventFilter(QObject* watched, QEvent* event)

@@ -41,10 +41,15 @@ TEST_F(AuthScaffoldTest, SplitsIntoFormAndIllustrationFrom900Pixels)
         ASSERT_TRUE(illustration);
         EXPECT_EQ(illustration->isVisibleTo(frame), c.split);
         if (c.split) {
-            // Two halves of equal width inside the card, the card 24 px from the window edges.
+            // Two halves of equal width inside the card when both fit; a narrower card gives the form its
+            // column and margins first. The card stays 24 px from the window edges.
             auto* form = frame->findChild<QWidget*>(QStringLiteral("authFormScroll"));
-            EXPECT_LE(std::abs(form->width() - illustration->width()), 1);
             const QRect card = frame->findChild<QWidget*>(QStringLiteral("authBody"))->geometry();
+            EXPECT_EQ(form->width() + illustration->width(), card.width());
+            if (c.width >= 1180)
+                EXPECT_LE(std::abs(form->width() - illustration->width()), 1);
+            else
+                EXPECT_GE(form->width(), 460 + 2 * 24);
             EXPECT_EQ(card.left(), std::max(24, (c.width - 1180) / 2));
             EXPECT_EQ(card.top(), 24);
         }
@@ -66,12 +71,18 @@ TEST_F(AuthScaffoldTest, TakesTheChosenBrandColourOverTheBrandingsAndStaysLightI
     qApp->setStyleSheet(dark.styleSheet());
     frame->setTitle(QStringLiteral("Welcome back"));
     window->resize(800, 700);
-    QApplication::processEvents();
+    auto* title = frame->findChild<QLabel*>(QStringLiteral("authTitle"));
+    const auto* card = frame->findChild<QWidget*>(QStringLiteral("authCard"));
+    // Nested layouts settle over a few turns of the event loop: the title leaves the card's edge last.
+    EXPECT_TRUE(eventually([&] {
+        const QRect inside(title->mapTo(card, QPoint(0, 0)), title->size());
+        return !frame->isSplit() && inside.left() > 6 && card->rect().contains(inside);
+    }));
     const QImage shot = window->grab().toImage();
+    // In the card's padding, beside the title.
+    const QPoint inCard = card->mapTo(window.get(), QPoint(6, title->mapTo(card, QPoint(0, 0)).y() + title->height() / 2));
     qApp->setStyleSheet(previousSheet);
 
-    auto* title = frame->findChild<QLabel*>(QStringLiteral("authTitle"));
-    const QPoint inCard = frame->findChild<QWidget*>(QStringLiteral("authCard"))->mapTo(window.get(), QPoint(6, 40));
     EXPECT_EQ(shot.pixelColor(inCard), QColor(Qt::white));
     EXPECT_EQ(title->palette().color(QPalette::WindowText), PlatformBrandingProvider::defaultSecondaryColor());
 }

@@ -7,6 +7,7 @@
 #include "features/auth/widgets/StoreTypeCard.h"
 #include "test-server/DemoTenant.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,26 @@ TEST_F(RegisterStoreProfileStepTest, BusinessNameDrivesTheSubdomainUntilTheUserT
     EXPECT_EQ(subdomainInput()->text(), QString());
     // With the field empty, registration sends the slug of the name.
     EXPECT_EQ(step->subdomainToSend(), QStringLiteral("my-shop-two"));
+}
+
+// The address under the name and the field before it read left to right on an Arabic page too.
+TEST_F(RegisterStoreProfileStepTest, TheAddressReadsLeftToRightOnARightToLeftPage)
+{
+    open();
+    QTest::keyClicks(nameInput(), QStringLiteral("My Shop"));
+    ASSERT_TRUE(checksSettled());
+    auto* link = step->findChild<LinkPreviewLabel*>(QStringLiteral("subdomainPreviewLink"));
+    const QImage leftToRight = link->grab().toImage();
+    // Painters take the application's direction, widgets their own: both turn here.
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    step->setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    const QImage rightToLeft = link->grab().toImage();
+    const int suffixX = label("subdomainSuffix")->x();
+    const int inputX = subdomainInput()->x();
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(rightToLeft, leftToRight) << "the address is drawn right to left";
+    EXPECT_GT(suffixX, inputX) << "the host comes before the name";
 }
 
 TEST_F(RegisterStoreProfileStepTest, ShortNamesAndShortSubdomains)
