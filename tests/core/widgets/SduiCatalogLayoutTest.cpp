@@ -1,3 +1,8 @@
+#include "support/Screenshots.h"
+
+#include "core/config/ThemeMode.h"
+#include "core/config/ThemeProvider.h"
+#include "core/storage/AppPreferences.h"
 #include "core/widgets/sdui/SduiActionPill.h"
 #include "core/widgets/sdui/SduiCatalogLayout.h"
 #include "core/widgets/sdui/SduiCatalogModel.h"
@@ -5,7 +10,10 @@
 #include "core/widgets/sdui/SduiStatusBadge.h"
 #include "core/widgets/sdui/SduiStepCounter.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QListView>
 #include <QTest>
 #include <QToolButton>
@@ -139,4 +147,59 @@ TEST(SduiCatalogLayoutTest, SharedControls)
     EXPECT_EQ(tinted.textColour(), QColor(0x16, 0xA3, 0x4A));
     ASSERT_TRUE(tinted.borderColour().has_value());
     EXPECT_NEAR(tinted.borderColour()->alphaF(), 0.3, 0.01);
+}
+
+// The grid and the list, light and dark, at both window sizes, to be looked at.
+TEST(SduiCatalogLayoutTest, Screenshots)
+{
+    MERKA_SCREENSHOTS_ONLY();
+    QTemporaryDir dir;
+    AppPreferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
+    ThemeProvider theme(prefs);
+    ThemeProvider::setCurrent(&theme);
+    std::vector<ProductModel> list;
+    const char* names[] = {"Oat milk flat white", "Butter croissant", "Sparkling mineral water 500 ml, glass bottle",
+                           "Green tea", "Almond cookie", "Lemon ginger shot", "Vanilla latte", "Orange juice, freshly squeezed"};
+    for (int i = 0; i < 24; ++i) {
+        ProductModel p = product(QString::number(i), i % 7 == 3 ? 0 : 2 + i % 5, i % 5 == 1);
+        p.name = QString::fromLatin1(names[i % 8]);
+        p.salePrice = 1.5 + i * 0.75;
+        list.push_back(p);
+    }
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        theme.setThemeMode(mode);
+        const AppTheme look = mode == ThemeMode::dark ? theme.darkTheme(AppPageTransition::slide) : theme.lightTheme(AppPageTransition::slide);
+        qApp->setPalette(look.palette());
+        qApp->setStyleSheet(look.styleSheet());
+        for (const char* layout : {"standard_grid", "catalog_list"}) {
+            for (const QSize size : {QSize(1280, 800), QSize(1024, 720), QSize(599, 720)}) {
+                Catalog catalog(QString::fromLatin1(layout), list, size.width());
+                catalog.widget.resize(size);
+                catalog.widget.setAutoFillBackground(true);
+                QPalette palette = catalog.widget.palette();
+                palette.setColor(QPalette::Window, look.pageBackground());
+                catalog.widget.setPalette(palette);
+                QTest::qWait(30);
+                screenshots::save(&catalog.widget, QStringLiteral("catalog_%1_%2_%3x%4")
+                                                        .arg(QString::fromLatin1(layout), nameOf(mode))
+                                                        .arg(size.width())
+                                                        .arg(size.height()));
+            }
+        }
+        // The shared controls side by side.
+        QWidget controls;
+        controls.setAutoFillBackground(true);
+        auto* row = new QHBoxLayout(&controls);
+        row->addWidget(new SduiActionPill(QStringLiteral("Customer"), 0xe7fd, true, std::nullopt, QColor(0x0F, 0x76, 0x6E), nullptr));
+        row->addWidget(new SduiActionPill(QStringLiteral("Held"), 0xe8b5, false, 3, QColor(0xEA, 0x58, 0x0C), nullptr));
+        row->addWidget(new SduiStepCounter(1, nullptr, 1, 99));
+        row->addWidget(new SduiStatusBadge(QStringLiteral("Paid"), QColor(0x16, 0xA3, 0x4A), true));
+        row->addWidget(new SduiStatusBadge(QStringLiteral("Overdue"), QColor(0xDC, 0x26, 0x26), false));
+        controls.resize(640, 80);
+        controls.show();
+        QTest::qWait(30);
+        screenshots::save(&controls, QStringLiteral("controls_%1").arg(nameOf(mode)));
+    }
+    qApp->setStyleSheet(QString());
+    ThemeProvider::setCurrent(nullptr);
 }
