@@ -204,6 +204,31 @@ void DynamicSchemaParser::dispatchFrom(QAbstractButton* control, json::Object ac
     SduiTap::run(control, [guard, action] { return dispatchThrough(guard, action); });
 }
 
+// ---- form values of inputs -------------------------------------------------------------------------------
+
+QString DynamicSchemaParser::inputKey(const json::Object& description)
+{
+    const json::Value* name = json::find(description, "name");
+    return name ? json::textForm(*name) : QString();
+}
+
+json::Value DynamicSchemaParser::boundValue(const QObject* element, const json::Object& description)
+{
+    if (const DynamicSchemaContext* scope = DynamicSchemaContext::of(element)) {
+        const std::string key = inputKey(description).toStdString();
+        if (const json::Value* value = json::find(scope->formValues(), std::string_view(key)))
+            return *value;
+    }
+    const json::Value* initial = json::find(description, "initial_value");
+    return initial ? *initial : json::Value(nullptr);
+}
+
+void DynamicSchemaParser::writeValue(const QObject* element, const json::Object& description, const json::Value& value)
+{
+    if (const DynamicSchemaContext* scope = DynamicSchemaContext::of(element))
+        scope->setValue(inputKey(description), value);
+}
+
 // ---- shared readers ----------------------------------------------------------------------------------------
 
 std::optional<double> DynamicSchemaParser::parseDouble(const json::Value* value)

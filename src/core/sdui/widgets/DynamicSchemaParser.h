@@ -27,6 +27,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QObject;
 class QWidget;
 
 // Placement along a row or column.
@@ -64,6 +65,16 @@ public:
     // Hands `action` to the nearest page context of `control` (disabled while it runs); without a context a
     // tap does nothing.
     static void dispatchFrom(QAbstractButton* control, json::Object action);
+
+    // ---- form values of inputs ----
+    // The key of an input: its "name" in text form, empty when absent.
+    static QString inputKey(const json::Object& description);
+    // What an input under `element` shows: the page's form value under its key when there is a context
+    // and the value is present (not null), else its "initial_value"; null when it has neither.
+    static json::Value boundValue(const QObject* element, const json::Object& description);
+    // Records a change by the user through the nearest context; without one nothing is written. The page
+    // is not rebuilt: the input keeps showing its own state.
+    static void writeValue(const QObject* element, const json::Object& description, const json::Value& value);
 
     // ---- shared readers ----
     // A number (or JSON text holding one, blanks around it allowed); none for anything else.

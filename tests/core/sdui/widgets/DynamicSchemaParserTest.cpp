@@ -209,3 +209,25 @@ TEST(DynamicSchemaParserTest, OneTapOneRequestAndNothingWithoutAContext)
     QTest::mouseClick(lone, Qt::LeftButton);
     EXPECT_TRUE(lone->isEnabled());
 }
+
+// An input shows the page's value under its name, else its own initial value, and writes through the
+// context; without a context it shows its initial value and writes nothing.
+TEST(DynamicSchemaParserTest, InputsBindToTheFormValuesByName)
+{
+    using P = DynamicSchemaParser;
+    ComponentHost host;
+    const json::Object named = obj(R"({"name": 42, "initial_value": "seed"})");
+    EXPECT_EQ(P::inputKey(named), QStringLiteral("42"));
+    EXPECT_EQ(P::inputKey(obj(R"({})")), QString());
+    EXPECT_EQ(json::writeString(P::boundValue(host.window.get(), named)), QStringLiteral(R"("seed")"));
+    (*host.formValues)["42"] = nullptr;
+    EXPECT_EQ(json::writeString(P::boundValue(host.window.get(), named)), QStringLiteral(R"("seed")"));
+    P::writeValue(host.window.get(), named, json::Value(true));
+    EXPECT_EQ(json::writeString(*host.formValues), QStringLiteral(R"({"42":true})"));
+    EXPECT_EQ(json::writeString(P::boundValue(host.window.get(), named)), QStringLiteral("true"));
+
+    QWidget orphan;
+    EXPECT_EQ(json::writeString(P::boundValue(&orphan, named)), QStringLiteral(R"("seed")"));
+    P::writeValue(&orphan, named, json::Value(1));
+    EXPECT_TRUE(P::boundValue(&orphan, obj(R"({"name": "x"})")).is_null());
+}
