@@ -73,7 +73,7 @@ QSize SduiStatusBadge::sizeHint() const
 {
     const QSize natural = naturalSize();
     const double s = scale();
-    return QSize(int(std::floor(natural.width() * s)), int(std::ceil(natural.height() * s)));
+    return QSize(int(std::lround(natural.width() * s)), int(std::ceil(natural.height() * s)));
 }
 
 void SduiStatusBadge::paintEvent(QPaintEvent*)

@@ -51,6 +51,8 @@ public:
             window->show();
             QTest::qWaitForWindowExposed(window.get());
         }
+        // Children added to a shown window are shown by a queued call.
+        QCoreApplication::processEvents();
         layout->activate();
     }
 

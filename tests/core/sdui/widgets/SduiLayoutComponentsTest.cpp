@@ -52,7 +52,8 @@ TEST(SduiLayoutComponentsTest, RowSharesTheFreeWidthByFlex)
     EXPECT_EQ(children[0]->width(), 40);
     EXPECT_LT(children[1]->width(), 100);
     EXPECT_EQ(children[2]->width(), 480); // (1000 − 40) / 2
-    EXPECT_EQ(children[2]->x(), 40 + 480);
+    // The share the text leaves is free space at the end, not handed on.
+    EXPECT_EQ(children[2]->x(), children[1]->x() + children[1]->width());
 
     // Flex 2 and flex 1 take two thirds and one third of what the gap leaves.
     ComponentHost flex(1000, 400);

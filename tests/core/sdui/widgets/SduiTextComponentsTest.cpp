@@ -74,8 +74,8 @@ TEST(SduiTextComponentsTest, DisplayComponentDefaults)
 {
     ComponentHost host;
     EXPECT_TRUE(DynamicSchemaParser::isEmptyElement(host.build(R"({"type": "image_network", "url": ""})")));
-    EXPECT_EQ(host.build(R"({"type": "image_network", "url": "/a.png", "border_radius": 0})")->property("cornerRadius").toDouble(), 0);
-    auto* image = qobject_cast<AppNetworkImage*>(host.build(R"({"type": "image_network", "url": "/a.png", "width": 40, "height": 30})"));
+    EXPECT_EQ(host.build(R"({"type": "image_network", "url": "data:image/png;base64,AAAA", "border_radius": 0})")->property("cornerRadius").toDouble(), 0);
+    auto* image = qobject_cast<AppNetworkImage*>(host.build(R"({"type": "image_network", "url": "data:image/png;base64,AAAA", "width": 40, "height": 30})"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->property("cornerRadius").toDouble(), 8);
     EXPECT_EQ(image->size(), QSize(40, 30));
