@@ -2,6 +2,7 @@
 // first paint (building the layout over the list and drawing the first screen) and one scroll frame
 // (moving the grid by a tile row and drawing again). Targets: first paint at most 120 ms, a scroll frame
 // at most 16 ms. Run with QT_QPA_PLATFORM=offscreen.
+#include "BenchProducts.h"
 #include "core/widgets/sdui/SduiCatalogLayout.h"
 
 #include <QApplication>
@@ -17,30 +18,6 @@
 
 namespace {
 
-const char* const kWords[] = {"Espresso", "Oat",    "Milk",   "Croissant", "Green",  "Tea",    "Chocolate",
-                              "Sparkling", "Water", "Bagel",  "Orange",    "Juice",  "Beans",  "Honey",
-                              "Almond",   "Butter", "Cookie", "Mineral",   "Ginger", "Lemon",  "Vanilla"};
-
-std::vector<ProductModel> makeProducts(int count)
-{
-    std::vector<ProductModel> products;
-    products.reserve(std::size_t(count));
-    const int words = int(std::size(kWords));
-    for (int i = 0; i < count; ++i) {
-        ProductModel p;
-        p.id = QString::number(i + 1);
-        p.name = QStringLiteral("%1 %2 %3 %4g")
-                     .arg(QLatin1String(kWords[i % words]), QLatin1String(kWords[(i / words) % words]),
-                          QLatin1String(kWords[(i / 7) % words]))
-                     .arg(50 + i % 950);
-        p.salePrice = 0.5 + (i % 4000) / 100.0;
-        p.currentStock = i % 41;
-        p.isLowStock = i % 41 < 4;
-        products.push_back(std::move(p));
-    }
-    return products;
-}
-
 void draw(QWidget& widget, QImage& frame)
 {
     QPainter painter(&frame);
@@ -53,7 +30,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int count = 100000;
-    std::vector<ProductModel> products = makeProducts(count);
+    std::vector<ProductModel> products = makeBenchProducts(count);
+    for (ProductModel& p : products)
+        p.isLowStock = p.currentStock > 0 && p.currentStock <= p.minimumStock;
     QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
 
     QElapsedTimer timer;

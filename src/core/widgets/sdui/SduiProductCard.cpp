@@ -7,21 +7,17 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
-namespace {
+SduiProductCard::SduiProductCard(CurrencyFormatter money, QAbstractItemView* view, QObject* parent)
+    : QStyledItemDelegate(parent), money_(std::move(money)), image_(view)
+{
+}
 
-QFont sized(const QFont& base, int pixelSize, QFont::Weight weight)
+QFont SduiProductCard::sized(const QFont& base, int pixelSize, QFont::Weight weight)
 {
     QFont font = base;
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;
-}
-
-} // namespace
-
-SduiProductCard::SduiProductCard(CurrencyFormatter money, QAbstractItemView* view, QObject* parent)
-    : QStyledItemDelegate(parent), money_(std::move(money)), image_(view)
-{
 }
 
 QRect SduiProductCard::cardRect(const QRect& cell, Qt::LayoutDirection direction)

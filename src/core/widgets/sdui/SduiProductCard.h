@@ -23,6 +23,8 @@ public:
     QSize cellSize() const { return cell_; }
     // The card inside a cell (the gap falls after it in the reading direction and below it).
     static QRect cardRect(const QRect& cell, Qt::LayoutDirection direction);
+    // `base` at a pixel size and weight (the tiles' and rows' texts).
+    static QFont sized(const QFont& base, int pixelSize, QFont::Weight weight);
     // The name cut to at most two lines of `width`.
     static QStringList nameLines(const QString& name, const QFont& font, int width);
 

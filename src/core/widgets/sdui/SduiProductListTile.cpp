@@ -3,20 +3,13 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/sdui/SduiCatalogModel.h"
+#include "core/widgets/sdui/SduiProductCard.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
 
 namespace {
-
-QFont sized(const QFont& base, int pixelSize, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 constexpr char16_t kAddToCart = 0xe854; // add_shopping_cart
 
@@ -71,13 +64,13 @@ void SduiProductListTile::paint(QPainter* painter, const QStyleOptionViewItem& o
     const int textRight = card.right() - 8 - 40 - 8;
     const QRect text(textLeft, card.top() + 12, std::max(0, textRight - textLeft), card.height() - 24);
     const Qt::Alignment leading = Qt::AlignLeft | Qt::AlignVCenter;
-    const QFont titleFont = sized(option.font, 14, QFont::DemiBold);
+    const QFont titleFont = SduiProductCard::sized(option.font, 14, QFont::DemiBold);
     painter->setFont(titleFont);
     painter->setPen(theme.strongText());
     const QRect titleRect(text.left(), text.top(), text.width(), text.height() / 2);
     painter->drawText(visual(titleRect), leading, QFontMetrics(titleFont).elidedText(product.name, Qt::ElideRight, text.width()));
 
-    const QFont priceFont = sized(option.font, 13, QFont::Bold);
+    const QFont priceFont = SduiProductCard::sized(option.font, 13, QFont::Bold);
     const QString price = money_.format(product.salePrice);
     const int priceWidth = QFontMetrics(priceFont).horizontalAdvance(price);
     const QRect priceRect(text.left(), text.center().y(), priceWidth, text.height() / 2);
@@ -85,7 +78,7 @@ void SduiProductListTile::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(theme.colorScheme().primary);
     painter->drawText(visual(priceRect), leading, price);
     if (const std::optional<SduiCatalogModel::StockNote> note = SduiCatalogModel::stockNote(product)) {
-        const QFont noteFont = sized(option.font, 11, QFont::Normal);
+        const QFont noteFont = SduiProductCard::sized(option.font, 11, QFont::Normal);
         painter->setFont(noteFont);
         painter->setPen(note->colour);
         const QRect noteRect(priceRect.right() + 1 + 8, priceRect.top(), std::max(0, text.right() - priceRect.right() - 8), priceRect.height());
