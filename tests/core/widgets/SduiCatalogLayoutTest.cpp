@@ -48,7 +48,7 @@ struct Catalog {
     {
         widget.resize(width, 700);
         widget.show();
-        QTest::qWaitForWindowExposed(&widget);
+        (void)QTest::qWaitForWindowExposed(&widget);
     }
     // Clicks the middle of a product's cell.
     void tap(int row)

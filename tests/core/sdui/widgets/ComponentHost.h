@@ -49,7 +49,7 @@ public:
     {
         if (!window->isVisible()) {
             window->show();
-            QTest::qWaitForWindowExposed(window.get());
+            (void)QTest::qWaitForWindowExposed(window.get());
         }
         // Children added to a shown window are shown by a queued call.
         QCoreApplication::processEvents();
