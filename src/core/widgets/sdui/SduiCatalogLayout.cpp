@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -105,7 +106,13 @@ void SduiCatalogLayout::fitGrid()
         return;
     const int columns = gridColumnsFor(width());
     // The cells fill the viewport: each is a tile and the gap after it.
-    const int viewportWidth = std::max(0, view_->viewport()->width());
+    // The width the list view lays its cells out in: it keeps room for the scroll bar whether or not the
+    // bar is shown, so the same cells fit before and after it appears.
+    const int reserved = view_->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
+                           ? view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar())
+                           : 0;
+    // One pixel less: a line wraps once it reaches the last pixel of that width.
+    const int viewportWidth = std::max(0, view_->maximumViewportSize().width() - reserved - 1);
     const int cellWidth = viewportWidth / columns;
     const int tileWidth = std::max(0, cellWidth - SduiProductCard::gap);
     const QSize cell(cellWidth, int(std::lround(tileWidth / SduiProductCard::aspectRatio)) + SduiProductCard::gap);
@@ -114,6 +121,7 @@ void SduiCatalogLayout::fitGrid()
     columns_ = columns;
     card_->setCellSize(cell);
     view_->setProperty("columns", columns);
-    // The view keeps the cell size it measured; a relayout makes it ask again.
-    view_->doItemsLayout();
+    // A grid size lays the cells out at that size at once (the view would otherwise keep the item size it
+    // measured first).
+    view_->setGridSize(cell);
 }
