@@ -35,6 +35,11 @@ SchemaTabsView::SchemaTabsView(std::vector<json::Object> tabs, int initialIndex,
     layout->addWidget(pages_);
 
     const AppTheme theme = currentTheme();
+    bar_->setStyleSheet(QStringLiteral("QTabBar { background: transparent; border-bottom: 1px solid %1; }"
+                                       "QTabBar::tab { background: transparent; border: none; border-bottom: 2px solid transparent;"
+                                       " padding: 10px 16px; color: %2; min-height: 0px; }"
+                                       "QTabBar::tab:selected { color: %3; border-bottom: 2px solid %3; font-weight: 600; }")
+                            .arg(theme.border().name(), theme.secondaryText().name(), theme.colorScheme().primary.name()));
     for (const json::Object& tab : tabs) {
         auto* scroll = new SduiScrollArea(pages_);
         QWidget* page = scroll->content();

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -137,8 +138,10 @@ QWidget* buildStyled(QWidget* context, const json::Object& description, Variant 
                                                      dense ? QMarginsF(10, 8, 10, 8) : QMarginsF(18, 12, 18, 12)).toMargins();
     const int vertical = int(Parser::parseDouble(description, "vertical_padding")
                                  .value_or(dense ? 2 : variant == Variant::outlined ? 4 : 6));
-    const double radius = variant == Variant::danger ? 10 : Parser::parseDouble(description, "border_radius").value_or(10);
     const int fontSize = dense ? 13 : 14;
+    const double height = fontSize * 1.4 + padding.top() + padding.bottom();
+    const double radius = std::clamp(variant == Variant::danger ? 10 : Parser::parseDouble(description, "border_radius").value_or(10),
+                                     0.0, std::floor(height / 2) - 1);
 
     QColor background, foreground, border;
     QString sheet;
@@ -479,7 +482,7 @@ QWidget* SduiButtonComponents::buildSegmentedTabs(QWidget* context, const json::
         const QString caption = json::find(*option, "label") ? Parser::tr(json::readString(*option, "label")) : Parser::tr(value);
         const bool selected = active && *active == value;
         const bool tappable = !selected && !base.empty();
-        const QString sheet = QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 6px 12px; }")
+        const QString sheet = QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 6px 12px; min-height: 0px; }")
                                   .arg(css(selected ? activeFill : idleFill), css(selected ? activeText : idleText),
                                        css(selected ? activeFill : idleBorder));
         QPushButton* chip = chipButton(strip, caption, sheet, selected, tappable);
@@ -553,7 +556,7 @@ QWidget* SduiButtonComponents::buildSegmentedFilterChips(QWidget* context, const
             borderWidth = 1.5;
         }
         const json::Object* action = json::asObject(json::find(chipDescription, "action"));
-        const QString sheet = QStringLiteral("QPushButton { background: %1; color: %2; border: %3px solid %4; border-radius: 16px; padding: 6px 14px; }")
+        const QString sheet = QStringLiteral("QPushButton { background: %1; color: %2; border: %3px solid %4; border-radius: 15px; padding: 6px 14px; min-height: 0px; }")
                                   .arg(css(fill), css(text)).arg(borderWidth).arg(css(border));
         QPushButton* chip = chipButton(strip, caption, sheet, selected, action != nullptr);
         chip->setObjectName(QStringLiteral("sduiFilterChip"));

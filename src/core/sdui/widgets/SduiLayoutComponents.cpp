@@ -8,10 +8,12 @@
 #include "core/sdui/widgets/SduiDecoratedBox.h"
 #include "core/sdui/widgets/SduiGridLayout.h"
 #include "core/sdui/widgets/SduiRowLayout.h"
+#include "core/sdui/widgets/SduiTapArea.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -162,13 +164,15 @@ QWidget* SduiLayoutComponents::buildAccordion(QWidget* context, const json::Obje
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* header = new QPushButton(section);
+    const QColor hover = theme.colorScheme().surfaceVariant;
+    auto* header = new SduiTapArea([hover](QPainter& painter, const QRect& rect, const SduiTapArea& area) {
+        if (area.underMouse() || area.isDown())
+            painter.fillRect(rect, hover);
+    }, section);
     header->setObjectName(QStringLiteral("sduiAccordionHeader"));
-    header->setFlat(true);
     header->setCursor(Qt::PointingHandCursor);
-    header->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; text-align: left; padding: 0; }"
-                                         "QPushButton:hover { background: %1; }")
-                              .arg(theme.colorScheme().surfaceVariant.name()));
+    header->setAttribute(Qt::WA_Hover);
+    header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(16);
@@ -191,9 +195,7 @@ QWidget* SduiLayoutComponents::buildAccordion(QWidget* context, const json::Obje
     row->addLayout(texts, 1);
     auto* chevron = new QLabel(header);
     row->addWidget(chevron);
-    for (QLabel* label : header->findChildren<QLabel*>())
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    header->setMinimumHeight(row->sizeHint().height());
+    header->finish();
     layout->addWidget(header);
 
     auto* body = new QWidget(section);
@@ -208,7 +210,7 @@ QWidget* SduiLayoutComponents::buildAccordion(QWidget* context, const json::Obje
         chevron->setPixmap(MaterialIcon::pixmap(open ? 0xe5ce /* expand_less */ : 0xe5cf /* expand_more */, chevronColour, 24));
     };
     setOpen(SduiAction::flag(description, "initially_expanded"));
-    QObject::connect(header, &QPushButton::clicked, body, [body, setOpen] { setOpen(body->isHidden()); });
+    QObject::connect(header, &QAbstractButton::clicked, body, [body, setOpen] { setOpen(body->isHidden()); });
     return section;
 }
 

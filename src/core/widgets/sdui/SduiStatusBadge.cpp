@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextOption>
 
 #include <cmath>
 
@@ -96,5 +97,8 @@ void SduiStatusBadge::paintEvent(QPaintEvent*)
     }
     painter.setFont(badgeFont(font()));
     painter.setPen(textColour());
-    painter.drawText(QRectF(0, 0, natural.width(), natural.height()), Qt::AlignCenter, label_);
+    // The label keeps its own reading order ("3 orders waiting" stays so on a right-to-left page).
+    QTextOption option(Qt::AlignCenter);
+    option.setTextDirection(label_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(QRectF(0, 0, natural.width(), natural.height()), label_, option);
 }

@@ -237,6 +237,6 @@ TEST(SduiLayoutComponentsTest, AccordionOpensAndCloses)
     auto* body = host.find(QStringLiteral("sduiAccordionBody"));
     ASSERT_NE(body, nullptr);
     EXPECT_FALSE(body->isVisible());
-    QTest::mouseClick(host.find<QPushButton>(QStringLiteral("sduiAccordionHeader")), Qt::LeftButton);
+    QTest::mouseClick(host.find<QAbstractButton>(QStringLiteral("sduiAccordionHeader")), Qt::LeftButton);
     EXPECT_TRUE(body->isVisible());
 }
