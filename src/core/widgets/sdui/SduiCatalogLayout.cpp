@@ -1,6 +1,7 @@
 #include "core/widgets/sdui/SduiCatalogLayout.h"
 
 #include "core/utils/Breakpoints.h"
+#include "core/widgets/CurrentTheme.h"
 #include "core/widgets/sdui/SduiCatalogModel.h"
 #include "core/widgets/sdui/SduiProductCard.h"
 #include "core/widgets/sdui/SduiProductListTile.h"
@@ -87,6 +88,20 @@ bool SduiCatalogLayout::eventFilter(QObject* watched, QEvent* event)
     if (watched == view_->viewport() && event->type() == QEvent::Resize)
         fitGrid();
     return QWidget::eventFilter(watched, event);
+}
+
+void SduiCatalogLayout::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The application sets a new palette when the theme changes.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        const AppTheme theme = currentTheme();
+        if (card_)
+            card_->setTheme(theme);
+        if (tile_)
+            tile_->setTheme(theme);
+        view_->viewport()->update();
+    }
 }
 
 bool SduiCatalogLayout::isShowingEmptyText() const

@@ -8,7 +8,7 @@
 #include <QTextLayout>
 
 SduiProductCard::SduiProductCard(CurrencyFormatter money, QAbstractItemView* view, QObject* parent)
-    : QStyledItemDelegate(parent), money_(std::move(money)), image_(view)
+    : QStyledItemDelegate(parent), money_(std::move(money)), theme_(currentTheme()), image_(view)
 {
 }
 
@@ -53,7 +53,7 @@ void SduiProductCard::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (!model || index.row() >= model->rowCount())
         return;
     const ProductModel& product = model->productAt(index.row());
-    const AppTheme theme = currentTheme();
+    const AppTheme& theme = theme_;
     const QRect card = cardRect(option.rect, option.direction);
 
     painter->save();

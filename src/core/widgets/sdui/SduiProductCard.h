@@ -4,6 +4,7 @@
 // lines), and the price in the primary colour with the stock note at the other end. The cell holds the
 // card and the 12 px gap that follows it across and below.
 
+#include "core/config/AppTheme.h"
 #include "core/utils/CurrencyFormatter.h"
 #include "core/widgets/sdui/SduiProductImage.h"
 
@@ -18,6 +19,9 @@ public:
     SduiProductCard(CurrencyFormatter money, QAbstractItemView* view, QObject* parent = nullptr);
 
     void setBaseUrl(const QString& baseUrl) { image_.setBaseUrl(baseUrl); }
+    // The colours to paint with; the owner sets them again when the theme changes (working them out
+    // for every tile would cost more than painting it).
+    void setTheme(const AppTheme& theme) { theme_ = theme; }
     // The size of every cell; the owner sets it whenever the grid's width changes.
     void setCellSize(const QSize& size) { cell_ = size; }
     QSize cellSize() const { return cell_; }
@@ -33,6 +37,7 @@ public:
 
 private:
     CurrencyFormatter money_;
+    AppTheme theme_;
     SduiProductImage image_;
     QSize cell_{200, 240};
 };

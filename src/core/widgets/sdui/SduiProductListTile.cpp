@@ -16,7 +16,7 @@ constexpr char16_t kAddToCart = 0xe854; // add_shopping_cart
 } // namespace
 
 SduiProductListTile::SduiProductListTile(CurrencyFormatter money, QAbstractItemView* view, QObject* parent)
-    : QStyledItemDelegate(parent), money_(std::move(money)), image_(view)
+    : QStyledItemDelegate(parent), money_(std::move(money)), theme_(currentTheme()), image_(view)
 {
 }
 
@@ -38,7 +38,7 @@ void SduiProductListTile::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (!model || index.row() >= model->rowCount())
         return;
     const ProductModel& product = model->productAt(index.row());
-    const AppTheme theme = currentTheme();
+    const AppTheme& theme = theme_;
     const bool enabled = option.state & QStyle::State_Enabled;
     const QRect card = option.rect.adjusted(0, 0, 0, -gap);
     auto visual = [&](const QRect& r) { return QStyle::visualRect(option.direction, card, r); };

@@ -3,6 +3,7 @@
 // the name (semi-bold, one line), the price in the primary colour with the stock note, and an add-to-cart
 // button at the end, greyed out when the product cannot be added. Rows are 8 px apart.
 
+#include "core/config/AppTheme.h"
 #include "core/utils/CurrencyFormatter.h"
 #include "core/widgets/sdui/SduiProductImage.h"
 
@@ -17,6 +18,9 @@ public:
     SduiProductListTile(CurrencyFormatter money, QAbstractItemView* view, QObject* parent = nullptr);
 
     void setBaseUrl(const QString& baseUrl) { image_.setBaseUrl(baseUrl); }
+    // The colours to paint with; the owner sets them again when the theme changes (working them out
+    // for every tile would cost more than painting it).
+    void setTheme(const AppTheme& theme) { theme_ = theme; }
     // The add button inside a row drawn in `rect`.
     static QRect addButtonRect(const QRect& rect, Qt::LayoutDirection direction);
 
@@ -25,5 +29,6 @@ public:
 
 private:
     CurrencyFormatter money_;
+    AppTheme theme_;
     SduiProductImage image_;
 };
