@@ -1,6 +1,7 @@
 // Reports how long the product list takes to follow the search field with 100 000 products: one filter
 // pass per keystroke (typing a query letter by letter, then deleting it again), and what the table then
 // reads for the rows on screen. The target is at most 16 ms per keystroke.
+#include "BenchProducts.h"
 #include "features/inventory/ProductListModel.h"
 
 #include <QCoreApplication>
@@ -11,34 +12,6 @@
 #include <vector>
 
 namespace {
-
-const char* const kWords[] = {"Espresso", "Oat",    "Milk",   "Croissant", "Green",  "Tea",    "Chocolate",
-                              "Sparkling", "Water", "Bagel",  "Orange",    "Juice",  "Beans",  "Honey",
-                              "Almond",   "Butter", "Cookie", "Mineral",   "Ginger", "Lemon",  "Vanilla"};
-
-std::vector<ProductModel> makeProducts(int count)
-{
-    std::vector<ProductModel> products;
-    products.reserve(std::size_t(count));
-    const int words = int(std::size(kWords));
-    for (int i = 0; i < count; ++i) {
-        ProductModel p;
-        p.id = QString::number(i + 1);
-        p.name = QStringLiteral("%1 %2 %3 %4g")
-                     .arg(QLatin1String(kWords[i % words]), QLatin1String(kWords[(i / words) % words]),
-                          QLatin1String(kWords[(i / 7) % words]))
-                     .arg(50 + i % 950);
-        p.sku = QStringLiteral("SKU-%1").arg(100000 + i);
-        p.barcode = QString::number(8900000000000LL + i * 7);
-        p.salePrice = 0.5 + (i % 4000) / 100.0;
-        p.currentStock = i % 41;
-        p.minimumStock = i % 5;
-        p.categoryId = QString::number(i % 24);
-        p.categoryName = QStringLiteral("Category %1").arg(i % 24);
-        products.push_back(std::move(p));
-    }
-    return products;
-}
 
 struct Figures {
     double mean = 0;
@@ -82,7 +55,7 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     ProductListModel model;
-    model.setProducts(makeProducts(count));
+    model.setProducts(makeBenchProducts(count));
     std::printf("%d products loaded into the list in %lld ms\n", count, (long long)timer.elapsed());
 
     const QStringList queries{QStringLiteral("green tea"), QStringLiteral("sku-1234"), QStringLiteral("8900000"),

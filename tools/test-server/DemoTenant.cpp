@@ -78,6 +78,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installInventoryRoutes(server);
     installRegisterRoutes(server);
     installAttendanceRoutes(server);
+    installComponentRoutes(server);
 }
 
 } // namespace testserver

@@ -13,7 +13,7 @@ constexpr int kMaxWidth = 420;
 }
 
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel,
-                             bool destructive, QWidget* parent)
+                             bool destructive, QWidget* parent, std::optional<QColor> filled)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("confirmDialog"));
@@ -44,7 +44,12 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
     auto* confirm = new QPushButton(confirmLabel, this);
     confirm->setObjectName(QStringLiteral("confirmDialogConfirm"));
     confirm->setProperty("variant", QStringLiteral("text"));
-    if (destructive)
+    if (filled) {
+        confirm->setProperty("variant", QVariant());
+        confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                                              " padding: 8px 16px; font-weight: 600; }")
+                                   .arg(filled->name()));
+    } else if (destructive)
         confirm->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(snackColors::failure().name()));
     connect(confirm, &QPushButton::clicked, this, [this] { AdaptiveSheetHost::close(this, true); });
     buttons->addWidget(cancel);
@@ -53,10 +58,10 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
 }
 
 QCoro::Task<bool> ConfirmDialog::ask(QWidget* context, QString title, QString text, QString confirmLabel,
-                                     bool destructive)
+                                     bool destructive, std::optional<QColor> filled)
 {
-    AdaptiveSheetBuilder builder = [title, text, confirmLabel, destructive](QWidget* frame) {
-        return new ConfirmDialog(title, text, confirmLabel, destructive, frame);
+    AdaptiveSheetBuilder builder = [title, text, confirmLabel, destructive, filled](QWidget* frame) {
+        return new ConfirmDialog(title, text, confirmLabel, destructive, frame, filled);
     };
     const std::optional<QColor> background;
     const std::optional<int> maxHeight;

@@ -1,6 +1,9 @@
 #pragma once
+#include <QColor>
 #include <QCoroTask>
 #include <QWidget>
+
+#include <optional>
 
 // A question before an action that cannot be taken back: a title, a line of text, "Cancel" and the
 // action's own button, shown through showAdaptiveSheet. Buttons: "confirmDialogCancel" and
@@ -8,10 +11,11 @@
 class ConfirmDialog : public QWidget {
     Q_OBJECT
 public:
+    // `filled`: the action's button is a filled one of that colour with a white caption.
     ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel, bool destructive,
-                  QWidget* parent = nullptr);
+                  QWidget* parent = nullptr, std::optional<QColor> filled = std::nullopt);
 
     // True only when the action's button was pressed; "Cancel" and any dismissal give false.
     static QCoro::Task<bool> ask(QWidget* context, QString title, QString text, QString confirmLabel,
-                                 bool destructive = true);
+                                 bool destructive = true, std::optional<QColor> filled = std::nullopt);
 };

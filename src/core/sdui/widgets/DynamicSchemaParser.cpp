@@ -1,219 +1,27 @@
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 
 #include "core/sdui/DynamicSchemaContext.h"
-#include "core/sdui/SduiAction.h"
 #include "core/sdui/SduiIconRegistry.h"
-#include "core/sdui/widgets/SduiScrollArea.h"
+#include "core/sdui/widgets/SduiButtonComponents.h"
+#include "core/sdui/widgets/SduiLayoutComponents.h"
 #include "core/sdui/widgets/SduiTap.h"
+#include "core/sdui/widgets/SduiTextComponents.h"
 #include "core/services/DynamicStringService.h"
 #include "core/widgets/CurrentTheme.h"
-#include "core/widgets/MaterialIcon.h"
 
-#include <QGridLayout>
+#include <QAbstractButton>
+#include <QDebug>
 #include <QHash>
-#include <QLabel>
-#include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QVBoxLayout>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-QString typeOf(const json::Object& description)
-{
-    const json::Value* type = json::find(description, "type");
-    return type ? json::textForm(*type).toLower().trimmed() : QString();
-}
-
-QString cssColor(const QColor& c)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-std::optional<double> number(const json::Object& description, std::string_view key)
-{
-    const json::Value* value = json::find(description, key);
-    if (!value)
-        return std::nullopt;
-    if (value->is_number())
-        return value->to_number<double>();
-    if (value->is_string()) {
-        bool ok = false;
-        const double parsed = json::toQString(value->get_string()).trimmed().toDouble(&ok);
-        if (ok)
-            return parsed;
-    }
-    return std::nullopt;
-}
-
-// A count the description gives as a JSON number, cut to its integer part.
-std::optional<int> count(const json::Object& description, const json::Keys& keys)
-{
-    const json::Value* value = json::find(description, keys);
-    if (!value || !value->is_number())
-        return std::nullopt;
-    const double whole = std::trunc(value->to_number<double>());
-    return int(std::clamp(whole, -1e9, 1e9));
-}
-
-QWidget* emptyElement(QWidget* context)
-{
-    auto* empty = new QWidget(context);
-    empty->setObjectName(QStringLiteral("sduiEmpty"));
-    empty->setFixedSize(0, 0);
-    return empty;
-}
-
-// ---- text ------------------------------------------------------------------------------------------------
-
-struct TextStyle {
-    int pixelSize;
-    QFont::Weight weight;
-};
-
-TextStyle textStyle(const QString& word)
-{
-    static const QHash<QString, TextStyle> styles{
-        {QStringLiteral("headline_large"), {32, QFont::Normal}}, {QStringLiteral("headline_medium"), {28, QFont::Normal}},
-        {QStringLiteral("headline_small"), {24, QFont::Normal}}, {QStringLiteral("title_large"), {22, QFont::Normal}},
-        {QStringLiteral("title_medium"), {16, QFont::Medium}},   {QStringLiteral("title_small"), {14, QFont::Medium}},
-        {QStringLiteral("body_large"), {16, QFont::Normal}},     {QStringLiteral("body_small"), {12, QFont::Normal}},
-        {QStringLiteral("label_large"), {14, QFont::Medium}},    {QStringLiteral("label_medium"), {12, QFont::Medium}},
-        {QStringLiteral("label_small"), {11, QFont::Medium}},    {QStringLiteral("caption"), {12, QFont::Normal}},
-    };
-    return styles.value(word, TextStyle{14, QFont::Normal});
-}
-
-QWidget* buildText(QWidget* context, const json::Object& description)
-{
-    auto* label = new QLabel(DynamicStringService::t(json::readString(description, "text")), context);
-    label->setObjectName(QStringLiteral("sduiText"));
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    const QString style = json::readString(description, "style").toLower();
-    const TextStyle look = textStyle(style);
-    QFont font = label->font();
-    font.setPixelSize(look.pixelSize);
-    font.setWeight(SduiAction::flag(description, "bold") ? QFont::Bold : look.weight);
-    font.setItalic(SduiAction::flag(description, "italic"));
-    label->setFont(font);
-    const AppTheme theme = currentTheme();
-    QColor colour = style == QLatin1String("caption") ? theme.secondaryText() : theme.strongText();
-    if (const auto text = json::readOptString(description, "color"))
-        colour = SduiIconRegistry::parseColor(*text, colour);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colour)));
-    const QString align = json::readString(description, "align").toLower();
-    if (align == QLatin1String("center"))
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    else if (align == QLatin1String("right") || align == QLatin1String("end"))
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-// ---- layouts ---------------------------------------------------------------------------------------------
-
-QWidget* buildColumn(QWidget* context, const json::Object& description)
-{
-    auto* column = new QWidget(context);
-    column->setObjectName(QStringLiteral("sduiColumn"));
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(int(number(description, "spacing").value_or(0)));
-    for (const json::Object& child : DynamicSchemaParser::extractChildren(description))
-        layout->addWidget(DynamicSchemaParser::buildComponent(column, child));
-    return column;
-}
-
-QWidget* buildGridView(QWidget* context, const json::Object& description)
-{
-    auto* grid = new QWidget(context);
-    grid->setObjectName(QStringLiteral("sduiGrid"));
-    const int columns = std::clamp(count(description, "cross_axis_count").value_or(2), 1, 12);
-    auto* layout = new QGridLayout(grid);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(int(number(description, "spacing").value_or(12)));
-    layout->setVerticalSpacing(int(number(description, "run_spacing").value_or(12)));
-    for (int c = 0; c < columns; ++c)
-        layout->setColumnStretch(c, 1);
-    int index = 0;
-    for (const json::Object& child : DynamicSchemaParser::extractChildren(description)) {
-        layout->addWidget(DynamicSchemaParser::buildComponent(grid, child), index / columns, index % columns,
-                          Qt::AlignTop);
-        ++index;
-    }
-    grid->setProperty("columns", columns);
-    return grid;
-}
-
-QWidget* buildTabs(QWidget* context, const json::Object& description)
-{
-    const json::Array* list = json::asArray(json::find(description, "tabs"));
-    std::vector<json::Object> tabs;
-    if (list) {
-        for (const json::Value& entry : *list) {
-            if (const json::Object* tab = json::asObject(entry))
-                tabs.push_back(*tab);
-        }
-    }
-    if (tabs.empty())
-        return emptyElement(context);
-
-    auto* view = new QTabWidget(context);
-    view->setObjectName(QStringLiteral("sduiTabs"));
-    view->setDocumentMode(true);
-    view->tabBar()->setExpanding(false);
-    for (const json::Object& tab : tabs) {
-        auto* scroll = new SduiScrollArea(view);
-        QWidget* page = scroll->content();
-        auto* layout = new QVBoxLayout(page);
-        layout->setContentsMargins(16, 16, 16, 16);
-        layout->setSpacing(12);
-        for (const json::Object& child : DynamicSchemaParser::extractChildren(tab))
-            layout->addWidget(DynamicSchemaParser::buildComponent(page, child));
-        layout->addStretch(1);
-        const QString label = DynamicStringService::t(json::readString(tab, {"label", "title"}));
-        if (const json::Value* icon = json::find(tab, "icon"))
-            view->addTab(scroll, MaterialIcon::icon(SduiIconRegistry::resolve(*icon), currentTheme().strongText(), 18), label);
-        else
-            view->addTab(scroll, label);
-    }
-    const int initial = count(description, {"initial_index", "active_index"}).value_or(0);
-    view->setCurrentIndex(std::clamp(initial, 0, int(tabs.size()) - 1));
-    return view;
-}
-
-// ---- button ----------------------------------------------------------------------------------------------
-
-QWidget* buildButton(QWidget* context, const json::Object& description)
-{
-    auto* button = new QPushButton(context);
-    button->setObjectName(QStringLiteral("sduiButton"));
-    button->setCursor(Qt::PointingHandCursor);
-    const QString label = DynamicStringService::t(json::readString(description, "label", QStringLiteral("Submit")));
-    button->setText(label);
-    const QColor background = SduiIconRegistry::parseColor(json::readOptString(description, "background_color"),
-                                                           QColor(QRgb(0xFF166534)));
-    const QColor foreground = SduiIconRegistry::parseColor(json::readOptString(description, "foreground_color"),
-                                                           QColor(Qt::white));
-    if (const json::Value* icon = json::find(description, "icon"); icon && !label.isEmpty()) {
-        button->setIcon(MaterialIcon::icon(SduiIconRegistry::resolve(*icon), foreground, 20));
-        button->setIconSize(QSize(20, 20));
-    }
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: 10px;"
-                                         " padding: 12px 18px; min-height: 0px; font-weight: 600; font-size: 14px; }"
-                                         "QPushButton:disabled { background-color: %3; }")
-                              .arg(background.name(), foreground.name(),
-                                   cssColor(QColor(background.red(), background.green(), background.blue(), 102))));
-    const json::Value* enabled = json::find(description, "enabled");
-    button->setEnabled(!(enabled && enabled->is_bool() && !enabled->get_bool()));
-    const json::Object action = DynamicSchemaParser::componentAction(description).value_or(json::Object{});
-    QObject::connect(button, &QPushButton::clicked, button,
-                     [button, action] { DynamicSchemaParser::dispatchFrom(button, action); });
-    return button;
-}
+constexpr const char* kEmptyName = "sduiEmpty";
 
 QCoro::Task<void> dispatchThrough(QPointer<DynamicSchemaContext> scope, json::Object action)
 {
@@ -221,13 +29,51 @@ QCoro::Task<void> dispatchThrough(QPointer<DynamicSchemaContext> scope, json::Ob
         co_await scope->dispatch(std::move(action));
 }
 
+QHash<QString, DynamicSchemaParser::Builder> builtInTypes()
+{
+    QHash<QString, DynamicSchemaParser::Builder> table;
+    auto add = [&table](std::initializer_list<const char*> types, DynamicSchemaParser::Builder builder) {
+        for (const char* type : types)
+            table.insert(QString::fromLatin1(type), builder);
+    };
+    using L = SduiLayoutComponents;
+    add({"container"}, L::buildContainer);
+    add({"card"}, L::buildCard);
+    add({"scroll_view"}, L::buildScrollView);
+    add({"grid_view"}, L::buildGridView);
+    add({"accordion_group", "accordion"}, L::buildAccordion);
+    add({"column"}, L::buildColumn);
+    add({"row"}, L::buildRow);
+    add({"wrap"}, L::buildWrap);
+    add({"tabs"}, L::buildTabs);
+    add({"tree_builder", "navigation_builder"}, L::buildNavigationBuilder);
+    using T = SduiTextComponents;
+    add({"text"}, T::buildText);
+    add({"image_network"}, T::buildImageNetwork);
+    add({"badge"}, T::buildBadge);
+    add({"icon"}, T::buildIcon);
+    add({"divider"}, T::buildDivider);
+    add({"code_snippet", "code_block"}, T::buildCodeSnippet);
+    add({"section_header"}, T::buildSectionHeader);
+    add({"empty_state"}, T::buildEmptyState);
+    add({"header_banner"}, T::buildHeaderBanner);
+    add({"section_title"}, T::buildSectionTitle);
+    using B = SduiButtonComponents;
+    add({"segmented_filter_chips"}, B::buildSegmentedFilterChips);
+    add({"segmented_tabs"}, B::buildSegmentedTabs);
+    add({"button"}, B::buildGenericButton);
+    add({"button_primary"}, B::buildButtonPrimary);
+    add({"button_outlined"}, B::buildButtonOutlined);
+    add({"button_danger"}, B::buildButtonDanger);
+    add({"fab", "fab_action"}, B::buildFab);
+    add({"action_sheet_trigger"}, B::buildActionSheetTrigger);
+    add({"action_button"}, B::buildActionButton);
+    return table;
+}
+
 QHash<QString, DynamicSchemaParser::Builder>& table()
 {
-    static QHash<QString, DynamicSchemaParser::Builder> builders{
-        {QStringLiteral("text"), buildText},       {QStringLiteral("column"), buildColumn},
-        {QStringLiteral("grid_view"), buildGridView}, {QStringLiteral("tabs"), buildTabs},
-        {QStringLiteral("button"), buildButton},
-    };
+    static QHash<QString, DynamicSchemaParser::Builder> builders = builtInTypes();
     return builders;
 }
 
@@ -235,11 +81,27 @@ QHash<QString, DynamicSchemaParser::Builder>& table()
 
 QWidget* DynamicSchemaParser::buildComponent(QWidget* context, const json::Object& description)
 {
-    const auto found = table().constFind(typeOf(description));
+    const json::Value* type = json::find(description, "type");
+    if (!type)
+        return emptyElement(context);
+    if (!type->is_string()) {
+        qWarning().noquote() << "DynamicSchemaParser: a component type must be a text, got" << json::writeString(*type);
+        return emptyElement(context);
+    }
+    const auto found = table().constFind(json::toQString(type->get_string()).toLower().trimmed());
     if (found == table().constEnd() || !*found)
         return emptyElement(context);
     QWidget* element = (*found)(context, description);
     return element ? element : emptyElement(context);
+}
+
+QWidget* DynamicSchemaParser::buildComponent(QWidget* context, const json::Value& description)
+{
+    if (const json::Object* object = description.if_object())
+        return buildComponent(context, *object);
+    qWarning().noquote() << "DynamicSchemaParser: a component description must be an object, got"
+                         << json::writeString(description).left(200);
+    return emptyElement(context);
 }
 
 std::vector<QWidget*> DynamicSchemaParser::buildChildren(QWidget* context, const json::Value& list)
@@ -262,6 +124,19 @@ void DynamicSchemaParser::registerType(const QString& type, Builder builder)
 bool DynamicSchemaParser::hasType(const QString& type)
 {
     return table().contains(type.toLower().trimmed());
+}
+
+QWidget* DynamicSchemaParser::emptyElement(QWidget* context)
+{
+    auto* empty = new QWidget(context);
+    empty->setObjectName(QString::fromLatin1(kEmptyName));
+    empty->setFixedSize(0, 0);
+    return empty;
+}
+
+bool DynamicSchemaParser::isEmptyElement(const QWidget* element)
+{
+    return element && element->objectName() == QLatin1String(kEmptyName);
 }
 
 std::vector<json::Object> DynamicSchemaParser::extractChildren(const json::Object& description)
@@ -327,4 +202,166 @@ void DynamicSchemaParser::dispatchFrom(QAbstractButton* control, json::Object ac
         return;
     QPointer<DynamicSchemaContext> guard(scope);
     SduiTap::run(control, [guard, action] { return dispatchThrough(guard, action); });
+}
+
+// ---- form values of inputs -------------------------------------------------------------------------------
+
+QString DynamicSchemaParser::inputKey(const json::Object& description)
+{
+    const json::Value* name = json::find(description, "name");
+    return name ? json::textForm(*name) : QString();
+}
+
+json::Value DynamicSchemaParser::boundValue(const QObject* element, const json::Object& description)
+{
+    if (const DynamicSchemaContext* scope = DynamicSchemaContext::of(element)) {
+        const std::string key = inputKey(description).toStdString();
+        if (const json::Value* value = json::find(scope->formValues(), std::string_view(key)))
+            return *value;
+    }
+    const json::Value* initial = json::find(description, "initial_value");
+    return initial ? *initial : json::Value(nullptr);
+}
+
+void DynamicSchemaParser::writeValue(const QObject* element, const json::Object& description, const json::Value& value)
+{
+    if (const DynamicSchemaContext* scope = DynamicSchemaContext::of(element))
+        scope->setValue(inputKey(description), value);
+}
+
+// ---- shared readers ----------------------------------------------------------------------------------------
+
+std::optional<double> DynamicSchemaParser::parseDouble(const json::Value* value)
+{
+    if (!value)
+        return std::nullopt;
+    if (value->is_number())
+        return value->to_number<double>();
+    if (!value->is_string())
+        return std::nullopt;
+    // The usual floating-point notation only: no "inf", "nan", hexadecimal or thousands separators.
+    static const QRegularExpression decimal(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+    const QString text = json::toQString(value->get_string()).trimmed();
+    if (!decimal.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double parsed = text.toDouble(&ok);
+    return ok && std::isfinite(parsed) ? std::optional<double>(parsed) : std::nullopt;
+}
+
+std::optional<double> DynamicSchemaParser::parseDouble(const json::Object& description, std::string_view key)
+{
+    return parseDouble(json::find(description, key));
+}
+
+std::optional<int> DynamicSchemaParser::parseCount(const json::Object& description, const json::Keys& keys)
+{
+    const json::Value* value = json::find(description, keys);
+    if (!value || !value->is_number())
+        return std::nullopt;
+    const double whole = std::trunc(value->to_number<double>());
+    if (!std::isfinite(whole))
+        return std::nullopt;
+    return int(std::clamp(whole, -1e9, 1e9));
+}
+
+QMarginsF DynamicSchemaParser::parseEdgeInsets(const json::Value* value, QMarginsF fallback)
+{
+    if (!value)
+        return fallback;
+    if (value->is_number()) {
+        const double n = value->to_number<double>();
+        return QMarginsF(n, n, n, n);
+    }
+    const json::Array* list = value->if_array();
+    if (!list || (list->size() != 2 && list->size() != 4))
+        return fallback;
+    std::vector<double> n;
+    for (const json::Value& entry : *list) {
+        if (!entry.is_number())
+            return fallback;
+        n.push_back(entry.to_number<double>());
+    }
+    if (n.size() == 2)
+        return QMarginsF(n[0], n[1], n[0], n[1]);
+    return QMarginsF(n[0], n[1], n[2], n[3]);
+}
+
+QColor DynamicSchemaParser::semanticColor(const json::Value* value, const QColor& fallback)
+{
+    if (!value)
+        return fallback;
+    const QString raw = json::textForm(*value);
+    const QString word = raw.trimmed().toLower();
+    if (word.isEmpty())
+        return fallback;
+    const AppTheme theme = currentTheme();
+    static const QHash<QString, int> words{
+        {QStringLiteral("theme.surface"), 0},       {QStringLiteral("surface"), 0},
+        {QStringLiteral("card"), 0},                {QStringLiteral("theme.canvas"), 1},
+        {QStringLiteral("theme.background"), 1},    {QStringLiteral("canvas"), 1},
+        {QStringLiteral("background"), 1},          {QStringLiteral("theme.divider"), 2},
+        {QStringLiteral("theme.border"), 2},        {QStringLiteral("theme.outlinevariant"), 2},
+        {QStringLiteral("divider"), 2},             {QStringLiteral("border"), 2},
+        {QStringLiteral("outline"), 2},             {QStringLiteral("theme.textprimary"), 3},
+        {QStringLiteral("theme.onsurface"), 3},     {QStringLiteral("textprimary"), 3},
+        {QStringLiteral("theme.textsecondary"), 4}, {QStringLiteral("theme.onsurfacevariant"), 4},
+        {QStringLiteral("textsecondary"), 4},
+    };
+    switch (words.value(word, -1)) {
+    case 0: return theme.surface();
+    case 1: return theme.pageBackground();
+    case 2: return theme.border();
+    case 3: return theme.strongText();
+    case 4: return theme.secondaryText().isValid() ? theme.secondaryText() : theme.strongText();
+    default: return SduiIconRegistry::parseColor(raw, fallback);
+    }
+}
+
+Qt::Alignment DynamicSchemaParser::parseTextAlign(const json::Value* value)
+{
+    const QString word = value ? json::textForm(*value).toLower() : QString();
+    if (word == QLatin1String("center"))
+        return Qt::AlignHCenter;
+    if (word == QLatin1String("right") || word == QLatin1String("end"))
+        return Qt::AlignRight;
+    if (word == QLatin1String("justify"))
+        return Qt::AlignJustify;
+    return Qt::AlignLeft;
+}
+
+SduiMainAxis DynamicSchemaParser::parseMainAxis(const json::Value* value)
+{
+    const QString word = value ? json::textForm(*value).toLower() : QString();
+    if (word == QLatin1String("end"))
+        return SduiMainAxis::end;
+    if (word == QLatin1String("center"))
+        return SduiMainAxis::center;
+    if (word == QLatin1String("space_between") || word == QLatin1String("spacebetween"))
+        return SduiMainAxis::spaceBetween;
+    if (word == QLatin1String("space_around") || word == QLatin1String("spacearound"))
+        return SduiMainAxis::spaceAround;
+    return SduiMainAxis::start;
+}
+
+SduiCrossAxis DynamicSchemaParser::parseCrossAxis(const json::Value* value)
+{
+    const QString word = value ? json::textForm(*value).toLower() : QString();
+    if (word == QLatin1String("end"))
+        return SduiCrossAxis::end;
+    if (word == QLatin1String("center"))
+        return SduiCrossAxis::center;
+    if (word == QLatin1String("stretch"))
+        return SduiCrossAxis::stretch;
+    return SduiCrossAxis::start;
+}
+
+QString DynamicSchemaParser::tr(const QString& text)
+{
+    return DynamicStringService::t(text);
+}
+
+bool DynamicSchemaParser::isDark()
+{
+    return currentTheme().brightness() == Brightness::dark;
 }

@@ -3,13 +3,13 @@
 #include "core/sdui/DynamicSchemaContext.h"
 #include "core/sdui/SchemaCache.h"
 #include "core/sdui/SduiFormState.h"
+#include "core/sdui/widgets/SchemaTabsView.h"
+#include "core/sdui/widgets/SduiGridLayout.h"
 #include "core/sdui/widgets/SduiOfflineBanner.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/PageTitleBar.h"
 
-#include <QGridLayout>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
 
 using testserver::ServerReply;
@@ -132,15 +132,15 @@ TEST_F(DynamicSchemaPageTest, ColumnGridAndTabsLayouts)
     const QWidget* cells = find(grid, QStringLiteral("sduiGrid"));
     ASSERT_NE(cells, nullptr);
     EXPECT_EQ(cells->property("columns").toInt(), 3);
-    const auto* layout = qobject_cast<QGridLayout*>(cells->layout());
+    const auto* layout = dynamic_cast<SduiGridLayout*>(cells->layout());
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->count(), 6);
-    EXPECT_EQ(layout->horizontalSpacing(), 16);
+    EXPECT_EQ(layout->itemSpacing(), 16);
 
     DynamicSchemaPage* tabs = open(QStringLiteral("/api/tenant/views/sample-tabs"));
     ASSERT_TRUE(loaded(tabs));
     EXPECT_EQ(tabs->titleBar()->title(), QStringLiteral("Store Settings"));
-    const auto* view = find<QTabWidget>(tabs, QStringLiteral("sduiTabs"));
+    const auto* view = find<SchemaTabsView>(tabs, QStringLiteral("sduiTabs"));
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->count(), 3);
     EXPECT_EQ(view->tabText(1), QStringLiteral("Receipts"));
@@ -159,7 +159,7 @@ TEST_F(DynamicSchemaPageTest, ColumnGridAndTabsLayouts)
     const QWidget* twoCells = find(two, QStringLiteral("sduiGrid"));
     ASSERT_NE(twoCells, nullptr);
     EXPECT_EQ(twoCells->property("columns").toInt(), 2);
-    EXPECT_EQ(qobject_cast<QGridLayout*>(twoCells->layout())->horizontalSpacing(), 12);
+    EXPECT_EQ(dynamic_cast<SduiGridLayout*>(twoCells->layout())->itemSpacing(), 12);
 }
 
 TEST_F(DynamicSchemaPageTest, AServerErrorShowsTheCachedCopyUnderTheBanner)
@@ -269,7 +269,7 @@ TEST_F(DynamicSchemaPageTest, FloatingButtonIsTheFirstGivenDescriptionWhenItIsAn
     auto* fab = find<QPushButton>(page, QStringLiteral("sduiButton"));
     ASSERT_NE(fab, nullptr);
     EXPECT_EQ(fab->text(), QStringLiteral("New note"));
-    EXPECT_GT(fab->geometry().top(), page->height() / 2);
+    EXPECT_GT(fab->mapTo(page, QPoint(0, 0)).y(), page->height() / 2);
     QTest::mouseClick(fab, Qt::LeftButton);
     EXPECT_TRUE(eventually([&] {
         const auto* top = qobject_cast<DynamicSchemaPage*>(nav->top());

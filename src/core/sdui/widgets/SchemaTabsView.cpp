@@ -1,0 +1,128 @@
+#include "core/sdui/widgets/SchemaTabsView.h"
+
+#include "core/sdui/SduiIconRegistry.h"
+#include "core/sdui/SduiTabAdvancer.h"
+#include "core/sdui/widgets/DynamicSchemaParser.h"
+#include "core/sdui/widgets/SduiColumnLayout.h"
+#include "core/sdui/widgets/SduiScrollArea.h"
+#include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialIcon.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+SchemaTabsView::SchemaTabsView(std::vector<json::Object> tabs, int initialIndex, bool scrollable, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sduiTabs"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bar_ = new QTabBar(this);
+    bar_->setObjectName(QStringLiteral("sduiTabBar"));
+    bar_->setDocumentMode(true);
+    bar_->setDrawBase(true);
+    bar_->setElideMode(Qt::ElideRight);
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("sduiTabPages"));
+    layout->addWidget(bar_);
+    layout->addWidget(pages_);
+
+    const AppTheme theme = currentTheme();
+    bar_->setStyleSheet(QStringLiteral("QTabBar { background: transparent; border-bottom: 1px solid %1; }"
+                                       "QTabBar::tab { background: transparent; border: none; border-bottom: 2px solid transparent;"
+                                       " padding: 10px 16px; color: %2; min-height: 0px; }"
+                                       "QTabBar::tab:selected { color: %3; border-bottom: 2px solid %3; font-weight: 600; }")
+                            .arg(theme.border().name(), theme.secondaryText().name(), theme.colorScheme().primary.name()));
+    for (const json::Object& tab : tabs) {
+        auto* scroll = new SduiScrollArea(pages_);
+        QWidget* page = scroll->content();
+        auto* column = new SduiColumnLayout(page);
+        column->setCrossAxis(SduiCrossAxis::stretch);
+        column->setContentsMargins(16, 12, 16, 96);
+        for (const json::Object& child : DynamicSchemaParser::extractChildren(tab))
+            column->addWidget(DynamicSchemaParser::buildComponent(page, child));
+        pages_->addWidget(scroll);
+        const QString label = DynamicSchemaParser::tr(json::readString(tab, {"label", "title"}));
+        if (const json::Value* icon = json::find(tab, "icon"))
+            bar_->addTab(MaterialIcon::icon(SduiIconRegistry::resolve(*icon), theme.strongText(), 18), label);
+        else
+            bar_->addTab(label);
+    }
+    bar_->setExpanding(!scrollable);
+    bar_->setUsesScrollButtons(scrollable);
+    bar_->setProperty("scrollable", scrollable);
+    const int first = std::clamp(initialIndex, 0, std::max(0, int(tabs.size()) - 1));
+    bar_->setCurrentIndex(first);
+    pages_->setCurrentIndex(first);
+    connect(bar_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+}
+
+SchemaTabsView::~SchemaTabsView()
+{
+    SduiTabAdvancer::clear(this);
+}
+
+int SchemaTabsView::count() const
+{
+    return bar_->count();
+}
+
+int SchemaTabsView::currentIndex() const
+{
+    return bar_->currentIndex();
+}
+
+QString SchemaTabsView::tabText(int index) const
+{
+    return bar_->tabText(index);
+}
+
+bool SchemaTabsView::isScrollable() const
+{
+    return bar_->property("scrollable").toBool();
+}
+
+int SchemaTabsView::pageAreaHeight(int windowHeight)
+{
+    return std::clamp(int(std::lround(windowHeight * 0.78)), 420, 900);
+}
+
+void SchemaTabsView::advanceTo(int index)
+{
+    if (index >= 0 && index < count())
+        bar_->setCurrentIndex(index);
+}
+
+void SchemaTabsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!watchedWindow_) {
+        // First shown: from now on this is the tab view a server answer switches.
+        QPointer<SchemaTabsView> self(this);
+        SduiTabAdvancer::install(
+            this, [self](int index) { if (self) self->advanceTo(index); },
+            [self] { return self ? self->count() : 0; });
+        watchedWindow_ = window();
+        watchedWindow_->installEventFilter(this);
+    }
+    fitToWindow();
+}
+
+bool SchemaTabsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedWindow_ && event->type() == QEvent::Resize)
+        fitToWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SchemaTabsView::fitToWindow()
+{
+    pages_->setFixedHeight(pageAreaHeight(window()->height()));
+}
