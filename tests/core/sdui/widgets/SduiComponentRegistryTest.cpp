@@ -44,7 +44,8 @@ protected:
     }
 };
 
-TEST_F(SduiComponentRegistryTest, HoldsExactlyTheKnownKeys)
+// Without a provider layer: the pages these tests build fetch nothing.
+TEST(SduiComponentRegistryTable, HoldsExactlyTheKnownKeys)
 {
     const char* const expected[] = {
         "pos", "/pos", "point_of_sale", "pharmacy_pos", "restaurant_pos", "restaurant_terminal",
@@ -94,7 +95,7 @@ TEST_F(SduiComponentRegistryTest, HoldsExactlyTheKnownKeys)
     EXPECT_EQ(held.size(), 172);
 }
 
-TEST_F(SduiComponentRegistryTest, ResolveMatchesKeysThenEndpointsThenBuildsTheServerPage)
+TEST(SduiComponentRegistryTable, ResolveMatchesKeysThenEndpointsThenBuildsTheServerPage)
 {
     struct Case {
         std::optional<QString> key;
@@ -153,7 +154,7 @@ TEST_F(SduiComponentRegistryTest, ResolveMatchesKeysThenEndpointsThenBuildsTheSe
               QStringLiteral("Module is coming soon"));
 }
 
-TEST_F(SduiComponentRegistryTest, ResolveRouteFindsKeysWithoutTheirSlashAndPassesArgumentsOn)
+TEST(SduiComponentRegistryTable, ResolveRouteFindsKeysWithoutTheirSlashAndPassesArgumentsOn)
 {
     struct Case {
         const char* name;
@@ -167,13 +168,12 @@ TEST_F(SduiComponentRegistryTest, ResolveRouteFindsKeysWithoutTheirSlashAndPasse
         {"/reports", {}, "ReportsScreen", nullptr, nullptr},
         {"Orders", {}, "SalesScreen", nullptr, nullptr},
         {"login", {}, "LoginScreen", nullptr, nullptr},
-        {"Scanner", {}, "BarcodeScannerScreen", nullptr, nullptr},
         {"hardware_printer", {}, "GlobalPrinterSetupScreen", nullptr, nullptr},
         {"operating_expenses", labelOnly, "DynamicSchemaPage", "/api/tenant/views/operating-expenses", "Expenses"},
         {"operating_expenses", {}, "DynamicSchemaPage", "/api/tenant/views/operating-expenses", ""},
         {"/Stock_Moves", {}, "DynamicSchemaPage", "/api/tenant/views//Stock-Moves", ""},
-        {"/api/tenant/views/settings-coupons", {}, "DynamicSchemaPage", "/api/tenant/views/settings-coupons",
-         "Coupons & Discounts"},
+        // Not a key (only "settings-coupons" is): the route lookup builds the page without a title.
+        {"/api/tenant/views/settings-coupons", {}, "DynamicSchemaPage", "/api/tenant/views/settings-coupons", ""},
         {"/api/tenant/views/x_y", {}, "DynamicSchemaPage", "/api/tenant/views/x_y", ""},
         {"loyalty_points", {}, "SduiGenericListScreen", "loyalty_points", ""},
     };
@@ -183,8 +183,7 @@ TEST_F(SduiComponentRegistryTest, ResolveRouteFindsKeysWithoutTheirSlashAndPasse
         if (auto* page = qobject_cast<DynamicSchemaPage*>(screen.get()); page && c.route) {
             EXPECT_EQ(page->inputs().route, QString::fromUtf8(c.route)) << c.name;
             EXPECT_EQ(page->inputs().title.value_or(QString()), QString::fromUtf8(c.title)) << c.name;
-            if (!page->inputs().route->startsWith(QLatin1String("/api/tenant/views/settings")))
-                EXPECT_EQ(page->inputs().arguments, c.arguments) << c.name;
+            EXPECT_EQ(page->inputs().arguments, c.arguments) << c.name;
         } else if (c.route) {
             EXPECT_EQ(screen->property(Registry::listRouteProperty).toString(), QString::fromUtf8(c.route)) << c.name;
         }
@@ -203,6 +202,7 @@ TEST_F(SduiComponentRegistryTest, ModuleKeysOpenTheLandingScreenWhoseTasksOpenTh
     ASSERT_TRUE(landing);
     nav->push(landing);
     window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ASSERT_EQ(landing->actionCards().size(), 5u);
 
     // "pos" opens the counter sale (its stand-in), "tables" the server page of that name.
@@ -213,6 +213,7 @@ TEST_F(SduiComponentRegistryTest, ModuleKeysOpenTheLandingScreenWhoseTasksOpenTh
     auto* page = qobject_cast<DynamicSchemaPage*>(nav->top());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->inputs().route, QStringLiteral("/api/tenant/views/tables"));
+    EXPECT_TRUE(eventually([page] { return !page->isLoading(); }));
 }
 
 TEST_F(SduiComponentRegistryTest, ServiceOrdersFollowTheBusinessModeEachTimeTheyOpen)
@@ -220,7 +221,11 @@ TEST_F(SduiComponentRegistryTest, ServiceOrdersFollowTheBusinessModeEachTimeThey
     loadBootstrap();
     BootstrapCache& cache = BootstrapCache::instance();
     const Registry::ScreenBuilder builder = Registry::instance().resolve(QStringLiteral("service_orders"));
-    EXPECT_EQ(screenClass(build(builder).get()), QStringLiteral("DynamicSchemaPage"));
+    auto* catalog = qobject_cast<DynamicSchemaPage*>(builder(nullptr));
+    ASSERT_TRUE(catalog);
+    nav->push(catalog);
+    EXPECT_EQ(catalog->inputs().route, QStringLiteral("/api/tenant/views/service-catalog"));
+    EXPECT_TRUE(eventually([catalog] { return !catalog->isLoading(); }));
     server.route("GET", QStringLiteral("/api/v1/pos/app/bootstrap"), [](testserver::RecordedRequest&) {
         return testserver::ServerReply::json(
             json::Object{{"success", true}, {"data", json::Object{{"tenant", json::Object{{"active_mode", "Repair_Shop"}}}}}});

@@ -1,6 +1,7 @@
 #include "support/Screenshots.h"
 #include "support/SignedInScreenFixture.h"
 
+#include "core/sdui/widgets/SduiDynamicFormSheet.h"
 #include "core/sdui/widgets/SduiItemDetailSheet.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AdaptiveSheetHost.h"
@@ -127,10 +128,14 @@ TEST_F(SduiItemDetailSheetTest, OtherRecordsOfferCloseAndTheirForm)
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("itemDetailAvatar"))->text(), QStringLiteral("W"));
     click(sheet->findChild<QPushButton*>(QStringLiteral("itemDetailFormButton")));
     // The form replaces the record's sheet.
-    ASSERT_TRUE(waitForChild<QWidget>(QStringLiteral("sduiDynamicFormSheet")));
+    auto* form = waitForChild<SduiDynamicFormSheet>(QStringLiteral("sduiDynamicFormSheet"));
+    ASSERT_TRUE(form);
     ASSERT_TRUE(eventually([&result] { return result.has_value(); }));
     EXPECT_FALSE(result->isValid());
-    AdaptiveSheetHost::close(visibleChild<QWidget>(QStringLiteral("sduiDynamicFormSheet")));
+    ASSERT_TRUE(eventually([form] { return !form->isLoading(); }));
+    EXPECT_EQ(form->title(), QStringLiteral("Record Expense"));
+    AdaptiveSheetHost::close(form);
+    EXPECT_TRUE(eventually([] { return !visibleChild<QWidget>(QStringLiteral("sduiDynamicFormSheet")); }));
 }
 
 QCoro::Task<void> openSheet(QWidget* context, json::Object item)
