@@ -24,8 +24,8 @@ protected:
     {
         ApiTestFixture::SetUp();
         AppProviders::Given given;
+        // No API client: the server pages these tests open fetch nothing.
         given.preferences = prefs.get();
-        given.api = api.get();
         providers = std::make_unique<AppProviders>(given);
         AppRouter::clear();
         AppRoutes::define();
