@@ -23,7 +23,7 @@ namespace glyph {
 constexpr char16_t pointOfSale = 0xf17e;
 constexpr char16_t inventory2 = 0xe1a1;
 constexpr char16_t receiptLong = 0xef6e;
-constexpr char16_t contentCut = 0xf08b;
+constexpr char16_t contentCut = 0xe14e;
 constexpr char16_t eventAvailable = 0xe614;
 constexpr char16_t calendarMonth = 0xebcc;
 constexpr char16_t addTask = 0xf23a;

@@ -181,6 +181,8 @@ SduiDynamicFormSheet::SduiDynamicFormSheet(Inputs inputs, QWidget* parent) : QWi
     column->setSpacing(0);
 
     if (inputs_.isSheet) {
+        // The sheet takes the room of a form, not the height of its spinner.
+        setMinimumHeight(520);
         setAttribute(Qt::WA_StyledBackground);
         setStyleSheet(QStringLiteral(
             "QWidget#sduiDynamicFormSheet { background: #0F172A; }"
