@@ -35,23 +35,17 @@ std::optional<json::Value> DemoTenant::demoFile(const QString& name)
 
 void DemoTenant::installViewRoutes(MerkaTestServer& server)
 {
-    // The staff chat's own pages ("staff-chat", "staff-notifications").
-    server.route("GET", QStringLiteral("/api/tenant/chat/views/{name}"), [this](RecordedRequest& request) {
+    // Server pages, and the staff chat's own pages ("staff-chat", "staff-notifications").
+    const auto page = [this](RecordedRequest& request) {
         if (!isSignedIn(request))
             return failure(QStringLiteral("Unauthenticated."), 401);
         const std::optional<json::Value> schema = demoFile(request.params.value(QStringLiteral("name")));
         if (!schema)
             return failure(QStringLiteral("This page does not exist."), 404);
         return ServerReply::json(*schema);
-    });
-    server.route("GET", QStringLiteral("/api/tenant/views/{name}"), [this](RecordedRequest& request) {
-        if (!isSignedIn(request))
-            return failure(QStringLiteral("Unauthenticated."), 401);
-        const std::optional<json::Value> schema = demoFile(request.params.value(QStringLiteral("name")));
-        if (!schema)
-            return failure(QStringLiteral("This page does not exist."), 404);
-        return ServerReply::json(*schema);
-    });
+    };
+    server.route("GET", QStringLiteral("/api/tenant/chat/views/{name}"), page);
+    server.route("GET", QStringLiteral("/api/tenant/views/{name}"), page);
 
     // The sample page's form: answers with what it received, so that the client's body and headers can be
     // read back (the bearer token is only confirmed, never sent back).

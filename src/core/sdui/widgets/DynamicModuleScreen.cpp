@@ -5,6 +5,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/TextLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 
 #include <QGridLayout>
@@ -55,12 +56,7 @@ QLabel* glyphLabel(char16_t code, const QColor& colour, int size, QWidget* paren
 
 QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& colour, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(colour.name(QColor::HexArgb)));
+    QLabel* label = makeTextLabel(text, pixelSize, weight, colour, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

@@ -9,6 +9,7 @@
 #include "core/utils/Detached.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/SnackBar.h"
+#include "core/widgets/TextLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/AuthProvider.h"
 
@@ -53,17 +54,6 @@ QString textAt(const json::Object& item, const json::Keys& keys)
 bool isLeaveWord(const QString& status)
 {
     return status == u"pending" || status == u"approved" || status == u"rejected";
-}
-
-QLabel* label(const QString& text, int pixelSize, int weight, const QColor& colour, QWidget* parent)
-{
-    auto* out = new QLabel(text, parent);
-    QFont font = out->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Weight(weight));
-    out->setFont(font);
-    out->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
-    return out;
 }
 
 } // namespace
@@ -173,7 +163,7 @@ QWidget* SduiItemDetailSheet::buildHeader()
 
     const QColor badgeColour = parseColor(textAt(item_, "badge_color").isEmpty() ? QStringLiteral("#10B981")
                                                                                  : textAt(item_, "badge_color"));
-    QLabel* avatar = label(avatarText, 18, QFont::Bold, badgeColour, header);
+    QLabel* avatar = makeTextLabel(avatarText, 18, QFont::Bold, badgeColour, header);
     avatar->setObjectName(QStringLiteral("itemDetailAvatar"));
     avatar->setFixedSize(48, 48);
     avatar->setAlignment(Qt::AlignCenter);
@@ -183,20 +173,20 @@ QWidget* SduiItemDetailSheet::buildHeader()
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    QLabel* titleLabel = label(shownTitle, 18, QFont::Bold, light, header);
+    QLabel* titleLabel = makeTextLabel(shownTitle, 18, QFont::Bold, light, header);
     titleLabel->setObjectName(QStringLiteral("itemDetailTitle"));
     titleLabel->setWordWrap(true);
     texts->addWidget(titleLabel);
     const QString subtitle = textAt(item_, {"subtitle", "role", "designation"});
     if (!subtitle.isEmpty()) {
-        QLabel* sub = label(subtitle, 13, QFont::Normal, muted, header);
+        QLabel* sub = makeTextLabel(subtitle, 13, QFont::Normal, muted, header);
         sub->setObjectName(QStringLiteral("itemDetailSubtitle"));
         sub->setWordWrap(true);
         texts->addWidget(sub);
     }
     const QString badge = textAt(item_, {"badge", "badge_text", "status"});
     if (!badge.isEmpty()) {
-        QLabel* chip = label(badge, 11, QFont::DemiBold, badgeColour, header);
+        QLabel* chip = makeTextLabel(badge, 11, QFont::DemiBold, badgeColour, header);
         chip->setObjectName(QStringLiteral("itemDetailBadge"));
         chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 10px; "
                                            "padding: 2px 10px;")
@@ -239,10 +229,10 @@ QWidget* SduiItemDetailSheet::buildRows()
         line->setObjectName(QStringLiteral("itemDetailRow"));
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 10, 0, 10);
-        QLabel* key = label(name, 13, QFont::Normal, muted, line);
+        QLabel* key = makeTextLabel(name, 13, QFont::Normal, muted, line);
         key->setObjectName(QStringLiteral("itemDetailRowLabel"));
         row->addWidget(key);
-        QLabel* text = label(value, 13, QFont::DemiBold, light, line);
+        QLabel* text = makeTextLabel(value, 13, QFont::DemiBold, light, line);
         text->setObjectName(QStringLiteral("itemDetailRowValue"));
         text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         text->setWordWrap(true);
@@ -254,7 +244,7 @@ QWidget* SduiItemDetailSheet::buildRows()
     const json::Array* history = json::asArray(json::find(item_, "history"));
     if (history && !history->empty()) {
         column->addSpacing(16);
-        QLabel* heading = label(QStringLiteral("Recent Top-ups & Activity:"), 14, QFont::Bold, light, content);
+        QLabel* heading = makeTextLabel(QStringLiteral("Recent Top-ups & Activity:"), 14, QFont::Bold, light, content);
         heading->setObjectName(QStringLiteral("itemDetailHistoryHeading"));
         column->addWidget(heading);
         column->addSpacing(6);
@@ -275,14 +265,14 @@ QWidget* SduiItemDetailSheet::buildRows()
             row->addWidget(arrow);
             const QString type = textAt(*entry, "type");
             const QString method = textAt(*entry, "method");
-            row->addWidget(label((type.isEmpty() ? QStringLiteral("Top-up") : type) + QStringLiteral(" (")
+            row->addWidget(makeTextLabel((type.isEmpty() ? QStringLiteral("Top-up") : type) + QStringLiteral(" (")
                                      + (method.isEmpty() ? QStringLiteral("Cash") : method) + u')',
                                  13, QFont::Normal, light, line));
             const QString bonus = textAt(*entry, "bonus");
             if (!bonus.isEmpty())
-                row->addWidget(label(bonus, 12, QFont::DemiBold, amber, line));
+                row->addWidget(makeTextLabel(bonus, 12, QFont::DemiBold, amber, line));
             row->addStretch(1);
-            QLabel* amount = label((isCredit ? QStringLiteral("+") : QStringLiteral("-")) + textAt(*entry, "amount"), 13,
+            QLabel* amount = makeTextLabel((isCredit ? QStringLiteral("+") : QStringLiteral("-")) + textAt(*entry, "amount"), 13,
                                    QFont::Bold, tone, line);
             amount->setObjectName(QStringLiteral("itemDetailHistoryAmount"));
             row->addWidget(amount);
