@@ -1,5 +1,7 @@
 #include "app/MerkaPosApp.h"
 
+#include "app/AppRoutes.h"
+
 #include "core/config/LocaleProvider.h"
 #include "core/config/NavDockProvider.h"
 #include "core/config/ThemeProvider.h"
@@ -7,12 +9,6 @@
 #include "core/widgets/DesktopChrome.h"
 #include "core/widgets/AppRouter.h"
 #include "features/auth/screens/AuthGate.h"
-#include "features/auth/screens/LoginScreen.h"
-#include "features/settings/screens/ServerAddressScreen.h"
-#include "features/stores/screens/StoreManagementScreen.h"
-#include "features/documents/screens/DocumentTemplatesScreen.h"
-#include "features/inventory/screens/InventoryScreen.h"
-#include "features/cash_register/screens/CashRegisterScreen.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -75,19 +71,7 @@ MerkaPosApp::~MerkaPosApp()
 
 void MerkaPosApp::defineRoutes()
 {
-    AppRouter::define(QStringLiteral("login"), [](const RouteSettings&) { return new LoginScreen; });
-    for (const char* name : {"server_address", "server-address", "server", "settings/server"})
-        AppRouter::define(QString::fromLatin1(name), [](const RouteSettings&) { return new ServerAddressScreen; });
-    AppRouter::define(QStringLiteral("settings/store/branches"),
-                      [](const RouteSettings&) { return new StoreManagementScreen; });
-    AppRouter::define(QStringLiteral("settings/store/templates"), [](const RouteSettings&) { return new DocumentTemplatesScreen; });
-    // The product list, filtered by the arguments' "filter" ("low_stock") when they are a map.
-    for (const char* name : {"inventory", "products", "product", "stock"}) {
-        AppRouter::define(QLatin1String(name), [](const RouteSettings& settings) {
-            return new InventoryScreen(InventoryScreen::filterOf(settings.arguments));
-        });
-    }
-    CashRegisterScreen::defineRoute();
+    AppRoutes::define();
 }
 
 QStringList MerkaPosApp::supportedLocales(const QString& current)

@@ -1,5 +1,8 @@
 #pragma once
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +26,25 @@ inline void save(QWidget* widget, const QString& name)
         return;
     QDir().mkpath(dir);
     widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+// Saves the window's picture with its open dialogs and sheets (windows of their own) drawn where they stand.
+inline void saveWithDialogs(QWidget* window, const QString& name)
+{
+    const QString dir = directory();
+    if (dir.isEmpty() || !window)
+        return;
+    QPixmap picture = window->grab();
+    QPainter painter(&picture);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(top);
+        if (!dialog || !dialog->isVisible() || dialog->parentWidget() == nullptr || dialog->parentWidget()->window() != window)
+            continue;
+        painter.drawPixmap(dialog->geometry().topLeft() - window->geometry().topLeft(), dialog->grab());
+    }
+    painter.end();
+    QDir().mkpath(dir);
+    picture.save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace screenshots

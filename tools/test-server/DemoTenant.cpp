@@ -73,6 +73,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installRegistrationRoutes(server);
     installStaffRoutes(server);
     installViewRoutes(server);
+    installSheetRoutes(server);
     installDocumentsRoutes(server);
     installChatRoutes(server);
     installInventoryRoutes(server);

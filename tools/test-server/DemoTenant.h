@@ -53,6 +53,7 @@ public:
     json::Array& customers() { return customers_; }
     json::Array& taxRules() { return taxRules_; }
     const json::Array& notes() const { return notes_; }
+    const json::Array& leaves() const { return leaves_; }
 
     // What the sync routes keep: the sales "/sync-push" recorded (each id once, in arrival order), and the
     // records of a synced kind ("products", "customers", "tax_rules", "categories", "brands", "suppliers",
@@ -89,6 +90,10 @@ private:
     // "/auth/login", "/auth/session", "/auth/verify-otp", "/auth/resend-otp", the social sign-in redirects
     // and the password reset e-mail
     void installAuthRoutes(MerkaTestServer& server);
+    // server-described forms (description and submit), sheet answers, the leave requests and their status
+    void installSheetRoutes(MerkaTestServer& server);
+    // A JSON file kept with the server (tools/test-server/views/<name>.json); none for an unknown or unsafe name.
+    static std::optional<json::Value> demoFile(const QString& name);
     // "/auth/branding" and "/auth/auth-config"
     void installBrandingRoutes(MerkaTestServer& server);
     // inventory, customers and taxes
@@ -154,6 +159,8 @@ private:
     json::Array taxRules_;
     // Customer notes received through the view routes.
     json::Array notes_;
+    // Leave requests of the demo staff, decided through "/api/tenant/hrm/leaves/<id>/status".
+    json::Array leaves_;
 
     struct EmailCode {
         QString email;

@@ -14,8 +14,15 @@ ServerReply failure(const QString& message, int status)
     return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
 }
 
-// The page schemas kept with the server (tools/test-server/views/<name>.json), by view name.
-std::optional<json::Value> viewFile(const QString& name)
+json::Object bodyOf(const RecordedRequest& request)
+{
+    const json::Value body = request.jsonBody();
+    return body.is_object() ? body.get_object() : json::Object{};
+}
+
+} // namespace
+
+std::optional<json::Value> DemoTenant::demoFile(const QString& name)
 {
     static const QRegularExpression safeName(QStringLiteral("^[A-Za-z0-9_-]+$"));
     if (!safeName.match(name).hasMatch())
@@ -26,24 +33,19 @@ std::optional<json::Value> viewFile(const QString& name)
     return json::tryParse(file.readAll());
 }
 
-json::Object bodyOf(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    return body.is_object() ? body.get_object() : json::Object{};
-}
-
-} // namespace
-
 void DemoTenant::installViewRoutes(MerkaTestServer& server)
 {
-    server.route("GET", QStringLiteral("/api/tenant/views/{name}"), [this](RecordedRequest& request) {
+    // Server pages, and the staff chat's own pages ("staff-chat", "staff-notifications").
+    const auto page = [this](RecordedRequest& request) {
         if (!isSignedIn(request))
             return failure(QStringLiteral("Unauthenticated."), 401);
-        const std::optional<json::Value> schema = viewFile(request.params.value(QStringLiteral("name")));
+        const std::optional<json::Value> schema = demoFile(request.params.value(QStringLiteral("name")));
         if (!schema)
             return failure(QStringLiteral("This page does not exist."), 404);
         return ServerReply::json(*schema);
-    });
+    };
+    server.route("GET", QStringLiteral("/api/tenant/chat/views/{name}"), page);
+    server.route("GET", QStringLiteral("/api/tenant/views/{name}"), page);
 
     // The sample page's form: answers with what it received, so that the client's body and headers can be
     // read back (the bearer token is only confirmed, never sent back).

@@ -461,7 +461,7 @@ QCoro::Task<json::Object> ApiClient::postForStore(QString path, json::Value data
     co_return co_await jsonRequest(std::move(r));
 }
 
-QCoro::Task<json::Object> ApiClient::requestAbsolute(QString path, QString method, std::optional<json::Value> data)
+QCoro::Task<std::pair<QUrl, QByteArray>> ApiClient::describedRequest(QString path, QString method)
 {
     const QString server = co_await currentBaseUrl();
     const QString upper = method.toUpper();
@@ -481,10 +481,30 @@ QCoro::Task<json::Object> ApiClient::requestAbsolute(QString path, QString metho
         url = QUrl(server).resolved(url);
     }
     checkOnApiOrigin(url, QUrl(server), {QStringLiteral("api")});
+    co_return std::pair{url, upper.toLatin1()};
+}
 
+QCoro::Task<json::Object> ApiClient::requestAbsolute(QString path, QString method, std::optional<json::Value> data)
+{
+    auto [url, verb] = co_await describedRequest(std::move(path), std::move(method));
     Prepared p = co_await prepare();
-    Request r{.method = upper.toLatin1(), .target = Target::FullUrl, .path = url.toString(), .body = std::move(data)};
+    Request r{.method = verb, .target = Target::FullUrl, .path = url.toString(), .body = std::move(data)};
     co_return co_await jsonRequestTo(std::move(r), std::move(p), url);
+}
+
+QCoro::Task<ApiClient::RawAnswer> ApiClient::requestRaw(QString path, QString method, std::optional<json::Value> data)
+{
+    auto [url, verb] = co_await describedRequest(std::move(path), std::move(method));
+    Prepared p = co_await prepare();
+    Request r{.method = verb, .target = Target::FullUrl, .path = url.toString(), .body = std::move(data)};
+    const Response response = co_await send(std::move(r), std::move(p), url);
+    if (!response.status)
+        throwTransportFailure(response);
+    RawAnswer answer;
+    answer.status = *response.status;
+    if (!response.body.isEmpty())
+        answer.body = json::tryParse(response.body);
+    co_return answer;
 }
 
 QCoro::Task<json::Object> ApiClient::postMultipart(QString path, QByteArray bytes, QString fieldName, QString fileName)

@@ -59,6 +59,18 @@ public:
     // A server-described request: only on the configured origin and under "/api/".
     QCoro::Task<json::Object> requestAbsolute(QString path, QString method,
                                               std::optional<json::Value> data = std::nullopt);
+
+    // The answer of a request read without the envelope rule: its status and its body decoded as JSON
+    // (none when the body is empty or not JSON).
+    struct RawAnswer {
+        int status = 0;
+        std::optional<json::Value> body;
+        bool isSuccess() const { return status >= 200 && status < 300; }
+    };
+    // A server-described request under the same rules as requestAbsolute (origin, "/api/", methods,
+    // headers, bounds), for screens that read the status themselves. Any status comes back as an answer;
+    // only a request that got none (refused, time-out, no connection) fails with an ApiException.
+    QCoro::Task<RawAnswer> requestRaw(QString path, QString method, std::optional<json::Value> data = std::nullopt);
     // A relative POST whose "X-Store-Id" is `storeId` for this request only.
     QCoro::Task<json::Object> postForStore(QString path, json::Value data, int storeId);
     QCoro::Task<json::Object> postMultipart(QString path, QByteArray fileBytes, QString fieldName, QString fileName);
@@ -132,6 +144,8 @@ private:
     QCoro::Task<Response> send(Request request, Prepared prepared, QUrl url);
     QCoro::Task<json::Object> jsonRequest(Request request);
     QCoro::Task<json::Object> jsonRequestTo(Request request, Prepared prepared, QUrl url);
+    // The address and method of a server-described request, checked; refuses anything else.
+    QCoro::Task<std::pair<QUrl, QByteArray>> describedRequest(QString path, QString method);
     QCoro::Task<QByteArray> download(Request request);
     json::Object envelope(const Response& response) const;
     [[noreturn]] void throwTransportFailure(const Response& response) const;

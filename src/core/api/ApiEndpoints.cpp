@@ -28,6 +28,7 @@ QString ApiEndpoints::cashRegisterTransaction(const QString& id) { return QStrin
 QString ApiEndpoints::cashRegisterClose(const QString& id) { return QStringLiteral("/cash-register/") + segment(id) + QStringLiteral("/close"); }
 QString ApiEndpoints::serviceOrder(const QString& id) { return QStringLiteral("/service-orders/") + segment(id); }
 QString ApiEndpoints::serviceOrderStatus(const QString& id) { return QStringLiteral("/service-orders/") + segment(id) + QStringLiteral("/status"); }
+QString ApiEndpoints::leaveStatus(const QString& id) { return QStringLiteral("/api/tenant/hrm/leaves/") + segment(id) + QStringLiteral("/status"); }
 QString ApiEndpoints::salePdf(const QString& id) { return QStringLiteral("/sales/") + segment(id) + QStringLiteral("/pdf"); }
 QString ApiEndpoints::quotationPdf(const QString& id) { return QStringLiteral("/quotations/") + segment(id) + QStringLiteral("/pdf"); }
 QString ApiEndpoints::quotation(const QString& id) { return QStringLiteral("/quotations/") + segment(id); }

@@ -29,6 +29,8 @@ public:
     static QString cashRegisterClose(const QString& id);
     static QString serviceOrder(const QString& id);
     static QString serviceOrderStatus(const QString& id);
+    // A server path (not under the point-of-sale root): the status change of a leave request.
+    static QString leaveStatus(const QString& id);
     static QString salePdf(const QString& id);
     static QString quotationPdf(const QString& id);
     static QString quotation(const QString& id);

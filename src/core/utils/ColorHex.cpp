@@ -40,3 +40,12 @@ bool isHashRgbHex(const QString& text)
     }
     return true;
 }
+
+QString cssRgba(const QColor& colour, double opacity)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(QString::number(opacity, 'f', 3));
+}

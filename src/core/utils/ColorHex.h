@@ -15,3 +15,6 @@ QString toHexColor(const QColor& colour);
 
 // Exactly "#" and six hexadecimal digits, either case, nothing around them.
 bool isHashRgbHex(const QString& text);
+
+// A colour for style sheets with its own opacity (0 to 1): "rgba(r, g, b, opacity)".
+QString cssRgba(const QColor& colour, double opacity);

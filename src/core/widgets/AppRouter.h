@@ -1,7 +1,9 @@
 #pragma once
 // The named routes of the window: a name (with its arguments) becomes a page. Names are compared trimmed, in
-// lower case and without leading "/". The application root defines the native screens it knows; every
-// other name opens the server page of its view route, so opening a route never fails.
+// lower case and without leading "/". Screens define their own names (define, definePrefix), so that a new
+// screen plugs in without a central table to edit; names of list views ("loyalty/views", "views/wallets",
+// "views/tiers", "views/settings", "loyalty_") open the generic list of their view route, and every other
+// name the server page of its view route, so opening a route never fails.
 
 #include <QString>
 #include <QVariant>
@@ -26,12 +28,15 @@ public:
 
     // Makes `name` open the page `builder` returns; a later definition of the same name replaces it.
     static void define(const QString& name, Builder builder);
+    // Makes every name that starts with `prefix` (normalised) open the page `builder` returns, unless the
+    // name has a definition of its own.
+    static void definePrefix(const QString& prefix, Builder builder);
     // Forgets every definition (tests).
     static void clear();
     static bool isDefined(const QString& name);
 
-    // The page of a route; never null. A name without a definition opens a DynamicSchemaPage of its view
-    // route, without a title or arguments.
+    // The page of a route; never null. A name without a definition opens the generic list (list views) or a
+    // DynamicSchemaPage of its view route, without a title or arguments.
     static QWidget* onGenerateRoute(const RouteSettings& settings);
     // The server page of a route name: the trimmed name when it starts with "/api/", else
     // "/api/tenant/views/" and the trimmed name without its leading "/" (its case and "_" kept).

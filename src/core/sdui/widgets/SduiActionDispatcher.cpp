@@ -7,6 +7,10 @@
 #include "core/sdui/SduiOfflineRule.h"
 #include "core/sdui/SduiRequest.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
+#include "core/sdui/widgets/SduiComponentSheet.h"
+#include "core/sdui/widgets/SduiDynamicFormSheet.h"
+#include "core/sdui/widgets/SduiItemDetailSheet.h"
+#include "core/utils/Detached.h"
 #include "core/services/UrlLauncher.h"
 #include "core/storage/AppPreferences.h"
 #include "core/utils/ErrorText.h"
@@ -244,6 +248,53 @@ QCoro::Task<void> apiPost(Run& run)
     }
 }
 
+// ---- sheets -----------------------------------------------------------------------------------------------
+
+QCoro::Task<void> openRemoteSheet(Run& run)
+{
+    co_await SduiComponentSheet::open(run.context, run.action, run.dispatcher.fields());
+}
+
+QCoro::Task<void> openModal(Run& run)
+{
+    const json::Value* components = json::find(run.action, "components");
+    if (!run.context || (components && !components->is_array()))
+        co_return;
+    // Returns once the sheet is open.
+    startDetached(SduiComponentSheet::show(run.context, run.dispatcher.fields(), SduiAction::textOr(run.action, "title"),
+                                           json::readArray(run.action, "components")),
+                  "SduiActionDispatcher open_modal");
+    co_return;
+}
+
+QCoro::Task<void> openFormSheet(Run& run)
+{
+    const QString endpoint = SduiAction::textOr(run.action, {"target", "endpoint", "sheet_endpoint", "url"});
+    if (endpoint.isEmpty() || !run.context)
+        co_return;
+    SduiActionDispatcher* dispatcher = &run.dispatcher;
+    SduiDynamicFormSheet::Inputs inputs;
+    inputs.endpoint = endpoint;
+    inputs.apiClient = run.client;
+    inputs.onSaved = [dispatcher] { dispatcher->reload(); };
+    const QVariant saved = co_await SduiDynamicFormSheet::show(run.context, std::move(inputs));
+    if (saved.toBool() || run.context)
+        run.dispatcher.reload();
+}
+
+QCoro::Task<void> openItemDetail(Run& run)
+{
+    const json::Object* given = json::asObject(json::find(run.action, "item"));
+    json::Object record = given ? *given : run.action;
+    if (!run.context)
+        co_return;
+    SduiActionDispatcher* dispatcher = &run.dispatcher;
+    std::function<void()> refresh = [dispatcher] { dispatcher->reload(); };
+    const QVariant changed = co_await SduiItemDetailSheet::show(run.context, std::move(record), std::move(refresh));
+    if (changed.toBool())
+        run.dispatcher.reload();
+}
+
 // The behaviours by canonical type.
 const QHash<QString, Behaviour>& behaviours()
 {
@@ -259,6 +310,13 @@ const QHash<QString, Behaviour>& behaviours()
         {QStringLiteral("navigate_back"), goBack},
         {QStringLiteral("reload"), reloadOrReplace},
         {QStringLiteral("refresh"), reloadOrReplace},
+        {QStringLiteral("open_remote_sheet"), openRemoteSheet},
+        {QStringLiteral("open_quotation_modal"), openRemoteSheet},
+        {QStringLiteral("open_modal"), openModal},
+        {QStringLiteral("action_sheet"), openFormSheet},
+        {QStringLiteral("modal_form"), openFormSheet},
+        {QStringLiteral("item_detail"), openItemDetail},
+        {QStringLiteral("view_detail"), openItemDetail},
     };
     return table;
 }

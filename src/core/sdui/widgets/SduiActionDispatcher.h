@@ -9,7 +9,9 @@
 //
 // Behaviours are looked up by canonical type in one table (behaviours() in the .cpp); a type without a
 // behaviour does nothing and shows nothing. Running here: navigate, toast_and_navigate, form_submit,
-// api_post, open_url, refresh_sheet and refresh_dashboard, pop and navigate_back, reload and refresh.
+// api_post, open_url, refresh_sheet and refresh_dashboard, pop and navigate_back, reload and refresh,
+// open_remote_sheet and open_quotation_modal (SduiComponentSheet::open), open_modal, action_sheet and
+// modal_form (SduiDynamicFormSheet), item_detail and view_detail (SduiItemDetailSheet).
 
 #include "core/json/Json.h"
 #include "core/sdui/SduiFormKey.h"

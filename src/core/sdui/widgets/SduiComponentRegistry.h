@@ -1,14 +1,19 @@
 #pragma once
-// The one service that turns a name into a screen: a known key opens a native screen of its subsystem,
-// any other name a server-driven page of "/api/tenant/views/" plus the name.
+// The one service that turns a name into a screen. The names come from the bootstrap's navigation items, the
+// route names and view endpoints of server actions, and the fixed keys with which native screens open each
+// other; they share one fixed table. A known key opens its native screen or a fixed server page; any other
+// name opens the server page of "/api/tenant/views/" plus the name, the landing screen of a tenant module,
+// the generic list for loyalty views, or the coming-soon screen for an empty name.
 //
-// The key table starts empty here; the screens of the other subsystems register their keys in the
-// constructor as they arrive. resolveRoute() already gives every name a screen.
+// Keys are matched trimmed and in lower case and nothing else: "-" and "_" differ, and a leading "/" belongs
+// to the key. A native screen that has not been built yet opens ComingSoonScreen, marked with the class it
+// stands for (placeholderClassProperty); its issue replaces that one row of the table.
 
 #include "core/json/Json.h"
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -17,13 +22,26 @@ class QWidget;
 
 class SduiComponentRegistry {
 public:
-    // A function from the widget that opens the screen to a new screen.
+    // A function from the widget that opens the screen (may be null) to a new screen.
     using ScreenBuilder = std::function<QWidget*(QWidget* context)>;
+
+    // The dynamic property of a stand-in screen naming the class it stands for ("PosScreen").
+    static constexpr const char* placeholderClassProperty = "merkaScreenClass";
+    // The dynamic properties of the stand-in generic list: its route and title.
+    static constexpr const char* listRouteProperty = "merkaListRoute";
+    static constexpr const char* listTitleProperty = "merkaListTitle";
 
     static SduiComponentRegistry& instance();
 
     // True when the key, trimmed and in lower case, is in the table.
     bool has(const QString& key) const;
+    // Every key of the table (tests).
+    QStringList keys() const { return builders_.keys(); }
+
+    // A builder for a key, a view endpoint and a title; never empty. A registered key wins over the
+    // endpoint; see the .cpp for the order of the rules.
+    ScreenBuilder resolve(const std::optional<QString>& key, const std::optional<QString>& targetEndpoint = std::nullopt,
+                          const std::optional<QString>& title = std::nullopt) const;
 
     // The screen of a route name. A registered name (or the name without its leading "/") opens its
     // screen; names of loyalty, wallet and tier views open the generic list; every other name opens the
@@ -31,9 +49,17 @@ public:
     // "-"), titled with the argument "title", else "label", else nothing.
     static QWidget* resolveRoute(const QString& name, const std::optional<json::Object>& arguments = std::nullopt);
 
+    // The generic list of a server list view; the one place that builds it, for the registry and the route
+    // table alike.
+    static QWidget* genericListScreen(const QString& route, const std::optional<QString>& title);
+    // The stand-in of a native screen that is not part of the client yet.
+    static QWidget* comingSoon(const char* screenClass, const QString& title, char16_t icon);
+
 private:
     SduiComponentRegistry();
     const ScreenBuilder* find(const QString& key) const;
+    void add(std::initializer_list<const char*> keys, const ScreenBuilder& builder);
+    QWidget* serviceOrdersScreen() const;
 
     QHash<QString, ScreenBuilder> builders_;
 };

@@ -1,9 +1,13 @@
 #pragma once
-#include <QWidget>
+#include "core/sdui/widgets/DynamicSchemaPage.h"
 
-// The entry to live chat with staff and the support team. The conversations themselves open from here.
-class InternalStaffChatListScreen : public QWidget {
+// The staff inbox: the server's page of conversations, whose rows open a conversation through their
+// "open_chat" actions.
+class InternalStaffChatListScreen : public DynamicSchemaPage {
     Q_OBJECT
 public:
+    static const QString route;
+    static const QString title;
+
     explicit InternalStaffChatListScreen(QWidget* parent = nullptr);
 };

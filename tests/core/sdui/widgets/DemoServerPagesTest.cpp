@@ -16,7 +16,9 @@ namespace {
 class DemoServerPagesTest : public SduiPageFixture {};
 
 // Every page of the test server opens without an error.
-const char* const kPages[] = {"sample", "sample-grid", "sample-tabs", "leads", "operating-expenses", "settings-coupons", "kitchen-sink"};
+const char* const kPages[] = {"sample", "sample-grid", "sample-tabs", "leads", "operating-expenses", "settings-coupons",
+                              "service-catalog", "settings-faqs", "settings-integrations", "settings-notifications",
+                              "leave-requests", "kitchen-sink"};
 
 } // namespace
 

@@ -1,0 +1,77 @@
+#include "app/AppRoutes.h"
+
+#include "core/sdui/widgets/SduiComponentRegistry.h"
+#include "core/widgets/AppRouter.h"
+#include "features/auth/screens/LoginScreen.h"
+#include "features/auth/screens/RegisterScreen.h"
+#include "features/cash_register/screens/CashRegisterScreen.h"
+#include "features/documents/screens/DocumentTemplatesScreen.h"
+#include "features/inventory/screens/InventoryScreen.h"
+#include "features/landing/screens/LandingScreen.h"
+#include "features/settings/screens/ServerAddressScreen.h"
+#include "features/stores/screens/StoreManagementScreen.h"
+
+namespace {
+
+constexpr char16_t storefrontGlyph = 0xea12;
+constexpr char16_t receiptGlyph = 0xef6e;
+constexpr char16_t peopleGlyph = 0xe7fb;
+
+template <typename Screen>
+AppRouter::Builder plain()
+{
+    return [](const RouteSettings&) -> QWidget* { return new Screen; };
+}
+
+void defineAll(std::initializer_list<const char*> names, const AppRouter::Builder& builder)
+{
+    for (const char* name : names)
+        AppRouter::define(QString::fromUtf8(name), builder);
+}
+
+} // namespace
+
+std::optional<QString> AppRoutes::salesDueFilter(const QVariant& arguments)
+{
+    if (arguments.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap map = arguments.toMap();
+    for (const char* key : {"initial_due_filter", "due_filter", "filter"}) {
+        const QVariant value = map.value(QString::fromLatin1(key));
+        if (value.isValid() && !value.isNull())
+            return value.toString();
+    }
+    return std::nullopt;
+}
+
+void AppRoutes::define()
+{
+    defineAll({"server_address", "server-address", "server", "settings/server"}, plain<ServerAddressScreen>());
+    defineAll({"settings/store/branches"}, plain<StoreManagementScreen>());
+    defineAll({"settings/store/templates"}, plain<DocumentTemplatesScreen>());
+
+    const AppRouter::Builder storefront = [](const RouteSettings&) {
+        return SduiComponentRegistry::comingSoon("StorefrontScreen", QStringLiteral("Storefront"), storefrontGlyph);
+    };
+    defineAll({"store", "storefront", "shop"}, storefront);
+    AppRouter::definePrefix(QStringLiteral("c/"), storefront);
+
+    defineAll({"landing", "home"}, plain<LandingScreen>());
+    defineAll({"login"}, plain<LoginScreen>());
+    defineAll({"register"}, plain<RegisterScreen>());
+    defineAll({"sales", "sales/invoices", "invoices", "orders", "order", "transactions", "tenant/sales"},
+              [](const RouteSettings& settings) {
+                  QWidget* screen = SduiComponentRegistry::comingSoon("SalesScreen", QStringLiteral("Sales"), receiptGlyph);
+                  const std::optional<QString> filter = salesDueFilter(settings.arguments);
+                  screen->setProperty("initialDueFilter", filter ? QVariant(*filter) : QVariant());
+                  return screen;
+              });
+    defineAll({"customers", "customer", "crm/customers", "crm"}, [](const RouteSettings&) {
+        return SduiComponentRegistry::comingSoon("CustomersScreen", QStringLiteral("Customers"), peopleGlyph);
+    });
+    // The product list, filtered by the arguments' "filter" ("low_stock") when they are a map.
+    defineAll({"inventory", "products", "product", "stock"}, [](const RouteSettings& settings) -> QWidget* {
+        return new InventoryScreen(InventoryScreen::filterOf(settings.arguments));
+    });
+    CashRegisterScreen::defineRoute();
+}
