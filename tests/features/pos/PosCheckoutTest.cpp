@@ -17,7 +17,8 @@ protected:
     {
         std::vector<json::Object> out;
         for (const auto& r : requestsTo(QStringLiteral("/sync-push"))) {
-            for (const json::Value& v : r.jsonBody().as_object().at("sales").as_array())
+            const json::Value body = r.jsonBody();
+            for (const json::Value& v : body.as_object().at("sales").as_array())
                 out.push_back(v.as_object());
         }
         return out;
@@ -268,6 +269,7 @@ TEST_F(PosCheckoutTest, OfflineSaleGoesToTheOutboxAndSyncsOnce)
 
     connectivity.goOnline();
     run(engine->syncNow());
+    waitIdle();
     ASSERT_EQ(demo.syncedSales().size(), 1u);
     EXPECT_EQ(json::toQString(demo.syncedSales()[0].as_object().at("id").as_string()), result->saleId);
     EXPECT_TRUE(outbox().empty());
@@ -275,14 +277,13 @@ TEST_F(PosCheckoutTest, OfflineSaleGoesToTheOutboxAndSyncsOnce)
 
 TEST_F(PosCheckoutTest, ASaleWhoseAnswerWasLostIsQueuedUnderItsIdAndRecordedOnce)
 {
-    // The server records the sale, then the connection drops before the answer.
-    bool dropOnce = true;
+    // The server records the sale, then the connection drops before the answer (also for the network
+    // layer's own resend on a closed connection).
+    bool dropping = true;
     server.setFaultInjector([&](const testserver::RecordedRequest& r, MerkaTestServer::FaultPoint point)
                                 -> std::optional<ServerReply::Kind> {
-        if (dropOnce && point == MerkaTestServer::FaultPoint::AfterHandling && r.path.endsWith(u"/sync-push")) {
-            dropOnce = false;
+        if (dropping && point == MerkaTestServer::FaultPoint::AfterHandling && r.path.endsWith(u"/sync-push"))
             return ServerReply::Kind::Drop;
-        }
         return std::nullopt;
     });
     pos->addToCart(hundred());
@@ -292,9 +293,13 @@ TEST_F(PosCheckoutTest, ASaleWhoseAnswerWasLostIsQueuedUnderItsIdAndRecordedOnce
     EXPECT_TRUE(pos->cartIsEmpty());
     ASSERT_EQ(outbox().size(), 1u);
     EXPECT_EQ(outbox()[0].id, result->saleId);
+    EXPECT_EQ(demo.syncedSales().size(), 1u);
 
+    dropping = false;
+    const std::size_t sentBefore = sentSales().size();
     run(engine->syncNow());
-    EXPECT_EQ(sentSales().size(), 2u); // sent twice ...
+    waitIdle();
+    EXPECT_EQ(sentSales().size(), sentBefore + 1); // sent again ...
     EXPECT_EQ(demo.syncedSales().size(), 1u); // ... recorded once
     EXPECT_TRUE(outbox().empty());
 }

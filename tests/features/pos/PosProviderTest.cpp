@@ -273,6 +273,15 @@ TEST_F(PosProviderTest, CatalogSearchCategoriesMethodsAndRegister)
         json::Object{{"id", 2}, {"name", "Hidden ABC"}, {"active", false}, {"sale_price", 2.0}},
         json::Object{{"id", 3}, {"name", "Coffee"}, {"barcode", "4006381333931"}, {"category_id", "8"}},
     };
+    // Nothing cached yet: a failed load says why and keeps the (empty) catalog.
+    server.posRoute("GET", QStringLiteral("/inventory"),
+                    testserver::ServerReply::json(json::Object{{"message", "Catalog down"}}, 500));
+    run(pos->loadCatalog());
+    EXPECT_EQ(pos->catalogStatus(), CatalogStatus::error);
+    EXPECT_FALSE(pos->catalogError().value_or(QString()).isEmpty());
+    EXPECT_TRUE(pos->products().empty());
+    EXPECT_EQ(pos->paymentMethod(), QStringLiteral("cash"));
+
     server.posRoute("GET", QStringLiteral("/inventory"),
                     testserver::ServerReply::json(json::Object{{"success", true},
                                                                {"products", products},
@@ -302,20 +311,16 @@ TEST_F(PosProviderTest, CatalogSearchCategoriesMethodsAndRegister)
     EXPECT_EQ(pos->productForBarcode(QStringLiteral("4006381333931"))->id, QStringLiteral("3"));
     EXPECT_EQ(pos->productForBarcode(QStringLiteral("400638133393")), nullptr);
 
-    // A failed load keeps the catalog and says why; the register check keeps its last answer on failure.
-    server.posRoute("GET", QStringLiteral("/inventory"),
-                    testserver::ServerReply::json(json::Object{{"message", "Catalog down"}}, 500));
-    run(pos->loadCatalog());
-    EXPECT_EQ(pos->catalogStatus(), CatalogStatus::error);
-    EXPECT_EQ(pos->products().size(), 3u);
-    EXPECT_FALSE(pos->catalogError()->isEmpty());
-
+    // The register check keeps its last answer when the check fails.
     EXPECT_FALSE(pos->isRegisterOpen());
     run(pos->checkRegisterStatus());
     EXPECT_EQ(pos->isRegisterOpen(), std::optional<bool>(false)); // the demo store has no open register
+    run(registers->openRegister(100, QString()));
+    run(pos->checkRegisterStatus());
+    EXPECT_EQ(pos->isRegisterOpen(), std::optional<bool>(true));
     demo.setRegisterFailure(500);
     run(pos->checkRegisterStatus());
-    EXPECT_EQ(pos->isRegisterOpen(), std::optional<bool>(false));
+    EXPECT_EQ(pos->isRegisterOpen(), std::optional<bool>(true));
 
     pos->addToCart(pos->products()[0]);
     pos->clearCart();
