@@ -12,6 +12,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QStringMatcher>
 #include <QUuid>
 
 #include <algorithm>
@@ -35,9 +36,10 @@ namespace {
 
 const QString kCash = QStringLiteral("cash");
 const QString kWallet = QStringLiteral("wallet");
-// Between the name, SKU and barcode of a product's search text; no query can hold it (a search field is one
-// line), so a match never spans two of them.
+// Between the name, SKU and barcode of a product's search text, and between products; no query can hold
+// them (a search field is one line), so a match never spans two fields or two products.
 constexpr QChar kFieldBreak = u'\n';
+constexpr QChar kProductBreak = u'\0';
 
 QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
@@ -207,18 +209,26 @@ qint64 PosProvider::cartCount() const
 std::vector<const ProductModel*> PosProvider::filteredProducts() const
 {
     const QString query = searchQuery_.trimmed().toLower();
-    const bool spansFields = query.contains(kFieldBreak);
+    std::vector<char> matches(products_.size(), query.isEmpty() ? 1 : 0);
+    if (!query.isEmpty() && !query.contains(kFieldBreak) && !query.contains(kProductBreak)) {
+        // One pass of one matcher over all products; after a hit the rest of that product is skipped.
+        // Hits come in buffer order, so the product of each is found by walking forward from the last one.
+        const QStringMatcher matcher(query);
+        std::size_t product = 0;
+        for (qsizetype at = matcher.indexIn(searchBuffer_, 0); at >= 0;
+             at = matcher.indexIn(searchBuffer_, searchStarts_[product + 1])) {
+            while (searchStarts_[product + 1] <= at)
+                ++product;
+            matches[product] = 1;
+        }
+    }
     std::vector<const ProductModel*> shown;
     for (std::size_t i = 0; i < products_.size(); ++i) {
         const ProductModel& p = products_[i];
-        if (!p.active)
+        if (!matches[i] || !p.active)
             continue;
         if (selectedCategoryId_ && p.categoryId != selectedCategoryId_)
             continue;
-        if (!query.isEmpty()) {
-            if (spansFields || !searchTexts_[i].contains(query))
-                continue;
-        }
         shown.push_back(&p);
     }
     return shown;
@@ -509,15 +519,19 @@ bool PosProvider::isLoyaltyCustomerVerified(const QString& customerId) const
 
 void PosProvider::rebuildSearchIndex()
 {
-    searchTexts_.clear();
-    searchTexts_.reserve(products_.size());
+    searchBuffer_.clear();
+    searchStarts_.clear();
+    searchStarts_.reserve(products_.size() + 1);
     barcodeIndex_.clear();
     for (std::size_t i = 0; i < products_.size(); ++i) {
         const ProductModel& p = products_[i];
-        searchTexts_.push_back((p.name + kFieldBreak + p.sku + kFieldBreak + p.barcode).toLower());
+        searchStarts_.push_back(searchBuffer_.size());
+        searchBuffer_ += (p.name + kFieldBreak + p.sku + kFieldBreak + p.barcode).toLower();
+        searchBuffer_ += kProductBreak;
         if (p.active && !p.barcode.isEmpty() && !barcodeIndex_.contains(p.barcode))
             barcodeIndex_.insert(p.barcode, int(i));
     }
+    searchStarts_.push_back(searchBuffer_.size());
 }
 
 QCoro::Task<void> PosProvider::loadCatalog()

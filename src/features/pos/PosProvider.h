@@ -221,8 +221,10 @@ private:
     std::vector<ProductModel> products_;
     std::vector<CategoryModel> categories_;
     std::vector<PaymentMethodModel> paymentMethods_;
-    // Per product: name, SKU and barcode lower-cased, kept so a keystroke folds only the query.
-    std::vector<QString> searchTexts_;
+    // Every product's name, SKU and barcode lower-cased, one product after the other, kept so a keystroke
+    // folds only the query and scans one buffer; searchStarts_ holds where each product begins (and the end).
+    QString searchBuffer_;
+    std::vector<qsizetype> searchStarts_;
     QHash<QString, int> barcodeIndex_;
     QString searchQuery_;
     std::optional<QString> selectedCategoryId_;
