@@ -19,6 +19,8 @@
 #include "features/taxes/TaxesRepository.h"
 #include "test-server/MerkaTestServer.h"
 
+#include "BenchFigures.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -62,25 +64,9 @@ json::Array makeProducts(int count)
     return products;
 }
 
-struct Figures {
-    double mean = 0, p95 = 0, max = 0;
-};
-
-Figures figuresOf(std::vector<double> ms)
-{
-    Figures f;
-    std::sort(ms.begin(), ms.end());
-    for (double v : ms)
-        f.mean += v;
-    f.mean /= double(ms.size());
-    f.p95 = ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
-    f.max = ms.back();
-    return f;
-}
-
 void report(const char* what, const std::vector<double>& ms, double target)
 {
-    const Figures f = figuresOf(ms);
+    const BenchFigures f = BenchFigures::of(ms);
     std::printf("%-46s mean %7.3f ms  p95 %7.3f ms  max %7.3f ms  (target <= %.0f ms, %zu runs)\n", what, f.mean,
                 f.p95, f.max, target, ms.size());
 }

@@ -211,16 +211,20 @@ int main(int argc, char** argv)
         QProcess child;
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.setReadChannel(QProcess::StandardOutput);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--child"), dir, server.baseUrl(), token});
-        if (!child.waitForStarted(10000)) {
-            std::fprintf(stderr, "child did not start\n");
-            return 2;
+        // A loaded machine may refuse a start now and then; that is no checkout fault, so try again.
+        bool ready = false;
+        for (int attempt = 0; attempt < 3 && !ready; ++attempt) {
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--child"), dir, server.baseUrl(), token});
+            ready = child.waitForStarted(30000) && child.waitForReadyRead(30000);
+            if (!ready) {
+                std::fprintf(stderr, "child did not start (%s), trying again\n", qPrintable(child.errorString()));
+                child.kill();
+                child.waitForFinished(10000);
+            }
         }
-        if (!child.waitForReadyRead(30000)) {
-            std::fprintf(stderr, "child did not get ready\n");
+        if (!ready)
             return 2;
-        }
         // Serve the child's requests until the kill.
         const int lifeMs = int(random.bounded(300));
         QDeadlineTimer until(lifeMs);
@@ -237,6 +241,8 @@ int main(int argc, char** argv)
         check(dir, demo, round);
         total.unreadable += round.unreadable - unreadableBefore;
         round.unreadable = unreadableBefore;
+        if ((kill + 1) % 100 == 0)
+            std::fprintf(stderr, "%d kills, lost so far %d\n", kill + 1, total.lost + round.lost);
     }
     total.lost += round.lost;
     total.duplicated += round.duplicated;

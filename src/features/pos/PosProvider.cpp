@@ -4,6 +4,7 @@
 #include "core/config/BootstrapCache.h"
 #include "core/services/Connectivity.h"
 #include "core/services/sync/SyncEngine.h"
+#include "core/utils/ErrorText.h"
 #include "core/utils/MoneyMath.h"
 #include "core/utils/Rounding.h"
 #include "features/cash_register/CashRegisterRepository.h"
@@ -543,10 +544,8 @@ QCoro::Task<void> PosProvider::loadCatalog()
     std::optional<QString> failure;
     try {
         catalog = co_await inventory_.fetchCatalog();
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(e);
     }
     if (!self)
         co_return;
