@@ -4,6 +4,8 @@
 #include "BenchProducts.h"
 #include "features/inventory/ProductListModel.h"
 
+#include "BenchFigures.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -12,26 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct Figures {
-    double mean = 0;
-    double p95 = 0;
-    double max = 0;
-};
-
-Figures figuresOf(std::vector<double> ms)
-{
-    Figures f;
-    if (ms.empty())
-        return f;
-    std::sort(ms.begin(), ms.end());
-    for (double v : ms)
-        f.mean += v;
-    f.mean /= double(ms.size());
-    f.p95 = ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
-    f.max = ms.back();
-    return f;
-}
 
 // What a table on a 800 px window shows: about 15 rows of four columns.
 void readVisibleRows(const ProductListModel& model)
@@ -85,9 +67,9 @@ int main(int argc, char** argv)
         filters.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
 
-    const Figures t = figuresOf(typing);
-    const Figures d = figuresOf(deleting);
-    const Figures f = figuresOf(filters);
+    const BenchFigures t = BenchFigures::of(typing);
+    const BenchFigures d = BenchFigures::of(deleting);
+    const BenchFigures f = BenchFigures::of(filters);
     std::printf("typing   (%3zu keystrokes): mean %6.2f ms, p95 %6.2f ms, max %6.2f ms\n", typing.size(), t.mean, t.p95, t.max);
     std::printf("deleting (%3zu keystrokes): mean %6.2f ms, p95 %6.2f ms, max %6.2f ms\n", deleting.size(), d.mean, d.p95, d.max);
     std::printf("category and low-stock (%zu changes): mean %6.2f ms, max %6.2f ms\n", filters.size(), f.mean, f.max);

@@ -51,7 +51,7 @@ void DemoTenant::seed()
     }
     customers_ = json::Array{
         json::Object{{"id", 1}, {"name", "Ada Lovelace"}, {"phone", "+15550111"}, {"balance_due", 0.0},
-                     {"loyalty_points", 120}},
+                     {"loyalty_points", 120}, {"wallet_balance", 25.0}},
         json::Object{{"id", 2}, {"name", "Grace Hopper"}, {"phone", "+15550112"}, {"balance_due", 42.5},
                      {"loyalty_points", 30}},
     };

@@ -9,11 +9,18 @@
 class AppPreferences;
 
 // The parked carts of the counter sale, oldest first, for the whole run; kept in the preferences as one
-// JSON array. Empty when created; load() reads the stored list. Emits changed() when the list changes.
+// JSON array, rewritten whole on every change. Empty when created; load() reads the stored list. Emits
+// changed() when the list changes.
+//
+// Start-up starts load() without waiting, so a cart may be parked (or removed) before the stored list has
+// been read. Such changes are kept in memory and laid over the stored list when it arrives, and nothing is
+// written before then: an early write would replace the stored carts with the few parked so far.
 class HeldCartsStore : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* storageKey = "merka_pos.held_carts";
+    // Where stored text that could not be read is kept aside before the first write replaces it.
+    static constexpr const char* unreadableKey = "merka_pos.held_carts.unreadable";
 
     explicit HeldCartsStore(AppPreferences& preferences, QObject* parent = nullptr);
 
@@ -25,10 +32,25 @@ public:
     // A copy of the list.
     std::vector<HeldCart> carts() const { return carts_; }
 
+    // Appends the cart, notifies and writes the list.
+    void add(HeldCart cart);
+    // Removes every cart with that id, notifies and writes the list.
+    void remove(const QString& id);
+
 Q_SIGNALS:
     void changed();
 
 private:
+    // Writes the whole list as it is now, or, before the stored list was read, once it has been. A failure
+    // is logged as "HeldCartsStore.persist error: <error>"; the list in memory stays.
+    void persist();
+    // The stored list (none: nothing usable stored) with the changes made before it arrived laid over it.
+    void finishLoad(std::optional<std::vector<HeldCart>> stored);
+
     AppPreferences& preferences_;
     std::vector<HeldCart> carts_;
+    bool loaded_ = false;
+    bool writePending_ = false;
+    // Ids removed before the stored list was read.
+    QStringList removedEarly_;
 };

@@ -29,7 +29,7 @@ struct SaleValues {
     double changeReturned = 0.0;
     std::optional<QDateTime> dueDate;
     std::optional<QDateTime> dueReminderAt;
-    std::optional<double> redeemedPoints;
+    std::optional<qint64> redeemedPoints; // whole points
     std::optional<QString> couponCode;
     std::optional<QString> notes;
 };

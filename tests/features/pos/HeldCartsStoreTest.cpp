@@ -187,6 +187,57 @@ TEST_F(HeldCartsStoreTest, AbsentFieldsTakeTheirDefaults)
     EXPECT_TRUE(carts[1].cart.empty());
 }
 
+TEST_F(HeldCartsStoreTest, EveryChangeWritesTheWholeListThatANewStoreReadsBack)
+{
+    load();
+    HeldCart second = sampleCart();
+    second.id = QStringLiteral("ZZ9X01");
+    store->add(sampleCart());
+    store->add(second);
+    EXPECT_EQ(prefs->readText(kKey), listText({sampleCart(), second}));
+    store->remove(QStringLiteral("A1B2C3"));
+
+    HeldCartsStore restarted(*prefs);
+    blockingWait(restarted.load());
+    ASSERT_EQ(restarted.carts().size(), 1u);
+    EXPECT_EQ(restarted.carts()[0], second);
+}
+
+TEST_F(HeldCartsStoreTest, ChangesBeforeTheStoredListArrivesAreLaidOverItAndNothingStoredIsLost)
+{
+    HeldCart kept = sampleCart();
+    HeldCart removed = sampleCart();
+    removed.id = QStringLiteral("OLD001");
+    store_(listText({kept, removed}));
+
+    HeldCart early = sampleCart();
+    early.id = QStringLiteral("NEW001");
+    store->add(early);
+    store->remove(QStringLiteral("OLD001"));
+    // Nothing is written over the stored list before it was read.
+    EXPECT_EQ(prefs->readText(kKey), listText({kept, removed}));
+
+    load();
+    const std::vector<HeldCart> expected{kept, early};
+    EXPECT_EQ(store->carts(), expected);
+    EXPECT_EQ(prefs->readText(kKey), listText(expected));
+}
+
+TEST_F(HeldCartsStoreTest, UnreadableStoredTextIsKeptAsideBeforeTheFirstWriteAndAFailedWriteIsLogged)
+{
+    store_(QStringLiteral("{broken"));
+    load();
+    store->add(sampleCart());
+    EXPECT_EQ(prefs->readText(QString::fromLatin1(HeldCartsStore::unreadableKey)), QStringLiteral("{broken"));
+    EXPECT_EQ(prefs->readText(kKey), listText({sampleCart()}));
+
+    prefs->setFailing(true);
+    LogCapture log;
+    store->remove(QStringLiteral("A1B2C3"));
+    EXPECT_TRUE(log.lines.filter(QStringLiteral("HeldCartsStore.persist error: ")).size() == 1) << log.lines.join(u'|').toStdString();
+    EXPECT_TRUE(store->carts().empty());
+}
+
 TEST(HeldCartTest, WritesItsKeysInOrderWithALocalTimeWithoutZone)
 {
     const json::Object o = sampleCart().toJson();

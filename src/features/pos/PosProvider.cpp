@@ -1,0 +1,848 @@
+#include "features/pos/PosProvider.h"
+
+#include "core/api/ApiException.h"
+#include "core/config/BootstrapCache.h"
+#include "core/services/Connectivity.h"
+#include "core/services/sync/SyncEngine.h"
+#include "core/utils/ErrorText.h"
+#include "core/utils/MoneyMath.h"
+#include "core/utils/Rounding.h"
+#include "features/cash_register/CashRegisterRepository.h"
+#include "features/inventory/InventoryRepository.h"
+#include "features/pos/HeldCartsStore.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QStringMatcher>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+using money::atLeastZero;
+using money::clamp;
+using money::clean;
+using money::tolerance;
+
+const QString PosProvider::customerNeededMessage = QStringLiteral("Attach a customer for due, partial, or credit sales.");
+const QString PosProvider::walletDisabledMessage = QStringLiteral("Customer store wallet payments are currently disabled.");
+const QString PosProvider::walletCustomerNeededMessage =
+    QStringLiteral("Please select a registered customer to settle via Store Wallet.");
+const QString PosProvider::walletShortMessagePrefix = QStringLiteral("Insufficient customer wallet balance. Short by ");
+const QString PosProvider::pointsClearedMessage =
+    QStringLiteral("Redeemed points were removed: points belong to the customer who earned them.");
+
+namespace {
+
+const QString kCash = QStringLiteral("cash");
+const QString kWallet = QStringLiteral("wallet");
+// Between the name, SKU and barcode of a product's search text, and between products; no query can hold
+// them (a search field is one line), so a match never spans two fields or two products.
+constexpr QChar kFieldBreak = u'\n';
+constexpr QChar kProductBreak = u'\0';
+
+QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+QString methodKey(const PaymentMethodModel& method) { return method.code.isEmpty() ? method.id : method.code; }
+
+json::Object saleLine(const CartItem& line)
+{
+    json::Object o;
+    o["id"] = json::str(line.product.id);
+    o["product_id"] = json::str(line.product.id);
+    o["name"] = json::str(line.product.name);
+    o["price"] = line.product.salePrice;
+    o["quantity"] = line.quantity;
+    o["tax_rate"] = line.product.taxRate;
+    return o;
+}
+
+} // namespace
+
+struct PosProvider::Snapshot {
+    SaleValues values;
+    QDateTime createdAt;
+    PosCheckoutResult result; // isPendingSync decided at the end
+};
+
+PosProvider::PosProvider(CashRegisterRepository& cashRegister, HeldCartsStore& heldCarts, InventoryRepository& inventory,
+                         SalesRepository& sales, SyncEngine& sync, Connectivity& connectivity, QObject* parent)
+    : QObject(parent),
+      cashRegister_(cashRegister),
+      heldCarts_(heldCarts),
+      inventory_(inventory),
+      sales_(sales),
+      sync_(sync),
+      connectivity_(connectivity)
+{
+}
+
+PosProvider::~PosProvider() = default;
+
+LoyaltySettings PosProvider::loyalty() const
+{
+    return loyalty_ ? loyalty_() : BootstrapCache::instance().loyaltySettings();
+}
+
+// ---- totals -------------------------------------------------------------------------------------------------
+
+double PosProvider::subtotal() const
+{
+    double sum = 0.0;
+    for (const auto& [key, line] : cart_)
+        sum += clean(line.product.salePrice * line.quantity);
+    return clean(sum);
+}
+
+double PosProvider::taxTotal() const
+{
+    // On the undiscounted line amounts: no discount, coupon or points lowers the tax.
+    double sum = 0.0;
+    for (const auto& [key, line] : cart_)
+        sum += clean(line.taxAmount());
+    return clean(sum);
+}
+
+double PosProvider::baseDiscount() const
+{
+    if (discountValue_ <= 0.0)
+        return 0.0;
+    const double sub = subtotal();
+    const double raw = isPercentDiscount_ ? clean(sub * discountValue_ / 100.0) : discountValue_;
+    return clamp(raw, 0.0, sub);
+}
+
+double PosProvider::discount() const
+{
+    return clamp(clean(baseDiscount() + pointsDiscount_ + couponDiscount_), 0.0, subtotal());
+}
+
+double PosProvider::grandTotal() const { return atLeastZero(clean(subtotal() - discount() + taxTotal())); }
+
+double PosProvider::amountPaid() const
+{
+    const double total = grandTotal();
+    if (isSplitPayment_) {
+        double sum = 0.0;
+        for (const PaymentEntry& row : splitPayments_)
+            sum += row.amount;
+        return clamp(clean(sum), 0.0, total);
+    }
+    return clamp(amountPaidOverride_.value_or(total), 0.0, total);
+}
+
+double PosProvider::dueAmount() const { return atLeastZero(clean(grandTotal() - amountPaid())); }
+
+double PosProvider::effectiveCashTendered() const { return hasCashTendered_ ? cashTendered_ : amountPaid(); }
+
+double PosProvider::changeDue() const { return atLeastZero(clean(effectiveCashTendered() - amountPaid())); }
+
+bool PosProvider::isPartialWallet() const
+{
+    if (paymentMethod_ != kWallet || isSplitPayment_ || !customer_)
+        return false;
+    const double balance = customer_->walletBalance;
+    return balance > tolerance && balance < grandTotal() - tolerance;
+}
+
+double PosProvider::walletDeductAmount() const
+{
+    if (!customer_)
+        return 0.0;
+    if (isPartialWallet())
+        return clamp(customer_->walletBalance, 0.0, grandTotal());
+    if (paymentMethod_ == kWallet && !isSplitPayment_)
+        return clamp(grandTotal(), 0.0, customer_->walletBalance);
+    return 0.0;
+}
+
+double PosProvider::walletRemainingAmount() const
+{
+    return isPartialWallet() ? atLeastZero(clean(grandTotal() - walletDeductAmount())) : 0.0;
+}
+
+double PosProvider::effectiveSecondaryCashTendered() const
+{
+    return hasSecondaryCashTendered_ ? secondaryCashTendered_ : walletRemainingAmount();
+}
+
+double PosProvider::secondaryChangeDue() const
+{
+    return atLeastZero(clean(effectiveSecondaryCashTendered() - walletRemainingAmount()));
+}
+
+bool PosProvider::requiresCustomerForDue() const { return dueAmount() > tolerance && !customer_; }
+
+QDateTime PosProvider::effectiveDueDate() const { return dueDate_ ? *dueDate_ : now().addSecs(1296000); }
+
+QDateTime PosProvider::effectiveDueReminderAt() const
+{
+    if (dueReminderAt_)
+        return *dueReminderAt_;
+    return QDateTime(effectiveDueDate().date(), QTime(9, 0));
+}
+
+bool PosProvider::isRepairContext() const { return handoffKind_ == QStringLiteral("repair"); }
+
+bool PosProvider::hasRxContext() const
+{
+    return (handoffNumber_ && !handoffNumber_->isEmpty()) || (handoffReferenceId_ && !handoffReferenceId_->isEmpty());
+}
+
+std::vector<CartItem> PosProvider::cartItems() const
+{
+    std::vector<CartItem> items;
+    items.reserve(cart_.size());
+    for (const auto& [key, line] : cart_)
+        items.push_back(line);
+    return items;
+}
+
+qint64 PosProvider::cartCount() const
+{
+    qint64 count = 0;
+    for (const auto& [key, line] : cart_)
+        count += qint64(std::ceil(line.quantity));
+    return count;
+}
+
+std::vector<const ProductModel*> PosProvider::filteredProducts() const
+{
+    const QString query = searchQuery_.trimmed().toLower();
+    std::vector<char> matches(products_.size(), query.isEmpty() ? 1 : 0);
+    if (!query.isEmpty() && !query.contains(kFieldBreak) && !query.contains(kProductBreak)) {
+        // One pass of one matcher over all products; after a hit the rest of that product is skipped.
+        // Hits come in buffer order, so the product of each is found by walking forward from the last one.
+        const QStringMatcher matcher(query);
+        std::size_t product = 0;
+        for (qsizetype at = matcher.indexIn(searchBuffer_, 0); at >= 0;
+             at = matcher.indexIn(searchBuffer_, searchStarts_[product + 1])) {
+            while (searchStarts_[product + 1] <= at)
+                ++product;
+            matches[product] = 1;
+        }
+    }
+    std::vector<const ProductModel*> shown;
+    for (std::size_t i = 0; i < products_.size(); ++i) {
+        const ProductModel& p = products_[i];
+        if (!matches[i] || !p.active)
+            continue;
+        if (selectedCategoryId_ && p.categoryId != selectedCategoryId_)
+            continue;
+        shown.push_back(&p);
+    }
+    return shown;
+}
+
+const ProductModel* PosProvider::productForBarcode(const QString& code) const
+{
+    const auto it = barcodeIndex_.constFind(code);
+    return it == barcodeIndex_.constEnd() ? nullptr : &products_[std::size_t(*it)];
+}
+
+std::vector<HeldCart> PosProvider::heldCarts() const { return heldCarts_.carts(); }
+
+// ---- cart lines ---------------------------------------------------------------------------------------------
+
+int PosProvider::indexOf(const QString& key) const { return cartIndex_.value(key, -1); }
+
+void PosProvider::reindex()
+{
+    cartIndex_.clear();
+    for (int i = 0; i < int(cart_.size()); ++i)
+        cartIndex_.insert(cart_[std::size_t(i)].first, i);
+}
+
+void PosProvider::addToCart(const ProductModel& product)
+{
+    if (const int i = indexOf(product.id); i >= 0) {
+        cart_[std::size_t(i)].second.quantity += 1.0;
+    } else {
+        cart_.emplace_back(product.id, CartItem{product, 1.0});
+        cartIndex_.insert(product.id, int(cart_.size()) - 1);
+    }
+    Q_EMIT changed();
+}
+
+void PosProvider::incrementQuantity(const QString& key)
+{
+    const int i = indexOf(key);
+    if (i < 0)
+        return;
+    cart_[std::size_t(i)].second.quantity += 1.0;
+    Q_EMIT changed();
+}
+
+void PosProvider::decrementQuantity(const QString& key)
+{
+    const int i = indexOf(key);
+    if (i < 0)
+        return;
+    CartItem& line = cart_[std::size_t(i)].second;
+    if (line.quantity > 1.0) {
+        line.quantity -= 1.0;
+    } else {
+        cart_.erase(cart_.begin() + i);
+        reindex();
+    }
+    Q_EMIT changed();
+}
+
+void PosProvider::clearCart()
+{
+    cart_.clear();
+    cartIndex_.clear();
+    handoffKind_.reset();
+    handoffReferenceId_.reset();
+    handoffNumber_.reset();
+    handoffSubject_.reset();
+    doctorRegistrationNo_.reset();
+    pendingHandoffItems_.clear();
+    unresolvedHandoffKeys_.clear();
+    customer_.reset();
+    paymentMethod_ = paymentMethods_.empty() ? kCash : methodKey(paymentMethods_.front());
+    orderNotes_.clear();
+    discountValue_ = 0.0;
+    isPercentDiscount_ = false;
+    redeemedPoints_ = 0;
+    pointsDiscount_ = 0.0;
+    verifiedLoyaltyCustomerId_.reset();
+    couponCode_.reset();
+    couponDiscount_ = 0.0;
+    isSplitPayment_ = false;
+    splitPayments_.clear();
+    amountPaidOverride_.reset();
+    cashTendered_ = 0.0;
+    dueDate_.reset();
+    dueReminderAt_.reset();
+    secondaryPaymentMethod_ = kCash;
+    secondaryCashTendered_ = 0.0;
+    hasSecondaryCashTendered_ = false;
+    hasCashTendered_ = false;
+    Q_EMIT changed();
+}
+
+// ---- customer, notes, discount --------------------------------------------------------------------------------
+
+bool PosProvider::dropRedeemedPoints()
+{
+    if (redeemedPoints_ == 0 && pointsDiscount_ == 0.0)
+        return false;
+    redeemedPoints_ = 0;
+    pointsDiscount_ = 0.0;
+    amountPaidOverride_.reset();
+    return true;
+}
+
+void PosProvider::setCustomer(const CustomerModel& customer)
+{
+    bool dropped = false;
+    if (!customer_ || customer_->id != customer.id) {
+        verifiedLoyaltyCustomerId_.reset();
+        dropped = dropRedeemedPoints();
+    }
+    customer_ = customer;
+    Q_EMIT changed();
+    if (dropped)
+        Q_EMIT notice(pointsClearedMessage);
+}
+
+void PosProvider::setOrderNotes(const QString& notes)
+{
+    orderNotes_ = notes;
+    Q_EMIT changed();
+}
+
+void PosProvider::setDiscount(double value, bool isPercent)
+{
+    discountValue_ = value;
+    isPercentDiscount_ = isPercent;
+    Q_EMIT changed();
+}
+
+// ---- payment ----------------------------------------------------------------------------------------------------
+
+void PosProvider::setPaymentMethod(const QString& code)
+{
+    paymentMethod_ = code;
+    if (code == kWallet) {
+        secondaryPaymentMethod_ = kCash;
+        secondaryCashTendered_ = 0.0;
+        hasSecondaryCashTendered_ = false;
+    }
+    Q_EMIT changed();
+}
+
+void PosProvider::setSecondaryPaymentMethod(const QString& code)
+{
+    secondaryPaymentMethod_ = code;
+    hasSecondaryCashTendered_ = false;
+    secondaryCashTendered_ = 0.0;
+    Q_EMIT changed();
+}
+
+void PosProvider::toggleSplitPayment()
+{
+    isSplitPayment_ = !isSplitPayment_;
+    if (isSplitPayment_ && splitPayments_.empty())
+        splitPayments_.push_back(PaymentEntry{paymentMethod_, grandTotal(), std::nullopt, 0.0});
+    Q_EMIT changed();
+}
+
+void PosProvider::addSplitRow()
+{
+    splitPayments_.push_back(PaymentEntry{paymentMethod_, dueAmount(), std::nullopt, 0.0});
+    Q_EMIT changed();
+}
+
+void PosProvider::removeSplitRow(int index)
+{
+    if (index < 0 || index >= int(splitPayments_.size()))
+        return;
+    splitPayments_.erase(splitPayments_.begin() + index);
+    Q_EMIT changed();
+}
+
+void PosProvider::updateSplitRow(int index, std::optional<double> amount, std::optional<QString> methodCode)
+{
+    if (index < 0 || index >= int(splitPayments_.size()))
+        return;
+    PaymentEntry& row = splitPayments_[std::size_t(index)];
+    if (methodCode)
+        row.methodCode = *methodCode;
+    if (amount)
+        row.amount = *amount;
+    Q_EMIT changed();
+}
+
+void PosProvider::setAmountPaid(double amount)
+{
+    amountPaidOverride_ = clamp(amount, 0.0, grandTotal());
+    Q_EMIT changed();
+}
+
+void PosProvider::setCashTendered(double value)
+{
+    cashTendered_ = value;
+    hasCashTendered_ = true;
+    Q_EMIT changed();
+}
+
+void PosProvider::setSecondaryCashTendered(double value)
+{
+    secondaryCashTendered_ = value;
+    hasSecondaryCashTendered_ = true;
+    Q_EMIT changed();
+}
+
+void PosProvider::setDueDate(const QDateTime& when)
+{
+    const QDate day = when.toLocalTime().date();
+    dueDate_ = QDateTime(day, QTime(0, 0));
+    if (!dueReminderAt_)
+        dueReminderAt_ = QDateTime(day, QTime(9, 0));
+    Q_EMIT changed();
+}
+
+void PosProvider::setDueReminderAt(const QDateTime& when)
+{
+    dueReminderAt_ = when;
+    Q_EMIT changed();
+}
+
+// ---- loyalty and coupon ---------------------------------------------------------------------------------------
+
+void PosProvider::applyRewardPoints(qint64 points, double valuePerPoint)
+{
+    const LoyaltySettings settings = loyalty();
+    qint64 balance = 0;
+    if (customer_)
+        balance = customer_->pointsBalance >= 1 ? customer_->pointsBalance : customer_->loyaltyPoints;
+    if (points <= 0 || !settings.isPointsEnabled || balance < settings.minPointsToRedeem) {
+        clearRewardPoints();
+        return;
+    }
+    const double pointValue = settings.redemptionValuePerPoint > 0.0 ? settings.redemptionValuePerPoint : valuePerPoint;
+    const double sub = subtotal();
+    double cap = clamp(clean(sub - baseDiscount() - couponDiscount_), 0.0, sub);
+    const qint64 percentage = settings.maxRedemptionPercentage;
+    if (percentage >= 1 && percentage <= 99)
+        cap = clamp(clean(sub * double(percentage) / 100.0), 0.0, cap);
+    // The quotient is cleaned first: 30 / 0.1 is 299.99999999999994 in binary and must allow 300 points.
+    qint64 maxPoints = pointValue > 0.0 ? qint64(std::floor(clean(cap / pointValue))) : 0;
+    maxPoints = std::min(maxPoints, balance);
+    redeemedPoints_ = std::clamp<qint64>(points, 0, std::max<qint64>(maxPoints, 0));
+    pointsDiscount_ = clamp(clean(double(redeemedPoints_) * pointValue), 0.0, cap);
+    amountPaidOverride_.reset();
+    Q_EMIT changed();
+}
+
+void PosProvider::clearRewardPoints()
+{
+    redeemedPoints_ = 0;
+    pointsDiscount_ = 0.0;
+    amountPaidOverride_.reset();
+    Q_EMIT changed();
+}
+
+void PosProvider::applyCoupon(const QString& code, const QString& couponId, double discountAmount)
+{
+    Q_UNUSED(couponId);
+    couponCode_ = code;
+    const double sub = subtotal();
+    const double room = clamp(clean(sub - baseDiscount() - pointsDiscount_), 0.0, sub);
+    couponDiscount_ = clamp(discountAmount, 0.0, room);
+    amountPaidOverride_.reset();
+    Q_EMIT changed();
+}
+
+void PosProvider::clearCoupon()
+{
+    couponCode_.reset();
+    couponDiscount_ = 0.0;
+    amountPaidOverride_.reset();
+    Q_EMIT changed();
+}
+
+void PosProvider::markLoyaltyCustomerVerified(const QString& customerId)
+{
+    verifiedLoyaltyCustomerId_ = customerId;
+    Q_EMIT changed();
+}
+
+bool PosProvider::isLoyaltyCustomerVerified(const QString& customerId) const
+{
+    return verifiedLoyaltyCustomerId_ && *verifiedLoyaltyCustomerId_ == customerId;
+}
+
+// ---- catalog and register ---------------------------------------------------------------------------------------
+
+void PosProvider::rebuildSearchIndex()
+{
+    searchBuffer_.clear();
+    searchStarts_.clear();
+    searchStarts_.reserve(products_.size() + 1);
+    barcodeIndex_.clear();
+    for (std::size_t i = 0; i < products_.size(); ++i) {
+        const ProductModel& p = products_[i];
+        searchStarts_.push_back(searchBuffer_.size());
+        searchBuffer_ += (p.name + kFieldBreak + p.sku + kFieldBreak + p.barcode).toLower();
+        searchBuffer_ += kProductBreak;
+        if (p.active && !p.barcode.isEmpty() && !barcodeIndex_.contains(p.barcode))
+            barcodeIndex_.insert(p.barcode, int(i));
+    }
+    searchStarts_.push_back(searchBuffer_.size());
+}
+
+QCoro::Task<void> PosProvider::loadCatalog()
+{
+    QPointer<PosProvider> self(this);
+    catalogStatus_ = CatalogStatus::loading;
+    Q_EMIT changed();
+    std::optional<InventoryCatalog> catalog;
+    std::optional<QString> failure;
+    try {
+        catalog = co_await inventory_.fetchCatalog();
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    }
+    if (!self)
+        co_return;
+    if (catalog) {
+        products_ = std::move(catalog->products);
+        categories_ = std::move(catalog->categories);
+        paymentMethods_ = std::move(catalog->paymentMethods);
+        rebuildSearchIndex();
+        const bool known = std::any_of(paymentMethods_.begin(), paymentMethods_.end(), [&](const PaymentMethodModel& m) {
+            return m.code == paymentMethod_ || m.id == paymentMethod_;
+        });
+        if (!paymentMethods_.empty() && !known)
+            paymentMethod_ = methodKey(paymentMethods_.front());
+        catalogStatus_ = CatalogStatus::loaded;
+    } else {
+        catalogError_ = failure;
+        catalogStatus_ = CatalogStatus::error;
+    }
+    Q_EMIT changed();
+}
+
+void PosProvider::setCategory(const std::optional<QString>& categoryId)
+{
+    selectedCategoryId_ = categoryId;
+    Q_EMIT changed();
+}
+
+void PosProvider::setSearchQuery(const QString& text)
+{
+    searchQuery_ = text;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> PosProvider::checkRegisterStatus()
+{
+    QPointer<PosProvider> self(this);
+    std::optional<std::optional<CashRegisterModel>> answer;
+    try {
+        answer = co_await cashRegister_.fetchCurrent();
+    } catch (const ApiException&) {
+        // Not shown: the register only drives a notice.
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "PosProvider.checkRegisterStatus error:" << e.what();
+    }
+    if (!self)
+        co_return;
+    if (answer)
+        isRegisterOpen_ = *answer && (*answer)->isOpen();
+    Q_EMIT changed();
+}
+
+// ---- checkout ---------------------------------------------------------------------------------------------------
+
+double PosProvider::walletSpend() const
+{
+    if (paymentMethod_ == kWallet && !isSplitPayment_)
+        return isPartialWallet() ? walletDeductAmount() : amountPaid();
+    if (isSplitPayment_) {
+        double sum = 0.0;
+        for (const PaymentEntry& row : splitPayments_) {
+            if (row.methodCode == kWallet)
+                sum += row.amount;
+        }
+        return clean(sum);
+    }
+    return 0.0;
+}
+
+PosProvider::Snapshot PosProvider::takeSnapshot(const std::optional<QString>& taxLabel) const
+{
+    Snapshot s;
+    SaleValues& v = s.values;
+    PosCheckoutResult& r = s.result;
+    v.id = newUuid();
+    s.createdAt = now();
+
+    r.saleId = v.id;
+    r.invoiceNumber = QStringLiteral("POS-") + v.id.left(8).toUpper();
+    r.items = cartItems();
+    r.subtotal = subtotal();
+    r.tax = taxTotal();
+    r.discount = discount();
+    r.total = grandTotal();
+    if (customer_) {
+        r.customerName = customer_->name;
+        r.customerPhone = customer_->phone;
+        r.customerEmail = customer_->email;
+    }
+
+    const bool partialWallet = isPartialWallet();
+    const double walletDeduct = walletDeductAmount();
+    const double walletRemaining = walletRemainingAmount();
+    const QString secondary = secondaryPaymentMethod_;
+    const bool secondaryIsCash = secondary == kCash;
+    const double secondaryTendered = effectiveSecondaryCashTendered();
+    const double secondaryChange = secondaryChangeDue();
+
+    r.amountPaid = partialWallet ? r.total : amountPaid();
+    r.dueAmount = partialWallet ? 0.0 : dueAmount();
+
+    v.total = r.total;
+    v.discount = r.discount;
+    v.taxAmount = r.tax;
+    if (r.tax > 0.0)
+        v.taxName = taxLabel && !taxLabel->isEmpty() ? *taxLabel : QStringLiteral("Tax");
+    v.paymentMethod = partialWallet ? QStringLiteral("split") : paymentMethod_;
+    if (customer_) {
+        v.customerId = customer_->id;
+        v.customerName = customer_->name;
+    }
+    for (const CartItem& line : r.items)
+        v.items.push_back(saleLine(line));
+
+    if (isSplitPayment_) {
+        for (const PaymentEntry& row : splitPayments_)
+            v.payments.push_back(row.toJson());
+    } else if (partialWallet) {
+        v.payments.push_back(PaymentEntry{kWallet, walletDeduct, std::nullopt, 0.0}.toJson());
+        v.payments.push_back(PaymentEntry{secondary, walletRemaining,
+                                          secondaryIsCash ? std::optional<double>(secondaryTendered) : std::nullopt,
+                                          secondaryIsCash ? secondaryChange : 0.0}
+                                 .toJson());
+    }
+
+    if (isSplitPayment_)
+        v.changeReturned = 0.0;
+    else if (paymentMethod_ == kCash)
+        v.changeReturned = changeDue();
+    else if (partialWallet && secondaryIsCash)
+        v.changeReturned = secondaryChange;
+
+    if (!isSplitPayment_ && !partialWallet && r.amountPaid < r.total - tolerance)
+        v.paidAmount = r.amountPaid;
+    // An unpaid part below the money tolerance is binary residue of a paid sale, not a debt to remind of.
+    if (r.dueAmount > tolerance) {
+        v.dueDate = effectiveDueDate();
+        v.dueReminderAt = effectiveDueReminderAt();
+    }
+    if (paymentMethod_ == kCash && !isSplitPayment_)
+        v.tendered = effectiveCashTendered();
+    else if (partialWallet && secondaryIsCash)
+        v.tendered = secondaryTendered;
+
+    if (redeemedPoints_ > 0)
+        v.redeemedPoints = redeemedPoints_;
+    v.couponCode = couponCode_;
+    v.notes = orderNotes_;
+    return s;
+}
+
+QCoro::Task<std::optional<PosCheckoutResult>> PosProvider::checkout(std::optional<QString> currencySymbol,
+                                                                    std::optional<QString> taxLabel)
+{
+    // A second press while a sale is on its way must not make a second sale.
+    if (isProcessing_ || cart_.empty())
+        co_return std::nullopt;
+
+    std::optional<QString> refusal;
+    if (dueAmount() > tolerance && !customer_) {
+        refusal = customerNeededMessage;
+    } else if (const double spend = walletSpend(); spend > tolerance) {
+        if (!loyalty().isWalletEnabled) {
+            refusal = walletDisabledMessage;
+        } else if (!customer_) {
+            refusal = walletCustomerNeededMessage;
+        } else if (customer_->walletBalance < spend - tolerance) {
+            const QString symbol = currencySymbol.value_or(QStringLiteral("$"));
+            refusal = walletShortMessagePrefix + symbol + formatFixed(clean(spend - customer_->walletBalance), 2) +
+                      QStringLiteral(".");
+        }
+    }
+    if (refusal) {
+        errorMessage_ = refusal;
+        Q_EMIT changed();
+        co_return std::nullopt;
+    }
+
+    isProcessing_ = true;
+    errorMessage_.reset();
+    Q_EMIT changed();
+    Snapshot snapshot = takeSnapshot(taxLabel);
+    co_return co_await finishCheckout(std::move(snapshot));
+}
+
+QCoro::Task<std::optional<PosCheckoutResult>> PosProvider::finishCheckout(Snapshot snapshot)
+{
+    // The sale is completed even when the screen closes meanwhile: the repository, the engine and the
+    // connectivity live for the whole run; only the cart's own state needs this object.
+    QPointer<PosProvider> self(this);
+    SalesRepository& sales = sales_;
+    SyncEngine& sync = sync_;
+    Connectivity& connectivity = connectivity_;
+
+    bool online = false;
+    try {
+        const QStringList kinds = co_await connectivity.check();
+        online = Connectivity::isConnected(kinds);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "PosProvider.checkout connectivity error:" << e.what();
+    }
+
+    bool queue = !online;
+    std::optional<QString> refusal;
+    if (online) {
+        try {
+            co_await sales.pushSale(snapshot.values);
+        } catch (const ApiException& e) {
+            if (e.statusCode)
+                refusal = e.message;
+            else
+                queue = true;
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "PosProvider.checkout push error:" << e.what();
+            queue = true;
+        }
+    }
+
+    if (queue && !refusal) {
+        try {
+            json::Object record = sales.buildOfflineSalePayload(snapshot.values, snapshot.createdAt);
+            co_await sync.queueOfflineSale(snapshot.createdAt, snapshot.values.id, std::move(record));
+        } catch (const std::exception& e) {
+            // The sale is neither at the server nor in the outbox: it stays in the cart to be tried again.
+            refusal = QStringLiteral("The sale could not be saved: ") + QString::fromUtf8(e.what());
+        }
+    }
+
+    if (!self)
+        co_return std::nullopt;
+    if (refusal) {
+        errorMessage_ = refusal;
+        isProcessing_ = false;
+        Q_EMIT changed();
+        co_return std::nullopt;
+    }
+    // Clearing notifies; the result is built from the snapshot, so it still describes the sold cart.
+    isProcessing_ = false;
+    clearCart();
+    snapshot.result.isPendingSync = queue;
+    co_return std::move(snapshot.result);
+}
+
+// ---- held carts -------------------------------------------------------------------------------------------------
+
+QString PosProvider::newHeldCartId() const
+{
+    const std::vector<HeldCart> existing = heldCarts_.carts();
+    for (;;) {
+        const QString id = newUuid().left(6).toUpper();
+        const bool taken = std::any_of(existing.begin(), existing.end(), [&](const HeldCart& c) { return c.id == id; });
+        if (!taken)
+            return id;
+    }
+}
+
+HeldCart PosProvider::parkedCart() const
+{
+    HeldCart held;
+    held.id = newHeldCartId();
+    held.name = customer_ ? QStringLiteral("Cart (") + customer_->name + QStringLiteral(")")
+                          : QStringLiteral("Held #") + held.id;
+    held.cart = cart_;
+    held.customer = customer_;
+    held.notes = orderNotes_;
+    held.discount = discountValue_;
+    held.isPercentDiscount = isPercentDiscount_;
+    held.heldAt = now();
+    return held;
+}
+
+void PosProvider::holdCurrentCart()
+{
+    if (cart_.empty())
+        return;
+    heldCarts_.add(parkedCart());
+    clearCart();
+}
+
+void PosProvider::resumeHeldCart(const HeldCart& held)
+{
+    if (!cart_.empty())
+        heldCarts_.add(parkedCart());
+    cart_ = held.cart;
+    reindex();
+    customer_ = held.customer;
+    orderNotes_ = held.notes;
+    discountValue_ = held.discount;
+    isPercentDiscount_ = held.isPercentDiscount;
+    const bool dropped = dropRedeemedPoints();
+    heldCarts_.remove(held.id);
+    Q_EMIT changed();
+    if (dropped)
+        Q_EMIT notice(pointsClearedMessage);
+}
+
+void PosProvider::deleteHeldCart(const QString& id)
+{
+    heldCarts_.remove(id);
+    Q_EMIT changed();
+}

@@ -1,0 +1,262 @@
+#pragma once
+#include "core/config/LoyaltySettings.h"
+#include "core/json/Json.h"
+#include "core/models/CategoryModel.h"
+#include "core/models/CustomerModel.h"
+#include "core/models/PaymentMethodModel.h"
+#include "core/models/ProductModel.h"
+#include "features/inventory/CatalogStatus.h"
+#include "features/pos/CartItem.h"
+#include "features/pos/HeldCart.h"
+#include "features/pos/PaymentEntry.h"
+#include "features/pos/PosCheckoutResult.h"
+#include "features/sales/SalesRepository.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class CashRegisterRepository;
+class Connectivity;
+class HeldCartsStore;
+class InventoryRepository;
+class SyncEngine;
+
+// The cart engine of one counter-sale screen: the catalog with its search and category filter, the cart
+// lines, customer, discounts, points, coupon, payment settings and due date of the sale being rung up, the
+// register check, checkout and held carts. Every amount is computed from the state when it is read; nothing
+// is cached. Emits changed() once at the end of every change.
+class PosProvider : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    using LoyaltySource = std::function<LoyaltySettings()>;
+    using Line = std::pair<QString, CartItem>;
+
+    // Refusals of checkout, fixed English texts.
+    static const QString customerNeededMessage;
+    static const QString walletDisabledMessage;
+    static const QString walletCustomerNeededMessage;
+    static const QString walletShortMessagePrefix;
+    // Said when redeemed points are dropped because the cart changed hands.
+    static const QString pointsClearedMessage;
+
+    PosProvider(CashRegisterRepository& cashRegister, HeldCartsStore& heldCarts, InventoryRepository& inventory,
+                SalesRepository& sales, SyncEngine& sync, Connectivity& connectivity, QObject* parent = nullptr);
+    ~PosProvider() override;
+
+    // Tests fix "now" and the loyalty settings; by default the local clock and the bootstrap cache's settings.
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    void setLoyaltySource(LoyaltySource source) { loyalty_ = std::move(source); }
+
+    // ---- state ----
+    std::optional<bool> isRegisterOpen() const { return isRegisterOpen_; }
+    CatalogStatus catalogStatus() const { return catalogStatus_; }
+    const std::optional<QString>& catalogError() const { return catalogError_; }
+    const std::vector<ProductModel>& products() const { return products_; }
+    const std::vector<CategoryModel>& categories() const { return categories_; }
+    const std::vector<PaymentMethodModel>& paymentMethods() const { return paymentMethods_; }
+    const QString& searchQuery() const { return searchQuery_; }
+    const std::optional<QString>& selectedCategoryId() const { return selectedCategoryId_; }
+    const std::vector<Line>& cart() const { return cart_; }
+    const std::optional<CustomerModel>& customer() const { return customer_; }
+    const QString& paymentMethod() const { return paymentMethod_; }
+    const QString& orderNotes() const { return orderNotes_; }
+    double discountValue() const { return discountValue_; }
+    bool isPercentDiscount() const { return isPercentDiscount_; }
+    qint64 redeemedPoints() const { return redeemedPoints_; }
+    double pointsDiscount() const { return pointsDiscount_; }
+    const std::optional<QString>& verifiedLoyaltyCustomerId() const { return verifiedLoyaltyCustomerId_; }
+    const std::optional<QString>& couponCode() const { return couponCode_; }
+    double couponDiscount() const { return couponDiscount_; }
+    bool isProcessing() const { return isProcessing_; }
+    const std::optional<QString>& errorMessage() const { return errorMessage_; }
+    bool isSplitPayment() const { return isSplitPayment_; }
+    const std::vector<PaymentEntry>& splitPayments() const { return splitPayments_; }
+    const std::optional<double>& amountPaidOverride() const { return amountPaidOverride_; }
+    double cashTendered() const { return cashTendered_; }
+    bool hasCashTendered() const { return hasCashTendered_; }
+    const std::optional<QDateTime>& dueDate() const { return dueDate_; }
+    const std::optional<QDateTime>& dueReminderAt() const { return dueReminderAt_; }
+    const QString& secondaryPaymentMethod() const { return secondaryPaymentMethod_; }
+    double secondaryCashTendered() const { return secondaryCashTendered_; }
+    bool hasSecondaryCashTendered() const { return hasSecondaryCashTendered_; }
+    // The hand-off context of a prescription or repair ticket (filled by the hand-off loaders).
+    const std::optional<QString>& handoffKind() const { return handoffKind_; }
+    const std::optional<QString>& handoffReferenceId() const { return handoffReferenceId_; }
+    const std::optional<QString>& handoffNumber() const { return handoffNumber_; }
+
+    // ---- totals, computed on every read ----
+    double subtotal() const;
+    double taxTotal() const;
+    double baseDiscount() const;
+    double discount() const;
+    double grandTotal() const;
+    double amountPaid() const;
+    double dueAmount() const;
+    double effectiveCashTendered() const;
+    double changeDue() const;
+    bool isPartialWallet() const;
+    double walletDeductAmount() const;
+    double walletRemainingAmount() const;
+    double effectiveSecondaryCashTendered() const;
+    double secondaryChangeDue() const;
+    bool requiresCustomerForDue() const;
+    // The chosen due date, else 15 days from now (time of day kept).
+    QDateTime effectiveDueDate() const;
+    // The chosen reminder, else 09:00 on the effective due date.
+    QDateTime effectiveDueReminderAt() const;
+    bool isRepairContext() const;
+    bool hasRxContext() const;
+
+    std::vector<CartItem> cartItems() const;
+    // The quantities, each rounded up to a whole number.
+    qint64 cartCount() const;
+    bool cartIsEmpty() const { return cart_.empty(); }
+    // Active products of the selected category whose name, SKU or barcode contains the search text (case
+    // ignored), in catalog order. The pointers stay valid until the catalog changes (changed() tells).
+    std::vector<const ProductModel*> filteredProducts() const;
+    // The active product whose barcode is exactly `code`, or null (first in catalog order wins).
+    const ProductModel* productForBarcode(const QString& code) const;
+    std::vector<HeldCart> heldCarts() const;
+
+    // ---- cart lines ----
+    void addToCart(const ProductModel& product);
+    void incrementQuantity(const QString& key);
+    void decrementQuantity(const QString& key);
+    void clearCart();
+
+    // ---- customer, notes, discount ----
+    // Another customer than the attached one drops the code verification and the redeemed points.
+    void setCustomer(const CustomerModel& customer);
+    void setOrderNotes(const QString& notes);
+    void setDiscount(double value, bool isPercent = false);
+
+    // ---- payment ----
+    void setPaymentMethod(const QString& code);
+    void setSecondaryPaymentMethod(const QString& code);
+    void toggleSplitPayment();
+    void addSplitRow();
+    void removeSplitRow(int index);
+    void updateSplitRow(int index, std::optional<double> amount, std::optional<QString> methodCode);
+    void setAmountPaid(double amount);
+    void setCashTendered(double value);
+    void setSecondaryCashTendered(double value);
+    void setDueDate(const QDateTime& when);
+    void setDueReminderAt(const QDateTime& when);
+
+    // ---- loyalty and coupon ----
+    // Points are whole numbers; the value per point is the caller's fallback for the tenant's own.
+    void applyRewardPoints(qint64 points, double valuePerPoint);
+    void clearRewardPoints();
+    // The coupon id is accepted and not kept.
+    void applyCoupon(const QString& code, const QString& couponId, double discountAmount);
+    void clearCoupon();
+    void markLoyaltyCustomerVerified(const QString& customerId);
+    bool isLoyaltyCustomerVerified(const QString& customerId) const;
+
+    // ---- catalog and register ----
+    QCoro::Task<void> loadCatalog();
+    void setCategory(const std::optional<QString>& categoryId);
+    void setSearchQuery(const QString& text);
+    // Never fails: a failed check leaves the register state as it was.
+    QCoro::Task<void> checkRegisterStatus();
+
+    // ---- checkout ----
+    // None for an empty cart, a refusal (errorMessage says why), a server error with a status (the cart
+    // stays) or a second press while one runs. A sale that gets no answer, or that is made offline, goes to
+    // the outbox with the same id and is reported pending.
+    QCoro::Task<std::optional<PosCheckoutResult>> checkout(std::optional<QString> currencySymbol,
+                                                           std::optional<QString> taxLabel);
+
+    // ---- held carts ----
+    void holdCurrentCart();
+    // Lines in the cart are parked first, so nothing is dropped.
+    void resumeHeldCart(const HeldCart& held);
+    void deleteHeldCart(const QString& id);
+
+Q_SIGNALS:
+    void changed();
+    // Something the cashier should be told that is not an error (the screen shows it as a snack bar).
+    void notice(const QString& message);
+
+private:
+    struct Snapshot; // one checkout's sale, taken before its first wait
+
+    int indexOf(const QString& key) const;
+    void reindex();
+    void rebuildSearchIndex();
+    // Drops the redeemed points; true when there were any.
+    bool dropRedeemedPoints();
+    HeldCart parkedCart() const;
+    QString newHeldCartId() const;
+    QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
+    LoyaltySettings loyalty() const;
+    // The wallet spend of the current payment settings.
+    double walletSpend() const;
+    Snapshot takeSnapshot(const std::optional<QString>& taxLabel) const;
+    QCoro::Task<std::optional<PosCheckoutResult>> finishCheckout(Snapshot snapshot);
+    void endCheckout();
+
+    CashRegisterRepository& cashRegister_;
+    HeldCartsStore& heldCarts_;
+    InventoryRepository& inventory_;
+    SalesRepository& sales_;
+    SyncEngine& sync_;
+    Connectivity& connectivity_;
+    Clock clock_;
+    LoyaltySource loyalty_;
+
+    std::optional<bool> isRegisterOpen_;
+    CatalogStatus catalogStatus_ = CatalogStatus::loading;
+    std::optional<QString> catalogError_;
+    std::vector<ProductModel> products_;
+    std::vector<CategoryModel> categories_;
+    std::vector<PaymentMethodModel> paymentMethods_;
+    // Every product's name, SKU and barcode lower-cased, one product after the other, kept so a keystroke
+    // folds only the query and scans one buffer; searchStarts_ holds where each product begins (and the end).
+    QString searchBuffer_;
+    std::vector<qsizetype> searchStarts_;
+    QHash<QString, int> barcodeIndex_;
+    QString searchQuery_;
+    std::optional<QString> selectedCategoryId_;
+    std::vector<Line> cart_;
+    QHash<QString, int> cartIndex_;
+    std::optional<QString> handoffKind_;
+    std::optional<QString> handoffReferenceId_;
+    std::optional<QString> handoffNumber_;
+    std::optional<QString> handoffSubject_;
+    std::optional<QString> doctorRegistrationNo_;
+    std::vector<json::Object> pendingHandoffItems_;
+    QSet<QString> unresolvedHandoffKeys_;
+    std::optional<CustomerModel> customer_;
+    QString paymentMethod_ = QStringLiteral("cash");
+    QString orderNotes_;
+    double discountValue_ = 0.0;
+    bool isPercentDiscount_ = false;
+    qint64 redeemedPoints_ = 0;
+    double pointsDiscount_ = 0.0;
+    std::optional<QString> verifiedLoyaltyCustomerId_;
+    std::optional<QString> couponCode_;
+    double couponDiscount_ = 0.0;
+    bool isProcessing_ = false;
+    std::optional<QString> errorMessage_;
+    bool isSplitPayment_ = false;
+    std::vector<PaymentEntry> splitPayments_;
+    std::optional<double> amountPaidOverride_;
+    double cashTendered_ = 0.0;
+    std::optional<QDateTime> dueDate_;
+    std::optional<QDateTime> dueReminderAt_;
+    QString secondaryPaymentMethod_ = QStringLiteral("cash");
+    double secondaryCashTendered_ = 0.0;
+    bool hasSecondaryCashTendered_ = false;
+    bool hasCashTendered_ = false;
+};

@@ -1,0 +1,337 @@
+#include "PosFixture.h"
+
+#include "core/utils/Detached.h"
+#include "support/Eventually.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using testserver::MerkaTestServer;
+using testserver::ServerReply;
+
+class PosCheckoutTest : public PosFixture {
+protected:
+    // The sale records the client sent to "/sync-push", in order.
+    std::vector<json::Object> sentSales() const
+    {
+        std::vector<json::Object> out;
+        for (const auto& r : requestsTo(QStringLiteral("/sync-push"))) {
+            const json::Value body = r.jsonBody();
+            for (const json::Value& v : body.as_object().at("sales").as_array())
+                out.push_back(v.as_object());
+        }
+        return out;
+    }
+
+    std::optional<PosCheckoutResult> checkout(std::optional<QString> symbol = QStringLiteral("$"),
+                                              std::optional<QString> label = QStringLiteral("Tax"))
+    {
+        return run(pos->checkout(std::move(symbol), std::move(label)));
+    }
+
+    std::vector<OutboxSale> outbox() { return run(db->pendingOutboxSales()); }
+
+    // A demo product, so the server's stock follows the sale.
+    ProductModel hundred() { return product(QStringLiteral("1"), 100); }
+};
+
+// The record with its random id replaced, so whole records can be compared as bytes.
+std::string recordText(json::Object record, const QString& id)
+{
+    EXPECT_EQ(json::toQString(record.at("id").as_string()), id);
+    record["id"] = "ID";
+    return json::write(record);
+}
+
+TEST_F(PosCheckoutTest, CashSaleOnlineSendsTheRecordInItsKeyOrderAndEmptiesTheCart)
+{
+    pos->addToCart(hundred());
+    pos->setCashTendered(150);
+    const std::optional<PosCheckoutResult> result = checkout(QStringLiteral("$"), QStringLiteral("GST"));
+
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->isPendingSync);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^POS-[0-9A-F]{8}$")).match(result->invoiceNumber).hasMatch());
+    EXPECT_EQ(result->invoiceNumber.mid(4), result->saleId.left(8).toUpper());
+    EXPECT_EQ(result->amountPaid, 100.0);
+    EXPECT_EQ(result->dueAmount, 0.0);
+    ASSERT_EQ(result->items.size(), 1u);
+    EXPECT_TRUE(pos->cartIsEmpty());
+    EXPECT_FALSE(pos->isProcessing());
+
+    const std::vector<json::Object> sent = sentSales();
+    ASSERT_EQ(sent.size(), 1u);
+    // No "tax_name" with a tax total of 0, whatever label was given; no "paid_amount", no due date.
+    EXPECT_EQ(recordText(sent[0], result->saleId),
+              R"({"id":"ID","total":100.0,"discount":0.0,"tax_amount":0.0,"payment_method":"cash","items":[)"
+              R"({"id":"1","product_id":"1","name":"Product 1","price":100.0,"quantity":1.0,"tax_rate":0.0}],)"
+              R"("tendered":150.0,"change_returned":50.0})");
+    ASSERT_EQ(demo.syncedSales().size(), 1u);
+    EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(PosCheckoutTest, RecordsOfThePaymentKinds)
+{
+    const QString reminderUtc = QDateTime(QDate(2025, 3, 25), QTime(9, 0)).toUTC().toString(Qt::ISODateWithMs);
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::string expectedTail; // the record after "items"
+        double amountPaid, dueAmount;
+    };
+    const std::vector<Case> cases = {
+        {"partial cash with a customer",
+         [&] {
+             pos->setCustomer(customer(QStringLiteral("1")));
+             pos->setAmountPaid(40);
+             pos->setCashTendered(50);
+         },
+         R"("paid_amount":40.0,"tendered":50.0,"change_returned":10.0,"due_date":"2025-03-25","due_reminder_at":")" +
+             reminderUtc.toStdString() + R"("})",
+         40, 60},
+        {"split cash and card",
+         [&] {
+             pos->toggleSplitPayment();
+             pos->updateSplitRow(0, 60.0, std::nullopt);
+             pos->addSplitRow();
+             pos->updateSplitRow(1, std::nullopt, QStringLiteral("card"));
+         },
+         R"("payments":[{"payment_method":"cash","amount":60.0,"change_returned":0.0},)"
+         R"({"payment_method":"card","amount":40.0,"change_returned":0.0}],"change_returned":0.0})",
+         100, 0},
+        {"split short of the total carries a due date",
+         [&] {
+             pos->setCustomer(customer(QStringLiteral("1")));
+             pos->toggleSplitPayment();
+             pos->updateSplitRow(0, 70.0, QStringLiteral("card"));
+         },
+         R"("payments":[{"payment_method":"card","amount":70.0,"change_returned":0.0}],"change_returned":0.0,)"
+         R"("due_date":"2025-03-25","due_reminder_at":")" +
+             reminderUtc.toStdString() + R"("})",
+         70, 30},
+        {"wallet with cash for the rest",
+         [&] {
+             pos->setCustomer(customer(QStringLiteral("1"), 40));
+             pos->setPaymentMethod(QStringLiteral("wallet"));
+             pos->setSecondaryCashTendered(100);
+         },
+         R"("payments":[{"payment_method":"wallet","amount":40.0,"change_returned":0.0},)"
+         R"({"payment_method":"cash","amount":60.0,"tendered":100.0,"change_returned":40.0}],)"
+         R"("tendered":100.0,"change_returned":40.0})",
+         100, 0},
+        {"card pays all: nothing tendered",
+         [&] { pos->setPaymentMethod(QStringLiteral("card")); },
+         R"("change_returned":0.0})", 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pos = makePos();
+        server.clearRequests();
+        pos->addToCart(hundred());
+        c.setUp();
+        const std::optional<PosCheckoutResult> result = checkout();
+        ASSERT_TRUE(result) << pos->errorMessage().value_or(QString()).toStdString();
+        EXPECT_EQ(result->amountPaid, c.amountPaid);
+        EXPECT_EQ(result->dueAmount, c.dueAmount);
+        const std::vector<json::Object> sent = sentSales();
+        ASSERT_EQ(sent.size(), 1u);
+        const std::string text = recordText(sent[0], result->saleId);
+        const std::size_t tail = text.find("}],") + 3;
+        EXPECT_EQ(text.substr(tail), c.expectedTail);
+        const bool wallet = QString::fromLatin1(c.name).startsWith(u"wallet");
+        EXPECT_NE(text.find(wallet ? R"("payment_method":"split")" : R"("payment_method":")"), std::string::npos);
+    }
+}
+
+TEST_F(PosCheckoutTest, TheWorkedCartGoesOutWithEveryKeyInOrder)
+{
+    HeldCart lines;
+    lines.cart.emplace_back(QStringLiteral("2"), CartItem{product(QStringLiteral("2"), 12.5, 18), 1.5});
+    pos->resumeHeldCart(lines);
+    add(product(QStringLiteral("1"), 40, 10), 2);
+    add(product(QStringLiteral("3"), 0.1), 3);
+    pos->setCustomer(customer(QStringLiteral("7"), 30, 120));
+    pos->setDiscount(10, true);
+    pos->applyCoupon(QStringLiteral("SPRING"), QStringLiteral("9"), 5);
+    pos->applyRewardPoints(20, 1);
+    pos->setPaymentMethod(QStringLiteral("wallet"));
+    pos->setSecondaryCashTendered(50);
+    pos->setOrderNotes(QStringLiteral("gift wrap"));
+
+    const std::optional<PosCheckoutResult> result = checkout(QStringLiteral("$"), std::nullopt);
+    ASSERT_TRUE(result);
+    const std::vector<json::Object> sent = sentSales();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(recordText(sent[0], result->saleId),
+              R"({"id":"ID","total":75.52,"discount":34.905,"tax_amount":11.375,"tax_name":"Tax",)"
+              R"("payment_method":"split","customer_id":"7","customer_name":"Customer 7","items":[)"
+              R"({"id":"2","product_id":"2","name":"Product 2","price":12.5,"quantity":1.5,"tax_rate":18.0},)"
+              R"({"id":"1","product_id":"1","name":"Product 1","price":40.0,"quantity":2.0,"tax_rate":10.0},)"
+              R"({"id":"3","product_id":"3","name":"Product 3","price":0.1,"quantity":3.0,"tax_rate":0.0}],)"
+              R"("payments":[{"payment_method":"wallet","amount":30.0,"change_returned":0.0},)"
+              R"({"payment_method":"cash","amount":45.52,"tendered":50.0,"change_returned":4.48}],)"
+              R"("tendered":50.0,"change_returned":4.48,"redeemed_points":20,"coupon_code":"SPRING","notes":"gift wrap"})");
+    EXPECT_EQ(result->customerName, QStringLiteral("Customer 7"));
+    EXPECT_EQ(result->total, 75.52);
+    EXPECT_EQ(pos->redeemedPoints(), 0); // a fresh sale
+}
+
+TEST_F(PosCheckoutTest, RefusalsKeepTheCartAndSendNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::optional<QString> symbol;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"due without a customer", [&] { pos->setAmountPaid(40); }, std::nullopt,
+         QStringLiteral("Attach a customer for due, partial, or credit sales.")},
+        {"split rows short without a customer", [&] {
+             pos->toggleSplitPayment();
+             pos->updateSplitRow(0, 70.0, std::nullopt);
+         }, std::nullopt, QStringLiteral("Attach a customer for due, partial, or credit sales.")},
+        {"wallet disabled", [&] {
+             loyalty.isWalletEnabled = false;
+             pos->setCustomer(customer(QStringLiteral("1"), 500));
+             pos->setPaymentMethod(QStringLiteral("wallet"));
+         }, std::nullopt, QStringLiteral("Customer store wallet payments are currently disabled.")},
+        {"wallet without a customer", [&] { pos->setPaymentMethod(QStringLiteral("wallet")); }, std::nullopt,
+         QStringLiteral("Please select a registered customer to settle via Store Wallet.")},
+        {"wallet rows beyond the balance", [&] {
+             pos->setCustomer(customer(QStringLiteral("1"), 40));
+             pos->toggleSplitPayment();
+             pos->updateSplitRow(0, 52.5, QStringLiteral("wallet"));
+             pos->addSplitRow();
+         }, QStringLiteral("₹"), QStringLiteral("Insufficient customer wallet balance. Short by ₹12.50.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loyalty = LoyaltySettings{};
+        pos = makePos();
+        pos->addToCart(hundred());
+        c.setUp();
+        EXPECT_FALSE(run(pos->checkout(c.symbol, std::nullopt)));
+        EXPECT_EQ(pos->errorMessage(), c.message);
+        EXPECT_FALSE(pos->isProcessing());
+        EXPECT_FALSE(pos->cartIsEmpty());
+    }
+    // A wallet spend of 0.001 is no wallet spend.
+    loyalty.isWalletEnabled = false;
+    pos = makePos();
+    pos->addToCart(hundred());
+    pos->toggleSplitPayment();
+    pos->updateSplitRow(0, 99.999, std::nullopt);
+    pos->addSplitRow();
+    pos->updateSplitRow(1, std::nullopt, QStringLiteral("wallet"));
+    EXPECT_TRUE(checkout());
+
+    EXPECT_EQ(sentSales().size(), 1u);
+    EXPECT_TRUE(outbox().empty());
+    EXPECT_FALSE(run(makePos()->checkout(std::nullopt, std::nullopt))); // an empty cart
+}
+
+TEST_F(PosCheckoutTest, ServerErrorsAreShownAndNeverQueued)
+{
+    for (int status : {422, 500}) {
+        SCOPED_TRACE(status);
+        server.posRoute("POST", QStringLiteral("/sync-push"),
+                        ServerReply::json(json::Object{{"success", false}, {"message", "Sale refused"}}, status));
+        pos->addToCart(hundred());
+        pos->setCashTendered(150);
+        EXPECT_FALSE(checkout());
+        EXPECT_TRUE(pos->errorMessage().has_value());
+        EXPECT_FALSE(pos->errorMessage()->isEmpty());
+        EXPECT_FALSE(pos->isProcessing());
+        EXPECT_EQ(pos->cartCount(), 1);
+        EXPECT_EQ(pos->cashTendered(), 150.0); // the settings stay for a retry
+        EXPECT_TRUE(outbox().empty());
+        pos->clearCart();
+    }
+}
+
+TEST_F(PosCheckoutTest, OfflineSaleGoesToTheOutboxAndSyncsOnce)
+{
+    connectivity.goOffline();
+    pos->addToCart(hundred());
+    const std::optional<PosCheckoutResult> result = checkout();
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->isPendingSync);
+    EXPECT_TRUE(pos->cartIsEmpty());
+    EXPECT_TRUE(sentSales().empty());
+
+    const std::vector<OutboxSale> queued = outbox();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].id, result->saleId);
+    EXPECT_EQ(json::toQString(queued[0].payload.at("createdAt").as_string()), QStringLiteral("2025-03-10T15:30:00.000"));
+    EXPECT_EQ(engine->unsyncedCount(), 1);
+
+    connectivity.goOnline();
+    run(engine->syncNow());
+    waitIdle();
+    ASSERT_EQ(demo.syncedSales().size(), 1u);
+    EXPECT_EQ(json::toQString(demo.syncedSales()[0].as_object().at("id").as_string()), result->saleId);
+    EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(PosCheckoutTest, ASaleWhoseAnswerWasLostIsQueuedUnderItsIdAndRecordedOnce)
+{
+    // The server records the sale, then the connection drops before the answer (also for the network
+    // layer's own resend on a closed connection).
+    bool dropping = true;
+    server.setFaultInjector([&](const testserver::RecordedRequest& r, MerkaTestServer::FaultPoint point)
+                                -> std::optional<ServerReply::Kind> {
+        if (dropping && point == MerkaTestServer::FaultPoint::AfterHandling && r.path.endsWith(u"/sync-push"))
+            return ServerReply::Kind::Drop;
+        return std::nullopt;
+    });
+    pos->addToCart(hundred());
+    const std::optional<PosCheckoutResult> result = checkout();
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->isPendingSync);
+    EXPECT_TRUE(pos->cartIsEmpty());
+    ASSERT_EQ(outbox().size(), 1u);
+    EXPECT_EQ(outbox()[0].id, result->saleId);
+    EXPECT_EQ(demo.syncedSales().size(), 1u);
+
+    dropping = false;
+    const std::size_t sentBefore = sentSales().size();
+    run(engine->syncNow());
+    waitIdle();
+    EXPECT_EQ(sentSales().size(), sentBefore + 1); // sent again ...
+    EXPECT_EQ(demo.syncedSales().size(), 1u); // ... recorded once
+    EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(PosCheckoutTest, ASecondPressWhileRunningDoesNothingAndAClosedScreenStillFinishesTheSale)
+{
+    server.posRoute("POST", QStringLiteral("/sync-push"),
+                    ServerReply::json(json::Object{{"success", true}, {"synced_ids", json::Array{}}}).after(200));
+    pos->addToCart(hundred());
+    std::optional<PosCheckoutResult> first;
+    bool done = false;
+    auto task = [&]() -> QCoro::Task<void> {
+        first = co_await pos->checkout(QStringLiteral("$"), std::nullopt);
+        done = true;
+    };
+    startDetached(task(), "first checkout");
+    EXPECT_TRUE(pos->isProcessing());
+    EXPECT_FALSE(checkout()); // the second press
+    ASSERT_TRUE(eventually([&] { return done; }));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(sentSales().size(), 1u);
+
+    // The screen closes while the sale is on its way: the sale still reaches the outbox.
+    server.posRoute("POST", QStringLiteral("/sync-push"), ServerReply::dropped().after(100));
+    pos->addToCart(hundred());
+    auto orphan = [](PosProvider* provider) -> QCoro::Task<void> {
+        co_await provider->checkout(std::nullopt, std::nullopt);
+    };
+    startDetached(orphan(pos.get()), "checkout of a closing screen");
+    pos.reset();
+    ASSERT_TRUE(eventually([&] { return engine->unsyncedCount() == 1; }));
+    EXPECT_EQ(outbox().size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,391 @@
+#include "PosFixture.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+namespace {
+
+// Money compared to the cent is not enough for a record the server sums again: amounts must be the decimal
+// they stand for, so they are compared exactly.
+#define EXPECT_MONEY(actual, expected) EXPECT_EQ(json::formatDouble(actual), json::formatDouble(expected)) << #actual
+
+class PosProviderTest : public PosFixture {};
+
+TEST_F(PosProviderTest, TotalsTable)
+{
+    struct Line {
+        double price;
+        double quantity;
+        double taxRate;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        double discountValue;
+        bool percent;
+        double coupon; // as the server valued it
+        double subtotal, tax, discount, grandTotal, couponStored;
+    };
+    const Case cases[] = {
+        {"empty cart", {}, 0, false, 0, 0, 0, 0, 0, 0},
+        {"tax on the undiscounted line", {{100, 2, 18}}, 50, false, 0, 200, 36, 50, 186, 0},
+        {"percentage above 100 takes the subtotal", {{80, 1, 0}}, 150, true, 0, 80, 0, 80, 0, 0},
+        {"zero discount in percent", {{80, 1, 0}}, 0, true, 0, 80, 0, 0, 80, 0},
+        {"negative fixed discount", {{80, 1, 0}}, -5, false, 0, 80, 0, 0, 80, 0},
+        {"coupon takes only the room left", {{100, 1, 0}}, 90, false, 30, 100, 0, 100, 0, 10},
+        {"coupon with a discount and tax", {{100, 1, 10}}, 10, true, 5, 100, 10, 15, 95, 5},
+        {"decimal prices add up as decimals", {{0.1, 1, 0}, {0.2, 1, 0}}, 0, false, 0, 0.3, 0, 0, 0.3, 0},
+        {"a repeated price multiplies exactly", {{19.99, 3, 0}}, 0, false, 0, 59.97, 0, 0, 59.97, 0},
+        {"fractional tax stays unrounded", {{12.5, 1.5, 18}}, 0, false, 0, 18.75, 3.375, 0, 22.125, 0},
+        {"percentage of a decimal subtotal", {{33.33, 1, 0}}, 10, true, 0, 33.33, 0, 3.333, 29.997, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pos = makePos();
+        HeldCart lines; // fractional quantities come into a cart as a held cart brings them back
+        for (const Line& l : c.lines) {
+            const QString id = QString::number(lines.cart.size() + 1);
+            lines.cart.emplace_back(id, CartItem{product(id, l.price, l.taxRate), l.quantity});
+        }
+        pos->resumeHeldCart(lines);
+        pos->setDiscount(c.discountValue, c.percent);
+        if (c.coupon > 0)
+            pos->applyCoupon(QStringLiteral("SAVE"), QStringLiteral("c1"), c.coupon);
+        EXPECT_MONEY(pos->subtotal(), c.subtotal);
+        EXPECT_MONEY(pos->taxTotal(), c.tax);
+        EXPECT_MONEY(pos->discount(), c.discount);
+        EXPECT_MONEY(pos->grandTotal(), c.grandTotal);
+        EXPECT_MONEY(pos->couponDiscount(), c.couponStored);
+        EXPECT_MONEY(pos->amountPaid(), c.grandTotal);
+        EXPECT_MONEY(pos->dueAmount(), 0.0);
+        EXPECT_MONEY(pos->changeDue(), 0.0);
+        EXPECT_EQ(pos->cartIsEmpty(), c.lines.empty());
+    }
+}
+
+TEST_F(PosProviderTest, RewardPointsTable)
+{
+    struct Case {
+        const char* name;
+        qint64 balance;
+        qint64 requested;
+        qint64 maxPercent;
+        double valuePerPoint; // the tenant's; 0 leaves the caller's 1
+        bool enabled;
+        double discountBefore;
+        qint64 redeemed;
+        double pointsDiscount;
+    };
+    const Case cases[] = {
+        {"the balance limits", 30, 40, 50, 1, true, 0, 30, 30},
+        {"the percentage limits", 100, 60, 50, 1, true, 0, 50, 50},
+        {"below the minimum clears", 9, 5, 50, 1, true, 0, 0, 0},
+        {"disabled clears", 100, 5, 50, 1, false, 0, 0, 0},
+        {"zero requested clears", 100, 0, 50, 1, true, 0, 0, 0},
+        {"percentage 0 adds no limit", 500, 300, 0, 1, true, 20, 80, 80},
+        {"percentage 100 adds no limit", 500, 300, 100, 1, true, 20, 80, 80},
+        {"tenth-of-a-unit points reach the cap exactly", 1000, 500, 30, 0.1, true, 0, 300, 30},
+        {"the caller's value when the tenant has none", 100, 40, 50, 0, true, 0, 40, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pos = makePos();
+        loyalty = LoyaltySettings{};
+        loyalty.isPointsEnabled = c.enabled;
+        loyalty.maxRedemptionPercentage = c.maxPercent;
+        loyalty.redemptionValuePerPoint = c.valuePerPoint;
+        pos->addToCart(product(QStringLiteral("1"), 100));
+        pos->setCustomer(customer(QStringLiteral("1"), 0, c.balance));
+        pos->setDiscount(c.discountBefore);
+        pos->applyRewardPoints(25, 1); // an earlier redemption a refusal must clear
+        pos->applyRewardPoints(c.requested, 1);
+        EXPECT_EQ(pos->redeemedPoints(), c.redeemed);
+        EXPECT_MONEY(pos->pointsDiscount(), c.pointsDiscount);
+    }
+}
+
+TEST_F(PosProviderTest, CouponAndPointsResetTheAmountPaidAndEachTakesTheRoomTheOtherLeft)
+{
+    pos->addToCart(product(QStringLiteral("1"), 100));
+    pos->setCustomer(customer(QStringLiteral("1"), 0, 500));
+    pos->setAmountPaid(40);
+    pos->applyCoupon(QStringLiteral("C"), QStringLiteral("id"), 30);
+    EXPECT_FALSE(pos->amountPaidOverride());
+    EXPECT_MONEY(pos->amountPaid(), 70);
+    pos->setAmountPaid(40);
+    pos->applyRewardPoints(100, 1); // cap: 50 % of 100 = 50, below the 70 the coupon left
+    EXPECT_MONEY(pos->pointsDiscount(), 50);
+    EXPECT_MONEY(pos->amountPaid(), 20);
+    // Stored amounts are not recomputed when lines change; only their sum is limited to the subtotal.
+    pos->decrementQuantity(QStringLiteral("1"));
+    pos->addToCart(product(QStringLiteral("2"), 60));
+    EXPECT_MONEY(pos->discount(), 60);
+    EXPECT_MONEY(pos->grandTotal(), 0);
+}
+
+TEST_F(PosProviderTest, WalletSplitAmountPaidAndDueTable)
+{
+    pos->addToCart(product(QStringLiteral("1"), 100));
+
+    pos->setPaymentMethod(QStringLiteral("wallet"));
+    pos->setCustomer(customer(QStringLiteral("1"), 40));
+    EXPECT_TRUE(pos->isPartialWallet());
+    EXPECT_MONEY(pos->walletDeductAmount(), 40);
+    EXPECT_MONEY(pos->walletRemainingAmount(), 60);
+    EXPECT_MONEY(pos->effectiveSecondaryCashTendered(), 60);
+    pos->setSecondaryCashTendered(100);
+    EXPECT_MONEY(pos->secondaryChangeDue(), 40);
+
+    pos->setCustomer(customer(QStringLiteral("2"), 99.9995));
+    EXPECT_FALSE(pos->isPartialWallet());
+    EXPECT_MONEY(pos->walletDeductAmount(), 99.9995);
+    EXPECT_MONEY(pos->walletRemainingAmount(), 0);
+    pos->setCustomer(customer(QStringLiteral("3"), -5));
+    EXPECT_MONEY(pos->walletDeductAmount(), 0); // limited to [0, a negative balance] is 0
+
+    pos->setPaymentMethod(QStringLiteral("cash"));
+    pos->setAmountPaid(-5);
+    EXPECT_EQ(pos->amountPaidOverride(), 0.0);
+    pos->setAmountPaid(250);
+    EXPECT_EQ(pos->amountPaidOverride(), 100.0);
+    pos->setAmountPaid(40);
+    pos->setCashTendered(50);
+    EXPECT_MONEY(pos->dueAmount(), 60);
+    EXPECT_MONEY(pos->changeDue(), 10);
+    EXPECT_FALSE(pos->requiresCustomerForDue());
+
+    // Split: the first row takes the whole total in the current method; off and on again keeps the rows.
+    pos->toggleSplitPayment();
+    ASSERT_EQ(pos->splitPayments().size(), 1u);
+    EXPECT_EQ(pos->splitPayments()[0], (PaymentEntry{QStringLiteral("cash"), 100, std::nullopt, 0}));
+    pos->updateSplitRow(0, 60.1, std::nullopt);
+    pos->addSplitRow();
+    EXPECT_MONEY(pos->splitPayments()[1].amount, 39.9);
+    pos->updateSplitRow(1, std::nullopt, QStringLiteral("card"));
+    EXPECT_MONEY(pos->amountPaid(), 100); // 60.1 + 39.9 is 100, not 99.99999999999999
+    EXPECT_MONEY(pos->dueAmount(), 0);
+    pos->toggleSplitPayment();
+    pos->toggleSplitPayment();
+    EXPECT_EQ(pos->splitPayments().size(), 2u);
+
+    // Rows out of range change nothing and say nothing.
+    QSignalSpy changes(pos.get(), &PosProvider::changed);
+    pos->removeSplitRow(2);
+    pos->removeSplitRow(-1);
+    pos->updateSplitRow(5, 1.0, std::nullopt);
+    pos->incrementQuantity(QStringLiteral("missing"));
+    pos->decrementQuantity(QStringLiteral("missing"));
+    EXPECT_EQ(changes.count(), 0);
+    pos->removeSplitRow(1);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_MONEY(pos->dueAmount(), 39.9);
+}
+
+TEST_F(PosProviderTest, WorkedCartEveryGetterToTheCent)
+{
+    // 80 + 0.3 + 18.75 = 99.05; tax 8 + 3.375 = 11.375.
+    HeldCart lines;
+    lines.cart.emplace_back(QStringLiteral("B"), CartItem{product(QStringLiteral("B"), 12.5, 18), 1.5});
+    pos->resumeHeldCart(lines);
+    add(product(QStringLiteral("A"), 40, 10), 2);
+    add(product(QStringLiteral("C"), 0.1), 3);
+
+    pos->setCustomer(customer(QStringLiteral("7"), 30, 120));
+    pos->setDiscount(10, true);                                    // 9.905
+    pos->applyCoupon(QStringLiteral("SPRING"), QStringLiteral("9"), 5); // room 89.145
+    pos->applyRewardPoints(20, 1);                                 // cap min(84.145, 49.525)
+    pos->setPaymentMethod(QStringLiteral("wallet"));
+    pos->setSecondaryCashTendered(50);
+
+    EXPECT_MONEY(pos->subtotal(), 99.05);
+    EXPECT_MONEY(pos->taxTotal(), 11.375);
+    EXPECT_MONEY(pos->baseDiscount(), 9.905);
+    EXPECT_EQ(pos->redeemedPoints(), 20);
+    EXPECT_MONEY(pos->pointsDiscount(), 20);
+    EXPECT_MONEY(pos->couponDiscount(), 5);
+    EXPECT_MONEY(pos->discount(), 34.905);
+    EXPECT_MONEY(pos->grandTotal(), 75.52);
+    EXPECT_MONEY(pos->amountPaid(), 75.52);
+    EXPECT_MONEY(pos->dueAmount(), 0);
+    EXPECT_MONEY(pos->effectiveCashTendered(), 75.52);
+    EXPECT_MONEY(pos->changeDue(), 0);
+    EXPECT_TRUE(pos->isPartialWallet());
+    EXPECT_MONEY(pos->walletDeductAmount(), 30);
+    EXPECT_MONEY(pos->walletRemainingAmount(), 45.52);
+    EXPECT_MONEY(pos->effectiveSecondaryCashTendered(), 50);
+    EXPECT_MONEY(pos->secondaryChangeDue(), 4.48);
+    EXPECT_FALSE(pos->requiresCustomerForDue());
+    EXPECT_EQ(pos->cartCount(), 7); // 2 + 3 + 1.5 rounded up
+}
+
+TEST_F(PosProviderTest, LinesQuantitiesAndDueDates)
+{
+    const ProductModel a = product(QStringLiteral("a"), 2);
+    pos->addToCart(a);
+    pos->addToCart(product(QStringLiteral("b"), 3));
+    pos->addToCart(a);
+    ASSERT_EQ(pos->cart().size(), 2u);
+    EXPECT_EQ(pos->cart()[0].first, QStringLiteral("a"));
+    EXPECT_EQ(pos->cart()[0].second.quantity, 2.0);
+    pos->decrementQuantity(QStringLiteral("a"));
+    pos->decrementQuantity(QStringLiteral("a"));
+    ASSERT_EQ(pos->cart().size(), 1u);
+    pos->incrementQuantity(QStringLiteral("b")); // the index follows the removal
+    EXPECT_EQ(pos->cart()[0].second.quantity, 2.0);
+
+    EXPECT_EQ(pos->effectiveDueDate(), QDateTime(QDate(2025, 3, 25), QTime(15, 30)));
+    EXPECT_EQ(pos->effectiveDueReminderAt(), QDateTime(QDate(2025, 3, 25), QTime(9, 0)));
+    pos->setDueDate(QDateTime(QDate(2025, 4, 2), QTime(15, 30)));
+    EXPECT_EQ(*pos->dueDate(), QDateTime(QDate(2025, 4, 2), QTime(0, 0)));
+    EXPECT_EQ(*pos->dueReminderAt(), QDateTime(QDate(2025, 4, 2), QTime(9, 0)));
+    pos->setDueReminderAt(QDateTime(QDate(2025, 4, 1), QTime(18, 0)));
+    pos->setDueDate(QDateTime(QDate(2025, 4, 5), QTime(8, 0)));
+    EXPECT_EQ(*pos->dueReminderAt(), QDateTime(QDate(2025, 4, 1), QTime(18, 0)));
+}
+
+TEST_F(PosProviderTest, AnotherCustomerDropsTheRedeemedPointsAndSaysSo)
+{
+    pos->addToCart(product(QStringLiteral("1"), 100));
+    pos->setCustomer(customer(QStringLiteral("1"), 0, 100));
+    pos->markLoyaltyCustomerVerified(QStringLiteral("1"));
+    pos->applyRewardPoints(20, 1);
+    QSignalSpy notices(pos.get(), &PosProvider::notice);
+
+    pos->setCustomer(customer(QStringLiteral("1"), 0, 100)); // the same customer again keeps them
+    EXPECT_EQ(pos->redeemedPoints(), 20);
+    EXPECT_TRUE(pos->isLoyaltyCustomerVerified(QStringLiteral("1")));
+    EXPECT_EQ(notices.count(), 0);
+
+    pos->setCustomer(customer(QStringLiteral("2"), 0, 100));
+    EXPECT_EQ(pos->redeemedPoints(), 0);
+    EXPECT_MONEY(pos->pointsDiscount(), 0);
+    EXPECT_FALSE(pos->isLoyaltyCustomerVerified(QStringLiteral("1")));
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices[0][0].toString(), PosProvider::pointsClearedMessage);
+}
+
+TEST_F(PosProviderTest, CatalogSearchCategoriesMethodsAndRegister)
+{
+    json::Array methods{json::Object{{"id", 5}, {"name", "Card"}, {"code", ""}},
+                        json::Object{{"id", 6}, {"name", "Cash"}, {"code", "cash2"}}};
+    json::Array products{
+        json::Object{{"id", 1}, {"name", "Tea"}, {"sku", "abc-1"}, {"category_id", "7"}, {"sale_price", 2.0}},
+        json::Object{{"id", 2}, {"name", "Hidden ABC"}, {"active", false}, {"sale_price", 2.0}},
+        json::Object{{"id", 3}, {"name", "Coffee"}, {"barcode", "4006381333931"}, {"category_id", "8"}},
+    };
+    // Nothing cached yet: a failed load says why and keeps the (empty) catalog.
+    server.posRoute("GET", QStringLiteral("/inventory"),
+                    testserver::ServerReply::json(json::Object{{"message", "Catalog down"}}, 500));
+    run(pos->loadCatalog());
+    EXPECT_EQ(pos->catalogStatus(), CatalogStatus::error);
+    EXPECT_FALSE(pos->catalogError().value_or(QString()).isEmpty());
+    EXPECT_TRUE(pos->products().empty());
+    EXPECT_EQ(pos->paymentMethod(), QStringLiteral("cash"));
+
+    server.posRoute("GET", QStringLiteral("/inventory"),
+                    testserver::ServerReply::json(json::Object{{"success", true},
+                                                               {"products", products},
+                                                               {"categories", json::Array{}},
+                                                               {"payment_methods", methods}}));
+    run(pos->loadCatalog());
+    EXPECT_EQ(pos->catalogStatus(), CatalogStatus::loaded);
+    EXPECT_EQ(pos->paymentMethod(), QStringLiteral("5")); // "cash" is not one of them: the first, by id
+
+    auto ids = [&] {
+        QStringList out;
+        for (const ProductModel* p : pos->filteredProducts())
+            out << p->id;
+        return out;
+    };
+    EXPECT_EQ(ids(), (QStringList{"1", "3"}));
+    pos->setSearchQuery(QStringLiteral("  ABC "));
+    EXPECT_EQ(ids(), QStringList{"1"}); // by SKU; the inactive match never shows
+    pos->setSearchQuery(QStringLiteral("333931"));
+    EXPECT_EQ(ids(), QStringList{"3"});
+    pos->setSearchQuery(QStringLiteral("tea\nabc")); // no match across two fields
+    EXPECT_TRUE(ids().isEmpty());
+    pos->setSearchQuery(QString());
+    pos->setCategory(QStringLiteral("8"));
+    EXPECT_EQ(ids(), QStringList{"3"});
+    ASSERT_NE(pos->productForBarcode(QStringLiteral("4006381333931")), nullptr);
+    EXPECT_EQ(pos->productForBarcode(QStringLiteral("4006381333931"))->id, QStringLiteral("3"));
+    EXPECT_EQ(pos->productForBarcode(QStringLiteral("400638133393")), nullptr);
+
+    // The register check keeps its last answer when the check fails.
+    EXPECT_FALSE(pos->isRegisterOpen());
+    run(pos->checkRegisterStatus());
+    EXPECT_EQ(pos->isRegisterOpen(), std::optional<bool>(false)); // the demo store has no open register
+    run(registers->openRegister(100, QString()));
+    run(pos->checkRegisterStatus());
+    EXPECT_EQ(pos->isRegisterOpen(), std::optional<bool>(true));
+    demo.setRegisterFailure(500);
+    run(pos->checkRegisterStatus());
+    EXPECT_EQ(pos->isRegisterOpen(), std::optional<bool>(true));
+
+    pos->addToCart(pos->products()[0]);
+    pos->clearCart();
+    EXPECT_EQ(pos->paymentMethod(), QStringLiteral("5"));
+}
+
+TEST_F(PosProviderTest, HoldResumeAndDeleteHeldCartsAcrossARestart)
+{
+    pos->holdCurrentCart(); // an empty cart parks nothing
+    EXPECT_TRUE(pos->heldCarts().empty());
+
+    add(product(QStringLiteral("1"), 10, 18), 2);
+    pos->setOrderNotes(QStringLiteral("no onions"));
+    pos->setDiscount(5, true);
+    pos->applyCoupon(QStringLiteral("C"), QStringLiteral("c"), 1);
+    pos->holdCurrentCart();
+    EXPECT_TRUE(pos->cartIsEmpty());
+    EXPECT_FALSE(pos->couponCode()); // not parked: the clearing drops it
+
+    pos->setCustomer(customer(QStringLiteral("4")));
+    pos->addToCart(product(QStringLiteral("2"), 3));
+    pos->holdCurrentCart();
+
+    // A restart: a new store on the same preferences, a new engine.
+    held = std::make_unique<HeldCartsStore>(*prefs);
+    run(held->load());
+    pos = makePos();
+    const std::vector<HeldCart> carts = pos->heldCarts();
+    ASSERT_EQ(carts.size(), 2u);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Held #[0-9A-F]{6}$")).match(carts[0].name).hasMatch());
+    EXPECT_EQ(carts[0].name.mid(6), carts[0].id);
+    EXPECT_EQ(carts[1].name, QStringLiteral("Cart (Customer 4)"));
+    EXPECT_EQ(carts[0].heldAt, now);
+    EXPECT_EQ(carts[0].total(), 20.0);
+
+    // Resuming over a cart with lines parks those lines first; the resumed cart's own settings come back,
+    // the current coupon stays, the redeemed points of another customer go.
+    pos->addToCart(product(QStringLiteral("3"), 100));
+    pos->setCustomer(customer(QStringLiteral("9"), 0, 200));
+    pos->applyRewardPoints(20, 1);
+    pos->applyCoupon(QStringLiteral("KEEP"), QStringLiteral("k"), 2);
+    QSignalSpy notices(pos.get(), &PosProvider::notice);
+    pos->resumeHeldCart(carts[0]);
+
+    ASSERT_EQ(pos->cart().size(), 1u);
+    EXPECT_EQ(pos->cart()[0].second.quantity, 2.0);
+    EXPECT_FALSE(pos->customer());
+    EXPECT_EQ(pos->orderNotes(), QStringLiteral("no onions"));
+    EXPECT_EQ(pos->discountValue(), 5.0);
+    EXPECT_TRUE(pos->isPercentDiscount());
+    EXPECT_EQ(pos->couponCode(), QStringLiteral("KEEP"));
+    EXPECT_EQ(pos->redeemedPoints(), 0);
+    EXPECT_EQ(notices.count(), 1);
+
+    const std::vector<HeldCart> after = pos->heldCarts();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].id, carts[1].id);
+    EXPECT_EQ(after[1].name, QStringLiteral("Cart (Customer 9)"));
+    EXPECT_EQ(after[1].cart[0].first, QStringLiteral("3"));
+
+    pos->deleteHeldCart(carts[1].id);
+    HeldCartsStore reread(*prefs);
+    run(reread.load());
+    ASSERT_EQ(reread.carts().size(), 1u);
+    EXPECT_EQ(reread.carts()[0].id, after[1].id);
+}
+
+} // namespace
