@@ -1,7 +1,9 @@
 // Reports how long the offline file store takes on a "products" bucket of realistic size: replacing the
 // bucket, reading it (with the decoded file kept in memory, and cold: the first read of a new store, which
-// decodes the whole file), reading one row, upserting one row and queuing one change. Each figure is the
-// median of several runs, in milliseconds, and includes writing the file through its atomic replace.
+// decodes the whole file), reading one row, upserting one row, replacing a small bucket beside it and
+// queuing one change. Each figure is the median of several runs, in milliseconds, and includes writing the
+// file through its atomic replace. Then: how long queuing one offline sale takes with 1,000 and 2,000
+// sales already waiting (each followed by the count of waiting sales, as the sync engine does).
 #include "core/json/Json.h"
 #include "core/storage/AppDatabase.h"
 #include "core/utils/BlockingWait.h"
@@ -106,9 +108,9 @@ OutboxMutation change(int n)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("%7s %10s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "read", "cold read",
-                "read row", "upsert 1", "enqueue 1");
-    for (int rows : {1000, 10000, 50000}) {
+    std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "read", "cold read",
+                "read row", "upsert 1", "small rep", "enqueue 1");
+    for (int rows : {1000, 10000, 50000, 100000}) {
         QTemporaryDir tmp;
         AppDatabase db(tmp.path() + QStringLiteral("/merka_pos_offline"));
         json::Array bucket;
@@ -146,14 +148,49 @@ int main(int argc, char** argv)
             row["_pending_sync"] = true;
             run(db.upsertCacheItems(kBucket, json::Array{std::move(row)}));
         });
+        const double smallMs = timeIt(repeats, [&](int r) {
+            run(db.replaceCacheBucket(QStringLiteral("taxes"),
+                                      json::Array{json::Object{{"id", 1}, {"rate", 5.0 + r}},
+                                                  json::Object{{"id", 2}, {"rate", 18.0}}}));
+        });
         for (int i = 0; i < 50; ++i) // a realistic backlog of changes waiting to be sent
             run(db.enqueueMutation(change(i)));
         const double enqueueMs = timeIt(repeats, [&](int r) { run(db.enqueueMutation(change(1000 + r))); });
 
         if (seen != size_t(rows))
             std::printf("unexpected row count %zu\n", seen);
-        std::printf("%7d %8.1fMB %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", rows, double(fileSize) / 1e6, replaceMs,
-                    readMs, coldMs, rowMs, upsertMs, enqueueMs);
+        std::printf("%7d %8.1fMB %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", rows, double(fileSize) / 1e6,
+                    replaceMs, readMs, coldMs, rowMs, upsertMs, smallMs, enqueueMs);
     }
+
+    QTemporaryDir tmp;
+    AppDatabase db(tmp.path() + QStringLiteral("/merka_pos_offline"));
+    const auto queueSale = [&](int n) {
+        json::Object sale{{"total", 149.5 * (1 + n % 7)}, {"payment_method", "cash"}, {"_store_id", "3"}};
+        json::Array items;
+        for (int i = 0; i < 3; ++i)
+            items.push_back(json::Object{{"product_id", 10000 + (n + i) % 5000}, {"quantity", 1 + i},
+                                         {"price", 149.5}, {"name", "Organic Green Tea - 250 g pack"}});
+        sale["items"] = std::move(items);
+        run(db.insertOutboxSale(QDateTime::currentDateTime(), QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                std::move(sale)));
+        return run(db.unsyncedOutboxCount());
+    };
+    QElapsedTimer total;
+    total.start();
+    std::vector<double> at1000;
+    std::vector<double> at2000;
+    for (int n = 1; n <= 2000; ++n) {
+        QElapsedTimer t;
+        t.start();
+        queueSale(n);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (n > 990 && n <= 1000)
+            at1000.push_back(ms);
+        if (n > 1990)
+            at2000.push_back(ms);
+    }
+    std::printf("offline sales: 2,000 queued in %.0f ms; one sale at 1,000 waiting %.2f ms, at 2,000 %.2f ms\n",
+                double(total.nsecsElapsed()) / 1e6, median(at1000), median(at2000));
     return 0;
 }

@@ -10,7 +10,10 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 #include <unordered_set>
 
 namespace {
@@ -169,6 +172,40 @@ bool isEvent(const json::Object& row)
     return entity == "adjustment" || entity == "payment";
 }
 
+struct FileTimes {
+    qint64 size;
+    std::filesystem::file_time_type modified;
+};
+
+std::optional<FileTimes> fileTimes(const QString& path)
+{
+    const std::filesystem::path native(path.toStdU16String());
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time(native, error);
+    if (error)
+        return std::nullopt;
+    const auto size = std::filesystem::file_size(native, error);
+    if (error)
+        return std::nullopt;
+    return FileTimes{qint64(size), modified};
+}
+
+std::size_t hashOf(const std::string& bytes) { return std::hash<std::string_view>()(bytes); }
+
+// Two writes within one tick of the file system's clock can leave the same time behind, so a time is
+// trusted only once it is older than the coarsest tick in use. A time with a fraction of a second comes
+// from a file system with a fine clock (ticks of a few milliseconds); whole seconds may mean two-second
+// ticks.
+bool settled(std::filesystem::file_time_type modified)
+{
+    using namespace std::chrono;
+    const auto sinceEpoch = modified.time_since_epoch();
+    const bool wholeSeconds = duration_cast<nanoseconds>(sinceEpoch - duration_cast<seconds>(sinceEpoch)).count() == 0;
+    const auto margin = wholeSeconds ? duration_cast<std::filesystem::file_time_type::duration>(seconds(3))
+                                     : duration_cast<std::filesystem::file_time_type::duration>(milliseconds(200));
+    return modified + margin < std::filesystem::file_time_type::clock::now();
+}
+
 QString fileNameOf(int file)
 {
     static const char* const names[] = {"cache_items.json", "sync_meta.json", "outbox_sync.json",
@@ -239,19 +276,19 @@ std::optional<json::Value> AppDatabase::refresh(File file)
     QFile in(path);
     if (!in.exists()) {
         slot.cached = false;
-        slot.bytes.clear();
         return empty();
     }
-    if (!in.open(QIODevice::ReadOnly))
-        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
-    if (slot.cached && sameBytes(in, slot.bytes))
+    // Taken before the read: a write that lands while the file is read leaves a newer time behind, which
+    // the next step sees.
+    const std::optional<FileTimes> times = fileTimes(path);
+    const bool sameMetadata = slot.cached && times && times->size == slot.stamp.size
+        && times->modified == slot.stamp.modified;
+    if (sameMetadata && slot.stamp.settled)
         return std::nullopt;
 
-    // Read straight into the kept bytes: they are what the decoded state will be checked against later.
-    slot.cached = false;
-    if (!in.seek(0))
+    if (!in.open(QIODevice::ReadOnly))
         throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
-    std::string& bytes = slot.bytes;
+    std::string bytes;
     bytes.resize(std::size_t(std::max<qint64>(in.size(), 0)));
     const qint64 got = in.read(bytes.data(), qint64(bytes.size()));
     if (got < 0)
@@ -261,6 +298,17 @@ std::optional<json::Value> AppDatabase::refresh(File file)
     if (in.error() != QFileDevice::NoError)
         throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
     bytes.append(rest.constData(), std::size_t(rest.size()));
+
+    const std::size_t hash = hashOf(bytes);
+    if (sameMetadata && hash == slot.stamp.hash && qint64(bytes.size()) == slot.stamp.size) {
+        slot.stamp.settled = settled(times->modified);
+        return std::nullopt;
+    }
+    slot.cached = false;
+    slot.encodedCurrent = false;
+    slot.stamp = Stamp{};
+    if (times && times->size == qint64(bytes.size()))
+        slot.stamp = Stamp{times->size, times->modified, hash, settled(times->modified)};
 
     json::Value value;
     if (isBlank(bytes)) {
@@ -315,17 +363,19 @@ json::Value AppDatabase::take(File file)
 void AppDatabase::save(File file, json::Value value)
 {
     Slot& slot = slotOf(file);
-    slot.spare.clear();
-    json::writeTo(slot.spare, value);
-    writeAtomically(pathOf(file), slot.spare);
-    std::swap(slot.bytes, slot.spare);
+    slot.encodedCurrent = false;
+    slot.encoded.clear();
+    json::writeTo(slot.encoded, value);
+    writeAtomically(pathOf(file), slot.encoded);
+    stampWritten(file, slot.encoded);
     slot.value = std::move(value);
     slot.cached = true;
+    slot.encodedCurrent = true;
 }
 
 void AppDatabase::putBack(File file, json::Value value)
 {
-    // The bytes of the read are still in place and the value still decodes from them.
+    // The file is still what the value was read from (and, after a write of ours, what `encoded` holds).
     Slot& slot = slotOf(file);
     slot.value = std::move(value);
     slot.cached = true;
@@ -337,7 +387,7 @@ std::vector<AppDatabase::BucketEntry>& AppDatabase::loadBuckets()
     if (std::optional<json::Value> fresh = refresh(File::CacheItems)) {
         slot.buckets.clear();
         for (auto& kv : fresh->get_object())
-            slot.buckets.push_back({std::string(kv.key()), std::make_shared<json::Value>(std::move(kv.value()))});
+            slot.buckets.push_back({std::string(kv.key()), std::make_shared<json::Value>(std::move(kv.value())), {}});
         slot.cached = true;
     }
     return slot.buckets;
@@ -364,49 +414,50 @@ json::Value& AppDatabase::writableBucket(std::vector<BucketEntry>& buckets, cons
 {
     BucketEntry* entry = findBucket(buckets, name);
     if (!entry) {
-        buckets.push_back({name, std::make_shared<json::Value>()});
+        buckets.push_back({name, std::make_shared<json::Value>(), {}});
         return *buckets.back().value;
     }
     if (entry->value.use_count() > 1)
         entry->value = std::make_shared<json::Value>(*entry->value);
+    entry->text.clear();
     return *entry->value;
 }
 
 void AppDatabase::saveBuckets()
 {
-    // The same bytes json::write gives for the whole object, put together bucket by bucket.
+    // The same bytes json::write gives for the whole object, put together bucket by bucket; a bucket that
+    // did not change since it was last encoded reuses that text.
     Slot& slot = slotOf(File::CacheItems);
-    std::string& out = slot.spare;
-    out.clear();
+    std::size_t total = 2;
+    for (BucketEntry& entry : slot.buckets) {
+        if (entry.text.empty())
+            json::writeTo(entry.text, *entry.value);
+        total += entry.name.size() + entry.text.size() + 4;
+    }
+    std::string out;
+    out.reserve(total);
     out += '{';
     for (const BucketEntry& entry : slot.buckets) {
         if (out.size() > 1)
             out += ',';
         json::writeTo(out, json::Value(boost::json::string_view(entry.name)));
         out += ':';
-        json::writeTo(out, *entry.value);
+        out += entry.text;
     }
     out += '}';
     writeAtomically(pathOf(File::CacheItems), out);
-    std::swap(slot.bytes, slot.spare);
+    stampWritten(File::CacheItems, out);
     slot.cached = true;
 }
 
-bool AppDatabase::sameBytes(QIODevice& in, const std::string& expected)
+void AppDatabase::stampWritten(File file, const std::string& bytes)
 {
-    if (in.size() != qint64(expected.size()))
-        return false;
-    constexpr qint64 chunk = 1 << 20;
-    m_compareBuffer.resize(std::size_t(chunk));
-    std::size_t offset = 0;
-    while (offset < expected.size()) {
-        const qint64 got = in.read(m_compareBuffer.data(), chunk);
-        if (got <= 0 || offset + std::size_t(got) > expected.size()
-            || std::memcmp(m_compareBuffer.data(), expected.data() + offset, std::size_t(got)) != 0)
-            return false;
-        offset += std::size_t(got);
-    }
-    return in.read(m_compareBuffer.data(), 1) == 0;
+    Slot& slot = slotOf(file);
+    slot.stamp = Stamp{};
+    const std::optional<FileTimes> times = fileTimes(pathOf(file));
+    // Unknown times leave the stamp empty, so the next step reads the file.
+    if (times && times->size == qint64(bytes.size()))
+        slot.stamp = Stamp{times->size, times->modified, hashOf(bytes), settled(times->modified)};
 }
 
 qint64 AppDatabase::writeFileBytes(QIODevice& device, const QByteArray& bytes)
@@ -478,9 +529,9 @@ QCoro::Task<> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows)
     }
     const std::string name = utf8(bucket);
     if (BucketEntry* entry = findBucket(buckets, name))
-        entry->value = std::make_shared<json::Value>(std::move(fresh));
+        *entry = {name, std::make_shared<json::Value>(std::move(fresh)), {}};
     else
-        buckets.push_back({name, std::make_shared<json::Value>(std::move(fresh))});
+        buckets.push_back({name, std::make_shared<json::Value>(std::move(fresh)), {}});
     saveBuckets();
     co_return;
 }
@@ -555,9 +606,9 @@ QCoro::Task<KeptRows> AppDatabase::replaceCacheBucket(QString bucket, json::Arra
             fresh.emplace(*key, row);
     }
     if (BucketEntry* target = findBucket(buckets, name))
-        target->value = std::make_shared<json::Value>(std::move(fresh));
+        *target = {name, std::make_shared<json::Value>(std::move(fresh)), {}};
     else
-        buckets.push_back({name, std::make_shared<json::Value>(std::move(fresh))});
+        buckets.push_back({name, std::make_shared<json::Value>(std::move(fresh)), {}});
     saveBuckets();
     co_return result;
 }
@@ -605,6 +656,7 @@ QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
             kept.emplace(kv.key(), shared ? json::Value(kv.value()) : std::move(kv.value()));
     }
     entry->value = std::make_shared<json::Value>(std::move(kept));
+    entry->text.clear();
     saveBuckets();
 }
 
@@ -628,7 +680,6 @@ QCoro::Task<> AppDatabase::setMeta(QString key, QString value)
 
 QCoro::Task<> AppDatabase::insertOutboxSale(QDateTime saleTime, QString saleId, json::Object sale)
 {
-    json::Value rows = take(File::OutboxSync);
     json::Object row;
     row["id"] = json::str(saleId);
     row["payload"] = std::move(sale);
@@ -637,9 +688,32 @@ QCoro::Task<> AppDatabase::insertOutboxSale(QDateTime saleTime, QString saleId, 
     row["synced_at"] = nullptr;
     row["attempt_count"] = 0;
     row["last_error"] = nullptr;
-    rows.get_array().push_back(std::move(row));
-    save(File::OutboxSync, std::move(rows));
-    co_return;
+
+    load(File::OutboxSync);
+    Slot& slot = slotOf(File::OutboxSync);
+    if (!slot.cached || !slot.encodedCurrent || slot.encoded.empty() || slot.encoded.back() != ']') {
+        json::Value rows = take(File::OutboxSync);
+        rows.get_array().push_back(std::move(row));
+        save(File::OutboxSync, std::move(rows));
+        co_return;
+    }
+    // Sales queue up one after another while the client is offline: the file as last written gets the new
+    // row appended instead of every row being encoded again.
+    std::string bytes;
+    bytes.reserve(slot.encoded.size() + 1024);
+    bytes.append(slot.encoded, 0, slot.encoded.size() - 1);
+    if (!slot.value.get_array().empty())
+        bytes += ',';
+    json::writeTo(bytes, row);
+    bytes += ']';
+    slot.cached = false;
+    slot.encodedCurrent = false;
+    writeAtomically(pathOf(File::OutboxSync), bytes);
+    stampWritten(File::OutboxSync, bytes);
+    slot.value.get_array().push_back(std::move(row));
+    slot.encoded = std::move(bytes);
+    slot.cached = true;
+    slot.encodedCurrent = true;
 }
 
 QCoro::Task<std::vector<OutboxSale>> AppDatabase::pendingOutboxSales(std::optional<OutboxScope> owner)

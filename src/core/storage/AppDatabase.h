@@ -18,12 +18,14 @@
 // the order they were started. An operation that ever needs to await between its read and its write must
 // first get a per-file queue.
 //
-// The decoded content of each file is kept in memory together with the exact bytes it was decoded from or
-// written as. Each operation still reads the file and uses the kept copy only when the bytes on disk are
-// identical, so the disk stays the whole truth (another instance, or a hand edit, is seen at once) while a
-// large bucket is not decoded again on every step. A failed write drops the kept copy, so the next step
-// reads the disk again. Buckets are kept one by one and shared with the readers (CacheRows); a change to a
-// bucket that a reader still holds works on a copy.
+// The decoded content of each file is kept in memory with the size and modification time the file had when
+// it was read or written. A step trusts the kept copy while both are unchanged, so a large bucket is neither
+// read nor decoded again; another instance or a hand edit changes them and the file is read anew. A time
+// that is too recent to tell two writes apart (file systems keep coarse clocks) is not trusted on its own:
+// the file is read and compared with a hash of what was kept. A failed write drops the kept copy, so the
+// next step reads the disk again. Buckets are kept one by one with their encoded text, so a change encodes
+// only the buckets it touched; they are shared with the readers (CacheRows), and a change to a bucket that
+// a reader still holds works on a copy.
 
 #include "core/json/Json.h"
 #include "core/storage/CacheRows.h"
@@ -39,6 +41,7 @@
 #include <QStringList>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -178,14 +181,24 @@ private:
     struct BucketEntry {
         std::string name;
         std::shared_ptr<json::Value> value; // shared with the CacheRows of readers
+        std::string text;                   // `value` encoded; empty until the next write needs it
+    };
+
+    // What the file was when the kept state was taken from it or written to it.
+    struct Stamp {
+        qint64 size = -1;
+        std::filesystem::file_time_type modified{};
+        std::size_t hash = 0; // of the file's bytes
+        bool settled = false; // `modified` lies far enough in the past that a later write changes it
     };
 
     struct Slot {
-        std::string bytes;      // the file exactly as last read or written
-        std::string spare;      // the buffer the next write is encoded into (it keeps its capacity)
-        bool cached = false;    // the decoded state below matches `bytes`
+        bool cached = false;    // the decoded state below matches the file described by `stamp`
+        Stamp stamp;
         json::Value value;      // sync_meta.json and the outboxes, after the store's reading rules
         std::vector<BucketEntry> buckets; // cache_items.json, in file order
+        std::string encoded;    // the outboxes' last write, kept so a queued sale only appends its row
+        bool encodedCurrent = false; // `encoded` is the file as `value` stands
     };
 
     const QString& ensureDirectory();
@@ -214,8 +227,8 @@ private:
     void saveBuckets();
 
     void writeAtomically(const QString& path, const std::string& bytes);
-    // True when the open file holds exactly `expected`; reads it piecewise into a reused buffer.
-    bool sameBytes(QIODevice& in, const std::string& expected);
+    // Keeps what the file now is, after this store wrote `bytes` into it.
+    void stampWritten(File file, const std::string& bytes);
 
     // Sets the rows with these ids aside as rejected with `error` (the sales outbox or the changes outbox).
     void reject(File file, const QStringList& ids, const QString& error);
@@ -231,7 +244,6 @@ private:
     bool m_directoryReady = false;
     Clock m_clock;
     std::array<Slot, 4> m_slots;
-    std::vector<char> m_compareBuffer;
 };
 
 template <typename Model>

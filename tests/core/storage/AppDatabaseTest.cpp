@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 
 using namespace storagetest;
@@ -171,6 +173,48 @@ TEST_F(AppDatabaseFiles, ChangesMadeOutsideThisStoreAreSeen)
     writeFile("cache_items.json", edited);
     EXPECT_EQ(json::write(*run(db->readCacheItem(QStringLiteral("taxes"), QStringLiteral("3")))),
               R"({"id":3,"rate":8})");
+}
+
+TEST_F(AppDatabaseFiles, FileReplacedBehindTheStoresBackIsReadAnew)
+{
+    namespace fs = std::filesystem;
+    const fs::path file(path("cache_items.json").toStdU16String());
+    const auto setModified = [&](fs::file_time_type::duration age) {
+        fs::last_write_time(file, fs::file_time_type::clock::now() - age);
+    };
+    run(db->replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5}])")));
+    setModified(std::chrono::hours(2)); // long settled: its size and time alone vouch for it
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("taxes")))), R"([{"id":1,"rate":5}])");
+
+    // Same size, new content, a newer time: read anew.
+    QByteArray edited = fileBytes("cache_items.json");
+    edited.replace("\"rate\":5", "\"rate\":6");
+    writeFile("cache_items.json", edited);
+    setModified(std::chrono::hours(1));
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("taxes")))), R"([{"id":1,"rate":6}])");
+
+    // A recent time may not tell two writes apart: the content decides, even with the time put back.
+    const fs::file_time_type stamped = fs::file_time_type::clock::now();
+    fs::last_write_time(file, stamped);
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("taxes")))), R"([{"id":1,"rate":6}])");
+    edited.replace("\"rate\":6", "\"rate\":7");
+    writeFile("cache_items.json", edited);
+    fs::last_write_time(file, stamped);
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("taxes")))), R"([{"id":1,"rate":7}])");
+
+    // Queued sales are appended to the file as last written; the file stays exactly what one write gives.
+    run(db->insertOutboxSale(now, QStringLiteral("s1"), obj(R"({"total":1})")));
+    run(db->insertOutboxSale(now, QStringLiteral("s2"), obj(R"({"total":2})")));
+    const QByteArray row = R"("created_at":"2025-03-01T14:05:09.123","is_synced":0,"synced_at":null,)"
+                           R"("attempt_count":0,"last_error":null})";
+    EXPECT_EQ(fileBytes("outbox_sync.json"),
+              R"([{"id":"s1","payload":{"total":1},)" + row + R"(,{"id":"s2","payload":{"total":2},)" + row + "]");
+    // A sale queued by another instance in between is kept.
+    auto other = makeStore();
+    run(other->insertOutboxSale(now, QStringLiteral("s3"), obj(R"({"total":3})")));
+    run(db->insertOutboxSale(now, QStringLiteral("s4"), obj(R"({"total":4})")));
+    EXPECT_EQ(run(db->unsyncedOutboxCount()), 4);
+    EXPECT_EQ(run(other->unsyncedOutboxCount()), 4);
 }
 
 TEST_F(AppDatabaseBuckets, ReplaceKeysRowsByTheTextOfTheirId)
