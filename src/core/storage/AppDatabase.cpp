@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -190,7 +192,36 @@ std::optional<FileTimes> fileTimes(const QString& path)
     return FileTimes{qint64(size), modified};
 }
 
-std::size_t hashOf(const std::string& bytes) { return std::hash<std::string_view>()(bytes); }
+// Tells a file that changed from the one this store kept; nobody chooses these bytes to collide, so speed
+// matters more than strength: four independent lanes of eight bytes each keep the multiplier busy.
+std::size_t hashOf(const std::string& bytes)
+{
+    constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ULL;
+    constexpr std::uint64_t k2 = 0xC2B2AE3D27D4EB4FULL;
+    const auto mix = [](std::uint64_t h, std::uint64_t w) { return std::rotl((h ^ w) * k1, 29) * k2; };
+    std::uint64_t lanes[4] = {k1, k2, k1 ^ k2, ~k1};
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    while (n >= 32) {
+        for (std::uint64_t& lane : lanes) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            lane = mix(lane, w);
+            p += 8;
+        }
+        n -= 32;
+    }
+    std::uint64_t h = mix(lanes[0] ^ std::rotl(lanes[1], 17), lanes[2] ^ std::rotl(lanes[3], 41));
+    while (n > 0) {
+        std::uint64_t w = 0;
+        const std::size_t take = std::min<std::size_t>(n, 8);
+        std::memcpy(&w, p, take);
+        h = mix(h, w);
+        p += take;
+        n -= take;
+    }
+    return std::size_t(mix(h, bytes.size()));
+}
 
 // Two writes within one tick of the file system's clock can leave the same time behind, so a time is
 // trusted only once it is older than the coarsest tick in use. A time with a fraction of a second comes
