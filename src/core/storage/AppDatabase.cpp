@@ -418,7 +418,7 @@ std::vector<AppDatabase::BucketEntry>& AppDatabase::loadBuckets()
     if (std::optional<json::Value> fresh = refresh(File::CacheItems)) {
         slot.buckets.clear();
         for (auto& kv : fresh->get_object())
-            slot.buckets.push_back({std::string(kv.key()), std::make_shared<json::Value>(std::move(kv.value())), {}});
+            slot.buckets.push_back({std::string(kv.key()), std::make_shared<json::Value>(std::move(kv.value())), {}, {}});
         slot.cached = true;
     }
     return slot.buckets;
@@ -441,17 +441,68 @@ std::vector<AppDatabase::BucketEntry>& AppDatabase::beginBucketChange()
     return buckets;
 }
 
-json::Value& AppDatabase::writableBucket(std::vector<BucketEntry>& buckets, const std::string& name)
+AppDatabase::BucketEntry& AppDatabase::writableBucket(std::vector<BucketEntry>& buckets, const std::string& name)
 {
     BucketEntry* entry = findBucket(buckets, name);
     if (!entry) {
-        buckets.push_back({name, std::make_shared<json::Value>(), {}});
-        return *buckets.back().value;
+        buckets.push_back({name, std::make_shared<json::Value>(), {}, {}});
+        return buckets.back();
     }
     if (entry->value.use_count() > 1)
         entry->value = std::make_shared<json::Value>(*entry->value);
-    entry->text.clear();
-    return *entry->value;
+    return *entry;
+}
+
+void AppDatabase::encodeBucket(BucketEntry& entry)
+{
+    entry.clearText();
+    const json::Object* rows = entry.value->if_object();
+    if (!rows) {
+        json::writeTo(entry.text, *entry.value);
+        return;
+    }
+    // The bytes json::write gives for the object, row by row.
+    entry.rowStarts.reserve(rows->size());
+    entry.text += '{';
+    for (const auto& kv : *rows) {
+        if (entry.text.size() > 1)
+            entry.text += ',';
+        json::writeTo(entry.text, json::Value(kv.key()));
+        entry.text += ':';
+        entry.rowStarts.push_back(entry.text.size());
+        json::writeTo(entry.text, kv.value());
+    }
+    entry.text += '}';
+}
+
+void AppDatabase::spliceRow(BucketEntry& entry, std::size_t index)
+{
+    const json::Object& rows = entry.value->get_object();
+    const auto& kv = rows.begin()[index];
+    std::string row;
+    if (index == entry.rowStarts.size()) { // a new row, last in the bucket
+        if (index > 0)
+            row += ',';
+        json::writeTo(row, json::Value(kv.key()));
+        row += ':';
+        const std::size_t at = entry.text.size() - 1; // before the closing brace
+        entry.rowStarts.push_back(at + row.size());
+        json::writeTo(row, kv.value());
+        entry.text.insert(at, row);
+        return;
+    }
+    json::writeTo(row, kv.value());
+    const std::size_t start = entry.rowStarts[index];
+    // A row's text ends where the next row's key begins (after its comma), or at the closing brace.
+    const std::size_t end = index + 1 < entry.rowStarts.size()
+        ? entry.rowStarts[index + 1] - 2 - json::write(json::Value(rows.begin()[index + 1].key())).size()
+        : entry.text.size() - 1;
+    entry.text.replace(start, end - start, row);
+    const std::ptrdiff_t shift = std::ptrdiff_t(row.size()) - std::ptrdiff_t(end - start);
+    if (shift != 0) {
+        for (std::size_t i = index + 1; i < entry.rowStarts.size(); ++i)
+            entry.rowStarts[i] = std::size_t(std::ptrdiff_t(entry.rowStarts[i]) + shift);
+    }
 }
 
 void AppDatabase::saveBuckets()
@@ -462,7 +513,7 @@ void AppDatabase::saveBuckets()
     std::size_t total = 2;
     for (BucketEntry& entry : slot.buckets) {
         if (entry.text.empty())
-            json::writeTo(entry.text, *entry.value);
+            encodeBucket(entry);
         total += entry.name.size() + entry.text.size() + 4;
     }
     std::string out;
@@ -560,9 +611,9 @@ QCoro::Task<> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows)
     }
     const std::string name = utf8(bucket);
     if (BucketEntry* entry = findBucket(buckets, name))
-        *entry = {name, std::make_shared<json::Value>(std::move(fresh)), {}};
+        *entry = {name, std::make_shared<json::Value>(std::move(fresh)), {}, {}};
     else
-        buckets.push_back({name, std::make_shared<json::Value>(std::move(fresh)), {}});
+        buckets.push_back({name, std::make_shared<json::Value>(std::move(fresh)), {}, {}});
     saveBuckets();
     co_return;
 }
@@ -637,9 +688,9 @@ QCoro::Task<KeptRows> AppDatabase::replaceCacheBucket(QString bucket, json::Arra
             fresh.emplace(*key, row);
     }
     if (BucketEntry* target = findBucket(buckets, name))
-        *target = {name, std::make_shared<json::Value>(std::move(fresh)), {}};
+        *target = {name, std::make_shared<json::Value>(std::move(fresh)), {}, {}};
     else
-        buckets.push_back({name, std::make_shared<json::Value>(std::move(fresh)), {}});
+        buckets.push_back({name, std::make_shared<json::Value>(std::move(fresh)), {}, {}});
     saveBuckets();
     co_return result;
 }
@@ -649,16 +700,28 @@ QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
     ensureDirectory();
     if (rows.empty())
         co_return;
-    json::Value& stored = writableBucket(beginBucketChange(), utf8(bucket));
-    if (!stored.is_object())
+    BucketEntry& entry = writableBucket(beginBucketChange(), utf8(bucket));
+    json::Value& stored = *entry.value;
+    if (!stored.is_object()) {
         stored = json::Object();
+        entry.clearText();
+    }
     json::Object& target = stored.get_object();
+    // A few rows (an edit made offline) are spliced into the bucket's kept text, which costs a copy of the
+    // text per row; beyond that, encoding the bucket once is cheaper.
+    constexpr std::size_t kSpliceLimit = 8;
+    const bool splice = !entry.text.empty() && entry.rowStarts.size() == target.size() && rows.size() <= kSpliceLimit;
+    if (!splice)
+        entry.clearText();
     for (json::Value& row : rows) {
         json::Object* object = row.if_object();
         if (!object)
             continue;
-        if (std::optional<std::string> key = rowKey(*object))
+        if (std::optional<std::string> key = rowKey(*object)) {
             target.insert_or_assign(*key, std::move(*object));
+            if (splice)
+                spliceRow(entry, std::size_t(target.find(*key) - target.begin()));
+        }
     }
     saveBuckets();
 }
@@ -687,7 +750,7 @@ QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
             kept.emplace(kv.key(), shared ? json::Value(kv.value()) : std::move(kv.value()));
     }
     entry->value = std::make_shared<json::Value>(std::move(kept));
-    entry->text.clear();
+    entry->clearText();
     saveBuckets();
 }
 

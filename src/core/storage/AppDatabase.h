@@ -182,6 +182,14 @@ private:
         std::string name;
         std::shared_ptr<json::Value> value; // shared with the CacheRows of readers
         std::string text;                   // `value` encoded; empty until the next write needs it
+        // For a bucket that is an object: where each row's encoded value starts in `text`, in row order, so
+        // an upsert splices the rows it changed into the text instead of encoding the bucket again.
+        std::vector<std::size_t> rowStarts;
+        void clearText()
+        {
+            text.clear();
+            rowStarts.clear();
+        }
     };
 
     // What the file was when the kept state was taken from it or written to it.
@@ -223,7 +231,11 @@ private:
     // Like take(): the kept buckets become stale until saveBuckets() has written them.
     std::vector<BucketEntry>& beginBucketChange();
     // The bucket to change in place, copied first when a reader still holds it.
-    static json::Value& writableBucket(std::vector<BucketEntry>& buckets, const std::string& name);
+    static BucketEntry& writableBucket(std::vector<BucketEntry>& buckets, const std::string& name);
+    // Encodes the bucket into its text, noting where each row starts.
+    static void encodeBucket(BucketEntry& entry);
+    // Puts one row, already stored in the bucket's object at `index`, into the bucket's text.
+    static void spliceRow(BucketEntry& entry, std::size_t index);
     void saveBuckets();
 
     void writeAtomically(const QString& path, const std::string& bytes);

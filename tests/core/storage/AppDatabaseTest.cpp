@@ -248,6 +248,41 @@ TEST_F(AppDatabaseBuckets, UpsertReplacesInPlaceAndAppendsNewRows)
     EXPECT_EQ(fileBytes("cache_items.json"), QByteArray(R"({"units":{"kg":{"id":"kg"}}})"));
 }
 
+TEST_F(AppDatabaseBuckets, SmallUpsertsLeaveTheFileAsOneWholeWriteWouldBe)
+{
+    // Rows that grow, shrink, come first, last or new, with keys that need escaping, beside another bucket:
+    // after every step the file is exactly the encoding of what the buckets hold.
+    json::Object expected;
+    expected["products"] = json::Object();
+    const auto upsert = [&](const char* bucket, const char* rows) {
+        run(db->upsertCacheItems(QString::fromLatin1(bucket), arr(rows)));
+        json::Value& target = expected[bucket];
+        if (!target.is_object())
+            target = json::Object();
+        for (const json::Value& row : arr(rows))
+            target.get_object().insert_or_assign(json::textOf(row.at("id"))->toStdString(), row);
+        ASSERT_EQ(fileBytes("cache_items.json").toStdString(), json::write(expected)) << bucket << " " << rows;
+    };
+    run(db->replaceCacheBucket(QStringLiteral("products"), arr(R"([{"id":1,"n":"a"},{"id":2,"n":"b"},{"id":3,"n":"c"}])")));
+    for (int id : {1, 2, 3})
+        expected["products"].get_object()[std::to_string(id)] = json::Object{{"id", id}, {"n", std::string(1, char('a' + id - 1))}};
+    ASSERT_EQ(fileBytes("cache_items.json").toStdString(), json::write(expected));
+    upsert("taxes", R"([{"id":"t\"1","rate":5}])");
+    upsert("products", R"([{"id":2,"n":"a much longer name than before"}])");
+    upsert("products", R"([{"id":1,"n":""}])");
+    upsert("products", R"([{"id":3,"n":"c2","tags":["x"]},{"id":"x\\y","n":"new"}])");
+    const CacheRows held = run(db->readCacheBucket(QStringLiteral("products"))); // the change works on a copy
+    upsert("products", R"([{"id":"x\\y","n":"newer"},{"id":2,"n":"b"},{"id":4,"n":"d"}])");
+    upsert("taxes", R"([{"id":"t\"1","rate":6},{"id":"t2","rate":7}])");
+    EXPECT_EQ(held.size(), 4u);
+
+    // What another store reads is the same, and its own upserts continue from the file.
+    auto other = makeStore();
+    EXPECT_EQ(rowsText(run(other->readCacheBucket(QStringLiteral("products")))),
+              rowsText(run(db->readCacheBucket(QStringLiteral("products")))));
+    upsert("products", R"([{"id":4,"n":"d2"}])");
+}
+
 TEST_F(AppDatabaseBuckets, StepsWithNothingToDoWriteNothing)
 {
     // Spaces that any rewrite would drop show whether the file was written.
