@@ -193,34 +193,67 @@ std::optional<FileTimes> fileTimes(const QString& path)
 }
 
 // Tells a file that changed from the one this store kept; nobody chooses these bytes to collide, so speed
-// matters more than strength: four independent lanes of eight bytes each keep the multiplier busy.
-std::size_t hashOf(const std::string& bytes)
-{
-    constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ULL;
-    constexpr std::uint64_t k2 = 0xC2B2AE3D27D4EB4FULL;
-    const auto mix = [](std::uint64_t h, std::uint64_t w) { return std::rotl((h ^ w) * k1, 29) * k2; };
-    std::uint64_t lanes[4] = {k1, k2, k1 ^ k2, ~k1};
-    const char* p = bytes.data();
-    std::size_t n = bytes.size();
-    while (n >= 32) {
-        for (std::uint64_t& lane : lanes) {
+// matters more than strength: four independent lanes of eight bytes each keep the multiplier busy. Fed in
+// pieces of any size, it gives what it gives for the whole.
+class ContentHash {
+public:
+    void add(const char* p, std::size_t n)
+    {
+        m_size += n;
+        if (m_carried > 0) {
+            const std::size_t take = std::min(n, sizeof m_carry - m_carried);
+            std::memcpy(m_carry + m_carried, p, take);
+            m_carried += take;
+            p += take;
+            n -= take;
+            if (m_carried < sizeof m_carry)
+                return;
+            block(m_carry);
+            m_carried = 0;
+        }
+        for (; n >= sizeof m_carry; p += sizeof m_carry, n -= sizeof m_carry)
+            block(p);
+        std::memcpy(m_carry, p, n);
+        m_carried = n;
+    }
+
+    std::size_t finish() const
+    {
+        std::uint64_t h = mix(m_lanes[0] ^ std::rotl(m_lanes[1], 17), m_lanes[2] ^ std::rotl(m_lanes[3], 41));
+        for (std::size_t at = 0; at < m_carried; at += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, m_carry + at, std::min<std::size_t>(m_carried - at, 8));
+            h = mix(h, w);
+        }
+        return std::size_t(mix(h, m_size));
+    }
+
+private:
+    static constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ULL;
+    static constexpr std::uint64_t k2 = 0xC2B2AE3D27D4EB4FULL;
+    static std::uint64_t mix(std::uint64_t h, std::uint64_t w) { return std::rotl((h ^ w) * k1, 29) * k2; }
+
+    void block(const char* p)
+    {
+        for (std::uint64_t& lane : m_lanes) {
             std::uint64_t w;
             std::memcpy(&w, p, 8);
             lane = mix(lane, w);
             p += 8;
         }
-        n -= 32;
     }
-    std::uint64_t h = mix(lanes[0] ^ std::rotl(lanes[1], 17), lanes[2] ^ std::rotl(lanes[3], 41));
-    while (n > 0) {
-        std::uint64_t w = 0;
-        const std::size_t take = std::min<std::size_t>(n, 8);
-        std::memcpy(&w, p, take);
-        h = mix(h, w);
-        p += take;
-        n -= take;
-    }
-    return std::size_t(mix(h, bytes.size()));
+
+    std::uint64_t m_lanes[4] = {k1, k2, k1 ^ k2, ~k1};
+    char m_carry[32] = {};
+    std::size_t m_carried = 0;
+    std::uint64_t m_size = 0;
+};
+
+std::size_t hashOf(const std::string& bytes)
+{
+    ContentHash hash;
+    hash.add(bytes.data(), bytes.size());
+    return hash.finish();
 }
 
 // Two writes within one tick of the file system's clock can leave the same time behind, so a time is
@@ -319,6 +352,24 @@ std::optional<json::Value> AppDatabase::refresh(File file)
 
     if (!in.open(QIODevice::ReadOnly))
         throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    if (sameMetadata) {
+        // Most likely still the file this store wrote a moment ago: hashed piece by piece, it costs no copy
+        // of a large file in memory.
+        constexpr qint64 piece = 1 << 20;
+        m_readBuffer.resize(std::size_t(piece));
+        ContentHash content;
+        qint64 got = 0;
+        while ((got = in.read(m_readBuffer.data(), piece)) > 0)
+            content.add(m_readBuffer.data(), std::size_t(got));
+        if (got < 0)
+            throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+        if (content.finish() == slot.stamp.hash && in.pos() == slot.stamp.size) {
+            slot.stamp.settled = settled(times->modified);
+            return std::nullopt;
+        }
+        if (!in.seek(0))
+            throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    }
     std::string bytes;
     bytes.resize(std::size_t(std::max<qint64>(in.size(), 0)));
     const qint64 got = in.read(bytes.data(), qint64(bytes.size()));
@@ -331,10 +382,6 @@ std::optional<json::Value> AppDatabase::refresh(File file)
     bytes.append(rest.constData(), std::size_t(rest.size()));
 
     const std::size_t hash = hashOf(bytes);
-    if (sameMetadata && hash == slot.stamp.hash && qint64(bytes.size()) == slot.stamp.size) {
-        slot.stamp.settled = settled(times->modified);
-        return std::nullopt;
-    }
     slot.cached = false;
     slot.encodedCurrent = false;
     slot.stamp = Stamp{};

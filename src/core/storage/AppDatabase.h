@@ -256,6 +256,7 @@ private:
     bool m_directoryReady = false;
     Clock m_clock;
     std::array<Slot, 4> m_slots;
+    std::vector<char> m_readBuffer; // reused while a file is hashed piece by piece
 };
 
 template <typename Model>
