@@ -584,9 +584,11 @@ void AppDatabase::stampWritten(File file, const std::string& bytes)
     Slot& slot = slotOf(file);
     slot.stamp = Stamp{};
     const std::optional<FileTimes> times = fileTimes(pathOf(file));
-    // Unknown times leave the stamp empty, so the next step reads the file.
+    // Unknown times leave the stamp empty, so the next step reads the file. Another instance may have
+    // written between our rename and this look at the file, so the times are not trusted until a later
+    // step has seen the content behind them hash to what was written.
     if (times && times->size == qint64(bytes.size()))
-        slot.stamp = Stamp{times->size, times->modified, hashOf(bytes), settled(times->modified)};
+        slot.stamp = Stamp{times->size, times->modified, hashOf(bytes), false};
 }
 
 qint64 AppDatabase::writeFileBytes(QIODevice& device, const QByteArray& bytes)

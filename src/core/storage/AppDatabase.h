@@ -21,8 +21,8 @@
 // The decoded content of each file is kept in memory with the size and modification time the file had when
 // it was read or written. A step trusts the kept copy while both are unchanged, so a large bucket is neither
 // read nor decoded again; another instance or a hand edit changes them and the file is read anew. A time
-// that is too recent to tell two writes apart (file systems keep coarse clocks) is not trusted on its own:
-// the file is read and compared with a hash of what was kept. A failed write drops the kept copy, so the
+// that is too recent to tell two writes apart (file systems keep coarse clocks), and the time of a file this
+// store has just written, are not trusted on their own: the file is hashed and compared with what was kept. A failed write drops the kept copy, so the
 // next step reads the disk again. Buckets are kept one by one with their encoded text, so a change encodes
 // only the buckets it touched; they are shared with the readers (CacheRows), and a change to a bucket that
 // a reader still holds works on a copy.
