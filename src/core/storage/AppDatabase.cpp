@@ -648,7 +648,7 @@ QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString buck
 
 QCoro::Task<> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows)
 {
-    std::vector<BucketEntry>& buckets = beginBucketChange();
+    beginBucketChange();
     json::Object fresh;
     fresh.reserve(rows.size());
     for (json::Value& row : rows) {
@@ -658,13 +658,27 @@ QCoro::Task<> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows)
         if (std::optional<std::string> key = rowKey(*object))
             fresh.insert_or_assign(*key, std::move(*object));
     }
-    const std::string name = utf8(bucket);
-    if (BucketEntry* entry = findBucket(buckets, name))
-        *entry = {name, std::make_shared<json::Value>(std::move(fresh)), {}, {}};
-    else
-        buckets.push_back({name, std::make_shared<json::Value>(std::move(fresh)), {}, {}});
-    saveBuckets();
+    putBucket(utf8(bucket), std::move(fresh));
     co_return;
+}
+
+void AppDatabase::putBucket(const std::string& name, json::Object rows)
+{
+    std::vector<BucketEntry>& buckets = slotOf(File::CacheItems).buckets;
+    BucketEntry fresh{name, std::make_shared<json::Value>(std::move(rows)), {}, {}};
+    encodeBucket(fresh);
+    BucketEntry* entry = findBucket(buckets, name);
+    // A sync run replaces buckets the repositories have just filled from the same answers: the same text
+    // needs no write. (The kept state is still the file's, read at the start of this step.)
+    if (entry && !entry->text.empty() && entry->text == fresh.text) {
+        slotOf(File::CacheItems).cached = true;
+        return;
+    }
+    if (entry)
+        *entry = std::move(fresh);
+    else
+        buckets.push_back(std::move(fresh));
+    saveBuckets();
 }
 
 AppDatabase::Waiting AppDatabase::waitingChanges(const WaitingChanges& waiting)
@@ -736,11 +750,7 @@ QCoro::Task<KeptRows> AppDatabase::replaceCacheBucket(QString bucket, json::Arra
         if (key && !fresh.contains(*key))
             fresh.emplace(*key, row);
     }
-    if (BucketEntry* target = findBucket(buckets, name))
-        *target = {name, std::make_shared<json::Value>(std::move(fresh)), {}, {}};
-    else
-        buckets.push_back({name, std::make_shared<json::Value>(std::move(fresh)), {}, {}});
-    saveBuckets();
+    putBucket(name, std::move(fresh));
     co_return result;
 }
 

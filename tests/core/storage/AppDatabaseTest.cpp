@@ -148,6 +148,23 @@ TEST_F(AppDatabaseFiles, FailedWriteLeavesTheOldFileWholeAndReachesTheCaller)
     EXPECT_EQ(run(store.readCacheBucket(QStringLiteral("products"))).size(), 3u);
 }
 
+TEST_F(AppDatabaseFiles, ReplacingABucketWithWhatItHoldsWritesNothing)
+{
+    FailingDatabase store(dir);
+    const char* rows = R"([{"id":1,"name":"Tea"},{"id":2,"name":"Milk"}])";
+    run(store.replaceCacheBucket(QStringLiteral("products"), arr(rows)));
+    run(store.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5}])")));
+    store.failAfter = 0; // any write now fails
+    run(store.replaceCacheBucket(QStringLiteral("products"), arr(rows)));
+    run(store.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5}])"), {QStringLiteral("tax"), {}}));
+    EXPECT_THROW(run(store.replaceCacheBucket(QStringLiteral("products"), arr(R"([{"id":2,"name":"Milk"},{"id":1,"name":"Tea"}])"))),
+                 StorageException); // the order of rows is part of the bucket
+
+    // Another instance changed the bucket: putting these rows back is a write again.
+    writeFile("cache_items.json", R"({"products":{"1":{"id":1,"name":"Tea"}}})");
+    EXPECT_THROW(run(store.replaceCacheBucket(QStringLiteral("products"), arr(rows))), StorageException);
+}
+
 TEST_F(AppDatabaseFiles, LeftOverTemporaryFilesDoNotDisturbReadsOrWrites)
 {
     run(db->setMeta(QStringLiteral("cursor"), QStringLiteral("a")));
