@@ -56,16 +56,9 @@ QString ApiEndpoints::userResendInvite(const QString& id) { return QStringLitera
 QString ApiEndpoints::userToggleStatus(const QString& id) { return QStringLiteral("/users/") + segment(id) + QStringLiteral("/toggle-status"); }
 QString ApiEndpoints::deviceRevoke(const QString& id) { return QStringLiteral("/devices/") + segment(id) + QStringLiteral("/revoke"); }
 
-QString ApiEndpoints::checkedId(const QString& id)
-{
-    if (id.isEmpty() || id == u"." || id == u"..")
-        throw ApiException(QStringLiteral("This record has no usable id: \"%1\".").arg(id));
-    return id;
-}
-
-QString ApiEndpoints::repairIntakeSheet(const QString& id) { return QStringLiteral("/api/tenant/repair/tickets/") + segment(checkedId(id)) + QStringLiteral("/intake-sheet"); }
-QString ApiEndpoints::documentDispatchOptions(const QString& type, const QString& id) { return QStringLiteral("/api/v1/documents/") + segment(checkedId(type)) + u'/' + segment(checkedId(id)) + QStringLiteral("/dispatch-options"); }
-QString ApiEndpoints::documentPreviewModal(const QString& type, const QString& id) { return QStringLiteral("/api/v1/tenant/documents/") + segment(checkedId(type)) + u'/' + segment(checkedId(id)) + QStringLiteral("/preview-modal"); }
+QString ApiEndpoints::repairIntakeSheet(const QString& id) { return QStringLiteral("/api/tenant/repair/tickets/") + segment(id) + QStringLiteral("/intake-sheet"); }
+QString ApiEndpoints::documentDispatchOptions(const QString& type, const QString& id) { return QStringLiteral("/api/v1/documents/") + segment(type) + u'/' + segment(id) + QStringLiteral("/dispatch-options"); }
+QString ApiEndpoints::documentPreviewModal(const QString& type, const QString& id) { return QStringLiteral("/api/v1/tenant/documents/") + segment(type) + u'/' + segment(id) + QStringLiteral("/preview-modal"); }
 QString ApiEndpoints::chatConversationMessages(qint64 conversationId) { return QStringLiteral("/chat/conversations/") + segment(conversationId) + QStringLiteral("/messages"); }
 QString ApiEndpoints::chatMessageReactions(const QString& messageId) { return QStringLiteral("/chat/messages/") + segment(messageId) + QStringLiteral("/reactions"); }
 QString ApiEndpoints::chatPromotionDismiss(qint64 promotionId) { return QStringLiteral("/chat/promotions/") + segment(promotionId) + QStringLiteral("/dismiss"); }

@@ -60,9 +60,6 @@ public:
     static QString userToggleStatus(const QString& id);
     static QString deviceRevoke(const QString& id);
 
-    // `id` unchanged, or an ApiException when it cannot name a record in a path: "", "." or ".." would
-    // leave an empty segment or one the network layer resolves away, retargeting the request.
-    static QString checkedId(const QString& id);
     // Document paths on the server root (not under the point-of-sale API root); `type` and `id` are checked
     // and encoded like ids.
     static QString repairIntakeSheet(const QString& id);

@@ -93,7 +93,8 @@ QString UnifiedDocumentDispatchData::pdfPath() const
 {
     if (pdfEndpoint && !pdfEndpoint->isEmpty())
         return *pdfEndpoint;
-    const QString id = ApiEndpoints::checkedId(documentId);
+    // The endpoints refuse an id that names no record.
+    const QString& id = documentId;
     const QString k = kind();
     if (k == u"quotation" || k == u"quote")
         return ApiEndpoints::quotationPdf(id);

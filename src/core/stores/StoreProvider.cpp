@@ -7,6 +7,7 @@
 #include "core/storage/AppPreferences.h"
 #include "core/utils/AsyncBound.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 
 #include <QPointer>
 
@@ -307,6 +308,17 @@ QCoro::Task<void> StoreProvider::switchTo(StoreBranch store)
     // A named action, moved in: GCC 12 destroys a temporary made inside a co_await expression twice.
     Action action = [this, store]() { return switchAction(store); };
     co_await transition(std::move(action));
+}
+
+QCoro::Task<std::optional<QString>> StoreProvider::trySwitchTo(StoreBranch store)
+{
+    std::optional<QString> failure;
+    try {
+        co_await switchTo(std::move(store));
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    }
+    co_return failure;
 }
 
 QCoro::Task<void> StoreProvider::switchAction(StoreBranch store)

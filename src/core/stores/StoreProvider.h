@@ -78,6 +78,8 @@ public:
     // The following fail to the caller: ApiException for the server's refusals, StateError, TimeoutError,
     // std::runtime_error for answers that cannot be read.
     QCoro::Task<void> switchTo(StoreBranch store);
+    // The same switch for a screen: none when it went through, else the failure's text to show.
+    QCoro::Task<std::optional<QString>> trySwitchTo(StoreBranch store);
     // Creates a store (an empty code is sent as none) and makes it current.
     QCoro::Task<void> create(QString code, QString name);
     QCoro::Task<void> update(StoreBranch store, QString name, QString code, QString phone, QString address,

@@ -20,7 +20,13 @@ void ProgressButton::setBusy(bool busy)
     if (busy_ == busy)
         return;
     busy_ = busy;
-    // The label goes while the ring shows, so the button keeps its size and reads as busy to assistive tools.
+    // The label goes while the ring shows; the width it had stays, so a row of buttons does not jump.
+    if (busy) {
+        idleMinimumWidth_ = minimumWidth();
+        setMinimumWidth(width());
+    } else {
+        setMinimumWidth(idleMinimumWidth_);
+    }
     setText(busy ? QString() : label_);
     setAccessibleDescription(busy ? QStringLiteral("Working") : QString());
     setEnabled(!busy && actionEnabled_);

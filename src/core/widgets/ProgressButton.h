@@ -22,6 +22,7 @@ private:
     bool busy_ = false;
     bool actionEnabled_ = true;
     int ringSize_;
+    int idleMinimumWidth_ = 0;
     int angle_ = 0;
     QTimer timer_;
 };

@@ -1,5 +1,7 @@
 #include "core/widgets/UnifiedDocumentDispatchSheet.h"
 
+#include "core/sdui/widgets/DynamicSchemaPage.h"
+
 #include "core/api/ApiClient.h"
 #include "core/api/ApiEndpoints.h"
 #include "core/documents/DispatchChannels.h"
@@ -10,7 +12,6 @@
 #include "core/utils/Detached.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppNavigator.h"
-#include "core/widgets/AppRouter.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
@@ -569,10 +570,9 @@ void openDocumentPreview(QWidget* context, const UnifiedDocumentDispatchData& da
             showSnackBar(context, e.message, DocumentDispatch::failureColor);
             return;
         }
-        // The server-driven page host opens routes under "/api/"; the title is the document's number.
-        QVariantMap arguments{{QStringLiteral("title"), data.documentNumber},
-                              {QStringLiteral("route"), route}};
-        AppRouter::push(context, route, arguments);
+        // The server draws this preview; until its page names a title, the document's number is the title.
+        if (AppNavigator* navigator = AppNavigator::of(context))
+            navigator->push(new DynamicSchemaPage({.route = route, .title = data.documentNumber, .apiClient = api}));
         return;
     }
     if (!api) {

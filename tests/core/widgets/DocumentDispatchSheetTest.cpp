@@ -269,7 +269,13 @@ TEST_F(DocumentDispatchSheetTest, ThermalPrintOnlyExplainsAndRepairTicketsOpenTh
     ASSERT_EQ(nav->depth(), 2);
     auto* page = nav->top()->findChild<PageTitleBar*>();
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->title(), QStringLiteral("/api/v1/tenant/documents/repair/9/preview-modal?format=a4&preview_document=1"));
+    // The number, read by the page host's title rule.
+    EXPECT_EQ(page->title(), QStringLiteral("RT 9"));
+    ASSERT_TRUE(eventually([&] {
+        return !server.requestsTo(QStringLiteral("/api/v1/tenant/documents/repair/9/preview-modal")).empty();
+    }));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/tenant/documents/repair/9/preview-modal")).back().rawQuery,
+              QByteArray("format=a4&preview_document=1"));
 }
 
 TEST_F(DocumentDispatchSheetTest, APreviewActionOfTheDocumentRunsInsteadOfThePreview)

@@ -1,7 +1,7 @@
 #include "CashRegisterFixture.h"
 
 #include "core/widgets/AdaptiveSheetHost.h"
-#include "core/widgets/BusyButton.h"
+#include "core/widgets/ProgressButton.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/cash_register/CashAmounts.h"
 #include "features/cash_register/screens/CashMovementSheet.h"
@@ -201,7 +201,7 @@ TEST_F(CashRegisterSheetsTest, RefusedSubmissionKeepsTheDialogOpen)
     type(sheet, "registerAmountField", QStringLiteral("40"));
     type(sheet, "registerReasonField", QStringLiteral("  to the bank  "));
     submit(sheet);
-    auto* button = static_cast<BusyButton*>(sheet->submitButton());
+    ProgressButton* button = sheet->submitButton();
     EXPECT_TRUE(button->isBusy());
     EXPECT_FALSE(button->isEnabled());
     submit(sheet); // ignored while busy

@@ -140,7 +140,8 @@ TEST_F(InventoryProviderOfflineTest, WritesAreQueuedThenSyncedOnce)
     EXPECT_FALSE(edit.contains("current_stock"));
     EXPECT_EQ(json::readString(edit, "barcode", QStringLiteral("absent")), QString());
     EXPECT_EQ(json::readString(edit, "sku", QStringLiteral("absent")), QString());
-    EXPECT_EQ(json::write(queued[2].payload),
+    // As sent: the owner marks the outbox keeps beside it stay on this machine.
+    EXPECT_EQ(json::write(OutboxScope::forServer(queued[2].payload)),
               R"({"product_id":")" + created->toStdString() + R"(","type":"subtract","quantity":15.0,"reason":"breakage",)"
               R"("external_id":")" + queued[2].externalId.toStdString() + R"("})");
 

@@ -9,6 +9,7 @@
 #include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/services/UrlLauncher.h"
 #include "core/storage/AppPreferences.h"
+#include "core/utils/ErrorText.h"
 #include "core/widgets/AppNavigator.h"
 
 #include <QDebug>
@@ -20,8 +21,6 @@ namespace {
 
 using Run = SduiActionDispatcher::Run;
 using Behaviour = SduiActionDispatcher::Behaviour;
-
-QString failureText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // ---- navigation -------------------------------------------------------------------------------------------
 
@@ -151,7 +150,7 @@ QCoro::Task<void> formSubmit(Run& run)
     } catch (const ApiException& e) {
         failure.api = e;
     } catch (const std::exception& e) {
-        failure.text = failureText(e);
+        failure.text = errorText(e);
     }
     if (!answer) {
         QPointer<QWidget> context = run.context;
@@ -191,7 +190,7 @@ QCoro::Task<void> formSubmit(Run& run)
                 nav->pop();
         }
     } catch (const std::exception& e) {
-        run.dispatcher.toast(QStringLiteral("Submission failed: ") + failureText(e), true);
+        run.dispatcher.toast(QStringLiteral("Submission failed: ") + errorText(e), true);
     }
 }
 
@@ -219,7 +218,7 @@ QCoro::Task<void> apiPost(Run& run)
     } catch (const ApiException& e) {
         failure.api = e;
     } catch (const std::exception& e) {
-        failure.text = failureText(e);
+        failure.text = errorText(e);
     }
     if (!answer) {
         SduiActionDispatcher* dispatcher = &run.dispatcher;
@@ -241,7 +240,7 @@ QCoro::Task<void> apiPost(Run& run)
         if (reloadAfter)
             run.dispatcher.reload();
     } catch (const std::exception& e) {
-        run.dispatcher.toast(QStringLiteral("Action failed: ") + failureText(e), true);
+        run.dispatcher.toast(QStringLiteral("Action failed: ") + errorText(e), true);
     }
 }
 

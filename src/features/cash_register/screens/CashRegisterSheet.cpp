@@ -1,7 +1,7 @@
 #include "features/cash_register/screens/CashRegisterSheet.h"
 
 #include "core/widgets/AdaptiveSheetHost.h"
-#include "core/widgets/BusyButton.h"
+#include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "features/cash_register/CashRegisterProvider.h"
 
@@ -47,9 +47,8 @@ CashRegisterSheet::CashRegisterSheet(CashRegisterProvider& provider, const QStri
             close();
     });
     buttons->addWidget(cancel);
-    submit_ = new BusyButton(submitText, this);
+    submit_ = new ProgressButton(submitText, this, 18);
     submit_->setObjectName(QStringLiteral("registerSheetSubmit"));
-    submit_->setCursor(Qt::PointingHandCursor);
     submit_->setDefault(true);
     connect(submit_, &QPushButton::clicked, this, [this] {
         if (provider_ && !provider_->isSubmitting())

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class BusyButton;
+class ProgressButton;
 class CashRegisterProvider;
 class QLabel;
 class QLineEdit;
@@ -21,7 +21,7 @@ public:
     static constexpr int maxWidth = 460;
 
     CashRegisterProvider* provider() const;
-    BusyButton* submitButton() const { return submit_; }
+    ProgressButton* submitButton() const { return submit_; }
 
 protected:
     CashRegisterSheet(CashRegisterProvider& provider, const QString& objectName, const QString& title,
@@ -49,5 +49,5 @@ private:
 
     QPointer<CashRegisterProvider> provider_;
     QVBoxLayout* column_ = nullptr;
-    BusyButton* submit_ = nullptr;
+    ProgressButton* submit_ = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "core/providers/AppProviders.h"
 #include "core/stores/StoreProvider.h"
 #include "core/utils/Detached.h"
-#include "core/utils/ErrorText.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
@@ -223,12 +222,7 @@ QCoro::Task<void> StoreManagementScreen::runSwitch(StoreBranch store)
     QPointer<StoreManagementScreen> self(this);
     switching_ = true;
     render();
-    std::optional<QString> failure;
-    try {
-        co_await stores_->switchTo(store);
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    }
+    const std::optional<QString> failure = co_await stores_->trySwitchTo(store);
     if (!self)
         co_return;
     switching_ = false;

@@ -4,7 +4,6 @@
 #include "core/providers/AppProviders.h"
 #include "core/stores/StoreProvider.h"
 #include "core/utils/Detached.h"
-#include "core/utils/ErrorText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/BottomSheet.h"
@@ -271,12 +270,7 @@ QCoro::Task<void> StoreSwitcherSheet::runSwitch(StoreBranch store)
     QPointer<StoreSwitcherSheet> self(this);
     switching_ = true;
     render();
-    std::optional<QString> failure;
-    try {
-        co_await stores_->switchTo(store);
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    }
+    const std::optional<QString> failure = co_await stores_->trySwitchTo(store);
     if (!self)
         co_return;
     switching_ = false;
