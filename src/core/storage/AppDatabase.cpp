@@ -1,5 +1,6 @@
 #include "core/storage/AppDatabase.h"
 
+#include "core/storage/CacheBatch.h"
 #include "core/storage/StorageException.h"
 #include "core/utils/IsoDateTime.h"
 
@@ -649,36 +650,91 @@ QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString buck
 QCoro::Task<> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows)
 {
     beginBucketChange();
-    json::Object fresh;
-    fresh.reserve(rows.size());
-    for (json::Value& row : rows) {
-        json::Object* object = row.if_object();
-        if (!object)
-            continue;
-        if (std::optional<std::string> key = rowKey(*object))
-            fresh.insert_or_assign(*key, std::move(*object));
-    }
-    putBucket(utf8(bucket), std::move(fresh));
+    finishBucketChange(stageReplace(utf8(bucket), std::move(rows), nullptr, nullptr));
     co_return;
 }
 
-void AppDatabase::putBucket(const std::string& name, json::Object rows)
+QCoro::Task<KeptRows> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows, WaitingChanges waiting)
+{
+    const Waiting changes = waitingChanges(waiting);
+    KeptRows kept;
+    beginBucketChange();
+    finishBucketChange(stageReplace(utf8(bucket), std::move(rows), &changes, &kept));
+    co_return kept;
+}
+
+QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
+{
+    ensureDirectory();
+    if (rows.empty())
+        co_return;
+    beginBucketChange();
+    finishBucketChange(stageUpsert(utf8(bucket), std::move(rows)));
+}
+
+QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
+{
+    ensureDirectory();
+    if (ids.isEmpty())
+        co_return;
+    beginBucketChange();
+    finishBucketChange(stageRemove(utf8(bucket), ids));
+}
+
+QCoro::Task<std::vector<KeptRows>> AppDatabase::applyCacheBatch(CacheBatch batch)
+{
+    ensureDirectory();
+    std::vector<KeptRows> kept(batch.m_steps.size());
+    if (batch.empty())
+        co_return kept;
+    beginBucketChange();
+    bool changed = false;
+    for (std::size_t i = 0; i < batch.m_steps.size(); ++i) {
+        CacheBatch::Step& step = batch.m_steps[i];
+        const std::string name = utf8(step.bucket);
+        switch (step.kind) {
+        case CacheBatch::Kind::Replace: {
+            std::optional<Waiting> changes;
+            if (step.waiting)
+                changes = waitingChanges(*step.waiting);
+            changed = stageReplace(name, std::move(step.rows), changes ? &*changes : nullptr, &kept[i]) || changed;
+            break;
+        }
+        case CacheBatch::Kind::Upsert:
+            changed = (!step.rows.empty() && stageUpsert(name, std::move(step.rows))) || changed;
+            break;
+        case CacheBatch::Kind::Remove:
+            changed = (!step.ids.isEmpty() && stageRemove(name, step.ids)) || changed;
+            break;
+        }
+    }
+    finishBucketChange(changed);
+    co_return kept;
+}
+
+void AppDatabase::finishBucketChange(bool changed)
+{
+    if (changed)
+        saveBuckets();
+    else
+        slotOf(File::CacheItems).cached = true; // the kept buckets are still the file's
+}
+
+bool AppDatabase::putBucket(const std::string& name, json::Object rows)
 {
     std::vector<BucketEntry>& buckets = slotOf(File::CacheItems).buckets;
     BucketEntry fresh{name, std::make_shared<json::Value>(std::move(rows)), {}, {}};
     encodeBucket(fresh);
     BucketEntry* entry = findBucket(buckets, name);
-    // A sync run replaces buckets the repositories have just filled from the same answers: the same text
-    // needs no write. (The kept state is still the file's, read at the start of this step.)
-    if (entry && !entry->text.empty() && entry->text == fresh.text) {
-        slotOf(File::CacheItems).cached = true;
-        return;
-    }
+    // A sync run replaces buckets with answers that often did not change since the last run: the same text
+    // needs no write. A bucket read from the disk has no kept text and is written.
+    if (entry && !entry->text.empty() && entry->text == fresh.text)
+        return false;
     if (entry)
         *entry = std::move(fresh);
     else
         buckets.push_back(std::move(fresh));
-    saveBuckets();
+    return true;
 }
 
 AppDatabase::Waiting AppDatabase::waitingChanges(const WaitingChanges& waiting)
@@ -706,25 +762,30 @@ AppDatabase::Waiting AppDatabase::waitingChanges(const WaitingChanges& waiting)
     return found;
 }
 
-QCoro::Task<KeptRows> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows, WaitingChanges waiting)
+bool AppDatabase::stageReplace(const std::string& name, json::Array rows, const Waiting* changes, KeptRows* kept)
 {
-    const Waiting changes = waitingChanges(waiting);
-    if (changes.kept.isEmpty() && changes.hidden.isEmpty()) {
-        co_await replaceCacheBucket(std::move(bucket), std::move(rows));
-        co_return KeptRows{};
+    if (!changes || (changes->kept.isEmpty() && changes->hidden.isEmpty())) {
+        json::Object fresh;
+        fresh.reserve(rows.size());
+        for (json::Value& row : rows) {
+            json::Object* object = row.if_object();
+            if (!object)
+                continue;
+            if (std::optional<std::string> key = rowKey(*object))
+                fresh.insert_or_assign(*key, std::move(*object));
+        }
+        return putBucket(name, std::move(fresh));
     }
 
     KeptRows result;
-    result.hidden = changes.hidden;
-    std::vector<BucketEntry>& buckets = beginBucketChange();
-    const std::string name = utf8(bucket);
-    const BucketEntry* entry = findBucket(buckets, name);
+    result.hidden = changes->hidden;
+    const BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, name);
     const json::Object* cached = entry ? entry->value->if_object() : nullptr;
     std::unordered_set<std::string> keptIds;
-    if (cached && !changes.kept.isEmpty()) {
+    if (cached && !changes->kept.isEmpty()) {
         for (const auto& kv : *cached) {
             const std::string key(kv.key());
-            if (kv.value().is_object() && changes.kept.contains(QString::fromStdString(key))) {
+            if (kv.value().is_object() && changes->kept.contains(QString::fromStdString(key))) {
                 keptIds.insert(key);
                 result.rows.push_back(kv.value());
             }
@@ -738,7 +799,7 @@ QCoro::Task<KeptRows> AppDatabase::replaceCacheBucket(QString bucket, json::Arra
         if (!object)
             continue;
         std::optional<std::string> key = rowKey(*object);
-        if (!key || changes.hidden.contains(QString::fromStdString(*key)))
+        if (!key || changes->hidden.contains(QString::fromStdString(*key)))
             continue;
         if (keptIds.count(*key))
             fresh.insert_or_assign(*key, *json::asObject(cached->if_contains(*key)));
@@ -750,16 +811,14 @@ QCoro::Task<KeptRows> AppDatabase::replaceCacheBucket(QString bucket, json::Arra
         if (key && !fresh.contains(*key))
             fresh.emplace(*key, row);
     }
-    putBucket(name, std::move(fresh));
-    co_return result;
+    if (kept)
+        *kept = std::move(result);
+    return putBucket(name, std::move(fresh));
 }
 
-QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
+bool AppDatabase::stageUpsert(const std::string& name, json::Array rows)
 {
-    ensureDirectory();
-    if (rows.empty())
-        co_return;
-    BucketEntry& entry = writableBucket(beginBucketChange(), utf8(bucket));
+    BucketEntry& entry = writableBucket(slotOf(File::CacheItems).buckets, name);
     json::Value& stored = *entry.value;
     if (!stored.is_object()) {
         stored = json::Object();
@@ -782,23 +841,20 @@ QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
                 spliceRow(entry, std::size_t(target.find(*key) - target.begin()));
         }
     }
-    saveBuckets();
+    return true;
 }
 
-QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
+bool AppDatabase::stageRemove(const std::string& name, const QStringList& ids)
 {
-    ensureDirectory();
-    if (ids.isEmpty())
-        co_return;
-    const std::string name = utf8(bucket);
-    const BucketEntry* existing = findBucket(loadBuckets(), name);
-    if (!existing || !existing->value->is_object())
-        co_return;
-
+    BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, name);
+    if (!entry || !entry->value->is_object())
+        return false;
     std::unordered_set<std::string> doomed;
     for (const QString& id : ids)
         doomed.insert(utf8(id));
-    BucketEntry* entry = findBucket(beginBucketChange(), name);
+    const json::Object& rows = entry->value->get_object();
+    if (std::none_of(rows.begin(), rows.end(), [&](const auto& kv) { return doomed.count(std::string(kv.key())) > 0; }))
+        return false;
     // Rows a reader still holds are copied; otherwise they move into the new bucket.
     const bool shared = entry->value.use_count() > 1;
     json::Object& stored = entry->value->get_object();
@@ -810,7 +866,7 @@ QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
     }
     entry->value = std::make_shared<json::Value>(std::move(kept));
     entry->clearText();
-    saveBuckets();
+    return true;
 }
 
 QCoro::Task<std::optional<QString>> AppDatabase::getMeta(QString key)

@@ -48,6 +48,7 @@
 #include <optional>
 #include <vector>
 
+class CacheBatch;
 class QIODevice;
 
 // The changes a bucket replace must not undo: those of `entity` ("customer", "product", ...) that still
@@ -119,8 +120,12 @@ public:
     QCoro::Task<KeptRows> replaceCacheBucket(QString bucket, json::Array rows, WaitingChanges waiting);
     // Inserts or replaces rows by id (a replaced row keeps its place, a new one goes last). Empty: no write.
     QCoro::Task<> upsertCacheItems(QString bucket, json::Array rows);
-    // Removes rows by id. No write for an empty list or a bucket that is absent or not an object.
+    // Removes rows by id. No write for an empty list, a bucket that is absent or not an object, or ids it
+    // does not hold.
     QCoro::Task<> deleteCacheItems(QString bucket, QStringList ids);
+    // The batch's steps in order, then one write of the file (none when no bucket changed). Gives what each
+    // replace kept, at the step's index (empty for the other steps).
+    QCoro::Task<std::vector<KeptRows>> applyCacheBatch(CacheBatch batch);
     QCoro::Task<std::optional<QString>> getMeta(QString key);
     QCoro::Task<> setMeta(QString key, QString value);
 
@@ -235,12 +240,20 @@ private:
     static BucketEntry& writableBucket(std::vector<BucketEntry>& buckets, const std::string& name);
     // Encodes the bucket into its text, noting where each row starts.
     static void encodeBucket(BucketEntry& entry);
-    // The bucket becomes these rows (cache_items.json is being changed) and the file is written, unless the
-    // bucket's kept text is already theirs.
-    void putBucket(const std::string& name, json::Object rows);
+    // The bucket becomes these rows, unless its kept text is already theirs. True when it changed.
+    bool putBucket(const std::string& name, json::Object rows);
     // Puts one row, already stored in the bucket's object at `index`, into the bucket's text.
     static void spliceRow(BucketEntry& entry, std::size_t index);
     void saveBuckets();
+    // Ends what beginBucketChange() began: the file is written when a bucket changed.
+    void finishBucketChange(bool changed);
+
+    // The changes of cache_items.json, made to the kept buckets between beginBucketChange() and
+    // finishBucketChange(); each gives whether a bucket changed.
+    struct Waiting;
+    bool stageReplace(const std::string& name, json::Array rows, const Waiting* changes, KeptRows* kept);
+    bool stageUpsert(const std::string& name, json::Array rows);
+    bool stageRemove(const std::string& name, const QStringList& ids);
 
     void writeAtomically(const QString& path, const std::string& bytes);
     // Keeps what the file now is, after this store wrote `bytes` into it.
