@@ -367,10 +367,19 @@ QCoro::Task<void> SyncEngine::retryFailed()
 QCoro::Task<void> SyncEngine::queueOfflineSale(QDateTime saleTime, QString saleId, json::Object sale)
 {
     QPointer<SyncEngine> self(this);
-    scope().stamp(sale);
+    const OutboxScope owner = scope();
+    owner.stamp(sale);
     co_await db_.insertOutboxSale(saleTime, saleId, std::move(sale));
-    if (self)
-        co_await refreshUnsyncedCount();
+    if (!self)
+        co_return;
+    // The count already taken for this session grows by the one sale: counting both outboxes again after
+    // every sale would cost more the longer the client stays offline.
+    if (owner.companyId && countedFor_ == std::make_pair(owner.companyId, owner.userId)) {
+        ++unsyncedCount_;
+        Q_EMIT changed();
+        co_return;
+    }
+    co_await refreshUnsyncedCount();
 }
 
 QCoro::Task<void> SyncEngine::enqueueMutation(QString endpoint, QString entity, QString externalId, QString method,
