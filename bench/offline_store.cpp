@@ -3,8 +3,14 @@
 // decodes the whole file), reading one row, upserting one row, replacing a small bucket beside it and
 // queuing one change. Each figure is the median of several runs, in milliseconds, and includes writing the
 // file through its atomic replace. Then: how long queuing one offline sale takes with 1,000 and 2,000
-// sales already waiting (each followed by the count of waiting sales, as the sync engine does).
+// sales already waiting (each followed by the count of waiting sales).
+//
+// "load" is what a catalog load costs with the server out of reach: a new store's first read of the bucket
+// and the products read into records. With "--memory", it reports instead how much resident memory a new
+// store holds after loading 100,000 products into records and upserting one, against the file's size.
 #include "core/json/Json.h"
+#include "core/models/ModelList.h"
+#include "core/models/ProductModel.h"
 #include "core/storage/AppDatabase.h"
 #include "core/utils/BlockingWait.h"
 
@@ -14,6 +20,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -103,13 +112,56 @@ OutboxMutation change(int n)
     return m;
 }
 
+// Resident memory of the process, in bytes.
+double residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+int reportMemory()
+{
+    QTemporaryDir tmp;
+    const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
+    {
+        AppDatabase db(directory);
+        json::Array bucket;
+        for (int i = 0; i < 100000; ++i)
+            bucket.push_back(productRow(i));
+        run(db.replaceCacheBucket(kBucket, std::move(bucket)));
+    }
+    malloc_trim(0);
+    const double before = residentBytes();
+    const double fileSize = double(QFileInfo(directory + QStringLiteral("/cache_items.json")).size());
+    AppDatabase db(directory);
+    const std::vector<ProductModel> products = ModelList::fromRows<ProductModel>(run(db.readCacheBucket(kBucket)));
+    const double loaded = residentBytes();
+    json::Object row = productRow(7);
+    row["current_stock"] = 3.0;
+    run(db.upsertCacheItems(kBucket, json::Array{std::move(row)}));
+    const double upserted = residentBytes();
+    std::printf("file %.1f MB; resident memory added by loading %zu products into records %.0f MB (%.2f x the "
+                "file), after one upsert %.0f MB (%.2f x)\n",
+                fileSize / 1e6, products.size(), (loaded - before) / 1e6, (loaded - before) / fileSize,
+                (upserted - before) / 1e6, (upserted - before) / fileSize);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "read", "cold read",
-                "read row", "upsert 1", "small rep", "enqueue 1");
+    if (argc > 1 && std::string(argv[1]) == "--memory")
+        return reportMemory();
+    std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "read", "cold read",
+                "load", "read row", "upsert 1", "small rep", "enqueue 1");
     for (int rows : {1000, 10000, 50000, 100000}) {
         QTemporaryDir tmp;
         AppDatabase db(tmp.path() + QStringLiteral("/merka_pos_offline"));
@@ -138,6 +190,13 @@ int main(int argc, char** argv)
                 fresh.reset();
                 fresh = std::make_unique<AppDatabase>(db.directory());
             });
+        size_t loaded = 0;
+        const double loadMs = timeIt(
+            repeats, [&](int) { loaded = ModelList::fromRows<ProductModel>(run(fresh->readCacheBucket(kBucket))).size(); },
+            [&](int) {
+                fresh.reset();
+                fresh = std::make_unique<AppDatabase>(db.directory());
+            });
         fresh.reset();
         const double rowMs = timeIt(repeats, [&](int r) {
             run(db.readCacheItem(kBucket, QString::number(10000 + (r * 7919) % rows)));
@@ -157,10 +216,10 @@ int main(int argc, char** argv)
             run(db.enqueueMutation(change(i)));
         const double enqueueMs = timeIt(repeats, [&](int r) { run(db.enqueueMutation(change(1000 + r))); });
 
-        if (seen != size_t(rows))
+        if (seen != size_t(rows) || loaded != size_t(rows))
             std::printf("unexpected row count %zu\n", seen);
-        std::printf("%7d %8.1fMB %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", rows, double(fileSize) / 1e6,
-                    replaceMs, readMs, coldMs, rowMs, upsertMs, smallMs, enqueueMs);
+        std::printf("%7d %8.1fMB %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", rows, double(fileSize) / 1e6,
+                    replaceMs, readMs, coldMs, loadMs, rowMs, upsertMs, smallMs, enqueueMs);
     }
 
     QTemporaryDir tmp;
