@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -162,7 +163,11 @@ int main(int argc, char** argv)
         return reportMemory();
     std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "read", "cold read",
                 "load", "read row", "upsert 1", "small rep", "enqueue 1");
-    for (int rows : {1000, 10000, 50000, 100000}) {
+    // A row count given on the command line measures that size alone (and skips the sales).
+    std::vector<int> sizes{1000, 10000, 50000, 100000};
+    if (argc > 1 && std::atoi(argv[1]) > 0)
+        sizes = {std::atoi(argv[1])};
+    for (int rows : sizes) {
         QTemporaryDir tmp;
         AppDatabase db(tmp.path() + QStringLiteral("/merka_pos_offline"));
         json::Array bucket;
@@ -222,6 +227,8 @@ int main(int argc, char** argv)
                     replaceMs, readMs, coldMs, loadMs, rowMs, upsertMs, smallMs, enqueueMs);
     }
 
+    if (sizes.size() == 1)
+        return 0;
     QTemporaryDir tmp;
     AppDatabase db(tmp.path() + QStringLiteral("/merka_pos_offline"));
     const auto queueSale = [&](int n) {
