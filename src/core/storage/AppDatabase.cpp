@@ -175,6 +175,39 @@ bool isEvent(const json::Object& row)
     return entity == "adjustment" || entity == "payment";
 }
 
+// Equal values that also encode to the same bytes: keys in the same order, numbers of the same kind.
+bool sameInOrder(const json::Value& a, const json::Value& b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    switch (a.kind()) {
+    case boost::json::kind::object: {
+        const json::Object& x = a.get_object();
+        const json::Object& y = b.get_object();
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
+            if (i->key() != j->key() || !sameInOrder(i->value(), j->value()))
+                return false;
+        }
+        return true;
+    }
+    case boost::json::kind::array: {
+        const json::Array& x = a.get_array();
+        const json::Array& y = b.get_array();
+        if (x.size() != y.size())
+            return false;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (!sameInOrder(x[i], y[i]))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return a == b;
+    }
+}
+
 struct FileTimes {
     qint64 size;
     std::filesystem::file_time_type modified;
@@ -724,11 +757,10 @@ bool AppDatabase::putBucket(const std::string& name, json::Object rows)
 {
     std::vector<BucketEntry>& buckets = slotOf(File::CacheItems).buckets;
     BucketEntry fresh{name, std::make_shared<json::Value>(std::move(rows)), {}, {}};
-    encodeBucket(fresh);
     BucketEntry* entry = findBucket(buckets, name);
-    // A sync run replaces buckets with answers that often did not change since the last run: the same text
-    // needs no write. A bucket read from the disk has no kept text and is written.
-    if (entry && !entry->text.empty() && entry->text == fresh.text)
+    // A sync run replaces buckets with answers that often did not change since the last run: the same rows
+    // in the same order need no write (and are not even encoded).
+    if (entry && sameInOrder(*entry->value, *fresh.value))
         return false;
     if (entry)
         *entry = std::move(fresh);

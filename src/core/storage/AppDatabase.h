@@ -112,7 +112,7 @@ public:
     QCoro::Task<std::optional<json::Object>> readCacheItem(QString bucket, QString id);
     // The bucket becomes exactly these rows, keyed by the text form of their "id"; rows without an id are
     // dropped, a later row with the same id takes the earlier one's place. No write when the bucket already
-    // holds exactly these rows as this store last wrote them.
+    // holds exactly these rows in this order.
     QCoro::Task<> replaceCacheBucket(QString bucket, json::Array rows);
     // The same, except for records with a change still waiting in the outbox: their cached row stays in
     // place of the server's (an optimistic row stays visible) and a record whose delete waits stays out,
@@ -240,7 +240,7 @@ private:
     static BucketEntry& writableBucket(std::vector<BucketEntry>& buckets, const std::string& name);
     // Encodes the bucket into its text, noting where each row starts.
     static void encodeBucket(BucketEntry& entry);
-    // The bucket becomes these rows, unless its kept text is already theirs. True when it changed.
+    // The bucket becomes these rows, unless it already holds them in this order. True when it changed.
     bool putBucket(const std::string& name, json::Object rows);
     // Puts one row, already stored in the bucket's object at `index`, into the bucket's text.
     static void spliceRow(BucketEntry& entry, std::size_t index);

@@ -159,6 +159,9 @@ TEST_F(AppDatabaseFiles, ReplacingABucketWithWhatItHoldsWritesNothing)
     run(store.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5}])"), {QStringLiteral("tax"), {}}));
     EXPECT_THROW(run(store.replaceCacheBucket(QStringLiteral("products"), arr(R"([{"id":2,"name":"Milk"},{"id":1,"name":"Tea"}])"))),
                  StorageException); // the order of rows is part of the bucket
+    // So are the order of a row's keys and the kind of its numbers: either changes the file's bytes.
+    EXPECT_THROW(run(store.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"rate":5,"id":1}])"))), StorageException);
+    EXPECT_THROW(run(store.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5.0}])"))), StorageException);
 
     // Another instance changed the bucket: putting these rows back is a write again.
     writeFile("cache_items.json", R"({"products":{"1":{"id":1,"name":"Tea"}}})");
