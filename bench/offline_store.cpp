@@ -1,9 +1,10 @@
 // Reports how long the offline file store takes on a "products" bucket of realistic size: replacing the
-// bucket, reading it (with the decoded file kept in memory, and cold: the first read of a new store, which
-// decodes the whole file), reading one row, upserting one row, replacing a small bucket beside it and
-// queuing one change. Each figure is the median of several runs, in milliseconds, and includes writing the
-// file through its atomic replace. Then: how long queuing one offline sale takes with 1,000 and 2,000
-// sales already waiting (each followed by the count of waiting sales).
+// bucket (with one row changed, and with the rows it already holds), reading it (with the decoded file kept
+// in memory, and cold: the first read of a new store, which decodes the whole file), reading one row,
+// upserting one row, replacing a small bucket beside it and queuing one change. Each figure is the median
+// of several runs, in milliseconds, and includes writing the file through its atomic replace. Then: how
+// long queuing one offline sale takes with 1,000 and 2,000 sales already waiting (each followed by the
+// count of waiting sales).
 //
 // "load" is what a catalog load costs with the server out of reach: a new store's first read of the bucket
 // and the products read into records. With "--memory", it reports instead how much resident memory a new
@@ -161,8 +162,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::string(argv[1]) == "--memory")
         return reportMemory();
-    std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "read", "cold read",
-                "load", "read row", "upsert 1", "small rep", "enqueue 1");
+    std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "same rep", "read",
+                "cold read", "load", "read row", "upsert 1", "small rep", "enqueue 1");
     // A row count given on the command line measures that size alone (and skips the sales).
     std::vector<int> sizes{1000, 10000, 50000, 100000};
     if (argc > 1 && std::atoi(argv[1]) > 0)
@@ -182,9 +183,20 @@ int main(int argc, char** argv)
 
         const int repeats = rows >= 50000 ? 5 : 9;
         json::Array input;
+        // Each time one product's stock moved, as between two catalog pulls; then the same rows again.
         const double replaceMs = timeIt(
             repeats, [&](int) { run(db.replaceCacheBucket(kBucket, std::move(input))); },
-            [&](int) { input = bucket; });
+            [&](int r) {
+                input = bucket;
+                input[std::size_t(r * 7919) % input.size()].as_object()["current_stock"] = 1000.0 + r;
+            });
+        const double sameMs = timeIt(
+            repeats, [&](int) { run(db.replaceCacheBucket(kBucket, std::move(input))); },
+            [&](int r) {
+                input = bucket;
+                input[std::size_t((repeats - 1) * 7919) % input.size()].as_object()["current_stock"] =
+                    1000.0 + repeats - 1;
+            });
         const qint64 fileSize = QFileInfo(db.directory() + QStringLiteral("/cache_items.json")).size();
         size_t seen = 0;
         const double readMs = timeIt(repeats, [&](int) { seen = run(db.readCacheBucket(kBucket)).size(); });
@@ -223,8 +235,9 @@ int main(int argc, char** argv)
 
         if (seen != size_t(rows) || loaded != size_t(rows))
             std::printf("unexpected row count %zu\n", seen);
-        std::printf("%7d %8.1fMB %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", rows, double(fileSize) / 1e6,
-                    replaceMs, readMs, coldMs, loadMs, rowMs, upsertMs, smallMs, enqueueMs);
+        std::printf("%7d %8.1fMB %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", rows,
+                    double(fileSize) / 1e6, replaceMs, sameMs, readMs, coldMs, loadMs, rowMs, upsertMs, smallMs,
+                    enqueueMs);
     }
 
     if (sizes.size() == 1)

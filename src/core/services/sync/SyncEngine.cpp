@@ -743,6 +743,18 @@ WaitingChanges waitingFor(const char* entity, const OutboxScope& scope)
     return WaitingChanges{QString::fromLatin1(entity), scope};
 }
 
+// The server's message when the read failed on the server's side; other errors reach the caller.
+template <typename T>
+QCoro::Task<std::optional<QString>> serverFailureOf(QCoro::Task<T> read)
+{
+    try {
+        co_await std::move(read);
+    } catch (const ApiException& e) {
+        co_return e.message;
+    }
+    co_return std::nullopt;
+}
+
 } // namespace
 
 // Each list is independent: a server failure of one (when its repository had no cached copy to give either)
@@ -755,35 +767,23 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
     CacheBatch lists;
     std::exception_ptr stop;
     try {
-        std::optional<QString> failure;
-        try {
-            co_await inventory_.fetchCatalog(&lists);
-        } catch (const ApiException& e) {
-            failure = e.message;
-        }
+        auto catalog = inventory_.fetchCatalog(&lists);
+        const std::optional<QString> catalogFailure = co_await serverFailureOf(std::move(catalog));
         ensureCurrent(self, runScope, api_);
-        if (failure)
-            errors << QStringLiteral("Catalog: ") + *failure;
+        if (catalogFailure)
+            errors << QStringLiteral("Catalog: ") + *catalogFailure;
 
-        failure.reset();
-        try {
-            co_await customers_.fetchCustomers(&lists);
-        } catch (const ApiException& e) {
-            failure = e.message;
-        }
+        auto customers = customers_.fetchCustomers(&lists);
+        const std::optional<QString> customersFailure = co_await serverFailureOf(std::move(customers));
         ensureCurrent(self, runScope, api_);
-        if (failure)
-            errors << QStringLiteral("Customers: ") + *failure;
+        if (customersFailure)
+            errors << QStringLiteral("Customers: ") + *customersFailure;
 
-        failure.reset();
-        try {
-            co_await taxes_.fetchTaxes(&lists);
-        } catch (const ApiException& e) {
-            failure = e.message;
-        }
+        auto taxes = taxes_.fetchTaxes(&lists);
+        const std::optional<QString> taxesFailure = co_await serverFailureOf(std::move(taxes));
         ensureCurrent(self, runScope, api_);
-        if (failure)
-            errors << QStringLiteral("Taxes: ") + *failure;
+        if (taxesFailure)
+            errors << QStringLiteral("Taxes: ") + *taxesFailure;
     } catch (const EngineGone&) {
         throw;
     } catch (const ScopeChanged&) {
