@@ -762,6 +762,10 @@ bool AppDatabase::putBucket(const std::string& name, json::Object rows)
     // in the same order need no write (and are not even encoded).
     if (entry && sameInOrder(*entry->value, *fresh.value))
         return false;
+    // Room for the new text up front: growing a text of tens of megabytes step by step, in a heap just
+    // fragmented by the rows of the old bucket, costs more than encoding it.
+    if (entry)
+        fresh.text.reserve(entry->text.size() + entry->text.size() / 8);
     if (entry)
         *entry = std::move(fresh);
     else
