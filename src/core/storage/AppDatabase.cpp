@@ -597,7 +597,9 @@ void AppDatabase::saveBuckets()
             encodeBucket(entry);
         total += entry.name.size() + entry.text.size() + 4;
     }
-    std::string out;
+    // Joined in the buffer of the last write, for the same reason as a bucket's text (see putBucket).
+    std::string& out = slot.encoded;
+    out.clear();
     out.reserve(total);
     out += '{';
     for (const BucketEntry& entry : slot.buckets) {
@@ -762,10 +764,12 @@ bool AppDatabase::putBucket(const std::string& name, json::Object rows)
     // in the same order need no write (and are not even encoded).
     if (entry && sameInOrder(*entry->value, *fresh.value))
         return false;
-    // Room for the new text up front: growing a text of tens of megabytes step by step, in a heap just
-    // fragmented by the rows of the old bucket, costs more than encoding it.
-    if (entry)
-        fresh.text.reserve(entry->text.size() + entry->text.size() / 8);
+    // The new text goes into the old one's memory: a fresh buffer of tens of megabytes costs a page fault
+    // per page as it fills, which on some machines costs more than the encoding.
+    if (entry) {
+        fresh.text = std::move(entry->text);
+        fresh.clearText();
+    }
     if (entry)
         *entry = std::move(fresh);
     else

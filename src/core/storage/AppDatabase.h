@@ -211,7 +211,9 @@ private:
         Stamp stamp;
         json::Value value;      // sync_meta.json and the outboxes, after the store's reading rules
         std::vector<BucketEntry> buckets; // cache_items.json, in file order
-        std::string encoded;    // the outboxes' last write, kept so a queued sale only appends its row
+        // The outboxes' last write, kept so a queued sale only appends its row; for cache_items.json, the
+        // buffer its writes are joined in.
+        std::string encoded;
         bool encodedCurrent = false; // `encoded` is the file as `value` stands
     };
 
