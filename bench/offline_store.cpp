@@ -1,8 +1,17 @@
 // Reports how long the offline file store takes on a "products" bucket of realistic size: replacing the
-// bucket, reading it (with the decoded file kept in memory, and cold: the first read of a new store, which
-// decodes the whole file), reading one row, upserting one row and queuing one change. Each figure is the
-// median of several runs, in milliseconds, and includes writing the file through its atomic replace.
+// bucket (with one row changed, and with the rows it already holds), reading it (with the decoded file kept
+// in memory, and cold: the first read of a new store, which decodes the whole file), reading one row,
+// upserting one row, replacing a small bucket beside it and queuing one change. Each figure is the median
+// of several runs, in milliseconds, and includes writing the file through its atomic replace. Then: how
+// long queuing one offline sale takes with 1,000 and 2,000 sales already waiting (each followed by the
+// count of waiting sales).
+//
+// "load" is what a catalog load costs with the server out of reach: a new store's first read of the bucket
+// and the products read into records. With "--memory", it reports instead how much resident memory a new
+// store holds after loading 100,000 products into records and upserting one, against the file's size.
 #include "core/json/Json.h"
+#include "core/models/ModelList.h"
+#include "core/models/ProductModel.h"
 #include "core/storage/AppDatabase.h"
 #include "core/utils/BlockingWait.h"
 
@@ -13,7 +22,11 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -101,14 +114,61 @@ OutboxMutation change(int n)
     return m;
 }
 
+// Resident memory of the process, in bytes.
+double residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+int reportMemory()
+{
+    QTemporaryDir tmp;
+    const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
+    {
+        AppDatabase db(directory);
+        json::Array bucket;
+        for (int i = 0; i < 100000; ++i)
+            bucket.push_back(productRow(i));
+        run(db.replaceCacheBucket(kBucket, std::move(bucket)));
+    }
+    malloc_trim(0);
+    const double before = residentBytes();
+    const double fileSize = double(QFileInfo(directory + QStringLiteral("/cache_items.json")).size());
+    AppDatabase db(directory);
+    const std::vector<ProductModel> products = ModelList::fromRows<ProductModel>(run(db.readCacheBucket(kBucket)));
+    const double loaded = residentBytes();
+    json::Object row = productRow(7);
+    row["current_stock"] = 3.0;
+    run(db.upsertCacheItems(kBucket, json::Array{std::move(row)}));
+    const double upserted = residentBytes();
+    std::printf("file %.1f MB; resident memory added by loading %zu products into records %.0f MB (%.2f x the "
+                "file), after one upsert %.0f MB (%.2f x)\n",
+                fileSize / 1e6, products.size(), (loaded - before) / 1e6, (loaded - before) / fileSize,
+                (upserted - before) / 1e6, (upserted - before) / fileSize);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("%7s %10s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "read", "cold read",
-                "read row", "upsert 1", "enqueue 1");
-    for (int rows : {1000, 10000, 50000}) {
+    if (argc > 1 && std::string(argv[1]) == "--memory")
+        return reportMemory();
+    std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "same rep", "read",
+                "cold read", "load", "read row", "upsert 1", "small rep", "enqueue 1");
+    // A row count given on the command line measures that size alone (and skips the sales).
+    std::vector<int> sizes{1000, 10000, 50000, 100000};
+    if (argc > 1 && std::atoi(argv[1]) > 0)
+        sizes = {std::atoi(argv[1])};
+    for (int rows : sizes) {
         QTemporaryDir tmp;
         AppDatabase db(tmp.path() + QStringLiteral("/merka_pos_offline"));
         json::Array bucket;
@@ -123,15 +183,33 @@ int main(int argc, char** argv)
 
         const int repeats = rows >= 50000 ? 5 : 9;
         json::Array input;
+        // Each time one product's stock moved, as between two catalog pulls; then the same rows again.
         const double replaceMs = timeIt(
             repeats, [&](int) { run(db.replaceCacheBucket(kBucket, std::move(input))); },
-            [&](int) { input = bucket; });
+            [&](int r) {
+                input = bucket;
+                input[std::size_t(r * 7919) % input.size()].as_object()["current_stock"] = 1000.0 + r;
+            });
+        const double sameMs = timeIt(
+            repeats, [&](int) { run(db.replaceCacheBucket(kBucket, std::move(input))); },
+            [&](int r) {
+                input = bucket;
+                input[std::size_t((repeats - 1) * 7919) % input.size()].as_object()["current_stock"] =
+                    1000.0 + repeats - 1;
+            });
         const qint64 fileSize = QFileInfo(db.directory() + QStringLiteral("/cache_items.json")).size();
         size_t seen = 0;
         const double readMs = timeIt(repeats, [&](int) { seen = run(db.readCacheBucket(kBucket)).size(); });
         std::unique_ptr<AppDatabase> fresh;
         const double coldMs = timeIt(
             repeats, [&](int) { seen = run(fresh->readCacheBucket(kBucket)).size(); },
+            [&](int) {
+                fresh.reset();
+                fresh = std::make_unique<AppDatabase>(db.directory());
+            });
+        size_t loaded = 0;
+        const double loadMs = timeIt(
+            repeats, [&](int) { loaded = ModelList::fromRows<ProductModel>(run(fresh->readCacheBucket(kBucket))).size(); },
             [&](int) {
                 fresh.reset();
                 fresh = std::make_unique<AppDatabase>(db.directory());
@@ -146,14 +224,52 @@ int main(int argc, char** argv)
             row["_pending_sync"] = true;
             run(db.upsertCacheItems(kBucket, json::Array{std::move(row)}));
         });
+        const double smallMs = timeIt(repeats, [&](int r) {
+            run(db.replaceCacheBucket(QStringLiteral("taxes"),
+                                      json::Array{json::Object{{"id", 1}, {"rate", 5.0 + r}},
+                                                  json::Object{{"id", 2}, {"rate", 18.0}}}));
+        });
         for (int i = 0; i < 50; ++i) // a realistic backlog of changes waiting to be sent
             run(db.enqueueMutation(change(i)));
         const double enqueueMs = timeIt(repeats, [&](int r) { run(db.enqueueMutation(change(1000 + r))); });
 
-        if (seen != size_t(rows))
+        if (seen != size_t(rows) || loaded != size_t(rows))
             std::printf("unexpected row count %zu\n", seen);
-        std::printf("%7d %8.1fMB %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", rows, double(fileSize) / 1e6, replaceMs,
-                    readMs, coldMs, rowMs, upsertMs, enqueueMs);
+        std::printf("%7d %8.1fMB %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", rows,
+                    double(fileSize) / 1e6, replaceMs, sameMs, readMs, coldMs, loadMs, rowMs, upsertMs, smallMs,
+                    enqueueMs);
     }
+
+    if (sizes.size() == 1)
+        return 0;
+    QTemporaryDir tmp;
+    AppDatabase db(tmp.path() + QStringLiteral("/merka_pos_offline"));
+    const auto queueSale = [&](int n) {
+        json::Object sale{{"total", 149.5 * (1 + n % 7)}, {"payment_method", "cash"}, {"_store_id", "3"}};
+        json::Array items;
+        for (int i = 0; i < 3; ++i)
+            items.push_back(json::Object{{"product_id", 10000 + (n + i) % 5000}, {"quantity", 1 + i},
+                                         {"price", 149.5}, {"name", "Organic Green Tea - 250 g pack"}});
+        sale["items"] = std::move(items);
+        run(db.insertOutboxSale(QDateTime::currentDateTime(), QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                std::move(sale)));
+        return run(db.unsyncedOutboxCount());
+    };
+    QElapsedTimer total;
+    total.start();
+    std::vector<double> at1000;
+    std::vector<double> at2000;
+    for (int n = 1; n <= 2000; ++n) {
+        QElapsedTimer t;
+        t.start();
+        queueSale(n);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (n > 990 && n <= 1000)
+            at1000.push_back(ms);
+        if (n > 1990)
+            at2000.push_back(ms);
+    }
+    std::printf("offline sales: 2,000 queued in %.0f ms; one sale at 1,000 waiting %.2f ms, at 2,000 %.2f ms\n",
+                double(total.nsecsElapsed()) / 1e6, median(at1000), median(at2000));
     return 0;
 }

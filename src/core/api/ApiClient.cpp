@@ -307,14 +307,15 @@ json::Object ApiClient::envelope(const Response& r) const
     if (map && status < 400) {
         const json::Value* v = map->if_contains("verification_required");
         if (v && v->is_bool() && v->get_bool())
-            return *map;
+            return std::move(decoded.get_object());
     }
+    // A catalogue answer runs to tens of megabytes: it is handed on, never copied.
     if (status < 400) {
         if (!map)
-            return json::Object{{"success", true}, {"data", decoded}};
+            return json::Object{{"success", true}, {"data", std::move(decoded)}};
         const json::Value* success = map->if_contains("success");
         if (!(success && success->is_bool() && !success->get_bool()))
-            return *map;
+            return std::move(decoded.get_object());
     }
     if (!map)
         throw ApiException(statusFailure(status), status);

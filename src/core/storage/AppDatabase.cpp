@@ -1,5 +1,6 @@
 #include "core/storage/AppDatabase.h"
 
+#include "core/storage/CacheBatch.h"
 #include "core/storage/StorageException.h"
 #include "core/utils/IsoDateTime.h"
 
@@ -10,7 +11,12 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 #include <unordered_set>
 
 namespace {
@@ -169,6 +175,135 @@ bool isEvent(const json::Object& row)
     return entity == "adjustment" || entity == "payment";
 }
 
+// Equal values that also encode to the same bytes: keys in the same order, numbers of the same kind.
+bool sameInOrder(const json::Value& a, const json::Value& b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    switch (a.kind()) {
+    case boost::json::kind::object: {
+        const json::Object& x = a.get_object();
+        const json::Object& y = b.get_object();
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
+            if (i->key() != j->key() || !sameInOrder(i->value(), j->value()))
+                return false;
+        }
+        return true;
+    }
+    case boost::json::kind::array: {
+        const json::Array& x = a.get_array();
+        const json::Array& y = b.get_array();
+        if (x.size() != y.size())
+            return false;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (!sameInOrder(x[i], y[i]))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return a == b;
+    }
+}
+
+struct FileTimes {
+    qint64 size;
+    std::filesystem::file_time_type modified;
+};
+
+std::optional<FileTimes> fileTimes(const QString& path)
+{
+    const std::filesystem::path native(path.toStdU16String());
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time(native, error);
+    if (error)
+        return std::nullopt;
+    const auto size = std::filesystem::file_size(native, error);
+    if (error)
+        return std::nullopt;
+    return FileTimes{qint64(size), modified};
+}
+
+// Tells a file that changed from the one this store kept; nobody chooses these bytes to collide, so speed
+// matters more than strength: four independent lanes of eight bytes each keep the multiplier busy. Fed in
+// pieces of any size, it gives what it gives for the whole.
+class ContentHash {
+public:
+    void add(const char* p, std::size_t n)
+    {
+        m_size += n;
+        if (m_carried > 0) {
+            const std::size_t take = std::min(n, sizeof m_carry - m_carried);
+            std::memcpy(m_carry + m_carried, p, take);
+            m_carried += take;
+            p += take;
+            n -= take;
+            if (m_carried < sizeof m_carry)
+                return;
+            block(m_carry);
+            m_carried = 0;
+        }
+        for (; n >= sizeof m_carry; p += sizeof m_carry, n -= sizeof m_carry)
+            block(p);
+        std::memcpy(m_carry, p, n);
+        m_carried = n;
+    }
+
+    std::size_t finish() const
+    {
+        std::uint64_t h = mix(m_lanes[0] ^ std::rotl(m_lanes[1], 17), m_lanes[2] ^ std::rotl(m_lanes[3], 41));
+        for (std::size_t at = 0; at < m_carried; at += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, m_carry + at, std::min<std::size_t>(m_carried - at, 8));
+            h = mix(h, w);
+        }
+        return std::size_t(mix(h, m_size));
+    }
+
+private:
+    static constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ULL;
+    static constexpr std::uint64_t k2 = 0xC2B2AE3D27D4EB4FULL;
+    static std::uint64_t mix(std::uint64_t h, std::uint64_t w) { return std::rotl((h ^ w) * k1, 29) * k2; }
+
+    void block(const char* p)
+    {
+        for (std::uint64_t& lane : m_lanes) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            lane = mix(lane, w);
+            p += 8;
+        }
+    }
+
+    std::uint64_t m_lanes[4] = {k1, k2, k1 ^ k2, ~k1};
+    char m_carry[32] = {};
+    std::size_t m_carried = 0;
+    std::uint64_t m_size = 0;
+};
+
+std::size_t hashOf(const std::string& bytes)
+{
+    ContentHash hash;
+    hash.add(bytes.data(), bytes.size());
+    return hash.finish();
+}
+
+// Two writes within one tick of the file system's clock can leave the same time behind, so a time is
+// trusted only once it is older than the coarsest tick in use. A time with a fraction of a second comes
+// from a file system with a fine clock (ticks of a few milliseconds); whole seconds may mean two-second
+// ticks.
+bool settled(std::filesystem::file_time_type modified)
+{
+    using namespace std::chrono;
+    const auto sinceEpoch = modified.time_since_epoch();
+    const bool wholeSeconds = duration_cast<nanoseconds>(sinceEpoch - duration_cast<seconds>(sinceEpoch)).count() == 0;
+    const auto margin = wholeSeconds ? duration_cast<std::filesystem::file_time_type::duration>(seconds(3))
+                                     : duration_cast<std::filesystem::file_time_type::duration>(milliseconds(200));
+    return modified + margin < std::filesystem::file_time_type::clock::now();
+}
+
 QString fileNameOf(int file)
 {
     static const char* const names[] = {"cache_items.json", "sync_meta.json", "outbox_sync.json",
@@ -239,19 +374,37 @@ std::optional<json::Value> AppDatabase::refresh(File file)
     QFile in(path);
     if (!in.exists()) {
         slot.cached = false;
-        slot.bytes.clear();
         return empty();
     }
-    if (!in.open(QIODevice::ReadOnly))
-        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
-    if (slot.cached && sameBytes(in, slot.bytes))
+    // Taken before the read: a write that lands while the file is read leaves a newer time behind, which
+    // the next step sees.
+    const std::optional<FileTimes> times = fileTimes(path);
+    const bool sameMetadata = slot.cached && times && times->size == slot.stamp.size
+        && times->modified == slot.stamp.modified;
+    if (sameMetadata && slot.stamp.settled)
         return std::nullopt;
 
-    // Read straight into the kept bytes: they are what the decoded state will be checked against later.
-    slot.cached = false;
-    if (!in.seek(0))
+    if (!in.open(QIODevice::ReadOnly))
         throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
-    std::string& bytes = slot.bytes;
+    if (sameMetadata) {
+        // Most likely still the file this store wrote a moment ago: hashed piece by piece, it costs no copy
+        // of a large file in memory.
+        constexpr qint64 piece = 1 << 20;
+        m_readBuffer.resize(std::size_t(piece));
+        ContentHash content;
+        qint64 got = 0;
+        while ((got = in.read(m_readBuffer.data(), piece)) > 0)
+            content.add(m_readBuffer.data(), std::size_t(got));
+        if (got < 0)
+            throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+        if (content.finish() == slot.stamp.hash && in.pos() == slot.stamp.size) {
+            slot.stamp.settled = settled(times->modified);
+            return std::nullopt;
+        }
+        if (!in.seek(0))
+            throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    }
+    std::string bytes;
     bytes.resize(std::size_t(std::max<qint64>(in.size(), 0)));
     const qint64 got = in.read(bytes.data(), qint64(bytes.size()));
     if (got < 0)
@@ -261,6 +414,13 @@ std::optional<json::Value> AppDatabase::refresh(File file)
     if (in.error() != QFileDevice::NoError)
         throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
     bytes.append(rest.constData(), std::size_t(rest.size()));
+
+    const std::size_t hash = hashOf(bytes);
+    slot.cached = false;
+    slot.encodedCurrent = false;
+    slot.stamp = Stamp{};
+    if (times && times->size == qint64(bytes.size()))
+        slot.stamp = Stamp{times->size, times->modified, hash, settled(times->modified)};
 
     json::Value value;
     if (isBlank(bytes)) {
@@ -315,17 +475,19 @@ json::Value AppDatabase::take(File file)
 void AppDatabase::save(File file, json::Value value)
 {
     Slot& slot = slotOf(file);
-    slot.spare.clear();
-    json::writeTo(slot.spare, value);
-    writeAtomically(pathOf(file), slot.spare);
-    std::swap(slot.bytes, slot.spare);
+    slot.encodedCurrent = false;
+    slot.encoded.clear();
+    json::writeTo(slot.encoded, value);
+    writeAtomically(pathOf(file), slot.encoded);
+    stampWritten(file, slot.encoded);
     slot.value = std::move(value);
     slot.cached = true;
+    slot.encodedCurrent = true;
 }
 
 void AppDatabase::putBack(File file, json::Value value)
 {
-    // The bytes of the read are still in place and the value still decodes from them.
+    // The file is still what the value was read from (and, after a write of ours, what `encoded` holds).
     Slot& slot = slotOf(file);
     slot.value = std::move(value);
     slot.cached = true;
@@ -337,7 +499,7 @@ std::vector<AppDatabase::BucketEntry>& AppDatabase::loadBuckets()
     if (std::optional<json::Value> fresh = refresh(File::CacheItems)) {
         slot.buckets.clear();
         for (auto& kv : fresh->get_object())
-            slot.buckets.push_back({std::string(kv.key()), std::make_shared<json::Value>(std::move(kv.value()))});
+            slot.buckets.push_back({std::string(kv.key()), std::make_shared<json::Value>(std::move(kv.value())), {}, {}});
         slot.cached = true;
     }
     return slot.buckets;
@@ -360,53 +522,109 @@ std::vector<AppDatabase::BucketEntry>& AppDatabase::beginBucketChange()
     return buckets;
 }
 
-json::Value& AppDatabase::writableBucket(std::vector<BucketEntry>& buckets, const std::string& name)
+AppDatabase::BucketEntry& AppDatabase::writableBucket(std::vector<BucketEntry>& buckets, const std::string& name)
 {
     BucketEntry* entry = findBucket(buckets, name);
     if (!entry) {
-        buckets.push_back({name, std::make_shared<json::Value>()});
-        return *buckets.back().value;
+        buckets.push_back({name, std::make_shared<json::Value>(), {}, {}});
+        return buckets.back();
     }
     if (entry->value.use_count() > 1)
         entry->value = std::make_shared<json::Value>(*entry->value);
-    return *entry->value;
+    return *entry;
+}
+
+void AppDatabase::encodeBucket(BucketEntry& entry)
+{
+    entry.clearText();
+    const json::Object* rows = entry.value->if_object();
+    if (!rows) {
+        json::writeTo(entry.text, *entry.value);
+        return;
+    }
+    // The bytes json::write gives for the object, row by row.
+    entry.rowStarts.reserve(rows->size());
+    entry.text += '{';
+    for (const auto& kv : *rows) {
+        if (entry.text.size() > 1)
+            entry.text += ',';
+        json::writeTo(entry.text, json::Value(kv.key()));
+        entry.text += ':';
+        entry.rowStarts.push_back(entry.text.size());
+        json::writeTo(entry.text, kv.value());
+    }
+    entry.text += '}';
+}
+
+void AppDatabase::spliceRow(BucketEntry& entry, std::size_t index)
+{
+    const json::Object& rows = entry.value->get_object();
+    const auto& kv = rows.begin()[index];
+    std::string row;
+    if (index == entry.rowStarts.size()) { // a new row, last in the bucket
+        if (index > 0)
+            row += ',';
+        json::writeTo(row, json::Value(kv.key()));
+        row += ':';
+        const std::size_t at = entry.text.size() - 1; // before the closing brace
+        entry.rowStarts.push_back(at + row.size());
+        json::writeTo(row, kv.value());
+        entry.text.insert(at, row);
+        return;
+    }
+    json::writeTo(row, kv.value());
+    const std::size_t start = entry.rowStarts[index];
+    // A row's text ends where the next row's key begins (after its comma), or at the closing brace.
+    const std::size_t end = index + 1 < entry.rowStarts.size()
+        ? entry.rowStarts[index + 1] - 2 - json::write(json::Value(rows.begin()[index + 1].key())).size()
+        : entry.text.size() - 1;
+    entry.text.replace(start, end - start, row);
+    const std::ptrdiff_t shift = std::ptrdiff_t(row.size()) - std::ptrdiff_t(end - start);
+    if (shift != 0) {
+        for (std::size_t i = index + 1; i < entry.rowStarts.size(); ++i)
+            entry.rowStarts[i] = std::size_t(std::ptrdiff_t(entry.rowStarts[i]) + shift);
+    }
 }
 
 void AppDatabase::saveBuckets()
 {
-    // The same bytes json::write gives for the whole object, put together bucket by bucket.
+    // The same bytes json::write gives for the whole object, put together bucket by bucket; a bucket that
+    // did not change since it was last encoded reuses that text.
     Slot& slot = slotOf(File::CacheItems);
-    std::string& out = slot.spare;
+    std::size_t total = 2;
+    for (BucketEntry& entry : slot.buckets) {
+        if (entry.text.empty())
+            encodeBucket(entry);
+        total += entry.name.size() + entry.text.size() + 4;
+    }
+    // Joined in the buffer of the last write, for the same reason as a bucket's text (see putBucket).
+    std::string& out = slot.encoded;
     out.clear();
+    out.reserve(total);
     out += '{';
     for (const BucketEntry& entry : slot.buckets) {
         if (out.size() > 1)
             out += ',';
         json::writeTo(out, json::Value(boost::json::string_view(entry.name)));
         out += ':';
-        json::writeTo(out, *entry.value);
+        out += entry.text;
     }
     out += '}';
     writeAtomically(pathOf(File::CacheItems), out);
-    std::swap(slot.bytes, slot.spare);
+    stampWritten(File::CacheItems, out);
     slot.cached = true;
 }
 
-bool AppDatabase::sameBytes(QIODevice& in, const std::string& expected)
+void AppDatabase::stampWritten(File file, const std::string& bytes)
 {
-    if (in.size() != qint64(expected.size()))
-        return false;
-    constexpr qint64 chunk = 1 << 20;
-    m_compareBuffer.resize(std::size_t(chunk));
-    std::size_t offset = 0;
-    while (offset < expected.size()) {
-        const qint64 got = in.read(m_compareBuffer.data(), chunk);
-        if (got <= 0 || offset + std::size_t(got) > expected.size()
-            || std::memcmp(m_compareBuffer.data(), expected.data() + offset, std::size_t(got)) != 0)
-            return false;
-        offset += std::size_t(got);
-    }
-    return in.read(m_compareBuffer.data(), 1) == 0;
+    Slot& slot = slotOf(file);
+    slot.stamp = Stamp{};
+    const std::optional<FileTimes> times = fileTimes(pathOf(file));
+    // Unknown times leave the stamp empty, so the next step reads the file. Another instance may have
+    // written between our rename and this look at the file, so the times are not trusted until a later
+    // step has seen the content behind them hash to what was written.
+    if (times && times->size == qint64(bytes.size()))
+        slot.stamp = Stamp{times->size, times->modified, hashOf(bytes), false};
 }
 
 qint64 AppDatabase::writeFileBytes(QIODevice& device, const QByteArray& bytes)
@@ -466,23 +684,97 @@ QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString buck
 
 QCoro::Task<> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows)
 {
-    std::vector<BucketEntry>& buckets = beginBucketChange();
-    json::Object fresh;
-    fresh.reserve(rows.size());
-    for (json::Value& row : rows) {
-        json::Object* object = row.if_object();
-        if (!object)
-            continue;
-        if (std::optional<std::string> key = rowKey(*object))
-            fresh.insert_or_assign(*key, std::move(*object));
-    }
-    const std::string name = utf8(bucket);
-    if (BucketEntry* entry = findBucket(buckets, name))
-        entry->value = std::make_shared<json::Value>(std::move(fresh));
-    else
-        buckets.push_back({name, std::make_shared<json::Value>(std::move(fresh))});
-    saveBuckets();
+    beginBucketChange();
+    finishBucketChange(stageReplace(utf8(bucket), std::move(rows), nullptr, nullptr));
     co_return;
+}
+
+QCoro::Task<KeptRows> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows, WaitingChanges waiting)
+{
+    const Waiting changes = waitingChanges(waiting);
+    KeptRows kept;
+    beginBucketChange();
+    finishBucketChange(stageReplace(utf8(bucket), std::move(rows), &changes, &kept));
+    co_return kept;
+}
+
+QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
+{
+    ensureDirectory();
+    if (rows.empty())
+        co_return;
+    beginBucketChange();
+    finishBucketChange(stageUpsert(utf8(bucket), std::move(rows)));
+}
+
+QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
+{
+    ensureDirectory();
+    if (ids.isEmpty())
+        co_return;
+    beginBucketChange();
+    finishBucketChange(stageRemove(utf8(bucket), ids));
+}
+
+QCoro::Task<std::vector<KeptRows>> AppDatabase::applyCacheBatch(CacheBatch batch)
+{
+    ensureDirectory();
+    std::vector<KeptRows> kept(batch.m_steps.size());
+    if (batch.empty())
+        co_return kept;
+    beginBucketChange();
+    bool changed = false;
+    for (std::size_t i = 0; i < batch.m_steps.size(); ++i) {
+        CacheBatch::Step& step = batch.m_steps[i];
+        const std::string name = utf8(step.bucket);
+        switch (step.kind) {
+        case CacheBatch::Kind::Replace: {
+            std::optional<Waiting> changes;
+            if (step.waiting)
+                changes = waitingChanges(*step.waiting);
+            changed = stageReplace(name, std::move(step.rows), changes ? &*changes : nullptr, &kept[i]) || changed;
+            break;
+        }
+        case CacheBatch::Kind::Upsert:
+            changed = (!step.rows.empty() && stageUpsert(name, std::move(step.rows))) || changed;
+            break;
+        case CacheBatch::Kind::Remove:
+            changed = (!step.ids.isEmpty() && stageRemove(name, step.ids)) || changed;
+            break;
+        }
+    }
+    finishBucketChange(changed);
+    co_return kept;
+}
+
+void AppDatabase::finishBucketChange(bool changed)
+{
+    if (changed)
+        saveBuckets();
+    else
+        slotOf(File::CacheItems).cached = true; // the kept buckets are still the file's
+}
+
+bool AppDatabase::putBucket(const std::string& name, json::Object rows)
+{
+    std::vector<BucketEntry>& buckets = slotOf(File::CacheItems).buckets;
+    BucketEntry fresh{name, std::make_shared<json::Value>(std::move(rows)), {}, {}};
+    BucketEntry* entry = findBucket(buckets, name);
+    // A sync run replaces buckets with answers that often did not change since the last run: the same rows
+    // in the same order need no write (and are not even encoded).
+    if (entry && sameInOrder(*entry->value, *fresh.value))
+        return false;
+    // The new text goes into the old one's memory: a fresh buffer of tens of megabytes costs a page fault
+    // per page as it fills, which on some machines costs more than the encoding.
+    if (entry) {
+        fresh.text = std::move(entry->text);
+        fresh.clearText();
+    }
+    if (entry)
+        *entry = std::move(fresh);
+    else
+        buckets.push_back(std::move(fresh));
+    return true;
 }
 
 AppDatabase::Waiting AppDatabase::waitingChanges(const WaitingChanges& waiting)
@@ -510,25 +802,30 @@ AppDatabase::Waiting AppDatabase::waitingChanges(const WaitingChanges& waiting)
     return found;
 }
 
-QCoro::Task<KeptRows> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows, WaitingChanges waiting)
+bool AppDatabase::stageReplace(const std::string& name, json::Array rows, const Waiting* changes, KeptRows* kept)
 {
-    const Waiting changes = waitingChanges(waiting);
-    if (changes.kept.isEmpty() && changes.hidden.isEmpty()) {
-        co_await replaceCacheBucket(std::move(bucket), std::move(rows));
-        co_return KeptRows{};
+    if (!changes || (changes->kept.isEmpty() && changes->hidden.isEmpty())) {
+        json::Object fresh;
+        fresh.reserve(rows.size());
+        for (json::Value& row : rows) {
+            json::Object* object = row.if_object();
+            if (!object)
+                continue;
+            if (std::optional<std::string> key = rowKey(*object))
+                fresh.insert_or_assign(*key, std::move(*object));
+        }
+        return putBucket(name, std::move(fresh));
     }
 
     KeptRows result;
-    result.hidden = changes.hidden;
-    std::vector<BucketEntry>& buckets = beginBucketChange();
-    const std::string name = utf8(bucket);
-    const BucketEntry* entry = findBucket(buckets, name);
+    result.hidden = changes->hidden;
+    const BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, name);
     const json::Object* cached = entry ? entry->value->if_object() : nullptr;
     std::unordered_set<std::string> keptIds;
-    if (cached && !changes.kept.isEmpty()) {
+    if (cached && !changes->kept.isEmpty()) {
         for (const auto& kv : *cached) {
             const std::string key(kv.key());
-            if (kv.value().is_object() && changes.kept.contains(QString::fromStdString(key))) {
+            if (kv.value().is_object() && changes->kept.contains(QString::fromStdString(key))) {
                 keptIds.insert(key);
                 result.rows.push_back(kv.value());
             }
@@ -542,7 +839,7 @@ QCoro::Task<KeptRows> AppDatabase::replaceCacheBucket(QString bucket, json::Arra
         if (!object)
             continue;
         std::optional<std::string> key = rowKey(*object);
-        if (!key || changes.hidden.contains(QString::fromStdString(*key)))
+        if (!key || changes->hidden.contains(QString::fromStdString(*key)))
             continue;
         if (keptIds.count(*key))
             fresh.insert_or_assign(*key, *json::asObject(cached->if_contains(*key)));
@@ -554,47 +851,50 @@ QCoro::Task<KeptRows> AppDatabase::replaceCacheBucket(QString bucket, json::Arra
         if (key && !fresh.contains(*key))
             fresh.emplace(*key, row);
     }
-    if (BucketEntry* target = findBucket(buckets, name))
-        target->value = std::make_shared<json::Value>(std::move(fresh));
-    else
-        buckets.push_back({name, std::make_shared<json::Value>(std::move(fresh))});
-    saveBuckets();
-    co_return result;
+    if (kept)
+        *kept = std::move(result);
+    return putBucket(name, std::move(fresh));
 }
 
-QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
+bool AppDatabase::stageUpsert(const std::string& name, json::Array rows)
 {
-    ensureDirectory();
-    if (rows.empty())
-        co_return;
-    json::Value& stored = writableBucket(beginBucketChange(), utf8(bucket));
-    if (!stored.is_object())
+    BucketEntry& entry = writableBucket(slotOf(File::CacheItems).buckets, name);
+    json::Value& stored = *entry.value;
+    if (!stored.is_object()) {
         stored = json::Object();
+        entry.clearText();
+    }
     json::Object& target = stored.get_object();
+    // A few rows (an edit made offline) are spliced into the bucket's kept text, which costs a copy of the
+    // text per row; beyond that, encoding the bucket once is cheaper.
+    constexpr std::size_t kSpliceLimit = 8;
+    const bool splice = !entry.text.empty() && entry.rowStarts.size() == target.size() && rows.size() <= kSpliceLimit;
+    if (!splice)
+        entry.clearText();
     for (json::Value& row : rows) {
         json::Object* object = row.if_object();
         if (!object)
             continue;
-        if (std::optional<std::string> key = rowKey(*object))
+        if (std::optional<std::string> key = rowKey(*object)) {
             target.insert_or_assign(*key, std::move(*object));
+            if (splice)
+                spliceRow(entry, std::size_t(target.find(*key) - target.begin()));
+        }
     }
-    saveBuckets();
+    return true;
 }
 
-QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
+bool AppDatabase::stageRemove(const std::string& name, const QStringList& ids)
 {
-    ensureDirectory();
-    if (ids.isEmpty())
-        co_return;
-    const std::string name = utf8(bucket);
-    const BucketEntry* existing = findBucket(loadBuckets(), name);
-    if (!existing || !existing->value->is_object())
-        co_return;
-
+    BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, name);
+    if (!entry || !entry->value->is_object())
+        return false;
     std::unordered_set<std::string> doomed;
     for (const QString& id : ids)
         doomed.insert(utf8(id));
-    BucketEntry* entry = findBucket(beginBucketChange(), name);
+    const json::Object& rows = entry->value->get_object();
+    if (std::none_of(rows.begin(), rows.end(), [&](const auto& kv) { return doomed.count(std::string(kv.key())) > 0; }))
+        return false;
     // Rows a reader still holds are copied; otherwise they move into the new bucket.
     const bool shared = entry->value.use_count() > 1;
     json::Object& stored = entry->value->get_object();
@@ -605,7 +905,8 @@ QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
             kept.emplace(kv.key(), shared ? json::Value(kv.value()) : std::move(kv.value()));
     }
     entry->value = std::make_shared<json::Value>(std::move(kept));
-    saveBuckets();
+    entry->clearText();
+    return true;
 }
 
 QCoro::Task<std::optional<QString>> AppDatabase::getMeta(QString key)
@@ -628,7 +929,6 @@ QCoro::Task<> AppDatabase::setMeta(QString key, QString value)
 
 QCoro::Task<> AppDatabase::insertOutboxSale(QDateTime saleTime, QString saleId, json::Object sale)
 {
-    json::Value rows = take(File::OutboxSync);
     json::Object row;
     row["id"] = json::str(saleId);
     row["payload"] = std::move(sale);
@@ -637,9 +937,32 @@ QCoro::Task<> AppDatabase::insertOutboxSale(QDateTime saleTime, QString saleId, 
     row["synced_at"] = nullptr;
     row["attempt_count"] = 0;
     row["last_error"] = nullptr;
-    rows.get_array().push_back(std::move(row));
-    save(File::OutboxSync, std::move(rows));
-    co_return;
+
+    load(File::OutboxSync);
+    Slot& slot = slotOf(File::OutboxSync);
+    if (!slot.cached || !slot.encodedCurrent || slot.encoded.empty() || slot.encoded.back() != ']') {
+        json::Value rows = take(File::OutboxSync);
+        rows.get_array().push_back(std::move(row));
+        save(File::OutboxSync, std::move(rows));
+        co_return;
+    }
+    // Sales queue up one after another while the client is offline: the file as last written gets the new
+    // row appended instead of every row being encoded again.
+    std::string bytes;
+    bytes.reserve(slot.encoded.size() + 1024);
+    bytes.append(slot.encoded, 0, slot.encoded.size() - 1);
+    if (!slot.value.get_array().empty())
+        bytes += ',';
+    json::writeTo(bytes, row);
+    bytes += ']';
+    slot.cached = false;
+    slot.encodedCurrent = false;
+    writeAtomically(pathOf(File::OutboxSync), bytes);
+    stampWritten(File::OutboxSync, bytes);
+    slot.value.get_array().push_back(std::move(row));
+    slot.encoded = std::move(bytes);
+    slot.cached = true;
+    slot.encodedCurrent = true;
 }
 
 QCoro::Task<std::vector<OutboxSale>> AppDatabase::pendingOutboxSales(std::optional<OutboxScope> owner)

@@ -18,12 +18,14 @@
 // the order they were started. An operation that ever needs to await between its read and its write must
 // first get a per-file queue.
 //
-// The decoded content of each file is kept in memory together with the exact bytes it was decoded from or
-// written as. Each operation still reads the file and uses the kept copy only when the bytes on disk are
-// identical, so the disk stays the whole truth (another instance, or a hand edit, is seen at once) while a
-// large bucket is not decoded again on every step. A failed write drops the kept copy, so the next step
-// reads the disk again. Buckets are kept one by one and shared with the readers (CacheRows); a change to a
-// bucket that a reader still holds works on a copy.
+// The decoded content of each file is kept in memory with the size and modification time the file had when
+// it was read or written. A step trusts the kept copy while both are unchanged, so a large bucket is neither
+// read nor decoded again; another instance or a hand edit changes them and the file is read anew. A time
+// that is too recent to tell two writes apart (file systems keep coarse clocks), and the time of a file this
+// store has just written, are not trusted on their own: the file is hashed and compared with what was kept. A failed write drops the kept copy, so the
+// next step reads the disk again. Buckets are kept one by one with their encoded text, so a change encodes
+// only the buckets it touched; they are shared with the readers (CacheRows), and a change to a bucket that
+// a reader still holds works on a copy.
 
 #include "core/json/Json.h"
 #include "core/storage/CacheRows.h"
@@ -39,12 +41,14 @@
 #include <QStringList>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <optional>
 #include <vector>
 
+class CacheBatch;
 class QIODevice;
 
 // The changes a bucket replace must not undo: those of `entity` ("customer", "product", ...) that still
@@ -107,7 +111,8 @@ public:
     QCoro::Task<CacheRows> readCacheBucket(QString bucket);
     QCoro::Task<std::optional<json::Object>> readCacheItem(QString bucket, QString id);
     // The bucket becomes exactly these rows, keyed by the text form of their "id"; rows without an id are
-    // dropped, a later row with the same id takes the earlier one's place. Always writes.
+    // dropped, a later row with the same id takes the earlier one's place. No write when the bucket already
+    // holds exactly these rows in this order.
     QCoro::Task<> replaceCacheBucket(QString bucket, json::Array rows);
     // The same, except for records with a change still waiting in the outbox: their cached row stays in
     // place of the server's (an optimistic row stays visible) and a record whose delete waits stays out,
@@ -115,8 +120,12 @@ public:
     QCoro::Task<KeptRows> replaceCacheBucket(QString bucket, json::Array rows, WaitingChanges waiting);
     // Inserts or replaces rows by id (a replaced row keeps its place, a new one goes last). Empty: no write.
     QCoro::Task<> upsertCacheItems(QString bucket, json::Array rows);
-    // Removes rows by id. No write for an empty list or a bucket that is absent or not an object.
+    // Removes rows by id. No write for an empty list, a bucket that is absent or not an object, or ids it
+    // does not hold.
     QCoro::Task<> deleteCacheItems(QString bucket, QStringList ids);
+    // The batch's steps in order, then one write of the file (none when no bucket changed). Gives what each
+    // replace kept, at the step's index (empty for the other steps).
+    QCoro::Task<std::vector<KeptRows>> applyCacheBatch(CacheBatch batch);
     QCoro::Task<std::optional<QString>> getMeta(QString key);
     QCoro::Task<> setMeta(QString key, QString value);
 
@@ -178,14 +187,34 @@ private:
     struct BucketEntry {
         std::string name;
         std::shared_ptr<json::Value> value; // shared with the CacheRows of readers
+        std::string text;                   // `value` encoded; empty until the next write needs it
+        // For a bucket that is an object: where each row's encoded value starts in `text`, in row order, so
+        // an upsert splices the rows it changed into the text instead of encoding the bucket again.
+        std::vector<std::size_t> rowStarts;
+        void clearText()
+        {
+            text.clear();
+            rowStarts.clear();
+        }
+    };
+
+    // What the file was when the kept state was taken from it or written to it.
+    struct Stamp {
+        qint64 size = -1;
+        std::filesystem::file_time_type modified{};
+        std::size_t hash = 0; // of the file's bytes
+        bool settled = false; // `modified` lies far enough in the past that a later write changes it
     };
 
     struct Slot {
-        std::string bytes;      // the file exactly as last read or written
-        std::string spare;      // the buffer the next write is encoded into (it keeps its capacity)
-        bool cached = false;    // the decoded state below matches `bytes`
+        bool cached = false;    // the decoded state below matches the file described by `stamp`
+        Stamp stamp;
         json::Value value;      // sync_meta.json and the outboxes, after the store's reading rules
         std::vector<BucketEntry> buckets; // cache_items.json, in file order
+        // The outboxes' last write, kept so a queued sale only appends its row; for cache_items.json, the
+        // buffer its writes are joined in.
+        std::string encoded;
+        bool encodedCurrent = false; // `encoded` is the file as `value` stands
     };
 
     const QString& ensureDirectory();
@@ -210,12 +239,27 @@ private:
     // Like take(): the kept buckets become stale until saveBuckets() has written them.
     std::vector<BucketEntry>& beginBucketChange();
     // The bucket to change in place, copied first when a reader still holds it.
-    static json::Value& writableBucket(std::vector<BucketEntry>& buckets, const std::string& name);
+    static BucketEntry& writableBucket(std::vector<BucketEntry>& buckets, const std::string& name);
+    // Encodes the bucket into its text, noting where each row starts.
+    static void encodeBucket(BucketEntry& entry);
+    // The bucket becomes these rows, unless it already holds them in this order. True when it changed.
+    bool putBucket(const std::string& name, json::Object rows);
+    // Puts one row, already stored in the bucket's object at `index`, into the bucket's text.
+    static void spliceRow(BucketEntry& entry, std::size_t index);
     void saveBuckets();
+    // Ends what beginBucketChange() began: the file is written when a bucket changed.
+    void finishBucketChange(bool changed);
+
+    // The changes of cache_items.json, made to the kept buckets between beginBucketChange() and
+    // finishBucketChange(); each gives whether a bucket changed.
+    struct Waiting;
+    bool stageReplace(const std::string& name, json::Array rows, const Waiting* changes, KeptRows* kept);
+    bool stageUpsert(const std::string& name, json::Array rows);
+    bool stageRemove(const std::string& name, const QStringList& ids);
 
     void writeAtomically(const QString& path, const std::string& bytes);
-    // True when the open file holds exactly `expected`; reads it piecewise into a reused buffer.
-    bool sameBytes(QIODevice& in, const std::string& expected);
+    // Keeps what the file now is, after this store wrote `bytes` into it.
+    void stampWritten(File file, const std::string& bytes);
 
     // Sets the rows with these ids aside as rejected with `error` (the sales outbox or the changes outbox).
     void reject(File file, const QStringList& ids, const QString& error);
@@ -231,7 +275,7 @@ private:
     bool m_directoryReady = false;
     Clock m_clock;
     std::array<Slot, 4> m_slots;
-    std::vector<char> m_compareBuffer;
+    std::vector<char> m_readBuffer; // reused while a file is hashed piece by piece
 };
 
 template <typename Model>

@@ -19,10 +19,10 @@ const QString kCustomers = QStringLiteral("customers");
 
 CustomersRepository::CustomersRepository(ApiClient& api, AppDatabase& store) : api_(api), store_(store) {}
 
-QCoro::Task<std::vector<CustomerModel>> CustomersRepository::fetchCustomers()
+QCoro::Task<std::vector<CustomerModel>> CustomersRepository::fetchCustomers(CacheBatch* batch)
 {
     return CachedList::read<CustomerModel>(api_, store_, QStringLiteral("/customers"), "customers", kCustomers,
-                                           QStringLiteral("customer"));
+                                           QStringLiteral("customer"), batch);
 }
 
 QCoro::Task<CustomerLedger> CustomersRepository::fetchLedger(QString customerId)

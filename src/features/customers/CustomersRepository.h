@@ -12,6 +12,7 @@
 
 class ApiClient;
 class AppDatabase;
+class CacheBatch;
 
 // The customer list from the server, or from the cache when the server cannot be reached; one customer's
 // ledger; and the customer save and payment, both through the write-through rule so they also work
@@ -20,7 +21,8 @@ class CustomersRepository : public OfflineWriteable {
 public:
     CustomersRepository(ApiClient& api, AppDatabase& store);
 
-    QCoro::Task<std::vector<CustomerModel>> fetchCustomers();
+    // Given a batch, the list is cached through it (see CachedList).
+    QCoro::Task<std::vector<CustomerModel>> fetchCustomers(CacheBatch* batch = nullptr);
     QCoro::Task<CustomerLedger> fetchLedger(QString customerId);
 
     // Creates a customer when `externalId` is none, else edits that customer.

@@ -4,8 +4,8 @@
 #include "core/api/ApiClient.h"
 #include "core/api/ApiEndpoints.h"
 #include "core/models/ModelList.h"
-#include "core/services/sync/CachedList.h"
 #include "core/storage/AppDatabase.h"
+#include "core/storage/CacheBatch.h"
 #include "core/utils/AsyncBound.h"
 #include "core/utils/IsoDateTime.h"
 
@@ -23,7 +23,7 @@ const QString InventoryRepository::catalogTimeoutMessage =
 
 InventoryRepository::InventoryRepository(ApiClient& api, AppDatabase& store) : api_(api), store_(store) {}
 
-QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog()
+QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batch)
 {
     // Only locals after the first suspension: the repository may be gone by then.
     ApiClient& api = api_;
@@ -52,11 +52,18 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog()
     if (!failure) {
         // An answer for a scope the client has left is not cached: it belongs to the scope it was asked in.
         if (OutboxScope::of(api) == scope) {
-            const WaitingChanges products{QStringLiteral("product"), scope};
-            const WaitingChanges categories{QStringLiteral("category"), scope};
-            co_await CachedList::replace(store, productBucket, catalog.products, products);
-            co_await CachedList::replace(store, categoryBucket, catalog.categories, categories);
-            co_await store.replaceCacheBucket(paymentMethodBucket, ModelList::toRows(catalog.paymentMethods));
+            CacheBatch own;
+            CacheBatch& lists = batch ? *batch : own;
+            const std::size_t first = lists.size();
+            lists.replace(productBucket, ModelList::toRows(catalog.products), WaitingChanges{QStringLiteral("product"), scope});
+            lists.replace(categoryBucket, ModelList::toRows(catalog.categories),
+                          WaitingChanges{QStringLiteral("category"), scope});
+            lists.replace(paymentMethodBucket, ModelList::toRows(catalog.paymentMethods));
+            if (!batch) {
+                const std::vector<KeptRows> kept = co_await store.applyCacheBatch(std::move(own));
+                kept[first].applyTo(catalog.products);
+                kept[first + 1].applyTo(catalog.categories);
+            }
         }
         co_return catalog;
     }

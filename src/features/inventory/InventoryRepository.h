@@ -11,6 +11,7 @@
 
 class ApiClient;
 class AppDatabase;
+class CacheBatch;
 
 // The catalog (products, categories, payment methods) from the server, or from the cache when the server
 // cannot be reached, and the product writes. Saves, stock adjustments and deletions go through the
@@ -23,7 +24,8 @@ public:
     static constexpr std::chrono::milliseconds catalogTimeLimit{8000};
     static const QString catalogTimeoutMessage;
 
-    QCoro::Task<InventoryCatalog> fetchCatalog();
+    // The three lists are cached in one write; given a batch, through it (see CachedList).
+    QCoro::Task<InventoryCatalog> fetchCatalog(CacheBatch* batch = nullptr);
 
     // Creates a product when `externalId` is none, else edits that product. Gives the product's id: the
     // server's when it names one, else the local one. No `currentStock` leaves the stock out of the request

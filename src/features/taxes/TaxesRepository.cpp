@@ -17,10 +17,10 @@ const QString kTaxes = QStringLiteral("taxes");
 
 TaxesRepository::TaxesRepository(ApiClient& api, AppDatabase& store) : api_(api), store_(store) {}
 
-QCoro::Task<std::vector<TaxRuleModel>> TaxesRepository::fetchTaxes()
+QCoro::Task<std::vector<TaxRuleModel>> TaxesRepository::fetchTaxes(CacheBatch* batch)
 {
     return CachedList::read<TaxRuleModel>(api_, store_, QStringLiteral("/taxes"), "taxes", kTaxes,
-                                          QStringLiteral("tax_rule"));
+                                          QStringLiteral("tax_rule"), batch);
 }
 
 QCoro::Task<TaxJurisdictionPresets> TaxesRepository::fetchJurisdictionPresets()

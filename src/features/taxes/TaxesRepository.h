@@ -10,6 +10,7 @@
 
 class ApiClient;
 class AppDatabase;
+class CacheBatch;
 
 // The tenant's tax rules from the server, or from the cache when the server cannot be reached. Only the
 // deletion also works offline (write-through); creating, editing and choosing the default need the server.
@@ -17,7 +18,8 @@ class TaxesRepository : public OfflineWriteable {
 public:
     TaxesRepository(ApiClient& api, AppDatabase& store);
 
-    QCoro::Task<std::vector<TaxRuleModel>> fetchTaxes();
+    // Given a batch, the list is cached through it (see CachedList).
+    QCoro::Task<std::vector<TaxRuleModel>> fetchTaxes(CacheBatch* batch = nullptr);
     QCoro::Task<void> createTax(QString name, double rate, bool isDefault, bool active);
     QCoro::Task<void> updateTax(QString id, QString name, double rate, bool isDefault, bool active);
     QCoro::Task<void> deleteTax(QString id);

@@ -1,7 +1,9 @@
 #include "core/storage/AppDatabase.h"
+#include "core/storage/CacheBatch.h"
 #include "core/storage/StorageException.h"
 
 #include "StorageTestSupport.h"
+#include "support/WriteCountingStore.h"
 
 #include <QCoroTimer>
 #include <QTimer>
@@ -545,4 +547,47 @@ TEST_F(AppDatabaseWaiting, AReplaceKeepsWhatStillWaitsInTheOutbox)
     run(db->rejectMutations({QStringLiteral("delete-2")}, QStringLiteral("Not allowed.")));
     EXPECT_EQ(ids(replace(R"([{"id":1,"name":"Ada"},{"id":2,"name":"Grace"}])")),
               (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(AppDatabaseWaiting, ABatchWritesTheFileOnceAndLeavesItAsItsStepsOneByOneWould)
+{
+    const QString units = QStringLiteral("units");
+    const QString brands = QStringLiteral("brands");
+    run(db->replaceCacheBucket(kBucket, arr(R"([{"id":"1","name":"Ada Byron","_pending_sync":true},{"id":"2","name":"Grace"}])")));
+    run(db->replaceCacheBucket(units, arr(R"([{"id":5,"name":"kg"},{"id":6,"name":"l"}])")));
+    queue("update", "1");
+    const QByteArray before = fileBytes("cache_items.json");
+    const WaitingChanges waiting{QStringLiteral("customer"), me};
+    const char* server = R"([{"id":1,"name":"Ada"},{"id":2,"name":"Grace Hopper"},{"id":3,"name":"Linus"}])";
+
+    run(db->replaceCacheBucket(kBucket, arr(server), waiting));
+    run(db->upsertCacheItems(units, arr(R"([{"id":6,"name":"litre"},{"id":7,"name":"m"}])")));
+    run(db->deleteCacheItems(units, {QStringLiteral("5"), QStringLiteral("missing")}));
+    run(db->replaceCacheBucket(brands, arr(R"([{"id":1,"name":"Zen"}])")));
+    const QByteArray oneByOne = fileBytes("cache_items.json");
+
+    writeFile("cache_items.json", before);
+    WriteCountingStore batched(dir);
+    CacheBatch batch;
+    batch.replace(kBucket, arr(server), waiting);
+    batch.upsert(units, arr(R"([{"id":6,"name":"litre"},{"id":7,"name":"m"}])"));
+    batch.remove(units, {QStringLiteral("5"), QStringLiteral("missing")});
+    batch.replace(brands, arr(R"([{"id":1,"name":"Zen"}])"));
+    const std::vector<KeptRows> kept = run(batched.applyCacheBatch(std::move(batch)));
+    EXPECT_EQ(batched.writesOf("cache_items.json"), 1);
+    EXPECT_EQ(fileBytes("cache_items.json"), oneByOne);
+    ASSERT_EQ(kept.size(), 4u);
+    ASSERT_EQ(kept[0].rows.size(), 1u); // the edit still waiting keeps its cached row
+    EXPECT_EQ(json::readString(kept[0].rows[0].as_object(), "name"), QStringLiteral("Ada Byron"));
+    EXPECT_TRUE(kept[1].empty() && kept[2].empty() && kept[3].empty());
+
+    // Steps that change nothing (the same rows again, ids the bucket does not hold) write nothing.
+    CacheBatch again;
+    again.replace(brands, arr(R"([{"id":1,"name":"Zen"}])"));
+    again.remove(units, {QStringLiteral("missing")});
+    run(batched.applyCacheBatch(std::move(again)));
+    CacheBatch none;
+    run(batched.applyCacheBatch(std::move(none)));
+    EXPECT_EQ(batched.writesOf("cache_items.json"), 1);
+    EXPECT_EQ(fileBytes("cache_items.json"), oneByOne);
 }

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 
 using namespace storagetest;
@@ -146,6 +148,26 @@ TEST_F(AppDatabaseFiles, FailedWriteLeavesTheOldFileWholeAndReachesTheCaller)
     EXPECT_EQ(run(store.readCacheBucket(QStringLiteral("products"))).size(), 3u);
 }
 
+TEST_F(AppDatabaseFiles, ReplacingABucketWithWhatItHoldsWritesNothing)
+{
+    FailingDatabase store(dir);
+    const char* rows = R"([{"id":1,"name":"Tea"},{"id":2,"name":"Milk"}])";
+    run(store.replaceCacheBucket(QStringLiteral("products"), arr(rows)));
+    run(store.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5}])")));
+    store.failAfter = 0; // any write now fails
+    run(store.replaceCacheBucket(QStringLiteral("products"), arr(rows)));
+    run(store.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5}])"), {QStringLiteral("tax"), {}}));
+    EXPECT_THROW(run(store.replaceCacheBucket(QStringLiteral("products"), arr(R"([{"id":2,"name":"Milk"},{"id":1,"name":"Tea"}])"))),
+                 StorageException); // the order of rows is part of the bucket
+    // So are the order of a row's keys and the kind of its numbers: either changes the file's bytes.
+    EXPECT_THROW(run(store.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"rate":5,"id":1}])"))), StorageException);
+    EXPECT_THROW(run(store.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5.0}])"))), StorageException);
+
+    // Another instance changed the bucket: putting these rows back is a write again.
+    writeFile("cache_items.json", R"({"products":{"1":{"id":1,"name":"Tea"}}})");
+    EXPECT_THROW(run(store.replaceCacheBucket(QStringLiteral("products"), arr(rows))), StorageException);
+}
+
 TEST_F(AppDatabaseFiles, LeftOverTemporaryFilesDoNotDisturbReadsOrWrites)
 {
     run(db->setMeta(QStringLiteral("cursor"), QStringLiteral("a")));
@@ -171,6 +193,48 @@ TEST_F(AppDatabaseFiles, ChangesMadeOutsideThisStoreAreSeen)
     writeFile("cache_items.json", edited);
     EXPECT_EQ(json::write(*run(db->readCacheItem(QStringLiteral("taxes"), QStringLiteral("3")))),
               R"({"id":3,"rate":8})");
+}
+
+TEST_F(AppDatabaseFiles, FileReplacedBehindTheStoresBackIsReadAnew)
+{
+    namespace fs = std::filesystem;
+    const fs::path file(path("cache_items.json").toStdU16String());
+    const auto setModified = [&](fs::file_time_type::duration age) {
+        fs::last_write_time(file, fs::file_time_type::clock::now() - age);
+    };
+    run(db->replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5}])")));
+    setModified(std::chrono::hours(2)); // long settled: its size and time alone vouch for it
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("taxes")))), R"([{"id":1,"rate":5}])");
+
+    // Same size, new content, a newer time: read anew.
+    QByteArray edited = fileBytes("cache_items.json");
+    edited.replace("\"rate\":5", "\"rate\":6");
+    writeFile("cache_items.json", edited);
+    setModified(std::chrono::hours(1));
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("taxes")))), R"([{"id":1,"rate":6}])");
+
+    // A recent time may not tell two writes apart: the content decides, even with the time put back.
+    const fs::file_time_type stamped = fs::file_time_type::clock::now();
+    fs::last_write_time(file, stamped);
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("taxes")))), R"([{"id":1,"rate":6}])");
+    edited.replace("\"rate\":6", "\"rate\":7");
+    writeFile("cache_items.json", edited);
+    fs::last_write_time(file, stamped);
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("taxes")))), R"([{"id":1,"rate":7}])");
+
+    // Queued sales are appended to the file as last written; the file stays exactly what one write gives.
+    run(db->insertOutboxSale(now, QStringLiteral("s1"), obj(R"({"total":1})")));
+    run(db->insertOutboxSale(now, QStringLiteral("s2"), obj(R"({"total":2})")));
+    const QByteArray row = R"("created_at":"2025-03-01T14:05:09.123","is_synced":0,"synced_at":null,)"
+                           R"("attempt_count":0,"last_error":null})";
+    EXPECT_EQ(fileBytes("outbox_sync.json"),
+              R"([{"id":"s1","payload":{"total":1},)" + row + R"(,{"id":"s2","payload":{"total":2},)" + row + "]");
+    // A sale queued by another instance in between is kept.
+    auto other = makeStore();
+    run(other->insertOutboxSale(now, QStringLiteral("s3"), obj(R"({"total":3})")));
+    run(db->insertOutboxSale(now, QStringLiteral("s4"), obj(R"({"total":4})")));
+    EXPECT_EQ(run(db->unsyncedOutboxCount()), 4);
+    EXPECT_EQ(run(other->unsyncedOutboxCount()), 4);
 }
 
 TEST_F(AppDatabaseBuckets, ReplaceKeysRowsByTheTextOfTheirId)
@@ -202,6 +266,41 @@ TEST_F(AppDatabaseBuckets, UpsertReplacesInPlaceAndAppendsNewRows)
     EXPECT_TRUE(run(db->readCacheBucket(QStringLiteral("units"))).empty());
     run(db->upsertCacheItems(QStringLiteral("units"), arr(R"([{"id":"kg"}])")));
     EXPECT_EQ(fileBytes("cache_items.json"), QByteArray(R"({"units":{"kg":{"id":"kg"}}})"));
+}
+
+TEST_F(AppDatabaseBuckets, SmallUpsertsLeaveTheFileAsOneWholeWriteWouldBe)
+{
+    // Rows that grow, shrink, come first, last or new, with keys that need escaping, beside another bucket:
+    // after every step the file is exactly the encoding of what the buckets hold.
+    json::Object expected;
+    expected["products"] = json::Object();
+    const auto upsert = [&](const char* bucket, const char* rows) {
+        run(db->upsertCacheItems(QString::fromLatin1(bucket), arr(rows)));
+        json::Value& target = expected[bucket];
+        if (!target.is_object())
+            target = json::Object();
+        for (const json::Value& row : arr(rows))
+            target.get_object().insert_or_assign(json::textOf(row.at("id"))->toStdString(), row);
+        ASSERT_EQ(fileBytes("cache_items.json").toStdString(), json::write(expected)) << bucket << " " << rows;
+    };
+    run(db->replaceCacheBucket(QStringLiteral("products"), arr(R"([{"id":1,"n":"a"},{"id":2,"n":"b"},{"id":3,"n":"c"}])")));
+    for (int id : {1, 2, 3})
+        expected["products"].get_object()[std::to_string(id)] = json::Object{{"id", id}, {"n", std::string(1, char('a' + id - 1))}};
+    ASSERT_EQ(fileBytes("cache_items.json").toStdString(), json::write(expected));
+    upsert("taxes", R"([{"id":"t\"1","rate":5}])");
+    upsert("products", R"([{"id":2,"n":"a much longer name than before"}])");
+    upsert("products", R"([{"id":1,"n":""}])");
+    upsert("products", R"([{"id":3,"n":"c2","tags":["x"]},{"id":"x\\y","n":"new"}])");
+    const CacheRows held = run(db->readCacheBucket(QStringLiteral("products"))); // the change works on a copy
+    upsert("products", R"([{"id":"x\\y","n":"newer"},{"id":2,"n":"b"},{"id":4,"n":"d"}])");
+    upsert("taxes", R"([{"id":"t\"1","rate":6},{"id":"t2","rate":7}])");
+    EXPECT_EQ(held.size(), 4u);
+
+    // What another store reads is the same, and its own upserts continue from the file.
+    auto other = makeStore();
+    EXPECT_EQ(rowsText(run(other->readCacheBucket(QStringLiteral("products")))),
+              rowsText(run(db->readCacheBucket(QStringLiteral("products")))));
+    upsert("products", R"([{"id":4,"n":"d2"}])");
 }
 
 TEST_F(AppDatabaseBuckets, StepsWithNothingToDoWriteNothing)

@@ -10,10 +10,15 @@
 // exception reaches the caller only when there are none. An answer that arrives after
 // the client moved to another company, user or store is given to the caller but never cached: it belongs
 // to the scope it was asked in.
+//
+// Given a batch, the replace goes into it instead of the store, and the records come back as the server
+// gave them: the caller writes the batch (with other lists, in one write) and reads the bucket for what it
+// kept.
 
 #include "core/api/ApiAnswer.h"
 #include "core/api/ApiClient.h"
 #include "core/models/ModelList.h"
+#include "core/storage/CacheBatch.h"
 #include "core/storage/AppDatabase.h"
 
 #include <QCoroTask>
@@ -29,7 +34,7 @@ public:
     // in the bucket `name`; `entity` names the kind of record whose queued changes the bucket shows.
     template <typename Model>
     static QCoro::Task<std::vector<Model>> read(ApiClient& api, AppDatabase& store, QString path, std::string key,
-                                                QString name, QString entity)
+                                                QString name, QString entity, CacheBatch* batch = nullptr)
     {
         const QString bucket = api.cacheBucket(name);
         const OutboxScope scope = OutboxScope::of(api);
@@ -45,7 +50,10 @@ public:
         if (!failure) {
             if (OutboxScope::of(api) == scope) {
                 WaitingChanges waiting{entity, scope}; // a named value: GCC 12 mishandles temporaries here
-                co_await replace(store, bucket, models, std::move(waiting));
+                if (batch)
+                    batch->replace(bucket, ModelList::toRows(models), std::move(waiting));
+                else
+                    co_await replace(store, bucket, models, std::move(waiting));
             }
             co_return models;
         }

@@ -4,6 +4,7 @@
 #include "core/api/ApiException.h"
 #include "core/services/Connectivity.h"
 #include "core/storage/AppDatabase.h"
+#include "core/storage/CacheBatch.h"
 #include "core/utils/AsyncBound.h"
 #include "core/utils/Detached.h"
 #include "core/utils/IsoDateTime.h"
@@ -366,10 +367,19 @@ QCoro::Task<void> SyncEngine::retryFailed()
 QCoro::Task<void> SyncEngine::queueOfflineSale(QDateTime saleTime, QString saleId, json::Object sale)
 {
     QPointer<SyncEngine> self(this);
-    scope().stamp(sale);
+    const OutboxScope owner = scope();
+    owner.stamp(sale);
     co_await db_.insertOutboxSale(saleTime, saleId, std::move(sale));
-    if (self)
-        co_await refreshUnsyncedCount();
+    if (!self)
+        co_return;
+    // The count already taken for this session grows by the one sale: counting both outboxes again after
+    // every sale would cost more the longer the client stays offline.
+    if (owner.companyId && countedFor_ == std::make_pair(owner.companyId, owner.userId)) {
+        ++unsyncedCount_;
+        Q_EMIT changed();
+        co_return;
+    }
+    co_await refreshUnsyncedCount();
 }
 
 QCoro::Task<void> SyncEngine::enqueueMutation(QString endpoint, QString entity, QString externalId, QString method,
@@ -728,82 +738,76 @@ QCoro::Task<std::optional<SyncEngine::SendFailure>> SyncEngine::trySend(std::opt
 
 namespace {
 
-template <typename Model>
-json::Array rowsOf(const std::vector<Model>& models)
-{
-    json::Array rows;
-    rows.reserve(models.size());
-    for (const Model& m : models)
-        rows.push_back(m.toJson());
-    return rows;
-}
-
 WaitingChanges waitingFor(const char* entity, const OutboxScope& scope)
 {
     return WaitingChanges{QString::fromLatin1(entity), scope};
+}
+
+// The server's message when the read failed on the server's side; other errors reach the caller.
+template <typename T>
+QCoro::Task<std::optional<QString>> serverFailureOf(QCoro::Task<T> read)
+{
+    try {
+        co_await std::move(read);
+    } catch (const ApiException& e) {
+        co_return e.message;
+    }
+    co_return std::nullopt;
 }
 
 } // namespace
 
 // Each list is independent: a server failure of one (when its repository had no cached copy to give either)
 // is noted and the next is still read. Other errors, a file that cannot be written above all, end the run.
-// The replaces keep what still waits in the outbox, as the repositories' own do.
+// The lists reach the cache together, in one write, keeping what still waits in the outbox as the
+// repositories' own replaces do; lists read before an error that ends the run are still written.
 QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runScope)
 {
     QPointer<SyncEngine> self(this);
-    std::optional<QString> failure;
+    CacheBatch lists;
+    std::exception_ptr stop;
     try {
-        const InventoryCatalog catalog = co_await inventory_.fetchCatalog();
+        auto catalog = inventory_.fetchCatalog(&lists);
+        const std::optional<QString> catalogFailure = co_await serverFailureOf(std::move(catalog));
         ensureCurrent(self, runScope, api_);
-        // Named values throughout: GCC 12 mishandles temporaries passed straight into a coroutine.
-        const WaitingChanges products = waitingFor("product", runScope);
-        const WaitingChanges categories = waitingFor("category", runScope);
-        co_await db_.replaceCacheBucket(api_.cacheBucket(QStringLiteral("products")), rowsOf(catalog.products),
-                                        products);
-        co_await db_.replaceCacheBucket(api_.cacheBucket(QStringLiteral("categories")), rowsOf(catalog.categories),
-                                        categories);
-        co_await db_.replaceCacheBucket(api_.cacheBucket(QStringLiteral("payment_methods")),
-                                        rowsOf(catalog.paymentMethods));
-    } catch (const ApiException& e) {
-        failure = e.message;
-    }
-    ensureCurrent(self, runScope, api_);
-    if (failure)
-        errors << QStringLiteral("Catalog: ") + *failure;
+        if (catalogFailure)
+            errors << QStringLiteral("Catalog: ") + *catalogFailure;
 
-    failure.reset();
-    try {
-        const std::vector<CustomerModel> customers = co_await customers_.fetchCustomers();
+        auto customers = customers_.fetchCustomers(&lists);
+        const std::optional<QString> customersFailure = co_await serverFailureOf(std::move(customers));
         ensureCurrent(self, runScope, api_);
-        const WaitingChanges waiting = waitingFor("customer", runScope);
-        co_await db_.replaceCacheBucket(api_.cacheBucket(QStringLiteral("customers")), rowsOf(customers), waiting);
-    } catch (const ApiException& e) {
-        failure = e.message;
-    }
-    ensureCurrent(self, runScope, api_);
-    if (failure)
-        errors << QStringLiteral("Customers: ") + *failure;
+        if (customersFailure)
+            errors << QStringLiteral("Customers: ") + *customersFailure;
 
-    failure.reset();
-    try {
-        const std::vector<TaxRuleModel> taxes = co_await taxes_.fetchTaxes();
+        auto taxes = taxes_.fetchTaxes(&lists);
+        const std::optional<QString> taxesFailure = co_await serverFailureOf(std::move(taxes));
         ensureCurrent(self, runScope, api_);
-        const WaitingChanges waiting = waitingFor("tax_rule", runScope);
-        co_await db_.replaceCacheBucket(api_.cacheBucket(QStringLiteral("taxes")), rowsOf(taxes), waiting);
-    } catch (const ApiException& e) {
-        failure = e.message;
+        if (taxesFailure)
+            errors << QStringLiteral("Taxes: ") + *taxesFailure;
+    } catch (const EngineGone&) {
+        throw;
+    } catch (const ScopeChanged&) {
+        throw;
+    } catch (...) {
+        stop = std::current_exception();
     }
-    ensureCurrent(self, runScope, api_);
-    if (failure)
-        errors << QStringLiteral("Taxes: ") + *failure;
+    ensureAlive(self);
+    co_await db_.applyCacheBatch(std::move(lists));
+    if (stop)
+        std::rethrow_exception(stop);
 }
 
+// The lists and deletions reach the cache in one write, then the cursor moves. A list of the wrong kind
+// stops the step where it is: the lists before it are still written, the cursor stays.
 QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runScope)
 {
     QPointer<SyncEngine> self(this);
     std::exception_ptr failure;
+    CacheBatch changes;
+    std::optional<QString> newCursor;
+    QString cursorKey;
     try {
-        const QString cursorKey = api_.cacheBucket(kCursorName);
+        cursorKey = api_.cacheBucket(kCursorName);
         const std::optional<QString> cursor = co_await db_.getMeta(cursorKey);
         ApiClient::Query query;
         if (cursor)
@@ -828,13 +832,11 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runSco
                 continue;
             const QString bucket = api_.cacheBucket(QLatin1String(list.bucket));
             if (cursor)
-                co_await db_.upsertCacheItems(bucket, std::move(rows));
-            else if (list.entity) {
-                const WaitingChanges waiting = waitingFor(list.entity, runScope);
-                co_await db_.replaceCacheBucket(bucket, std::move(rows), waiting);
-            }
+                changes.upsert(bucket, std::move(rows));
+            else if (list.entity)
+                changes.replace(bucket, std::move(rows), waitingFor(list.entity, runScope));
             else
-                co_await db_.replaceCacheBucket(bucket, std::move(rows));
+                changes.replace(bucket, std::move(rows));
         }
 
         if (const json::Object* deleted = json::asObject(answer.if_contains("deleted_ids"))) {
@@ -845,19 +847,28 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runSco
                 QStringList ids;
                 for (const json::Value& id : *values)
                     ids << json::textForm(id);
-                co_await db_.deleteCacheItems(api_.cacheBucket(QLatin1String(list.bucket)), ids);
+                changes.remove(api_.cacheBucket(QLatin1String(list.bucket)), ids);
             }
         }
 
         const json::Value* serverTime = answer.if_contains("server_time");
         if (serverTime && serverTime->is_string() && !serverTime->get_string().empty())
-            co_await db_.setMeta(cursorKey, json::toQString(serverTime->get_string()));
+            newCursor = json::toQString(serverTime->get_string());
     } catch (const EngineGone&) {
         throw;
     } catch (const ScopeChanged&) {
         throw;
     } catch (...) {
         failure = std::current_exception();
+    }
+    ensureAlive(self);
+    try {
+        co_await db_.applyCacheBatch(std::move(changes));
+        if (!failure && newCursor)
+            co_await db_.setMeta(cursorKey, *newCursor);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
     }
     if (failure)
         errors << QStringLiteral("Sync pull: ") + errorText(failure);

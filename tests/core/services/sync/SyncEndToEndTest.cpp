@@ -1,6 +1,7 @@
 #include "core/storage/SessionCache.h"
 #include "features/auth/AuthProvider.h"
 #include "support/SyncEngineFixture.h"
+#include "support/WriteCountingStore.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -272,3 +273,50 @@ TEST_F(SyncEndToEndTest, ItemsQueuedUnderOneCompanyGoOnlyWithThatCompanysSession
 }
 
 } // namespace
+
+namespace {
+
+class SyncWritesTest : public SyncEndToEndTest {
+protected:
+    void SetUp() override
+    {
+        SyncEndToEndTest::SetUp();
+        auto store = std::make_unique<WriteCountingStore>(dir.filePath(QStringLiteral("offline")));
+        counting = store.get();
+        db = std::move(store);
+        inventory = std::make_unique<InventoryRepository>(*api, *db);
+        customers = std::make_unique<CustomersRepository>(*api, *db);
+        taxes = std::make_unique<TaxesRepository>(*api, *db);
+    }
+
+    WriteCountingStore* counting = nullptr;
+};
+
+} // namespace
+
+TEST_F(SyncWritesTest, ARunWritesTheCacheOnceForTheCatalogAndOnceForThePull)
+{
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    for (int i = 1; i <= 3; ++i)
+        queueSale(i, 1);
+    api->storeId = 1;
+    queueChange(QStringLiteral("brand"), QStringLiteral("b-a"), json::Object{{"name", "Home Made"}});
+    const int before = counting->writesOf("cache_items.json");
+
+    run(engine->syncNow());
+    EXPECT_FALSE(engine->lastError()) << engine->lastError()->toStdString();
+    EXPECT_EQ(counting->writesOf("cache_items.json") - before, 2);
+    // Both phases reached the cache: the catalog lists, then what the pull brought (the pushed sales, the
+    // brand under its server id).
+    EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("products")))).size(), demo.products().size());
+    EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("customers")))).size(), demo.customers().size());
+    EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("taxes")))).size(), demo.taxRules().size());
+    EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("sales")))).size(), 3u);
+    EXPECT_FALSE(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("brands")))).empty());
+
+    // Nothing changed on the server since: the next run leaves the file alone.
+    run(engine->syncNow());
+    EXPECT_FALSE(engine->lastError());
+    EXPECT_EQ(counting->writesOf("cache_items.json") - before, 2);
+}

@@ -1,0 +1,141 @@
+// Reports how long one sync run takes end to end when 1,000 sales were queued offline and the server holds
+// 10,000, 50,000 and 100,000 products: the sales pushed, the catalog, customers and taxes refreshed into
+// the offline store, and the pull, against a local merka-test-server. Also how often the run wrote
+// "cache_items.json". The target is at most 2 s with 100,000 products.
+#include "core/api/ApiClient.h"
+#include "core/services/Connectivity.h"
+#include "core/services/sync/SyncEngine.h"
+#include "core/storage/AppDatabase.h"
+#include "core/storage/AppPreferences.h"
+#include "core/storage/MemoryCredentialStore.h"
+#include "core/storage/SecureStorageService.h"
+#include "core/utils/BlockingWait.h"
+#include "features/customers/CustomersRepository.h"
+#include "features/inventory/InventoryRepository.h"
+#include "features/sales/SalesRepository.h"
+#include "features/taxes/TaxesRepository.h"
+#include "test-server/DemoTenant.h"
+#include "test-server/MerkaTestServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+class Online : public Connectivity {
+public:
+    QCoro::Task<QStringList> check() override { co_return QStringList{QStringLiteral("wifi")}; }
+};
+
+class CountingStore : public AppDatabase {
+public:
+    using AppDatabase::AppDatabase;
+    int cacheWrites = 0;
+
+protected:
+    qint64 writeFileBytes(QIODevice& device, const QByteArray& bytes) override
+    {
+        auto* file = qobject_cast<QFileDevice*>(&device);
+        if (file && file->fileName().endsWith(QStringLiteral("cache_items.json")))
+            ++cacheWrites;
+        return AppDatabase::writeFileBytes(device, bytes);
+    }
+};
+
+json::Object product(int i)
+{
+    return json::Object{{"id", 10000 + i},
+                        {"name", "Organic Green Tea " + std::to_string(i % 500) + " - 250 g pack"},
+                        {"barcode", std::to_string(8901234500000LL + i)},
+                        {"sku", "SKU-" + std::to_string(100000 + i)},
+                        {"sale_price", 149.5 + (i % 250)},
+                        {"cost_price", 92.0},
+                        {"current_stock", 1000.0},
+                        {"minimum_stock", 5.0},
+                        {"unit", "pcs"},
+                        {"category_id", std::to_string(1 + i % 40)},
+                        {"category_name", "Beverages"},
+                        {"tax_rate", 18.0},
+                        {"updated_at", "2025-01-01T00:00:00.000000Z"}};
+}
+
+struct Figures {
+    double runMs = 0;
+    int cacheWrites = 0;
+    int unsyncedAfter = 0;
+};
+
+Figures measure(int products)
+{
+    QTemporaryDir dir;
+    testserver::MerkaTestServer server;
+    server.start();
+    testserver::DemoTenant demo;
+    demo.install(server);
+    for (int i = 0; i < products; ++i)
+        demo.products().push_back(product(i));
+
+    AppPreferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
+    blockingWait(prefs.saveBaseUrl(server.baseUrl()));
+    auto credentials = std::make_unique<MemoryCredentialStore>();
+    credentials->entries.insert(SecureStorageService::tokenKey, demo.issueToken());
+    SecureStorageService secure(std::move(credentials));
+    ApiClient api(prefs, secure);
+    api.companyId = QStringLiteral("1");
+    api.userId = QStringLiteral("1");
+    api.storeId = 1;
+
+    CountingStore db(dir.filePath(QStringLiteral("offline")));
+    InventoryRepository inventory(api, db);
+    CustomersRepository customers(api, db);
+    TaxesRepository taxes(api, db);
+    SalesRepository sales(api);
+    Online online;
+    SyncEngine engine(api, customers, db, inventory, sales, taxes, online);
+    engine.pause(); // init() must not start a run of its own
+    blockingWait(engine.init());
+
+    const QDateTime at = QDateTime::currentDateTime();
+    for (int n = 0; n < 1000; ++n) {
+        SaleValues values;
+        values.id = QStringLiteral("sale-%1").arg(n);
+        values.total = 149.5;
+        values.paymentMethod = QStringLiteral("cash");
+        values.items = json::Array{json::Object{{"id", 10000 + n}, {"product_id", 10000 + n}, {"name", "Tea"},
+                                                {"price", 149.5}, {"quantity", 1}, {"tax_rate", 0.0}}};
+        blockingWait(engine.queueOfflineSale(at, values.id, sales.buildOfflineSalePayload(values, at)));
+    }
+    engine.resume();
+
+    Figures f;
+    const int writesBefore = db.cacheWrites;
+    QElapsedTimer t;
+    t.start();
+    blockingWait(engine.syncNow());
+    f.runMs = double(t.nsecsElapsed()) / 1e6;
+    f.cacheWrites = db.cacheWrites - writesBefore;
+    f.unsyncedAfter = engine.unsyncedCount();
+    if (engine.lastError())
+        std::printf("  run error: %s\n", qPrintable(*engine.lastError()));
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::printf("%9s %12s %14s %10s\n", "products", "run (ms)", "cache writes", "left");
+    for (int products : {10000, 50000, 100000}) {
+        const Figures f = measure(products);
+        std::printf("%9d %12.0f %14d %10d\n", products, f.runMs, f.cacheWrites, f.unsyncedAfter);
+    }
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Changes of several cache buckets that reach "cache_items.json" in one write (AppDatabase::applyCacheBatch),
+// in the order they were added. Each step does what its own AppDatabase call does: a sync phase that fills
+// a handful of buckets writes the large file once instead of once per bucket.
+
+#include "core/json/Json.h"
+#include "core/storage/AppDatabase.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class CacheBatch {
+public:
+    // As AppDatabase::replaceCacheBucket, with or without the changes it must not undo.
+    void replace(QString bucket, json::Array rows, std::optional<WaitingChanges> waiting = std::nullopt);
+    // As AppDatabase::upsertCacheItems.
+    void upsert(QString bucket, json::Array rows);
+    // As AppDatabase::deleteCacheItems.
+    void remove(QString bucket, QStringList ids);
+
+    bool empty() const { return m_steps.empty(); }
+    std::size_t size() const { return m_steps.size(); }
+
+private:
+    friend class AppDatabase;
+    enum class Kind { Replace, Upsert, Remove };
+    struct Step {
+        Kind kind;
+        QString bucket;
+        json::Array rows;
+        std::optional<WaitingChanges> waiting;
+        QStringList ids;
+    };
+    std::vector<Step> m_steps;
+};
