@@ -7,16 +7,7 @@
 
 #include <algorithm>
 
-SduiColumnLayout::SduiColumnLayout(QWidget* parent) : QLayout(parent)
-{
-    setContentsMargins(0, 0, 0, 0);
-}
-
-SduiColumnLayout::~SduiColumnLayout()
-{
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
-}
+SduiColumnLayout::SduiColumnLayout(QWidget* parent) : SduiMeasuredLayout(parent) {}
 
 int SduiColumnLayout::naturalWidth(QWidget* widget)
 {
@@ -45,21 +36,6 @@ bool SduiColumnLayout::fillsWidth(QLayoutItem* item)
     return widget && (widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag);
 }
 
-void SduiColumnLayout::addItem(QLayoutItem* item)
-{
-    items_.append(item);
-}
-
-QLayoutItem* SduiColumnLayout::itemAt(int index) const
-{
-    return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
-}
-
-QLayoutItem* SduiColumnLayout::takeAt(int index)
-{
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
-}
-
 QSize SduiColumnLayout::sizeHint() const
 {
     int width = 0;
@@ -81,17 +57,6 @@ QSize SduiColumnLayout::minimumSize() const
     }
     const QMargins m = contentsMargins();
     return QSize(width + m.left() + m.right(), m.top() + m.bottom());
-}
-
-int SduiColumnLayout::heightForWidth(int width) const
-{
-    return layoutAt(QRect(0, 0, width, 0), false);
-}
-
-void SduiColumnLayout::setGeometry(const QRect& rect)
-{
-    QLayout::setGeometry(rect);
-    layoutAt(rect, true);
 }
 
 int SduiColumnLayout::layoutAt(const QRect& rect, bool apply) const

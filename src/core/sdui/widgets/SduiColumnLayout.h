@@ -7,13 +7,11 @@
 
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 
-#include <QLayout>
-#include <QList>
+#include "core/sdui/widgets/SduiMeasuredLayout.h"
 
-class SduiColumnLayout : public QLayout {
+class SduiColumnLayout : public SduiMeasuredLayout {
 public:
     explicit SduiColumnLayout(QWidget* parent = nullptr);
-    ~SduiColumnLayout() override;
 
     void setCrossAxis(SduiCrossAxis cross) { cross_ = cross; invalidate(); }
     SduiCrossAxis crossAxis() const { return cross_; }
@@ -27,21 +25,13 @@ public:
     static int heightAt(QLayoutItem* item, int width);
     static bool fillsWidth(QLayoutItem* item);
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    void setGeometry(const QRect& rect) override;
     Qt::Orientations expandingDirections() const override { return {}; }
 
 private:
-    int layoutAt(const QRect& rect, bool apply) const;
+    int layoutAt(const QRect& rect, bool apply) const override;
 
-    QList<QLayoutItem*> items_;
     SduiCrossAxis cross_ = SduiCrossAxis::start;
     int gap_ = 0;
 };

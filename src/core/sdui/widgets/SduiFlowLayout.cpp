@@ -7,31 +7,7 @@
 
 #include <algorithm>
 
-SduiFlowLayout::SduiFlowLayout(QWidget* parent) : QLayout(parent)
-{
-    setContentsMargins(0, 0, 0, 0);
-}
-
-SduiFlowLayout::~SduiFlowLayout()
-{
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
-}
-
-void SduiFlowLayout::addItem(QLayoutItem* item)
-{
-    items_.append(item);
-}
-
-QLayoutItem* SduiFlowLayout::itemAt(int index) const
-{
-    return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
-}
-
-QLayoutItem* SduiFlowLayout::takeAt(int index)
-{
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
-}
+SduiFlowLayout::SduiFlowLayout(QWidget* parent) : SduiMeasuredLayout(parent) {}
 
 QSize SduiFlowLayout::sizeHint() const
 {
@@ -55,17 +31,6 @@ QSize SduiFlowLayout::minimumSize() const
             width = std::max(width, item->minimumSize().width());
     }
     return QSize(width, 0);
-}
-
-int SduiFlowLayout::heightForWidth(int width) const
-{
-    return layoutAt(QRect(0, 0, width, 0), false);
-}
-
-void SduiFlowLayout::setGeometry(const QRect& rect)
-{
-    QLayout::setGeometry(rect);
-    layoutAt(rect, true);
 }
 
 int SduiFlowLayout::layoutAt(const QRect& rect, bool apply) const

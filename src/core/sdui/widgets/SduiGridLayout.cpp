@@ -9,35 +9,13 @@
 #include <cmath>
 
 SduiGridLayout::SduiGridLayout(int columns, double spacing, double runSpacing, QWidget* parent)
-    : QLayout(parent), columns_(std::max(1, columns)), spacing_(spacing), runSpacing_(runSpacing)
+    : SduiMeasuredLayout(parent), columns_(std::max(1, columns)), spacing_(spacing), runSpacing_(runSpacing)
 {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-SduiGridLayout::~SduiGridLayout()
-{
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
 }
 
 double SduiGridLayout::cellWidth(double width) const
 {
     return std::max(0.0, (width - (columns_ - 1) * spacing_) / columns_);
-}
-
-void SduiGridLayout::addItem(QLayoutItem* item)
-{
-    items_.append(item);
-}
-
-QLayoutItem* SduiGridLayout::itemAt(int index) const
-{
-    return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
-}
-
-QLayoutItem* SduiGridLayout::takeAt(int index)
-{
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
 }
 
 QSize SduiGridLayout::sizeHint() const
@@ -52,17 +30,6 @@ QSize SduiGridLayout::sizeHint() const
 QSize SduiGridLayout::minimumSize() const
 {
     return QSize(0, 0);
-}
-
-int SduiGridLayout::heightForWidth(int width) const
-{
-    return layoutAt(QRect(0, 0, width, 0), false);
-}
-
-void SduiGridLayout::setGeometry(const QRect& rect)
-{
-    QLayout::setGeometry(rect);
-    layoutAt(rect, true);
 }
 
 int SduiGridLayout::layoutAt(const QRect& rect, bool apply) const

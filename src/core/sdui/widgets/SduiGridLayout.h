@@ -4,13 +4,11 @@
 // tall as its tallest cell. Widths follow the width the parent offers at layout time, so a resized window
 // needs no rebuild. Mirrors on right-to-left pages.
 
-#include <QLayout>
-#include <QList>
+#include "core/sdui/widgets/SduiMeasuredLayout.h"
 
-class SduiGridLayout : public QLayout {
+class SduiGridLayout : public SduiMeasuredLayout {
 public:
     explicit SduiGridLayout(int columns, double spacing, double runSpacing, QWidget* parent = nullptr);
-    ~SduiGridLayout() override;
 
     int columns() const { return columns_; }
     double itemSpacing() const { return spacing_; }
@@ -18,21 +16,13 @@ public:
     // The width of every cell in a grid `width` wide.
     double cellWidth(double width) const;
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    void setGeometry(const QRect& rect) override;
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
 
 private:
-    int layoutAt(const QRect& rect, bool apply) const;
+    int layoutAt(const QRect& rect, bool apply) const override;
 
-    QList<QLayoutItem*> items_;
     int columns_;
     double spacing_;
     double runSpacing_;
