@@ -1,6 +1,7 @@
 #include "core/storage/AppPreferences.h"
 #include "core/utils/BlockingWait.h"
 #include "features/pos/HeldCartsStore.h"
+#include "support/LogCapture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -11,33 +12,6 @@
 namespace {
 
 const QString kKey = QStringLiteral("merka_pos.held_carts");
-
-QStringList* capturedLog = nullptr;
-
-void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    if (capturedLog)
-        *capturedLog << message;
-}
-
-// Collects the debug log while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        capturedLog = &lines;
-        previous_ = qInstallMessageHandler(captureMessage);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(previous_);
-        capturedLog = nullptr;
-    }
-    QStringList lines;
-
-private:
-    QtMessageHandler previous_;
-};
 
 ProductModel product(const QString& id, double price, double taxRate = 0.0)
 {
@@ -154,8 +128,8 @@ TEST_F(HeldCartsStoreTest, UnreadableStoredTextIsLoggedAndLeavesTheListAsItWas)
         store_(QString::fromUtf8(text));
         LogCapture log;
         load();
-        ASSERT_EQ(log.lines.size(), 1);
-        EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("HeldCartsStore.load error: "))) << log.lines[0].toStdString();
+        ASSERT_EQ(LogCapture::lines().size(), 1);
+        EXPECT_TRUE(LogCapture::lines()[0].startsWith(QStringLiteral("HeldCartsStore.load error: "))) << LogCapture::lines()[0].toStdString();
         ASSERT_EQ(store->carts().size(), 1u);
         EXPECT_EQ(store->carts()[0], sampleCart());
     }
@@ -234,7 +208,7 @@ TEST_F(HeldCartsStoreTest, UnreadableStoredTextIsKeptAsideBeforeTheFirstWriteAnd
     prefs->setFailing(true);
     LogCapture log;
     store->remove(QStringLiteral("A1B2C3"));
-    EXPECT_TRUE(log.lines.filter(QStringLiteral("HeldCartsStore.persist error: ")).size() == 1) << log.lines.join(u'|').toStdString();
+    EXPECT_TRUE(LogCapture::containing(QStringLiteral("HeldCartsStore.persist error: ")).size() == 1) << LogCapture::lines().join(u'|').toStdString();
     EXPECT_TRUE(store->carts().empty());
 }
 
