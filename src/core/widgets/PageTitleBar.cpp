@@ -3,6 +3,7 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/ReadingOrder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +43,8 @@ PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(pare
     font.setWeight(QFont::Medium);
     title_->setFont(font);
     row->addWidget(title_, 1);
+    // An untranslated title still sits beside the back arrow on a right-to-left page.
+    alignToPage(title_);
 
     actions_ = new QHBoxLayout;
     actions_->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +54,11 @@ PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(pare
 
 QString PageTitleBar::title() const { return title_->text(); }
 
-void PageTitleBar::setTitle(const QString& title) { title_->setText(title); }
+void PageTitleBar::setTitle(const QString& title)
+{
+    title_->setText(title);
+    alignToPage(title_);
+}
 
 void PageTitleBar::setBackAllowed(bool allowed)
 {

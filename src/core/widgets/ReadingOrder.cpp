@@ -21,17 +21,22 @@ void keepOwnReadingOrder(QWidget* widget, const QString& text)
         widget->setLayoutDirection(ownDirection(text));
 }
 
-void alignToPage(QLabel* label)
+void alignToPage(QLabel* label, Qt::Alignment side)
 {
     if (!label)
         return;
     const Qt::LayoutDirection page =
         label->parentWidget() ? label->parentWidget()->layoutDirection() : QGuiApplication::layoutDirection();
-    label->setProperty(kAlignedToPage, true);
+    side &= Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
+    label->setProperty(kAlignedToPage, int(side));
     label->setLayoutDirection(ownDirection(label->text()));
     const Qt::Alignment vertical = label->alignment() & Qt::AlignVertical_Mask;
-    const Qt::Alignment leading = page == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    label->setAlignment(leading | Qt::AlignAbsolute | vertical);
+    Qt::Alignment horizontal = side;
+    if (side == Qt::AlignLeading)
+        horizontal = (page == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    else if (side == Qt::AlignTrailing)
+        horizontal = (page == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute;
+    label->setAlignment(horizontal | vertical);
 }
 
 void realignToPage(QWidget* root)
@@ -39,8 +44,8 @@ void realignToPage(QWidget* root)
     if (!root)
         return;
     for (QLabel* label : root->findChildren<QLabel*>())
-        if (label->property(kAlignedToPage).toBool())
-            alignToPage(label);
+        if (const QVariant side = label->property(kAlignedToPage); side.isValid())
+            alignToPage(label, Qt::Alignment(side.toInt()));
 }
 
 QPixmap pointingAlong(const QPixmap& pixmap, Qt::LayoutDirection page)

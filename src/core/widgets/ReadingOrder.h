@@ -14,9 +14,10 @@ class QWidget;
 void keepOwnReadingOrder(QWidget* widget, const QString& text);
 
 // The label keeps its text's reading order and is aligned to the leading side of the page (its parent's
-// direction), like the translated labels around it. Call again after its text changes; pages call
+// direction), like the translated labels around it; `side` Qt::AlignTrailing aligns it to the trailing side,
+// and a centred or justified side stays as it is. Call again after its text changes; pages call
 // realignToPage when their direction changes.
-void alignToPage(QLabel* label);
+void alignToPage(QLabel* label, Qt::Alignment side = Qt::AlignLeading);
 
 // Realigns every label under `root` that alignToPage set up.
 void realignToPage(QWidget* root);

@@ -4,6 +4,7 @@
 #include "core/config/ThemeProvider.h"
 #include "core/storage/AppPreferences.h"
 #include "core/widgets/sdui/SduiActionPill.h"
+#include "support/Eventually.h"
 #include "core/widgets/sdui/SduiCatalogLayout.h"
 #include "core/widgets/sdui/SduiCatalogModel.h"
 #include "core/widgets/sdui/SduiProductCard.h"
@@ -116,6 +117,13 @@ TEST(SduiCatalogLayoutTest, SharedControls)
     EXPECT_TRUE(three.showsBadge());
     EXPECT_EQ(three.badgeText(), QStringLiteral("3"));
     EXPECT_GT(three.sizeHint().width(), none.sizeHint().width());
+    // A change of state fades from one look to the other instead of jumping.
+    none.setSelected(true);
+    EXPECT_TRUE(none.isSelected());
+    EXPECT_LT(none.selectionProgress(), 1.0);
+    EXPECT_TRUE(eventually([&] { return none.selectionProgress() == 1.0; }));
+    none.setSelected(false);
+    EXPECT_TRUE(eventually([&] { return none.selectionProgress() == 0.0; }));
 
     struct Case {
         int value, minimum, maximum;

@@ -9,6 +9,8 @@
 #include "core/widgets/MaterialIcon.h"
 
 #include <QEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -49,6 +51,7 @@ SchemaTabsView::SchemaTabsView(std::vector<json::Object> tabs, int initialIndex,
         for (const json::Object& child : DynamicSchemaParser::extractChildren(tab))
             column->addWidget(DynamicSchemaParser::buildComponent(page, child));
         pages_->addWidget(scroll);
+        scroll->viewport()->installEventFilter(this);
         const QString label = DynamicSchemaParser::tr(json::readString(tab, {"label", "title"}));
         if (const json::Value* icon = json::find(tab, "icon"))
             bar_->addTab(MaterialIcon::icon(SduiIconRegistry::resolve(*icon), theme.strongText(), 18), label);
@@ -119,7 +122,62 @@ bool SchemaTabsView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == watchedWindow_ && event->type() == QEvent::Resize)
         fitToWindow();
+    else if (watched != watchedWindow_ && swipe(event))
+        return true;
     return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+// One notch of a mouse wheel; a touchpad swipe sends many small steps that add up to it.
+constexpr int kWheelStep = 120;
+// A drag shorter than this, or more vertical than sideways, is a scroll or a tap, not a swipe.
+constexpr int kDragDistance = 80;
+} // namespace
+
+bool SchemaTabsView::swipe(QEvent* event)
+{
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        if (std::abs(delta.x()) <= std::abs(delta.y()))
+            return false;
+        sidewaysWheel_ += delta.x();
+        if (std::abs(sidewaysWheel_) >= kWheelStep) {
+            // Content moving left (a negative step) brings the tab to the right into view.
+            const bool towardsRight = sidewaysWheel_ < 0;
+            sidewaysWheel_ = 0;
+            step(towardsRight != rtl);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            dragStart_ = mouse->globalPosition().toPoint();
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!dragStart_)
+            return false;
+        const QPoint moved = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - *dragStart_;
+        dragStart_.reset();
+        if (std::abs(moved.x()) >= kDragDistance && std::abs(moved.x()) > 2 * std::abs(moved.y())) {
+            // Dragging the page to the left brings the tab to the right into view.
+            const bool towardsRight = moved.x() < 0;
+            step(towardsRight != rtl);
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void SchemaTabsView::step(bool forward)
+{
+    advanceTo(currentIndex() + (forward ? 1 : -1));
 }
 
 void SchemaTabsView::fitToWindow()

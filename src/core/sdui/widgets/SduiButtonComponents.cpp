@@ -4,6 +4,7 @@
 #include "core/sdui/SduiAction.h"
 #include "core/sdui/SduiIconRegistry.h"
 #include "core/sdui/widgets/DynamicSchemaParser.h"
+#include "core/sdui/widgets/SduiCaptionButton.h"
 #include "core/sdui/widgets/SduiTap.h"
 #include "core/widgets/ConfirmDialog.h"
 #include "core/widgets/CurrentTheme.h"
@@ -181,7 +182,7 @@ QWidget* buildStyled(QWidget* context, const json::Object& description, Variant 
     outer->setObjectName(QStringLiteral("sduiButtonBox"));
     auto* layout = new QHBoxLayout(outer);
     layout->setContentsMargins(0, vertical, 0, vertical);
-    auto* button = new QPushButton(outer);
+    auto* button = new SduiCaptionButton(QString(), outer);
     button->setObjectName(QStringLiteral("sduiButton"));
     button->setProperty("variant", variant == Variant::primary ? QStringLiteral("primary")
                                    : variant == Variant::outlined ? QStringLiteral("outlined") : QStringLiteral("danger"));
@@ -200,7 +201,6 @@ QWidget* buildStyled(QWidget* context, const json::Object& description, Variant 
         button->setIconSize(QSize(iconSize, iconSize));
     }
     button->setEnabled(enabledOf(description));
-    // One line, cut with an ellipsis when the width runs short.
     button->setText(label);
     button->setProperty("fullText", label);
     if (fill) {
@@ -371,7 +371,7 @@ QWidget* SduiButtonComponents::buildActionButton(QWidget* context, const json::O
     outer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(outer);
     layout->setContentsMargins(16, 8, 16, 8);
-    auto* button = new QPushButton(label, outer);
+    auto* button = new SduiCaptionButton(label, outer);
     button->setObjectName(QStringLiteral("sduiActionButton"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(48);

@@ -11,6 +11,7 @@
 #include "core/sdui/widgets/SduiTapArea.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/ReadingOrder.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -185,10 +186,12 @@ QWidget* SduiLayoutComponents::buildAccordion(QWidget* context, const json::Obje
     texts->setSpacing(2);
     auto* title = new QLabel(Parser::tr(json::readString(description, "title")), header);
     title->setObjectName(QStringLiteral("sduiAccordionTitle"));
+    alignToPage(title);
     title->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(theme.strongText().name()));
     texts->addWidget(title);
     if (const std::optional<QString> subtitle = json::readOptString(description, "subtitle")) {
         auto* sub = new QLabel(Parser::tr(*subtitle), header);
+        alignToPage(sub);
         sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme.secondaryText().name()));
         texts->addWidget(sub);
     }
@@ -339,6 +342,7 @@ QWidget* SduiLayoutComponents::buildNavigationBuilder(QWidget* context, const js
     layout->addWidget(icon);
     const std::optional<NavConfig> config = navigationConfigFromSchema(description);
     auto* text = new QLabel(QStringLiteral("The navigation menu editor is coming soon."), box);
+    alignToPage(text);
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
     layout->addWidget(text, 1);

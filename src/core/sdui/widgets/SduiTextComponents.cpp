@@ -11,6 +11,7 @@
 #include "core/widgets/AppNetworkImage.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/sdui/SduiStatusBadge.h"
 
@@ -209,7 +210,9 @@ QWidget* SduiTextComponents::buildText(QWidget* context, const json::Object& des
     font.setItalic(SduiAction::flag(description, "italic"));
     l->setFont(font);
     l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(textColour(json::find(description, "color"), style))));
-    l->setAlignment(Parser::parseTextAlign(json::find(description, "align")) | Qt::AlignVCenter);
+    // A text the server left untranslated still sits on the page's side, not on its own language's.
+    l->setAlignment(Qt::AlignVCenter);
+    alignToPage(l, Parser::parseTextAlign(json::find(description, "align")));
     if (const std::optional<int> lines = Parser::parseCount(description, "max_lines"); lines && *lines > 0) {
         l->setProperty("maxLines", *lines);
         l->setProperty("fullText", l->text());
@@ -317,6 +320,7 @@ QWidget* SduiTextComponents::buildCodeSnippet(QWidget* context, const json::Obje
     const QString note = Parser::tr(json::readString(description, {"description", "subtitle"}));
     if (!note.isEmpty()) {
         auto* sub = label(box, note, QStringLiteral("sduiCodeDescription"));
+        alignToPage(sub);
         setLook(sub, 11, QFont::Normal, dark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x64, 0x74, 0x8B));
         texts->addWidget(sub);
     }
@@ -343,11 +347,13 @@ QWidget* SduiTextComponents::buildSectionHeader(QWidget* context, const json::Ob
     QWidget* w = block(context, QStringLiteral("sduiSectionHeader"), QMargins(4, 18, 4, 8));
     auto* column = static_cast<QVBoxLayout*>(w->layout());
     auto* title = label(w, Parser::tr(json::readString(description, "title")), QStringLiteral("sduiSectionHeaderTitle"));
+    alignToPage(title);
     setLook(title, 16, QFont::Bold, Parser::semanticColor(json::find(description, "text_color"), theme.strongText()));
     column->addWidget(title);
     const QString subtitleText = Parser::tr(json::readString(description, "subtitle"));
     if (!subtitleText.isEmpty()) {
         auto* subtitle = label(w, subtitleText, QStringLiteral("sduiSectionHeaderSubtitle"));
+        alignToPage(subtitle);
         setLook(subtitle, 12, QFont::Normal, secondaryText(theme));
         column->addSpacing(2);
         column->addWidget(subtitle);
@@ -466,11 +472,13 @@ QWidget* SduiTextComponents::buildHeaderBanner(QWidget* context, const json::Obj
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* title = label(banner, Parser::tr(json::readString(description, "title")), QStringLiteral("sduiHeaderBannerTitle"));
+    alignToPage(title);
     setLook(title, 15, QFont::Bold, Qt::white);
     texts->addWidget(title);
     const QString subtitleText = Parser::tr(json::readString(description, "subtitle"));
     if (!subtitleText.isEmpty()) {
         auto* subtitle = label(banner, subtitleText, QStringLiteral("sduiHeaderBannerSubtitle"));
+        alignToPage(subtitle);
         setLook(subtitle, 12, QFont::Normal, QColor(255, 255, 255, 179));
         texts->addWidget(subtitle);
     }
@@ -502,6 +510,7 @@ QWidget* SduiTextComponents::buildSectionTitle(QWidget* context, const json::Obj
     static_cast<QVBoxLayout*>(w->layout())->addLayout(row);
     auto* title = new QLabel(Parser::tr(json::readString(description, "title")), w);
     title->setObjectName(QStringLiteral("sduiSectionTitleText"));
+    alignToPage(title);
     setLook(title, 14, QFont::Bold, dark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x47, 0x55, 0x69));
     QFont spaced = title->font();
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);

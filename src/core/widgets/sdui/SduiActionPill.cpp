@@ -6,17 +6,26 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QVariantAnimation>
 
 namespace {
 constexpr int kIcon = 16;
 constexpr int kGap = 6;
 constexpr int kPadX = 12;
 constexpr int kPadY = 8;
+
+QColor mixed(const QColor& from, const QColor& to, qreal t)
+{
+    auto step = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(step(from.redF(), to.redF()), step(from.greenF(), to.greenF()), step(from.blueF(), to.blueF()),
+                            step(from.alphaF(), to.alphaF()));
+}
 } // namespace
 
 SduiActionPill::SduiActionPill(const QString& label, char16_t icon, bool selected, std::optional<int> badgeCount,
                                const QColor& colour, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), icon_(icon), selected_(selected), badge_(badgeCount), colour_(colour)
+    : QAbstractButton(parent), icon_(icon), selected_(selected), badge_(badgeCount), colour_(colour),
+      progress_(selected ? 1.0 : 0.0)
 {
     setObjectName(QStringLiteral("sduiActionPill"));
     setText(label);
@@ -24,6 +33,26 @@ SduiActionPill::SduiActionPill(const QString& label, char16_t icon, bool selecte
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (onTap)
         connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
+}
+
+void SduiActionPill::setSelected(bool selected)
+{
+    if (selected == selected_)
+        return;
+    selected_ = selected;
+    updateGeometry(); // the label's weight changes its width
+    if (!change_) {
+        change_ = new QVariantAnimation(this);
+        change_->setDuration(kChangeMs);
+        connect(change_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            progress_ = value.toReal();
+            update();
+        });
+    }
+    change_->stop();
+    change_->setStartValue(progress_);
+    change_->setEndValue(selected ? 1.0 : 0.0);
+    change_->start();
 }
 
 QFont SduiActionPill::labelFont() const
@@ -66,21 +95,16 @@ void SduiActionPill::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(box, 20, 20);
-    QColor fill, border, iconColour, textColour;
-    if (selected_) {
-        fill = colour_;
-        fill.setAlphaF(0.12f);
-        border = colour_;
-        iconColour = colour_;
-        textColour = colour_;
-    } else {
-        fill = theme.colorScheme().surfaceVariant;
-        fill.setAlphaF(0.5f);
-        border = theme.border();
-        border.setAlphaF(0.5f);
-        iconColour = theme.secondaryText();
-        textColour = theme.strongText();
-    }
+    QColor plainFill = theme.colorScheme().surfaceVariant;
+    plainFill.setAlphaF(0.5f);
+    QColor plainBorder = theme.border();
+    plainBorder.setAlphaF(0.5f);
+    QColor selectedFill = colour_;
+    selectedFill.setAlphaF(0.12f);
+    QColor fill = mixed(plainFill, selectedFill, progress_);
+    const QColor border = mixed(plainBorder, colour_, progress_);
+    const QColor iconColour = mixed(theme.secondaryText(), colour_, progress_);
+    const QColor textColour = mixed(theme.strongText(), colour_, progress_);
     if (isDown() || underMouse())
         fill = fill.darker(isDown() ? 115 : 105);
     painter.fillPath(path, fill);

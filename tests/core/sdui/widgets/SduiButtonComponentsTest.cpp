@@ -1,6 +1,7 @@
 #include "ComponentHost.h"
 
 #include "core/sdui/widgets/SduiButtonComponents.h"
+#include "core/sdui/widgets/SduiCaptionButton.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -66,6 +67,28 @@ TEST(SduiButtonComponentsTest, VariantStyleMapAndWidth)
     ASSERT_EQ(buttons.size(), 2);
     EXPECT_EQ(buttons[0]->width(), 800);
     EXPECT_LT(buttons[1]->width(), 200);
+}
+
+// A caption longer than the room is cut with "…", whether the button fills the width or keeps its own;
+// the whole caption stays the button's text and tooltip.
+TEST(SduiButtonComponentsTest, LongCaptionsAreCutWithAnEllipsis)
+{
+    const QString full = QStringLiteral("Send the daily report to every manager of the shop");
+    for (const char* description :
+         {R"({"type": "button_primary", "icon": "send", "label": "Send the daily report to every manager of the shop"})",
+          R"({"type": "button_outlined", "dense": true, "label": "Send the daily report to every manager of the shop"})",
+          R"({"type": "action_button", "icon": "send", "label": "Send the daily report to every manager of the shop"})"}) {
+        ComponentHost host(220, 200);
+        host.build(description);
+        auto* button = host.window->findChild<SduiCaptionButton*>();
+        ASSERT_NE(button, nullptr) << description;
+        EXPECT_LE(button->width(), 220) << description;
+        EXPECT_TRUE(button->shownCaption().endsWith(QStringLiteral("…"))) << description;
+        EXPECT_EQ(button->text(), full);
+    }
+    ComponentHost roomy(800, 200);
+    roomy.build(R"({"type": "button_primary", "label": "Charge"})");
+    EXPECT_EQ(roomy.window->findChild<SduiCaptionButton*>()->shownCaption(), QStringLiteral("Charge"));
 }
 
 TEST(SduiButtonComponentsTest, DefaultsEnabledAndFabForms)

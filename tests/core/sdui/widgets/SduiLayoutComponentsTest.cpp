@@ -10,10 +10,14 @@
 #include "core/storage/AppPreferences.h"
 #include "core/widgets/CurrentTheme.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +218,47 @@ TEST(SduiLayoutComponentsTest, TabsClampTheirFirstTabAndAnswerTheAdvancer)
     EXPECT_EQ(SchemaTabsView::pageAreaHeight(400), 420);
     EXPECT_EQ(SchemaTabsView::pageAreaHeight(800), 624);
     EXPECT_EQ(SchemaTabsView::pageAreaHeight(2000), 900);
+}
+
+// A sideways swipe over a page goes to the neighbouring tab in reading order; at either end it stays.
+TEST(SduiLayoutComponentsTest, SwipingAPageSwitchesTabs)
+{
+    struct Case {
+        Qt::LayoutDirection direction;
+        int start;
+        int wheelX;   // 0: a drag instead
+        int dragX;
+        int expected;
+    };
+    const Case cases[] = {
+        {Qt::LeftToRight, 0, -120, 0, 1},  {Qt::LeftToRight, 1, 120, 0, 0},   {Qt::LeftToRight, 2, -120, 0, 2},
+        {Qt::RightToLeft, 0, 120, 0, 1},   {Qt::RightToLeft, 0, -120, 0, 0},  {Qt::LeftToRight, 0, -40, 0, 0},
+        {Qt::LeftToRight, 0, 0, -120, 1},  {Qt::LeftToRight, 1, 0, 120, 0},   {Qt::LeftToRight, 0, 0, -50, 0},
+        {Qt::RightToLeft, 0, 0, 120, 1},
+    };
+    for (const Case& c : cases) {
+        ComponentHost host(600, 500);
+        host.window->setLayoutDirection(c.direction);
+        auto* view = qobject_cast<SchemaTabsView*>(host.build(
+            R"({"type": "tabs", "tabs": [{"label": "A", "children": [{"type": "text", "text": "a"}]}, {"label": "B"}, {"label": "C"}]})"));
+        ASSERT_NE(view, nullptr);
+        view->advanceTo(c.start);
+        auto* scroll = view->findChildren<QAbstractScrollArea*>()[c.start];
+        QWidget* viewport = scroll->viewport();
+        const QPointF at(100, 100);
+        if (c.wheelX != 0) {
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(c.wheelX, 0), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        } else {
+            QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &press);
+            const QPointF end = at + QPointF(c.dragX, 10);
+            QMouseEvent release(QEvent::MouseButtonRelease, end, viewport->mapToGlobal(end), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &release);
+        }
+        EXPECT_EQ(view->currentIndex(), c.expected) << c.direction << " " << c.start << " " << c.wheelX << " " << c.dragX;
+    }
 }
 
 TEST(SduiLayoutComponentsTest, NavigationConfigurationFromAComponent)

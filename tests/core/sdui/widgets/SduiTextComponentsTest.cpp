@@ -141,3 +141,33 @@ TEST(SduiTextComponentsTest, CodeSnippetCopiesTheCode)
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(), SduiTextComponents::defaultCopyToast);
 }
+
+// A text the server left in English sits on the page's side of a right-to-left page, as the translated
+// texts around it do; "end" and "right" take the other side.
+TEST(SduiTextComponentsTest, TextsAlignToThePageSide)
+{
+    struct Case {
+        Qt::LayoutDirection page;
+        const char* description;
+        Qt::Alignment side;
+    };
+    const Case cases[] = {
+        {Qt::LeftToRight, R"({"type": "text", "text": "Today"})", Qt::AlignLeft},
+        {Qt::RightToLeft, R"({"type": "text", "text": "Today"})", Qt::AlignRight},
+        {Qt::RightToLeft, R"({"type": "text", "text": "Today", "align": "end"})", Qt::AlignLeft},
+        {Qt::LeftToRight, R"({"type": "text", "text": "Today", "align": "right"})", Qt::AlignRight},
+        {Qt::RightToLeft, R"({"type": "text", "text": "Today", "align": "center"})", Qt::AlignHCenter},
+        {Qt::RightToLeft, R"({"type": "section_header", "title": "Today"})", Qt::AlignRight},
+    };
+    for (const Case& c : cases) {
+        ComponentHost host;
+        host.window->setLayoutDirection(c.page);
+        host.build(c.description);
+        QLabel* shown = nullptr;
+        for (QLabel* label : host.window->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Today"))
+                shown = label;
+        ASSERT_NE(shown, nullptr) << c.description;
+        EXPECT_EQ(shown->alignment() & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter), c.side) << c.page << c.description;
+    }
+}
