@@ -4,6 +4,7 @@
 #include "core/config/BootstrapCache.h"
 #include "core/stores/StoreBranch.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -19,14 +20,33 @@ QString configText(const BootstrapCache& cache, const char* key)
 
 SduiIconRegistry::Icon glyph(const char* name, SduiIconRegistry::Style style)
 {
-    SduiIconRegistry::Icon icon = SduiIconRegistry::named(QString::fromLatin1(name)).value_or(SduiIconRegistry::fallbackIcon());
-    icon.style = style;
-    return icon;
+    return HomeShellRules::glyph(QString::fromLatin1(name), style);
 }
 
 QString platformHost() { return QString::fromUtf8(build::platformHost); }
 
 } // namespace
+
+SduiIconRegistry::Icon HomeShellRules::glyph(const QString& name, SduiIconRegistry::Style style)
+{
+    // The home screens' own glyphs, by their code points in the Material icon font.
+    static const QHash<QString, qint64> codePoints{
+        {QStringLiteral("home"), 0xe88a},          {QStringLiteral("receipt_long"), 0xef6e},
+        {QStringLiteral("shopping_bag"), 0xf1cc},  {QStringLiteral("more_horiz"), 0xe5d3},
+        {QStringLiteral("point_of_sale"), 0xf17e}, {QStringLiteral("add"), 0xe145},
+        {QStringLiteral("restaurant_menu"), 0xe561}, {QStringLiteral("grid_view"), 0xe9b0},
+        {QStringLiteral("warning_amber"), 0xf083}, {QStringLiteral("request_page"), 0xf22c},
+        {QStringLiteral("person_add_alt_1"), 0xef65}, {QStringLiteral("lock_open"), 0xe898},
+        {QStringLiteral("table_restaurant"), 0xeac6},
+    };
+    SduiIconRegistry::Icon icon;
+    if (const auto it = codePoints.constFind(name); it != codePoints.constEnd())
+        icon.codePoint = *it;
+    else
+        icon = SduiIconRegistry::named(name).value_or(SduiIconRegistry::fallbackIcon());
+    icon.style = style;
+    return icon;
+}
 
 double HomeShellRules::dockRailWidth(double windowWidth)
 {

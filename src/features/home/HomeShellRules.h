@@ -42,6 +42,9 @@ public:
 
     // Whether the tenant counts as a restaurant (active mode, configuration, company).
     static bool isRestaurant(const BootstrapCache& cache, const std::optional<CompanyModel>& company);
+    // A glyph of the home screens by its published name, in a style.
+    static SduiIconRegistry::Icon glyph(const QString& name,
+                                        SduiIconRegistry::Style style = SduiIconRegistry::Style::filled);
     // The glyph of a bottom bar item or the centre button.
     static SduiIconRegistry::Icon navIcon(const QString& text);
 

@@ -50,6 +50,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -82,12 +83,7 @@ HomeMenu::Resolver registryResolver()
     };
 }
 
-SduiIconRegistry::Icon homeIcon()
-{
-    SduiIconRegistry::Icon icon = SduiIconRegistry::named(QStringLiteral("home")).value_or(SduiIconRegistry::fallbackIcon());
-    icon.style = SduiIconRegistry::Style::outlined;
-    return icon;
-}
+SduiIconRegistry::Icon homeIcon() { return HomeShellRules::glyph(QStringLiteral("home"), SduiIconRegistry::Style::outlined); }
 
 bool darkTheme() { return currentTheme().brightness() == Brightness::dark; }
 
@@ -621,6 +617,10 @@ QWidget* DashboardScreen::buildRail(int width)
     });
     scroll->setWidget(tree);
     column->addWidget(scroll, 1);
+    // The rail is rebuilt on every selection: it keeps its scroll position.
+    scroll->setObjectName(QStringLiteral("treeRailScroll"));
+    QTimer::singleShot(0, scroll, [scroll, offset = railScrollOffset_] { scroll->verticalScrollBar()->setValue(offset); });
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) { railScrollOffset_ = value; });
 
     auto* footer = new QWidget(rail);
     footer->setObjectName(QStringLiteral("railFooter"));
@@ -666,9 +666,7 @@ QWidget* DashboardScreen::buildFloatingBar()
     std::function<void()> onCentre;
     const std::optional<BottomNavConfig>& config = cache.bottomNav();
     auto glyph = [](const char* name, SduiIconRegistry::Style style) {
-        SduiIconRegistry::Icon icon = SduiIconRegistry::named(QString::fromLatin1(name)).value_or(SduiIconRegistry::fallbackIcon());
-        icon.style = style;
-        return icon;
+        return HomeShellRules::glyph(QString::fromLatin1(name), style);
     };
     QPointer<DashboardScreen> self(this);
     auto go = [self](const QString& route, const std::optional<json::Object>& arguments) {

@@ -117,6 +117,7 @@ private:
     std::optional<DateRange> customRange_;
     std::optional<int> lastStoreId_;
     int analyticsGeneration_ = 0;
+    int railScrollOffset_ = 0;
     bool started_ = false;
 
     std::unique_ptr<AnalyticsRepository> analytics_;

@@ -24,10 +24,7 @@ constexpr char16_t refreshGlyph = 0xe5d5;
 constexpr char16_t chevronGlyph = 0xe5cc;
 constexpr char16_t dashboardGlyph = 0xe871;
 
-SduiIconRegistry::Icon named(const QString& name)
-{
-    return SduiIconRegistry::named(name).value_or(SduiIconRegistry::fallbackIcon());
-}
+SduiIconRegistry::Icon named(const QString& name) { return HomeShellRules::glyph(name); }
 
 QString rgba(QColor colour, qreal alpha)
 {
@@ -244,11 +241,11 @@ QWidget* HomeDashboardBody::dashboardStandIn(DashboardLayout layout)
     const char* screenClass = layout == DashboardLayout::posh    ? "PoshDashboardHome"
                               : layout == DashboardLayout::kelmo ? "KelmoDashboardHome"
                                                                  : "RedesignedMetricDashboard";
-    QWidget* standIn = SduiComponentRegistry::comingSoon(screenClass, titleOf(layout), dashboardGlyph);
+    QWidget* standIn = SduiComponentRegistry::comingSoon(screenClass, QStringLiteral("Dashboard"), dashboardGlyph);
     standIn->setParent(this);
     standIn->setObjectName(QStringLiteral("homeDashboard"));
     standIn->setMinimumHeight(320);
     if (auto* soon = qobject_cast<ComingSoonScreen*>(standIn))
-        soon->titleBar()->setBackAllowed(false);
+        soon->titleBar()->hide();
     return standIn;
 }
