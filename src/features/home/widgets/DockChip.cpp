@@ -25,7 +25,7 @@ QSize DockChip::sizeHint() const
     font.setPixelSize(10);
     font.setBold(true);
     const int text = QFontMetrics(font).horizontalAdvance(label_);
-    return QSize(std::clamp(text + 20, 44, maxWidth_), 52);
+    return QSize(std::clamp(text + 20, 56, maxWidth_), 52);
 }
 
 void DockChip::paintEvent(QPaintEvent*)

@@ -13,6 +13,7 @@ public:
              QWidget* parent = nullptr);
     bool isSelected() const { return selected_; }
     QString label() const { return label_; }
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void clicked();
@@ -21,7 +22,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    QSize sizeHint() const override;
 
 private:
     SduiIconRegistry::Icon icon_;

@@ -160,18 +160,10 @@ QWidget* HomeDashboardBody::shortcutRow(const std::vector<HomeShellRules::Shortc
 {
     const AppTheme theme = currentTheme();
     const QColor primary = theme.colorScheme().primary;
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("homeShortcutRow"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFixedHeight(52);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget(scroll);
-    content->setAutoFillBackground(false);
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("homeShortcutRow"));
     auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 2, 0, 2);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     for (const HomeShellRules::Shortcut& shortcut : shortcuts) {
         auto* button = new QPushButton(MaterialIcon::icon(named(shortcut.glyph), dark ? QColor(0x81, 0x8C, 0xF8) : primary, 18),
@@ -194,8 +186,7 @@ QWidget* HomeDashboardBody::shortcutRow(const std::vector<HomeShellRules::Shortc
         row->addWidget(button);
     }
     row->addStretch(1);
-    scroll->setWidget(content);
-    return scroll;
+    return content;
 }
 
 QWidget* HomeDashboardBody::banner(const QString& name, const QString& glyph, const QString& title, const QString& subtitle,

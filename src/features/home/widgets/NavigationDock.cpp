@@ -8,6 +8,8 @@
 #include <QBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QToolButton>
 
 namespace {
@@ -25,7 +27,10 @@ NavigationDock::NavigationDock(Kind kind, QWidget* parent) : QWidget(parent), ki
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    // A horizontal strip scrolls with the wheel; a scroll bar would not fit its height.
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (!vertical)
+        scroll_->viewport()->installEventFilter(this);
     scroll_->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(scroll_);
@@ -62,11 +67,25 @@ void NavigationDock::setDestinations(const std::vector<Destination>& destination
         chip->setObjectName(QStringLiteral("dock-chip-%1").arg(i));
         if (vertical)
             chip->setFixedHeight(58);
+        else
+            chip->setMinimumWidth(chip->sizeHint().width());
         const int index = int(i);
         connect(chip, &DockChip::clicked, this, [this, index] { Q_EMIT destinationChosen(index); });
         strip_->addWidget(chip);
     }
     strip_->addStretch(1);
+}
+
+bool NavigationDock::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
+        QScrollBar* bar = scroll_->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void NavigationDock::paintEvent(QPaintEvent*)
