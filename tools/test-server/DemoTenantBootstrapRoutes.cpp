@@ -363,7 +363,7 @@ void DemoTenant::installBootstrapRoutes(MerkaTestServer& server)
                       json::Object{{"id", "customers"}, {"label", say({"Customers", "العملاء"}, arabic)},
                                    {"icon", "people"}, {"route", "/customers"}},
                       json::Object{{"id", "more"}, {"label", say({"More", "المزيد"}, arabic)}, {"icon", "menu"},
-                                   {"route", "/menu"}},
+                                   {"route", "menu"}},
                   }},
                  {"center_action",
                   json::Object{{"id", "quick_checkout"}, {"icon", "point_of_sale"}, {"target_route", "/pos"},

@@ -3,6 +3,7 @@
 #include "core/config/BootstrapCache.h"
 #include "core/config/NavDockProvider.h"
 #include "core/sdui/widgets/DynamicSchemaPage.h"
+#include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/widgets/ErrorView.h"
 #include "features/auth/screens/LoginScreen.h"
 #include "features/home/screens/DashboardScreen.h"
@@ -304,4 +305,39 @@ TEST_F(DashboardScreenTest, Screenshots)
         shoot(QStringLiteral("shell_drawer_%1_1280x800").arg(mode));
         shell->drawer()->close();
     }
+}
+
+// The floating bar of the redesigned home turns its taps into route names: the counter sale, the drawer,
+// home, and any other name through the registry.
+TEST_F(DashboardScreenTest, FloatingBarDispatchesRouteNames)
+{
+    DashboardScreen* shell = openShell(1280, NavDockPosition::left, DashboardLayout::redesigned);
+    QWidget* bar = named(shell, QStringLiteral("floatingBottomBar"));
+    ASSERT_NE(bar, nullptr);
+    auto screenClass = [&] { return nav->top()->property(SduiComponentRegistry::placeholderClassProperty).toString(); };
+
+    tap(named(bar, QStringLiteral("bottom-bar-center")));
+    ASSERT_EQ(nav->depth(), 2);
+    EXPECT_EQ(screenClass(), QStringLiteral("PosScreen"));
+    nav->pop();
+
+    // The demo's "More" item names "menu": the drawer opens.
+    tap(named(bar, QStringLiteral("bottom-bar-item-3")));
+    EXPECT_TRUE(shell->drawer()->isOpen());
+    shell->drawer()->close();
+
+    shell->handleDynamicNavigation(QStringLiteral("  POS "));
+    EXPECT_EQ(screenClass(), QStringLiteral("PosScreen"));
+    nav->pop();
+    shell->handleDynamicNavigation(QStringLiteral("restaurant_terminal"));
+    EXPECT_EQ(screenClass(), QStringLiteral("RestaurantPosScreen"));
+    nav->pop();
+    shell->onDockItemSelected(2);
+    shell->handleDynamicNavigation(QStringLiteral("/dashboard"));
+    EXPECT_EQ(shell->selectedIndex(), 0);
+    nav->pop();
+    const int depth = nav->depth();
+    shell->handleDynamicNavigation(QStringLiteral("Sample-Grid"));
+    ASSERT_EQ(nav->depth(), depth + 1);
+    EXPECT_NE(qobject_cast<DynamicSchemaPage*>(nav->top()), nullptr);
 }

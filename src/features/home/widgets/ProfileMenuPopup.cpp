@@ -78,7 +78,7 @@ QMenu* ProfileMenuPopup::buildMenu()
         column->setSpacing(2);
         auto* name = new QLabel(user_->name, header);
         name->setObjectName(QStringLiteral("profileMenuName"));
-        name->setStyleSheet(QStringLiteral("font-weight:bold;"));
+        name->setStyleSheet(QStringLiteral("font-weight:bold;color:%1;").arg(theme.strongText().name()));
         column->addWidget(name);
         auto* email = new QLabel(user_->email, header);
         email->setStyleSheet(QStringLiteral("font-size:11px;color:%1;").arg(theme.secondaryText().name()));
@@ -99,7 +99,8 @@ QMenu* ProfileMenuPopup::buildMenu()
 
     const AppLocalizations texts = AppLocalizations::current();
     auto add = [&](const char* value, char16_t glyph, const QString& text, const QColor& colour) {
-        QAction* action = menu->addAction(MaterialIcon::icon(glyph, colour, 20), text);
+        // "&" would otherwise mark a shortcut letter.
+        QAction* action = menu->addAction(MaterialIcon::icon(glyph, colour, 20), QString(text).replace(u'&', QStringLiteral("&&")));
         action->setObjectName(QString::fromLatin1(value));
         const QString chosen = QString::fromLatin1(value);
         connect(action, &QAction::triggered, this, [this, chosen] { choose(chosen); });
