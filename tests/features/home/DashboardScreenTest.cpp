@@ -21,20 +21,15 @@ namespace {
 
 class DashboardScreenTest : public AdminScreenFixture {
 protected:
+    void addProviders(AppProviders::Given& given) override
+    {
+        navDock = std::make_unique<NavDockProvider>(*prefs);
+        given.navDock = navDock.get();
+    }
+
     void SetUp() override
     {
         AdminScreenFixture::SetUp();
-        navDock = std::make_unique<NavDockProvider>(*prefs);
-        AppProviders::Given given;
-        given.preferences = prefs.get();
-        given.api = api.get();
-        given.auth = auth.get();
-        given.theme = theme.get();
-        given.branding = branding.get();
-        given.navDock = navDock.get();
-        providers.reset();
-        providers = std::make_unique<AppProviders>(given);
-        providers->stores().setBootstrapCache(providers->bootstrap());
         UrlLauncher::setCurrent(&launcher);
     }
 

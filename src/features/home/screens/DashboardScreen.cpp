@@ -63,8 +63,6 @@ constexpr char16_t menuGlyph = 0xe5d2;
 constexpr char16_t refreshGlyph = 0xe5d5;
 constexpr char16_t bellGlyph = 0xe7f4;
 constexpr char16_t arrowDownGlyph = 0xe5cf;
-constexpr char16_t supportAgentGlyph = 0xf0e2;
-constexpr char16_t chevronGlyph = 0xe5cc;
 constexpr char16_t checkGlyph = 0xe5ca;
 
 constexpr int appBarHeight = 56;
@@ -228,10 +226,7 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
         onDockItemSelected(0);
     });
     connect(drawer_, &NavigationDrawer::tileActivated, this, &DashboardScreen::openTileByKey);
-    connect(drawer_, &NavigationDrawer::retryRequested, this, [] {
-        if (providers() && providers()->locale())
-            startDetached(providers()->locale()->refreshFromServer(), "DashboardScreen.retryNavigation");
-    });
+    connect(drawer_, &NavigationDrawer::retryRequested, this, &DashboardScreen::retryNavigation);
     connect(drawer_, &NavigationDrawer::storeSwitcherRequested, this, &DashboardScreen::openStoreSwitcher);
     connect(drawer_, &NavigationDrawer::changePasswordRequested, this, [this] {
         drawer_->close();
@@ -602,19 +597,10 @@ QWidget* DashboardScreen::buildRail(int width)
     style.showTrailing = false;
     style.expandAll = true;
     auto* tree = new NavigationTree(style, scroll);
-    NavigationTree::Model model;
-    model.sections = sections();
-    model.nav = bootstrap().nav();
-    model.selectedKey = selectedKey_;
-    model.loading = bootstrap().isNavigationLoading();
-    model.unavailableMessage = bootstrap().navigationError().value_or(QString());
-    tree->setModel(model);
+    tree->setModel(treeModel());
     connect(tree, &NavigationTree::homeActivated, this, [this] { onDockItemSelected(0); });
     connect(tree, &NavigationTree::tileActivated, this, &DashboardScreen::openTileByKey);
-    connect(tree, &NavigationTree::retryRequested, this, [] {
-        if (providers() && providers()->locale())
-            startDetached(providers()->locale()->refreshFromServer(), "DashboardScreen.retryNavigation");
-    });
+    connect(tree, &NavigationTree::retryRequested, this, &DashboardScreen::retryNavigation);
     scroll->setWidget(tree);
     column->addWidget(scroll, 1);
     // The rail is rebuilt on every selection: it keeps its scroll position.
@@ -630,19 +616,10 @@ QWidget* DashboardScreen::buildRail(int width)
     footer->setStyleSheet(QStringLiteral("#railFooter{border-top:1px solid %1;}").arg(line.name(QColor::HexArgb)));
     auto* footerColumn = new QVBoxLayout(footer);
     footerColumn->setContentsMargins(4, 6, 4, 6);
-    auto* tile = new QLabel(footer);
-    tile->setPixmap(MaterialIcon::pixmap(supportAgentGlyph, Qt::white, 18));
-    tile->setFixedSize(30, 30);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background:#16A34A;border-radius:8px;"));
-    auto* chevron = new QLabel(footer);
-    chevron->setPixmap(MaterialIcon::pixmap(chevronGlyph, style.muted, 18));
     NavEntryRow::Look look{style.text, style.accent, false, dark, true, 14, 8, 8, true};
     const QString phone = supportPhone();
-    auto* help = new NavEntryRow(tile, DynamicStringService::t(QStringLiteral("Help & Support")),
-                                 chevron, look, footer);
+    auto* help = NavEntryRow::helpSupport(DynamicStringService::t(QStringLiteral("Help & Support")), phone, look, footer);
     help->setObjectName(QStringLiteral("railHelpSupport"));
-    help->setToolTip(phone);
     connect(help, &NavEntryRow::activated, this, [this, phone] { launchHelpSupport(phone); });
     footerColumn->addWidget(help);
     auto* number = new QLabel(phone, footer);
@@ -722,11 +699,7 @@ void DashboardScreen::updateDrawerModel()
     model.header.name = HomeShellRules::headerTitle(store, c, cache);
     model.header.badge = HomeShellRules::tenantBadge(c, cache);
     model.colors = NavigationDrawer::colorsFor(darkTheme(), cache.theme(), model.header.coverUrl);
-    model.tree.sections = sections();
-    model.tree.nav = cache.nav();
-    model.tree.selectedKey = selectedKey_;
-    model.tree.loading = cache.isNavigationLoading();
-    model.tree.unavailableMessage = cache.navigationError().value_or(QString());
+    model.tree = treeModel();
     bool hasChangePassword = false;
     for (const NavSection& section : model.tree.sections) {
         for (const FeatureTile& tile : section.tiles)
@@ -740,6 +713,25 @@ void DashboardScreen::updateDrawerModel()
     drawer_->setModel(model);
     if (drawer_->isOpen())
         drawer_->open(drawer_->opensFromRight());
+}
+
+NavigationTree::Model DashboardScreen::treeModel() const
+{
+    const BootstrapCache& cache = bootstrap();
+    NavigationTree::Model model;
+    model.sections = sections();
+    model.nav = cache.nav();
+    model.selectedKey = selectedKey_;
+    model.loading = cache.isNavigationLoading();
+    model.unavailableMessage = cache.navigationError().value_or(QString());
+    return model;
+}
+
+void DashboardScreen::retryNavigation()
+{
+    // The tenant configuration again, in the current language.
+    if (providers() && providers()->locale())
+        startDetached(providers()->locale()->refreshFromServer(), "DashboardScreen.retryNavigation");
 }
 
 void DashboardScreen::openDrawerFrom(bool fromRight)

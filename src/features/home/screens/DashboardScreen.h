@@ -11,6 +11,7 @@
 #include "core/models/AnalyticsRange.h"
 #include "core/utils/DateRange.h"
 #include "features/home/HomeMenu.h"
+#include "features/home/widgets/NavigationTree.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -97,6 +98,8 @@ private:
     QToolButton* buildBell();
     void openDrawerFrom(bool fromRight);
     void updateDrawerModel();
+    NavigationTree::Model treeModel() const;
+    void retryNavigation();
     void openTileByKey(const QString& key);
     void openFeature(const FeatureTile& tile);
     void launchHelpSupport(const QString& phone);

@@ -1,5 +1,7 @@
 #include "features/home/widgets/NavEntryRow.h"
 
+#include "core/widgets/MaterialIcon.h"
+
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -44,6 +46,24 @@ NavEntryRow::NavEntryRow(QWidget* leading, const QString& label, QWidget* traili
         row->addWidget(dot);
     }
     setToolTip(label);
+}
+
+NavEntryRow* NavEntryRow::helpSupport(const QString& title, const QString& phone, const Look& look, QWidget* parent)
+{
+    constexpr char16_t supportAgentGlyph = 0xf0e2;
+    constexpr char16_t chevronGlyph = 0xe5cc;
+    auto* tile = new QLabel(parent);
+    tile->setPixmap(MaterialIcon::pixmap(supportAgentGlyph, Qt::white, 18));
+    tile->setFixedSize(30, 30);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setStyleSheet(QStringLiteral("background:#16A34A;border-radius:8px;"));
+    auto* chevron = new QLabel(parent);
+    QColor muted = look.text;
+    muted.setAlphaF(0.7);
+    chevron->setPixmap(MaterialIcon::pixmap(chevronGlyph, muted, 18));
+    auto* row = new NavEntryRow(tile, title, chevron, look, parent);
+    row->setToolTip(phone);
+    return row;
 }
 
 QString NavEntryRow::label() const { return label_->text(); }

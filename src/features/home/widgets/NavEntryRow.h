@@ -25,6 +25,10 @@ public:
 
     NavEntryRow(QWidget* leading, const QString& label, QWidget* trailing, const Look& look, QWidget* parent = nullptr);
 
+    // The "Help & Support" row of the drawer's and the tree rail's foot: a support icon on a green tile,
+    // the title and a chevron; the support number is its tooltip.
+    static NavEntryRow* helpSupport(const QString& title, const QString& phone, const Look& look, QWidget* parent);
+
     QString label() const;
     bool isSelected() const { return look_.selected; }
 

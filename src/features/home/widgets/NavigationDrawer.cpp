@@ -26,23 +26,16 @@
 namespace {
 
 constexpr char16_t lockGlyph = 0xe897;
-constexpr char16_t supportAgentGlyph = 0xf0e2;
-constexpr char16_t chevronGlyph = 0xe5cc;
 constexpr char16_t moreGlyph = 0xe5d3;
 constexpr char16_t arrowDownGlyph = 0xe5cf;
-
-bool isLight(const QColor& colour)
-{
-    auto channel = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    const qreal luminance = 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-    return luminance > 0.5;
-}
 
 qreal luminanceOf(const QColor& colour)
 {
     auto channel = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
 }
+
+bool isLight(const QColor& colour) { return luminanceOf(colour) > 0.5; }
 
 QLabel* icon(char16_t glyph, const QColor& colour, int px, QWidget* parent)
 {
@@ -277,16 +270,9 @@ void NavigationDrawer::buildFooter()
     line.setAlphaF(0.18);
     footer_->setStyleSheet(QStringLiteral("#drawerFooter{border-top:1px solid %1;}").arg(line.name(QColor::HexArgb)));
 
-    auto* tile = new QLabel(footer_);
-    tile->setPixmap(MaterialIcon::pixmap(supportAgentGlyph, Qt::white, 18));
-    tile->setFixedSize(30, 30);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background:#16A34A;border-radius:8px;"));
-    auto* trailing = icon(chevronGlyph, colors_.muted, 18, footer_);
     NavEntryRow::Look look{colors_.text, colors_.accent, false, colors_.dark, true, 14, 8, 8, true};
-    auto* help = new NavEntryRow(tile, QStringLiteral("Help & Support"), trailing, look, footer_);
+    auto* help = NavEntryRow::helpSupport(QStringLiteral("Help & Support"), model_.supportPhone, look, footer_);
     help->setObjectName(QStringLiteral("drawerHelpSupport"));
-    help->setToolTip(model_.supportPhone);
     const QString phone = model_.supportPhone;
     connect(help, &NavEntryRow::activated, this, [this, phone] { Q_EMIT helpRequested(phone); });
     footerLayout_->addWidget(help);
