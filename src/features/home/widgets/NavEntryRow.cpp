@@ -30,9 +30,8 @@ NavEntryRow::NavEntryRow(QWidget* leading, const QString& label, QWidget* traili
     if (look.bold)
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
     label_->setFont(font);
-    QPalette palette = label_->palette();
-    palette.setColor(QPalette::WindowText, look.selected ? look.accent : look.text);
-    label_->setPalette(palette);
+    // A style sheet: the application's own sheet would override a palette colour.
+    label_->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg((look.selected ? look.accent : look.text).name()));
     label_->setMinimumWidth(0);
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(label_, 1);

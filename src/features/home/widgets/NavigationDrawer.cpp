@@ -78,11 +78,11 @@ NavigationDrawer::Colors NavigationDrawer::colorsFor(bool dark, const BootstrapT
     if (!accent)
         accent = tenantTheme.primaryColorValue();
     colors.accent = accent.value_or(theme.colorScheme().primary);
-    if (!light && luminanceOf(colors.accent) < 0.12)
-        colors.accent = colors.accent.lighter(160); // a dark accent on a dark drawer would vanish
     const bool cover = coverUrl && !coverUrl->isEmpty();
     colors.header = cover ? QColor(Qt::black)
                           : (luminanceOf(colors.accent) > 0.85 ? QColor(0x0F, 0x17, 0x2A) : colors.accent);
+    if (!light && luminanceOf(colors.accent) < 0.12)
+        colors.accent = colors.accent.lighter(160); // a dark accent on a dark drawer would vanish
     return colors;
 }
 

@@ -120,7 +120,7 @@ QWidget* NavigationTree::sectionTitle(const NavSection& section, const GroupedSe
         if (rgb != 0xF97316 && rgb != 0xEA580C)
             colour = *section.color;
     }
-    if (style_.dark && colour != style_.muted && colour.lightnessF() < 0.45)
+    if (style_.dark && colour != style_.muted && colour.lightnessF() < 0.55)
         colour = colour.lighter(170); // a dark section colour stays readable on a dark drawer
     auto* label = new QLabel(section.title.toUpper(), this);
     label->setObjectName(style_.prefix + QStringLiteral("-section-title-") + section.key);
@@ -214,9 +214,7 @@ QWidget* NavigationTree::branch(const FeatureTile& tile, const GroupedSection& g
     // The row's title follows the drawer's text colour.
     for (QLabel* label : branchTile->row()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (label->pixmap().isNull()) {
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, selected ? style_.accent : style_.text);
-            label->setPalette(palette);
+            label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg((selected ? style_.accent : style_.text).name()));
             QFont font = label->font();
             font.setWeight(selected || sectionParent ? QFont::Bold : QFont::Medium);
             label->setFont(font);
