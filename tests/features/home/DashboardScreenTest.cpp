@@ -336,3 +336,33 @@ TEST_F(DashboardScreenTest, FloatingBarDispatchesRouteNames)
     ASSERT_EQ(nav->depth(), depth + 1);
     EXPECT_NE(qobject_cast<DynamicSchemaPage*>(nav->top()), nullptr);
 }
+
+// A range chosen for the home body reloads it with that range's code; a custom range sends its dates.
+TEST_F(DashboardScreenTest, TheHomeBodyLoadsTheChosenRange)
+{
+    DashboardScreen* shell = openShell(1280, NavDockPosition::left);
+    QSignalSpy settled(shell, &DashboardScreen::analyticsSettled);
+    ASSERT_TRUE(eventually([&] { return shell->findChild<QWidget*>(QStringLiteral("lowStockBanner")) != nullptr; }));
+    EXPECT_EQ(named<QLabel>(shell, QStringLiteral("receivablesBannerSubtitle"))->text(), QStringLiteral("$1,250.50 outstanding"));
+    const QString path = QStringLiteral("/api/v1/pos/analytics");
+    EXPECT_EQ(server.requestsTo(path).back().queryValue(QStringLiteral("range")), QStringLiteral("month"));
+
+    ASSERT_TRUE(after(settled, [&] { shell->setAnalyticsRange(AnalyticsRange::last7); }));
+    EXPECT_EQ(server.requestsTo(path).back().queryValue(QStringLiteral("range")), QStringLiteral("last7"));
+    ASSERT_TRUE(after(settled, [&] {
+        shell->setAnalyticsRange(AnalyticsRange::custom, DateRange(QDate(2024, 6, 1), QDate(2024, 6, 9)));
+    }));
+    const testserver::RecordedRequest custom = server.requestsTo(path).back();
+    EXPECT_EQ(custom.queryValue(QStringLiteral("range")), QStringLiteral("custom"));
+    EXPECT_EQ(custom.queryValue(QStringLiteral("from")), QStringLiteral("2024-06-01"));
+    EXPECT_EQ(custom.queryValue(QStringLiteral("to")), QStringLiteral("2024-06-09"));
+
+    // A failed request shows the fallback card, whose button tries again.
+    server.posRoute("GET", QStringLiteral("/analytics"),
+                    testserver::ServerReply::json(json::Object{{"success", false}, {"message", "Down"}}, 500));
+    ASSERT_TRUE(after(settled, [&] { shell->refresh(); }));
+    EXPECT_NE(shell->findChild<QWidget*>(QStringLiteral("homeFallbackCard")), nullptr);
+    EXPECT_EQ(named<QLabel>(shell, QStringLiteral("homeFallbackName"))->text(), auth->company()->tradeName.isEmpty()
+                                                                                  ? auth->company()->name
+                                                                                  : auth->company()->tradeName);
+}
