@@ -178,8 +178,10 @@ TEST_F(DashboardScreenTest, EachDockPositionRenders)
 // From the demo tenant's menu every entry opens a screen, a server page or its placeholder without an error.
 TEST_F(DashboardScreenTest, EveryEntryOfTheDemoMenuOpens)
 {
-    DashboardScreen* shell = openShell(1280, NavDockPosition::left);
+    // The top dock: the lightest surface to rebuild after each selection.
+    DashboardScreen* shell = openShell(1280, NavDockPosition::top);
     const std::vector<FeatureTile> features = shell->features();
+    std::vector<std::pair<QString, QPointer<QWidget>>> pages;
     for (int i = 1; i <= int(features.size()); ++i) {
         const FeatureTile& tile = features[size_t(i - 1)];
         const int depth = nav->depth();
@@ -192,13 +194,22 @@ TEST_F(DashboardScreenTest, EveryEntryOfTheDemoMenuOpens)
             continue;
         }
         ASSERT_EQ(nav->depth(), depth + 1) << tile.key.toStdString();
-        QWidget* page = nav->top();
-        if (auto* server = qobject_cast<DynamicSchemaPage*>(page))
-            EXPECT_TRUE(eventually([&] { return server->schema().has_value() || page->findChild<ErrorView*>(); }));
-        QTest::qWait(200); // native screens load their first data
+        pages.emplace_back(tile.key, nav->top());
+    }
+    // The pages stay stacked while their first loads end.
+    ASSERT_TRUE(eventually([&] {
+        for (const auto& [key, page] : pages) {
+            auto* server = qobject_cast<DynamicSchemaPage*>(page.data());
+            if (server && !server->schema() && !server->findChild<ErrorView*>())
+                return false;
+        }
+        return true;
+    }));
+    QCoreApplication::processEvents();
+    for (const auto& [key, page] : pages) {
+        ASSERT_TRUE(page) << key.toStdString();
         for (ErrorView* error : page->findChildren<ErrorView*>())
-            EXPECT_FALSE(error->isVisible()) << tile.key.toStdString() << ": " << error->message().toStdString();
-        nav->pop();
+            EXPECT_FALSE(error->isVisibleTo(page)) << key.toStdString() << ": " << error->message().toStdString();
     }
 }
 

@@ -508,7 +508,9 @@ void DashboardScreen::rebuildNavigation()
     clearLayout(rightHost_);
     clearLayout(bottomHost_);
 
-    const std::vector<FeatureTile> all = features();
+    // One compilation serves every surface of this rebuild.
+    const std::vector<NavSection> menu = sections();
+    const std::vector<FeatureTile> all = HomeMenu::features(menu);
     std::vector<NavigationDock::Destination> destinations{{homeIcon(), AppLocalizations::current().text(QStringLiteral("navHome"))}};
     for (const FeatureTile& tile : all)
         destinations.push_back({tile.icon, tile.label});
@@ -543,7 +545,7 @@ void DashboardScreen::rebuildNavigation()
         divider->setObjectName(QStringLiteral("railDivider"));
         divider->setFixedWidth(1);
         divider->setStyleSheet(QStringLiteral("background:%1;").arg(currentTheme().border().name()));
-        QWidget* rail = surfaces_.treeRail ? buildRail(railWidth) : nullptr;
+        QWidget* rail = surfaces_.treeRail ? buildRail(menu) : nullptr;
         if (!rail) {
             auto* compact = dock(NavigationDock::Kind::rail);
             rail = compact;
@@ -563,12 +565,12 @@ void DashboardScreen::rebuildNavigation()
     bodyInset_->layout()->setContentsMargins(surfaces_.leftRail ? 24 : 16, 16, surfaces_.rightRail ? 24 : 16, 16);
 
     if (surfaces_.drawer || surfaces_.endDrawer)
-        updateDrawerModel();
+        updateDrawerModel(menu);
     else
         drawer_->close();
 }
 
-QWidget* DashboardScreen::buildRail(int width)
+QWidget* DashboardScreen::buildRail(const std::vector<NavSection>& menu)
 {
     const AppTheme theme = currentTheme();
     const bool dark = darkTheme();
@@ -597,7 +599,7 @@ QWidget* DashboardScreen::buildRail(int width)
     style.showTrailing = false;
     style.expandAll = true;
     auto* tree = new NavigationTree(style, scroll);
-    tree->setModel(treeModel());
+    tree->setModel(treeModel(menu));
     connect(tree, &NavigationTree::homeActivated, this, [this] { onDockItemSelected(0); });
     connect(tree, &NavigationTree::tileActivated, this, &DashboardScreen::openTileByKey);
     connect(tree, &NavigationTree::retryRequested, this, &DashboardScreen::retryNavigation);
@@ -627,7 +629,6 @@ QWidget* DashboardScreen::buildRail(int width)
     number->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(style.muted.name()));
     footerColumn->addWidget(number);
     column->addWidget(footer);
-    Q_UNUSED(width);
     return rail;
 }
 
@@ -688,7 +689,7 @@ QWidget* DashboardScreen::buildFloatingBar()
     return new FloatingBottomBar(left, right, centreIcon, onCentre, primary, this);
 }
 
-void DashboardScreen::updateDrawerModel()
+void DashboardScreen::updateDrawerModel(const std::vector<NavSection>& menu)
 {
     const std::optional<CompanyModel> c = company();
     const std::optional<StoreBranch> store = stores_ ? stores_->currentStore() : std::nullopt;
@@ -699,7 +700,7 @@ void DashboardScreen::updateDrawerModel()
     model.header.name = HomeShellRules::headerTitle(store, c, cache);
     model.header.badge = HomeShellRules::tenantBadge(c, cache);
     model.colors = NavigationDrawer::colorsFor(darkTheme(), cache.theme(), model.header.coverUrl);
-    model.tree = treeModel();
+    model.tree = treeModel(menu);
     bool hasChangePassword = false;
     for (const NavSection& section : model.tree.sections) {
         for (const FeatureTile& tile : section.tiles)
@@ -715,11 +716,11 @@ void DashboardScreen::updateDrawerModel()
         drawer_->open(drawer_->opensFromRight());
 }
 
-NavigationTree::Model DashboardScreen::treeModel() const
+NavigationTree::Model DashboardScreen::treeModel(const std::vector<NavSection>& menu) const
 {
     const BootstrapCache& cache = bootstrap();
     NavigationTree::Model model;
-    model.sections = sections();
+    model.sections = menu;
     model.nav = cache.nav();
     model.selectedKey = selectedKey_;
     model.loading = cache.isNavigationLoading();
@@ -736,7 +737,7 @@ void DashboardScreen::retryNavigation()
 
 void DashboardScreen::openDrawerFrom(bool fromRight)
 {
-    updateDrawerModel();
+    updateDrawerModel(sections());
     drawer_->setGeometry(rect());
     drawer_->open(fromRight);
 }

@@ -93,12 +93,12 @@ private:
     void rebuildNavigation();
     QWidget* buildTopBarHeader(int width);
     QWidget* buildStoreSwitcherTitle();
-    QWidget* buildRail(int width);
+    QWidget* buildRail(const std::vector<NavSection>& menu);
     QWidget* buildFloatingBar();
     QToolButton* buildBell();
     void openDrawerFrom(bool fromRight);
-    void updateDrawerModel();
-    NavigationTree::Model treeModel() const;
+    void updateDrawerModel(const std::vector<NavSection>& menu);
+    NavigationTree::Model treeModel(const std::vector<NavSection>& menu) const;
     void retryNavigation();
     void openTileByKey(const QString& key);
     void openFeature(const FeatureTile& tile);
