@@ -306,6 +306,7 @@ TEST_F(DashboardScreenTest, Screenshots)
         QTest::qWait(50);
         shoot(QStringLiteral("shell_drawer_%1_560x720").arg(mode));
         window->resize(1280, 800);
+        navDock->setDashboardLayout(DashboardLayout::redesigned); // the drawer beside the rail
         shell->openDrawer();
         QTest::qWait(50);
         shoot(QStringLiteral("shell_drawer_%1_1280x800").arg(mode));
