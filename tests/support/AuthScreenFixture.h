@@ -43,6 +43,7 @@ protected:
         given.auth = auth.get();
         given.theme = theme.get();
         given.branding = branding.get();
+        addProviders(given);
         providers = std::make_unique<AppProviders>(given);
 
         window = std::make_unique<QWidget>();
@@ -62,6 +63,8 @@ protected:
     }
 
     virtual testserver::DemoTenant::Options demoOptions() { return {}; }
+    // A chance to give the provider layer more of the shared objects (made before SetUp builds it).
+    virtual void addProviders(AppProviders::Given&) {}
 
     // Shows `page` as the only page of the window.
     template <typename Page>

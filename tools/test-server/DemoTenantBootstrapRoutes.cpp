@@ -46,6 +46,18 @@ json::Object item(const char* key, const Text& title, const char* icon, const ch
     return o;
 }
 
+// An entry with entries under it.
+json::Object group(const char* key, const Text& title, const char* icon, bool arabic, json::Array children)
+{
+    return json::Object{{"key", key}, {"label", say(title, arabic)}, {"icon", icon}, {"children", std::move(children)}};
+}
+
+// An entry that opens the tenant's live store in the browser.
+json::Object external(const char* key, const Text& title, const char* icon, bool arabic)
+{
+    return json::Object{{"key", key}, {"label", say(title, arabic)}, {"icon", icon}, {"is_external", true}};
+}
+
 json::Array menu(bool arabic)
 {
     return json::Array{
@@ -76,9 +88,14 @@ json::Array menu(bool arabic)
             {"items",
              json::Array{
                  item("inventory", {"All Products", "كل المنتجات"}, "inventory_2", "products", nullptr, arabic),
-                 item("categories", {"Categories", "الفئات"}, "category", "products", "/tenant/views/categories",
-                      arabic),
-                 item("brands", {"Brands", "العلامات التجارية"}, "sell", "products", "/tenant/views/brands", arabic),
+                 group("catalog_setup", {"Catalog Setup", "إعداد الكتالوج"}, "tune", arabic,
+                       json::Array{
+                           item("categories", {"Categories", "الفئات"}, "category", "products",
+                                "/tenant/views/categories", arabic),
+                           item("brands", {"Brands", "العلامات التجارية"}, "sell", "products", "/tenant/views/brands",
+                                arabic),
+                           item("units", {"Units", "الوحدات"}, "straighten", "products", "/tenant/views/units", arabic),
+                       }),
                  item("suppliers", {"Suppliers", "الموردون"}, "local_shipping", "suppliers",
                       "/tenant/views/suppliers", arabic),
              }},
@@ -89,11 +106,24 @@ json::Array menu(bool arabic)
             {"color", "#047857"},
             {"items",
              json::Array{
-                 item("due_receivables", {"Due Receivables", "المستحقات"}, "account_balance_wallet", "receivables",
-                      "/receivables", arabic),
-                 item("payables", {"Payables", "المدفوعات المستحقة"}, "payments", "payables", "/payables", arabic),
-                 item("reports", {"Reports", "التقارير"}, "bar_chart", "reports", "/reports", arabic),
-                 item("analytics", {"Analytics", "التحليلات"}, "insights", "analytics", "/analytics", arabic),
+                 group("accounts", {"Accounts", "الحسابات"}, "account_balance", arabic,
+                       json::Array{
+                           item("due_receivables", {"Due Receivables", "المستحقات"}, "account_balance_wallet",
+                                "receivables", "/receivables", arabic),
+                           item("payables", {"Payables", "المدفوعات المستحقة"}, "payments", "payables", "/payables",
+                                arabic),
+                       }),
+                 group("insights", {"Reports & Insights", "التقارير والرؤى"}, "insights", arabic,
+                       json::Array{
+                           item("reports", {"Reports", "التقارير"}, "bar_chart", "reports", "/reports", arabic),
+                           group("performance", {"Performance", "الأداء"}, "trending_up", arabic,
+                                 json::Array{
+                                     item("analytics", {"Analytics", "التحليلات"}, "insights", "analytics",
+                                          "/analytics", arabic),
+                                     item("sales_targets", {"Sales Targets", "أهداف المبيعات"}, "flag", "reports",
+                                          "/sales-targets", arabic),
+                                 }),
+                       }),
                  item("operating_expenses", {"Operating Expenses", "المصروفات التشغيلية"}, "request_quote", "expenses",
                       nullptr, arabic),
              }},
@@ -104,12 +134,16 @@ json::Array menu(bool arabic)
             {"color", "#475569"},
             {"items",
              json::Array{
-                 item("staff", {"Staff", "الموظفون"}, "badge", "staff", "/staff", arabic),
+                 group("team", {"Team", "الفريق"}, "groups", arabic,
+                       json::Array{
+                           item("staff", {"Staff", "الموظفون"}, "badge", "staff", "/staff", arabic),
+                           item("devices", {"Devices", "الأجهزة"}, "devices", "devices", "/devices", arabic),
+                       }),
                  item("store_management", {"Stores", "المتاجر"}, "store", "stores", "/stores", arabic),
                  item("coupons", {"Coupons & Discounts", "القسائم والخصومات"}, "local_offer", "settings",
                       "/api/tenant/views/settings-coupons", arabic),
-                 item("devices", {"Devices", "الأجهزة"}, "devices", "devices", "/devices", arabic),
                  item("settings", {"Store Settings", "إعدادات المتجر"}, "settings", "settings", nullptr, arabic),
+                 external("nav_view_live_store", {"View Live Store", "عرض المتجر"}, "open_in_new", arabic),
              }},
         },
     };
@@ -329,7 +363,7 @@ void DemoTenant::installBootstrapRoutes(MerkaTestServer& server)
                       json::Object{{"id", "customers"}, {"label", say({"Customers", "العملاء"}, arabic)},
                                    {"icon", "people"}, {"route", "/customers"}},
                       json::Object{{"id", "more"}, {"label", say({"More", "المزيد"}, arabic)}, {"icon", "menu"},
-                                   {"route", "/menu"}},
+                                   {"route", "menu"}},
                   }},
                  {"center_action",
                   json::Object{{"id", "quick_checkout"}, {"icon", "point_of_sale"}, {"target_route", "/pos"},

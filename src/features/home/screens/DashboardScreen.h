@@ -1,9 +1,141 @@
 #pragma once
+// The home shell shown to a signed-in user: the app bar (store switcher, sync badge, refresh, notification
+// bell, account menu), the navigation surfaces that the dock position, the home layout and the window width
+// call for (drawer, left or right side rail, top or bottom dock, floating bottom bar), and the home body
+// with the dashboard of the chosen layout for a date range. Every surface shows the one compiled menu and
+// shares one selection; every entry opens through onDockItemSelected.
+//
+// Destination numbers: 0 is Home, i (from 1) is entry i - 1 of features().
+
+#include "core/json/Json.h"
+#include "core/models/AnalyticsRange.h"
+#include "core/utils/DateRange.h"
+#include "features/home/HomeMenu.h"
+#include "features/home/widgets/NavigationTree.h"
+
+#include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
-// The home shell shown to a signed-in user.
+#include <memory>
+#include <optional>
+
+class AnalyticsRepository;
+class HomeChrome;
+class HomeDashboardBody;
+class NavigationDrawer;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class StoreProvider;
+
 class DashboardScreen : public QWidget {
     Q_OBJECT
 public:
     explicit DashboardScreen(QWidget* parent = nullptr);
+    ~DashboardScreen() override;
+
+    // The surfaces for a window width (also for tests).
+    struct Surfaces {
+        bool drawer = false;    // a drawer from the leading edge
+        bool endDrawer = false; // a drawer from the trailing edge, opened by the app bar's menu button
+        bool leftRail = false;
+        bool rightRail = false;
+        bool treeRail = false;  // the rail is the tree rail (else the compact one)
+        bool topDock = false;
+        bool bottomDock = false;
+        bool floatingBar = false;
+        bool topBarHeader = false; // the app bar's leading slot holds the store header
+    };
+    Surfaces surfaces() const { return surfaces_; }
+
+    // The menu as it is now, and its flat list of entries.
+    std::vector<NavSection> sections() const;
+    std::vector<FeatureTile> features() const;
+
+    int selectedIndex() const { return selectedIndex_; }
+    QString selectedKey() const { return selectedKey_; }
+    int unreadCount() const;
+    AnalyticsRange analyticsRange() const { return range_; }
+    NavigationDrawer* drawer() const { return drawer_; }
+
+    // Selects destination `index` and opens it; an index that names no destination does nothing.
+    void onDockItemSelected(int index);
+    // What a route name of the floating bar stands for.
+    void handleDynamicNavigation(const QString& name, const std::optional<json::Object>& arguments = std::nullopt);
+    void openDrawer();
+    void openStoreSwitcher();
+    void openNotificationFeed();
+    void pickDateRange();
+    // Sets the home body's range (and the custom dates for `custom`) and reloads it.
+    void setAnalyticsRange(AnalyticsRange range, std::optional<DateRange> custom = std::nullopt);
+    // The refresh button: analytics, notification figures, session and language list.
+    void refresh();
+    // Asks before signing out; signs out when confirmed.
+    QCoro::Task<void> confirmLogout();
+
+Q_SIGNALS:
+    // The home body's analytics request ended (data or failure).
+    void analyticsSettled();
+    // The notification figures were loaded (whatever they brought).
+    void chromeLoaded();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Surfaces surfacesFor(int width) const;
+    void rebuild();
+    void rebuildAppBar();
+    void rebuildNavigation();
+    QWidget* buildTopBarHeader(int width);
+    QWidget* buildStoreSwitcherTitle();
+    QWidget* buildRail(const std::vector<NavSection>& menu);
+    QWidget* buildFloatingBar();
+    QToolButton* buildBell();
+    void openDrawerFrom(bool fromRight);
+    void updateDrawerModel(const std::vector<NavSection>& menu);
+    NavigationTree::Model treeModel(const std::vector<NavSection>& menu) const;
+    void retryNavigation();
+    void openTileByKey(const QString& key);
+    void openFeature(const FeatureTile& tile);
+    void launchHelpSupport(const QString& phone);
+    void push(QWidget* page);
+    void loadAnalytics();
+    QCoro::Task<void> runAnalytics(int generation);
+    void loadChrome();
+    QCoro::Task<void> runChrome();
+    void storeChanged();
+    QString supportPhone() const;
+    QString companyName() const;
+
+    Surfaces surfaces_;
+    int lastWidth_ = -1;
+    int selectedIndex_ = 0;
+    QString selectedKey_ = QStringLiteral("home");
+    AnalyticsRange range_ = AnalyticsRange::thisMonth;
+    std::optional<DateRange> customRange_;
+    std::optional<int> lastStoreId_;
+    int analyticsGeneration_ = 0;
+    int railScrollOffset_ = 0;
+    bool started_ = false;
+
+    std::unique_ptr<AnalyticsRepository> analytics_;
+    HomeChrome* chrome_ = nullptr;
+    QPointer<StoreProvider> stores_;
+
+    QVBoxLayout* appBarHost_ = nullptr;
+    QVBoxLayout* topHost_ = nullptr;
+    QVBoxLayout* leftHost_ = nullptr;
+    QVBoxLayout* rightHost_ = nullptr;
+    QVBoxLayout* bottomHost_ = nullptr;
+    QWidget* leftSlot_ = nullptr;
+    QWidget* rightSlot_ = nullptr;
+    QScrollArea* bodyScroll_ = nullptr;
+    QWidget* bodyInset_ = nullptr;
+    HomeDashboardBody* body_ = nullptr;
+    NavigationDrawer* drawer_ = nullptr;
 };

@@ -1,0 +1,242 @@
+#include "features/home/widgets/HomeDashboardBody.h"
+
+#include "core/sdui/widgets/SduiComponentRegistry.h"
+#include "core/widgets/ClearLayout.h"
+#include "core/widgets/ComingSoonScreen.h"
+#include "core/widgets/CurrentTheme.h"
+#include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PageTitleBar.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char16_t storefrontGlyph = 0xea12;
+constexpr char16_t refreshGlyph = 0xe5d5;
+constexpr char16_t chevronGlyph = 0xe5cc;
+constexpr char16_t dashboardGlyph = 0xe871;
+
+SduiIconRegistry::Icon named(const QString& name) { return HomeShellRules::glyph(name); }
+
+QString rgba(QColor colour, qreal alpha)
+{
+    colour.setAlphaF(alpha);
+    return colour.name(QColor::HexArgb);
+}
+
+// A frame that runs a callback when clicked.
+class ClickableFrame : public QFrame {
+public:
+    using QFrame::QFrame;
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+            onClick();
+    }
+};
+
+} // namespace
+
+HomeDashboardBody::HomeDashboardBody(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("homeDashboardBody"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(12);
+}
+
+void HomeDashboardBody::showLoading()
+{
+    clearLayout(column_);
+    auto* spinner = new LoadingIndicator(this);
+    spinner->setObjectName(QStringLiteral("homeLoading"));
+    column_->addSpacing(48);
+    column_->addWidget(spinner, 0, Qt::AlignHCenter);
+    column_->addStretch(1);
+}
+
+void HomeDashboardBody::showFailed(const QString& companyName)
+{
+    clearLayout(column_);
+    const AppTheme theme = currentTheme();
+    auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("homeFallbackCard"));
+    card->setStyleSheet(QStringLiteral("#homeFallbackCard{background:%1;border:1px solid %2;border-radius:16px;}")
+                            .arg(theme.surface().name(), theme.border().name()));
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(24, 28, 24, 28);
+    inner->setSpacing(10);
+    auto* icon = new QLabel(card);
+    icon->setPixmap(MaterialIcon::pixmap(storefrontGlyph, theme.colorScheme().primary, 48));
+    inner->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* name = new QLabel(companyName, card);
+    name->setObjectName(QStringLiteral("homeFallbackName"));
+    name->setStyleSheet(QStringLiteral("font-size:20px;font-weight:bold;"));
+    inner->addWidget(name, 0, Qt::AlignHCenter);
+    auto* text = new QLabel(QString::fromLatin1(fallbackText), card);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color:%1;").arg(theme.secondaryText().name()));
+    inner->addWidget(text);
+    auto* retry = new QPushButton(MaterialIcon::icon(refreshGlyph, theme.colorScheme().primary, 18),
+                                  AppLocalizations::current().text(QStringLiteral("refresh")), card);
+    retry->setObjectName(QStringLiteral("homeFallbackRefresh"));
+    connect(retry, &QPushButton::clicked, this, &HomeDashboardBody::refreshRequested);
+    inner->addWidget(retry, 0, Qt::AlignHCenter);
+    column_->addWidget(card);
+    column_->addStretch(1);
+}
+
+void HomeDashboardBody::showData(const AnalyticsModel& data, DashboardLayout layout, const CurrencyFormatter& formatter,
+                                 const std::vector<HomeShellRules::Shortcut>& shortcuts)
+{
+    clearLayout(column_);
+    if (layout == DashboardLayout::redesigned) {
+        QWidget* board = dashboardStandIn(layout);
+        auto* wrap = new QWidget(this);
+        auto* pad = new QVBoxLayout(wrap);
+        pad->setContentsMargins(12, 12, 12, 12);
+        pad->addWidget(board);
+        column_->addWidget(wrap, 1);
+        return;
+    }
+    const bool dark = layout == DashboardLayout::kelmo;
+    const StatusPalette palette = currentTheme().statusPalette();
+    const AppLocalizations texts = AppLocalizations::current();
+
+    QWidget* host = this;
+    QVBoxLayout* target = column_;
+    if (dark) {
+        auto* panel = new QFrame(this);
+        panel->setObjectName(QStringLiteral("kelmoPanel"));
+        panel->setStyleSheet(QStringLiteral("#kelmoPanel{background:#0B0B10;border:1px solid #262636;border-radius:22px;}"));
+        target = new QVBoxLayout(panel);
+        target->setContentsMargins(16, 16, 16, 16);
+        target->setSpacing(12);
+        column_->addWidget(panel, 1);
+        host = panel;
+    }
+    target->addWidget(shortcutRow(shortcuts, dark));
+    if (data.lowStockCount > 0) {
+        const QString title =
+            texts.text(QStringLiteral("lowStockWarning")).replace(QStringLiteral("{n}"), QString::number(data.lowStockCount));
+        target->addWidget(dark ? banner(QStringLiteral("lowStockBanner"), QStringLiteral("warning_amber"), title, QString(),
+                                        QColor(0x1E, 0x17, 0x10), QColor(0xFE, 0xF3, 0xC7), QColor(0xFB, 0xBF, 0x24),
+                                        QColor::fromRgbF(0xF5 / 255.0, 0x9E / 255.0, 0x0B / 255.0, 0.35), QStringLiteral("inventory"))
+                               : banner(QStringLiteral("lowStockBanner"), QStringLiteral("warning_amber"), title, QString(),
+                                        palette.warningContainer, palette.onWarningContainer, palette.warningAccent,
+                                        std::nullopt, QStringLiteral("inventory")));
+    }
+    if (data.totalReceivables > 0) {
+        const QString title = texts.text(QStringLiteral("featureDueReceivables"));
+        const QString subtitle = formatter.format(data.totalReceivables) + QStringLiteral(" outstanding");
+        QColor accent(0x38, 0xBD, 0xF8);
+        QColor border = accent;
+        border.setAlphaF(0.35);
+        target->addWidget(dark ? banner(QStringLiteral("receivablesBanner"), QStringLiteral("request_page"), title, subtitle,
+                                        QColor(0x10, 0x19, 0x28), QColor(0xE0, 0xF2, 0xFE), accent, border,
+                                        QStringLiteral("due_receivables"))
+                               : banner(QStringLiteral("receivablesBanner"), QStringLiteral("request_page"), title, subtitle,
+                                        palette.infoContainer, palette.onInfoContainer, palette.infoAccent, std::nullopt,
+                                        QStringLiteral("due_receivables")));
+    }
+    target->addSpacing(4);
+    target->addWidget(dashboardStandIn(layout), 1);
+    Q_UNUSED(host);
+}
+
+QWidget* HomeDashboardBody::shortcutRow(const std::vector<HomeShellRules::Shortcut>& shortcuts, bool dark)
+{
+    const AppTheme theme = currentTheme();
+    const QColor primary = theme.colorScheme().primary;
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("homeShortcutRow"));
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    for (const HomeShellRules::Shortcut& shortcut : shortcuts) {
+        auto* button = new QPushButton(MaterialIcon::icon(named(shortcut.glyph), dark ? QColor(0x81, 0x8C, 0xF8) : primary, 18),
+                                       shortcut.label, content);
+        button->setObjectName(QStringLiteral("shortcut-") + shortcut.key);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setMinimumHeight(40);
+        const QString look =
+            dark ? QStringLiteral("QPushButton{background:#15151F;color:white;border:1px solid #262636;border-radius:10px;"
+                                  "padding:6px 14px;font-weight:600;}"
+                                  "QPushButton:hover{background:#26263A;border-color:#7C5CFF;}")
+                 : QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:10px;padding:6px 14px;"
+                                  "font-weight:600;}"
+                                  "QPushButton:hover{background:%4;border-color:%5;}")
+                       .arg(theme.surface().name(), theme.strongText().name(), theme.border().name(), rgba(primary, 0.12),
+                            primary.name());
+        button->setStyleSheet(look);
+        const QString key = shortcut.key;
+        connect(button, &QPushButton::clicked, this, [this, key] { Q_EMIT openRequested(key); });
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    return content;
+}
+
+QWidget* HomeDashboardBody::banner(const QString& name, const QString& glyph, const QString& title, const QString& subtitle,
+                                   const QColor& background, const QColor& foreground, const QColor& accent,
+                                   std::optional<QColor> border, const QString& key)
+{
+    auto* frame = new ClickableFrame(this);
+    frame->setObjectName(name);
+    frame->setCursor(Qt::PointingHandCursor);
+    frame->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:12px;border:%3;}")
+                             .arg(name, background.name(), border ? QStringLiteral("1px solid ") + border->name(QColor::HexArgb)
+                                                                  : QStringLiteral("none")));
+    frame->onClick = [this, key] { Q_EMIT openRequested(key); };
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(12);
+    auto* icon = new QLabel(frame);
+    SduiIconRegistry::Icon glyphIcon = named(glyph);
+    glyphIcon.style = SduiIconRegistry::Style::outlined;
+    icon->setPixmap(MaterialIcon::pixmap(glyphIcon, accent, 24));
+    row->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* head = new QLabel(title, frame);
+    head->setObjectName(name + QStringLiteral("Title"));
+    head->setStyleSheet(QStringLiteral("color:%1;font-weight:600;background:transparent;").arg(foreground.name()));
+    texts->addWidget(head);
+    if (!subtitle.isEmpty()) {
+        auto* sub = new QLabel(subtitle, frame);
+        sub->setObjectName(name + QStringLiteral("Subtitle"));
+        sub->setStyleSheet(QStringLiteral("color:%1;font-size:12.5px;background:transparent;").arg(rgba(foreground, 0.85)));
+        texts->addWidget(sub);
+    }
+    row->addLayout(texts, 1);
+    auto* chevron = new QLabel(frame);
+    chevron->setPixmap(MaterialIcon::pixmap(chevronGlyph, QColor::fromRgbF(foreground.redF(), foreground.greenF(), foreground.blueF(), 0.7), 20));
+    row->addWidget(chevron);
+    return frame;
+}
+
+QWidget* HomeDashboardBody::dashboardStandIn(DashboardLayout layout)
+{
+    const char* screenClass = layout == DashboardLayout::posh    ? "PoshDashboardHome"
+                              : layout == DashboardLayout::kelmo ? "KelmoDashboardHome"
+                                                                 : "RedesignedMetricDashboard";
+    QWidget* standIn = SduiComponentRegistry::comingSoon(screenClass, QStringLiteral("Dashboard"), dashboardGlyph);
+    standIn->setParent(this);
+    standIn->setObjectName(QStringLiteral("homeDashboard"));
+    standIn->setMinimumHeight(320);
+    if (auto* soon = qobject_cast<ComingSoonScreen*>(standIn))
+        soon->titleBar()->hide();
+    return standIn;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The home body: a progress indicator while the analytics load, the fallback card when they failed, and
+// once they arrived the dashboard of the chosen layout; in the posh and kelmo layouts with a row of quick
+// shortcuts and up to two status banners (low stock, receivables) above it. The dashboards themselves are
+// separate screens; until they exist their stand-ins show.
+
+#include "core/config/DashboardLayout.h"
+#include "core/models/AnalyticsModel.h"
+#include "core/utils/CurrencyFormatter.h"
+#include "features/home/HomeShellRules.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QVBoxLayout;
+
+class HomeDashboardBody : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* fallbackText = "Open the drawer to access POS, Sales, Products & Settings.";
+
+    explicit HomeDashboardBody(QWidget* parent = nullptr);
+
+    void showLoading();
+    void showFailed(const QString& companyName);
+    void showData(const AnalyticsModel& data, DashboardLayout layout, const CurrencyFormatter& formatter,
+                  const std::vector<HomeShellRules::Shortcut>& shortcuts);
+
+Q_SIGNALS:
+    // A registry key to open ("inventory", "due_receivables", a shortcut's key).
+    void openRequested(const QString& key);
+    void refreshRequested();
+
+private:
+    QWidget* shortcutRow(const std::vector<HomeShellRules::Shortcut>& shortcuts, bool dark);
+    QWidget* banner(const QString& name, const QString& glyph, const QString& title, const QString& subtitle,
+                    const QColor& background, const QColor& foreground, const QColor& accent,
+                    std::optional<QColor> border, const QString& key);
+    QWidget* dashboardStandIn(DashboardLayout layout);
+
+    QVBoxLayout* column_ = nullptr;
+};

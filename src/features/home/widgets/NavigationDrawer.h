@@ -1,0 +1,95 @@
+#pragma once
+// The home shell's slide-in menu: over the shell with a dimmed backdrop, from the left or the right edge.
+// From top to bottom: the store header (opens the store switcher), the menu tree, a change-password entry
+// when the menu has none, and a fixed footer with help and support, "More" and the app version. The
+// drawer reopens where it was scrolled and brings the selected row into view each time it opens.
+
+#include "core/config/BootstrapTheme.h"
+#include "features/home/widgets/NavigationTree.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+class NavigationDrawer : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int panelWidth = 304;
+
+    struct Header {
+        std::optional<QString> logoUrl;
+        QString name;
+        QString badge;
+        std::optional<QString> coverUrl;
+    };
+    struct Colors {
+        QColor background;
+        std::optional<DrawerGradient> gradient;
+        QColor text;
+        QColor muted;
+        QColor accent;
+        QColor header;
+        bool dark = false;
+    };
+    struct Model {
+        Header header;
+        Colors colors;
+        NavigationTree::Model tree;
+        bool showChangePassword = true;
+        QString supportPhone;
+        QString appVersion; // empty: no version line
+    };
+
+    // The drawer's colours from the user's and the tenant's drawer theming, readable in the theme in effect.
+    static Colors colorsFor(bool darkTheme, const BootstrapTheme& tenantTheme, const std::optional<QString>& coverUrl);
+
+    explicit NavigationDrawer(QWidget* parent);
+
+    void setModel(const Model& model);
+    // Opens from the right edge when `fromRight`, else the left; scrolls the selected row into view.
+    void open(bool fromRight);
+    void close();
+    bool isOpen() const { return isVisible(); }
+    bool opensFromRight() const { return fromRight_; }
+    NavigationTree* tree() const { return tree_; }
+    QWidget* panel() const { return panel_; }
+
+Q_SIGNALS:
+    void homeActivated();
+    void tileActivated(const QString& key);
+    void retryRequested();
+    void storeSwitcherRequested();
+    void changePasswordRequested();
+    void helpRequested(const QString& phone);
+    void moreRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void placePanel();
+    void buildHeader();
+    void buildFooter();
+    void scrollToActive();
+
+    Model model_;
+    Colors colors_;
+    bool fromRight_ = false;
+    int scrollOffset_ = 0;
+    QWidget* panel_ = nullptr;
+    QWidget* header_ = nullptr;
+    QVBoxLayout* headerLayout_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    NavigationTree* tree_ = nullptr;
+    QWidget* changePassword_ = nullptr;
+    QWidget* footer_ = nullptr;
+    QVBoxLayout* footerLayout_ = nullptr;
+};

@@ -1,0 +1,161 @@
+#include "features/home/widgets/ProfileMenuPopup.h"
+
+#include "core/config/ThemeProvider.h"
+#include "core/providers/AppProviders.h"
+#include "core/sdui/widgets/SduiComponentRegistry.h"
+#include "core/widgets/AppNavigator.h"
+#include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialIcon.h"
+#include "features/home/HomeShellRules.h"
+#include "features/settings/screens/ServerSettingsScreen.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+
+constexpr char16_t languageGlyph = 0xe894;
+constexpr char16_t tuneGlyph = 0xe429;
+constexpr char16_t lockGlyph = 0xe897;
+constexpr char16_t dnsGlyph = 0xe875;
+constexpr char16_t darkModeGlyph = 0xe51c;
+constexpr char16_t lightModeGlyph = 0xe518;
+constexpr char16_t logoutGlyph = 0xe9ba;
+
+bool darkInEffect() { return currentTheme().brightness() == Brightness::dark; }
+
+} // namespace
+
+ProfileMenuPopup::ProfileMenuPopup(std::optional<UserModel> user, std::function<void()> onLogout, QWidget* parent)
+    : QToolButton(parent), user_(std::move(user)), onLogout_(std::move(onLogout))
+{
+    setObjectName(QStringLiteral("profileMenuButton"));
+    initials_ = HomeShellRules::initials(user_ ? std::optional<QString>(user_->name) : std::nullopt);
+    setToolTip(QStringLiteral("Account & Settings"));
+    setFixedSize(40, 40);
+    setCursor(Qt::PointingHandCursor);
+    setAutoRaise(true);
+    connect(this, &QToolButton::clicked, this, &ProfileMenuPopup::openMenu);
+}
+
+void ProfileMenuPopup::paintEvent(QPaintEvent*)
+{
+    const AppTheme theme = currentTheme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle(width() / 2.0 - 16, height() / 2.0 - 16, 32, 32);
+    painter.setBrush(theme.colorScheme().primaryContainer);
+    painter.setPen(underMouse() ? QPen(theme.colorScheme().primary, 1.5) : Qt::NoPen);
+    painter.drawEllipse(circle);
+    QFont font = this->font();
+    font.setPixelSize(12);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(theme.colorScheme().onPrimaryContainer);
+    painter.drawText(circle, Qt::AlignCenter, initials_);
+}
+
+QMenu* ProfileMenuPopup::buildMenu()
+{
+    const AppTheme theme = currentTheme();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("profileMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QColor iconColour = theme.secondaryText();
+
+    if (user_) {
+        auto* header = new QWidget(menu);
+        header->setObjectName(QStringLiteral("profileMenuHeader"));
+        auto* column = new QVBoxLayout(header);
+        column->setContentsMargins(14, 10, 14, 8);
+        column->setSpacing(2);
+        auto* name = new QLabel(user_->name, header);
+        name->setObjectName(QStringLiteral("profileMenuName"));
+        name->setStyleSheet(QStringLiteral("font-weight:bold;color:%1;").arg(theme.strongText().name()));
+        column->addWidget(name);
+        auto* email = new QLabel(user_->email, header);
+        email->setStyleSheet(QStringLiteral("font-size:11px;color:%1;").arg(theme.secondaryText().name()));
+        column->addWidget(email);
+        if (!user_->role.isEmpty()) {
+            auto* role = new QLabel(user_->role.toUpper(), header);
+            role->setObjectName(QStringLiteral("profileMenuRole"));
+            role->setStyleSheet(QStringLiteral("font-size:10px;font-weight:bold;color:%1;background:%2;border-radius:8px;padding:1px 8px;")
+                                    .arg(theme.colorScheme().onPrimaryContainer.name(), theme.colorScheme().primaryContainer.name()));
+            column->addWidget(role, 0, Qt::AlignLeft);
+        }
+        auto* action = new QWidgetAction(menu);
+        action->setDefaultWidget(header);
+        action->setEnabled(false);
+        menu->addAction(action);
+        menu->addSeparator();
+    }
+
+    const AppLocalizations texts = AppLocalizations::current();
+    auto add = [&](const char* value, char16_t glyph, const QString& text, const QColor& colour) {
+        // "&" would otherwise mark a shortcut letter.
+        QAction* action = menu->addAction(MaterialIcon::icon(glyph, colour, 20), QString(text).replace(u'&', QStringLiteral("&&")));
+        action->setObjectName(QString::fromLatin1(value));
+        const QString chosen = QString::fromLatin1(value);
+        connect(action, &QAction::triggered, this, [this, chosen] { choose(chosen); });
+        return action;
+    };
+    add("languages", languageGlyph,
+        texts.text(QStringLiteral("Languages & Translations"), QStringLiteral("Languages & Translations")), iconColour);
+    add("preferences", tuneGlyph, QStringLiteral("Preferences"), iconColour);
+    add("change_password", lockGlyph, QStringLiteral("Change Password"), iconColour);
+    add("server", dnsGlyph, texts.text(QStringLiteral("serverAddress")), iconColour);
+    const bool dark = darkInEffect();
+    QAction* theme_ = add("theme_toggle", dark ? darkModeGlyph : lightModeGlyph,
+                          dark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode"), iconColour);
+    theme_->setCheckable(true);
+    theme_->setChecked(dark);
+    menu->addSeparator();
+    QAction* logout = add("logout", logoutGlyph, QStringLiteral("Log Out"), QColor(0xD3, 0x2F, 0x2F));
+    Q_UNUSED(logout);
+    menu->setStyleSheet(QStringLiteral("QMenu{border-radius:12px;padding:6px;} QMenu::item#logout{color:#D32F2F;}"));
+    return menu;
+}
+
+void ProfileMenuPopup::openMenu()
+{
+    QMenu* menu = buildMenu();
+    QPoint at = mapToGlobal(QPoint(width() - menu->sizeHint().width(), 48));
+    menu->popup(at);
+}
+
+void ProfileMenuPopup::push(QWidget* page)
+{
+    if (AppNavigator* navigator = AppNavigator::of(this))
+        navigator->push(page);
+    else
+        delete page;
+}
+
+void ProfileMenuPopup::choose(const QString& value)
+{
+    const SduiComponentRegistry& registry = SduiComponentRegistry::instance();
+    if (value == u"languages") {
+        push(registry.resolve(QStringLiteral("languages"))(this));
+    } else if (value == u"preferences") {
+        push(registry.resolve(QStringLiteral("app_preferences"))(this));
+    } else if (value == u"change_password") {
+        push(registry.resolve(QStringLiteral("change_password"))(this));
+    } else if (value == u"server") {
+        AppProviders* providers = AppProviders::current();
+        if (providers && providers->preferences())
+            push(new ServerSettingsScreen(*providers->preferences()));
+    } else if (value == u"theme_toggle") {
+        if (ThemeProvider* theme = ThemeProvider::current())
+            theme->setThemeMode(darkInEffect() ? ThemeMode::light : ThemeMode::dark);
+    } else if (value == u"logout") {
+        if (onLogout_)
+            onLogout_();
+    }
+}

@@ -1,0 +1,380 @@
+#include "support/AdminScreenFixture.h"
+
+#include "core/config/BootstrapCache.h"
+#include "core/config/NavDockProvider.h"
+#include "core/sdui/widgets/DynamicSchemaPage.h"
+#include "core/sdui/widgets/SduiComponentRegistry.h"
+#include "core/widgets/ErrorView.h"
+#include "features/auth/screens/LoginScreen.h"
+#include "features/home/screens/DashboardScreen.h"
+#include "features/home/widgets/DockChip.h"
+#include "features/home/widgets/NavigationDrawer.h"
+#include "features/home/widgets/ProfileMenuPopup.h"
+#include "features/stores/screens/StoreSwitcherSheet.h"
+#include "test-server/ServerReply.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace {
+
+class DashboardScreenTest : public AdminScreenFixture {
+protected:
+    void addProviders(AppProviders::Given& given) override
+    {
+        navDock = std::make_unique<NavDockProvider>(*prefs);
+        given.navDock = navDock.get();
+    }
+
+    void SetUp() override
+    {
+        AdminScreenFixture::SetUp();
+        UrlLauncher::setCurrent(&launcher);
+    }
+
+    void TearDown() override
+    {
+        UrlLauncher::setCurrent(nullptr);
+        AdminScreenFixture::TearDown();
+        navDock.reset();
+    }
+
+    // The demo owner signed in with the demo tenant's menu; the shell shown at `width` with the dock and
+    // home layout given.
+    DashboardScreen* openShell(int width, NavDockPosition position, DashboardLayout layout = DashboardLayout::posh)
+    {
+        signInAsOwner();
+        run(providers->bootstrap().refresh(QStringLiteral("en"), *api));
+        navDock->setPosition(position);
+        navDock->setDashboardLayout(layout);
+        window->resize(width, 800);
+        auto* screen = show(new DashboardScreen);
+        EXPECT_TRUE(eventually([&] { return stores().currentStore().has_value(); }));
+        return screen;
+    }
+
+    template <typename T = QWidget>
+    T* named(const QWidget* parent, const QString& name) const
+    {
+        return parent->findChild<T*>(name);
+    }
+
+    static void tap(QWidget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
+    }
+
+    std::unique_ptr<NavDockProvider> navDock;
+};
+
+} // namespace
+
+// Narrow and docked left: a drawer whose rows carry "drawer-item-<key>" for every entry, nested in branches;
+// a tap selects the entry, closes the drawer and opens its screen.
+TEST_F(DashboardScreenTest, DrawerShowsEveryEntryAndOpensTheTappedOne)
+{
+    DashboardScreen* shell = openShell(560, NavDockPosition::left);
+    EXPECT_TRUE(shell->surfaces().drawer);
+    EXPECT_FALSE(shell->surfaces().leftRail);
+    tap(named(shell, QStringLiteral("openDrawerButton")));
+    NavigationDrawer* drawer = shell->drawer();
+    ASSERT_TRUE(drawer->isOpen());
+    const std::vector<FeatureTile> features = shell->features();
+    ASSERT_GE(features.size(), 20u);
+    for (const FeatureTile& tile : features)
+        EXPECT_NE(named(drawer, QStringLiteral("drawer-item-") + tile.key), nullptr) << tile.key.toStdString();
+    EXPECT_NE(named(drawer, QStringLiteral("drawer-item-home")), nullptr);
+    EXPECT_NE(named(drawer, QStringLiteral("drawer-branch-finance-insights")), nullptr);
+    EXPECT_NE(named(drawer, QStringLiteral("drawer-item-change-password")), nullptr);
+    // The lead entry of the counter-sale section is never shown.
+    EXPECT_EQ(named(drawer, QStringLiteral("drawer-item-lead_management")), nullptr);
+
+    // Open the branch, then its entry.
+    tap(named(drawer, QStringLiteral("drawer-item-catalog_setup")));
+    QWidget* categories = named(drawer, QStringLiteral("drawer-item-categories"));
+    ASSERT_TRUE(eventually([&] { return categories->isVisible(); }));
+    tap(categories);
+    EXPECT_FALSE(drawer->isOpen());
+    EXPECT_EQ(shell->selectedKey(), QStringLiteral("categories"));
+    EXPECT_EQ(nav->depth(), 2);
+    nav->pop();
+
+    // Reopened, the branch holding the selection starts open.
+    tap(named(shell, QStringLiteral("openDrawerButton")));
+    ASSERT_TRUE(eventually([&] { return named(shell->drawer(), QStringLiteral("drawer-item-categories"))->isVisible(); }));
+    // A stale destination does nothing.
+    const int depth = nav->depth();
+    shell->onDockItemSelected(int(features.size()) + 5);
+    EXPECT_EQ(nav->depth(), depth);
+}
+
+// The side rail switches from the compact rail to the tree rail between 1023 and 1024 px.
+TEST_F(DashboardScreenTest, RailSwitchesAt1024)
+{
+    DashboardScreen* shell = openShell(1023, NavDockPosition::left);
+    QWidget* slot = named(shell, QStringLiteral("leftRailSlot"));
+    EXPECT_TRUE(shell->surfaces().leftRail);
+    EXPECT_FALSE(shell->surfaces().treeRail);
+    ASSERT_TRUE(eventually([&] { return named(shell, QStringLiteral("compactRail")) != nullptr; }));
+    EXPECT_EQ(slot->width(), 89);
+    EXPECT_EQ(named(shell, QStringLiteral("treeRail")), nullptr);
+
+    window->resize(1024, 800);
+    ASSERT_TRUE(eventually([&] { return named(shell, QStringLiteral("treeRail")) != nullptr && slot->width() == 265; }));
+    EXPECT_TRUE(shell->surfaces().topBarHeader);
+    EXPECT_NE(named(shell, QStringLiteral("rail-item-categories")), nullptr);
+    EXPECT_NE(named(shell, QStringLiteral("topBarHeader")), nullptr);
+    // A rail row opens its entry and is shown selected on every surface.
+    tap(named(shell, QStringLiteral("rail-item-brands")));
+    EXPECT_EQ(shell->selectedKey(), QStringLiteral("brands"));
+    nav->pop();
+    navDock->setPosition(NavDockPosition::top);
+    auto* chip = named<DockChip>(shell, QStringLiteral("dock-chip-%1").arg(shell->selectedIndex()));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->isSelected());
+    EXPECT_EQ(chip->label(), QStringLiteral("Brands"));
+}
+
+// Each dock position gives its surfaces; the docks hold Home and every entry.
+TEST_F(DashboardScreenTest, EachDockPositionRenders)
+{
+    DashboardScreen* shell = openShell(1280, NavDockPosition::top);
+    const int destinations = int(shell->features().size()) + 1;
+    struct Case {
+        NavDockPosition position;
+        DashboardLayout layout;
+        const char* surface;
+    };
+    const std::vector<Case> cases{
+        {NavDockPosition::top, DashboardLayout::posh, "topDock"},
+        {NavDockPosition::bottom, DashboardLayout::posh, "bottomDock"},
+        {NavDockPosition::right, DashboardLayout::posh, "treeRail"},
+        {NavDockPosition::left, DashboardLayout::redesigned, "floatingBottomBar"},
+    };
+    for (const Case& c : cases) {
+        navDock->setDashboardLayout(c.layout);
+        navDock->setPosition(c.position);
+        QWidget* surface = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            surface = named(shell, QString::fromLatin1(c.surface));
+            return surface && surface->isVisible();
+        })) << c.surface;
+        if (c.position == NavDockPosition::top || c.position == NavDockPosition::bottom) {
+            EXPECT_NE(named(surface, QStringLiteral("dock-chip-%1").arg(destinations - 1)), nullptr);
+            EXPECT_EQ(named(surface, QStringLiteral("dock-chip-%1").arg(destinations)), nullptr);
+        }
+    }
+    EXPECT_TRUE(named(shell, QStringLiteral("rightRailSlot"))->isHidden());
+    // A dock chip opens its destination.
+    navDock->setDashboardLayout(DashboardLayout::posh);
+    navDock->setPosition(NavDockPosition::bottom);
+    tap(named(shell, QStringLiteral("dock-chip-1")));
+    EXPECT_EQ(shell->selectedIndex(), 1);
+    EXPECT_EQ(nav->depth(), 2);
+}
+
+// From the demo tenant's menu every entry opens a screen, a server page or its placeholder without an error.
+TEST_F(DashboardScreenTest, EveryEntryOfTheDemoMenuOpens)
+{
+    // The top dock: the lightest surface to rebuild after each selection.
+    DashboardScreen* shell = openShell(1280, NavDockPosition::top);
+    const std::vector<FeatureTile> features = shell->features();
+    std::vector<std::pair<QString, QPointer<QWidget>>> pages;
+    for (int i = 1; i <= int(features.size()); ++i) {
+        const FeatureTile& tile = features[size_t(i - 1)];
+        const int depth = nav->depth();
+        launcher.opened.clear();
+        shell->onDockItemSelected(i);
+        if (tile.isExternal) {
+            EXPECT_EQ(nav->depth(), depth) << tile.key.toStdString();
+            ASSERT_EQ(launcher.opened.size(), 1u);
+            EXPECT_EQ(launcher.opened.front().toString(), auth->company()->resolveLiveStoreUrl());
+            continue;
+        }
+        ASSERT_EQ(nav->depth(), depth + 1) << tile.key.toStdString();
+        pages.emplace_back(tile.key, nav->top());
+    }
+    // The pages stay stacked while their first loads end.
+    ASSERT_TRUE(eventually([&] {
+        for (const auto& [key, page] : pages) {
+            auto* server = qobject_cast<DynamicSchemaPage*>(page.data());
+            if (server && !server->schema() && !server->findChild<ErrorView*>())
+                return false;
+        }
+        return true;
+    }));
+    QCoreApplication::processEvents();
+    for (const auto& [key, page] : pages) {
+        ASSERT_TRUE(page) << key.toStdString();
+        for (ErrorView* error : page->findChildren<ErrorView*>())
+            EXPECT_FALSE(error->isVisibleTo(page)) << key.toStdString() << ": " << error->message().toStdString();
+    }
+}
+
+// The view's bell count wins over the unread-count answer; the bell opens the alerts sheet.
+TEST_F(DashboardScreenTest, BellShowsTheViewsCount)
+{
+    server.route("GET", QStringLiteral("/api/v1/tenant/notifications/unread-count"),
+                 testserver::ServerReply::json(json::Object{{"unread_count", 7}}));
+    DashboardScreen* shell = openShell(1280, NavDockPosition::left);
+    ASSERT_TRUE(eventually([&] {
+        auto* badge = named<QLabel>(shell, QStringLiteral("notificationBadge"));
+        return badge && badge->text() == u"4";
+    }));
+    EXPECT_EQ(shell->unreadCount(), 4);
+}
+
+// Sign-out from the account menu asks first, then returns to the sign-in page.
+TEST_F(DashboardScreenTest, SignOutReturnsToTheSignInPage)
+{
+    signInAsOwner();
+    run(providers->bootstrap().refresh(QStringLiteral("en"), *api));
+    show(new AuthGate);
+    ASSERT_TRUE(reachedHome());
+    auto* account = named<ProfileMenuPopup>(nav->top(), QStringLiteral("profileMenuButton"));
+    ASSERT_NE(account, nullptr);
+    account->choose(QStringLiteral("logout"));
+    QPushButton* confirm = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* found = top->findChild<QPushButton*>(QStringLiteral("confirmDialogConfirm")); found && found->isVisible())
+                confirm = found;
+        }
+        return confirm != nullptr;
+    }));
+    confirm->click();
+    ASSERT_TRUE(eventually([&] { return !auth->user().has_value(); }));
+    auto* gate = qobject_cast<AuthGate*>(nav->top());
+    ASSERT_NE(gate, nullptr);
+    EXPECT_TRUE(eventually([&] { return gate->view() == AuthGate::View::signIn && gate->findChild<LoginScreen*>(); }));
+}
+
+// A store switched from the app bar's switcher names the new store on the requests that follow.
+TEST_F(DashboardScreenTest, StoreSwitchFromTheAppBarChangesTheStoreOfLaterRequests)
+{
+    DashboardScreen* shell = openShell(800, NavDockPosition::top);
+    QSignalSpy settled(shell, &DashboardScreen::analyticsSettled);
+    tap(named(shell, QStringLiteral("storeSwitcherTitle")));
+    StoreSwitcherSheet* sheet = nullptr;
+    ASSERT_TRUE(eventually([&] { return (sheet = openSheet<StoreSwitcherSheet>()) != nullptr; }));
+    QPushButton* row = nullptr;
+    ASSERT_TRUE(eventually([&] { return (row = sheet->findChild<QPushButton*>(QStringLiteral("storeRow_2"))) != nullptr; }));
+    server.clearRequests();
+    click(row);
+    ASSERT_TRUE(eventually([&] { return stores().currentStore() && stores().currentStore()->id == 2; }));
+    // The shell reloads the home body for the new store.
+    ASSERT_TRUE(eventually([&] { return !server.requestsTo(QStringLiteral("/api/v1/pos/analytics")).empty(); }));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/analytics")).back().header("X-Store-Id"), QByteArray("2"));
+    EXPECT_EQ(named<QLabel>(shell, QStringLiteral("storeLabel"))->text(), stores().currentStore()->name.left(4));
+}
+
+// The shell in each dock position, light and dark, at 1280 x 800, and at 1024 x 720.
+TEST_F(DashboardScreenTest, Screenshots)
+{
+    MERKA_SCREENSHOTS_ONLY();
+    DashboardScreen* shell = openShell(1280, NavDockPosition::left, DashboardLayout::redesigned);
+    for (const bool dark : {false, true}) {
+        applyTheme(dark);
+        const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        struct Shot {
+            NavDockPosition position;
+            DashboardLayout layout;
+            QSize size;
+        };
+        const std::vector<Shot> shots{
+            {NavDockPosition::left, DashboardLayout::redesigned, {1280, 800}}, {NavDockPosition::left, DashboardLayout::posh, {1280, 800}},
+            {NavDockPosition::right, DashboardLayout::kelmo, {1280, 800}},     {NavDockPosition::top, DashboardLayout::posh, {1280, 800}},
+            {NavDockPosition::bottom, DashboardLayout::posh, {1280, 800}},     {NavDockPosition::left, DashboardLayout::posh, {1024, 720}},
+            {NavDockPosition::left, DashboardLayout::posh, {1023, 720}},       {NavDockPosition::left, DashboardLayout::posh, {560, 720}},
+        };
+        for (const Shot& shot : shots) {
+            window->resize(shot.size);
+            navDock->setDashboardLayout(shot.layout);
+            navDock->setPosition(shot.position);
+            eventually([&] { return shell->findChild<QWidget*>(QStringLiteral("homeDashboard")) != nullptr; });
+            QTest::qWait(50);
+            shoot(QStringLiteral("shell_%1_%2_%3_%4x%5")
+                      .arg(nameOf(shot.position), nameOf(shot.layout), mode)
+                      .arg(shot.size.width())
+                      .arg(shot.size.height()));
+        }
+        window->resize(560, 720);
+        navDock->setPosition(NavDockPosition::left);
+        shell->openDrawer();
+        QTest::qWait(50);
+        shoot(QStringLiteral("shell_drawer_%1_560x720").arg(mode));
+        window->resize(1280, 800);
+        navDock->setDashboardLayout(DashboardLayout::redesigned); // the drawer beside the rail
+        shell->openDrawer();
+        QTest::qWait(50);
+        shoot(QStringLiteral("shell_drawer_%1_1280x800").arg(mode));
+        shell->drawer()->close();
+    }
+}
+
+// The floating bar of the redesigned home turns its taps into route names: the counter sale, the drawer,
+// home, and any other name through the registry.
+TEST_F(DashboardScreenTest, FloatingBarDispatchesRouteNames)
+{
+    DashboardScreen* shell = openShell(1280, NavDockPosition::left, DashboardLayout::redesigned);
+    QWidget* bar = named(shell, QStringLiteral("floatingBottomBar"));
+    ASSERT_NE(bar, nullptr);
+    auto screenClass = [&] { return nav->top()->property(SduiComponentRegistry::placeholderClassProperty).toString(); };
+
+    tap(named(bar, QStringLiteral("bottom-bar-center")));
+    ASSERT_EQ(nav->depth(), 2);
+    EXPECT_EQ(screenClass(), QStringLiteral("PosScreen"));
+    nav->pop();
+
+    // The demo's "More" item names "menu": the drawer opens.
+    tap(named(bar, QStringLiteral("bottom-bar-item-3")));
+    EXPECT_TRUE(shell->drawer()->isOpen());
+    shell->drawer()->close();
+
+    shell->handleDynamicNavigation(QStringLiteral("  POS "));
+    EXPECT_EQ(screenClass(), QStringLiteral("PosScreen"));
+    nav->pop();
+    shell->handleDynamicNavigation(QStringLiteral("restaurant_terminal"));
+    EXPECT_EQ(screenClass(), QStringLiteral("RestaurantPosScreen"));
+    nav->pop();
+    shell->onDockItemSelected(2);
+    shell->handleDynamicNavigation(QStringLiteral("/dashboard"));
+    EXPECT_EQ(shell->selectedIndex(), 0);
+    nav->pop();
+    const int depth = nav->depth();
+    shell->handleDynamicNavigation(QStringLiteral("Sample-Grid"));
+    ASSERT_EQ(nav->depth(), depth + 1);
+    EXPECT_NE(qobject_cast<DynamicSchemaPage*>(nav->top()), nullptr);
+}
+
+// A range chosen for the home body reloads it with that range's code; a custom range sends its dates.
+TEST_F(DashboardScreenTest, TheHomeBodyLoadsTheChosenRange)
+{
+    DashboardScreen* shell = openShell(1280, NavDockPosition::left);
+    QSignalSpy settled(shell, &DashboardScreen::analyticsSettled);
+    ASSERT_TRUE(eventually([&] { return shell->findChild<QWidget*>(QStringLiteral("lowStockBanner")) != nullptr; }));
+    EXPECT_EQ(named<QLabel>(shell, QStringLiteral("receivablesBannerSubtitle"))->text(), QStringLiteral("$1,250.50 outstanding"));
+    const QString path = QStringLiteral("/api/v1/pos/analytics");
+    EXPECT_EQ(server.requestsTo(path).back().queryValue(QStringLiteral("range")), QStringLiteral("month"));
+
+    ASSERT_TRUE(after(settled, [&] { shell->setAnalyticsRange(AnalyticsRange::last7); }));
+    EXPECT_EQ(server.requestsTo(path).back().queryValue(QStringLiteral("range")), QStringLiteral("last7"));
+    ASSERT_TRUE(after(settled, [&] {
+        shell->setAnalyticsRange(AnalyticsRange::custom, DateRange(QDate(2024, 6, 1), QDate(2024, 6, 9)));
+    }));
+    const testserver::RecordedRequest custom = server.requestsTo(path).back();
+    EXPECT_EQ(custom.queryValue(QStringLiteral("range")), QStringLiteral("custom"));
+    EXPECT_EQ(custom.queryValue(QStringLiteral("from")), QStringLiteral("2024-06-01"));
+    EXPECT_EQ(custom.queryValue(QStringLiteral("to")), QStringLiteral("2024-06-09"));
+
+    // A failed request shows the fallback card, whose button tries again.
+    server.posRoute("GET", QStringLiteral("/analytics"),
+                    testserver::ServerReply::json(json::Object{{"success", false}, {"message", "Down"}}, 500));
+    ASSERT_TRUE(after(settled, [&] { shell->refresh(); }));
+    EXPECT_NE(shell->findChild<QWidget*>(QStringLiteral("homeFallbackCard")), nullptr);
+    EXPECT_EQ(named<QLabel>(shell, QStringLiteral("homeFallbackName"))->text(), auth->company()->tradeName.isEmpty()
+                                                                                  ? auth->company()->name
+                                                                                  : auth->company()->tradeName);
+}
