@@ -7,6 +7,7 @@
 #include "core/widgets/AppRouter.h"
 #include "core/widgets/BarcodeScannerScreen.h"
 #include "core/widgets/ComingSoonScreen.h"
+#include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/screens/LoginScreen.h"
 #include "features/auth/screens/VerifyOtpScreen.h"
 #include "features/cash_register/screens/CashRegisterScreen.h"
@@ -341,4 +342,13 @@ QWidget* SduiComponentRegistry::comingSoon(const char* screenClass, const QStrin
     auto* screen = new ComingSoonScreen(title, icon);
     screen->setProperty(placeholderClassProperty, QString::fromLatin1(screenClass));
     return screen;
+}
+
+QCoro::Task<void> SduiComponentRegistry::showComingSoonSheet(QPointer<QWidget> context, const char* screenClass,
+                                                             QString title, char16_t icon)
+{
+    if (!context)
+        co_return;
+    AdaptiveSheetBuilder builder = [screenClass, title, icon](QWidget*) { return comingSoon(screenClass, title, icon); };
+    co_await showAdaptiveSheet(context, std::move(builder));
 }
