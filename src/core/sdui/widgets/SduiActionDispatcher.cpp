@@ -8,7 +8,6 @@
 #include "core/sdui/SduiOfflineRule.h"
 #include "core/sdui/SduiRequest.h"
 #include "core/sdui/SduiTabAdvancer.h"
-#include "core/stores/StoreProvider.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/sdui/widgets/SduiComponentSheet.h"
 #include "core/sdui/widgets/SduiDynamicFormSheet.h"
@@ -18,16 +17,13 @@
 #include "core/storage/AppPreferences.h"
 #include "core/utils/ErrorText.h"
 #include "core/widgets/AppNavigator.h"
-#include "features/auth/AuthProvider.h"
 #include "features/chat/screens/ChatConversationScreen.h"
 #include "features/pos/RxCartHandoff.h"
 #include "features/pos/screens/showInvoiceActionsSheet.h"
 #include "features/repair/widgets/showRepairUnifiedDispatchSheet.h"
 #include "features/repair/widgets/showTicketShareSheet.h"
-#include "screens/hrm/widgets/PosClockInDialog.h"
+#include "screens/hrm/widgets/showPosClockInDialog.h"
 
-#include <QCoroSignal>
-#include <QDialog>
 #include <QDebug>
 #include <QHash>
 #include <QUrl>
@@ -436,36 +432,10 @@ QCoro::Task<void> attendanceDialog(Run& run)
     const QString name = SduiAction::textOr(run.action, {"target", "endpoint", "dialog"});
     if (!name.contains(QLatin1String("pos_pin")) && !name.contains(QLatin1String("clock")))
         co_return;
-    AppProviders* providers = AppProviders::current();
-    const AuthProvider* auth = providers ? providers->auth() : nullptr;
-    const QString token = auth ? auth->token().value_or(QString()) : QString();
-    // No store selected: the dialog says so and sends nothing; it never falls back to another store.
-    std::optional<int> storeId;
-    if (providers && providers->api() && providers->preferences()) {
-        if (const std::optional<StoreBranch>& store = providers->stores().currentStore())
-            storeId = store->id;
-    }
-    QString base = AppPreferences::platformServerAddress();
     QPointer<ApiClient> client = run.dispatcher.fields().apiClientGetter ? run.dispatcher.fields().apiClientGetter() : nullptr;
-    if (client) {
-        try {
-            const QString current = co_await client->currentBaseUrl();
-            if (!current.isEmpty())
-                base = current;
-        } catch (const std::exception&) {
-            // The default address stands.
-        }
-    }
-    while (base.endsWith(u'/'))
-        base.chop(1);
     if (!run.context)
         co_return;
-    QWidget* window = run.context->window();
-    QPointer<QDialog> dialog = client ? new PosClockInDialog(*client, base, token, storeId, window)
-                                      : new PosClockInDialog(base, token, storeId, window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await showPosClockInDialog(run.context, client);
     run.dispatcher.reload();
 }
 

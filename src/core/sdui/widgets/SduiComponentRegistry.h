@@ -29,9 +29,6 @@ public:
 
     // The dynamic property of a stand-in screen naming the class it stands for ("PosScreen").
     static constexpr const char* placeholderClassProperty = "merkaScreenClass";
-    // The dynamic properties of the stand-in generic list: its route and title.
-    static constexpr const char* listRouteProperty = "merkaListRoute";
-    static constexpr const char* listTitleProperty = "merkaListTitle";
 
     static SduiComponentRegistry& instance();
 
