@@ -119,7 +119,7 @@ void DemoTenant::installLoyaltyRoutes(MerkaTestServer& server)
         const json::Array metrics{
             json::Object{{"label", "Members"}, {"value", "10"}, {"icon", "groups"}, {"color", "#3B82F6"}},
             json::Object{{"label", "Platinum"}, {"value", "2"}, {"icon", "military_tech"}, {"color", "#8B5CF6"}},
-            json::Object{{"label", "Points Issued"}, {"value", "4,745"}, {"icon", "stars"}, {"color", "#F59E0B"}},
+            json::Object{{"label", "Points Issued"}, {"value", "4,755"}, {"icon", "stars"}, {"color", "#F59E0B"}},
         };
         const json::Array items{
             json::Object{{"title", "Platinum"}, {"subtitle", "From 1,500 points · 10% off every sale"},
