@@ -148,7 +148,11 @@ QCoro::Task<void> openUrl(Run& run)
     QString address = SduiAction::textOr(run.action, "url");
     if (address.isEmpty())
         co_return;
-    if (!address.startsWith(QLatin1String("http://")) && !address.startsWith(QLatin1String("https://"))) {
+    // A path of the server is joined to its address; an address with its own scheme (mailto:, tel:, sms:,
+    // whatsapp:) is opened as it is, or refused, but never turned into a path of the server.
+    const QUrl given(address, QUrl::StrictMode);
+    const bool hasScheme = given.isValid() && !given.scheme().isEmpty();
+    if (!hasScheme && !address.startsWith(QLatin1String("http://")) && !address.startsWith(QLatin1String("https://"))) {
         QString base = AppPreferences::platformServerAddress();
         const QPointer<ApiClient> client = run.dispatcher.fields().apiClientGetter
                                                ? run.dispatcher.fields().apiClientGetter()
