@@ -2,6 +2,7 @@
 
 #include "core/api/ApiClient.h"
 #include "core/providers/AppProviders.h"
+#include "core/sdui/SduiAction.h"
 #include "core/utils/ColorHex.h"
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
@@ -14,12 +15,6 @@
 
 namespace {
 
-// The text form of a value, or the fallback when it is absent or null.
-QString textOf(const json::Object& object, const json::Keys& keys, const QString& fallback = {})
-{
-    const json::Value* value = json::find(object, keys);
-    return value ? json::textForm(*value) : fallback;
-}
 
 // The first component of "components" of one of the types.
 const json::Object* component(const json::Object& answer, std::initializer_list<const char*> types)
@@ -31,7 +26,7 @@ const json::Object* component(const json::Object& answer, std::initializer_list<
         const json::Object* object = entry.if_object();
         if (!object)
             continue;
-        const QString type = textOf(*object, "type");
+        const QString type = SduiAction::textOr(*object, "type");
         for (const char* wanted : types) {
             if (type == QLatin1String(wanted))
                 return object;
@@ -96,7 +91,7 @@ bool SduiGenericListController::isForm() const
 {
     if (!data_)
         return false;
-    if (textOf(*data_, "layout") == u"form_view")
+    if (SduiAction::textOr(*data_, "layout") == u"form_view")
         return true;
     const json::Array* fields = json::asArray(json::find(*data_, "fields"));
     const json::Array* items = json::asArray(json::find(*data_, "items"));
@@ -116,7 +111,7 @@ QString SduiGenericListController::searchHint() const
 {
     if (data_) {
         if (const json::Object* bar = component(*data_, {"search_bar"}); bar && json::find(*bar, "placeholder"))
-            return textOf(*bar, "placeholder");
+            return SduiAction::textOr(*bar, "placeholder");
     }
     return QStringLiteral("Search customer by name or phone...");
 }
@@ -130,8 +125,8 @@ std::vector<SduiGenericListController::Metric> SduiGenericListController::metric
     if (const json::Object* row = component(*data_, {"metrics_row", "stats_row"}))
         given = objectsOf(*row, "metrics");
     for (const json::Object& metric : given) {
-        const QString color = textOf(metric, "color");
-        out.push_back(Metric{textOf(metric, "label"), textOf(metric, "value"), iconFor(json::find(metric, "icon")),
+        const QString color = SduiAction::textOr(metric, "color");
+        out.push_back(Metric{SduiAction::textOr(metric, "label"), SduiAction::textOr(metric, "value"), iconFor(json::find(metric, "icon")),
                              json::find(metric, "color") ? parseColor(color) : green()});
     }
     if (!out.empty())
@@ -171,13 +166,13 @@ SduiGenericListController::EmptyView SduiGenericListController::emptyView() cons
     const json::Object state = given ? *given : json::Object{};
     const bool searching = !searchText_.isEmpty();
     EmptyView view;
-    view.title = textOf(state, "title", searching ? QStringLiteral("No Customers Matched") : QStringLiteral("No Records Found"));
-    view.description = textOf(state, {"description", "subtitle"},
+    view.title = SduiAction::textOr(state, "title", searching ? QStringLiteral("No Customers Matched") : QStringLiteral("No Records Found"));
+    view.description = SduiAction::textOr(state, {"description", "subtitle"},
                               searching ? QStringLiteral("No customer records matching '") + searchText_ + QStringLiteral("'.")
                                         : QString());
     const json::Array* actions = data_ ? json::asArray(json::find(*data_, "actions")) : nullptr;
     if (json::find(state, "action_label") && actions && !actions->empty())
-        view.buttonLabel = textOf(state, "action_label");
+        view.buttonLabel = SduiAction::textOr(state, "action_label");
     return view;
 }
 
@@ -195,7 +190,7 @@ std::optional<json::Object> SduiGenericListController::emptyViewAction() const
             continue;
         const json::Value* id = json::find(*action, "id");
         const std::optional<QString> idText = id ? std::optional<QString>(json::textForm(*id)) : std::nullopt;
-        const QString type = textOf(*action, "type");
+        const QString type = SduiAction::textOr(*action, "type");
         if (idText == key || type == u"modal_form" || type == u"action_sheet")
             return *action;
     }

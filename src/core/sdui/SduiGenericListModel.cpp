@@ -3,16 +3,6 @@
 #include "core/sdui/SduiAction.h"
 #include "core/sdui/SduiGenericListController.h"
 
-namespace {
-
-QString textOf(const json::Object& object, const json::Keys& keys, const QString& fallback = {})
-{
-    const json::Value* value = json::find(object, keys);
-    return value ? json::textForm(*value) : fallback;
-}
-
-} // namespace
-
 SduiGenericListModel::SduiGenericListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void SduiGenericListModel::setItems(std::vector<json::Object> items)
@@ -29,15 +19,15 @@ void SduiGenericListModel::setItems(std::vector<json::Object> items)
 SduiGenericListModel::Card SduiGenericListModel::cardOf(const json::Object& item)
 {
     Card card;
-    card.title = textOf(item, {"title", "name"}, QStringLiteral("Record"));
-    card.subtitle = textOf(item, "subtitle");
-    const QString avatar = textOf(item, "avatar_text");
+    card.title = SduiAction::textOr(item, {"title", "name"}, QStringLiteral("Record"));
+    card.subtitle = SduiAction::textOr(item, "subtitle");
+    const QString avatar = SduiAction::textOr(item, "avatar_text");
     if (!avatar.isEmpty())
         card.avatar = avatar.toUpper();
     else
         card.avatar = card.title.isEmpty() ? QStringLiteral("R") : card.title.left(1).toUpper();
-    card.badge = textOf(item, "badge");
-    card.badgeColor = json::find(item, "badge_color") ? SduiGenericListController::parseColor(textOf(item, "badge_color"))
+    card.badge = SduiAction::textOr(item, "badge");
+    card.badgeColor = json::find(item, "badge_color") ? SduiGenericListController::parseColor(SduiAction::textOr(item, "badge_color"))
                                                       : SduiGenericListController::green();
     if (const json::Array* history = json::asArray(json::find(item, "history"))) {
         for (const json::Value& entry : *history) {
@@ -46,11 +36,11 @@ SduiGenericListModel::Card SduiGenericListModel::cardOf(const json::Object& item
                 continue;
             HistoryLine out;
             out.credit = SduiAction::flag(*line, "is_credit");
-            out.label = textOf(*line, "type", QStringLiteral("Top-up")) + QStringLiteral(" (") +
-                        textOf(*line, "method", QStringLiteral("Cash")) + u')';
-            out.bonus = textOf(*line, "bonus");
-            out.amount = (out.credit ? u'+' : u'-') + textOf(*line, "amount");
-            out.date = textOf(*line, "date");
+            out.label = SduiAction::textOr(*line, "type", QStringLiteral("Top-up")) + QStringLiteral(" (") +
+                        SduiAction::textOr(*line, "method", QStringLiteral("Cash")) + u')';
+            out.bonus = SduiAction::textOr(*line, "bonus");
+            out.amount = (out.credit ? u'+' : u'-') + SduiAction::textOr(*line, "amount");
+            out.date = SduiAction::textOr(*line, "date");
             card.history.push_back(std::move(out));
         }
     }
