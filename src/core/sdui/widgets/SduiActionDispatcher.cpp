@@ -274,7 +274,8 @@ QCoro::Task<void> formSubmit(Run& run)
             co_return;
         if (run.context) {
             if (std::optional<json::Object> record = SduiAction::postSaleData(*answer)) {
-                co_await showPostSaleSheet(run.context, std::move(*record));
+                json::Value data(std::move(*record));
+                co_await showPostSaleSheet(run.context, std::move(data));
                 co_return;
             }
         }
@@ -336,8 +337,10 @@ QCoro::Task<void> apiPost(Run& run)
         if (reloadAfter)
             run.dispatcher.reload();
         if (run.context) {
-            if (std::optional<json::Object> record = SduiAction::postSaleData(*answer))
-                co_await showPostSaleSheet(run.context, std::move(*record));
+            if (std::optional<json::Object> record = SduiAction::postSaleData(*answer)) {
+                json::Value data(std::move(*record));
+                co_await showPostSaleSheet(run.context, std::move(data));
+            }
         }
     } catch (const std::exception& e) {
         run.dispatcher.toast(QStringLiteral("Action failed: ") + errorText(e), true);
@@ -393,8 +396,9 @@ QCoro::Task<void> openItemDetail(Run& run)
 
 QCoro::Task<void> postSaleSheet(Run& run)
 {
-    const json::Value* record = json::find(run.action, "data");
-    co_await showPostSaleSheet(run.context, record ? *record : json::Value());
+    const json::Value* given = json::find(run.action, "data");
+    json::Value record = given ? *given : json::Value();
+    co_await showPostSaleSheet(run.context, std::move(record));
 }
 
 // ---- hand-offs and filters --------------------------------------------------------------------------------
@@ -411,12 +415,14 @@ QCoro::Task<void> loadToPos(Run& run, const QString& kind)
 
 QCoro::Task<void> loadRxToPos(Run& run)
 {
-    co_await loadToPos(run, QStringLiteral("rx"));
+    const QString kind = QStringLiteral("rx");
+    co_await loadToPos(run, kind);
 }
 
 QCoro::Task<void> loadRepairToPos(Run& run)
 {
-    co_await loadToPos(run, QStringLiteral("repair"));
+    const QString kind = QStringLiteral("repair");
+    co_await loadToPos(run, kind);
 }
 
 QCoro::Task<void> filterView(Run& run)
@@ -494,7 +500,8 @@ QCoro::Task<void> openChat(Run& run)
             else
                 co_return;
             QString path = QStringLiteral("/chat/conversations");
-            const json::Object answer = co_await client->post(std::move(path), json::Value(std::move(body)));
+            json::Value sent(std::move(body));
+            const json::Object answer = co_await client->post(std::move(path), std::move(sent));
             const json::Value wrapped(answer);
             const json::Object* fields = json::unwrapData(wrapped).if_object();
             id = conversationIdOf(fields ? json::find(*fields, "conversation_id") : nullptr);

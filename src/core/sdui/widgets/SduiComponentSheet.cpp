@@ -348,8 +348,8 @@ QCoro::Task<void> SduiComponentSheet::open(QWidget* context, json::Object action
     }
     if (address.contains(QLatin1String("quotations/create-modal"))
         || SduiAction::textOr(sheet, "sheet_type") == u"native_quotation" || SduiAction::textOr(sheet, "modal") == u"quotation") {
-        co_await SduiComponentRegistry::showComingSoonSheet(from, "QuotationFormSheet", QStringLiteral("New Quotation"),
-                                                            descriptionGlyph);
+        QString title = QStringLiteral("New Quotation");
+        co_await SduiComponentRegistry::showComingSoonSheet(from, "QuotationFormSheet", std::move(title), descriptionGlyph);
         co_return;
     }
     const QString title = SduiAction::text(sheet, "title").value_or(SduiAction::textOr(action, "title"));

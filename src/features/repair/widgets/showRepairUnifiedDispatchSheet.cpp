@@ -6,6 +6,6 @@ QCoro::Task<void> showRepairUnifiedDispatchSheet(QPointer<QWidget> context, json
 {
     Q_UNUSED(ticket);
     // The repair desk's own sheet is not part of the client yet.
-    co_await SduiComponentRegistry::showComingSoonSheet(context, "RepairUnifiedDispatchSheet",
-                                                        QStringLiteral("Repair Ticket"), 0xe869);
+    QString title = QStringLiteral("Repair Ticket");
+    co_await SduiComponentRegistry::showComingSoonSheet(context, "RepairUnifiedDispatchSheet", std::move(title), 0xe869);
 }

@@ -6,6 +6,6 @@ QCoro::Task<void> showTicketShareSheet(QPointer<QWidget> context, json::Object t
 {
     Q_UNUSED(ticket);
     // The repair desk's own sheet is not part of the client yet.
-    co_await SduiComponentRegistry::showComingSoonSheet(context, "TicketShareSheet", QStringLiteral("Share Repair Ticket"),
-                                                        0xe80d);
+    QString title = QStringLiteral("Share Repair Ticket");
+    co_await SduiComponentRegistry::showComingSoonSheet(context, "TicketShareSheet", std::move(title), 0xe80d);
 }
