@@ -1,4 +1,5 @@
 #include "test-server/DemoTenant.h"
+#include "test-server/DemoTenantLoyaltyRoutes.h"
 
 #include "test-server/MerkaTestServer.h"
 
@@ -80,7 +81,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installRegisterRoutes(server);
     installAttendanceRoutes(server);
     installComponentRoutes(server);
-    installLoyaltyRoutes(server);
+    installLoyaltyRoutes(*this, server);
 }
 
 } // namespace testserver

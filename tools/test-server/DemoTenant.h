@@ -128,8 +128,6 @@ private:
     void installAttendanceRoutes(MerkaTestServer& server);
     // the component gallery's sheet, which answers with the query it was asked with
     void installComponentRoutes(MerkaTestServer& server);
-    // the loyalty lists (customer wallets with "?search=", membership tiers)
-    void installLoyaltyRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted

@@ -1,3 +1,5 @@
+#include "test-server/DemoTenantLoyaltyRoutes.h"
+
 #include "test-server/DemoTenant.h"
 
 #include "test-server/MerkaTestServer.h"
@@ -54,11 +56,11 @@ bool matches(const Wallet& wallet, const QString& search)
 
 } // namespace
 
-void DemoTenant::installLoyaltyRoutes(MerkaTestServer& server)
+void installLoyaltyRoutes(DemoTenant& demo, MerkaTestServer& server)
 {
     // Customer balances: totals, one top-up form, one card per wallet; "?search=" filters by name or phone.
-    server.route("GET", QStringLiteral("/api/tenant/loyalty/views/wallets"), [this](RecordedRequest& request) {
-        if (!isSignedIn(request))
+    server.route("GET", QStringLiteral("/api/tenant/loyalty/views/wallets"), [&demo](RecordedRequest& request) {
+        if (!demo.isSignedIn(request))
             return failure(QStringLiteral("Unauthenticated."), 401);
         const QString search = request.queryValue(QStringLiteral("search")).trimmed();
         json::Array items;
@@ -113,8 +115,8 @@ void DemoTenant::installLoyaltyRoutes(MerkaTestServer& server)
     });
 
     // Membership tiers: a metrics row component and one card per tier, no search.
-    server.route("GET", QStringLiteral("/api/tenant/loyalty/views/tiers"), [this](RecordedRequest& request) {
-        if (!isSignedIn(request))
+    server.route("GET", QStringLiteral("/api/tenant/loyalty/views/tiers"), [&demo](RecordedRequest& request) {
+        if (!demo.isSignedIn(request))
             return failure(QStringLiteral("Unauthenticated."), 401);
         const json::Array metrics{
             json::Object{{"label", "Members"}, {"value", "10"}, {"icon", "groups"}, {"color", "#3B82F6"}},
