@@ -40,7 +40,9 @@ QCoro::Task<void> showPosClockInDialog(QPointer<QWidget> context, QPointer<ApiCl
     QWidget* window = context->window();
     QPointer<QDialog> dialog = api ? new PosClockInDialog(*api, base, token, storeId, window)
                                    : new PosClockInDialog(base, token, storeId, window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted here, not on close: the wait must see the dialog finish before it goes.
     dialog->open();
     co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
 }
