@@ -223,7 +223,6 @@ void SduiGenericListScreen::rebuildHeader()
 {
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("genericListHeader"));
-    header->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(16, 8, 16, 6);
     layout->setSpacing(10);
@@ -251,8 +250,8 @@ QWidget* SduiGenericListScreen::buildMetricsRow()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setFixedHeight(metricHeight + 14);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     auto* strip = new QWidget;
-    strip->setAttribute(Qt::WA_TranslucentBackground);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
@@ -287,6 +286,7 @@ QWidget* SduiGenericListScreen::buildMetricsRow()
     row->addStretch(1);
     scroll->setWidget(strip);
     scroll->setWidgetResizable(true);
+    strip->setAutoFillBackground(false);
     strip->setMinimumWidth(static_cast<int>(metrics.size()) * (metricWidth + 12));
     return scroll;
 }
@@ -315,7 +315,6 @@ void SduiGenericListScreen::rebuildEmptyView()
     const SduiGenericListController::EmptyView texts = controller_->emptyView();
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("genericListEmptyView"));
-    view->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(32, 48, 32, 32);
     layout->setSpacing(10);

@@ -144,7 +144,7 @@ void SduiRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
             int labelRight = row.right() - amountWidth - 12;
             const QFontMetrics lineMetrics(lineFont);
             if (!line.bonus.isEmpty()) {
-                const int bonusWidth = std::min(lineMetrics.horizontalAdvance(line.bonus), (labelRight - labelLeft) / 2);
+                const int bonusWidth = std::min(lineMetrics.horizontalAdvance(line.bonus) + 4, (labelRight - labelLeft) / 2);
                 painter->setFont(lineFont);
                 painter->setPen(amber());
                 painter->drawText(QRect(labelRight - bonusWidth, row.top(), bonusWidth, 18), Qt::AlignRight | Qt::AlignVCenter,
