@@ -33,6 +33,7 @@ namespace {
 constexpr char16_t searchGlyph = 0xe8b6;
 constexpr char16_t searchOffGlyph = 0xea76;
 constexpr char16_t clearGlyph = 0xe5cd;
+constexpr char16_t backGlyph = 0xe5c4;
 constexpr int metricWidth = 190;
 constexpr int metricHeight = 100;
 
@@ -76,6 +77,11 @@ SduiGenericListScreen::SduiGenericListScreen(QString route, std::optional<QStrin
 
     titleBar_ = new PageTitleBar(controller_->title(), this);
     titleBar_->setObjectName(QStringLiteral("genericListTitle"));
+    // The bar follows the list's own dark palette, not the theme.
+    titleBar_->setAttribute(Qt::WA_StyledBackground);
+    titleBar_->setStyleSheet(QStringLiteral("PageTitleBar { background: #0F172A; }"
+                                            " QLabel { color: white; background: transparent; }"));
+    titleBar_->backButton()->setIcon(MaterialIcon::icon(backGlyph, Qt::white, 24));
     column->addWidget(titleBar_);
 
     searchRow_ = new QWidget(this);
