@@ -4,6 +4,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/sdui/widgets/DynamicSchemaPage.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
+#include "screens/sdui/SduiGenericListScreen.h"
 #include "core/widgets/AppRouter.h"
 
 #include <gtest/gtest.h>
@@ -95,8 +96,10 @@ TEST_F(AppRoutesTest, ListViewsOpenTheGenericListAndOtherNamesTheirServerPage)
             EXPECT_EQ(page->inputs().route, QString::fromUtf8(c.route)) << c.name;
             EXPECT_FALSE(page->inputs().title) << c.name;
         } else {
-            EXPECT_EQ(screen->property(SduiComponentRegistry::listRouteProperty).toString(), QString::fromUtf8(c.route));
-            EXPECT_FALSE(screen->property(SduiComponentRegistry::listTitleProperty).isValid());
+            auto* list = qobject_cast<SduiGenericListScreen*>(screen.get());
+            ASSERT_TRUE(list) << c.name;
+            EXPECT_EQ(list->route(), QString::fromUtf8(c.route));
+            EXPECT_FALSE(list->givenTitle());
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "test-server/DemoTenant.h"
+#include "test-server/DemoTenantLoyaltyRoutes.h"
 
 #include "test-server/MerkaTestServer.h"
 
@@ -81,6 +82,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installAttendanceRoutes(server);
     installComponentRoutes(server);
     installHomeRoutes(server);
+    installLoyaltyRoutes(*this, server);
 }
 
 } // namespace testserver

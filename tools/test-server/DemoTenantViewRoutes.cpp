@@ -63,6 +63,58 @@ void DemoTenant::installViewRoutes(MerkaTestServer& server)
                                               {"authorized", true}});
     });
 
+    // A wizard's steps: each accepted step moves the page's tabs on; the last one ends the wizard.
+    server.route("POST", QStringLiteral("/api/tenant/sample/wizard/{step}"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return failure(QStringLiteral("Unauthenticated."), 401);
+        const int step = request.params.value(QStringLiteral("step")).toInt();
+        json::Object next{{"type", "ADVANCE_TAB"}};
+        if (step >= 3)
+            next["is_final"] = true;
+        else
+            next["target_index"] = step;
+        return ServerReply::json(json::Object{{"success", true},
+                                              {"message", json::str(QStringLiteral("Step %1 saved.").arg(step))},
+                                              {"next_action", next}});
+    });
+
+    // A finished sale: the post-sale sheet of its invoice.
+    server.route("POST", QStringLiteral("/api/tenant/sample/checkout"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return failure(QStringLiteral("Unauthenticated."), 401);
+        const json::Object record{
+            {"document_type", "invoice"},
+            {"sale_id", 1042},
+            {"invoice_number", "INV-1042"},
+            {"company_name", company_.contains("name") ? company_.at("name") : json::Value("Demo Mart")},
+            {"lines", json::Array{json::Object{{"name", "Oat Milk Latte"}, {"quantity", 2}, {"unit_price", 4.5}},
+                                  json::Object{{"name", "Blueberry Muffin"}, {"quantity", "1"}, {"unit_price", "3.25"}}}},
+            {"subtotal", 12.25},
+            {"tax", 1.09},
+            {"total", 13.34},
+            {"customer_name", "Grace Hopper"},
+            {"customer_phone", "+15550112"},
+            {"currency_symbol", "$"},
+            {"paid_amount", 13.34},
+            {"due_amount", 0.0},
+        };
+        return ServerReply::json(json::Object{
+            {"success", true},
+            {"message", "Sale completed."},
+            {"post_sale_sheet", json::Object{{"action", "show_post_sale_sheet"}, {"data", record}}}});
+    });
+
+    // A saved record whose answer names the page to show next and an address to open.
+    server.route("POST", QStringLiteral("/api/tenant/sample/publish"), [this, &server](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return failure(QStringLiteral("Unauthenticated."), 401);
+        return ServerReply::json(json::Object{{"success", true},
+                                              {"message", "Published."},
+                                              {"route", "sample-grid"},
+                                              {"url", json::str(server.baseUrl() + QStringLiteral("/receipts/1042"))},
+                                              {"published_id", 7}});
+    });
+
     server.route("POST", QStringLiteral("/api/v1/tenant/customers/{id}/notes"), [this](RecordedRequest& request) {
         if (!isSignedIn(request))
             return failure(QStringLiteral("Unauthenticated."), 401);

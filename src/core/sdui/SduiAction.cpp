@@ -1,6 +1,10 @@
 #include "core/sdui/SduiAction.h"
 
 #include <QHash>
+#include <QUrl>
+
+#include <cmath>
+#include <limits>
 
 const json::Value* SduiAction::rawType(const json::Object& action)
 {
@@ -40,4 +44,81 @@ bool SduiAction::flag(const json::Object& action, std::string_view key)
 {
     const json::Value* value = json::find(action, key);
     return value && value->is_bool() && value->get_bool();
+}
+
+QString SduiAction::formEncodedPair(const QString& name, const QString& value)
+{
+    const auto encode = [](const QString& text) {
+        QByteArray bytes = QUrl::toPercentEncoding(text, " ");
+        bytes.replace(' ', '+');
+        return QString::fromLatin1(bytes);
+    };
+    return encode(name) + u'=' + encode(value);
+}
+
+QString SduiAction::withQuery(const QString& address, const QStringList& entries)
+{
+    if (entries.isEmpty())
+        return address;
+    return address + (address.contains(u'?') ? u'&' : u'?') + entries.join(u'&');
+}
+
+QString SduiAction::filteredAddress(const json::Object& action, const json::Object& formValues)
+{
+    QStringList names;
+    if (const json::Array* fields = json::asArray(json::find(action, "fields"))) {
+        for (const json::Value& field : *fields)
+            names << json::textForm(field);
+    } else {
+        for (const auto& member : formValues)
+            names << json::toQString(member.key());
+    }
+    QStringList entries;
+    for (const QString& name : names) {
+        const json::Value* value = formValues.if_contains(json::toJsonString(name));
+        if (!value || value->is_null() || value->is_array() || value->is_object())
+            continue;
+        const QString text = json::textForm(*value).trimmed();
+        if (!text.isEmpty())
+            entries << formEncodedPair(name, text);
+    }
+    return withQuery(textOr(action, "endpoint"), entries);
+}
+
+std::optional<json::Object> SduiAction::postSaleData(const json::Object& answer)
+{
+    const json::Object* request = json::asObject(json::find(answer, "post_sale_sheet"));
+    if (!request)
+        return std::nullopt;
+    const json::Value* action = json::find(*request, "action");
+    const json::Object* data = json::asObject(json::find(*request, "data"));
+    if (!action || json::textForm(*action) != u"show_post_sale_sheet" || !data)
+        return std::nullopt;
+    return *data;
+}
+
+std::optional<json::Object> SduiAction::tabDirective(const json::Object& answer, const json::Object& action)
+{
+    const json::Value* given = json::find(answer, "next_action");
+    if (!given)
+        given = json::find(action, "next_action");
+    const json::Object* directive = json::asObject(given);
+    if (!directive)
+        return std::nullopt;
+    const json::Value* type = json::find(*directive, "type");
+    if (!type || json::textForm(*type).toUpper().trimmed() != u"ADVANCE_TAB")
+        return std::nullopt;
+    return *directive;
+}
+
+std::optional<int> SduiAction::tabTargetIndex(const json::Object& directive)
+{
+    const json::Value* target = json::find(directive, "target_index");
+    const std::optional<double> number = target ? json::numberOf(*target) : std::nullopt;
+    if (!number || !std::isfinite(*number))
+        return std::nullopt;
+    const double whole = std::trunc(*number);
+    if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(whole);
 }

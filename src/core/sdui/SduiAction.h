@@ -7,6 +7,7 @@
 #include "core/json/Json.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,4 +29,27 @@ public:
     static QString textOr(const json::Object& action, const json::Keys& keys, const QString& fallback = {});
     // True only for the JSON value true.
     static bool flag(const json::Object& action, std::string_view key);
+
+    // ---- queries ----
+    // One "name=value" entry of a query, both encoded as a submitted web form encodes them (a space
+    // becomes "+").
+    static QString formEncodedPair(const QString& name, const QString& value);
+    // The address with the entries appended after "?", or after "&" when it already holds a "?";
+    // unchanged without entries.
+    static QString withQuery(const QString& address, const QStringList& entries);
+    // The "filter_view" address: the action's "endpoint" with a query of the form values named by its
+    // "fields" (when that is a list; else every form value, in the map's order). Values that are null,
+    // lists, objects or blank are left out; the others go trimmed.
+    static QString filteredAddress(const json::Object& action, const json::Object& formValues);
+
+    // ---- answers ----
+    // The record of a post-sale request: an answer whose "post_sale_sheet" is an object with "action"
+    // exactly "show_post_sale_sheet" and an object under "data"; none otherwise.
+    static std::optional<json::Object> postSaleData(const json::Object& answer);
+    // The tab directive of an answer ("next_action"), else of the action: an object whose "type",
+    // upper-cased and trimmed, is "ADVANCE_TAB"; none otherwise.
+    static std::optional<json::Object> tabDirective(const json::Object& answer, const json::Object& action);
+    // The directive's "target_index" as a whole number (the fraction dropped toward zero); none when it is
+    // absent or not a number.
+    static std::optional<int> tabTargetIndex(const json::Object& directive);
 };

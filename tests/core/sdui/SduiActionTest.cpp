@@ -51,3 +51,56 @@ TEST(SduiActionTest, EndpointsThatNeedAConnectionAndEntityNames)
     for (const Case& c : cases)
         EXPECT_EQ(SduiOfflineRule::entityName(QString::fromUtf8(c.endpoint)), QString::fromUtf8(c.entity)) << c.endpoint;
 }
+
+namespace {
+json::Object object(const char* text) { return json::parse(std::string_view(text)).as_object(); }
+} // namespace
+
+TEST(SduiActionTest, PostSaleRequestsAndTabDirectivesOfAnswers)
+{
+    EXPECT_TRUE(SduiAction::postSaleData(object(R"({"post_sale_sheet": {"action": "show_post_sale_sheet", "data": {"sale_id": 3}}})")));
+    for (const char* answer : {R"({"post_sale_sheet": {"action": "SHOW_POST_SALE_SHEET", "data": {}}})",
+                               R"({"post_sale_sheet": {"action": "show_post_sale_sheet", "data": [1]}})",
+                               R"({"post_sale_sheet": {"data": {}}})", R"({"post_sale_sheet": "yes"})", "{}"})
+        EXPECT_FALSE(SduiAction::postSaleData(object(answer))) << answer;
+
+    struct Case {
+        const char* answer;
+        const char* action;
+        std::optional<int> index; // none: no directive
+        bool directive;
+    };
+    const Case cases[] = {
+        {R"({"next_action": {"type": " advance_tab ", "target_index": 2}})", "{}", 2, true},
+        {"{}", R"({"next_action": {"type": "ADVANCE_TAB", "target_index": "1.9"}})", 1, true},
+        {R"({"next_action": {"type": "ADVANCE_TAB", "target_index": -0.5}})", "{}", 0, true},
+        {R"({"next_action": {"type": "ADVANCE_TAB", "target_index": "next"}})", "{}", std::nullopt, true},
+        // The answer's own value wins, even when it is no directive.
+        {R"({"next_action": {"type": "reload"}})", R"({"next_action": {"type": "ADVANCE_TAB"}})", std::nullopt, false},
+        {R"({"next_action": null})", R"({"next_action": {"type": "ADVANCE_TAB", "is_final": true}})", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        const std::optional<json::Object> directive = SduiAction::tabDirective(object(c.answer), object(c.action));
+        ASSERT_EQ(directive.has_value(), c.directive) << c.answer << c.action;
+        if (directive)
+            EXPECT_EQ(SduiAction::tabTargetIndex(*directive), c.index) << c.answer << c.action;
+    }
+}
+
+TEST(SduiActionTest, TheFilterQueryTakesTrimmedScalarFormValues)
+{
+    const json::Object values = object(R"({"q": "  red shoes ", "empty": "  ", "tags": ["a"], "n": 5, "none": null})");
+    struct Case {
+        const char* action;
+        const char* address;
+    };
+    const Case cases[] = {
+        {R"({"endpoint": "/api/v/list", "fields": ["q", "empty", "missing"]})", "/api/v/list?q=red+shoes"},
+        {R"({"endpoint": "/api/v/list?page=2"})", "/api/v/list?page=2&q=red+shoes&n=5"},
+        {R"({"endpoint": "/api/v/list", "fields": ["tags", "none"]})", "/api/v/list"},
+        {R"({"endpoint": "/a", "fields": ["a&b"]})", "/a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SduiAction::filteredAddress(object(c.action), values), QString::fromUtf8(c.address)) << c.action;
+    EXPECT_EQ(SduiAction::formEncodedPair(QStringLiteral("a&b"), QStringLiteral("x=y z")), QStringLiteral("a%26b=x%3Dy+z"));
+}

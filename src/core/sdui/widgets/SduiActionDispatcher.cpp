@@ -1,11 +1,13 @@
 #include "core/sdui/widgets/SduiActionDispatcher.h"
 
 #include "core/api/ApiClient.h"
+#include "core/documents/InvoiceActionsData.h"
 #include "core/config/BootstrapCache.h"
 #include "core/providers/AppProviders.h"
 #include "core/sdui/SduiAction.h"
 #include "core/sdui/SduiOfflineRule.h"
 #include "core/sdui/SduiRequest.h"
+#include "core/sdui/SduiTabAdvancer.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/sdui/widgets/SduiComponentSheet.h"
 #include "core/sdui/widgets/SduiDynamicFormSheet.h"
@@ -15,11 +17,19 @@
 #include "core/storage/AppPreferences.h"
 #include "core/utils/ErrorText.h"
 #include "core/widgets/AppNavigator.h"
+#include "features/chat/screens/ChatConversationScreen.h"
+#include "features/pos/RxCartHandoff.h"
+#include "features/pos/screens/showInvoiceActionsSheet.h"
+#include "features/repair/widgets/showRepairUnifiedDispatchSheet.h"
+#include "features/repair/widgets/showTicketShareSheet.h"
+#include "screens/hrm/widgets/showPosClockInDialog.h"
 
 #include <QDebug>
 #include <QHash>
 #include <QUrl>
 #include <QWidget>
+
+#include <limits>
 
 namespace {
 
@@ -70,6 +80,67 @@ QCoro::Task<void> goBack(Run& run)
     co_return;
 }
 
+// Closes pages until the navigator's first page is on top.
+void backToFirstPage(const QPointer<QWidget>& context)
+{
+    if (!context)
+        return;
+    if (AppNavigator* navigator = AppNavigator::of(context)) {
+        while (navigator->canPop())
+            navigator->pop();
+    }
+}
+
+// Runs a tab directive; true when it was handled (a final step always is).
+bool handleAdvanceTab(const QPointer<QWidget>& context, const json::Object& directive)
+{
+    if (SduiAction::flag(directive, "is_final")) {
+        backToFirstPage(context);
+        return true;
+    }
+    const std::optional<int> index = SduiAction::tabTargetIndex(directive);
+    return index && SduiTabAdvancer::advanceTo(*index);
+}
+
+// The invoice actions sheet for a post-sale record; completes when it closes.
+QCoro::Task<void> showPostSaleSheet(QPointer<QWidget> context, json::Value record)
+{
+    InvoiceActionsData data = InvoiceActionsData::fromJson(record);
+    if (context)
+        co_await showInvoiceActionsSheet(context, std::move(data));
+}
+
+// The repair ticket sheet a submission's answer asks for with "show_ticket_share_sheet".
+QCoro::Task<void> showTicketSheet(QPointer<QWidget> context, json::Object answer)
+{
+    const json::Object* ticket = json::asObject(json::find(answer, "ticket"));
+    const json::Object* share = json::asObject(json::find(answer, "share"));
+    json::Object map = share ? *share : ticket ? *ticket : json::Object{};
+    QString ticketId = SduiAction::textOr(map, "ticket_id");
+    if (ticketId.isEmpty() && ticket)
+        ticketId = SduiAction::textOr(*ticket, "id");
+    if (ticketId.isEmpty()) {
+        co_await showTicketShareSheet(context, std::move(map));
+        co_return;
+    }
+    if (ticket) {
+        for (const auto& member : *ticket)
+            map[member.key()] = member.value();
+    }
+    if (!json::find(map, "ticket_id"))
+        map["ticket_id"] = json::str(ticketId);
+    if (const json::Object* customer = ticket ? json::asObject(json::find(*ticket, "customer")) : nullptr) {
+        for (const auto& [to, from] : {std::pair{"customer_name", "name"}, std::pair{"customer_phone", "phone"},
+                                       std::pair{"customer_email", "email"}}) {
+            if (json::find(map, to))
+                continue;
+            if (const json::Value* value = json::find(*customer, from))
+                map[to] = *value;
+        }
+    }
+    co_await showRepairUnifiedDispatchSheet(context, std::move(map));
+}
+
 // ---- links ------------------------------------------------------------------------------------------------
 
 QCoro::Task<void> openUrl(Run& run)
@@ -77,7 +148,11 @@ QCoro::Task<void> openUrl(Run& run)
     QString address = SduiAction::textOr(run.action, "url");
     if (address.isEmpty())
         co_return;
-    if (!address.startsWith(QLatin1String("http://")) && !address.startsWith(QLatin1String("https://"))) {
+    // A path of the server is joined to its address; an address with its own scheme (mailto:, tel:, sms:,
+    // whatsapp:) is opened as it is, or refused, but never turned into a path of the server.
+    const QUrl given(address, QUrl::StrictMode);
+    const bool hasScheme = given.isValid() && !given.scheme().isEmpty();
+    if (!hasScheme && !address.startsWith(QLatin1String("http://")) && !address.startsWith(QLatin1String("https://"))) {
         QString base = AppPreferences::platformServerAddress();
         const QPointer<ApiClient> client = run.dispatcher.fields().apiClientGetter
                                                ? run.dispatcher.fields().apiClientGetter()
@@ -182,10 +257,28 @@ QCoro::Task<void> formSubmit(Run& run)
         }
         const QString redirect = SduiAction::text(*answer, {"route", "redirect_route"})
                                      .value_or(SduiAction::textOr(action, {"redirect_route", "route"}));
+        if (SduiAction::textOr(*answer, "action") == QLatin1String("show_ticket_share_sheet")) {
+            run.dispatcher.toast(message);
+            if (run.context)
+                co_await showTicketSheet(run.context, *answer);
+            if (run.context && !redirect.isEmpty())
+                SduiActionDispatcher::openRoute(run.context, redirect, *answer, true);
+            co_return;
+        }
         SduiActionDispatcher::openAnswerAddress(*answer);
         run.dispatcher.toast(message);
         if (reloadAfter)
             run.dispatcher.reload();
+        if (const std::optional<json::Object> directive = SduiAction::tabDirective(*answer, action);
+            directive && handleAdvanceTab(run.context, *directive))
+            co_return;
+        if (run.context) {
+            if (std::optional<json::Object> record = SduiAction::postSaleData(*answer)) {
+                json::Value data(std::move(*record));
+                co_await showPostSaleSheet(run.context, std::move(data));
+                co_return;
+            }
+        }
         if (SduiAction::textOr(*answer, "action") == QLatin1String("toast_and_navigate") || !redirect.isEmpty()) {
             if (!redirect.isEmpty())
                 SduiActionDispatcher::openRoute(run.context, redirect, *answer, true);
@@ -243,6 +336,12 @@ QCoro::Task<void> apiPost(Run& run)
         SduiActionDispatcher::openAnswerAddress(*answer);
         if (reloadAfter)
             run.dispatcher.reload();
+        if (run.context) {
+            if (std::optional<json::Object> record = SduiAction::postSaleData(*answer)) {
+                json::Value data(std::move(*record));
+                co_await showPostSaleSheet(run.context, std::move(data));
+            }
+        }
     } catch (const std::exception& e) {
         run.dispatcher.toast(QStringLiteral("Action failed: ") + errorText(e), true);
     }
@@ -295,6 +394,133 @@ QCoro::Task<void> openItemDetail(Run& run)
         run.dispatcher.reload();
 }
 
+QCoro::Task<void> postSaleSheet(Run& run)
+{
+    const json::Value* given = json::find(run.action, "data");
+    json::Value record = given ? *given : json::Value();
+    co_await showPostSaleSheet(run.context, std::move(record));
+}
+
+// ---- hand-offs and filters --------------------------------------------------------------------------------
+
+QCoro::Task<void> loadToPos(Run& run, const QString& kind)
+{
+    RxCartHandoff::instance().store(RxCartHandoff::payloadFor(json::find(run.action, "payload"), kind));
+    if (run.context) {
+        if (AppNavigator* navigator = AppNavigator::of(run.context))
+            navigator->push(SduiComponentRegistry::resolveRoute(QStringLiteral("pos")));
+    }
+    co_return;
+}
+
+QCoro::Task<void> loadRxToPos(Run& run)
+{
+    const QString kind = QStringLiteral("rx");
+    co_await loadToPos(run, kind);
+}
+
+QCoro::Task<void> loadRepairToPos(Run& run)
+{
+    const QString kind = QStringLiteral("repair");
+    co_await loadToPos(run, kind);
+}
+
+QCoro::Task<void> filterView(Run& run)
+{
+    if (SduiAction::textOr(run.action, "endpoint").isEmpty()) {
+        run.dispatcher.toast(QStringLiteral("This search action is missing an endpoint."), true);
+        co_return;
+    }
+    const QString address = SduiAction::filteredAddress(run.action, run.dispatcher.formValues());
+    SduiActionDispatcher::openRoute(run.context, address, run.action, true);
+}
+
+// ---- dialogs and chat -------------------------------------------------------------------------------------
+
+QCoro::Task<void> attendanceDialog(Run& run)
+{
+    const QString name = SduiAction::textOr(run.action, {"target", "endpoint", "dialog"});
+    if (!name.contains(QLatin1String("pos_pin")) && !name.contains(QLatin1String("clock")))
+        co_return;
+    QPointer<ApiClient> client = run.dispatcher.fields().apiClientGetter ? run.dispatcher.fields().apiClientGetter() : nullptr;
+    if (!run.context)
+        co_return;
+    co_await showPosClockInDialog(run.context, client);
+    run.dispatcher.reload();
+}
+
+// A conversation id as the server or the action gives it: an integer, or a text that holds one.
+std::optional<qint64> conversationIdOf(const json::Value* value)
+{
+    if (!value)
+        return std::nullopt;
+    qint64 id = 0;
+    if (value->is_int64()) {
+        id = value->get_int64();
+    } else {
+        bool ok = false;
+        id = json::textForm(*value).trimmed().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    // The chat screen counts conversations in an int.
+    if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return id;
+}
+
+QCoro::Task<void> openChat(Run& run)
+{
+    const json::Object* given = json::asObject(json::find(run.action, "params"));
+    const json::Object params = given ? *given : json::Object{};
+    const QString kind = SduiAction::text(params, "type").value_or(SduiAction::textOr(run.action, "type"));
+    const bool support = SduiAction::textOr(run.action, "target") == u"support" || kind == u"support";
+    const json::Value* idValue = json::find(params, "conversation_id");
+    if (!idValue)
+        idValue = json::find(run.action, "conversation_id");
+    const json::Value* userId = json::find(params, "user_id");
+    if (!userId)
+        userId = json::find(run.action, "user_id");
+    const QString title = SduiAction::text(params, "name")
+                              .value_or(SduiAction::text(run.action, "name")
+                                            .value_or(support ? QStringLiteral("Help & Support Live Desk")
+                                                              : QStringLiteral("Staff Chat")));
+
+    QPointer<ApiClient> client = run.dispatcher.fields().apiClientGetter ? run.dispatcher.fields().apiClientGetter() : nullptr;
+    if (!client)
+        co_return;
+    std::optional<qint64> id = conversationIdOf(idValue);
+    try {
+        if (!id) {
+            json::Object body;
+            if (support)
+                body = json::Object{{"type", "support"}};
+            else if (userId)
+                body = json::Object{{"type", "direct"}, {"user_id", *userId}};
+            else
+                co_return;
+            QString path = QStringLiteral("/chat/conversations");
+            json::Value sent(std::move(body));
+            const json::Object answer = co_await client->post(std::move(path), std::move(sent));
+            const json::Value wrapped(answer);
+            const json::Object* fields = json::unwrapData(wrapped).if_object();
+            id = conversationIdOf(fields ? json::find(*fields, "conversation_id") : nullptr);
+            // Never a guess: conversation 1 belongs to someone else.
+            if (!id) {
+                run.dispatcher.toast(QStringLiteral("Could not open conversation: the server did not name the conversation."),
+                                     true);
+                co_return;
+            }
+        }
+        if (run.context) {
+            if (AppNavigator* navigator = AppNavigator::of(run.context))
+                navigator->push(new ChatConversationScreen(static_cast<int>(*id), title));
+        }
+    } catch (const std::exception& e) {
+        run.dispatcher.toast(QStringLiteral("Could not open conversation: ") + errorText(e), true);
+    }
+}
+
 // The behaviours by canonical type.
 const QHash<QString, Behaviour>& behaviours()
 {
@@ -304,6 +530,12 @@ const QHash<QString, Behaviour>& behaviours()
         {QStringLiteral("form_submit"), formSubmit},
         {QStringLiteral("api_post"), apiPost},
         {QStringLiteral("open_url"), openUrl},
+        {QStringLiteral("show_post_sale_sheet"), postSaleSheet},
+        {QStringLiteral("load_rx_to_pos"), loadRxToPos},
+        {QStringLiteral("load_repair_to_pos"), loadRepairToPos},
+        {QStringLiteral("filter_view"), filterView},
+        {QStringLiteral("dialog"), attendanceDialog},
+        {QStringLiteral("open_chat"), openChat},
         {QStringLiteral("refresh_sheet"), reloadHost},
         {QStringLiteral("refresh_dashboard"), reloadHost},
         {QStringLiteral("pop"), goBack},

@@ -11,7 +11,9 @@
 // behaviour does nothing and shows nothing. Running here: navigate, toast_and_navigate, form_submit,
 // api_post, open_url, refresh_sheet and refresh_dashboard, pop and navigate_back, reload and refresh,
 // open_remote_sheet and open_quotation_modal (SduiComponentSheet::open), open_modal, action_sheet and
-// modal_form (SduiDynamicFormSheet), item_detail and view_detail (SduiItemDetailSheet).
+// modal_form (SduiDynamicFormSheet), item_detail and view_detail (SduiItemDetailSheet), show_post_sale_sheet
+// (the invoice actions sheet), load_rx_to_pos and load_repair_to_pos (RxCartHandoff, then the counter sale),
+// filter_view, dialog (the attendance PIN dialog) and open_chat.
 
 #include "core/json/Json.h"
 #include "core/sdui/SduiFormKey.h"

@@ -7,6 +7,7 @@
 #include "core/widgets/AppRouter.h"
 #include "core/widgets/BarcodeScannerScreen.h"
 #include "core/widgets/ComingSoonScreen.h"
+#include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/screens/LoginScreen.h"
 #include "features/auth/screens/VerifyOtpScreen.h"
 #include "features/cash_register/screens/CashRegisterScreen.h"
@@ -23,6 +24,7 @@
 #include "features/staff/screens/StaffScreen.h"
 #include "features/stores/screens/StoreManagementScreen.h"
 #include "features/taxes/screens/TaxesScreen.h"
+#include "screens/sdui/SduiGenericListScreen.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -52,7 +54,6 @@ constexpr char16_t print = 0xe8ad;
 constexpr char16_t star = 0xe838;
 constexpr char16_t mail = 0xe158;
 constexpr char16_t build = 0xe869;
-constexpr char16_t list = 0xe896;
 } // namespace glyph
 
 using Builder = SduiComponentRegistry::ScreenBuilder;
@@ -328,12 +329,7 @@ QWidget* SduiComponentRegistry::resolveRoute(const QString& name, const std::opt
 
 QWidget* SduiComponentRegistry::genericListScreen(const QString& route, const std::optional<QString>& title)
 {
-    // The generic list screen is not part of the client yet.
-    QWidget* screen = comingSoon("SduiGenericListScreen", title.value_or(QString()).isEmpty() ? QStringLiteral("List") : *title,
-                                 glyph::list);
-    screen->setProperty(listRouteProperty, route);
-    screen->setProperty(listTitleProperty, title ? QVariant(*title) : QVariant());
-    return screen;
+    return new SduiGenericListScreen(route, title);
 }
 
 QWidget* SduiComponentRegistry::comingSoon(const char* screenClass, const QString& title, char16_t icon)
@@ -341,4 +337,13 @@ QWidget* SduiComponentRegistry::comingSoon(const char* screenClass, const QStrin
     auto* screen = new ComingSoonScreen(title, icon);
     screen->setProperty(placeholderClassProperty, QString::fromLatin1(screenClass));
     return screen;
+}
+
+QCoro::Task<void> SduiComponentRegistry::showComingSoonSheet(QPointer<QWidget> context, const char* screenClass,
+                                                             QString title, char16_t icon)
+{
+    if (!context)
+        co_return;
+    AdaptiveSheetBuilder builder = [screenClass, title, icon](QWidget*) { return comingSoon(screenClass, title, icon); };
+    co_await showAdaptiveSheet(context, std::move(builder));
 }

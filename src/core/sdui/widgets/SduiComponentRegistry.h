@@ -11,7 +11,9 @@
 
 #include "core/json/Json.h"
 
+#include <QCoroTask>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -27,9 +29,6 @@ public:
 
     // The dynamic property of a stand-in screen naming the class it stands for ("PosScreen").
     static constexpr const char* placeholderClassProperty = "merkaScreenClass";
-    // The dynamic properties of the stand-in generic list: its route and title.
-    static constexpr const char* listRouteProperty = "merkaListRoute";
-    static constexpr const char* listTitleProperty = "merkaListTitle";
 
     static SduiComponentRegistry& instance();
 
@@ -54,6 +53,9 @@ public:
     static QWidget* genericListScreen(const QString& route, const std::optional<QString>& title);
     // The stand-in of a native screen that is not part of the client yet.
     static QWidget* comingSoon(const char* screenClass, const QString& title, char16_t icon);
+    // The same stand-in for a native sheet, in the adaptive sheet over `context`; completes when it closes.
+    static QCoro::Task<void> showComingSoonSheet(QPointer<QWidget> context, const char* screenClass, QString title,
+                                                 char16_t icon);
 
 private:
     SduiComponentRegistry();

@@ -11,6 +11,7 @@
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
 #include "core/widgets/showAdaptiveSheet.h"
+#include "features/repair/widgets/showRepairUnifiedDispatchSheet.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -23,7 +24,6 @@ const QString SduiComponentSheet::notASchemaMessage = QStringLiteral("The server
 
 namespace {
 
-constexpr char16_t buildGlyph = 0xe869;
 constexpr char16_t descriptionGlyph = 0xe873;
 
 void toast(const SduiActionDispatcher::Fields& fields, const QString& message, bool isError)
@@ -55,18 +55,9 @@ std::optional<json::Object> postSaleAction(const json::Object& answer)
         if (type == u"show_post_sale_sheet" && data)
             return json::Object{{"type", "show_post_sale_sheet"}, {"data", *data}};
     }
-    if (const json::Value* request = json::find(answer, "post_sale_sheet"))
-        return json::Object{{"type", "show_post_sale_sheet"}, {"data", *request}};
+    if (std::optional<json::Object> data = SduiAction::postSaleData(answer))
+        return json::Object{{"type", "show_post_sale_sheet"}, {"data", std::move(*data)}};
     return std::nullopt;
-}
-
-// A native sheet that is not part of the client yet.
-QCoro::Task<void> showStandIn(QPointer<QWidget> context, const char* screenClass, QString title, char16_t glyph)
-{
-    AdaptiveSheetBuilder builder = [screenClass, title, glyph](QWidget*) {
-        return SduiComponentRegistry::comingSoon(screenClass, title, glyph);
-    };
-    co_await showAdaptiveSheet(context, std::move(builder));
 }
 
 bool isSecretName(const QString& name)
@@ -173,16 +164,9 @@ QString SduiComponentSheet::withFormValueQuery(const QString& endpoint, const js
         const QString name = json::toQString(member.key());
         if (isSecretName(name))
             continue;
-        const auto encode = [](const QString& text) {
-            QByteArray bytes = QUrl::toPercentEncoding(text, " ");
-            bytes.replace(' ', '+');
-            return QString::fromLatin1(bytes);
-        };
-        entries << encode(name) + u'=' + encode(json::textForm(value));
+        entries << SduiAction::formEncodedPair(name, json::textForm(value));
     }
-    if (entries.isEmpty())
-        return endpoint;
-    return endpoint + (endpoint.contains(u'?') ? u'&' : u'?') + entries.join(u'&');
+    return SduiAction::withQuery(endpoint, entries);
 }
 
 QCoro::Task<std::optional<json::Object>> SduiComponentSheet::fetchSheetBody(SduiActionDispatcher::Fields fields,
@@ -359,12 +343,13 @@ QCoro::Task<void> SduiComponentSheet::open(QWidget* context, json::Object action
 
     if (address.contains(QLatin1String("/repair/tickets/"))
         && (address.contains(QLatin1String("/share-sheet")) || address.contains(QLatin1String("/dispatch")))) {
-        co_await showStandIn(from, "RepairUnifiedDispatchSheet", QStringLiteral("Repair Ticket"), buildGlyph);
+        co_await showRepairUnifiedDispatchSheet(from, sheet);
         co_return;
     }
     if (address.contains(QLatin1String("quotations/create-modal"))
         || SduiAction::textOr(sheet, "sheet_type") == u"native_quotation" || SduiAction::textOr(sheet, "modal") == u"quotation") {
-        co_await showStandIn(from, "QuotationFormSheet", QStringLiteral("New Quotation"), descriptionGlyph);
+        QString title = QStringLiteral("New Quotation");
+        co_await SduiComponentRegistry::showComingSoonSheet(from, "QuotationFormSheet", std::move(title), descriptionGlyph);
         co_return;
     }
     const QString title = SduiAction::text(sheet, "title").value_or(SduiAction::textOr(action, "title"));

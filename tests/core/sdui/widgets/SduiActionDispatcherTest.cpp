@@ -3,9 +3,19 @@
 #include "core/sdui/SduiFormState.h"
 #include "core/sdui/SduiOfflineRule.h"
 #include "core/sdui/widgets/SduiActionDispatcher.h"
+#include "core/sdui/SduiTabAdvancer.h"
+#include "core/sdui/widgets/SchemaTabsView.h"
+#include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/storage/OutboxMutation.h"
+#include "core/utils/Detached.h"
+#include "core/widgets/UnifiedDocumentDispatchSheet.h"
+#include "features/chat/screens/ChatConversationScreen.h"
+#include "features/pos/RxCartHandoff.h"
+#include "screens/hrm/widgets/PosClockInDialog.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QToolButton>
 #include <QPushButton>
 #include <QUuid>
 
@@ -260,4 +270,216 @@ TEST_F(SduiActionDispatcherTest, ReloadRefreshAndBack)
 
     dispatch(const_cast<DynamicSchemaPage*>(topPage()), R"({"type": "pop"})");
     EXPECT_EQ(nav->depth(), depth - 1);
+}
+
+TEST_F(SduiActionDispatcherTest, FormSubmitFollowsTheAnswersRedirectWithTheAnswerAndOpensItsAddress)
+{
+    DynamicSchemaPage* page = samplePage();
+    const int depth = nav->depth();
+    dispatch(page, R"({"type": "form_submit", "endpoint": "/api/tenant/sample/publish", "redirect_route": "sample-tabs",
+                       "navigate_back": true})");
+    EXPECT_EQ(snackText(), QStringLiteral("Published."));
+    // The answer's route wins over the action's, replaces the page (no going back) and receives the answer.
+    EXPECT_EQ(nav->depth(), depth);
+    ASSERT_TRUE(topPage());
+    EXPECT_EQ(topPage()->inputs().route, QStringLiteral("/api/tenant/views/sample-grid"));
+    EXPECT_EQ(json::readInt(topPage()->inputs().arguments.value_or(json::Object{}), "published_id"), 7);
+    ASSERT_EQ(launcher.opened.size(), 1);
+    EXPECT_EQ(launcher.opened[0].toString(), server.baseUrl() + QStringLiteral("/receipts/1042"));
+}
+
+TEST_F(SduiActionDispatcherTest, SuccessTextsAndReload)
+{
+    DynamicSchemaPage* page = samplePage();
+    server.route("POST", QStringLiteral("/api/tenant/sample/quiet"), ServerReply::json(json::Object{{"success", true}}));
+    struct Case {
+        const char* action;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {R"({"type": "form_submit", "endpoint": "/api/tenant/sample/quiet"})", "Saved successfully"},
+        {R"({"type": "form_submit", "endpoint": "/api/tenant/sample/quiet", "success_toast": "Kept."})", "Kept."},
+        {R"({"type": "api_post", "endpoint": "/api/tenant/sample/quiet"})", "Completed"},
+        {R"({"type": "api_post", "endpoint": "/api/tenant/sample/publish", "payload": {}})", "Published."},
+    };
+    for (const Case& c : cases) {
+        clearSnack();
+        launcher.opened.clear();
+        dispatch(page, c.action);
+        EXPECT_EQ(snackText(), QString::fromUtf8(c.toast)) << c.action;
+    }
+
+    const std::size_t fetches = server.requestsTo(kSample).size();
+    dispatch(page, R"({"type": "form_submit", "endpoint": "/api/tenant/sample/quiet", "reload": true})");
+    EXPECT_TRUE(eventually([&] { return server.requestsTo(kSample).size() == fetches + 1; }));
+}
+
+TEST_F(SduiActionDispatcherTest, ATabDirectiveSwitchesTheTabsOrEndsTheWizard)
+{
+    DynamicSchemaPage* page = open(QStringLiteral("/api/tenant/views/sample-tabs"));
+    ASSERT_TRUE(loaded(page));
+    auto* tabs = page->findChild<SchemaTabsView*>();
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->count(), 3);
+    const int depth = nav->depth();
+
+    // Handled: the rest of the answer (going back) is not looked at.
+    dispatch(page, R"({"type": "form_submit", "endpoint": "/api/tenant/sample/wizard/2", "navigate_back": true})");
+    EXPECT_EQ(snackText(), QStringLiteral("Step 2 saved."));
+    EXPECT_TRUE(eventually([&] { return tabs->currentIndex() == 2; }));
+    EXPECT_EQ(nav->depth(), depth);
+
+    // The action's own directive, in lower case with blanks, when the answer has none.
+    server.route("POST", QStringLiteral("/api/tenant/sample/quiet"), ServerReply::json(json::Object{{"success", true}}));
+    dispatch(page, R"({"type": "form_submit", "endpoint": "/api/tenant/sample/quiet",
+                       "next_action": {"type": " advance_tab ", "target_index": 1.7}})");
+    EXPECT_TRUE(eventually([&] { return tabs->currentIndex() == 1; }));
+
+    // A tab that does not exist is not handled: the submission goes on and goes back.
+    dispatch(page, R"({"type": "form_submit", "endpoint": "/api/tenant/sample/quiet", "navigate_back": true,
+                       "next_action": {"type": "ADVANCE_TAB", "target_index": 3}})");
+    EXPECT_EQ(nav->depth(), depth - 1);
+
+    // The last step returns to the navigator's first page.
+    page = open(QStringLiteral("/api/tenant/views/sample-tabs"));
+    nav->push(new QWidget);
+    ASSERT_GE(nav->depth(), 3);
+    dispatch(page, R"({"type": "form_submit", "endpoint": "/api/tenant/sample/wizard/3"})");
+    EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(SduiActionDispatcherTest, APostSaleAnswerOpensTheInvoiceActionsAndTheSubmissionEndsWhenItCloses)
+{
+    DynamicSchemaPage* page = samplePage();
+    const int depth = nav->depth();
+    bool done = false;
+    startDetached([](DynamicSchemaPage* p, bool* flag) -> QCoro::Task<void> {
+        json::Object action{{"type", "form_submit"}, {"endpoint", "/api/tenant/sample/checkout"}, {"navigate_back", true}};
+        co_await p->dispatchAction(std::move(action));
+        *flag = true;
+    }(page, &done), "test");
+    UnifiedDocumentDispatchSheet* sheet = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (!sheet)
+                sheet = top->findChild<UnifiedDocumentDispatchSheet*>();
+        return sheet != nullptr;
+    }));
+    EXPECT_EQ(sheet->data().documentId, QStringLiteral("1042"));
+    EXPECT_EQ(sheet->data().documentNumber, QStringLiteral("INV-1042"));
+    ASSERT_EQ(sheet->data().lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(sheet->data().lines[1].lineTotal, 3.25);
+    EXPECT_EQ(snackText(), QStringLiteral("Sale completed."));
+    EXPECT_FALSE(done);
+    QTest::mouseClick(sheet->findChild<QToolButton*>(QStringLiteral("dispatchSheetClose")), Qt::LeftButton);
+    EXPECT_TRUE(eventually([&] { return done; }));
+    // The post-sale sheet ends the handling: no going back.
+    EXPECT_EQ(nav->depth(), depth);
+}
+
+TEST_F(SduiActionDispatcherTest, OpenUrlJoinsARelativeAddressToTheServerWithOneSlash)
+{
+    DynamicSchemaPage* page = samplePage();
+    dispatch(page, R"({"type": "open_url", "url": "//help/faq"})");
+    ASSERT_EQ(launcher.opened.size(), 1);
+    EXPECT_EQ(launcher.opened[0].toString(), server.baseUrl() + QStringLiteral("/help/faq"));
+
+    // Only the schemes the client opens at all.
+    for (const char* url : {"mailto:help@example.com", "tel:+15550100", "https://example.com/a"})
+        dispatch(page, (std::string(R"({"type": "open_url", "url": ")") + url + "\"}").c_str());
+    EXPECT_EQ(launcher.opened.size(), 4);
+    dispatch(page, R"({"type": "open_url", "url": "file:///etc/passwd"})");
+    EXPECT_EQ(launcher.opened.size(), 4);
+    EXPECT_EQ(snackColour(), DynamicSchemaPage::errorToastColor());
+}
+
+TEST_F(SduiActionDispatcherTest, OpenChatCreatesTheConversationTheServerNames)
+{
+    DynamicSchemaPage* page = samplePage();
+    dispatch(page, R"({"type": "open_chat", "target": "support"})");
+    const auto created = server.requestsTo(QStringLiteral("/api/v1/pos/chat/conversations"));
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(bodyText(created[0]), QStringLiteral(R"({"type":"support"})"));
+    auto* chat = qobject_cast<ChatConversationScreen*>(nav->top());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->title(), QStringLiteral("Help & Support Live Desk"));
+    nav->pop();
+
+    // A given id opens that conversation without asking; its text form is read.
+    server.clearRequests();
+    dispatch(page, R"({"type": "open_chat", "params": {"conversation_id": "12", "name": "Ada"}})");
+    chat = qobject_cast<ChatConversationScreen*>(nav->top());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->conversationId(), 12);
+    EXPECT_EQ(chat->title(), QStringLiteral("Ada"));
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/api/v1/pos/chat/conversations")).empty());
+    nav->pop();
+
+    // Nothing to open: no request, nothing shown.
+    const int depth = nav->depth();
+    dispatch(page, R"({"type": "open_chat"})");
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/api/v1/pos/chat/conversations")).empty());
+
+    // An answer without an id is an error, never someone else's conversation.
+    server.posRoute("POST", QStringLiteral("/chat/conversations"), ServerReply::json(json::Object{{"success", true}}));
+    dispatch(page, R"({"type": "open_chat", "user_id": 9})");
+    EXPECT_EQ(nav->depth(), depth);
+    EXPECT_TRUE(snackText().startsWith(QStringLiteral("Could not open conversation: ")));
+    EXPECT_EQ(snackColour(), DynamicSchemaPage::errorToastColor());
+}
+
+TEST_F(SduiActionDispatcherTest, FilterViewReplacesThePageWithTheFilteredView)
+{
+    DynamicSchemaPage* page = samplePage();
+    page->setFormValue(QStringLiteral("q"), json::str(QStringLiteral("  red shoes ")));
+    page->setFormValue(QStringLiteral("empty"), json::str(QString()));
+    const int depth = nav->depth();
+    dispatch(page, R"({"type": "filter_view", "endpoint": "/api/tenant/views/sample?x=1", "fields": ["q", "empty"]})");
+    EXPECT_EQ(nav->depth(), depth);
+    ASSERT_TRUE(topPage());
+    EXPECT_EQ(topPage()->inputs().route, QStringLiteral("/api/tenant/views/sample?x=1&q=red+shoes"));
+
+    dispatch(const_cast<DynamicSchemaPage*>(topPage()), R"({"type": "filter_view"})");
+    EXPECT_EQ(snackText(), QStringLiteral("This search action is missing an endpoint."));
+}
+
+TEST_F(SduiActionDispatcherTest, APrescriptionWaitsInTheSlotForTheCounterSale)
+{
+    DynamicSchemaPage* page = samplePage();
+    const int depth = nav->depth();
+    dispatch(page, R"({"type": "load_repair_to_pos", "payload": {"ticket_id": 4}})");
+    dispatch(page, R"({"type": "LOAD_RX_TO_POS", "payload": {"rx_id": 5, "_handoff_kind": "repair"}})");
+    EXPECT_EQ(nav->depth(), depth + 2);
+    EXPECT_EQ(nav->top()->property(SduiComponentRegistry::placeholderClassProperty).toString(), QStringLiteral("PosScreen"));
+    // The later hand-off replaced the earlier one; the kind is the action's.
+    const std::optional<json::Object> taken = RxCartHandoff::instance().take();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(json::writeString(*taken), QStringLiteral(R"({"rx_id":5,"_handoff_kind":"rx"})"));
+    EXPECT_FALSE(RxCartHandoff::instance().take());
+
+    dispatch(page, R"({"type": "load_rx_to_pos", "payload": [1]})");
+    EXPECT_EQ(json::writeString(*RxCartHandoff::instance().take()), QStringLiteral(R"({"_handoff_kind":"rx"})"));
+}
+
+TEST_F(SduiActionDispatcherTest, TheAttendanceDialogOpensForClockNamesWithoutInventingAStore)
+{
+    DynamicSchemaPage* page = samplePage();
+    dispatch(page, R"({"type": "dialog", "target": "confirm"})");
+    EXPECT_FALSE(window->findChild<PosClockInDialog*>());
+
+    bool done = false;
+    startDetached([](DynamicSchemaPage* p, bool* flag) -> QCoro::Task<void> {
+        json::Object action{{"type", "Dialog"}, {"endpoint", "staff_clock_in"}};
+        co_await p->dispatchAction(std::move(action));
+        *flag = true;
+    }(page, &done), "test");
+    PosClockInDialog* dialog = nullptr;
+    ASSERT_TRUE(eventually([&] { return (dialog = window->findChild<PosClockInDialog*>()) != nullptr; }));
+    // No store is selected: none is sent, never a guessed one.
+    EXPECT_FALSE(dialog->storeId());
+    EXPECT_EQ(dialog->serverBaseUrl(), server.baseUrl());
+    const std::size_t fetches = server.requestsTo(kSample).size();
+    dialog->reject();
+    EXPECT_TRUE(eventually([&] { return done; }));
+    EXPECT_TRUE(eventually([&] { return server.requestsTo(kSample).size() == fetches + 1; }));
 }

@@ -4,6 +4,7 @@
 #include "core/config/BootstrapCache.h"
 #include "core/sdui/widgets/DynamicModuleScreen.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
+#include "screens/sdui/SduiGenericListScreen.h"
 #include "core/widgets/ComingSoonScreen.h"
 #include "features/chat/screens/InternalStaffChatListScreen.h"
 
@@ -137,8 +138,10 @@ TEST(SduiComponentRegistryTable, ResolveMatchesKeysThenEndpointsThenBuildsTheSer
             EXPECT_EQ(page->inputs().route, QString::fromUtf8(c.route)) << label.toStdString();
             EXPECT_EQ(page->inputs().title, QString::fromUtf8(c.pageTitle)) << label.toStdString();
         } else if (c.route) {
-            EXPECT_EQ(screen->property(Registry::listRouteProperty).toString(), QString::fromUtf8(c.route));
-            EXPECT_EQ(screen->property(Registry::listTitleProperty).toString(), QString::fromUtf8(c.pageTitle));
+            auto* list = qobject_cast<SduiGenericListScreen*>(screen.get());
+            ASSERT_TRUE(list) << label.toStdString();
+            EXPECT_EQ(list->route(), QString::fromUtf8(c.route));
+            EXPECT_EQ(list->givenTitle().value_or(QString()), QString::fromUtf8(c.pageTitle));
         }
     }
 
@@ -185,7 +188,9 @@ TEST(SduiComponentRegistryTable, ResolveRouteFindsKeysWithoutTheirSlashAndPasses
             EXPECT_EQ(page->inputs().title.value_or(QString()), QString::fromUtf8(c.title)) << c.name;
             EXPECT_EQ(page->inputs().arguments, c.arguments) << c.name;
         } else if (c.route) {
-            EXPECT_EQ(screen->property(Registry::listRouteProperty).toString(), QString::fromUtf8(c.route)) << c.name;
+            auto* list = qobject_cast<SduiGenericListScreen*>(screen.get());
+            ASSERT_TRUE(list) << c.name;
+            EXPECT_EQ(list->route(), QString::fromUtf8(c.route)) << c.name;
         }
     }
 }
