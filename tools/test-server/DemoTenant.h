@@ -80,6 +80,8 @@ public:
     void setRegisterFailure(std::optional<int> status);
     // The attendance routes answer with an HTML error page of this status while it is set.
     void setAttendanceHtmlPage(std::optional<int> status) { attendanceHtmlStatus_ = status; }
+    // The loyalty code last "sent" to the customer for the purpose, while it is unused.
+    std::optional<QString> pendingLoyaltyCode(const QString& customerId, const QString& purpose) const;
     // The PINs of the demo staff, by PIN: the staff member's name.
     static const QHash<QString, QString>& staffPins();
 
@@ -128,6 +130,8 @@ private:
     void installAttendanceRoutes(MerkaTestServer& server);
     // the component gallery's sheet, which answers with the query it was asked with
     void installComponentRoutes(MerkaTestServer& server);
+    // the customers' one-time loyalty codes and the storefront coupon check
+    void installLoyaltyRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -191,6 +195,8 @@ private:
     std::shared_ptr<RegisterData> registers_;
     RegisterData& registerData();
     std::optional<int> attendanceHtmlStatus_;
+    // Unused loyalty codes, by customer id and purpose ("<id>\n<purpose>").
+    QHash<QString, QString> loyaltyCodes_;
 };
 
 } // namespace testserver
