@@ -25,7 +25,29 @@
 #include <QVBoxLayout>
 
 namespace {
+
 constexpr char16_t kShield = 0xe32a; // security
+
+struct CodeRequest {
+    LoyaltyOtpRoute route;
+    std::optional<QString> failure; // ready to show
+};
+
+// Asks for a code; a failure other than the server's own message is worded with `failurePrefix`.
+QCoro::Task<CodeRequest> requestCode(LoyaltyRepository repo, QString customerId, QString purpose,
+                                     LoyaltyOtpRoute route, QString failurePrefix)
+{
+    CodeRequest out{route, std::nullopt};
+    try {
+        out.route = co_await repo.requestOtp(customerId, purpose, route);
+    } catch (const ApiException& e) {
+        out.failure = e.message;
+    } catch (const std::exception& e) {
+        out.failure = failurePrefix + errorText(e);
+    }
+    co_return out;
+}
+
 } // namespace
 
 LoyaltyOtpDialog::LoyaltyOtpDialog(LoyaltyRepository repo, CustomerModel customer, QString purpose,
@@ -116,22 +138,17 @@ QCoro::Task<bool> LoyaltyOtpDialog::verifyCustomer(QWidget* context, LoyaltyRepo
                                                    QString purpose)
 {
     QPointer<QWidget> screen(context);
-    LoyaltyOtpRoute route;
-    route.phoneTip = customer.phone;
-    std::optional<QString> failure;
-    try {
-        route = co_await repo.requestOtp(customer.id, purpose, route);
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception& e) {
-        failure = QStringLiteral("Failed to send OTP: ") + ::errorText(e);
-    }
+    LoyaltyOtpRoute start;
+    start.phoneTip = customer.phone;
+    const QString prefix = QStringLiteral("Failed to send OTP: ");
+    const CodeRequest request = co_await requestCode(repo, customer.id, purpose, start, prefix);
     if (!screen)
         co_return false;
-    if (failure) {
-        showSnackBar(screen, *failure, snackColors::failure());
+    if (request.failure) {
+        showSnackBar(screen, *request.failure, snackColors::failure());
         co_return false;
     }
+    const LoyaltyOtpRoute route = request.route;
     const AdaptiveSheetBuilder builder = [repo, customer, purpose, route](QWidget* frame) -> QWidget* {
         return new LoyaltyOtpDialog(repo, customer, purpose, route, frame);
     };
@@ -243,22 +260,15 @@ QCoro::Task<void> LoyaltyOtpDialog::runResend()
 {
     QPointer<LoyaltyOtpDialog> self(this);
     setError(std::nullopt);
-    std::optional<QString> failure;
-    LoyaltyOtpRoute route = route_;
-    try {
-        route = co_await repo_.requestOtp(customer_.id, purpose_, route);
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception& e) {
-        failure = QStringLiteral("Failed to resend OTP: ") + ::errorText(e);
-    }
+    const QString prefix = QStringLiteral("Failed to resend OTP: ");
+    const CodeRequest request = co_await requestCode(repo_, customer_.id, purpose_, route_, prefix);
     if (!self)
         co_return;
-    if (failure) {
-        self->setError(failure);
+    if (request.failure) {
+        self->setError(request.failure);
         co_return;
     }
-    self->route_ = route;
+    self->route_ = request.route;
     self->startCountdown();
     self->refresh();
     showSnackBar(self, QStringLiteral("OTP verification code resent successfully."));

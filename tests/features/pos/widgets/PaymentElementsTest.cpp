@@ -134,6 +134,17 @@ protected:
         });
     }
 
+    // The shown child of that name (a replaced one may wait for deletion, hidden).
+    template <typename T = QWidget>
+    static T* shown(QWidget* parent, const QString& name)
+    {
+        for (T* child : parent->findChildren<T*>(name)) {
+            if (!child->isHidden())
+                return child;
+        }
+        return nullptr;
+    }
+
     QString snack() const { return SnackBar::of(window.get())->text(); }
 
     static void type(QLineEdit* edit, const QString& text)
@@ -176,9 +187,9 @@ TEST_F(PaymentElementsTest, CashTenderPresetsAndChangeToTheCent)
     EXPECT_EQ(cash->changeText(), QStringLiteral("$0.00"));
 
     // Another method and back: a fresh section from the cart's values.
-    QTest::mouseClick(block->findChild<PaymentMethodChip*>(QStringLiteral("paymentMethodChip_card")), Qt::LeftButton);
+    QTest::mouseClick(shown<PaymentMethodChip>(block, QStringLiteral("paymentMethodChip_card")), Qt::LeftButton);
     EXPECT_EQ(block->cashTender(), nullptr);
-    QTest::mouseClick(block->findChild<PaymentMethodChip*>(QStringLiteral("paymentMethodChip_cash")), Qt::LeftButton);
+    QTest::mouseClick(shown<PaymentMethodChip>(block, QStringLiteral("paymentMethodChip_cash")), Qt::LeftButton);
     ASSERT_NE(block->cashTender(), nullptr);
     EXPECT_EQ(block->cashTender()->field()->text(), QStringLiteral("37.50"));
 }
@@ -188,7 +199,7 @@ TEST_F(PaymentElementsTest, BankTransferShowsItsAccountDetails)
     add(product("a", 20));
     auto* block = place(new PaymentMethodBlock(*pos, QStringLiteral("$"), pos->paymentMethods()));
     EXPECT_EQ(block->bankDetails(), nullptr);
-    QTest::mouseClick(block->findChild<PaymentMethodChip*>(QStringLiteral("paymentMethodChip_bank_transfer")),
+    QTest::mouseClick(shown<PaymentMethodChip>(block, QStringLiteral("paymentMethodChip_bank_transfer")),
                       Qt::LeftButton);
     EXPECT_EQ(pos->paymentMethod(), QStringLiteral("bank_transfer"));
     ASSERT_NE(block->bankDetails(), nullptr);
@@ -201,7 +212,7 @@ TEST_F(PaymentElementsTest, WalletCardStatesAndTheRestInCash)
     add(product("a", 100));
     pos->setCustomer(customer("9", 40.0));
     auto* block = place(new PaymentMethodBlock(*pos, QStringLiteral("$"), pos->paymentMethods()));
-    auto* walletChip = block->findChild<PaymentMethodChip*>(QStringLiteral("paymentMethodChip_wallet"));
+    auto* walletChip = shown<PaymentMethodChip>(block, QStringLiteral("paymentMethodChip_wallet"));
     ASSERT_NE(walletChip, nullptr);
     EXPECT_EQ(walletChip->subline(), QStringLiteral("$40.00"));
     QTest::mouseClick(walletChip, Qt::LeftButton);
@@ -220,7 +231,7 @@ TEST_F(PaymentElementsTest, WalletCardStatesAndTheRestInCash)
     type(rest->field()->lineEdit(), QStringLiteral("100"));
     EXPECT_EQ(rest->changeText(), QStringLiteral("Change: $40.00"));
 
-    QTest::mouseClick(card->findChild<QWidget*>(QStringLiteral("secondaryMethodChip_card")), Qt::LeftButton);
+    QTest::mouseClick(shown(card, QStringLiteral("secondaryMethodChip_card")), Qt::LeftButton);
     EXPECT_EQ(pos->secondaryPaymentMethod(), QStringLiteral("card"));
     QApplication::processEvents();
     EXPECT_EQ(card->secondaryCash(), nullptr);
