@@ -204,6 +204,7 @@ TEST_F(PaymentElementsTest, BankTransferShowsItsAccountDetails)
     EXPECT_EQ(pos->paymentMethod(), QStringLiteral("bank_transfer"));
     ASSERT_NE(block->bankDetails(), nullptr);
     EXPECT_EQ(block->bankDetails()->rowCount(), 4); // the empty UPI id is left out
+    QApplication::processEvents(); // a widget added to a shown parent is shown from the event loop
     EXPECT_TRUE(block->bankDetails()->isVisible());
 }
 
