@@ -34,7 +34,7 @@ AmountPaidDialog::AmountPaidDialog(PosProvider& pos, const QString& symbol, QWid
     auto* icon = new QLabel(this);
     icon->setPixmap(MaterialIcon::pixmap(kPriceCheck, currentTheme().strongText(), 22));
     auto* title = new QLabel(texts.text(QStringLiteral("amountPaid"), QStringLiteral("Amount Paid")), this);
-    title->setProperty("role", QStringLiteral("heading"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -27,6 +28,28 @@
 namespace {
 
 constexpr char16_t kShield = 0xe32a; // security
+
+// Qt hides a centred placeholder while the field has focus, and this field is focused from the start: the
+// hint is drawn here, centred, whenever the field is empty.
+class CodeField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLineEdit::paintEvent(event);
+        if (!text().isEmpty())
+            return;
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, hint);
+    }
+
+public:
+    QString hint;
+};
 
 struct CodeRequest {
     LoyaltyOtpRoute route;
@@ -67,7 +90,7 @@ LoyaltyOtpDialog::LoyaltyOtpDialog(LoyaltyRepository repo, CustomerModel custome
     shield->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
                               .arg(paymentTones::css(paymentTones::tint(paymentTones::amber(), 40))));
     auto* title = new QLabel(QStringLiteral("Customer Authorization"), this);
-    title->setProperty("role", QStringLiteral("heading"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     titleRow->addWidget(shield);
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
@@ -78,10 +101,11 @@ LoyaltyOtpDialog::LoyaltyOtpDialog(LoyaltyRepository repo, CustomerModel custome
     sentence_->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().secondaryText().name()));
     column->addWidget(sentence_);
 
-    code_ = new QLineEdit(this);
+    auto* code = new CodeField(this);
+    code->hint = QStringLiteral("••••••");
+    code_ = code;
     code_->setObjectName(QStringLiteral("otpCodeField"));
     code_->setMaxLength(6);
-    code_->setPlaceholderText(QStringLiteral("••••••"));
     code_->setAlignment(Qt::AlignCenter);
     code_->setInputMethodHints(Qt::ImhDigitsOnly);
     code_->setMinimumHeight(52);
@@ -117,7 +141,7 @@ LoyaltyOtpDialog::LoyaltyOtpDialog(LoyaltyRepository repo, CustomerModel custome
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("otpCancel"));
     cancel->setProperty("variant", QStringLiteral("text"));
-    verify_ = new ProgressButton(QStringLiteral("Verify & Unlock"), this, 18);
+    verify_ = new ProgressButton(QStringLiteral("Verify && Unlock"), this, 18);
     verify_->setObjectName(QStringLiteral("otpVerify"));
     verify_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(paymentTones::amber().name()));
     actions->addStretch();

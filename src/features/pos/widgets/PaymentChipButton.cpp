@@ -4,6 +4,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "features/pos/widgets/PaymentTones.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 
 #include <algorithm>
@@ -27,6 +28,13 @@ PaymentChipButton::PaymentChipButton(SduiIconRegistry::Icon icon, const QString&
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void PaymentChipButton::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateGeometry();
+}
+
 QFont PaymentChipButton::nameFont() const
 {
     QFont f = font();
@@ -45,6 +53,7 @@ QFont PaymentChipButton::sublineFont() const
 
 QSize PaymentChipButton::sizeHint() const
 {
+    ensurePolished(); // the style sheet sets the font family
     const QFontMetrics name(nameFont());
     int textWidth = name.horizontalAdvance(text());
     int textHeight = name.height();
@@ -54,7 +63,8 @@ QSize PaymentChipButton::sizeHint() const
         textHeight += sub.height() + 2;
     }
     const int height = std::max(textHeight, look_.iconPixels) + 2 * kPadY;
-    return {kPadX + look_.iconPixels + kGap + textWidth + kPadX, std::max(height, 36)};
+    // A pixel or two over the rounded advance: elision measures the exact, fractional width.
+    return {kPadX + look_.iconPixels + kGap + textWidth + 2 + kPadX, std::max(height, 36)};
 }
 
 void PaymentChipButton::paintEvent(QPaintEvent*)

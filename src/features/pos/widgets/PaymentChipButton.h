@@ -29,6 +29,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The style sheet may change the font family after the first measure: measure again.
+    void changeEvent(QEvent* event) override;
 
 private:
     QFont nameFont() const;

@@ -43,7 +43,7 @@ PointsRedeemDialog::PointsRedeemDialog(PosProvider& pos, std::optional<LoyaltyRe
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(10);
     auto* title = new QLabel(QStringLiteral("Redeem Reward Points"), this);
-    title->setProperty("role", QStringLiteral("heading"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     column->addWidget(title);
     auto* available = new QLabel(QStringLiteral("Available Balance: %1 pts (%2%3)")
                                      .arg(balance)

@@ -5,7 +5,7 @@
 
 SecondaryPaymentMethodChip::SecondaryPaymentMethodChip(const PaymentMethodModel& method, bool selected, QWidget* parent)
     : PaymentChipButton(SduiIconRegistry::named(iconNameFor(BankDetails::methodKey(method)))
-                            .value_or(SduiIconRegistry::fallbackIcon()),
+                            .value_or(SduiIconRegistry::resolve(qint64(0xe8a1))), // payment
                         method.name, std::nullopt, selected, Look{paymentTones::amber(), 8, 15, 12}, parent)
 {
     setObjectName(QStringLiteral("secondaryMethodChip_") + BankDetails::methodKey(method));

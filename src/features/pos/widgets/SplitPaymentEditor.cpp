@@ -37,13 +37,18 @@ SplitPaymentEditor::SplitPaymentEditor(PosProvider& pos, const QString& symbol, 
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(12);
     auto* title = new QLabel(QStringLiteral("Split Payment"), this);
-    title->setProperty("role", QStringLiteral("heading"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     column->addWidget(title);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget(scroll);
+    body->setAutoFillBackground(false);
+    body->setObjectName(QStringLiteral("splitRows"));
+    body->setStyleSheet(QStringLiteral("#splitRows { background: transparent; }"));
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     rowsColumn_ = new QVBoxLayout;
