@@ -160,8 +160,11 @@ void StoreWalletDetailsCard::refresh()
     card_->setVisible(customer.has_value());
     if (!customer) {
         state_ = State::noCustomer;
-        delete secondaryCash_;
-        secondaryCash_ = nullptr;
+        if (secondaryCash_) {
+            secondaryCash_->hide();
+            secondaryCash_->deleteLater();
+            secondaryCash_ = nullptr;
+        }
         return;
     }
     const double balance = customer->walletBalance;
