@@ -1,5 +1,4 @@
 #include "test-server/DemoTenant.h"
-#include "test-server/DemoTenantLoyaltyRoutes.h"
 
 #include "test-server/MerkaTestServer.h"
 
@@ -82,7 +81,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installAttendanceRoutes(server);
     installComponentRoutes(server);
     installHomeRoutes(server);
-    installLoyaltyRoutes(*this, server);
+    installLoyaltyRoutes(server);
 }
 
 } // namespace testserver

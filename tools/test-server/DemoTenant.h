@@ -80,6 +80,8 @@ public:
     void setRegisterFailure(std::optional<int> status);
     // The attendance routes answer with an HTML error page of this status while it is set.
     void setAttendanceHtmlPage(std::optional<int> status) { attendanceHtmlStatus_ = status; }
+    // The loyalty code last "sent" to the customer for the purpose, while it is unused.
+    std::optional<QString> pendingLoyaltyCode(const QString& customerId, const QString& purpose) const;
     // The PINs of the demo staff, by PIN: the staff member's name.
     static const QHash<QString, QString>& staffPins();
 
@@ -130,6 +132,8 @@ private:
     void installComponentRoutes(MerkaTestServer& server);
     // The home shell: notification count and feed, the analytics figures.
     void installHomeRoutes(MerkaTestServer& server);
+    // the customers' one-time loyalty codes, the storefront coupon check, the wallet and tier lists
+    void installLoyaltyRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -193,6 +197,8 @@ private:
     std::shared_ptr<RegisterData> registers_;
     RegisterData& registerData();
     std::optional<int> attendanceHtmlStatus_;
+    // Unused loyalty codes, by customer id and purpose ("<id>\n<purpose>").
+    QHash<QString, QString> loyaltyCodes_;
 };
 
 } // namespace testserver

@@ -201,6 +201,7 @@ json::Object uiSchema(bool arabic)
              method("card", {"Card", "بطاقة"}, "credit_card", "#1d4ed8", false, false),
              method("wallet", {"Store Wallet", "محفظة المتجر"}, "account_balance_wallet", "#7c3aed", false, true),
              method("credit", {"On Account", "على الحساب"}, "schedule", "#b45309", true, true),
+             method("bank_transfer", {"Bank Transfer", "تحويل بنكي"}, "account_balance", "#0d9488", false, false),
          }},
         {"status_labels",
          json::Object{

@@ -346,6 +346,12 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
         json::Object{{"id", 1}, {"name", "Cash"}, {"code", "cash"}, {"is_active", true}, {"order_index", 0}},
         json::Object{{"id", 2}, {"name", "Card"}, {"code", "card"}, {"is_active", true}, {"order_index", 1}},
         json::Object{{"id", 3}, {"name", "Store Credit"}, {"code", "credit"}, {"is_active", true}, {"order_index", 2}},
+        json::Object{{"id", 4}, {"name", "Bank Transfer"}, {"code", "bank_transfer"}, {"is_active", true},
+                     {"order_index", 3},
+                     {"metadata", json::Object{{"bank_name", "First Demo Bank"}, {"holder_name", "Merka Demo Store"},
+                                               {"account_no", "0012345678"}, {"ifsc_code", "FDBK0000123"},
+                                               {"upi_id", ""}}}},
+        json::Object{{"id", 5}, {"name", "Store Wallet"}, {"code", "wallet"}, {"is_active", true}, {"order_index", 4}},
     };
     // The seeded balance due comes from one unpaid sale.
     for (const json::Value& v : customers_) {

@@ -62,7 +62,8 @@ void AdaptiveDialog::paintEvent(QPaintEvent*)
 void AdaptiveDialog::mousePressEvent(QMouseEvent* event)
 {
     if (!panel_->geometry().contains(event->position().toPoint())) {
-        reject();
+        if (dismissOnOutsidePress_)
+            reject();
         return;
     }
     QDialog::mousePressEvent(event);

@@ -20,6 +20,10 @@ public:
     QWidget* panel() const { return panel_; }
     QSize boxSize() const { return boxSize_; }
 
+    // Whether a press outside the panel dismisses the dialog (yes unless the content asks otherwise: a step
+    // that must end with an explicit answer).
+    void setDismissOnOutsidePress(bool dismiss) { dismissOnOutsidePress_ = dismiss; }
+
     // Covers `area` and centres the panel in it.
     void placeOver(QWidget* area);
 
@@ -34,4 +38,5 @@ private:
     QWidget* panel_ = nullptr;
     QSize boxSize_;
     QPointer<QWidget> area_;
+    bool dismissOnOutsidePress_ = true;
 };

@@ -456,26 +456,70 @@ void PosProvider::setDueReminderAt(const QDateTime& when)
 void PosProvider::applyRewardPoints(qint64 points, double valuePerPoint)
 {
     const LoyaltySettings settings = loyalty();
-    qint64 balance = 0;
-    if (customer_)
-        balance = customer_->pointsBalance >= 1 ? customer_->pointsBalance : customer_->loyaltyPoints;
+    const qint64 balance = customerPointsBalance();
     if (points <= 0 || !settings.isPointsEnabled || balance < settings.minPointsToRedeem) {
         clearRewardPoints();
         return;
     }
     const double pointValue = settings.redemptionValuePerPoint > 0.0 ? settings.redemptionValuePerPoint : valuePerPoint;
+    const double cap = redemptionCap();
+    redeemedPoints_ = std::clamp<qint64>(points, 0, std::max<qint64>(maxPointsFor(cap, pointValue), 0));
+    pointsDiscount_ = clamp(clean(double(redeemedPoints_) * pointValue), 0.0, cap);
+    amountPaidOverride_.reset();
+    Q_EMIT changed();
+}
+
+double PosProvider::redemptionCap() const
+{
+    const LoyaltySettings settings = loyalty();
     const double sub = subtotal();
     double cap = clamp(clean(sub - baseDiscount() - couponDiscount_), 0.0, sub);
     const qint64 percentage = settings.maxRedemptionPercentage;
     if (percentage >= 1 && percentage <= 99)
         cap = clamp(clean(sub * double(percentage) / 100.0), 0.0, cap);
+    return cap;
+}
+
+qint64 PosProvider::maxPointsFor(double cap, double pointValue) const
+{
     // The quotient is cleaned first: 30 / 0.1 is 299.99999999999994 in binary and must allow 300 points.
-    qint64 maxPoints = pointValue > 0.0 ? qint64(std::floor(clean(cap / pointValue))) : 0;
-    maxPoints = std::min(maxPoints, balance);
-    redeemedPoints_ = std::clamp<qint64>(points, 0, std::max<qint64>(maxPoints, 0));
-    pointsDiscount_ = clamp(clean(double(redeemedPoints_) * pointValue), 0.0, cap);
-    amountPaidOverride_.reset();
-    Q_EMIT changed();
+    const qint64 maxPoints = pointValue > 0.0 ? qint64(std::floor(clean(cap / pointValue))) : 0;
+    return std::min(maxPoints, customerPointsBalance());
+}
+
+qint64 PosProvider::customerPointsBalance() const
+{
+    if (!customer_)
+        return 0;
+    return customer_->pointsBalance > 0 ? customer_->pointsBalance : customer_->loyaltyPoints;
+}
+
+double PosProvider::pointValue() const
+{
+    const double value = loyalty().redemptionValuePerPoint;
+    return value > 0.0 ? value : 1.0;
+}
+
+qint64 PosProvider::pointsEarned() const
+{
+    const LoyaltySettings settings = loyalty();
+    const double spend = settings.spendAmountPerPoint > 0.0 ? settings.spendAmountPerPoint : 100.0;
+    const double awarded = settings.pointsAwarded > 0.0 ? settings.pointsAwarded : 1.0;
+    const double multiplier = customer_ ? customer_->pointsMultiplier : 1.0;
+    const double earned = clean(grandTotal() / spend * awarded * multiplier);
+    return earned > 0.0 ? qint64(std::floor(earned)) : 0;
+}
+
+qint64 PosProvider::maxRedeemablePoints() const { return std::max<qint64>(maxPointsFor(redemptionCap(), pointValue()), 0); }
+
+double PosProvider::splitRowLimit(int index) const
+{
+    double others = 0.0;
+    for (int i = 0; i < int(splitPayments_.size()); ++i) {
+        if (i != index)
+            others += splitPayments_[std::size_t(i)].amount;
+    }
+    return atLeastZero(clean(grandTotal() - clean(others)));
 }
 
 void PosProvider::clearRewardPoints()

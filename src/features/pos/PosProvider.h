@@ -116,6 +116,21 @@ public:
     QDateTime effectiveDueReminderAt() const;
     bool isRepairContext() const;
     bool hasRxContext() const;
+    // The most a split row may hold so that the rows together do not pay more than the grand total.
+    double splitRowLimit(int index) const;
+
+    // ---- loyalty figures of the attached customer ----
+    // The tenant's settings as this cart applies them.
+    LoyaltySettings loyaltySettings() const { return loyalty(); }
+    // "points_balance" when above 0, else "loyalty_points"; 0 without a customer.
+    qint64 customerPointsBalance() const;
+    // The money value of one point (the tenant's, 1 when it is not above 0).
+    double pointValue() const;
+    // The whole points this sale earns: grand total / spend per point x points per spend x tier multiplier.
+    qint64 pointsEarned() const;
+    // The most points this cart may redeem: what is left of the subtotal after the other discounts, limited
+    // by the tenant's percentage cap (from 1 to 99), in points, and not above the customer's balance.
+    qint64 maxRedeemablePoints() const;
 
     std::vector<CartItem> cartItems() const;
     // The quantities, each rounded up to a whole number.
@@ -200,6 +215,9 @@ private:
     QString newHeldCartId() const;
     QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
     LoyaltySettings loyalty() const;
+    // What is left of the subtotal for points: after the base and coupon discounts, under the percentage cap.
+    double redemptionCap() const;
+    qint64 maxPointsFor(double cap, double pointValue) const;
     // The wallet spend of the current payment settings.
     double walletSpend() const;
     Snapshot takeSnapshot(const std::optional<QString>& taxLabel) const;

@@ -244,7 +244,7 @@ TEST_F(InventoryRepositoryTest, DemoTenantEndToEnd)
     EXPECT_EQ(catalog.products[0].categoryName, QStringLiteral("Coffee & Tea"));
     EXPECT_EQ(catalog.products[0].taxRate, 8.875);
     EXPECT_EQ(catalog.categories.size(), 3u);
-    EXPECT_EQ(catalog.paymentMethods.size(), 3u);
+    EXPECT_EQ(catalog.paymentMethods.size(), 5u);
 
     const QString id = run(saveNew());
     EXPECT_EQ(id, QStringLiteral("9"));

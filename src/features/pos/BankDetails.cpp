@@ -1,0 +1,56 @@
+#include "features/pos/BankDetails.h"
+
+#include <algorithm>
+
+namespace {
+
+QString printed(const json::Value& value)
+{
+    if (value.is_null())
+        return {};
+    return json::textForm(value).trimmed();
+}
+
+} // namespace
+
+QString BankDetails::methodKey(const PaymentMethodModel& method) { return method.code.isEmpty() ? method.id : method.code; }
+
+std::optional<json::Object> BankDetails::metadataFor(const std::vector<PaymentMethodModel>& methods,
+                                                     const QString& selectedKey)
+{
+    const auto found = std::find_if(methods.begin(), methods.end(), [&](const PaymentMethodModel& m) {
+        return methodKey(m) == selectedKey || m.id == selectedKey;
+    });
+    if (found == methods.end())
+        return std::nullopt;
+    const QString key = methodKey(*found).toLower();
+    if (!key.contains(QStringLiteral("bank")) && !key.contains(QStringLiteral("transfer")) &&
+        !key.contains(QStringLiteral("upi")))
+        return std::nullopt;
+    if (!found->metadata)
+        return std::nullopt;
+    const json::Object& metadata = *found->metadata;
+    const bool anyValue = std::any_of(metadata.begin(), metadata.end(),
+                                      [](const auto& entry) { return !printed(entry.value()).isEmpty(); });
+    if (!anyValue)
+        return std::nullopt;
+    return metadata;
+}
+
+std::vector<std::pair<QString, QString>> BankDetails::rows(const json::Object& metadata)
+{
+    static const std::pair<const char*, const char*> table[] = {
+        {"bank_name", "Bank"},    {"holder_name", "Account Holder"}, {"account_no", "Account No."},
+        {"ifsc_code", "IFSC"},    {"upi_id", "UPI ID"},
+    };
+    std::vector<std::pair<QString, QString>> out;
+    for (const auto& [key, label] : table) {
+        const json::Value* value = metadata.if_contains(key);
+        if (!value)
+            continue;
+        const QString text = printed(*value);
+        if (!text.isEmpty())
+            out.emplace_back(QString::fromLatin1(label), text);
+    }
+    return out;
+}

@@ -1,0 +1,58 @@
+#include "features/pos/widgets/DueDatePicker.h"
+
+#include "core/widgets/AdaptiveSheetHost.h"
+#include "core/widgets/showAdaptiveSheet.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+DueDatePicker::DueDatePicker(const QDate& today, const QDate& selected, std::optional<QTime> time, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("dueDatePicker"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 12);
+    calendar_ = new QCalendarWidget(this);
+    calendar_->setObjectName(QStringLiteral("dueCalendar"));
+    calendar_->setDateRange(today, today.addDays(3650));
+    calendar_->setSelectedDate(selected < today ? today : selected);
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    column->addWidget(calendar_);
+    if (time) {
+        time_ = new QTimeEdit(*time, this);
+        time_->setObjectName(QStringLiteral("dueTime"));
+        time_->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
+        time_->setMinimumHeight(40);
+        column->addWidget(time_);
+    }
+    auto* actions = new QHBoxLayout;
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setProperty("variant", QStringLiteral("text"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("duePickerOk"));
+    actions->addStretch();
+    actions->addWidget(cancel);
+    actions->addWidget(ok);
+    column->addLayout(actions);
+    connect(cancel, &QPushButton::clicked, this, [this] { AdaptiveSheetHost::close(this); });
+    connect(ok, &QPushButton::clicked, this, [this] {
+        const QTime at = time_ ? time_->time() : QTime(0, 0);
+        AdaptiveSheetHost::close(this, QDateTime(calendar_->selectedDate(), at));
+    });
+}
+
+QCoro::Task<std::optional<QDateTime>> DueDatePicker::pick(QWidget* context, QDate today, QDate selected,
+                                                          std::optional<QTime> time)
+{
+    const AdaptiveSheetBuilder builder = [today, selected, time](QWidget* frame) -> QWidget* {
+        return new DueDatePicker(today, selected, time, frame);
+    };
+    const QVariant result = co_await showAdaptiveSheet(context, builder, std::nullopt, std::nullopt, 420);
+    if (!result.isValid())
+        co_return std::nullopt;
+    co_return result.toDateTime();
+}
