@@ -482,14 +482,16 @@ void DemoTenant::installSalesRoutes(MerkaTestServer& server)
                 rows << json::toQString(member.key()) + u',' + json::textForm(member.value());
         } else if (code == u"payment_methods") {
             rows << QStringLiteral("method,amount,count,share");
-            for (const json::Value& v : paymentMethodsOf(start, end).at("payment_methods").as_array()) {
+            const json::Object report = paymentMethodsOf(start, end);
+            for (const json::Value& v : report.at("payment_methods").as_array()) {
                 const json::Object& m = v.as_object();
                 rows << csvField(json::readString(m, "method")) + u',' + number(json::readDouble(m, "amount")) + u','
                             + json::textForm(m.at("count")) + u',' + number(json::readDouble(m, "share"));
             }
         } else if (code == u"commissions") {
             rows << QStringLiteral("name,role,sales_count,total_revenue,rate,total_commission");
-            for (const json::Value& v : commissionsOf(start, end).at("commissions").as_array()) {
+            const json::Object report = commissionsOf(start, end);
+            for (const json::Value& v : report.at("commissions").as_array()) {
                 const json::Object& m = v.as_object();
                 rows << csvField(json::readString(m, "name")) + u',' + csvField(json::readString(m, "role")) + u','
                             + json::textForm(m.at("sales_count")) + u',' + number(json::readDouble(m, "total_revenue"))
@@ -498,7 +500,8 @@ void DemoTenant::installSalesRoutes(MerkaTestServer& server)
             }
         } else if (code == u"aging") {
             rows << QStringLiteral("customer,total_due,days_overdue,invoices_count");
-            for (const json::Value& v : agingOf(start, end).at("customers").as_array()) {
+            const json::Object report = agingOf(start, end);
+            for (const json::Value& v : report.at("customers").as_array()) {
                 const json::Object& m = v.as_object();
                 rows << csvField(json::readString(m, "name", QStringLiteral("Walk-in Client"))) + u','
                             + number(json::readDouble(m, "total_due")) + u',' + json::textForm(m.at("days_overdue"))

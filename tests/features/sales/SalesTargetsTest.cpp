@@ -142,8 +142,8 @@ TEST_F(SalesTargetsTest, SavingRefusesTextSkipsRowsWithoutAnIdAndGoesToTheMonthS
     notes->setText(QStringLiteral("   "));
     QTest::mouseClick(save, Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return targetRequests("POST").size() == 1; }));
-    EXPECT_EQ(targetRequests("POST")[0].body,
-              QByteArray(R"({"year":2025,"month":11,"company_target_amount":1200,"user_targets":[{"user_id":"u1","target_amount":450.5}]})"));
+    EXPECT_EQ(QString::fromUtf8(targetRequests("POST")[0].body),
+              QStringLiteral(R"({"year":2025,"month":11,"company_target_amount":1200.0,"user_targets":[{"user_id":"u1","target_amount":450.5}]})"));
 }
 
 TEST_F(SalesTargetsTest, ASaveFailureStaysInTheSheetWithTheServersMessage)

@@ -15,9 +15,10 @@
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showPosDateRangePicker.h"
-#include "features/auth/AuthProvider.h"
+#include "features/auth/SignedInCompany.h"
 #include "features/reports/ReportsProvider.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,13 +52,6 @@ ApiClient* rootApi()
 {
     const AppProviders* providers = AppProviders::current();
     return providers ? providers->api() : nullptr;
-}
-
-CurrencyFormatter rootMoney()
-{
-    const AppProviders* providers = AppProviders::current();
-    const AuthProvider* auth = providers ? providers->auth() : nullptr;
-    return CurrencyFormatter::forCompany(auth && auth->company() ? &*auth->company() : nullptr);
 }
 
 QString dayText(const QDate& date) { return QLocale(QLocale::English).toString(date, QStringLiteral("MMM d, yyyy")); }
@@ -177,7 +171,7 @@ QString whole(double value) { return formatFixed(value, 0); }
 } // namespace
 
 ReportsScreen::ReportsScreen(QWidget* parent)
-    : ReportsScreen(rootApi(), rootMoney(), std::make_shared<DesktopSaveFileDialog>(), Clock(), parent)
+    : ReportsScreen(rootApi(), signedInMoney(), std::make_shared<DesktopSaveFileDialog>(), Clock(), parent)
 {
 }
 
@@ -270,6 +264,7 @@ ReportsScreen::ReportsScreen(ApiClient* api, CurrencyFormatter money, std::share
     column->addWidget(pages_, 1);
     connect(tabs_, &QTabBar::currentChanged, this, &ReportsScreen::onTabChanged);
 
+    columns_[0]->parentWidget()->installEventFilter(this);
     if (api) {
         provider_ = new ReportsProvider(ReportsRepository(*api), now().date(), this);
         connect(provider_, &ReportsProvider::changed, this, &ReportsScreen::render);
@@ -284,11 +279,13 @@ QDateTime ReportsScreen::now() const { return clock_ ? clock_() : QDateTime::cur
 
 int ReportsScreen::currentTab() const { return tabs_->currentIndex(); }
 
-void ReportsScreen::resizeEvent(QResizeEvent* event)
+bool ReportsScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    if (gridColumnsFor(columns_[0]->parentWidget()->width(), 4) != kpiColumns_)
-        renderSummary();
+    // The headline tiles keep their proportions as the summary page changes width.
+    if (event->type() == QEvent::Resize && watched == columns_[0]->parentWidget()
+        && std::abs(columns_[0]->parentWidget()->width() - kpiWidth_) > 4)
+        QMetaObject::invokeMethod(this, &ReportsScreen::renderSummary, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportsScreen::onTabChanged(int index)
@@ -341,7 +338,8 @@ void ReportsScreen::renderSummary()
     const SalesSummary& s = *provider_->summary();
 
     // The headline tiles, 1.6 times as wide as high.
-    kpiColumns_ = gridColumnsFor(content->width() > 0 ? content->width() : width(), 4);
+    kpiWidth_ = content->width();
+    const int kpiColumns = gridColumnsFor(content->width() > 0 ? content->width() : width(), 4);
     auto* grid = new QGridLayout;
     grid->setSpacing(12);
     struct Tile {
@@ -354,7 +352,7 @@ void ReportsScreen::renderSummary()
                           {"Avg. order value", money_.format(k.aov), k.aovGrowth},
                           {"Items sold", whole(s.itemsSoldCount), std::nullopt}};
     const int available = std::max(content->width(), 200);
-    const int tileWidth = (available - 12 * (kpiColumns_ - 1)) / kpiColumns_;
+    const int tileWidth = (available - 12 * (kpiColumns - 1)) / kpiColumns;
     for (int i = 0; i < 4; ++i) {
         QFrame* tile = card(content, QStringLiteral("reportKpiTile"));
         tile->setFixedHeight(std::max(84, int(tileWidth / 1.6)));
@@ -373,7 +371,7 @@ void ReportsScreen::renderSummary()
             t->addWidget(g);
         }
         t->addStretch(1);
-        grid->addWidget(tile, i / kpiColumns_, i % kpiColumns_);
+        grid->addWidget(tile, i / kpiColumns, i % kpiColumns);
     }
     column->addLayout(grid);
 

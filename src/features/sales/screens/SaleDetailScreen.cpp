@@ -6,7 +6,7 @@
 #include "core/utils/Detached.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/PageTitleBar.h"
-#include "features/auth/AuthProvider.h"
+#include "features/auth/SignedInCompany.h"
 #include "features/pos/screens/showInvoiceActionsSheet.h"
 #include "features/sales/SaleDisplay.h"
 #include "features/sales/SaleDocument.h"
@@ -23,13 +23,6 @@ namespace {
 constexpr char16_t kShare = 0xe80d;
 constexpr int kColumnWidth = 720;
 const QColor kRed(0xEF, 0x44, 0x44);
-
-const CompanyModel* signedInCompany()
-{
-    const AppProviders* providers = AppProviders::current();
-    const AuthProvider* auth = providers ? providers->auth() : nullptr;
-    return auth && auth->company() ? &*auth->company() : nullptr;
-}
 
 QFrame* card(QWidget* parent, const char* name)
 {

@@ -13,7 +13,7 @@
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/showPosDateRangePicker.h"
-#include "features/auth/AuthProvider.h"
+#include "features/auth/SignedInCompany.h"
 #include "features/sales/SaleDisplay.h"
 #include "features/sales/SaleListModel.h"
 #include "features/sales/screens/SaleDetailScreen.h"
@@ -70,13 +70,6 @@ ApiClient* rootApi()
     return providers ? providers->api() : nullptr;
 }
 
-CurrencyFormatter rootMoney()
-{
-    const AppProviders* providers = AppProviders::current();
-    const AuthProvider* auth = providers ? providers->auth() : nullptr;
-    return CurrencyFormatter::forCompany(auth && auth->company() ? &*auth->company() : nullptr);
-}
-
 std::optional<int> currentStoreId()
 {
     const AppProviders* providers = AppProviders::current();
@@ -102,7 +95,7 @@ QLabel* headerLabel(const QString& text, QWidget* parent, Qt::Alignment align = 
 } // namespace
 
 SalesScreen::SalesScreen(std::optional<QString> initialTag, std::optional<QString> initialDueFilter, QWidget* parent)
-    : QWidget(parent), money_(rootMoney())
+    : QWidget(parent), money_(signedInMoney())
 {
     setObjectName(QStringLiteral("salesScreen"));
     if (ApiClient* api = rootApi())

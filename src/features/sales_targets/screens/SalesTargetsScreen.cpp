@@ -11,7 +11,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
-#include "features/auth/AuthProvider.h"
+#include "features/auth/SignedInCompany.h"
 #include "features/sales_targets/screens/EditTargetsSheet.h"
 
 #include <QFrame>
@@ -41,13 +41,6 @@ ApiClient* rootApi()
 {
     const AppProviders* providers = AppProviders::current();
     return providers ? providers->api() : nullptr;
-}
-
-CurrencyFormatter rootMoney()
-{
-    const AppProviders* providers = AppProviders::current();
-    const AuthProvider* auth = providers ? providers->auth() : nullptr;
-    return CurrencyFormatter::forCompany(auth && auth->company() ? &*auth->company() : nullptr);
 }
 
 QLabel* label(const QString& text, QWidget* parent, int pixels = 14, int weight = QFont::Normal,
@@ -88,7 +81,7 @@ QToolButton* stepButton(char16_t icon, const QString& tip, const QString& name, 
 
 } // namespace
 
-SalesTargetsScreen::SalesTargetsScreen(QWidget* parent) : SalesTargetsScreen(rootApi(), rootMoney(), Clock(), parent) {}
+SalesTargetsScreen::SalesTargetsScreen(QWidget* parent) : SalesTargetsScreen(rootApi(), signedInMoney(), Clock(), parent) {}
 
 SalesTargetsScreen::SalesTargetsScreen(ApiClient& api, CurrencyFormatter money, Clock clock, QWidget* parent)
     : SalesTargetsScreen(&api, std::move(money), std::move(clock), parent)
