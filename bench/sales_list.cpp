@@ -83,10 +83,14 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     model.setSales(std::move(sales));
+    const double loaded = double(timer.nsecsElapsed()) / 1e6;
     model.narrow(QString(), QStringLiteral("all"), today);
+    const double narrowed = double(timer.nsecsElapsed()) / 1e6;
     paint(view);
     const double firstPaint = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("first paint of %d sales: %.1f ms (target <= 120 ms)\n", count, firstPaint);
+    std::printf("first paint of %d sales: %.1f ms (target <= 120 ms): model filled %.1f ms, first narrowing %.1f ms,"
+                " painting %.1f ms\n",
+                count, firstPaint, loaded, narrowed - loaded, firstPaint - narrowed);
 
     const QStringList queries{QStringLiteral("inv-1234"), QStringLiteral("grace"), QStringLiteral("green tea"),
                               QStringLiteral("dairy&alternatives")};

@@ -256,7 +256,8 @@ ReportsScreen::ReportsScreen(ApiClient* api, CurrencyFormatter money, std::share
         } else {
             pages_->addWidget(scroll);
         }
-        tabs_->addTab(tabTitles[i]);
+        QString shownTitle = tabTitles[i];
+        tabs_->addTab(shownTitle.replace(u'&', QStringLiteral("&&")));
     }
     // The tab strip, the range caption, then the pages.
     column->addWidget(tabs_);
@@ -264,7 +265,6 @@ ReportsScreen::ReportsScreen(ApiClient* api, CurrencyFormatter money, std::share
     column->addWidget(pages_, 1);
     connect(tabs_, &QTabBar::currentChanged, this, &ReportsScreen::onTabChanged);
 
-    columns_[0]->parentWidget()->installEventFilter(this);
     if (api) {
         provider_ = new ReportsProvider(ReportsRepository(*api), now().date(), this);
         connect(provider_, &ReportsProvider::changed, this, &ReportsScreen::render);
@@ -279,13 +279,12 @@ QDateTime ReportsScreen::now() const { return clock_ ? clock_() : QDateTime::cur
 
 int ReportsScreen::currentTab() const { return tabs_->currentIndex(); }
 
-bool ReportsScreen::eventFilter(QObject* watched, QEvent* event)
+void ReportsScreen::resizeEvent(QResizeEvent* event)
 {
-    // The headline tiles keep their proportions as the summary page changes width.
-    if (event->type() == QEvent::Resize && watched == columns_[0]->parentWidget()
-        && std::abs(columns_[0]->parentWidget()->width() - kpiWidth_) > 4)
-        QMetaObject::invokeMethod(this, &ReportsScreen::renderSummary, Qt::QueuedConnection);
-    return QWidget::eventFilter(watched, event);
+    QWidget::resizeEvent(event);
+    // The screen's own width decides the tile columns, so a scroll bar coming and going changes nothing.
+    if (gridColumnsFor(std::min(width(), kColumnWidth), 4) != kpiColumns_)
+        renderSummary();
 }
 
 void ReportsScreen::onTabChanged(int index)
@@ -338,8 +337,8 @@ void ReportsScreen::renderSummary()
     const SalesSummary& s = *provider_->summary();
 
     // The headline tiles, 1.6 times as wide as high.
-    kpiWidth_ = content->width();
-    const int kpiColumns = gridColumnsFor(content->width() > 0 ? content->width() : width(), 4);
+    kpiColumns_ = gridColumnsFor(std::min(width(), kColumnWidth), 4);
+    const int kpiColumns = kpiColumns_;
     auto* grid = new QGridLayout;
     grid->setSpacing(12);
     struct Tile {
@@ -351,11 +350,11 @@ void ReportsScreen::renderSummary()
                           {"Transactions", QString::number(k.transactionsCount), k.transactionsGrowth},
                           {"Avg. order value", money_.format(k.aov), k.aovGrowth},
                           {"Items sold", whole(s.itemsSoldCount), std::nullopt}};
-    const int available = std::max(content->width(), 200);
+    const int available = std::min(width(), kColumnWidth) - 32;
     const int tileWidth = (available - 12 * (kpiColumns - 1)) / kpiColumns;
     for (int i = 0; i < 4; ++i) {
         QFrame* tile = card(content, QStringLiteral("reportKpiTile"));
-        tile->setFixedHeight(std::max(84, int(tileWidth / 1.6)));
+        tile->setFixedHeight(std::clamp(int(tileWidth / 1.6), 96, 150));
         auto* t = new QVBoxLayout(tile);
         t->setContentsMargins(16, 12, 16, 12);
         t->setSpacing(4);

@@ -46,7 +46,7 @@ public:
     int currentTab() const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     ReportsScreen(ApiClient* api, CurrencyFormatter money, std::shared_ptr<SaveFileDialog> saveDialog, Clock clock,
@@ -68,8 +68,8 @@ private:
     std::shared_ptr<SaveFileDialog> saveDialog_;
     Clock clock_;
     ReportsProvider* provider_ = nullptr;
-    // The width the headline tiles were last sized for.
-    int kpiWidth_ = 0;
+    // The columns of the headline tiles as last laid out.
+    int kpiColumns_ = 0;
 
     QToolButton* rangeButton_ = nullptr;
     QToolButton* exportButton_ = nullptr;

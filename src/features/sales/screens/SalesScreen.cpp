@@ -137,7 +137,7 @@ SalesScreen::SalesScreen(std::optional<QString> initialTag, std::optional<QStrin
     chipsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     chipsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipsArea->setWidgetResizable(true);
-    chipsArea->setFixedHeight(46);
+    chipsArea->setFixedHeight(58);
     auto* chipsRow = new QWidget;
     chipsRow->setObjectName(QStringLiteral("salesFilterChipsRow"));
     auto* chipsLayout = new QHBoxLayout(chipsRow);
@@ -148,7 +148,7 @@ SalesScreen::SalesScreen(std::optional<QString> initialTag, std::optional<QStrin
         chip->setObjectName(QStringLiteral("salesFilter_") + key);
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setFixedHeight(36);
+        chip->setMinimumHeight(36);
         connect(chip, &QPushButton::clicked, this, [this, key] {
             if (key == u"custom_date")
                 startDetached(pickDateRange(), "SalesScreen date range");
@@ -228,6 +228,7 @@ SalesScreen::SalesScreen(std::optional<QString> initialTag, std::optional<QStrin
     list_->setMouseTracking(true);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->viewport()->setCursor(Qt::PointingHandCursor);
     list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     delegate_ = new SaleRowDelegate(*model_, money_, list_);

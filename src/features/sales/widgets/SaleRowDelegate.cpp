@@ -71,7 +71,9 @@ std::array<std::pair<int, int>, 6> SaleRowDelegate::columns(int width)
 
 QSize SaleRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    return QSize(option.rect.width(), table_ ? tableRowHeight : cardHeight + cardGap);
+    // The list gives every row its whole width.
+    Q_UNUSED(option);
+    return QSize(1, table_ ? tableRowHeight : cardHeight + cardGap);
 }
 
 void SaleRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
