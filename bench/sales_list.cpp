@@ -96,20 +96,22 @@ int main(int argc, char** argv)
                               QStringLiteral("dairy&alternatives")};
     std::vector<double> typing;
     std::vector<double> deleting;
+    std::vector<double> narrowing; // the narrowing alone, without the repaint
+    auto keystroke = [&](const QString& text, std::vector<double>& into) {
+        timer.restart();
+        model.narrow(text, QStringLiteral("all"), today);
+        narrowing.push_back(double(timer.nsecsElapsed()) / 1e6);
+        paint(view);
+        into.push_back(double(timer.nsecsElapsed()) / 1e6);
+    };
     for (const QString& query : queries) {
-        for (int n = 1; n <= query.size(); ++n) {
-            timer.restart();
-            model.narrow(query.left(n), QStringLiteral("all"), today);
-            paint(view);
-            typing.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-        for (int n = int(query.size()) - 1; n >= 0; --n) {
-            timer.restart();
-            model.narrow(query.left(n), QStringLiteral("all"), today);
-            paint(view);
-            deleting.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
+        for (int n = 1; n <= query.size(); ++n)
+            keystroke(query.left(n), typing);
+        for (int n = int(query.size()) - 1; n >= 0; --n)
+            keystroke(query.left(n), deleting);
     }
+    const BenchFigures n = BenchFigures::of(narrowing);
+    std::printf("narrowing alone: mean %.2f ms, p95 %.2f ms, max %.2f ms\n", n.mean, n.p95, n.max);
     const BenchFigures t = BenchFigures::of(typing);
     const BenchFigures d = BenchFigures::of(deleting);
     std::printf("typing:   %zu keystrokes, mean %.2f ms, p95 %.2f ms, max %.2f ms (target <= 16 ms)\n", typing.size(),

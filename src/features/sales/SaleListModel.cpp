@@ -37,12 +37,18 @@ SaleListModel::SaleListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 SaleListModel::Entry SaleListModel::entryOf(SaleModel sale, QDate today)
 {
+    // Built in one buffer each and lower-cased in place: a long list is loaded with few allocations.
     Entry e;
-    e.text = sale.saleNumber.toLower() + kSeparator + sale.customerName.value_or(QString()).toLower();
+    e.text.reserve(sale.saleNumber.size() + 24 + qsizetype(sale.items.size()) * 24);
+    e.text.append(sale.saleNumber).append(kSeparator);
+    if (sale.customerName)
+        e.text.append(*sale.customerName);
     for (const json::Object& item : sale.items) {
-        e.text += kSeparator + itemText(item, {"name", "product_name"}).toLower();
-        e.categories += kSeparator + compact(itemText(item, {"category_name", "category"}).toLower());
+        e.text.append(kSeparator).append(itemText(item, {"name", "product_name"}));
+        e.categories.append(kSeparator).append(compact(itemText(item, {"category_name", "category"})));
     }
+    e.text = std::move(e.text).toLower();
+    e.categories = std::move(e.categories).toLower();
     e.overdue = isOverdue(sale, today);
     e.sale = std::move(sale);
     return e;
