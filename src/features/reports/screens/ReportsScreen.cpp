@@ -9,6 +9,8 @@
 #include "core/utils/Rounding.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/SurfaceCard.h"
+#include "core/widgets/TextLabel.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/PageTitleBar.h"
@@ -59,25 +61,14 @@ QString dayText(const QDate& date) { return QLocale(QLocale::English).toString(d
 QLabel* label(const QString& value, QWidget* parent, int pixels = 14, int weight = QFont::Normal,
               std::optional<QColor> colour = std::nullopt)
 {
-    auto* l = new QLabel(value, parent);
+    QLabel* l = makeTextLabel(value, pixels, weight, colour.value_or(currentTheme().strongText()), parent);
     l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(pixels);
-    f.setWeight(QFont::Weight(weight));
-    l->setFont(f);
-    if (colour)
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(colour->name()));
     return l;
 }
 
 QFrame* card(QWidget* parent, const QString& name = QStringLiteral("reportCard"))
 {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    const AppTheme theme = currentTheme();
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-                             .arg(name, theme.surface().name(), theme.border().name()));
-    return frame;
+    return makeSurfaceCard(parent, name);
 }
 
 // A label on the left and a value on the right of one line, both bold or both not.

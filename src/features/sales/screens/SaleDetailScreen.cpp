@@ -5,6 +5,8 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/SurfaceCard.h"
+#include "core/widgets/TextLabel.h"
 #include "core/widgets/PageTitleBar.h"
 #include "features/auth/SignedInCompany.h"
 #include "features/pos/screens/showInvoiceActionsSheet.h"
@@ -24,28 +26,14 @@ constexpr char16_t kShare = 0xe80d;
 constexpr int kColumnWidth = 720;
 const QColor kRed(0xEF, 0x44, 0x44);
 
-QFrame* card(QWidget* parent, const char* name)
-{
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    const AppTheme theme = currentTheme();
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-                             .arg(frame->objectName(), theme.surface().name(), theme.border().name()));
-    return frame;
-}
+QFrame* card(QWidget* parent, const char* name) { return makeSurfaceCard(parent, QString::fromLatin1(name)); }
 
 QLabel* text(const QString& value, QWidget* parent, int pixels = 14, int weight = QFont::Normal,
              std::optional<QColor> colour = std::nullopt)
 {
-    auto* label = new QLabel(value, parent);
-    QFont f = label->font();
-    f.setPixelSize(pixels);
-    f.setWeight(QFont::Weight(weight));
-    label->setFont(f);
-    label->setTextFormat(Qt::PlainText);
-    if (colour)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(colour->name()));
-    return label;
+    QLabel* l = makeTextLabel(value, pixels, weight, colour.value_or(currentTheme().strongText()), parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
 }
 
 QString capitalised(const QString& text)

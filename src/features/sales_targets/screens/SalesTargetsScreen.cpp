@@ -6,6 +6,8 @@
 #include "core/utils/Rounding.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/SurfaceCard.h"
+#include "core/widgets/TextLabel.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
@@ -46,26 +48,12 @@ ApiClient* rootApi()
 QLabel* label(const QString& text, QWidget* parent, int pixels = 14, int weight = QFont::Normal,
               std::optional<QColor> colour = std::nullopt)
 {
-    auto* l = new QLabel(text, parent);
+    QLabel* l = makeTextLabel(text, pixels, weight, colour.value_or(currentTheme().strongText()), parent);
     l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(pixels);
-    f.setWeight(QFont::Weight(weight));
-    l->setFont(f);
-    if (colour)
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(colour->name()));
     return l;
 }
 
-QFrame* card(QWidget* parent, const QString& name)
-{
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    const AppTheme theme = currentTheme();
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-                             .arg(name, theme.surface().name(), theme.border().name()));
-    return frame;
-}
+QFrame* card(QWidget* parent, const QString& name) { return makeSurfaceCard(parent, name); }
 
 QToolButton* stepButton(char16_t icon, const QString& tip, const QString& name, QWidget* parent)
 {
