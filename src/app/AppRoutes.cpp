@@ -8,13 +8,13 @@
 #include "features/documents/screens/DocumentTemplatesScreen.h"
 #include "features/inventory/screens/InventoryScreen.h"
 #include "features/landing/screens/LandingScreen.h"
+#include "features/sales/screens/SalesScreen.h"
 #include "features/settings/screens/ServerAddressScreen.h"
 #include "features/stores/screens/StoreManagementScreen.h"
 
 namespace {
 
 constexpr char16_t storefrontGlyph = 0xea12;
-constexpr char16_t receiptGlyph = 0xef6e;
 constexpr char16_t peopleGlyph = 0xe7fb;
 
 template <typename Screen>
@@ -60,11 +60,8 @@ void AppRoutes::define()
     defineAll({"login"}, plain<LoginScreen>());
     defineAll({"register"}, plain<RegisterScreen>());
     defineAll({"sales", "sales/invoices", "invoices", "orders", "order", "transactions", "tenant/sales"},
-              [](const RouteSettings& settings) {
-                  QWidget* screen = SduiComponentRegistry::comingSoon("SalesScreen", QStringLiteral("Sales"), receiptGlyph);
-                  const std::optional<QString> filter = salesDueFilter(settings.arguments);
-                  screen->setProperty("initialDueFilter", filter ? QVariant(*filter) : QVariant());
-                  return screen;
+              [](const RouteSettings& settings) -> QWidget* {
+                  return new SalesScreen(std::nullopt, salesDueFilter(settings.arguments));
               });
     defineAll({"customers", "customer", "crm/customers", "crm"}, [](const RouteSettings&) {
         return SduiComponentRegistry::comingSoon("CustomersScreen", QStringLiteral("Customers"), peopleGlyph);

@@ -1,6 +1,7 @@
 #include "support/ApiTestFixture.h"
 
 #include "app/AppRoutes.h"
+#include "features/sales/screens/SalesScreen.h"
 #include "core/providers/AppProviders.h"
 #include "core/sdui/widgets/DynamicSchemaPage.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
@@ -68,11 +69,16 @@ TEST_F(AppRoutesTest, TheSaleListTakesItsDueFilterFromMapArgumentsOnly)
                               {QStringLiteral("filter"), QStringLiteral("ignored")}};
     const QVariantMap dueToday{{QStringLiteral("filter"), QStringLiteral("due_today")}};
     const QVariantMap dueFilter{{QStringLiteral("due_filter"), 3}};
-    EXPECT_EQ(open("/sales", overdue)->property("initialDueFilter"), QStringLiteral("overdue"));
-    EXPECT_EQ(open("/sales", dueToday)->property("initialDueFilter"), QStringLiteral("due_today"));
-    EXPECT_EQ(open("/sales", dueFilter)->property("initialDueFilter"), QStringLiteral("3"));
-    EXPECT_FALSE(open("/sales", QVariantList{QStringLiteral("overdue")})->property("initialDueFilter").isValid());
-    EXPECT_FALSE(open("/sales")->property("initialDueFilter").isValid());
+    auto filterOf = [](const char* name, const QVariant& arguments = {}) {
+        const std::unique_ptr<QWidget> page = open(name, arguments);
+        const auto* screen = qobject_cast<const SalesScreen*>(page.get());
+        return screen ? screen->filter() : QStringLiteral("<no sale list>");
+    };
+    EXPECT_EQ(filterOf("/sales", overdue), QStringLiteral("overdue"));
+    EXPECT_EQ(filterOf("/sales", dueToday), QStringLiteral("due_today"));
+    EXPECT_EQ(filterOf("/sales", dueFilter), QStringLiteral("3"));
+    EXPECT_EQ(filterOf("/sales", QVariantList{QStringLiteral("overdue")}), QStringLiteral("all"));
+    EXPECT_EQ(filterOf("/sales"), QStringLiteral("all"));
 }
 
 TEST_F(AppRoutesTest, ListViewsOpenTheGenericListAndOtherNamesTheirServerPage)

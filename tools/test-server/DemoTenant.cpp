@@ -82,6 +82,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installComponentRoutes(server);
     installHomeRoutes(server);
     installLoyaltyRoutes(server);
+    installSalesRoutes(server);
 }
 
 } // namespace testserver

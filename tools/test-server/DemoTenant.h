@@ -82,6 +82,14 @@ public:
     void setAttendanceHtmlPage(std::optional<int> status) { attendanceHtmlStatus_ = status; }
     // The loyalty code last "sent" to the customer for the purpose, while it is unused.
     std::optional<QString> pendingLoyaltyCode(const QString& customerId, const QString& purpose) const;
+    // The sale history "/sales" lists (seeded, then the sales "/sync-push" recorded); tests may add or change
+    // sales here.
+    json::Array& demoSales();
+    // "/sales" answers every request with this status while it is set.
+    void setSalesFailure(std::optional<int> status);
+    // The report route `path` ("/reports/summary", "/reports/export", ...; "*" for every report) answers with
+    // this status and {"error": message} while it is set; none clears it.
+    void setReportFailure(const QString& path, std::optional<int> status, const QString& message = {});
     // The PINs of the demo staff, by PIN: the staff member's name.
     static const QHash<QString, QString>& staffPins();
 
@@ -128,6 +136,8 @@ private:
     void installRegisterRoutes(MerkaTestServer& server);
     // staff clock-in and clock-out by PIN
     void installAttendanceRoutes(MerkaTestServer& server);
+    // the sale history, the reports with their CSV export and the monthly sales targets
+    void installSalesRoutes(MerkaTestServer& server);
     // the component gallery's sheet, which answers with the query it was asked with
     void installComponentRoutes(MerkaTestServer& server);
     // The home shell: notification count and feed, the analytics figures.
@@ -199,6 +209,10 @@ private:
     std::optional<int> attendanceHtmlStatus_;
     // Unused loyalty codes, by customer id and purpose ("<id>\n<purpose>").
     QHash<QString, QString> loyaltyCodes_;
+    // The sales routes' own data, defined with them.
+    struct SalesData;
+    std::shared_ptr<SalesData> salesData_;
+    SalesData& salesData();
 };
 
 } // namespace testserver

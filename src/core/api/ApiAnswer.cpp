@@ -1,5 +1,9 @@
 #include "core/api/ApiAnswer.h"
 
+#include "core/api/ApiException.h"
+
+#include <QDebug>
+
 #include <string>
 
 const json::Object& ApiAnswer::body(const json::Object& answer)
@@ -45,4 +49,10 @@ std::vector<const json::Value*> ApiAnswer::objectsOnly(const json::Object& body,
         }
     }
     return out;
+}
+
+void ApiAnswer::refuse(const char* context, const QString& message, const json::TypeError& error)
+{
+    qWarning().noquote() << QStringLiteral("%1 error: %2").arg(QLatin1String(context), QString::fromUtf8(error.what()));
+    throw ApiException(message);
 }

@@ -3,6 +3,8 @@
 
 #include "core/json/Json.h"
 
+#include <QString>
+
 #include <string_view>
 #include <vector>
 
@@ -19,4 +21,19 @@ public:
     static std::vector<const json::Value*> requiredObjects(const json::Object& body, std::string_view key);
     // The same list keeping only its objects; anything but a list under the key gives none.
     static std::vector<const json::Value*> objectsOnly(const json::Object& body, std::string_view key);
+
+    // Runs `read`; an answer the strict readers refuse (json::TypeError) becomes an ApiException carrying
+    // `message` and no status, with the detail logged under `context`, so screens show it like any failure.
+    template <typename Read>
+    static auto readOrFail(const char* context, const QString& message, Read read) -> decltype(read())
+    {
+        try {
+            return read();
+        } catch (const json::TypeError& e) {
+            refuse(context, message, e);
+        }
+    }
+
+private:
+    [[noreturn]] static void refuse(const char* context, const QString& message, const json::TypeError& error);
 };

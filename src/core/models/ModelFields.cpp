@@ -32,6 +32,24 @@ std::vector<json::Object> ModelFields::strictObjectList(const json::Object& obje
     return objectList(v);
 }
 
+json::Object ModelFields::strictObject(const json::Object& object, std::string_view key)
+{
+    const json::Value* v = object.if_contains(key);
+    if (!v || v->is_null())
+        return {};
+    if (!v->is_object())
+        throw json::TypeError("JSON field \"" + std::string(key) + "\" must be an object");
+    return v->get_object();
+}
+
+const json::Value& ModelFields::requiredObject(const json::Object& object, std::string_view key)
+{
+    const json::Value* v = object.if_contains(key);
+    if (!v || !v->is_object())
+        throw json::TypeError("JSON field \"" + std::string(key) + "\" must be an object");
+    return *v;
+}
+
 std::optional<QDateTime> ModelFields::strictOptDateTime(const json::Object& object, std::string_view key)
 {
     const std::optional<QString> text = json::strictOptString(object, key);

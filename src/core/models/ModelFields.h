@@ -20,6 +20,11 @@ public:
     static std::vector<json::Object> objectList(const json::Value* value);
     // Same, but a value that is neither an array nor null throws json::TypeError naming the key.
     static std::vector<json::Object> strictObjectList(const json::Object& object, std::string_view key);
+    // The object under the key; missing or null gives an empty one, a value of another type throws
+    // json::TypeError naming the key.
+    static json::Object strictObject(const json::Object& object, std::string_view key);
+    // The object under a required key; missing, null or of another type throws json::TypeError naming the key.
+    static const json::Value& requiredObject(const json::Object& object, std::string_view key);
 
     // A strict date-time: missing or null gives none, a text that is not ISO 8601 gives none, a value of
     // another type throws json::TypeError.

@@ -1,35 +1,8 @@
 #include "features/cash_register/CashRegisterProvider.h"
 
-#include "core/api/ApiException.h"
+#include "core/api/ApiOutcome.h"
 
 #include <QPointer>
-
-namespace {
-
-// What became of one repository call: its value, or the message of its failure. A failure that is not the
-// server's (a fault of the client's own set-up, such as an unusable server address) must still end the
-// request as a failure, with its own words.
-template <typename T>
-struct Outcome {
-    std::optional<T> value;
-    QString failure;
-};
-
-template <typename T>
-QCoro::Task<Outcome<T>> attempt(QCoro::Task<T> call)
-{
-    Outcome<T> outcome;
-    try {
-        outcome.value.emplace(co_await std::move(call));
-    } catch (const ApiException& e) {
-        outcome.failure = e.message;
-    } catch (const std::exception& e) {
-        outcome.failure = QString::fromUtf8(e.what());
-    }
-    co_return outcome;
-}
-
-} // namespace
 
 CashRegisterProvider::CashRegisterProvider(CashRegisterRepository repository, QObject* parent)
     : QObject(parent), repository_(repository)
@@ -46,7 +19,7 @@ QCoro::Task<void> CashRegisterProvider::loadCurrent()
     Q_EMIT changed();
     CashRegisterRepository repository = repository_;
     auto call = repository.fetchCurrent();
-    Outcome<std::optional<CashRegisterModel>> outcome = co_await attempt(std::move(call));
+    ApiOutcome<std::optional<CashRegisterModel>> outcome = co_await attemptCall(std::move(call));
     if (!self)
         co_return;
     if (outcome.value) {
@@ -66,7 +39,7 @@ QCoro::Task<void> CashRegisterProvider::loadHistory()
     Q_EMIT changed();
     CashRegisterRepository repository = repository_;
     auto call = repository.fetchHistory();
-    Outcome<std::vector<CashRegisterModel>> outcome = co_await attempt(std::move(call));
+    ApiOutcome<std::vector<CashRegisterModel>> outcome = co_await attemptCall(std::move(call));
     if (!self)
         co_return;
     if (outcome.value) {
@@ -100,7 +73,7 @@ QCoro::Task<bool> CashRegisterProvider::openRegister(double openingFloat, QStrin
     beginSubmit();
     CashRegisterRepository repository = repository_;
     auto call = repository.openRegister(openingFloat, std::move(notes));
-    Outcome<CashRegisterModel> outcome = co_await attempt(std::move(call));
+    ApiOutcome<CashRegisterModel> outcome = co_await attemptCall(std::move(call));
     const bool opened = outcome.value.has_value();
     if (!self)
         co_return opened;
@@ -118,7 +91,7 @@ QCoro::Task<std::optional<CashRegisterModel>> CashRegisterProvider::closeRegiste
     beginSubmit();
     CashRegisterRepository repository = repository_;
     auto call = repository.closeRegister(current_->id, counted, std::move(notes));
-    Outcome<CashRegisterModel> outcome = co_await attempt(std::move(call));
+    ApiOutcome<CashRegisterModel> outcome = co_await attemptCall(std::move(call));
     if (!self)
         co_return std::move(outcome.value);
     if (outcome.value)
@@ -138,7 +111,7 @@ QCoro::Task<bool> CashRegisterProvider::recordTransaction(QString type, QString 
     auto call = repository.recordTransaction(current_->id, std::move(type), std::move(category), amount,
                                              std::move(reason));
     // The movement itself is not kept, and the shift is not read again.
-    Outcome<CashRegisterTransactionModel> outcome = co_await attempt(std::move(call));
+    ApiOutcome<CashRegisterTransactionModel> outcome = co_await attemptCall(std::move(call));
     const bool recorded = outcome.value.has_value();
     if (self)
         endSubmit(recorded ? std::nullopt : std::optional<QString>(outcome.failure));

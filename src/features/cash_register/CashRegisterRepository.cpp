@@ -1,6 +1,8 @@
 #include "features/cash_register/CashRegisterRepository.h"
 
+#include "core/api/ApiAnswer.h"
 #include "core/api/ApiEndpoints.h"
+#include "core/models/ModelFields.h"
 
 #include <QDebug>
 
@@ -17,21 +19,8 @@ const QString kOpen = QStringLiteral("/cash-register/open");
 template <typename Read>
 auto readAnswer(const char* method, Read read) -> decltype(read())
 {
-    try {
-        return read();
-    } catch (const json::TypeError& e) {
-        qWarning().noquote() << QStringLiteral("CashRegisterRepository.%1 error: %2")
-                                    .arg(QLatin1String(method), QString::fromUtf8(e.what()));
-        throw ApiException(CashRegisterRepository::unreadableAnswerMessage);
-    }
-}
-
-const json::Value& required(const json::Object& answer, std::string_view key)
-{
-    const json::Value* v = answer.if_contains(key);
-    if (!v || !v->is_object())
-        throw json::TypeError("JSON field \"" + std::string(key) + "\" must be an object");
-    return *v;
+    const std::string context = "CashRegisterRepository." + std::string(method);
+    return ApiAnswer::readOrFail(context.c_str(), CashRegisterRepository::unreadableAnswerMessage, read);
 }
 
 } // namespace
@@ -77,7 +66,7 @@ QCoro::Task<CashRegisterModel> CashRegisterRepository::openRegister(double openi
         body["opening_notes"] = json::str(notes);
     json::Value payload(std::move(body));
     const json::Object answer = co_await api_->post(kOpen, std::move(payload));
-    co_return readAnswer("openRegister", [&] { return CashRegisterModel::fromJson(required(answer, "register")); });
+    co_return readAnswer("openRegister", [&] { return CashRegisterModel::fromJson(ModelFields::requiredObject(answer, "register")); });
 }
 
 QCoro::Task<CashRegisterModel> CashRegisterRepository::closeRegister(QString id, double counted, QString notes)
@@ -87,7 +76,7 @@ QCoro::Task<CashRegisterModel> CashRegisterRepository::closeRegister(QString id,
         body["notes"] = json::str(notes);
     json::Value payload(std::move(body));
     const json::Object answer = co_await api_->post(ApiEndpoints::cashRegisterClose(id), std::move(payload));
-    co_return readAnswer("closeRegister", [&] { return CashRegisterModel::fromJson(required(answer, "register")); });
+    co_return readAnswer("closeRegister", [&] { return CashRegisterModel::fromJson(ModelFields::requiredObject(answer, "register")); });
 }
 
 QCoro::Task<CashRegisterTransactionModel> CashRegisterRepository::recordTransaction(QString id, QString type,
@@ -100,5 +89,5 @@ QCoro::Task<CashRegisterTransactionModel> CashRegisterRepository::recordTransact
     json::Value payload(std::move(body));
     const json::Object answer = co_await api_->post(ApiEndpoints::cashRegisterTransaction(id), std::move(payload));
     co_return readAnswer("recordTransaction",
-                         [&] { return CashRegisterTransactionModel::fromJson(required(answer, "transaction")); });
+                         [&] { return CashRegisterTransactionModel::fromJson(ModelFields::requiredObject(answer, "transaction")); });
 }

@@ -118,10 +118,22 @@ QCoro::Task<std::vector<SaleModel>> SalesRepository::fetchRecentSales()
 QCoro::Task<std::vector<SaleModel>> SalesRepository::fetchSales(const SaleListFilter& filter)
 {
     SaleListFilter copy = filter;
+    return fetchSalesOnly(std::move(copy));
+}
+
+QCoro::Task<std::vector<SaleModel>> SalesRepository::fetchSalesOnly(SaleListFilter filter)
+{
+    SaleListResult result = co_await fetchSalesFiltered(std::move(filter));
+    co_return std::move(result.sales);
+}
+
+QCoro::Task<SaleListResult> SalesRepository::fetchSaleList(const SaleListFilter& filter)
+{
+    SaleListFilter copy = filter;
     return fetchSalesFiltered(std::move(copy));
 }
 
-QCoro::Task<std::vector<SaleModel>> SalesRepository::fetchSalesFiltered(SaleListFilter filter)
+QCoro::Task<SaleListResult> SalesRepository::fetchSalesFiltered(SaleListFilter filter)
 {
     std::optional<std::vector<SaleModel>> sales;
     try {
@@ -145,8 +157,9 @@ QCoro::Task<std::vector<SaleModel>> SalesRepository::fetchSalesFiltered(SaleList
         // Whatever went wrong with "/sales", the recent sales of the sync endpoint serve instead.
     }
     if (sales)
-        co_return std::move(*sales);
-    co_return filterLocalSales(co_await fetchRecentSales(), filter);
+        co_return SaleListResult{std::move(*sales), false};
+    std::vector<SaleModel> recent = co_await fetchRecentSales();
+    co_return SaleListResult{filterLocalSales(std::move(recent), filter), true};
 }
 
 std::vector<SaleModel> SalesRepository::filterLocalSales(std::vector<SaleModel> sales, const SaleListFilter& filter,

@@ -43,6 +43,13 @@ struct SaleListFilter {
     std::optional<int> storeId;
 };
 
+// A sale list and where it came from: the server's list, or the recent sales kept for the device's sync
+// narrowed here because the server's list could not be had.
+struct SaleListResult {
+    std::vector<SaleModel> sales;
+    bool fromDevice = false;
+};
+
 // The server's sales: the sale record checkout sends, online sales, batches of queued offline sales for the
 // sync engine, and sale lists with a local fallback. Holds only the API client; keeps no cache.
 class SalesRepository {
@@ -61,6 +68,8 @@ public:
     // "/sales" with the filter's query; any failure of that request or its answer falls back to
     // fetchRecentSales filtered here. Only a failure of the fallback reaches the caller.
     QCoro::Task<std::vector<SaleModel>> fetchSales(const SaleListFilter& filter);
+    // The same, saying whether the list is the fallback.
+    QCoro::Task<SaleListResult> fetchSaleList(const SaleListFilter& filter);
     // GET "/sync-pull" without a cursor: its "sales" list.
     QCoro::Task<std::vector<SaleModel>> fetchRecentSales();
 
@@ -71,7 +80,8 @@ public:
                                                    const QDateTime& now = QDateTime::currentDateTime());
 
 private:
-    QCoro::Task<std::vector<SaleModel>> fetchSalesFiltered(SaleListFilter filter);
+    QCoro::Task<SaleListResult> fetchSalesFiltered(SaleListFilter filter);
+    QCoro::Task<std::vector<SaleModel>> fetchSalesOnly(SaleListFilter filter);
 
     ApiClient& api_;
 };

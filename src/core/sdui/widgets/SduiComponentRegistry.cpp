@@ -11,6 +11,9 @@
 #include "features/auth/screens/LoginScreen.h"
 #include "features/auth/screens/VerifyOtpScreen.h"
 #include "features/cash_register/screens/CashRegisterScreen.h"
+#include "features/reports/screens/ReportsScreen.h"
+#include "features/sales/screens/SalesScreen.h"
+#include "features/sales_targets/screens/SalesTargetsScreen.h"
 #include "features/catalog_admin/screens/BrandsScreen.h"
 #include "features/catalog_admin/screens/CategoriesScreen.h"
 #include "features/catalog_admin/screens/SuppliersScreen.h"
@@ -37,13 +40,10 @@ constexpr char16_t apps = 0xe5c3;
 constexpr char16_t pointOfSale = 0xf17e;
 constexpr char16_t restaurant = 0xe56c;
 constexpr char16_t kitchen = 0xe7d3;
-constexpr char16_t receipt = 0xef6e;
 constexpr char16_t description = 0xe873;
 constexpr char16_t inventory = 0xe179;
 constexpr char16_t people = 0xe7fb;
 constexpr char16_t payments = 0xef63;
-constexpr char16_t target = 0xe55c;
-constexpr char16_t barChart = 0xe26b;
 constexpr char16_t analytics = 0xef3e;
 constexpr char16_t storefront = 0xea12;
 constexpr char16_t settings = 0xe8b8;
@@ -118,7 +118,7 @@ SduiComponentRegistry::SduiComponentRegistry()
     add({"repair_pos"}, later("UniversalPosScreen", "Repair POS", glyph::build));
     add({"salon_pos"}, later("UniversalPosScreen", "Salon POS", glyph::pointOfSale));
     add({"sales", "sale", "orders", "order", "invoices", "invoice", "sales_history", "history", "dining_history"},
-        later("SalesScreen", "Sales", glyph::receipt));
+        native<SalesScreen>());
     add({"cash_register"}, native<CashRegisterScreen>());
     add({"quotations", "quotes", "/tenant/views/quotations", "/api/tenant/views/quotations"},
         later("QuotationsScreen", "Quotations", glyph::description));
@@ -139,8 +139,8 @@ SduiComponentRegistry::SduiComponentRegistry()
         later("CustomersScreen", "Customers", glyph::people));
     add({"due_receivables", "accounts_receivable"}, later("DueReceivablesScreen", "Due Receivables", glyph::payments));
     add({"payables", "accounts_payable"}, later("PayablesScreen", "Payables", glyph::payments));
-    add({"sales_targets"}, later("SalesTargetsScreen", "Sales Targets", glyph::target));
-    add({"reports", "reports_analytics"}, later("ReportsScreen", "Reports", glyph::barChart));
+    add({"sales_targets"}, native<SalesTargetsScreen>());
+    add({"reports", "reports_analytics"}, native<ReportsScreen>());
     add({"analytics"}, later("AnalyticsScreen", "Analytics", glyph::analytics));
     add({"inventory", "products", "stock", "menu_dishes"}, native<InventoryManagementScreen>());
     add({"categories"}, native<CategoriesScreen>());

@@ -10,7 +10,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
-#include "features/auth/AuthProvider.h"
+#include "features/auth/SignedInCompany.h"
 #include "features/cash_register/CashRegisterDetail.h"
 #include "features/cash_register/CashRegisterProvider.h"
 #include "features/cash_register/screens/CashMovementSheet.h"
@@ -49,13 +49,6 @@ ApiClient* rootApi()
     return providers ? providers->api() : nullptr;
 }
 
-CurrencyFormatter rootMoney()
-{
-    const AppProviders* providers = AppProviders::current();
-    const AuthProvider* auth = providers ? providers->auth() : nullptr;
-    return CurrencyFormatter::forCompany(auth && auth->company() ? &*auth->company() : nullptr);
-}
-
 QPushButton* button(const QString& text, char16_t icon, const char* objectName, const QString& variant,
                     QWidget* parent)
 {
@@ -73,7 +66,7 @@ QPushButton* button(const QString& text, char16_t icon, const char* objectName, 
 
 } // namespace
 
-CashRegisterScreen::CashRegisterScreen(QWidget* parent) : CashRegisterScreen(rootApi(), rootMoney(), parent) {}
+CashRegisterScreen::CashRegisterScreen(QWidget* parent) : CashRegisterScreen(rootApi(), signedInMoney(), parent) {}
 
 CashRegisterScreen::CashRegisterScreen(ApiClient& api, CurrencyFormatter money, QWidget* parent)
     : CashRegisterScreen(&api, std::move(money), parent)

@@ -1,0 +1,33 @@
+#include "features/sales/SaleDisplay.h"
+
+#include "core/services/TenantTimeService.h"
+
+#include <QLocale>
+
+SaleDisplay::State SaleDisplay::stateOf(const SaleModel& sale)
+{
+    if (sale.isCancelled())
+        return State::cancelled;
+    return sale.dueAmount > 0 ? State::due : State::paid;
+}
+
+QString SaleDisplay::badgeText(State state)
+{
+    switch (state) {
+    case State::cancelled: return QStringLiteral("Cancelled");
+    case State::due: return QStringLiteral("Due");
+    case State::paid: break;
+    }
+    return QStringLiteral("Paid");
+}
+
+QString SaleDisplay::instantText(const QDateTime& instant)
+{
+    const QDateTime local = TenantTimeService::instance().toTenantTime(instant);
+    return QLocale(QLocale::English).toString(local, QStringLiteral("MMM d, yyyy \u00B7 h:mm AP"));
+}
+
+QString SaleDisplay::shortDate(const QDate& date)
+{
+    return QLocale(QLocale::English).toString(date, QStringLiteral("MMM d"));
+}

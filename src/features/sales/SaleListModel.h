@@ -1,0 +1,52 @@
+#pragma once
+#include "core/models/SaleModel.h"
+
+#include <QAbstractListModel>
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+// The rows of the sale list: the loaded sales narrowed on the device on every keystroke, without a request.
+// The overdue filter keeps sales with a balance whose due date is before today; a query keeps sales whose
+// number, customer or an item's name contains it, or an item's category with all white space removed
+// contains the query with all white space removed.
+//
+// Each sale's searchable texts are lower-cased once when the list is loaded, and a query that extends the
+// previous one narrows only the rows that were left, so typing stays quick on very long lists.
+class SaleListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit SaleListModel(QObject* parent = nullptr);
+
+    // Replaces the loaded list (every row shown until narrowed).
+    void setSales(std::vector<SaleModel> sales);
+    // Narrows the loaded list: `query` trimmed and lower-cased by the caller, `filter` the active filter key,
+    // `today` the local date overdue is measured against.
+    void narrow(const QString& query, const QString& filter, QDate today);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    const SaleModel& saleAt(int row) const { return sales_[kept_[size_t(row)]].sale; }
+    int loadedCount() const { return int(sales_.size()); }
+
+    // The device-side narrowing of one sale, as the list applies it.
+    static bool matches(const SaleModel& sale, const QString& query, const QString& filter, QDate today);
+
+private:
+    struct Entry {
+        SaleModel sale;
+        QString text;       // number, customer and item names, lower case, separated
+        QString categories; // item categories, lower case, white space removed, separated
+        bool overdue = false;
+    };
+    static Entry entryOf(SaleModel sale, QDate today);
+    static bool entryMatches(const Entry& entry, const QString& query, const QString& compactQuery, bool overdueOnly);
+
+    std::vector<Entry> sales_;
+    std::vector<size_t> kept_;
+    QString query_;
+    QString filter_;
+    QDate today_;
+};
