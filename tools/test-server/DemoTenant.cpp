@@ -80,6 +80,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installRegisterRoutes(server);
     installAttendanceRoutes(server);
     installComponentRoutes(server);
+    installRestaurantRoutes(server);
 }
 
 } // namespace testserver

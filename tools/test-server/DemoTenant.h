@@ -80,6 +80,15 @@ public:
     void setRegisterFailure(std::optional<int> status);
     // The attendance routes answer with an HTML error page of this status while it is set.
     void setAttendanceHtmlPage(std::optional<int> status) { attendanceHtmlStatus_ = status; }
+    // The restaurant: floors with their tables, the open kitchen tickets "/restaurant/kot" lists (each a
+    // ticket object as the server sends it), its alert settings, and answers scripted for the next GETs of
+    // "/restaurant/kot" (each taken once, in order; the live board answers when none is left).
+    json::Array& diningFloors();
+    json::Array& kitchenTickets();
+    json::Object& kdsAlertSettings();
+    void scriptKotAnswers(std::vector<json::Object> answers);
+    // Adds an open kitchen ticket with fresh id and number, as a waiter's send-to-kitchen would.
+    json::Object& addKitchenTicket(const QString& tableName, const json::Array& items);
     // The PINs of the demo staff, by PIN: the staff member's name.
     static const QHash<QString, QString>& staffPins();
 
@@ -128,6 +137,8 @@ private:
     void installAttendanceRoutes(MerkaTestServer& server);
     // the component gallery's sheet, which answers with the query it was asked with
     void installComponentRoutes(MerkaTestServer& server);
+    // floors, tables, kitchen tickets and their alarms, sending orders to the kitchen and settling them
+    void installRestaurantRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -191,6 +202,10 @@ private:
     std::shared_ptr<RegisterData> registers_;
     RegisterData& registerData();
     std::optional<int> attendanceHtmlStatus_;
+    // The restaurant routes' own data, defined with them.
+    struct RestaurantData;
+    std::shared_ptr<RestaurantData> restaurant_;
+    RestaurantData& restaurantData();
 };
 
 } // namespace testserver
