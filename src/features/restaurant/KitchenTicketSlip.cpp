@@ -56,6 +56,13 @@ QString KitchenTicketSlip::detailLine(const KitchenTicketModel& ticket)
     return line;
 }
 
+QString KitchenTicketSlip::previewRoute(const KitchenTicketModel& ticket)
+{
+    // As encodeURIComponent leaves them: letters, digits and - _ . ! ~ * ' ( ).
+    return QStringLiteral("/api/v1/tenant/documents/kot/") + QString::fromLatin1(QUrl::toPercentEncoding(ticket.id, "!*'()"))
+           + QStringLiteral("/preview-modal");
+}
+
 UnifiedDocumentDispatchData KitchenTicketSlip::document(const KitchenTicketModel& ticket, std::function<void()> onPreview)
 {
     UnifiedDocumentDispatchData data;
@@ -71,8 +78,7 @@ UnifiedDocumentDispatchData KitchenTicketSlip::document(const KitchenTicketModel
     for (const RestaurantOrderItemModel& item : ticket.items)
         data.lines.push_back(ReceiptLine{.name = item.name, .quantity = item.quantity, .unitPrice = 0.0, .lineTotal = 0.0});
     data.currencySymbol = QStringLiteral("$");
-    data.pdfEndpoint = QStringLiteral("/api/v1/tenant/documents/kot/")
-                       + QString::fromLatin1(QUrl::toPercentEncoding(ticket.id, "!*'()")) + QStringLiteral("/preview-modal");
+    data.pdfEndpoint = previewRoute(ticket);
     data.dispatchEndpoint = QString::fromLatin1(UnifiedDocumentDispatchData::defaultDispatchEndpoint);
     data.status = ticket.status;
     data.onPreview = std::move(onPreview);

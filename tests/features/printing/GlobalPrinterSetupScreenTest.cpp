@@ -49,7 +49,12 @@ protected:
         return found;
     }
 
-    void click(const char* name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+    // Near the leading edge: a radio button takes clicks on its mark and label only, not across its whole row.
+    void click(const char* name)
+    {
+        QAbstractButton* button = child<QAbstractButton>(name);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    }
     void type(const char* name, const QString& text)
     {
         QLineEdit* field = child<QLineEdit>(name);

@@ -1,5 +1,7 @@
 #include "features/restaurant/widgets/KotSlip.h"
 
+#include "core/sdui/widgets/DynamicSchemaPage.h"
+#include "core/widgets/AppNavigator.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/UnifiedDocumentDispatchSheet.h"
 #include "features/printing/ThermalPrinterService.h"
@@ -12,6 +14,15 @@ QCoro::Task<void> showKotTicketSheet(QWidget* context, KitchenTicketModel ticket
 {
     UnifiedDocumentDispatchData data = KitchenTicketSlip::document(ticket, std::move(onPreview));
     co_await showUnifiedDocumentDispatchSheet(context, std::move(data));
+}
+
+void openKotPreviewPage(QWidget* context, const KitchenTicketModel& ticket)
+{
+    AppNavigator* navigator = context ? AppNavigator::of(context) : AppNavigator::root();
+    if (!navigator)
+        navigator = AppNavigator::root();
+    if (navigator)
+        navigator->push(new DynamicSchemaPage({.route = KitchenTicketSlip::previewRoute(ticket), .title = ticket.kotNumber}));
 }
 
 QStringList kitchenTicketSlipLines(const KitchenTicketModel& ticket)

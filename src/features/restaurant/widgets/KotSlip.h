@@ -16,5 +16,9 @@ QCoro::Task<void> showKotTicketSheet(QWidget* context, KitchenTicketModel ticket
 // once the outcome is shown (nothing is shown when `context` has closed meanwhile).
 QCoro::Task<void> printKitchenTicket(QWidget* context, KitchenTicketModel ticket);
 
+// Pushes the server's preview page of the ticket, titled with its number, on the navigator of `context`: the
+// preview action the order pad hands to showKotTicketSheet.
+void openKotPreviewPage(QWidget* context, const KitchenTicketModel& ticket);
+
 // The slip's lines (see KitchenTicketSlip::lines).
 QStringList kitchenTicketSlipLines(const KitchenTicketModel& ticket);
