@@ -103,7 +103,7 @@ TEST_F(GlobalPrinterSetupScreenTest, SaveAndTestPrintsToTheNetworkPrinter)
     }
     ASSERT_TRUE(eventually([&] { return !screen->isPrinting() && sink.tickets.size() == 1; }));
     EXPECT_EQ(snack(), QStringLiteral("Test ticket sent to the printer."));
-    EXPECT_EQ(test->text(), QStringLiteral("Save & Test"));
+    EXPECT_EQ(test->text(), QStringLiteral("Save && Test")); // shown as "Save & Test"
 
     const QString link = QStringLiteral("Link : 127.0.0.1:") + QString::number(sink.port());
     const QDateTime printed = printedTime(sink.tickets[0]);

@@ -36,6 +36,8 @@ constexpr char16_t kPrinter = 0xe8ad;
 constexpr int kColumnWidth = 720;
 
 const QString kPrintingLabel = QStringLiteral("Printing\u2026");
+// "&&": a single ampersand would mark a shortcut letter.
+const QString kSaveAndTestLabel = QStringLiteral("Save && Test");
 
 AppPreferences* rootPreferences()
 {
@@ -124,8 +126,12 @@ GlobalPrinterSetupScreen::GlobalPrinterSetupScreen(AppPreferences* preferences, 
         segment->setCheckable(true);
         segment->setCursor(Qt::PointingHandCursor);
         segment->setProperty("variant", QStringLiteral("outlined"));
-        segment->setIcon(MaterialIcon::icon(kind.icon, theme.colorScheme().primary, 18));
+        QIcon icon = MaterialIcon::icon(kind.icon, theme.colorScheme().primary, 18);
+        icon.addPixmap(MaterialIcon::pixmap(kind.icon, theme.colorScheme().onPrimary, 18), QIcon::Normal, QIcon::On);
+        segment->setIcon(icon);
         segment->setMinimumHeight(40);
+        segment->setStyleSheet(QStringLiteral("QPushButton:checked { background-color: %1; color: %2; }")
+                                   .arg(theme.colorScheme().primary.name(), theme.colorScheme().onPrimary.name()));
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         segments_->addButton(segment, int(kind.type));
         segmentRow->addWidget(segment, 1);
@@ -252,7 +258,7 @@ GlobalPrinterSetupScreen::GlobalPrinterSetupScreen(AppPreferences* preferences, 
     save->setCursor(Qt::PointingHandCursor);
     save->setMinimumHeight(40);
     connect(save, &QPushButton::clicked, this, &GlobalPrinterSetupScreen::saveNetwork);
-    saveAndTest_ = new QPushButton(QStringLiteral("Save & Test"), networkCard);
+    saveAndTest_ = new QPushButton(kSaveAndTestLabel, networkCard);
     saveAndTest_->setObjectName(QStringLiteral("saveAndTestButton"));
     saveAndTest_->setIcon(MaterialIcon::icon(kPrinter, theme.colorScheme().onPrimary, 18));
     saveAndTest_->setCursor(Qt::PointingHandCursor);
@@ -437,7 +443,7 @@ void GlobalPrinterSetupScreen::render()
     }
     testPrint_->setText(printing_ ? kPrintingLabel : QStringLiteral("Test Print"));
     testPrint_->setEnabled(!printing_);
-    saveAndTest_->setText(printing_ ? kPrintingLabel : QStringLiteral("Save & Test"));
+    saveAndTest_->setText(printing_ ? kPrintingLabel : kSaveAndTestLabel);
     saveAndTest_->setEnabled(!printing_);
 
     discovery_->setCurrentIndex(int(type_));
