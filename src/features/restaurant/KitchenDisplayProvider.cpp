@@ -141,11 +141,12 @@ void KitchenDisplayProvider::alarmTick()
     }
 }
 
-QCoro::Task<void> KitchenDisplayProvider::updateStatus(QString ticketId, QString status)
+template <typename T>
+QCoro::Task<void> KitchenDisplayProvider::act(QCoro::Task<T> request)
 {
     QPointer<KitchenDisplayProvider> guard = this;
     try {
-        co_await repository_.updateKotStatus(ticketId, status);
+        co_await std::move(request);
     } catch (const ApiException& e) {
         if (guard)
             Q_EMIT failed(e.message);
@@ -158,6 +159,11 @@ QCoro::Task<void> KitchenDisplayProvider::updateStatus(QString ticketId, QString
     }
     if (guard)
         co_await reload();
+}
+
+QCoro::Task<void> KitchenDisplayProvider::updateStatus(QString ticketId, QString status)
+{
+    co_await act(repository_.updateKotStatus(ticketId, status));
 }
 
 QCoro::Task<void> KitchenDisplayProvider::advance(KitchenTicketModel ticket)
@@ -176,19 +182,5 @@ QCoro::Task<void> KitchenDisplayProvider::cancel(KitchenTicketModel ticket)
 
 QCoro::Task<void> KitchenDisplayProvider::dismissAlarm(KitchenTicketModel ticket)
 {
-    QPointer<KitchenDisplayProvider> guard = this;
-    try {
-        co_await repository_.dismissKotAlarm(ticket.id);
-    } catch (const ApiException& e) {
-        if (guard)
-            Q_EMIT failed(e.message);
-        co_return;
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("KitchenDisplayProvider action error: %1").arg(QString::fromUtf8(e.what()));
-        if (guard)
-            Q_EMIT failed(unreadableAnswer);
-        co_return;
-    }
-    if (guard)
-        co_await reload();
+    co_await act(repository_.dismissKotAlarm(ticket.id));
 }

@@ -64,6 +64,9 @@ private:
     void process(RestaurantRepository::KotBoard board);
     void alarmTick();
     QCoro::Task<void> updateStatus(QString ticketId, QString status);
+    // Runs an action's request: a failure goes to failed(), a success reloads silently.
+    template <typename T>
+    QCoro::Task<void> act(QCoro::Task<T> request);
     void play(const QString& sound);
 
     RestaurantRepository repository_;
