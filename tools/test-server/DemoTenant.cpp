@@ -83,6 +83,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installHomeRoutes(server);
     installLoyaltyRoutes(server);
     installSalesRoutes(server);
+    installRestaurantRoutes(server);
 }
 
 } // namespace testserver

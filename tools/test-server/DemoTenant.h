@@ -90,6 +90,15 @@ public:
     // The report route `path` ("/reports/summary", "/reports/export", ...; "*" for every report) answers with
     // this status and {"error": message} while it is set; none clears it.
     void setReportFailure(const QString& path, std::optional<int> status, const QString& message = {});
+    // The restaurant: floors with their tables, the open kitchen tickets "/restaurant/kot" lists (each a
+    // ticket object as the server sends it), its alert settings, and answers scripted for the next GETs of
+    // "/restaurant/kot" (each taken once, in order; the live board answers when none is left).
+    json::Array& diningFloors();
+    json::Array& kitchenTickets();
+    json::Object& kdsAlertSettings();
+    void scriptKotAnswers(std::vector<json::Object> answers);
+    // Adds an open kitchen ticket with fresh id and number, as a waiter's send-to-kitchen would.
+    json::Object& addKitchenTicket(const QString& tableName, const json::Array& items);
     // The PINs of the demo staff, by PIN: the staff member's name.
     static const QHash<QString, QString>& staffPins();
 
@@ -144,6 +153,8 @@ private:
     void installHomeRoutes(MerkaTestServer& server);
     // the customers' one-time loyalty codes, the storefront coupon check, the wallet and tier lists
     void installLoyaltyRoutes(MerkaTestServer& server);
+    // floors, tables, kitchen tickets and their alarms, sending orders to the kitchen and settling them
+    void installRestaurantRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -213,6 +224,10 @@ private:
     struct SalesData;
     std::shared_ptr<SalesData> salesData_;
     SalesData& salesData();
+    // The restaurant routes' own data, defined with them.
+    struct RestaurantData;
+    std::shared_ptr<RestaurantData> restaurant_;
+    RestaurantData& restaurantData();
 };
 
 } // namespace testserver

@@ -10,6 +10,22 @@ QString ModelFields::idText(const json::Object& object, std::string_view key)
     return v ? json::textForm(*v) : QStringLiteral("null");
 }
 
+QString ModelFields::requiredIdText(const json::Object& object, std::string_view key)
+{
+    const json::Value* v = object.if_contains(key);
+    if (!v || v->is_null())
+        throw json::TypeError("JSON field \"" + std::string(key) + "\" is required");
+    return json::textForm(*v);
+}
+
+std::optional<QString> ModelFields::optIdText(const json::Object& object, std::string_view key)
+{
+    const json::Value* v = object.if_contains(key);
+    if (!v || v->is_null())
+        return std::nullopt;
+    return json::textForm(*v);
+}
+
 std::vector<json::Object> ModelFields::objectList(const json::Value* value)
 {
     std::vector<json::Object> out;

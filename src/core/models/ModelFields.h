@@ -14,6 +14,10 @@ class ModelFields {
 public:
     // The text form of the value under the key; a missing key (or null) gives "null", as ids always have.
     static QString idText(const json::Object& object, std::string_view key = "id");
+    // Ids of strict records: any value's text form; a missing key or null throws json::TypeError.
+    static QString requiredIdText(const json::Object& object, std::string_view key = "id");
+    // Same, but a missing key or null gives none.
+    static std::optional<QString> optIdText(const json::Object& object, std::string_view key);
 
     // The JSON objects of an array, each copied; other elements are skipped and a value that is not an
     // array gives the empty list.

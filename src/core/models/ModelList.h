@@ -4,6 +4,8 @@
 #include "core/json/Json.h"
 #include "core/storage/CacheRows.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 class ModelList {
@@ -27,6 +29,23 @@ public:
         out.reserve(values.size());
         for (const json::Value* v : values)
             out.push_back(Model::fromJson(*v));
+        return out;
+    }
+
+    // The list under `key`, each element read with the record's fromJson: missing or null gives none, a
+    // value that is not a list throws json::TypeError, and so does any element the record refuses.
+    template <typename Model>
+    static std::vector<Model> strictField(const json::Object& object, std::string_view key)
+    {
+        std::vector<Model> out;
+        const json::Value* v = object.if_contains(key);
+        if (!v || v->is_null())
+            return out;
+        if (!v->is_array())
+            throw json::TypeError("JSON field \"" + std::string(key) + "\" must be an array");
+        out.reserve(v->get_array().size());
+        for (const json::Value& e : v->get_array())
+            out.push_back(Model::fromJson(e));
         return out;
     }
 

@@ -13,7 +13,8 @@ constexpr int kMaxWidth = 420;
 }
 
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel,
-                             bool destructive, QWidget* parent, std::optional<QColor> filled)
+                             bool destructive, QWidget* parent, std::optional<QColor> filled,
+                             const QString& cancelLabel)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("confirmDialog"));
@@ -37,7 +38,7 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(cancelLabel, this);
     cancel->setObjectName(QStringLiteral("confirmDialogCancel"));
     cancel->setProperty("variant", QStringLiteral("text"));
     connect(cancel, &QPushButton::clicked, this, [this] { AdaptiveSheetHost::close(this, false); });
@@ -58,10 +59,12 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
 }
 
 QCoro::Task<bool> ConfirmDialog::ask(QWidget* context, QString title, QString text, QString confirmLabel,
-                                     bool destructive, std::optional<QColor> filled)
+                                     bool destructive, std::optional<QColor> filled,
+                                     std::optional<QString> cancelLabel)
 {
-    AdaptiveSheetBuilder builder = [title, text, confirmLabel, destructive, filled](QWidget* frame) {
-        return new ConfirmDialog(title, text, confirmLabel, destructive, frame, filled);
+    const QString decline = cancelLabel.value_or(QStringLiteral("Cancel"));
+    AdaptiveSheetBuilder builder = [title, text, confirmLabel, destructive, filled, decline](QWidget* frame) {
+        return new ConfirmDialog(title, text, confirmLabel, destructive, frame, filled, decline);
     };
     const std::optional<QColor> background;
     const std::optional<int> maxHeight;

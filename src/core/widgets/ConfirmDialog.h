@@ -13,9 +13,12 @@ class ConfirmDialog : public QWidget {
 public:
     // `filled`: the action's button is a filled one of that colour with a white caption.
     ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel, bool destructive,
-                  QWidget* parent = nullptr, std::optional<QColor> filled = std::nullopt);
+                  QWidget* parent = nullptr, std::optional<QColor> filled = std::nullopt,
+                  const QString& cancelLabel = QStringLiteral("Cancel"));
 
     // True only when the action's button was pressed; "Cancel" and any dismissal give false.
+    // `cancelLabel`: the caption of the button that declines ("Cancel" when none).
     static QCoro::Task<bool> ask(QWidget* context, QString title, QString text, QString confirmLabel,
-                                 bool destructive = true, std::optional<QColor> filled = std::nullopt);
+                                 bool destructive = true, std::optional<QColor> filled = std::nullopt,
+                                 std::optional<QString> cancelLabel = std::nullopt);
 };

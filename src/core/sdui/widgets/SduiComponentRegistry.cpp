@@ -22,6 +22,8 @@
 #include "features/devices/screens/DevicesScreen.h"
 #include "features/documents/screens/DocumentTemplatesScreen.h"
 #include "features/inventory/screens/InventoryManagementScreen.h"
+#include "features/printing/screens/GlobalPrinterSetupScreen.h"
+#include "features/restaurant/screens/RestaurantKdsScreen.h"
 #include "features/settings/screens/ChangePasswordScreen.h"
 #include "features/settings/screens/StoreDomainScreen.h"
 #include "features/staff/screens/StaffScreen.h"
@@ -39,7 +41,6 @@ namespace glyph {
 constexpr char16_t apps = 0xe5c3;
 constexpr char16_t pointOfSale = 0xf17e;
 constexpr char16_t restaurant = 0xe56c;
-constexpr char16_t kitchen = 0xe7d3;
 constexpr char16_t description = 0xe873;
 constexpr char16_t inventory = 0xe179;
 constexpr char16_t people = 0xe7fb;
@@ -50,7 +51,6 @@ constexpr char16_t settings = 0xe8b8;
 constexpr char16_t palette = 0xe40a;
 constexpr char16_t menu = 0xe5d2;
 constexpr char16_t language = 0xe894;
-constexpr char16_t print = 0xe8ad;
 constexpr char16_t star = 0xe838;
 constexpr char16_t mail = 0xe158;
 constexpr char16_t build = 0xe869;
@@ -114,7 +114,7 @@ SduiComponentRegistry::SduiComponentRegistry()
          "restaurant_order_launcher", "restaurantposterminalscreen", "restaurant_terminal_screen"},
         later("RestaurantPosScreen", "Restaurant POS", glyph::restaurant));
     add({"floor_plan"}, later("RestaurantTablesScreen", "Dining Floor", glyph::restaurant));
-    add({"kitchen_display"}, later("RestaurantKdsScreen", "Kitchen Display", glyph::kitchen));
+    add({"kitchen_display"}, native<RestaurantKdsScreen>());
     add({"repair_pos"}, later("UniversalPosScreen", "Repair POS", glyph::build));
     add({"salon_pos"}, later("UniversalPosScreen", "Salon POS", glyph::pointOfSale));
     add({"sales", "sale", "orders", "order", "invoices", "invoice", "sales_history", "history", "dining_history"},
@@ -175,8 +175,7 @@ SduiComponentRegistry::SduiComponentRegistry()
     add({"languages"}, later("LanguagesScreen", "Languages", glyph::language));
     add({"staff"}, native<StaffScreen>());
     add({"devices"}, native<DevicesScreen>());
-    add({"printer_setup", "printer-setup", "hardware_printer", "hardware_settings"},
-        later("GlobalPrinterSetupScreen", "Printer Setup", glyph::print));
+    add({"printer_setup", "printer-setup", "hardware_printer", "hardware_settings"}, native<GlobalPrinterSetupScreen>());
     add({"settings_coupons", "settings-coupons", "coupons"},
         page("/api/tenant/views/settings-coupons", "Coupons & Discounts"));
     add({"settings_faqs", "settings-faqs", "faqs"}, page("/api/tenant/views/settings-faqs", "Store FAQs & Help Center"));
@@ -302,7 +301,7 @@ QWidget* SduiComponentRegistry::resolveRoute(const QString& name, const std::opt
         return new BarcodeScannerScreen;
     for (const char* printer : {"printer_setup", "printer-setup", "hardware_settings", "hardware_printer"}) {
         if (lower == QLatin1String(printer))
-            return comingSoon("GlobalPrinterSetupScreen", QStringLiteral("Printer Setup"), glyph::print);
+            return new GlobalPrinterSetupScreen;
     }
 
     const SduiComponentRegistry& registry = instance();

@@ -1,0 +1,183 @@
+#include "PrinterTestSupport.h"
+#include "support/Eventually.h"
+#include "support/PrinterSink.h"
+#include "support/RecordingPrinterChannel.h"
+
+#include "core/storage/AppPreferences.h"
+#include "core/utils/BlockingWait.h"
+#include "features/printing/EscPosBuilder.h"
+#include "features/printing/ThermalPrinterService.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace printer_bytes;
+
+namespace {
+
+class ThermalPrinterServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override { prefs = std::make_unique<AppPreferences>(dir.filePath(QStringLiteral("prefs.ini"))); }
+
+    void set(const char* key, const QString& value) { prefs->writeText(QString::fromLatin1(key), value); }
+
+    ThermalPrinterService service()
+    {
+        return ThermalPrinterService(prefs.get(), channel, [] { return fixedTime(); });
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<AppPreferences> prefs;
+    std::shared_ptr<RecordingPrinterChannel> channel = std::make_shared<RecordingPrinterChannel>();
+};
+
+// The whole stream of both test tickets, byte for byte.
+TEST_F(ThermalPrinterServiceTest, TestTicketsAreByteExactOnBothPapers)
+{
+    for (const bool narrow : {true, false}) {
+        set(ThermalPrinterService::paperSizeKey, narrow ? QStringLiteral("58mm") : QStringLiteral("80mm"));
+        const QByteArray expected = reset + centre + boldOn + large + line("Merka Sales CRM & Inventory")
+                                    + normal + line("Printer Test")
+                                    + left + boldOff + line(QByteArray(narrow ? 32 : 48, '-'))
+                                    + line(narrow ? "Paper: 58mm (2 inch)" : "Paper: 80mm (3 inch)")
+                                    + line("Link : 10.0.0.7:9100")
+                                    + line("Time : 2026-03-07T19:05:09.123")
+                                    + line("Alignment check |....|....|....|....|")
+                                    + feed2
+                                    + centre + line("If you can read this, printing works.")
+                                    + feed2 + cut;
+        EXPECT_EQ(service().buildTestTicketBytes(QStringLiteral("Link : 10.0.0.7:9100")).toHex(' '), expected.toHex(' '))
+            << (narrow ? "58mm" : "80mm");
+    }
+    // Without a link text the line is left out.
+    EXPECT_FALSE(service().buildTestTicketBytes(QString()).contains("Link"));
+}
+
+TEST_F(ThermalPrinterServiceTest, TokenTicketLayout)
+{
+    set(ThermalPrinterService::paperSizeKey, QStringLiteral("58mm"));
+    const QStringList lines{QStringLiteral("Table: T4"), QString(), QStringLiteral("  "), QStringLiteral("   - Large")};
+    const QByteArray body = left + boldOff + normal + line(QByteArray(32, '-')) + line("Table: T4") + feed1 + feed1
+                            + line("   - Large") + feed2 + cut;
+    EXPECT_EQ(service().buildTokenTicketBytes(QStringLiteral("KITCHEN ORDER TICKET"), lines, QStringLiteral("KOT-41")).toHex(' '),
+              (reset + centre + boldOn + line("KITCHEN ORDER TICKET") + large + line("KOT-41") + body).toHex(' '));
+    // An empty header: the ticket starts with the big token.
+    EXPECT_EQ(service().buildTokenTicketBytes(QString(), lines, QStringLiteral("KOT-41")).toHex(' '),
+              (reset + centre + boldOn + large + line("KOT-41") + body).toHex(' '));
+}
+
+TEST_F(ThermalPrinterServiceTest, CharactersLatin1LacksNeverFail)
+{
+    const QString text = QStringLiteral("\u2019\u00B4\u00BB\u2022\u2014\u2013\u20B9 caf\u00E9 \U0001F354 \u4E2D");
+    EXPECT_EQ(EscPosBuilder::encode(text), QByteArray("''\".--Rs caf\xE9 ? ?"));
+}
+
+TEST_F(ThermalPrinterServiceTest, PaperSizeFromSettings)
+{
+    const struct {
+        std::optional<QString> saved;
+        EscPosBuilder::Paper paper;
+    } cases[] = {
+        {QStringLiteral("58mm"), EscPosBuilder::Paper::mm58},    {QStringLiteral("58MM roll"), EscPosBuilder::Paper::mm58},
+        {QStringLiteral("80mm"), EscPosBuilder::Paper::mm80},    {std::nullopt, EscPosBuilder::Paper::mm80},
+        {QStringLiteral("wide"), EscPosBuilder::Paper::mm80},
+    };
+    for (const auto& c : cases) {
+        if (c.saved)
+            set(ThermalPrinterService::paperSizeKey, *c.saved);
+        else
+            prefs->remove(QString::fromLatin1(ThermalPrinterService::paperSizeKey));
+        EXPECT_EQ(service().savedPaperSize(), c.paper) << c.saved.value_or(QStringLiteral("<absent>")).toStdString();
+    }
+    prefs->setFailing(true);
+    EXPECT_EQ(service().savedPaperSize(), EscPosBuilder::Paper::mm80);
+    EXPECT_EQ(service().savedDeviceAddress(), std::nullopt);
+}
+
+TEST_F(ThermalPrinterServiceTest, NetworkTestReachesTheSinkExactly)
+{
+    PrinterSink sink;
+    ThermalPrinterService printer = service();
+    EXPECT_TRUE(blockingWait(printer.testNetworkPrint(QStringLiteral(" 127.0.0.1 "), sink.port())));
+    ASSERT_TRUE(eventually([&] { return sink.tickets.size() == 1; }));
+    EXPECT_EQ(sink.tickets[0],
+              printer.buildTestTicketBytes(QStringLiteral("Link : 127.0.0.1:") + QString::number(sink.port())));
+}
+
+TEST_F(ThermalPrinterServiceTest, NetworkFailures)
+{
+    PrinterSink sink;
+    ThermalPrinterService printer = service();
+    // A blank host fails at once, without a connection.
+    EXPECT_FALSE(blockingWait(printer.testNetworkPrint(QStringLiteral("   "), sink.port())));
+    QTest::qWait(20);
+    EXPECT_EQ(sink.connections, 0);
+
+    // Nobody listening: refused well within the connect bound.
+    const quint16 closed = sink.port();
+    sink.close();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(blockingWait(printer.testNetworkPrint(QStringLiteral("127.0.0.1"), closed)));
+    EXPECT_LT(t.elapsed(), ThermalPrinterService::networkConnectBoundMs + 1000);
+}
+
+TEST_F(ThermalPrinterServiceTest, TokenGoesToTheSavedNetworkPrinter)
+{
+    PrinterSink sink;
+    set(ThermalPrinterService::typeKey, QStringLiteral("2"));
+    set(ThermalPrinterService::ipKey, QStringLiteral("127.0.0.1"));
+    set(ThermalPrinterService::portKey, QString::number(sink.port()));
+    ThermalPrinterService printer = service();
+    const QStringList lines{QStringLiteral("1 x Rice")};
+    EXPECT_TRUE(blockingWait(printer.printToken(QStringLiteral("KITCHEN ORDER TICKET"), lines, QStringLiteral("K-9"))));
+    ASSERT_TRUE(eventually([&] { return sink.tickets.size() == 1; }));
+    EXPECT_EQ(sink.tickets[0], printer.buildTokenTicketBytes(QStringLiteral("KITCHEN ORDER TICKET"), lines, QStringLiteral("K-9")));
+    EXPECT_TRUE(channel->written.empty());
+}
+
+TEST_F(ThermalPrinterServiceTest, BluetoothConnectAndWrite)
+{
+    const QStringList lines{QStringLiteral("1 x Rice")};
+    // Not connected and no device address: nothing is built or written.
+    channel->connected = false;
+    EXPECT_FALSE(blockingWait(service().printToken(std::nullopt, lines, QStringLiteral("K-1"))));
+    EXPECT_EQ(channel->connectCalls, 1);
+    EXPECT_TRUE(channel->written.empty());
+    EXPECT_FALSE(blockingWait(service().testBluetoothPrint()));
+
+    // With a saved device address the second connect is tried.
+    set(ThermalPrinterService::deviceAddressKey, QStringLiteral("00:11:22:33:44:55"));
+    channel->connectCalls = 0;
+    channel->connectOnSecondTry = true;
+    EXPECT_TRUE(blockingWait(service().printToken(std::nullopt, lines, QStringLiteral("K-1"))));
+    EXPECT_EQ(channel->connectCalls, 2);
+    ASSERT_EQ(channel->written.size(), 1u);
+    EXPECT_EQ(channel->written[0], service().buildTokenTicketBytes(std::nullopt, lines, QStringLiteral("K-1")));
+
+    channel->connectOnSecondTry = false;
+    channel->connected = true;
+    channel->writeSucceeds = false;
+    EXPECT_FALSE(blockingWait(service().testBluetoothPrint()));
+    EXPECT_EQ(channel->written.back(), service().buildTestTicketBytes(QStringLiteral("Link : Bluetooth")));
+}
+
+TEST_F(ThermalPrinterServiceTest, SilentBluetoothWriteIsBounded)
+{
+    channel->writeHangs = true;
+    ThermalPrinterService printer = service();
+    printer.setWriteBoundMs(50);
+    EXPECT_FALSE(blockingWait(printer.testBluetoothPrint()));
+    EXPECT_EQ(channel->written.size(), 1u);
+}
+
+TEST_F(ThermalPrinterServiceTest, PortText)
+{
+    EXPECT_EQ(ThermalPrinterService::portFromText(QStringLiteral(" 9101 ")), 9101);
+    for (const char* bad : {"abc", "", "0", "70000", "91.5"})
+        EXPECT_EQ(ThermalPrinterService::portFromText(QString::fromLatin1(bad)), 9100) << bad;
+    EXPECT_TRUE(blockingWait(ThermalPrinterService::requestBluetoothPermission()));
+}
+
+} // namespace
