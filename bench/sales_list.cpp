@@ -92,6 +92,16 @@ int main(int argc, char** argv)
                 " painting %.1f ms\n",
                 count, firstPaint, loaded, narrowed - loaded, firstPaint - narrowed);
 
+    // The search texts are built over the next turns of the event loop, before anyone can type.
+    timer.restart();
+    int turns = 0;
+    while (!model.searchReady()) {
+        QApplication::processEvents();
+        ++turns;
+    }
+    std::printf("search texts built after the first paint: %.1f ms over %d turns of the event loop\n",
+                double(timer.nsecsElapsed()) / 1e6, turns);
+
     const QStringList queries{QStringLiteral("inv-1234"), QStringLiteral("grace"), QStringLiteral("green tea"),
                               QStringLiteral("dairy&alternatives")};
     std::vector<double> typing;

@@ -1,9 +1,14 @@
 #include "features/sales/SaleListModel.h"
 
+#include <algorithm>
+
 namespace {
 
 // Never typed into a search field, so a query cannot match across two texts.
 constexpr QChar kSeparator(0x1F);
+
+// Sales whose search texts are built per turn of the event loop: a few milliseconds of work.
+constexpr size_t kIndexSlice = 2000;
 
 QString compact(const QString& text)
 {
@@ -33,12 +38,16 @@ bool isOverdue(const SaleModel& sale, QDate today)
 
 } // namespace
 
-SaleListModel::SaleListModel(QObject* parent) : QAbstractListModel(parent) {}
-
-SaleListModel::Entry SaleListModel::entryOf(SaleModel sale, QDate today)
+SaleListModel::SaleListModel(QObject* parent) : QAbstractListModel(parent)
 {
-    // Built in one buffer each and lower-cased in place: a long list is loaded with few allocations.
-    Entry e;
+    indexing_.setInterval(0);
+    connect(&indexing_, &QTimer::timeout, this, [this] { indexMore(kIndexSlice); });
+}
+
+void SaleListModel::index(Entry& e)
+{
+    // Built in one buffer each and lower-cased in place: a long list is indexed with few allocations.
+    const SaleModel& sale = e.sale;
     e.text.reserve(sale.saleNumber.size() + 24 + qsizetype(sale.items.size()) * 24);
     e.text.append(sale.saleNumber).append(kSeparator);
     if (sale.customerName)
@@ -49,9 +58,23 @@ SaleListModel::Entry SaleListModel::entryOf(SaleModel sale, QDate today)
     }
     e.text = std::move(e.text).toLower();
     e.categories = std::move(e.categories).toLower();
+}
+
+SaleListModel::Entry SaleListModel::entryOf(SaleModel sale, QDate today)
+{
+    Entry e;
     e.overdue = isOverdue(sale, today);
     e.sale = std::move(sale);
     return e;
+}
+
+void SaleListModel::indexMore(size_t count)
+{
+    const size_t end = std::min(sales_.size(), indexed_ + count);
+    for (; indexed_ < end; ++indexed_)
+        index(sales_[indexed_]);
+    if (indexed_ == sales_.size())
+        indexing_.stop();
 }
 
 bool SaleListModel::entryMatches(const Entry& entry, const QString& query, const QString& compactQuery,
@@ -66,7 +89,9 @@ bool SaleListModel::entryMatches(const Entry& entry, const QString& query, const
 
 bool SaleListModel::matches(const SaleModel& sale, const QString& query, const QString& filter, QDate today)
 {
-    return entryMatches(entryOf(sale, today), query, compact(query), filter == u"overdue");
+    Entry entry = entryOf(sale, today);
+    index(entry);
+    return entryMatches(entry, query, compact(query), filter == u"overdue");
 }
 
 void SaleListModel::setSales(std::vector<SaleModel> sales)
@@ -79,6 +104,11 @@ void SaleListModel::setSales(std::vector<SaleModel> sales)
     kept_.resize(sales_.size());
     for (size_t i = 0; i < kept_.size(); ++i)
         kept_[i] = i;
+    indexed_ = 0;
+    if (sales_.empty())
+        indexing_.stop();
+    else
+        indexing_.start();
     query_.clear();
     filter_.clear();
     endResetModel();
@@ -98,6 +128,8 @@ void SaleListModel::narrow(const QString& query, const QString& filter, QDate to
     const bool refine = !dayChanged && filter == filter_ && !query_.isEmpty() && query.contains(query_);
     const QString compactQuery = compact(query);
     const bool overdueOnly = filter == u"overdue";
+    if (!query.isEmpty())
+        indexMore(sales_.size());
 
     beginResetModel();
     if (refine) {

@@ -4,6 +4,7 @@
 #include <QAbstractListModel>
 #include <QDate>
 #include <QString>
+#include <QTimer>
 
 #include <vector>
 
@@ -12,8 +13,10 @@
 // number, customer or an item's name contains it, or an item's category with all white space removed
 // contains the query with all white space removed.
 //
-// Each sale's searchable texts are lower-cased once when the list is loaded, and a query that extends the
-// previous one narrows only the rows that were left, so typing stays quick on very long lists.
+// Each sale's searchable texts are lower-cased once, and a query that extends the previous one narrows only the
+// rows that were left, so typing stays quick on very long lists. The texts are built after the list is shown,
+// a slice per turn of the event loop, so a long list appears at once; a query that comes first builds the
+// rest there and then.
 class SaleListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -30,6 +33,8 @@ public:
 
     const SaleModel& saleAt(int row) const { return sales_[kept_[size_t(row)]].sale; }
     int loadedCount() const { return int(sales_.size()); }
+    // Every loaded sale's search texts are built (a query then costs only the narrowing).
+    bool searchReady() const { return indexed_ == sales_.size(); }
 
     // The device-side narrowing of one sale, as the list applies it.
     static bool matches(const SaleModel& sale, const QString& query, const QString& filter, QDate today);
@@ -42,10 +47,15 @@ private:
         bool overdue = false;
     };
     static Entry entryOf(SaleModel sale, QDate today);
+    static void index(Entry& entry);
+    // Builds the search texts of up to `count` more sales, in list order.
+    void indexMore(size_t count);
     static bool entryMatches(const Entry& entry, const QString& query, const QString& compactQuery, bool overdueOnly);
 
     std::vector<Entry> sales_;
     std::vector<size_t> kept_;
+    size_t indexed_ = 0; // sales_[0, indexed_) have their search texts
+    QTimer indexing_;
     QString query_;
     QString filter_;
     QDate today_;

@@ -10,6 +10,7 @@
 #include "features/sales/SaleListModel.h"
 #include "features/sales/screens/SaleDetailScreen.h"
 #include "features/sales/screens/SalesScreen.h"
+#include "support/Eventually.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -225,6 +226,32 @@ TEST_F(SalesScreenTest, ASaleOpensItsDetailAndItsInvoiceActionsWithTheBalance)
 
     click(detail->findChild<QToolButton*>(QStringLiteral("saleDetailActions")));
     EXPECT_NE(waitForChild<QWidget>(QStringLiteral("unifiedDocumentDispatchSheet")), nullptr);
+}
+
+// A long list shows before its search texts are built; a query typed at once still finds every match, and
+// left alone the texts are built over the next turns of the event loop.
+TEST(SaleListModelTest, AQueryBeforeTheSearchTextsAreBuiltFindsEveryMatch)
+{
+    std::vector<SaleModel> sales(5000);
+    for (int i = 0; i < int(sales.size()); ++i) {
+        sales[size_t(i)].id = QString::number(i);
+        sales[size_t(i)].saleNumber = QStringLiteral("INV-%1").arg(i);
+        sales[size_t(i)].customerName = i % 2 ? QStringLiteral("Grace Hopper") : QStringLiteral("Ada Lovelace");
+    }
+    const QDate today(2026, 3, 15);
+    SaleListModel typedAtOnce;
+    typedAtOnce.setSales(sales);
+    EXPECT_FALSE(typedAtOnce.searchReady());
+    typedAtOnce.narrow(QStringLiteral("grace"), QStringLiteral("all"), today);
+    EXPECT_EQ(typedAtOnce.rowCount(), 2500);
+
+    SaleListModel leftAlone;
+    leftAlone.setSales(sales);
+    EXPECT_EQ(leftAlone.rowCount(), 5000);
+    EXPECT_TRUE(eventually([&] { return leftAlone.searchReady(); }));
+    leftAlone.narrow(QStringLiteral("inv-4999"), QStringLiteral("all"), today);
+    ASSERT_EQ(leftAlone.rowCount(), 1);
+    EXPECT_EQ(leftAlone.saleAt(0).id, QStringLiteral("4999"));
 }
 
 TEST(SaleDocumentTest, TaxRatesAndSettledSales)
