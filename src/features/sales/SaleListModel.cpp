@@ -44,63 +44,61 @@ SaleListModel::SaleListModel(QObject* parent) : QAbstractListModel(parent)
     connect(&indexing_, &QTimer::timeout, this, [this] { indexMore(kIndexSlice); });
 }
 
-void SaleListModel::index(Entry& e)
+SaleListModel::SearchTexts SaleListModel::searchTextsOf(const SaleModel& sale)
 {
     // Built in one buffer each and lower-cased in place: a long list is indexed with few allocations.
-    const SaleModel& sale = e.sale;
-    e.text.reserve(sale.saleNumber.size() + 24 + qsizetype(sale.items.size()) * 24);
-    e.text.append(sale.saleNumber).append(kSeparator);
+    SearchTexts t;
+    t.text.reserve(sale.saleNumber.size() + 24 + qsizetype(sale.items.size()) * 24);
+    t.text.append(sale.saleNumber).append(kSeparator);
     if (sale.customerName)
-        e.text.append(*sale.customerName);
+        t.text.append(*sale.customerName);
     for (const json::Object& item : sale.items) {
-        e.text.append(kSeparator).append(itemText(item, {"name", "product_name"}));
-        e.categories.append(kSeparator).append(compact(itemText(item, {"category_name", "category"})));
+        t.text.append(kSeparator).append(itemText(item, {"name", "product_name"}));
+        t.categories.append(kSeparator).append(compact(itemText(item, {"category_name", "category"})));
     }
-    e.text = std::move(e.text).toLower();
-    e.categories = std::move(e.categories).toLower();
-}
-
-SaleListModel::Entry SaleListModel::entryOf(SaleModel sale, QDate today)
-{
-    Entry e;
-    e.overdue = isOverdue(sale, today);
-    e.sale = std::move(sale);
-    return e;
+    t.text = std::move(t.text).toLower();
+    t.categories = std::move(t.categories).toLower();
+    return t;
 }
 
 void SaleListModel::indexMore(size_t count)
 {
+    if (texts_.size() != sales_.size())
+        texts_.resize(sales_.size());
     const size_t end = std::min(sales_.size(), indexed_ + count);
     for (; indexed_ < end; ++indexed_)
-        index(sales_[indexed_]);
+        texts_[indexed_] = searchTextsOf(sales_[indexed_]);
     if (indexed_ == sales_.size())
         indexing_.stop();
 }
 
-bool SaleListModel::entryMatches(const Entry& entry, const QString& query, const QString& compactQuery,
-                                 bool overdueOnly)
+bool SaleListModel::textsMatch(const SearchTexts& texts, const QString& query, const QString& compactQuery)
 {
-    if (overdueOnly && !entry.overdue)
+    return query.isEmpty() || texts.text.contains(query) || texts.categories.contains(compactQuery);
+}
+
+bool SaleListModel::keeps(size_t i, const QString& query, const QString& compactQuery, bool overdueOnly) const
+{
+    if (overdueOnly && !overdue_[i])
         return false;
-    if (query.isEmpty())
-        return true;
-    return entry.text.contains(query) || entry.categories.contains(compactQuery);
+    return query.isEmpty() || textsMatch(texts_[i], query, compactQuery);
 }
 
 bool SaleListModel::matches(const SaleModel& sale, const QString& query, const QString& filter, QDate today)
 {
-    Entry entry = entryOf(sale, today);
-    index(entry);
-    return entryMatches(entry, query, compact(query), filter == u"overdue");
+    if (filter == u"overdue" && !isOverdue(sale, today))
+        return false;
+    return query.isEmpty() || textsMatch(searchTextsOf(sale), query, compact(query));
 }
 
 void SaleListModel::setSales(std::vector<SaleModel> sales)
 {
     beginResetModel();
-    sales_.clear();
-    sales_.reserve(sales.size());
-    for (SaleModel& sale : sales)
-        sales_.push_back(entryOf(std::move(sale), today_));
+    sales_ = std::move(sales);
+    texts_.clear();
+    overdue_.assign(sales_.size(), false);
+    for (size_t i = 0; i < sales_.size(); ++i)
+        overdue_[i] = isOverdue(sales_[i], today_);
     kept_.resize(sales_.size());
     for (size_t i = 0; i < kept_.size(); ++i)
         kept_[i] = i;
@@ -121,8 +119,8 @@ void SaleListModel::narrow(const QString& query, const QString& filter, QDate to
     const bool dayChanged = today != today_;
     if (dayChanged) {
         today_ = today;
-        for (Entry& e : sales_)
-            e.overdue = isOverdue(e.sale, today);
+        for (size_t i = 0; i < sales_.size(); ++i)
+            overdue_[i] = isOverdue(sales_[i], today);
     }
     // A longer query keeps a subset of what the shorter one kept.
     const bool refine = !dayChanged && filter == filter_ && !query_.isEmpty() && query.contains(query_);
@@ -136,14 +134,14 @@ void SaleListModel::narrow(const QString& query, const QString& filter, QDate to
         std::vector<size_t> kept;
         kept.reserve(kept_.size());
         for (const size_t i : kept_) {
-            if (entryMatches(sales_[i], query, compactQuery, overdueOnly))
+            if (keeps(i, query, compactQuery, overdueOnly))
                 kept.push_back(i);
         }
         kept_ = std::move(kept);
     } else {
         kept_.clear();
         for (size_t i = 0; i < sales_.size(); ++i) {
-            if (entryMatches(sales_[i], query, compactQuery, overdueOnly))
+            if (keeps(i, query, compactQuery, overdueOnly))
                 kept_.push_back(i);
         }
     }

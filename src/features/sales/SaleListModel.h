@@ -31,7 +31,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    const SaleModel& saleAt(int row) const { return sales_[kept_[size_t(row)]].sale; }
+    const SaleModel& saleAt(int row) const { return sales_[kept_[size_t(row)]]; }
     int loadedCount() const { return int(sales_.size()); }
     // Every loaded sale's search texts are built (a query then costs only the narrowing).
     bool searchReady() const { return indexed_ == sales_.size(); }
@@ -40,21 +40,22 @@ public:
     static bool matches(const SaleModel& sale, const QString& query, const QString& filter, QDate today);
 
 private:
-    struct Entry {
-        SaleModel sale;
+    struct SearchTexts {
         QString text;       // number, customer and item names, lower case, separated
         QString categories; // item categories, lower case, white space removed, separated
-        bool overdue = false;
     };
-    static Entry entryOf(SaleModel sale, QDate today);
-    static void index(Entry& entry);
+    static SearchTexts searchTextsOf(const SaleModel& sale);
+    static bool textsMatch(const SearchTexts& texts, const QString& query, const QString& compactQuery);
     // Builds the search texts of up to `count` more sales, in list order.
     void indexMore(size_t count);
-    static bool entryMatches(const Entry& entry, const QString& query, const QString& compactQuery, bool overdueOnly);
+    bool keeps(size_t i, const QString& query, const QString& compactQuery, bool overdueOnly) const;
 
-    std::vector<Entry> sales_;
+    // Kept as loaded (a long list is taken over without copying); the texts and flags run alongside.
+    std::vector<SaleModel> sales_;
+    std::vector<SearchTexts> texts_;
+    std::vector<bool> overdue_;
     std::vector<size_t> kept_;
-    size_t indexed_ = 0; // sales_[0, indexed_) have their search texts
+    size_t indexed_ = 0; // texts_[0, indexed_) are built
     QTimer indexing_;
     QString query_;
     QString filter_;
