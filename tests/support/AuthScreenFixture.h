@@ -72,7 +72,7 @@ protected:
     {
         nav->push(page);
         window->show();
-        QTest::qWaitForWindowExposed(window.get());
+        (void)QTest::qWaitForWindowExposed(window.get());
         return page;
     }
 

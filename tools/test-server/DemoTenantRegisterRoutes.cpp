@@ -290,7 +290,7 @@ void DemoTenant::installRegisterRoutes(MerkaTestServer& server)
         return ServerReply::json(json::Object{{"success", true}, {"transaction", std::move(transaction)}}, 201);
     }));
 
-    server.posRoute("POST", QStringLiteral("/cash-register/{id}/close"), guarded([=](RecordedRequest& request) {
+    server.posRoute("POST", QStringLiteral("/cash-register/{id}/close"), guarded([=, this](RecordedRequest& request) {
         RegisterData::Shift* shift = registerData().find(request.params.value(QStringLiteral("id")));
         if (!shift)
             return failure(notFound, 404);
