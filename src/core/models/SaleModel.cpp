@@ -52,3 +52,8 @@ bool SaleModel::isCancelled() const
 {
     return status == u"cancelled";
 }
+
+bool SaleModel::isOverdueOn(QDate today) const
+{
+    return dueAmount > 0 && paymentStatus.toLower() != u"paid" && dueDate && dueDate->date() < today;
+}

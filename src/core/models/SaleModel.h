@@ -2,6 +2,7 @@
 
 #include "core/json/Json.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
@@ -29,6 +30,8 @@ struct SaleModel {
     static SaleModel fromJson(const boost::json::value& value);
 
     bool isCancelled() const;
+    // A balance is left and its due date is before `today` (a sale marked paid never is).
+    bool isOverdueOn(QDate today) const;
 
     bool operator==(const SaleModel&) const = default;
 };

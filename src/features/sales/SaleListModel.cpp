@@ -30,12 +30,6 @@ QString itemText(const json::Object& item, std::initializer_list<std::string_vie
     return {};
 }
 
-bool isOverdue(const SaleModel& sale, QDate today)
-{
-    return sale.dueAmount > 0 && sale.paymentStatus.toLower() != u"paid" && sale.dueDate
-        && sale.dueDate->date() < today;
-}
-
 } // namespace
 
 SaleListModel::SaleListModel(QObject* parent) : QAbstractListModel(parent)
@@ -74,7 +68,7 @@ void SaleListModel::indexMore(size_t count)
 
 bool SaleListModel::textsMatch(const SearchTexts& texts, const QString& query, const QString& compactQuery)
 {
-    return query.isEmpty() || texts.text.contains(query) || texts.categories.contains(compactQuery);
+    return texts.text.contains(query) || texts.categories.contains(compactQuery);
 }
 
 bool SaleListModel::keeps(size_t i, const QString& query, const QString& compactQuery, bool overdueOnly) const
@@ -86,7 +80,7 @@ bool SaleListModel::keeps(size_t i, const QString& query, const QString& compact
 
 bool SaleListModel::matches(const SaleModel& sale, const QString& query, const QString& filter, QDate today)
 {
-    if (filter == u"overdue" && !isOverdue(sale, today))
+    if (filter == u"overdue" && !sale.isOverdueOn(today))
         return false;
     return query.isEmpty() || textsMatch(searchTextsOf(sale), query, compact(query));
 }
@@ -98,7 +92,7 @@ void SaleListModel::setSales(std::vector<SaleModel> sales)
     texts_.clear();
     overdue_.assign(sales_.size(), false);
     for (size_t i = 0; i < sales_.size(); ++i)
-        overdue_[i] = isOverdue(sales_[i], today_);
+        overdue_[i] = sales_[i].isOverdueOn(today_);
     kept_.resize(sales_.size());
     for (size_t i = 0; i < kept_.size(); ++i)
         kept_[i] = i;
@@ -120,7 +114,7 @@ void SaleListModel::narrow(const QString& query, const QString& filter, QDate to
     if (dayChanged) {
         today_ = today;
         for (size_t i = 0; i < sales_.size(); ++i)
-            overdue_[i] = isOverdue(sales_[i], today);
+            overdue_[i] = sales_[i].isOverdueOn(today);
     }
     // A longer query keeps a subset of what the shorter one kept.
     const bool refine = !dayChanged && filter == filter_ && !query_.isEmpty() && query.contains(query_);

@@ -182,7 +182,7 @@ std::vector<SaleModel> SalesRepository::filterLocalSales(std::vector<SaleModel> 
             continue;
         bool pass = true;
         if (f == u"overdue") {
-            pass = s.dueAmount > 0 && s.paymentStatus.toLower() != u"paid" && s.dueDate && s.dueDate->date() < today;
+            pass = s.isOverdueOn(today);
         } else if (f == u"due_today") {
             pass = s.dueDate && s.dueDate->date() == today && !isPaid(s);
         } else if (f == u"due_7_days") {
