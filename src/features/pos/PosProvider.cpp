@@ -579,6 +579,204 @@ void PosProvider::rebuildSearchIndex()
     searchStarts_.push_back(searchBuffer_.size());
 }
 
+// ---- prescription and repair hand-off ---------------------------------------------------------------------------
+
+namespace {
+
+// The text form of a payload value; none for an absent key or null.
+std::optional<QString> textAt(const json::Object& object, std::string_view key)
+{
+    const json::Value* v = json::find(object, key);
+    return v ? json::anyTextOf(*v) : std::nullopt;
+}
+
+bool hasText(const std::optional<QString>& text) { return text && !text->isEmpty(); }
+
+// A whole quantity of a hand-off line: the fraction cut off, 1 when absent. A line always sells at least one.
+double handoffQuantity(const json::Object& line)
+{
+    const std::optional<double> q = json::readOptDouble(line, "quantity");
+    if (!q || !std::isfinite(*q))
+        return 1.0;
+    return std::max(1.0, std::trunc(*q));
+}
+
+} // namespace
+
+QString PosProvider::handoffLineKey(const json::Object& line)
+{
+    const QString id = textAt(line, "product_id").value_or(QString());
+    if (!id.isEmpty())
+        return id;
+    QString name = textAt(line, "product_name").value_or(QString());
+    if (name.isEmpty())
+        name = QStringLiteral("Prescribed medicine");
+    // Seed 0: the same name gives the same key for the whole run (and across runs).
+    return QStringLiteral("rx-") + QString::number(qHash(name, 0));
+}
+
+ProductModel PosProvider::synthesizeRxProduct(const json::Object& line)
+{
+    QString name = textAt(line, "product_name").value_or(QString());
+    if (name.isEmpty())
+        name = QStringLiteral("Prescribed medicine");
+    const bool service = json::readBool(line, "is_service", false);
+    json::Object o;
+    o["id"] = json::str(handoffLineKey(line));
+    o["name"] = json::str(name);
+    o["sale_price"] = json::readDouble(line, "unit_price", 0.0);
+    o["tax_rate"] = 0;
+    o["active"] = true;
+    o["unit"] = service ? "service" : "pcs";
+    o["current_stock"] = qint64(handoffQuantity(line));
+    return ProductModel::fromJson(o);
+}
+
+const ProductModel* PosProvider::resolveRxProduct(const json::Object& line, const std::vector<ProductModel>& products)
+{
+    const QString id = textAt(line, "product_id").value_or(QString());
+    if (id.isEmpty())
+        return nullptr;
+    for (const ProductModel& p : products) {
+        if (p.id == id)
+            return &p;
+    }
+    return nullptr;
+}
+
+void PosProvider::attachHandoffCustomer(const json::Object& payload)
+{
+    const json::Object* c = json::asObject(json::find(payload, "customer"));
+    if (!c || !hasText(textAt(*c, "name")))
+        return;
+    json::Object o;
+    const json::Value* id = json::find(*c, "id");
+    o["id"] = id ? *id : json::Value(0);
+    o["name"] = *json::find(*c, "name");
+    const json::Value* phone = json::find(*c, "phone");
+    o["phone"] = phone ? *phone : json::Value("");
+    customer_ = CustomerModel::fromJson(o);
+}
+
+void PosProvider::loadPrescription(const json::Object& payload)
+{
+    clearCart();
+    handoffKind_ = QStringLiteral("rx");
+    handoffReferenceId_ = textAt(payload, "rx_id");
+    handoffNumber_ = textAt(payload, "rx_number");
+    std::optional<QString> doctor;
+    if (const json::Object* d = json::asObject(json::find(payload, "doctor"))) {
+        handoffSubject_ = doctor = textAt(*d, "name");
+        doctorRegistrationNo_ = textAt(*d, "registration_no");
+    }
+    attachHandoffCustomer(payload);
+    QStringList notes;
+    if (hasText(handoffNumber_))
+        notes << QStringLiteral("Rx #") + *handoffNumber_;
+    if (hasText(doctor)) {
+        QString part = QStringLiteral("Dr. ") + *doctor;
+        if (hasText(doctorRegistrationNo_))
+            part += QStringLiteral(" (") + *doctorRegistrationNo_ + QLatin1Char(')');
+        notes << part;
+    }
+    if (!notes.isEmpty())
+        orderNotes_ = notes.join(QStringLiteral(" · "));
+    if (const json::Array* items = json::asArray(json::find(payload, "items"))) {
+        for (const json::Value& item : *items) {
+            if (const json::Object* o = json::asObject(item))
+                pendingHandoffItems_.push_back(*o);
+        }
+    }
+    placeHandoffLines();
+    Q_EMIT changed();
+}
+
+void PosProvider::loadRepairTicket(const json::Object& payload)
+{
+    clearCart();
+    handoffKind_ = QStringLiteral("repair");
+    handoffReferenceId_ = textAt(payload, "ticket_id");
+    handoffNumber_ = textAt(payload, "ticket_number");
+    if (!handoffNumber_)
+        handoffNumber_ = textAt(payload, "ticket_id");
+    handoffSubject_ = textAt(payload, "device");
+    doctorRegistrationNo_.reset();
+    attachHandoffCustomer(payload);
+    QStringList notes;
+    if (hasText(handoffNumber_))
+        notes << QStringLiteral("Ticket #") + *handoffNumber_;
+    if (hasText(handoffSubject_))
+        notes << *handoffSubject_;
+    if (!notes.isEmpty())
+        orderNotes_ = notes.join(QStringLiteral(" · "));
+
+    const QString suffix = hasText(handoffNumber_)        ? *handoffNumber_
+                           : hasText(handoffReferenceId_) ? *handoffReferenceId_
+                                                          : QString();
+    const QString device = hasText(handoffSubject_) ? *handoffSubject_ : QStringLiteral("Repair Service");
+    auto serviceLine = [](const QString& id, const QString& name, double price) {
+        json::Object o;
+        o["product_id"] = json::str(id);
+        o["product_name"] = json::str(name);
+        o["unit_price"] = price;
+        o["quantity"] = 1;
+        o["is_service"] = true;
+        return o;
+    };
+    if (const double labor = json::readDouble(payload, "labor_cost", 0.0); labor > 0)
+        pendingHandoffItems_.push_back(
+            serviceLine(QStringLiteral("repair-labor-") + suffix, QStringLiteral("Labor: ") + device, labor));
+    if (const double fee = json::readDouble(payload, "diagnostic_fee", 0.0); fee > 0)
+        pendingHandoffItems_.push_back(
+            serviceLine(QStringLiteral("repair-diagnostic-") + suffix, QStringLiteral("Diagnostic charge"), fee));
+    if (const json::Array* parts = json::asArray(json::find(payload, "parts"))) {
+        for (const json::Value& item : *parts) {
+            const json::Object* part = json::asObject(item);
+            if (!part)
+                continue;
+            json::Object o;
+            const json::Value* id = json::find(*part, "product_id");
+            o["product_id"] = id ? *id : json::Value(nullptr);
+            QString name = json::readString(*part, {"name", "product_name"});
+            o["product_name"] = json::str(name.isEmpty() ? QStringLiteral("Replacement part") : name);
+            const json::Value* price = json::find(*part, {"unit_price", "price"});
+            o["unit_price"] = price ? *price : json::Value(0);
+            const json::Value* quantity = json::find(*part, "quantity");
+            o["quantity"] = quantity ? *quantity : json::Value(1);
+            pendingHandoffItems_.push_back(std::move(o));
+        }
+    }
+    placeHandoffLines();
+    Q_EMIT changed();
+}
+
+void PosProvider::hydrateRxItems()
+{
+    if (pendingHandoffItems_.empty())
+        return;
+    placeHandoffLines();
+    Q_EMIT changed();
+}
+
+void PosProvider::placeHandoffLines()
+{
+    for (const json::Object& line : pendingHandoffItems_) {
+        const QString key = handoffLineKey(line);
+        const ProductModel* product = resolveRxProduct(line, products_);
+        if (const int i = indexOf(key); i < 0) {
+            cart_.emplace_back(key, CartItem{product ? *product : synthesizeRxProduct(line), handoffQuantity(line)});
+            cartIndex_.insert(key, int(cart_.size()) - 1);
+            if (product)
+                unresolvedHandoffKeys_.remove(key);
+            else
+                unresolvedHandoffKeys_.insert(key);
+        } else if (product && unresolvedHandoffKeys_.contains(key)) {
+            cart_[std::size_t(i)].second.product = *product;
+            unresolvedHandoffKeys_.remove(key);
+        }
+    }
+}
+
 QCoro::Task<void> PosProvider::loadCatalog()
 {
     QPointer<PosProvider> self(this);
@@ -604,10 +802,12 @@ QCoro::Task<void> PosProvider::loadCatalog()
         if (!paymentMethods_.empty() && !known)
             paymentMethod_ = methodKey(paymentMethods_.front());
         catalogStatus_ = CatalogStatus::loaded;
+        catalogError_.reset();
     } else {
         catalogError_ = failure;
         catalogStatus_ = CatalogStatus::error;
     }
+    hydrateRxItems();
     Q_EMIT changed();
 }
 

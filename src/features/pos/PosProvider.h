@@ -93,6 +93,11 @@ public:
     const std::optional<QString>& handoffKind() const { return handoffKind_; }
     const std::optional<QString>& handoffReferenceId() const { return handoffReferenceId_; }
     const std::optional<QString>& handoffNumber() const { return handoffNumber_; }
+    // The doctor's name of a prescription, the device of a repair ticket.
+    const std::optional<QString>& handoffSubject() const { return handoffSubject_; }
+    const std::optional<QString>& doctorRegistrationNo() const { return doctorRegistrationNo_; }
+    const std::vector<json::Object>& pendingHandoffItems() const { return pendingHandoffItems_; }
+    const QSet<QString>& unresolvedHandoffKeys() const { return unresolvedHandoffKeys_; }
 
     // ---- totals, computed on every read ----
     double subtotal() const;
@@ -178,6 +183,18 @@ public:
     void markLoyaltyCustomerVerified(const QString& customerId);
     bool isLoyaltyCustomerVerified(const QString& customerId) const;
 
+    // ---- prescription and repair hand-off ----
+    // Each starts a new cart from the payload: its customer, notes and lines (placed at once with stand-in
+    // products where the catalog does not know them yet; the next catalog load swaps in the real ones).
+    void loadPrescription(const json::Object& payload);
+    void loadRepairTicket(const json::Object& payload);
+    // The cart line key of a hand-off line: its product id, else "rx-" and a hash of its name.
+    static QString handoffLineKey(const json::Object& line);
+    // The stand-in product of a hand-off line the catalog does not know: no tax, unit "service" or "pcs".
+    static ProductModel synthesizeRxProduct(const json::Object& line);
+    // The catalog product with the line's product id (first in catalog order), or null.
+    static const ProductModel* resolveRxProduct(const json::Object& line, const std::vector<ProductModel>& products);
+
     // ---- catalog and register ----
     QCoro::Task<void> loadCatalog();
     void setCategory(const std::optional<QString>& categoryId);
@@ -209,6 +226,10 @@ private:
     int indexOf(const QString& key) const;
     void reindex();
     void rebuildSearchIndex();
+    // Places the pending hand-off lines; notifies unless there are none.
+    void hydrateRxItems();
+    void placeHandoffLines();
+    void attachHandoffCustomer(const json::Object& payload);
     // Drops the redeemed points; true when there were any.
     bool dropRedeemedPoints();
     HeldCart parkedCart() const;

@@ -321,7 +321,10 @@ TEST_F(DashboardScreenTest, FloatingBarDispatchesRouteNames)
     DashboardScreen* shell = openShell(1280, NavDockPosition::left, DashboardLayout::redesigned);
     QWidget* bar = named(shell, QStringLiteral("floatingBottomBar"));
     ASSERT_NE(bar, nullptr);
-    auto screenClass = [&] { return nav->top()->property(SduiComponentRegistry::placeholderClassProperty).toString(); };
+    auto screenClass = [&] {
+        const QVariant standIn = nav->top()->property(SduiComponentRegistry::placeholderClassProperty);
+        return standIn.isValid() ? standIn.toString() : QString::fromLatin1(nav->top()->metaObject()->className());
+    };
 
     tap(named(bar, QStringLiteral("bottom-bar-center")));
     ASSERT_EQ(nav->depth(), 2);

@@ -22,6 +22,7 @@
 #include "features/devices/screens/DevicesScreen.h"
 #include "features/documents/screens/DocumentTemplatesScreen.h"
 #include "features/inventory/screens/InventoryManagementScreen.h"
+#include "features/pos/screens/PosScreen.h"
 #include "features/printing/screens/GlobalPrinterSetupScreen.h"
 #include "features/restaurant/screens/RestaurantKdsScreen.h"
 #include "features/settings/screens/ChangePasswordScreen.h"
@@ -109,7 +110,7 @@ Builder serverPage(const QString& route, const QString& title, const QString& id
 
 SduiComponentRegistry::SduiComponentRegistry()
 {
-    add({"pos", "/pos", "point_of_sale", "pharmacy_pos"}, later("PosScreen", "Point of Sale", glyph::pointOfSale));
+    add({"pos", "/pos", "point_of_sale", "pharmacy_pos"}, native<PosScreen>());
     add({"restaurant_pos", "restaurant_terminal", "/restaurant-pos-terminal", "restaurant_pos_terminal",
          "restaurant_order_launcher", "restaurantposterminalscreen", "restaurant_terminal_screen"},
         later("RestaurantPosScreen", "Restaurant POS", glyph::restaurant));

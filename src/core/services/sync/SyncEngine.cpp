@@ -202,6 +202,8 @@ SyncEngine::~SyncEngine()
         g_active = nullptr;
 }
 
+Connectivity* SyncEngine::connectivity() const { return connectivity_.data(); }
+
 SyncEngine* SyncEngine::active() { return g_active; }
 
 bool SyncEngine::isRejection(const ApiException& error)

@@ -69,6 +69,9 @@ public:
     const std::optional<QString>& lastError() const { return lastError_; }
     bool lastRunFailed() const { return lastRunFailed_; }
     bool isOnline() const { return isOnline_; }
+    // The connectivity the engine listens to (null once it stopped listening); screens that ask "online
+    // now?" before a write ask the same one.
+    Connectivity* connectivity() const;
     // The stored conflicts of the current scope, in stored order.
     json::Array conflicts() const { return conflicts_; }
     int conflictCount() const { return int(conflicts_.size()); }

@@ -104,6 +104,13 @@ void SduiCatalogLayout::changeEvent(QEvent* event)
     }
 }
 
+void SduiCatalogLayout::setProducts(std::vector<ProductModel> products)
+{
+    model_->setProducts(std::move(products));
+    stack_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(empty_) : viewHost_);
+    view_->scrollToTop();
+}
+
 bool SduiCatalogLayout::isShowingEmptyText() const
 {
     return stack_->currentWidget() == empty_;

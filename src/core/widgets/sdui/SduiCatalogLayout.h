@@ -30,6 +30,9 @@ public:
     SduiCatalogLayout(std::optional<QString> layoutType, std::vector<ProductModel> products, CurrencyFormatter money,
                       std::optional<QString> imageBaseUrl, OnAdd onAdd, QString emptyText, QWidget* parent = nullptr);
 
+    // Shows another list in place of the current one (a new search or category), from the top.
+    void setProducts(std::vector<ProductModel> products);
+
     bool isListLayout() const { return list_; }
     bool isShowingEmptyText() const;
     int columns() const { return columns_; }

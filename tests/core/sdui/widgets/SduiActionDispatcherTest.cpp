@@ -450,7 +450,7 @@ TEST_F(SduiActionDispatcherTest, APrescriptionWaitsInTheSlotForTheCounterSale)
     dispatch(page, R"({"type": "load_repair_to_pos", "payload": {"ticket_id": 4}})");
     dispatch(page, R"({"type": "LOAD_RX_TO_POS", "payload": {"rx_id": 5, "_handoff_kind": "repair"}})");
     EXPECT_EQ(nav->depth(), depth + 2);
-    EXPECT_EQ(nav->top()->property(SduiComponentRegistry::placeholderClassProperty).toString(), QStringLiteral("PosScreen"));
+    EXPECT_STREQ(nav->top()->metaObject()->className(), "PosScreen");
     // The later hand-off replaced the earlier one; the kind is the action's.
     const std::optional<json::Object> taken = RxCartHandoff::instance().take();
     ASSERT_TRUE(taken);

@@ -1,0 +1,150 @@
+#include "features/pos/screens/HeldCartsSheet.h"
+
+#include "core/widgets/AdaptiveSheetHost.h"
+#include "core/widgets/ClearLayout.h"
+#include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialIcon.h"
+#include "core/widgets/SnackBar.h"
+#include "core/widgets/showAdaptiveSheet.h"
+#include "features/pos/PosProvider.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr char16_t kPause = 0xe034;
+constexpr char16_t kCart = 0xe8cc;
+constexpr char16_t kDelete = 0xe872;
+} // namespace
+
+HeldCartsSheet::HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidget* parent)
+    : QWidget(parent), pos_(&pos), money_(std::move(money))
+{
+    setObjectName(QStringLiteral("heldCartsSheet"));
+    const AppLocalizations texts = AppLocalizations::current();
+    const AppTheme theme = currentTheme();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 18, 20, 16);
+    column->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("heldCartsTitle"));
+    title_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    header->addWidget(title_, 1);
+    hold_ = new QPushButton(MaterialIcon::icon(kPause, theme.colorScheme().primary, 18), texts.holdCurrentCart(), this);
+    hold_->setObjectName(QStringLiteral("holdCurrentCartButton"));
+    hold_->setProperty("variant", QStringLiteral("text"));
+    header->addWidget(hold_);
+    column->addLayout(header);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(theme.border().name()));
+    column->addWidget(line);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    rows_ = new QWidget(scroll);
+    rowsColumn_ = new QVBoxLayout(rows_);
+    rowsColumn_->setContentsMargins(0, 0, 0, 0);
+    rowsColumn_->setSpacing(0);
+    scroll->setWidget(rows_);
+    column->addWidget(scroll, 1);
+    setMinimumHeight(320);
+
+    connect(hold_, &QPushButton::clicked, this, [this] {
+        if (!pos_)
+            return;
+        pos_->holdCurrentCart();
+        QWidget* window = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+        AdaptiveSheetHost::close(this);
+        showSnackBar(window, AppLocalizations::current().cartPutOnHold());
+    });
+    connect(&pos, &PosProvider::changed, this, &HeldCartsSheet::refresh);
+    refresh();
+}
+
+QCoro::Task<void> HeldCartsSheet::open(QWidget* context, PosProvider& pos, CurrencyFormatter money)
+{
+    QPointer<PosProvider> target(&pos);
+    const AdaptiveSheetBuilder builder = [target, money](QWidget* frame) -> QWidget* {
+        return target ? new HeldCartsSheet(*target, money, frame) : nullptr;
+    };
+    co_await showAdaptiveSheet(context, builder, std::nullopt, 620, 560);
+}
+
+QString HeldCartsSheet::titleText() const { return title_->text(); }
+
+int HeldCartsSheet::rowCount() const { return rows_->findChildren<QPushButton*>(QStringLiteral("heldCartResume")).size(); }
+
+void HeldCartsSheet::refresh()
+{
+    if (!pos_)
+        return;
+    const AppLocalizations texts = AppLocalizations::current();
+    const AppTheme theme = currentTheme();
+    const std::vector<HeldCart> carts = pos_->heldCarts();
+    title_->setText(texts.heldOrdersTitle(int(carts.size())));
+    hold_->setVisible(!pos_->cartIsEmpty());
+    clearLayout(rowsColumn_);
+    if (carts.empty()) {
+        auto* none = new QLabel(texts.noHeldOrders(), rows_);
+        none->setObjectName(QStringLiteral("noHeldOrders"));
+        none->setAlignment(Qt::AlignCenter);
+        none->setMinimumHeight(160);
+        none->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
+        rowsColumn_->addWidget(none);
+        return;
+    }
+    for (const HeldCart& cart : carts) {
+        auto* row = new QWidget(rows_);
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 10, 0, 10);
+        h->setSpacing(12);
+        auto* badge = new QLabel(row);
+        badge->setFixedSize(40, 40);
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setPixmap(MaterialIcon::pixmap(kCart, theme.colorScheme().primary, 20));
+        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px;")
+                                 .arg(theme.colorScheme().primaryContainer.name()));
+        h->addWidget(badge);
+        auto* text = new QVBoxLayout;
+        text->setSpacing(2);
+        auto* name = new QLabel(cart.name, row);
+        name->setStyleSheet(QStringLiteral("font-weight: 600;"));
+        auto* sub = new QLabel(texts.heldCartSubtitle(int(cart.itemCount()), money_.format(cart.total())), row);
+        sub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
+        text->addWidget(name);
+        text->addWidget(sub);
+        h->addLayout(text, 1);
+        auto* remove = new QToolButton(row);
+        remove->setObjectName(QStringLiteral("heldCartDelete"));
+        remove->setIcon(MaterialIcon::icon(kDelete, QColor(0xDC, 0x26, 0x26), 20));
+        remove->setAutoRaise(true);
+        h->addWidget(remove);
+        auto* resume = new QPushButton(texts.resume(), row);
+        resume->setObjectName(QStringLiteral("heldCartResume"));
+        h->addWidget(resume);
+        rowsColumn_->addWidget(row);
+        auto* divider = new QFrame(rows_);
+        divider->setFrameShape(QFrame::HLine);
+        divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme.border().name()));
+        rowsColumn_->addWidget(divider);
+        const QString id = cart.id;
+        connect(remove, &QToolButton::clicked, this, [this, id] {
+            if (pos_)
+                pos_->deleteHeldCart(id);
+        });
+        connect(resume, &QPushButton::clicked, this, [this, cart] {
+            if (pos_)
+                pos_->resumeHeldCart(cart);
+            AdaptiveSheetHost::close(this);
+        });
+    }
+    rowsColumn_->addStretch();
+}

@@ -1,0 +1,330 @@
+#include "PosScreenFixture.h"
+
+#include "core/utils/MoneyMath.h"
+#include "core/widgets/ProgressButton.h"
+#include "core/widgets/UnifiedDocumentDispatchSheet.h"
+#include "core/widgets/sdui/SduiActionPill.h"
+#include "features/pos/RxCartHandoff.h"
+#include "features/pos/screens/CartSheet.h"
+#include "features/pos/screens/CustomerPickerSheet.h"
+#include "features/pos/screens/InvoicePreviewScreen.h"
+#include "features/pos/widgets/CartLineRow.h"
+#include "features/pos/widgets/DiscountDialog.h"
+#include "features/pos/widgets/QuickAddCustomerForm.h"
+#include "core/widgets/FormField.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace {
+
+const QString kCompleted = QStringLiteral("Sale completed.");
+const QString kQueued = QStringLiteral("Sale saved offline. It'll sync automatically once you're back online.");
+
+} // namespace
+
+class PosScreenTest : public PosScreenFixture {
+protected:
+    // Everything of a sale up to the complete-sale button, through the screen: a product found by its name
+    // and one found by its barcode, a customer from the picker, a discount, a coupon, reward points, and a
+    // split of store wallet and cash.
+    PosScreen* ringUpSale()
+    {
+        PosScreen* screen = openPos();
+        PosProvider& pos = *screen->pos();
+        EXPECT_EQ(shownProducts(screen), 8);
+
+        QTest::keyClicks(screen->searchField(), QStringLiteral("croiss"));
+        EXPECT_EQ(shownProducts(screen), 1);
+        tapProduct(screen, 0);
+        EXPECT_EQ(pos.cart().size(), 1u);
+
+        click(screen->findChild<QToolButton*>(QStringLiteral("posSearchClear")));
+        EXPECT_EQ(shownProducts(screen), 8);
+        // A keyboard-wedge scanner types the code and Enter: the code filters the catalog by itself.
+        QTest::keyClicks(screen->searchField(), QStringLiteral("4006381333931"));
+        QTest::keyClick(screen->searchField(), Qt::Key_Return);
+        EXPECT_EQ(shownProducts(screen), 1);
+        EXPECT_EQ(screen->catalog()->model()->productAt(0).name, QStringLiteral("Espresso Beans 1kg"));
+        EXPECT_TRUE(screen->searchField()->hasSelectedText());
+        tapProduct(screen, 0);
+        tapProduct(screen, 0);
+        EXPECT_EQ(pos.cart().size(), 2u);
+        EXPECT_EQ(pos.cart()[1].second.quantity, 2.0);
+
+        CartSheet* sheet = screen->sidePanel();
+        click(sheet->pill(QStringLiteral("customer")));
+        auto* list = waitForChild<QListWidget>(QStringLiteral("customerList"));
+        EXPECT_TRUE(list);
+        if (!list)
+            return screen;
+        EXPECT_TRUE(eventually([&] { return list->count() >= 2; }));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        EXPECT_TRUE(eventually([&] { return pos.customer().has_value(); }));
+        EXPECT_EQ(pos.customer()->name, QStringLiteral("Ada Lovelace"));
+
+        click(sheet->pill(QStringLiteral("discount")));
+        auto* discount = waitForChild<DiscountDialog>(QStringLiteral("discountDialog"));
+        EXPECT_TRUE(discount);
+        if (!discount)
+            return screen;
+        QTest::keyClicks(discount->field()->lineEdit(), QStringLiteral("2"));
+        click(discount->applyButton());
+        EXPECT_EQ(pos.discountValue(), 2.0);
+        EXPECT_EQ(sheet->pill(QStringLiteral("discount"))->text(), QStringLiteral("Discount ✓"));
+
+        auto* coupon = sheet->findChild<QLineEdit*>(QStringLiteral("couponField"));
+        QTest::keyClicks(coupon, QStringLiteral("SAVE10"));
+        click(sheet->findChild<QPushButton*>(QStringLiteral("couponApply")));
+        EXPECT_TRUE(eventually([&] { return pos.couponDiscount() == 10.0; }));
+
+        pos.applyRewardPoints(20, 0.1);
+        EXPECT_EQ(pos.redeemedPoints(), 20);
+
+        pos.toggleSplitPayment();
+        pos.updateSplitRow(0, 10.0, QStringLiteral("wallet"));
+        pos.addSplitRow();
+        EXPECT_LE(pos.dueAmount(), money::tolerance);
+        EXPECT_TRUE(sheet->splitSummary());
+        EXPECT_TRUE(sheet->completeButton()->isEnabled());
+        return screen;
+    }
+
+    // Presses "Complete Sale", types the customer's code, and confirms the receipt preview.
+    void completeWithCode(PosScreen* screen)
+    {
+        click(screen->sidePanel()->completeButton());
+        auto* code = waitForChild<QLineEdit>(QStringLiteral("otpCodeField"));
+        ASSERT_TRUE(code);
+        const std::optional<QString> sent = demo->pendingLoyaltyCode(QStringLiteral("1"), QStringLiteral("wallet_spend"));
+        ASSERT_TRUE(sent);
+        QTest::keyClicks(code, *sent);
+        click(visibleChild<QPushButton>(QStringLiteral("otpVerify")));
+        ASSERT_TRUE(eventually([&] { return qobject_cast<InvoicePreviewScreen*>(nav->top()) != nullptr; }));
+        click(nav->top()->findChild<QPushButton*>(QStringLiteral("confirmSaleButton")));
+    }
+};
+
+TEST_F(PosScreenTest, AWholeSaleOnlineIsRecordedOnceAndOpensTheInvoiceActions)
+{
+    PosScreen* screen = ringUpSale();
+    ASSERT_FALSE(HasFailure());
+    const double total = screen->pos()->grandTotal();
+    completeWithCode(screen);
+    ASSERT_TRUE(eventually([&] { return anySnackText() == kCompleted; }));
+    EXPECT_TRUE(waitForChild<UnifiedDocumentDispatchSheet>(QStringLiteral("unifiedDocumentDispatchSheet")));
+    ASSERT_EQ(demo->syncedSales().size(), 1u);
+    const json::Object& sale = demo->syncedSales()[0].as_object();
+    EXPECT_NEAR(json::readDouble(sale, "total"), total, 0.001);
+    EXPECT_EQ(json::readString(sale, "customer_id"), QStringLiteral("1"));
+    EXPECT_TRUE(screen->pos()->cartIsEmpty());
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+}
+
+TEST_F(PosScreenTest, AWholeSaleOfflineWaitsInTheOutboxAndOneSyncRecordsItOnce)
+{
+    PosScreen* screen = ringUpSale();
+    ASSERT_FALSE(HasFailure());
+    connectivity.goOffline();
+    completeWithCode(screen);
+    ASSERT_TRUE(eventually([&] { return anySnackText() == kQueued; }));
+    EXPECT_FALSE(visibleChild<UnifiedDocumentDispatchSheet>(QStringLiteral("unifiedDocumentDispatchSheet")));
+    EXPECT_TRUE(demo->syncedSales().empty());
+    run(engine->refreshUnsyncedCount());
+    EXPECT_EQ(engine->unsyncedCount(), 1);
+
+    connectivity.goOnline();
+    run(engine->syncNow());
+    ASSERT_TRUE(eventually([&] { return !engine->isSyncing(); }));
+    run(engine->syncNow());
+    ASSERT_TRUE(eventually([&] { return !engine->isSyncing(); }));
+    EXPECT_EQ(demo->syncedSales().size(), 1u);
+    run(engine->refreshUnsyncedCount());
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+}
+
+TEST_F(PosScreenTest, TheCartStandsBesideTheCatalogFrom768PixelsAndBehindABottomBarBelow)
+{
+    PosScreen* screen = openPos({768, 720});
+    EXPECT_TRUE(screen->isWideLayout());
+    EXPECT_TRUE(screen->sidePanel() && screen->sidePanel()->isVisible());
+    EXPECT_FALSE(screen->bottomBarButton()->isVisible());
+
+    window->resize(767, 720);
+    QApplication::processEvents();
+    EXPECT_FALSE(screen->isWideLayout());
+    EXPECT_FALSE(screen->sidePanel()->isVisible());
+    EXPECT_FALSE(screen->bottomBarButton()->isVisible()); // an empty cart has no bar
+
+    PosProvider& pos = *screen->pos();
+    tapProduct(screen, 2); // Croissant, 1.90 + 8.875 % tax
+    EXPECT_TRUE(screen->bottomBarButton()->isVisible());
+    EXPECT_TRUE(screen->bottomBarButton()->text().startsWith(QStringLiteral("View Cart · 1 item · $")));
+    const QString key = pos.cart()[0].first;
+    pos.decrementQuantity(key); // removes the line
+    ProductModel loose = pos.products()[2];
+    loose.id = QStringLiteral("loose");
+    pos.addToCart(loose);
+    pos.incrementQuantity(QStringLiteral("loose"));
+    EXPECT_TRUE(screen->bottomBarButton()->text().startsWith(QStringLiteral("View Cart · 2 items · ")));
+
+    // The bar opens the same cart as a sheet; closing it changes nothing.
+    click(screen->bottomBarButton());
+    auto* opened = waitForChild<CartSheet>(QStringLiteral("cartSheet"));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->lineCount(), 1);
+    EXPECT_EQ(opened->badgeText(), QStringLiteral("2 items"));
+}
+
+TEST_F(PosScreenTest, TheRegisterNoticeFollowsTheAnsweredCheckAndTheHeldCount)
+{
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    // The demo answers that no register is open, and its configuration asks for the alert.
+    ASSERT_TRUE(eventually([&] { return pos.isRegisterOpen().has_value(); }));
+    EXPECT_EQ(screen->registerNotice()->isVisible(), BootstrapCache::instance().config().contains("show_cash_register_alerts")
+                                                         && !*pos.isRegisterOpen());
+    EXPECT_FALSE(screen->heldOrdersButton()->isVisible());
+    tapProduct(screen, 0);
+    pos.holdCurrentCart();
+    tapProduct(screen, 1);
+    pos.holdCurrentCart();
+    EXPECT_TRUE(screen->heldOrdersButton()->isVisible());
+    EXPECT_EQ(screen->heldOrdersButton()->text(), QStringLiteral("2"));
+    EXPECT_EQ(screen->sidePanel()->pill(QStringLiteral("held"))->text(), QStringLiteral("Held (2)"));
+}
+
+TEST_F(PosScreenTest, APrescriptionHandOffFillsTheCartAndSwapsInCatalogProducts)
+{
+    json::Object payload = json::parse(R"({"rx_id": 77, "rx_number": "RX-9", "doctor": {"name": "Who", "registration_no": "R1"},
+        "customer": {"id": 2, "name": "Grace Hopper"},
+        "items": [{"product_id": 3, "product_name": "Croissant (Rx)", "quantity": 2.7, "unit_price": 9},
+                  {"product_name": "Compounded syrup", "unit_price": 4.5}]})").as_object();
+    const json::Value given(payload);
+    RxCartHandoff::instance().store(RxCartHandoff::payloadFor(&given, QStringLiteral("rx")));
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    EXPECT_FALSE(RxCartHandoff::instance().pending());
+    EXPECT_EQ(screen->handoffStripText(), QStringLiteral("Rx #RX-9  ·  Grace Hopper (CRM LINKED)  ·  Dr. Who"));
+    EXPECT_EQ(screen->sidePanel()->handoffDetail(), QStringLiteral("#RX-9  ·  Who  ·  Reg. R1"));
+    EXPECT_EQ(pos.orderNotes(), QStringLiteral("Rx #RX-9 · Dr. Who (R1)"));
+    ASSERT_EQ(pos.cart().size(), 2u);
+    // After the catalog load the first line carries the catalog's croissant (its tax included).
+    EXPECT_EQ(pos.cart()[0].second.product.name, QStringLiteral("Croissant"));
+    EXPECT_EQ(pos.cart()[0].second.quantity, 2.0);
+    EXPECT_GT(pos.cart()[0].second.product.taxRate, 0.0);
+    EXPECT_TRUE(pos.cart()[1].first.startsWith(QStringLiteral("rx-")));
+    EXPECT_EQ(pos.cart()[1].second.product.taxRate, 0.0);
+    EXPECT_EQ(pos.cart()[1].second.product.unit, QStringLiteral("pcs"));
+}
+
+TEST_F(PosScreenTest, ARepairTicketBecomesServiceLinesAndNotes)
+{
+    json::Object payload = json::parse(R"({"ticket_id": 41, "device": "iPhone 12", "labor_cost": 500, "diagnostic_fee": 0,
+        "customer": {"name": "Sam"}})").as_object();
+    const json::Value given(payload);
+    RxCartHandoff::instance().store(RxCartHandoff::payloadFor(&given, QStringLiteral("repair")));
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    ASSERT_EQ(pos.cart().size(), 1u);
+    EXPECT_EQ(pos.cart()[0].first, QStringLiteral("repair-labor-41"));
+    EXPECT_EQ(pos.cart()[0].second.product.name, QStringLiteral("Labor: iPhone 12"));
+    EXPECT_EQ(pos.cart()[0].second.product.unit, QStringLiteral("service"));
+    EXPECT_EQ(pos.cart()[0].second.product.salePrice, 500.0);
+    EXPECT_EQ(pos.orderNotes(), QStringLiteral("Ticket #41 · iPhone 12"));
+    EXPECT_EQ(pos.customer()->id, QStringLiteral("0"));
+    EXPECT_EQ(screen->handoffStripText(), QStringLiteral("Ticket #41  ·  Sam (CRM LINKED)  ·  iPhone 12"));
+}
+
+TEST_F(PosScreenTest, DiscountAndNotesDialogsWriteOnlyOnTheirAction)
+{
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    CartSheet* sheet = screen->sidePanel();
+    tapProduct(screen, 0);
+    EXPECT_FALSE(sheet->pill(QStringLiteral("discount"))->isSelected());
+    pos.setDiscount(12.5, true);
+    click(sheet->pill(QStringLiteral("discount")));
+    auto* dialog = waitForChild<DiscountDialog>(QStringLiteral("discountDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isPercentMode());
+    EXPECT_EQ(dialog->field()->text(), QStringLiteral("13"));
+    ASSERT_TRUE(dialog->removeButton());
+    click(dialog->amountChip());
+    click(dialog->applyButton());
+    EXPECT_EQ(pos.discountValue(), 13.0);
+    EXPECT_FALSE(pos.isPercentDiscount());
+
+    click(sheet->pill(QStringLiteral("discount")));
+    dialog = waitForChild<DiscountDialog>(QStringLiteral("discountDialog"));
+    ASSERT_TRUE(dialog);
+    click(dialog->removeButton());
+    EXPECT_EQ(pos.discountValue(), 0.0);
+    EXPECT_EQ(DiscountDialog::typedValue(QStringLiteral("abc")), 0.0);
+
+    click(sheet->pill(QStringLiteral("note")));
+    auto* notes = waitForChild<QPlainTextEdit>(QStringLiteral("orderNotesField"));
+    ASSERT_TRUE(notes);
+    QTest::keyClicks(notes, QStringLiteral("  gift wrap  "));
+    click(visibleChild<QPushButton>(QStringLiteral("orderNotesSave")));
+    EXPECT_EQ(pos.orderNotes(), QStringLiteral("gift wrap"));
+    EXPECT_EQ(sheet->pill(QStringLiteral("note"))->text(), QStringLiteral("Note ✓"));
+}
+
+TEST_F(PosScreenTest, TheCustomerPickerFiltersByNameAndQuickAddsATrimmedCustomer)
+{
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    click(screen->sidePanel()->pill(QStringLiteral("customer")));
+    auto* picker = waitForChild<CustomerPickerSheet>(QStringLiteral("customerPickerSheet"));
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(eventually([&] { return picker->shownNames().size() >= 2; }));
+    QTest::keyClicks(picker->searchField(), QStringLiteral("GRACE"));
+    EXPECT_EQ(picker->shownNames(), QStringList{QStringLiteral("Grace Hopper")});
+    picker->searchField()->clear();
+    QTest::keyClicks(picker->searchField(), QStringLiteral("+1555"));
+    EXPECT_TRUE(picker->shownNames().isEmpty()); // names only
+    EXPECT_TRUE(visibleChild<QPushButton>(QStringLiteral("createNewCustomerButton")));
+
+    click(picker->addButton());
+    QuickAddCustomerForm* form = picker->quickAddForm();
+    ASSERT_TRUE(form);
+    server.clearRequests();
+    click(form->submitButton());
+    EXPECT_EQ(form->nameField()->error(), std::optional<QString>(QStringLiteral("Required")));
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/api/v1/pos/customers")).empty());
+    QTest::keyClicks(form->nameField()->lineEdit(), QStringLiteral("  Linus T  "));
+    click(form->submitButton());
+    ASSERT_TRUE(eventually([&] { return pos.customer().has_value(); }));
+    EXPECT_EQ(pos.customer()->name, QStringLiteral("Linus T"));
+    const auto posts = server.requestsTo(QStringLiteral("/api/v1/pos/customers"));
+    ASSERT_EQ(posts.size(), 1u);
+    const json::Object body = json::parse(posts[0].body).as_object();
+    EXPECT_EQ(json::readString(body, "name"), QStringLiteral("Linus T"));
+    EXPECT_FALSE(body.contains("phone"));
+    EXPECT_FALSE(body.contains("email"));
+}
+
+TEST_F(PosScreenTest, TheCompleteButtonFollowsItsEnableRules)
+{
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    CartSheet* sheet = screen->sidePanel();
+    EXPECT_FALSE(sheet->completeButton()->isEnabled());
+    EXPECT_TRUE(sheet->emptyBlock()->isVisible());
+    EXPECT_FALSE(sheet->clearButton()->isVisible());
+    EXPECT_EQ(sheet->badgeText(), QStringLiteral("0 items"));
+    tapProduct(screen, 0);
+    EXPECT_TRUE(sheet->completeButton()->isEnabled());
+    pos.setPaymentMethod(QStringLiteral("wallet"));
+    EXPECT_FALSE(sheet->completeButton()->isEnabled()); // no customer for the wallet
+    pos.setPaymentMethod(QStringLiteral("cash"));
+    pos.setAmountPaid(1.0);
+    EXPECT_TRUE(sheet->dueWarning()->isVisible());
+    EXPECT_FALSE(sheet->completeButton()->isEnabled()); // a due sale needs a customer
+    EXPECT_EQ(sheet->pill(QStringLiteral("paid"))->text(), QStringLiteral("Paid: $1.00"));
+    click(sheet->clearButton());
+    EXPECT_TRUE(pos.cartIsEmpty());
+}
