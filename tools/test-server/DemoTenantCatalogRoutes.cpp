@@ -248,6 +248,9 @@ json::Object customerView(const json::Object& c)
         o[key] = json::str(json::readString(c, key));
     o["balance_due"] = json::readDouble(c, "balance_due", 0.0);
     o["loyalty_points"] = json::readInt(c, "loyalty_points", 0);
+    // The store wallet only where a customer has one, so the counter sale can take a wallet payment.
+    if (c.contains("wallet_balance"))
+        o["wallet_balance"] = json::readDouble(c, "wallet_balance", 0.0);
     o["custom_fields"] = json::readObject(c, "custom_fields");
     o["updated_at"] = updatedAtOf(c);
     return o;

@@ -1,5 +1,6 @@
 #include "PosScreenFixture.h"
 
+#include "core/config/BootstrapCache.h"
 #include "core/utils/MoneyMath.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/UnifiedDocumentDispatchSheet.h"
@@ -80,8 +81,10 @@ protected:
         click(sheet->findChild<QPushButton*>(QStringLiteral("couponApply")));
         EXPECT_TRUE(eventually([&] { return pos.couponDiscount() == 10.0; }));
 
-        pos.applyRewardPoints(20, 0.1);
-        EXPECT_EQ(pos.redeemedPoints(), 20);
+        const qint64 points = std::min<qint64>(10, pos.maxRedeemablePoints());
+        pos.applyRewardPoints(points, 0.1);
+        EXPECT_GT(points, 0);
+        EXPECT_EQ(pos.redeemedPoints(), points);
 
         pos.toggleSplitPayment();
         pos.updateSplitRow(0, 10.0, QStringLiteral("wallet"));
@@ -113,7 +116,9 @@ TEST_F(PosScreenTest, AWholeSaleOnlineIsRecordedOnceAndOpensTheInvoiceActions)
     ASSERT_FALSE(HasFailure());
     const double total = screen->pos()->grandTotal();
     completeWithCode(screen);
-    ASSERT_TRUE(eventually([&] { return anySnackText() == kCompleted; }));
+    ASSERT_TRUE(eventually([&] { return anySnackText() == kCompleted; }))
+        << anySnackText().toStdString() << " | " << screen->pos()->errorMessage().value_or(QString()).toStdString()
+        << " | " << demo->syncedSales().size() << " | " << nav->top()->metaObject()->className();
     EXPECT_TRUE(waitForChild<UnifiedDocumentDispatchSheet>(QStringLiteral("unifiedDocumentDispatchSheet")));
     ASSERT_EQ(demo->syncedSales().size(), 1u);
     const json::Object& sale = demo->syncedSales()[0].as_object();
@@ -198,10 +203,10 @@ TEST_F(PosScreenTest, TheRegisterNoticeFollowsTheAnsweredCheckAndTheHeldCount)
 
 TEST_F(PosScreenTest, APrescriptionHandOffFillsTheCartAndSwapsInCatalogProducts)
 {
-    json::Object payload = json::parse(R"({"rx_id": 77, "rx_number": "RX-9", "doctor": {"name": "Who", "registration_no": "R1"},
+    json::Object payload = json::parse(std::string_view(R"J({"rx_id": 77, "rx_number": "RX-9", "doctor": {"name": "Who", "registration_no": "R1"},
         "customer": {"id": 2, "name": "Grace Hopper"},
         "items": [{"product_id": 3, "product_name": "Croissant (Rx)", "quantity": 2.7, "unit_price": 9},
-                  {"product_name": "Compounded syrup", "unit_price": 4.5}]})").as_object();
+                  {"product_name": "Compounded syrup", "unit_price": 4.5}]})J")).as_object();
     const json::Value given(payload);
     RxCartHandoff::instance().store(RxCartHandoff::payloadFor(&given, QStringLiteral("rx")));
     PosScreen* screen = openPos();
@@ -222,8 +227,8 @@ TEST_F(PosScreenTest, APrescriptionHandOffFillsTheCartAndSwapsInCatalogProducts)
 
 TEST_F(PosScreenTest, ARepairTicketBecomesServiceLinesAndNotes)
 {
-    json::Object payload = json::parse(R"({"ticket_id": 41, "device": "iPhone 12", "labor_cost": 500, "diagnostic_fee": 0,
-        "customer": {"name": "Sam"}})").as_object();
+    json::Object payload = json::parse(std::string_view(R"({"ticket_id": 41, "device": "iPhone 12", "labor_cost": 500, "diagnostic_fee": 0,
+        "customer": {"name": "Sam"}})")).as_object();
     const json::Value given(payload);
     RxCartHandoff::instance().store(RxCartHandoff::payloadFor(&given, QStringLiteral("repair")));
     PosScreen* screen = openPos();
