@@ -35,11 +35,13 @@
 #include "features/pos/widgets/TotalsRow.h"
 #include "l10n/AppLocalizations.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -144,7 +146,9 @@ CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnComple
     // ---- the scrolling part ----
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("cartScroll"));
-    scroll_->setWidgetResizable(true);
+    // The body is sized here, as wide as the view and as tall as its content at that width: its wrapped
+    // texts and flowing pills need their height for the width, which a resizable scroll area does not ask.
+    scroll_->setWidgetResizable(false);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll_);
@@ -223,6 +227,9 @@ CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnComple
     column->addWidget(rest);
     column->addStretch();
     scroll_->setWidget(body);
+    body_ = body;
+    scroll_->viewport()->installEventFilter(this);
+    body->installEventFilter(this);
     outer->addWidget(scroll_, 1);
 
     connect(clear_, &QPushButton::clicked, this, [this] {
@@ -237,6 +244,25 @@ CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnComple
 }
 
 CartSheet::~CartSheet() = default;
+
+bool CartSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        || (watched == body_ && event->type() == QEvent::LayoutRequest))
+        QTimer::singleShot(0, this, &CartSheet::fitBody);
+    return QWidget::eventFilter(watched, event);
+}
+
+void CartSheet::fitBody()
+{
+    QLayout* layout = body_->layout();
+    layout->activate();
+    const int width = scroll_->viewport()->width();
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    const QSize size(width, std::max(height, scroll_->viewport()->height()));
+    if (body_->size() != size)
+        body_->resize(size);
+}
 
 const CompanyModel* CartSheet::company() const
 {

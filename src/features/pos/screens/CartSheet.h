@@ -65,7 +65,11 @@ public:
     void previewThenCheckout();
     QCoro::Task<void> runPreviewThenCheckout();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitBody();
     const CompanyModel* company() const;
     CurrencyFormatter money() const;
     void refresh();
@@ -93,6 +97,7 @@ private:
     QLabel* bannerTitle_ = nullptr;
     QLabel* bannerDetail_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    QWidget* body_ = nullptr;
     QWidget* linesHost_ = nullptr;
     QVBoxLayout* linesColumn_ = nullptr;
     std::vector<CartLineRow*> rows_;

@@ -237,14 +237,14 @@ PosScreen::PosScreen(QWidget* parent) : QWidget(parent)
     // ---- categories ----
     chipsScroll_ = new QScrollArea(content);
     chipsScroll_->setObjectName(QStringLiteral("posCategoryChips"));
-    chipsScroll_->setFixedHeight(48);
+    chipsScroll_->setFixedHeight(50);
     chipsScroll_->setFrameShape(QFrame::NoFrame);
     chipsScroll_->setWidgetResizable(true);
     chipsScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* chipsHost = new QWidget(chipsScroll_);
     chipsRow_ = new QHBoxLayout(chipsHost);
-    chipsRow_->setContentsMargins(16, 4, 16, 4);
+    chipsRow_->setContentsMargins(16, 6, 16, 6);
     chipsRow_->setSpacing(8);
     chipsScroll_->setWidget(chipsHost);
     column->addWidget(chipsScroll_);
@@ -395,15 +395,17 @@ void PosScreen::refreshChips()
     }
     const AppTheme theme = currentTheme();
     const QString chipStyle = QStringLiteral(
-        "QPushButton { border: 1px solid %1; border-radius: 16px; padding: 4px 14px; background: transparent; }"
+        "QPushButton { border: 1px solid %1; border-radius: 16px; padding: 4px 14px; min-height: 22px; max-height: 22px;"
+        " background: transparent; color: %4; }"
         "QPushButton:checked { background: %2; color: %3; border-color: %2; font-weight: 600; }")
-        .arg(theme.border().name(), theme.colorScheme().primary.name(), theme.colorScheme().onPrimary.name());
+        .arg(theme.border().name(), theme.colorScheme().primary.name(), theme.colorScheme().onPrimary.name(),
+             theme.strongText().name());
     auto addChip = [&](const QString& label, const std::optional<QString>& id) {
-        auto* chip = new QPushButton(label, chipsRow_->parentWidget());
+        // "&" in a category name is text, not a shortcut marker.
+        auto* chip = new QPushButton(QString(label).replace(u'&', QStringLiteral("&&")), chipsRow_->parentWidget());
         chip->setObjectName(id ? QStringLiteral("categoryChip_") + *id : QStringLiteral("categoryChipAll"));
         chip->setCheckable(true);
         chip->setChecked(p->selectedCategoryId() == id);
-        chip->setMinimumHeight(32);
         chip->setStyleSheet(chipStyle);
         chip->setCursor(Qt::PointingHandCursor);
         connect(chip, &QPushButton::clicked, this, [this, id, chip] {

@@ -53,14 +53,17 @@ TEST_P(PosScreenScreenshot, CounterSale)
     pos.setOrderNotes(QStringLiteral("Gift wrap, please"));
     QTest::keyClicks(screen->searchField(), QStringLiteral("o"));
     QTest::qWait(200);
+    QApplication::processEvents();
     const QString tag = QStringLiteral("%1-%2-%3x%4")
                             .arg(dark ? "dark" : "light", arabic ? "ar" : "en")
                             .arg(size.width())
                             .arg(size.height());
     screenshots::save(window.get(), QStringLiteral("pos-") + tag);
+    if (!screen->sidePanel() || !screen->isWideLayout())
+        return;
     QScrollArea* scroll = screen->sidePanel()->scrollArea();
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    QApplication::processEvents();
+    QTest::qWait(50);
     screenshots::save(window.get(), QStringLiteral("pos-bottom-") + tag);
 }
 
