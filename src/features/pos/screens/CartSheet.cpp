@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -361,6 +362,8 @@ void CartSheet::refreshLines()
     }
     for (std::size_t i = 0; i < cart.size(); ++i)
         rows_[i]->update(cart[i].second, formatter, taxLabel);
+    if (cart.empty() && linesHost_->isVisibleTo(this))
+        scroll_->verticalScrollBar()->setValue(0);
     linesHost_->setVisible(!cart.empty());
     empty_->setVisible(cart.empty());
 }
@@ -453,7 +456,9 @@ void CartSheet::refreshPayment()
     const std::vector<PaymentMethodModel> methods = paymentMethodList();
     const bool split = pos_->isSplitPayment();
     const CurrencyFormatter formatter = money();
+    // An emptied cart (a finished or cleared sale) starts the payment fields afresh for the next one.
     QString state = split ? QStringLiteral("split|") : QStringLiteral("methods|");
+    state += pos_->cartIsEmpty() ? QStringLiteral("empty|") : QStringLiteral("lines|");
     state += formatter.symbol() + u'|';
     if (split) {
         for (const PaymentEntry& row : pos_->splitPayments())

@@ -45,6 +45,7 @@ protected:
         }
         nav->resetTo(new QWidget);
         QTest::qWait(1);
+        eventually([&] { return !engine->isSyncing(); });
         SignedInScreenFixture::TearDown();
         engine.reset();
     }
