@@ -12,15 +12,7 @@
 #include "features/home/widgets/ProfileMenuPopup.h"
 #include "features/stores/screens/StoreSwitcherSheet.h"
 #include "test-server/ServerReply.h"
-#include "support/FakeConnectivity.h"
-
-#include "core/services/sync/SyncEngine.h"
-#include "core/storage/AppDatabase.h"
-#include "features/customers/CustomersRepository.h"
-#include "features/inventory/InventoryRepository.h"
-#include "features/pos/HeldCartsStore.h"
-#include "features/sales/SalesRepository.h"
-#include "features/taxes/TaxesRepository.h"
+#include "support/CounterSaleProviders.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,17 +26,7 @@ protected:
     {
         navDock = std::make_unique<NavDockProvider>(*prefs);
         given.navDock = navDock.get();
-        // What the counter sale reads from the root: the offline store, the sync engine and held carts.
-        db = std::make_unique<AppDatabase>(dir.filePath(QStringLiteral("offline")));
-        inventory = std::make_unique<InventoryRepository>(*api, *db);
-        customers = std::make_unique<CustomersRepository>(*api, *db);
-        taxes = std::make_unique<TaxesRepository>(*api, *db);
-        sales = std::make_unique<SalesRepository>(*api);
-        engine = std::make_unique<SyncEngine>(*api, *customers, *db, *inventory, *sales, *taxes, connectivity);
-        held = std::make_unique<HeldCartsStore>(*prefs);
-        given.database = db.get();
-        given.sync = engine.get();
-        given.heldCarts = held.get();
+        counterSale.provide(given, *api, *prefs, dir.filePath(QStringLiteral("offline")));
     }
 
     void SetUp() override
@@ -56,15 +38,10 @@ protected:
     void TearDown() override
     {
         UrlLauncher::setCurrent(nullptr);
-        // A sign-in starts a sync run on the engine; it ends before the engine goes.
-        eventually([&] { return !engine->isSyncing(); });
+        counterSale.waitIdle();
         AdminScreenFixture::TearDown();
         navDock.reset();
-        engine.reset();
-        // A counter sale closed while its catalog was loading finishes that load from the offline store
-        // later (in the app the store lives for the whole run), so the store outlives the test.
-        static std::vector<std::unique_ptr<AppDatabase>> retired;
-        retired.push_back(std::move(db));
+        counterSale.release();
     }
 
     // The demo owner signed in with the demo tenant's menu; the shell shown at `width` with the dock and
@@ -94,14 +71,7 @@ protected:
     }
 
     std::unique_ptr<NavDockProvider> navDock;
-    FakeConnectivity connectivity;
-    std::unique_ptr<AppDatabase> db;
-    std::unique_ptr<InventoryRepository> inventory;
-    std::unique_ptr<CustomersRepository> customers;
-    std::unique_ptr<TaxesRepository> taxes;
-    std::unique_ptr<SalesRepository> sales;
-    std::unique_ptr<SyncEngine> engine;
-    std::unique_ptr<HeldCartsStore> held;
+    CounterSaleProviders counterSale;
 };
 
 } // namespace

@@ -3,20 +3,13 @@
 // the screen reads: an offline store, a sync engine (made, not started) on connectivity driven by hand, and
 // a loaded held-carts store.
 
-#include "support/FakeConnectivity.h"
+#include "support/CounterSaleProviders.h"
 #include "support/SignedInScreenFixture.h"
 
-#include "core/services/sync/SyncEngine.h"
-#include "core/storage/AppDatabase.h"
 #include "core/widgets/sdui/SduiCatalogLayout.h"
 #include "core/widgets/sdui/SduiCatalogModel.h"
-#include "features/customers/CustomersRepository.h"
-#include "features/inventory/InventoryRepository.h"
-#include "features/pos/HeldCartsStore.h"
 #include "features/pos/PosProvider.h"
 #include "features/pos/screens/PosScreen.h"
-#include "features/sales/SalesRepository.h"
-#include "features/taxes/TaxesRepository.h"
 
 #include <QListView>
 
@@ -24,17 +17,11 @@ class PosScreenFixture : public SignedInScreenFixture {
 protected:
     void addProviders(AppProviders::Given& given) override
     {
-        db = std::make_unique<AppDatabase>(dir.filePath(QStringLiteral("offline")));
-        inventory = std::make_unique<InventoryRepository>(*api, *db);
-        customers = std::make_unique<CustomersRepository>(*api, *db);
-        taxes = std::make_unique<TaxesRepository>(*api, *db);
-        sales = std::make_unique<SalesRepository>(*api);
-        engine = std::make_unique<SyncEngine>(*api, *customers, *db, *inventory, *sales, *taxes, connectivity);
-        held = std::make_unique<HeldCartsStore>(*prefs);
-        run(held->load());
-        given.database = db.get();
-        given.sync = engine.get();
-        given.heldCarts = held.get();
+        counterSale.provide(given, *api, *prefs, dir.filePath(QStringLiteral("offline")));
+        run(counterSale.held->load());
+        engine = counterSale.engine.get();
+        held = counterSale.held.get();
+        db = counterSale.db.get();
     }
 
     void TearDown() override
@@ -45,9 +32,9 @@ protected:
         }
         nav->resetTo(new QWidget);
         QTest::qWait(1);
-        eventually([&] { return !engine->isSyncing(); });
+        counterSale.waitIdle();
         SignedInScreenFixture::TearDown();
-        engine.reset();
+        counterSale.release();
     }
 
     // The counter sale as the top page of a window of that size, once its catalog is shown.
@@ -71,12 +58,9 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
-    FakeConnectivity connectivity;
-    std::unique_ptr<AppDatabase> db;
-    std::unique_ptr<InventoryRepository> inventory;
-    std::unique_ptr<CustomersRepository> customers;
-    std::unique_ptr<TaxesRepository> taxes;
-    std::unique_ptr<SalesRepository> sales;
-    std::unique_ptr<SyncEngine> engine;
-    std::unique_ptr<HeldCartsStore> held;
+    CounterSaleProviders counterSale;
+    FakeConnectivity& connectivity = counterSale.connectivity;
+    SyncEngine* engine = nullptr;
+    HeldCartsStore* held = nullptr;
+    AppDatabase* db = nullptr;
 };
