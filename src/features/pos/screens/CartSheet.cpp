@@ -458,7 +458,10 @@ void CartSheet::refreshPayment()
     const CurrencyFormatter formatter = money();
     // An emptied cart (a finished or cleared sale) starts the payment fields afresh for the next one.
     QString state = split ? QStringLiteral("split|") : QStringLiteral("methods|");
-    state += pos_->cartIsEmpty() ? QStringLiteral("empty|") : QStringLiteral("lines|");
+    if (pos_->cartIsEmpty() && !wasEmpty_)
+        ++emptiedCount_;
+    wasEmpty_ = pos_->cartIsEmpty();
+    state += QString::number(emptiedCount_) + u'|';
     state += formatter.symbol() + u'|';
     if (split) {
         for (const PaymentEntry& row : pos_->splitPayments())

@@ -112,6 +112,8 @@ private:
     PaymentMethodBlock* payment_ = nullptr;
     QWidget* splitSummary_ = nullptr;
     QString paymentState_;
+    bool wasEmpty_ = true;
+    int emptiedCount_ = 0;
     QFrame* totals_ = nullptr;
     QVBoxLayout* totalsColumn_ = nullptr;
     QString totalsState_;
