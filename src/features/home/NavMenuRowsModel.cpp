@@ -23,19 +23,38 @@ void NavMenuRowsModel::follow()
 {
     const std::vector<NavUnifiedEntry> next = state_.unifiedEntries();
     const QStringList before = ids_;
-    std::vector<NavUnifiedEntry> previous = std::move(rows_);
+    const std::vector<NavUnifiedEntry> previous = rows_;
     rows_ = next;
     const QStringList after = identities();
-    if (after == before && !rows_.empty()) {
+    rows_ = previous;
+    if (after == before) {
         // Same rows in the same order: what they show changed, the row editors stay.
-        ids_ = after;
-        Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1));
+        rows_ = next;
+        if (!rows_.empty())
+            Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1));
         return;
     }
-    // The rows moved: QAbstractItemModel::beginMoveRows counts its destination before the rows are taken
-    // out while the editor counts after, and repair may rearrange a whole section, so a reset is simpler
-    // and exact for a list of a few dozen rows.
-    rows_ = std::move(previous);
+    // A drag moves one block of rows (an entry with its subtree, or a header). The move is read from the
+    // rows' identities, as the block [k, j] going up to i, so the header fields keep their text and focus.
+    // Any other change resets the model.
+    if (before.size() == after.size()) {
+        qsizetype i = 0;
+        while (i < before.size() && before[i] == after[i])
+            ++i;
+        qsizetype j = before.size() - 1;
+        while (j > i && before[j] == after[j])
+            --j;
+        const qsizetype k = before.indexOf(after[i], i);
+        const bool rotated = k > i && after.mid(i, j - k + 1) == before.mid(k, j - k + 1)
+                          && after.mid(i + j - k + 1, k - i) == before.mid(i, k - i);
+        if (rotated && beginMoveRows(QModelIndex(), int(k), int(j), QModelIndex(), int(i))) {
+            rows_ = next;
+            ids_ = after;
+            endMoveRows();
+            Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1));
+            return;
+        }
+    }
     beginResetModel();
     rows_ = next;
     ids_ = after;

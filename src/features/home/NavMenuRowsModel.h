@@ -1,7 +1,7 @@
 #pragma once
 // The rows of the navigation menu editor as a list model: for each section its header row, then one row
 // per entry in display order. It follows the editing state: a change that keeps the rows (depth, highlight,
-// visibility) updates them in place, anything else resets the model.
+// visibility) updates them in place, a block of rows that moved is moved, anything else resets the model.
 
 #include "features/home/NavMenuEditorState.h"
 

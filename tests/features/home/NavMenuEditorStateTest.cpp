@@ -367,7 +367,25 @@ TEST_F(NavMenuEditorStateTest, RowsModelFollowsTheState)
     EXPECT_GE(updates.count(), 1);
     EXPECT_EQ(model.data(model.index(model.rowOf(QStringLiteral("nav-item-b"))), NavMenuRowsModel::depthRole).toInt(), 1);
     EXPECT_TRUE(model.data(model.index(2), NavMenuRowsModel::draggedRole).toBool());
+    QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
     state.onUnifiedReorder(2, 3);
-    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(moves.count(), 1);
     EXPECT_EQ(model.rowOf(QStringLiteral("nav-item-b")), 3);
+    EXPECT_EQ(model.data(model.index(3), NavMenuRowsModel::keyRole).toString(), QStringLiteral("b"));
+    EXPECT_EQ(model.data(model.index(2), NavMenuRowsModel::keyRole).toString(), QStringLiteral("c"));
+    state.finishItemDrag();
+
+    // A subtree carried across a header is one moved block too.
+    load({{"A", {"a", "a1>a", "b"}}, {"B", {"c"}}});
+    // Rows: A, a, a1, b, B, c. Without a: A, a1, b, B, c; just below B's header is position 4.
+    state.onUnifiedReorder(rowOf("a"), headerRow("B"));
+    EXPECT_EQ(moves.count(), 2);
+    EXPECT_EQ(model.rowOf(QStringLiteral("nav-item-a")), 3);
+    EXPECT_EQ(model.rowOf(QStringLiteral("nav-item-a1")), 4);
+    state.finishItemDrag();
+    const qsizetype resetsBefore = resets.count();
+    state.changeItemDepth(1, QStringLiteral("c"), 0); // nothing moves
+    EXPECT_EQ(resets.count(), resetsBefore);
+    EXPECT_EQ(moves.count(), 2);
 }

@@ -3,6 +3,7 @@
 #include "core/config/BootstrapCache.h"
 #include "core/config/NavDockProvider.h"
 #include "core/sdui/widgets/DynamicSchemaParser.h"
+#include "core/widgets/PageTitleBar.h"
 #include "core/widgets/SnackBar.h"
 #include "features/home/NavMenuEditorState.h"
 #include "features/home/NavMenuRowsModel.h"
@@ -12,6 +13,7 @@
 #include "features/home/widgets/NavigationDrawer.h"
 #include "test-server/DemoTenant.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -43,11 +45,12 @@ protected:
     }
 
     // The centre of a painted part of a row, after scrolling the row into view.
-    static QPoint centreOf(NavMenuSettingsTab* tab, const QString& rowId, const QString& partId)
+    static QPoint centreOf(NavMenuSettingsTab* tab, const QString& rowId, const QString& partId,
+                           QAbstractItemView::ScrollHint hint = QAbstractItemView::PositionAtCenter)
     {
         NavMenuListView* list = tab->list();
         auto* model = static_cast<NavMenuRowsModel*>(list->model());
-        list->scrollTo(model->index(model->rowOf(rowId)), QAbstractItemView::PositionAtCenter);
+        list->scrollTo(model->index(model->rowOf(rowId)), hint);
         const QRect rect = list->partRect(partId);
         EXPECT_FALSE(rect.isEmpty()) << partId.toStdString();
         return rect.center();
@@ -105,6 +108,12 @@ const json::Object* savedItem(const json::Value& body, const QString& key)
 TEST_F(NavMenuSettingsTabTest, MouseDragNestsAnEntryAndTheShellShowsIt)
 {
     NavMenuSettingsTab* tab = openEditor();
+    // Alone on a page: its own title bar and the indent legend.
+    auto* titleBar = tab->findChild<PageTitleBar*>(QStringLiteral("navMenuTitleBar"));
+    ASSERT_NE(titleBar, nullptr);
+    EXPECT_TRUE(titleBar->isVisible());
+    EXPECT_EQ(titleBar->title(), QStringLiteral("Navigation Menu"));
+    EXPECT_EQ(tab->findChildren<QLabel*>(QStringLiteral("navIndentLegend")).size(), 3);
     NavMenuEditorState& state = tab->state();
     QWidget* viewport = tab->list()->viewport();
     // Suppliers follows the Catalog Setup group (whose last entry, Units, is a sub-menu).
@@ -161,7 +170,8 @@ TEST_F(NavMenuSettingsTabTest, MouseDragMovesASubtreeIntoTheNextSection)
     NavMenuSettingsTab* tab = openEditor();
     NavMenuListView* list = tab->list();
     QWidget* viewport = list->viewport();
-    const QPoint start = centreOf(tab, QStringLiteral("nav-item-catalog_setup"), QStringLiteral("nav-drag-catalog_setup"));
+    const QPoint start = centreOf(tab, QStringLiteral("nav-item-catalog_setup"), QStringLiteral("nav-drag-catalog_setup"),
+                                  QAbstractItemView::PositionAtTop);
     const QPoint target = list->partRect(QStringLiteral("nav-section-finance")).bottomLeft();
     QTest::mousePress(viewport, Qt::LeftButton, {}, start);
     for (int step = 1; step <= 8; ++step)

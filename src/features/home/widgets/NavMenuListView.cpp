@@ -61,6 +61,11 @@ NavMenuListView::NavMenuListView(NavMenuEditorState& state, NavMenuRowsModel& mo
         openHeaderEditors();
         Q_EMIT contentHeightChanged();
     });
+    // A section emptied or filled by a move changes its header's height.
+    connect(&model_, &QAbstractItemModel::rowsMoved, this, [this] {
+        scheduleDelayedItemsLayout();
+        Q_EMIT contentHeightChanged();
+    });
     drop_.setStartValue(0.0);
     drop_.setEndValue(1.0);
     drop_.setDuration(settleMs);
