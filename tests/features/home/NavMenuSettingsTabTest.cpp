@@ -153,6 +153,8 @@ TEST_F(NavMenuSettingsTabTest, MouseDragNestsAnEntryAndTheShellShowsIt)
     EXPECT_FALSE(server.requestsTo(QStringLiteral("/api/v1/pos/app/bootstrap")).empty());
     EXPECT_EQ(providers->bootstrap().nav(), NavConfig::fromJson(*demo->savedNavConfig()));
 
+    navDock->setPosition(NavDockPosition::left);
+    navDock->setDashboardLayout(DashboardLayout::posh);
     window->resize(560, 800);
     auto* shell = show(new DashboardScreen);
     ASSERT_TRUE(eventually([&] { return stores().currentStore().has_value(); }));
@@ -249,7 +251,7 @@ TEST_F(NavMenuLoadingTest, WaitsForTheTenantsNavigation)
     EXPECT_FALSE(tab->saveButton()->isEnabled());
     EXPECT_FALSE(tab->list()->isVisible());
     run(cache->refresh(QStringLiteral("en"), *api));
-    ASSERT_TRUE(tab->state().isLoaded());
+    ASSERT_TRUE(eventually([&] { return tab->state().isLoaded(); }));
     EXPECT_TRUE(tab->saveButton()->isEnabled());
     EXPECT_GE(section(tab, "products_inventory").indexOf(QStringLiteral("suppliers")), 0);
     // The overrides are the tenant's: consignments is hidden there.

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -134,8 +135,10 @@ NavMenuSettingsTab::NavMenuSettingsTab(SettingsRepository* repository, std::opti
         column->addStretch(0);
 
     connect(&bootstrap(), &BootstrapCache::changed, this, [this] {
+        // Looked at on the next turn: the cache notifies the end of its disk load just before the refresh
+        // that follows it counts as running, and that moment must not pass for "loaded without a menu".
         if (!state_->isLoaded())
-            ensureSectionsLoaded();
+            QTimer::singleShot(0, this, &NavMenuSettingsTab::ensureSectionsLoaded);
     });
     ensureSectionsLoaded();
 }
