@@ -293,6 +293,7 @@ TEST_F(NavMenuSettingsTabTest, Screenshots)
         for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
             window->resize(size);
             NavMenuSettingsTab* tab = openEditor();
+            QTest::qWait(400); // the page transition
             QWidget* viewport = tab->list()->viewport();
             const QPoint start = centreOf(tab, QStringLiteral("nav-item-suppliers"), QStringLiteral("nav-drag-suppliers"));
             QTest::mousePress(viewport, Qt::LeftButton, {}, start);

@@ -6,6 +6,7 @@
 #include "features/home/NavMenuRowsModel.h"
 
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -77,8 +78,12 @@ void NavMenuListView::openHeaderEditors()
 {
     for (int row = 0; row < model_.rowCount(); ++row) {
         const QModelIndex index = model_.index(row);
-        if (index.data(NavMenuRowsModel::headerRole).toBool() && !isPersistentEditorOpen(index))
+        if (index.data(NavMenuRowsModel::headerRole).toBool() && !isPersistentEditorOpen(index)) {
             openPersistentEditor(index);
+            // The view selects an editor's whole text as it opens it; a title field is not being edited yet.
+            if (auto* field = qobject_cast<QLineEdit*>(indexWidget(index)))
+                field->deselect();
+        }
     }
 }
 

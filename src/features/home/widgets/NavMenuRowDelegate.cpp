@@ -325,6 +325,8 @@ QWidget* NavMenuRowDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     auto* field = new QLineEdit(parent);
     field->setObjectName(QStringLiteral("section-title-") + key);
     field->setMaxLength(120);
+    // Only a click puts the cursor in a title: opening the editor must not select the first one.
+    field->setFocusPolicy(Qt::ClickFocus);
     field->setAccessibleName(QStringLiteral("Custom section title"));
     field->setPlaceholderText(index.data(NavMenuRowsModel::firstItemTitleRole).toString());
     field->setText(index.data(NavMenuRowsModel::customTitleRole).toString());
