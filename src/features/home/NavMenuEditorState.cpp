@@ -423,15 +423,18 @@ int NavMenuEditorState::depthLimitAt(const NavWorkingSection& section, int index
 
 // ---- edits ----------------------------------------------------------------------------------------------
 
+NavWorkingSection* NavMenuEditorState::sectionAt(int index)
+{
+    return index >= 0 && index < int(sections_.size()) ? &sections_[size_t(index)] : nullptr;
+}
+
 void NavMenuEditorState::setVisible(int sectionIndex, const QString& key, bool visible)
 {
-    if (sectionIndex < 0 || sectionIndex >= int(sections_.size()))
-        return;
-    NavWorkingSection& section = sections_[size_t(sectionIndex)];
-    const int i = section.indexOf(key);
+    NavWorkingSection* section = sectionAt(sectionIndex);
+    const int i = section ? section->indexOf(key) : -1;
     if (i < 0)
         return;
-    section.items[size_t(i)].visible = visible;
+    section->items[size_t(i)].visible = visible;
     Q_EMIT changed();
 }
 
@@ -445,12 +448,11 @@ void NavMenuEditorState::setCustomTitle(const QString& sectionKey, const QString
 
 void NavMenuEditorState::changeItemDepth(int sectionIndex, const QString& key, int requested)
 {
-    if (sectionIndex < 0 || sectionIndex >= int(sections_.size()))
-        return;
-    NavWorkingSection& section = sections_[size_t(sectionIndex)];
-    const int index = section.indexOf(key);
+    NavWorkingSection* found = sectionAt(sectionIndex);
+    const int index = found ? found->indexOf(key) : -1;
     if (index < 0)
         return;
+    NavWorkingSection& section = *found;
     if (requested <= 0) {
         section.items[size_t(index)].parent.reset();
         section.items[size_t(index)].level = 0;
@@ -532,24 +534,28 @@ void NavMenuEditorState::resetDrag()
     dragReordered_ = false;
 }
 
-void NavMenuEditorState::beginItemPointer(int sectionIndex, int itemIndex, double x)
+void NavMenuEditorState::takeDragOf(int sectionIndex, int itemIndex)
 {
-    if (sectionIndex < 0 || sectionIndex >= int(sections_.size()))
-        return;
     const NavWorkingSection& section = sections_[size_t(sectionIndex)];
-    if (itemIndex < 0 || itemIndex >= int(section.items.size()))
-        return;
-    // A press always starts the drag afresh, also on the handle of the entry dragged last.
     const int d = depthOf(section, section.items[size_t(itemIndex)].key);
     dragSectionIndex_ = sectionIndex;
     dragItemKey_ = section.items[size_t(itemIndex)].key;
-    dragStartX_ = x;
     dragStartDepth_ = d;
     dragDepth_ = d;
     dragMaxDepth_ = std::max(0, depthLimitAt(section, itemIndex) - subtreeHeight(section, itemIndex));
     dragReordered_ = false;
     finishTimer_.stop();
     setDragDepthNotifier(d);
+}
+
+void NavMenuEditorState::beginItemPointer(int sectionIndex, int itemIndex, double x)
+{
+    const NavWorkingSection* section = sectionAt(sectionIndex);
+    if (!section || itemIndex < 0 || itemIndex >= int(section->items.size()))
+        return;
+    // A press always starts the drag afresh, also on the handle of the entry dragged last.
+    takeDragOf(sectionIndex, itemIndex);
+    dragStartX_ = x;
 }
 
 void NavMenuEditorState::onUnifiedDragStart(int rowIndex)
@@ -570,23 +576,13 @@ void NavMenuEditorState::onUnifiedDragStart(int rowIndex)
 
 void NavMenuEditorState::onItemDragStart(int sectionIndex, int itemIndex)
 {
-    if (sectionIndex < 0 || sectionIndex >= int(sections_.size()))
+    const NavWorkingSection* section = sectionAt(sectionIndex);
+    if (!section || itemIndex < 0 || itemIndex >= int(section->items.size()))
         return;
-    const NavWorkingSection& section = sections_[size_t(sectionIndex)];
-    if (itemIndex < 0 || itemIndex >= int(section.items.size()))
+    // Already taken by the press on its handle, which also knows where the pointer started.
+    if (dragItemKey_ == section->items[size_t(itemIndex)].key)
         return;
-    const NavWorkingItem& entry = section.items[size_t(itemIndex)];
-    if (dragItemKey_ == entry.key)
-        return;
-    const int d = depthOf(section, entry.key);
-    dragSectionIndex_ = sectionIndex;
-    dragItemKey_ = entry.key;
-    dragStartDepth_ = d;
-    dragDepth_ = d;
-    dragMaxDepth_ = std::max(0, depthLimitAt(section, itemIndex) - subtreeHeight(section, itemIndex));
-    dragReordered_ = false;
-    finishTimer_.stop();
-    setDragDepthNotifier(d);
+    takeDragOf(sectionIndex, itemIndex);
 }
 
 void NavMenuEditorState::handleItemPointerMove(const QString& key, double x)

@@ -160,6 +160,9 @@ private:
     };
     std::vector<Row> rows() const;
     void reassignSections(std::vector<Row> rows);
+    NavWorkingSection* sectionAt(int index);
+    // Starts the drag state for an entry (all but the pointer's start position).
+    void takeDragOf(int sectionIndex, int itemIndex);
     void setDragDepthNotifier(int depth);
     void startFinishTimer(int ms);
     void resetDrag();
