@@ -99,6 +99,11 @@ public:
     void scriptKotAnswers(std::vector<json::Object> answers);
     // Adds an open kitchen ticket with fresh id and number, as a waiter's send-to-kitchen would.
     json::Object& addKitchenTicket(const QString& tableName, const json::Array& items);
+    // The menu overrides last saved through POST "/settings/nav-config" (what "/app/bootstrap" and
+    // "/settings" then answer with), none while the seeded ones hold.
+    const std::optional<json::Object>& savedNavConfig() const { return savedNav_; }
+    // POST "/settings/nav-config" refuses every save with 422 and this message while it is set.
+    void setNavConfigRefusal(std::optional<QString> message) { navConfigRefusal_ = std::move(message); }
     // The PINs of the demo staff, by PIN: the staff member's name.
     static const QHash<QString, QString>& staffPins();
 
@@ -218,6 +223,10 @@ private:
     std::shared_ptr<RegisterData> registers_;
     RegisterData& registerData();
     std::optional<int> attendanceHtmlStatus_;
+    std::optional<json::Object> savedNav_;
+    std::optional<QString> navConfigRefusal_;
+    // The tenant's menu overrides: the saved ones, else the seeded ones.
+    json::Object navConfig() const;
     // Unused loyalty codes, by customer id and purpose ("<id>\n<purpose>").
     QHash<QString, QString> loyaltyCodes_;
     // The sales routes' own data, defined with them.

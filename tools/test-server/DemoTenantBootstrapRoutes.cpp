@@ -286,8 +286,36 @@ json::Object navOverrides()
 
 } // namespace
 
+json::Object DemoTenant::navConfig() const
+{
+    return savedNav_ ? *savedNav_ : navOverrides();
+}
+
 void DemoTenant::installBootstrapRoutes(MerkaTestServer& server)
 {
+    // The navigation menu editor's save: the overrides are kept as sent (without the nested "tree", which
+    // the client derives again) and answered under "nav".
+    server.posRoute("POST", QStringLiteral("/settings/nav-config"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return unauthenticated();
+        if (navConfigRefusal_) {
+            return ServerReply::json(json::Object{{"success", false}, {"message", json::str(*navConfigRefusal_)}},
+                                     422);
+        }
+        const json::Value body = request.jsonBody();
+        const json::Object* sent = body.if_object();
+        const json::Value* items = sent ? sent->if_contains("items") : nullptr;
+        const json::Value* sections = sent ? sent->if_contains("sections") : nullptr;
+        if (!items || !items->is_array() || !sections || !sections->is_array()) {
+            return ServerReply::json(json::Object{{"success", false},
+                                                  {"message", "The sections and items fields are required."}},
+                                     422);
+        }
+        savedNav_ = json::Object{{"sections", *sections}, {"items", *items}};
+        return ServerReply::json(
+            json::Object{{"success", true}, {"message", "Navigation saved."}, {"data", json::Object{{"nav", *savedNav_}}}});
+    });
+
     server.posRoute("GET", QStringLiteral("/app/bootstrap"), [this](RecordedRequest& request) {
         if (!isSignedIn(request))
             return unauthenticated();
@@ -315,7 +343,7 @@ void DemoTenant::installBootstrapRoutes(MerkaTestServer& server)
             {"ui_schema", uiSchema(arabic)},
             {"translations", translations(arabic)},
             {"translations_version", arabic ? "2024.06.3-ar" : "2024.06.3-en"},
-            {"nav", navOverrides()},
+            {"nav", navConfig()},
             {"config",
              json::Object{
                  {"pos_mode", "retail"},
@@ -436,7 +464,7 @@ void DemoTenant::installBootstrapRoutes(MerkaTestServer& server)
                           {"other_currencies",
                            json::Array{json::Object{{"code", "EUR"}, {"name", "Euro"}, {"symbol", "€"},
                                                     {"exchange_rate", 0.92}}}}}},
-            {"nav", navOverrides()},
+            {"nav", navConfig()},
             {"timezones", json::Array{"UTC", "America/New_York", "America/Chicago", "America/Los_Angeles",
                                       "Europe/London", "Asia/Dubai", "Asia/Kolkata"}},
         };

@@ -33,7 +33,7 @@ AppProviders* AppProviders::current()
 
 BootstrapCache& AppProviders::bootstrap() const
 {
-    return BootstrapCache::instance();
+    return given_.bootstrap ? *given_.bootstrap : BootstrapCache::instance();
 }
 
 DynamicStringService& AppProviders::strings() const

@@ -41,6 +41,8 @@ public:
         SyncEngine* sync = nullptr;
         // The offline store of the run; none: the process-wide one.
         AppDatabase* database = nullptr;
+        // The tenant configuration of the run; none: the process-wide one.
+        BootstrapCache* bootstrap = nullptr;
     };
 
     // The newest layer becomes the current one until it goes.

@@ -1,6 +1,7 @@
 #include "features/settings/SettingsRepository.h"
 
 #include "core/api/ApiClient.h"
+#include "core/config/BootstrapCache.h"
 
 namespace {
 
@@ -41,4 +42,23 @@ QCoro::Task<TenantSettingsBundle> SettingsRepository::fetchAll()
             bundle.timezones.append(json::textForm(z));
     }
     co_return bundle;
+}
+
+QCoro::Task<NavConfig> SettingsRepository::updateNavConfig(NavConfig config)
+{
+    ApiClient& api = api_;
+    BootstrapCache& bootstrap = bootstrap_ ? *bootstrap_ : BootstrapCache::instance();
+    const json::Value sent(config.toJson());
+    const QString path = QStringLiteral("/settings/nav-config");
+    const json::Object raw = co_await api.post(path, sent);
+    const json::Value wrapped(raw);
+    const json::Object* unwrapped = json::asObject(json::unwrapData(wrapped));
+    const json::Object& answer = unwrapped ? *unwrapped : raw;
+
+    const json::Value* nav = answer.if_contains("nav");
+    if (nav && !nav->is_null() && !nav->is_object())
+        throw json::TypeError("settings: \"nav\" is not an object");
+    const NavConfig saved = NavConfig::fromJson(nav && nav->is_object() ? *nav : sent);
+    bootstrap.applyNav(saved);
+    co_return saved;
 }

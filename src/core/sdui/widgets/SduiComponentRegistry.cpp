@@ -21,6 +21,7 @@
 #include "features/chat/screens/InternalStaffChatListScreen.h"
 #include "features/devices/screens/DevicesScreen.h"
 #include "features/documents/screens/DocumentTemplatesScreen.h"
+#include "features/home/widgets/NavMenuSettingsTab.h"
 #include "features/inventory/screens/InventoryManagementScreen.h"
 #include "features/pos/screens/PosScreen.h"
 #include "features/printing/screens/GlobalPrinterSetupScreen.h"
@@ -50,7 +51,6 @@ constexpr char16_t analytics = 0xef3e;
 constexpr char16_t storefront = 0xea12;
 constexpr char16_t settings = 0xe8b8;
 constexpr char16_t palette = 0xe40a;
-constexpr char16_t menu = 0xe5d2;
 constexpr char16_t language = 0xe894;
 constexpr char16_t star = 0xe838;
 constexpr char16_t mail = 0xe158;
@@ -157,7 +157,7 @@ SduiComponentRegistry::SduiComponentRegistry()
         later("AppPreferencesScreen", "App Preferences", glyph::palette));
     add({"navigation", "navigation_menu", "settings-navigation", "settings_navigation", "tree_builder",
          "navigation_builder"},
-        later("NavMenuSettingsTab", "Navigation Menu", glyph::menu));
+        native<NavMenuSettingsTab>());
     add({"chat_messages", "chat_staff", "internal_staff_chat", "staff_chat", "/api/tenant/chat/views/staff-chat"},
         native<InternalStaffChatListScreen>());
     add({"send_staff_notification", "chat_tenant_announcements", "staff_notifications", "chat_notifications",

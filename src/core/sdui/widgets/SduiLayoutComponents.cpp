@@ -12,6 +12,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ReadingOrder.h"
+#include "features/home/widgets/NavMenuSettingsTab.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -328,26 +329,9 @@ QWidget* SduiLayoutComponents::buildTabs(QWidget* context, const json::Object& d
 
 QWidget* SduiLayoutComponents::buildNavigationBuilder(QWidget* context, const json::Object& description)
 {
-    // The menu editor itself comes with the home shell's settings; until then the page shows what it is.
-    const AppTheme theme = currentTheme();
-    auto* box = new SduiDecoratedBox(context);
-    box->setObjectName(QStringLiteral("sduiNavigationBuilder"));
-    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    box->setBorder(theme.border(), 1);
-    box->setRadius(12);
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(16, 16, 16, 16);
-    auto* icon = new QLabel(box);
-    icon->setPixmap(MaterialIcon::pixmap(0xe5d2 /* menu */, theme.secondaryText(), 24));
-    layout->addWidget(icon);
-    const std::optional<NavConfig> config = navigationConfigFromSchema(description);
-    auto* text = new QLabel(QStringLiteral("The navigation menu editor is coming soon."), box);
-    alignToPage(text);
-    text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
-    layout->addWidget(text, 1);
-    box->setProperty("hasConfiguration", config.has_value());
-    return box;
+    auto* editor = new NavMenuSettingsTab(nullptr, navigationConfigFromSchema(description), description, context);
+    editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return editor;
 }
 
 SduiFlowLayout::Alignment SduiLayoutComponents::parseWrapAlignment(const json::Value* value)
