@@ -57,7 +57,10 @@ void logBadPattern(const QString& pattern, const QString& error)
 
 using Option = SduiInputRules::Option;
 
-std::vector<Option> readOptions(const json::Value* options, bool valueAsLabel)
+// A list element by element (objects through `fromObject`, anything else its text for both), or an object
+// entry by entry (key = value, entry = label); anything else gives none.
+template <typename FromObject>
+std::vector<Option> readOptionList(const json::Value* options, FromObject fromObject)
 {
     std::vector<Option> out;
     if (!options)
@@ -65,22 +68,27 @@ std::vector<Option> readOptions(const json::Value* options, bool valueAsLabel)
     if (const json::Array* list = options->if_array()) {
         for (const json::Value& entry : *list) {
             if (const json::Object* object = entry.if_object()) {
-                const json::Value* label = valueAsLabel ? json::find(*object, {"label", "name", "value"})
-                                                        : json::find(*object, {"label", "name"});
-                const QString labelText = label ? json::textForm(*label) : QString();
-                const json::Value* value = json::find(*object, {"value", "code"});
-                out.push_back(Option{labelText, value ? json::textForm(*value) : labelText});
+                out.push_back(fromObject(*object));
             } else {
                 const QString text = json::textForm(entry);
                 out.push_back(Option{text, text});
             }
         }
     } else if (const json::Object* entries = options->if_object()) {
-        for (const auto& entry : *entries) {
+        for (const auto& entry : *entries)
             out.push_back(Option{json::textForm(entry.value()), json::toQString(entry.key())});
-        }
     }
     return out;
+}
+
+std::vector<Option> readOptions(const json::Value* options, bool valueAsLabel)
+{
+    return readOptionList(options, [valueAsLabel](const json::Object& object) {
+        const json::Value* label = valueAsLabel ? json::find(object, {"label", "name", "value"}) : json::find(object, {"label", "name"});
+        const QString labelText = label ? json::textForm(*label) : QString();
+        const json::Value* value = json::find(object, {"value", "code"});
+        return Option{labelText, value ? json::textForm(*value) : labelText};
+    });
 }
 
 const char* const kTestedTypes[] = {"text_input", "dropdown_select", "date_time_picker", "file_upload"};
@@ -223,25 +231,11 @@ std::vector<SduiInputRules::Option> SduiInputRules::selectOptions(const json::Va
 
 std::vector<SduiInputRules::Option> SduiInputRules::multiSelectOptions(const json::Value* options)
 {
-    std::vector<Option> out;
-    if (!options)
-        return out;
-    if (const json::Array* list = options->if_array()) {
-        for (const json::Value& entry : *list) {
-            if (const json::Object* object = entry.if_object()) {
-                const json::Value* id = json::find(*object, {"id", "value"});
-                const json::Value* label = json::find(*object, {"name", "label"});
-                out.push_back(Option{label ? json::textForm(*label) : QString(), id ? json::textForm(*id) : QString()});
-            } else {
-                const QString text = json::textForm(entry);
-                out.push_back(Option{text, text});
-            }
-        }
-    } else if (const json::Object* entries = options->if_object()) {
-        for (const auto& entry : *entries)
-            out.push_back(Option{json::textForm(entry.value()), json::toQString(entry.key())});
-    }
-    return out;
+    return readOptionList(options, [](const json::Object& object) {
+        const json::Value* id = json::find(object, {"id", "value"});
+        const json::Value* label = json::find(object, {"name", "label"});
+        return Option{label ? json::textForm(*label) : QString(), id ? json::textForm(*id) : QString()};
+    });
 }
 
 SduiInputRules::DateTimeMode SduiInputRules::dateTimeMode(const json::Object& description)

@@ -18,6 +18,7 @@
 #include "core/sdui/widgets/SduiTap.h"
 #include "core/sdui/widgets/SduiTextComponents.h"
 #include "core/services/DynamicStringService.h"
+#include "core/utils/Detached.h"
 #include "core/widgets/CurrentTheme.h"
 
 #include <QAbstractButton>
@@ -227,6 +228,13 @@ void DynamicSchemaParser::dispatchFrom(QAbstractButton* control, json::Object ac
         return;
     QPointer<DynamicSchemaContext> guard(scope);
     SduiTap::run(control, [guard, action] { return dispatchThrough(guard, action); });
+}
+
+void DynamicSchemaParser::dispatchDetached(const QObject* element, json::Object action, const char* what)
+{
+    QPointer<DynamicSchemaContext> scope = DynamicSchemaContext::of(element);
+    if (scope)
+        startDetached(dispatchThrough(scope, std::move(action)), what);
 }
 
 // ---- form values of inputs -------------------------------------------------------------------------------

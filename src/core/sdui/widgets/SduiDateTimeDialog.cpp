@@ -23,9 +23,6 @@ QSpinBox* clockBox(int maximum, int value, const QString& name, QWidget* parent)
     box->setValue(value);
     box->setWrapping(true);
     box->setAlignment(Qt::AlignCenter);
-    // Two digits, as the clock reads.
-    box->setDisplayIntegerBase(10);
-    box->setSpecialValueText(QString());
     box->setMinimumSize(96, 64);
     QFont big = box->font();
     big.setPixelSize(32);
@@ -42,33 +39,16 @@ SduiDateTimeDialog::SduiDateTimeDialog(Mode mode, QDate initialDate, QTime initi
     setObjectName(QStringLiteral("sduiDateTimeDialog"));
     setWindowTitle(mode == Mode::date ? QStringLiteral("Select date") : QStringLiteral("Select time"));
     setModal(true);
-    const QColor white(Qt::white);
-    const QColor muted(0x94, 0xA3, 0xB8);
-    const QColor slate = PosDateRangeDialog::slate();
-    const QColor emerald = PosDateRangeDialog::emerald();
-    setStyleSheet(
-        QStringLiteral(
-            "#sduiDateTimeDialog { background-color: %1; }"
-            "#sduiDateTimeDialog QLabel { color: %2; background: transparent; }"
-            "#sduiDateTimeHelp { color: %4; }"
-            "QCalendarWidget QWidget { alternate-background-color: %1; }"
-            "QCalendarWidget QAbstractItemView { background-color: %1; color: %2; selection-background-color: %3; "
-            "selection-color: %2; outline: 0; }"
-            "QCalendarWidget QAbstractItemView:disabled { color: #475569; }"
-            "QCalendarWidget #qt_calendar_navigationbar { background-color: %1; }"
-            "QCalendarWidget QToolButton { color: %2; background: transparent; border: none; padding: 4px 8px; "
-            "font-weight: 600; }"
-            "QCalendarWidget QToolButton:hover { background-color: #1E293B; border-radius: 6px; }"
-            "QCalendarWidget QMenu { background-color: %1; color: %2; }"
-            "QCalendarWidget QSpinBox { background-color: %1; color: %2; selection-background-color: %3; }"
-            "#sduiHour, #sduiMinute { background-color: #1E293B; color: %2; border: 1px solid #334155; border-radius: 12px; "
-            "selection-background-color: %3; }"
-            "#sduiHour:focus, #sduiMinute:focus { border: 2px solid %3; }"
-            "#sduiDateTimeCancel { color: %3; background: transparent; border: none; padding: 8px 16px; "
-            "font-weight: 600; min-height: 36px; }"
-            "#sduiDateTimeOk { color: %2; background-color: %3; border: none; border-radius: 18px; "
-            "padding: 8px 20px; font-weight: 600; min-height: 36px; }")
-            .arg(css(slate), css(white), css(emerald), css(muted)));
+    const QString emerald = css(PosDateRangeDialog::emerald());
+    setStyleSheet(PosDateRangeDialog::darkStyleSheet(objectName(), QStringLiteral("sduiDateTimeHelp")) +
+                  QStringLiteral("#sduiHour, #sduiMinute { background-color: #1E293B; color: white; border: 1px solid #334155; "
+                                 "border-radius: 12px; selection-background-color: %1; }"
+                                 "#sduiHour:focus, #sduiMinute:focus { border: 2px solid %1; }"
+                                 "#sduiDateTimeCancel { color: %1; background: transparent; border: none; padding: 8px 16px; "
+                                 "font-weight: 600; min-height: 36px; }"
+                                 "#sduiDateTimeOk { color: white; background-color: %1; border: none; border-radius: 18px; "
+                                 "padding: 8px 20px; font-weight: 600; min-height: 36px; }")
+                      .arg(emerald));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
@@ -86,20 +66,8 @@ SduiDateTimeDialog::SduiDateTimeDialog(Mode mode, QDate initialDate, QTime initi
     if (mode == Mode::date) {
         calendar_ = new QCalendarWidget(this);
         calendar_->setObjectName(QStringLiteral("sduiDateCalendar"));
-        calendar_->setLocale(QLocale(QLocale::English));
         calendar_->setDateRange(first, last);
-        calendar_->setGridVisible(false);
-        calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        calendar_->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-        QTextCharFormat header;
-        header.setForeground(muted);
-        header.setBackground(slate);
-        calendar_->setHeaderTextFormat(header);
-        for (int d = Qt::Monday; d <= Qt::Sunday; ++d) {
-            QTextCharFormat weekday;
-            weekday.setForeground(white);
-            calendar_->setWeekdayTextFormat(Qt::DayOfWeek(d), weekday);
-        }
+        PosDateRangeDialog::styleCalendar(calendar_);
         calendar_->setMinimumSize(340, 280);
         calendar_->setSelectedDate(qBound(first, initialDate, last));
         connect(calendar_, &QCalendarWidget::selectionChanged, this, &SduiDateTimeDialog::refresh);

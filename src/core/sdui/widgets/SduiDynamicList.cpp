@@ -20,20 +20,14 @@ namespace {
 
 constexpr char16_t kInboxGlyph = 0xe156;
 
-QCoro::Task<void> dispatchThrough(QPointer<DynamicSchemaContext> scope, json::Object action)
-{
-    if (scope)
-        co_await scope->dispatch(std::move(action));
-}
-
 QCoro::Task<void> openDetail(QPointer<QWidget> list, json::Object record)
 {
     if (!list)
         co_return;
-    QPointer<DynamicSchemaContext> scope = DynamicSchemaContext::of(list);
-    std::function<void()> changed = [scope] {
+    std::function<void()> changed = [list] {
         json::Object reload{{"type", "reload"}};
-        startDetached(dispatchThrough(scope, std::move(reload)), "SduiDynamicList.reload");
+        if (list)
+            DynamicSchemaParser::dispatchDetached(list, std::move(reload), "SduiDynamicList.reload");
     };
     co_await SduiItemDetailSheet::show(list.data(), std::move(record), std::move(changed));
 }
@@ -127,9 +121,7 @@ void SduiDynamicList::tap(int row)
         return;
     const json::Object record = model_->item(row);
     if (std::optional<json::Object> action = tapAction(record)) {
-        QPointer<DynamicSchemaContext> scope = DynamicSchemaContext::of(this);
-        if (scope)
-            startDetached(dispatchThrough(scope, std::move(*action)), "SduiDynamicList.tap");
+        DynamicSchemaParser::dispatchDetached(this, std::move(*action), "SduiDynamicList.tap");
         return;
     }
     QPointer<QWidget> self(this);

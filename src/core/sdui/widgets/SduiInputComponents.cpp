@@ -24,12 +24,6 @@
 
 namespace {
 
-QCoro::Task<void> dispatchThrough(QPointer<DynamicSchemaContext> scope, json::Object action)
-{
-    if (scope)
-        co_await scope->dispatch(std::move(action));
-}
-
 // The "step_counter" row: the label, then the counter. The counter keeps no value: each change is stored
 // and the counter is made again with it.
 class StepCounterRow : public QWidget {
@@ -157,9 +151,8 @@ QWidget* SduiInputComponents::buildForm(QWidget* context, const json::Object& de
     inputs.onSaved = [holder] {
         if (!*holder)
             return;
-        QPointer<DynamicSchemaContext> scope = DynamicSchemaContext::of(holder->data());
         json::Object reload{{"type", "reload"}};
-        startDetached(dispatchThrough(scope, std::move(reload)), "SduiDynamicForm.reload");
+        DynamicSchemaParser::dispatchDetached(holder->data(), std::move(reload), "SduiDynamicForm.reload");
     };
     auto* form = new SduiDynamicFormSheet(std::move(inputs), context);
     form->setProperty("sduiType", QStringLiteral("form"));

@@ -20,12 +20,6 @@ namespace {
 constexpr char16_t kSearchGlyph = 0xe8b6;
 constexpr char16_t kCloseGlyph = 0xe5cd;
 
-QCoro::Task<void> dispatchThrough(QPointer<DynamicSchemaContext> scope, json::Object action)
-{
-    if (scope)
-        co_await scope->dispatch(std::move(action));
-}
-
 } // namespace
 
 QWidget* SduiSearchBar::build(QWidget* context, const json::Object& description)
@@ -144,11 +138,11 @@ std::optional<json::Object> SduiSearchBar::searchAction(const json::Object& desc
 
 void SduiSearchBar::dispatchSearch()
 {
-    QPointer<DynamicSchemaContext> scope = DynamicSchemaContext::of(this);
+    const DynamicSchemaContext* scope = DynamicSchemaContext::of(this);
     if (!scope)
         return;
     const QString text = field_->text().trimmed();
     scope->setValue(name(), json::str(text));
     if (std::optional<json::Object> action = searchAction(description_, text))
-        startDetached(dispatchThrough(scope, std::move(*action)), "SduiSearchBar.search");
+        DynamicSchemaParser::dispatchDetached(this, std::move(*action), "SduiSearchBar.search");
 }

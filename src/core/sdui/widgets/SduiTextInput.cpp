@@ -30,12 +30,6 @@ QString textOf(const json::Value& value)
     return value.is_null() ? QString() : json::textForm(value);
 }
 
-QCoro::Task<void> dispatchThrough(QPointer<DynamicSchemaContext> scope, json::Object action)
-{
-    if (scope)
-        co_await scope->dispatch(std::move(action));
-}
-
 } // namespace
 
 QWidget* SduiTextInput::build(QWidget* context, const json::Object& description)
@@ -138,9 +132,7 @@ void SduiTextInput::submitted()
     if (!action)
         return;
     write(json::str(text()));
-    QPointer<DynamicSchemaContext> scope = DynamicSchemaContext::of(this);
-    json::Object copy = *action;
-    startDetached(dispatchThrough(scope, std::move(copy)), "SduiTextInput.submit");
+    DynamicSchemaParser::dispatchDetached(this, *action, "SduiTextInput.submit");
 }
 
 void SduiTextInput::copy()
