@@ -71,6 +71,7 @@ private:
             minimum_, maximum_, this);
         counter_->setObjectName(QStringLiteral("sduiField_") + DynamicSchemaParser::inputKey(description_));
         layout_->addWidget(counter_);
+        counter_->show();
     }
 
     json::Object description_;

@@ -71,6 +71,12 @@ protected:
             QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         }
         ASSERT_TRUE(eventually([&] { return shownTop<SduiDateTimeDialog>() == nullptr; }));
+        // The pick is written once the picker's answer has been taken.
+        const std::string key = name.toStdString();
+        ASSERT_TRUE(eventually([&] {
+            const DynamicSchemaPage* page = qobject_cast<DynamicSchemaPage*>(nav->top());
+            return page && json::find(*page->formValues(), std::string_view(key));
+        }));
     }
 
     void applyTheme(ThemeMode mode)
@@ -150,7 +156,10 @@ TEST_F(SduiInputPageTest, AFormPageFilledThroughItsWidgetsSendsEveryValueInItsFo
     pick(QStringLiteral("callback_at"), QDate(2026, 12, 20), QTime(14, 30));
     auto* household = field<SduiStepCounter>(QStringLiteral("household_size"));
     QTest::mouseClick(household->plusButton(), Qt::LeftButton);
-    ASSERT_TRUE(eventually([&] { return field<SduiStepCounter>(QStringLiteral("household_size")) != household; }));
+    ASSERT_TRUE(eventually([&] {
+        auto* again = field<SduiStepCounter>(QStringLiteral("household_size"));
+        return again && again != household;
+    }));
     QTest::mouseClick(field<SduiStepCounter>(QStringLiteral("household_size"))->plusButton(), Qt::LeftButton);
     auto* colours = window->findChild<SduiColorPickerField*>();
     QTest::mouseClick(colours->swatches().at(1), Qt::LeftButton);
