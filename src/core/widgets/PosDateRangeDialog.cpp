@@ -83,6 +83,9 @@ QString PosDateRangeDialog::darkStyleSheet(const QString& dialogName, const QStr
                "QCalendarWidget QAbstractItemView { background-color: %1; color: %2; selection-background-color: %3; "
                "selection-color: %2; outline: 0; }"
                "QCalendarWidget QAbstractItemView:disabled { color: #475569; }"
+               // The application's item rule would paint the days in the light theme's dark text.
+               "QCalendarWidget QAbstractItemView::item { color: %2; }"
+               "QCalendarWidget QAbstractItemView::item:disabled { color: #475569; }"
                "QCalendarWidget #qt_calendar_navigationbar { background-color: %1; }"
                "QCalendarWidget QToolButton { color: %2; background: transparent; border: none; padding: 4px 8px; "
                "font-weight: 600; }"

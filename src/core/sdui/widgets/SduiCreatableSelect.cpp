@@ -5,6 +5,7 @@
 #include "core/widgets/CurrentTheme.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,11 @@ void SduiCreatableSelect::setCustomMode(bool on, bool focus)
 
 void SduiCreatableSelect::settle()
 {
+    // A message shown before the select settled (a validation in its first moment) is checked again.
+    const auto recheck = qScopeGuard([this] {
+        if (message())
+            validateNow();
+    });
     const json::Value stored = bound();
     const std::optional<QString> start = stored.is_null() ? std::nullopt : std::optional<QString>(json::textForm(stored));
     if (start && !start->isEmpty()) {

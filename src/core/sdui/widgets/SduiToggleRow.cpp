@@ -3,10 +3,10 @@
 #include "core/sdui/SduiAction.h"
 #include "core/sdui/SduiInputRules.h"
 #include "core/sdui/widgets/DynamicSchemaParser.h"
+#include "core/sdui/widgets/SduiCheckBox.h"
 #include "core/sdui/widgets/SduiSwitch.h"
 #include "core/widgets/CurrentTheme.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -58,7 +58,7 @@ SduiToggleRow::SduiToggleRow(QWidget* parent, const json::Object& description, K
     }
 
     if (kind == Kind::checkbox) {
-        auto* box = new QCheckBox(this);
+        auto* box = new SduiCheckBox(this);
         box->setAccessibleName(label);
         control_ = box;
         box->setEnabled(!SduiAction::flag(description, "disabled"));
