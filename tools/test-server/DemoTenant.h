@@ -160,6 +160,8 @@ private:
     void installLoyaltyRoutes(MerkaTestServer& server);
     // floors, tables, kitchen tickets and their alarms, sending orders to the kitchen and settling them
     void installRestaurantRoutes(MerkaTestServer& server);
+    // the input components' pages: the product search page that answers "search", the wallet top-up form
+    void installInputRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted

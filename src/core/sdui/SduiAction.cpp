@@ -56,6 +56,16 @@ QString SduiAction::formEncodedPair(const QString& name, const QString& value)
     return encode(name) + u'=' + encode(value);
 }
 
+QString SduiAction::uriComponent(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, "!'()*"));
+}
+
+QString SduiAction::searchPath(const QString& base, const QString& text)
+{
+    return base + (base.contains(u'?') ? u'&' : u'?') + QStringLiteral("search=") + uriComponent(text);
+}
+
 QString SduiAction::withQuery(const QString& address, const QStringList& entries)
 {
     if (entries.isEmpty())

@@ -34,6 +34,12 @@ public:
     // One "name=value" entry of a query, both encoded as a submitted web form encodes them (a space
     // becomes "+").
     static QString formEncodedPair(const QString& name, const QString& value);
+    // A text encoded as a URI component: letters, digits and - _ . ! ~ * ' ( ) stay, every other character
+    // is written as the percent-escaped bytes of its UTF-8 form (a space is "%20", never "+").
+    static QString uriComponent(const QString& text);
+    // The search bar's reload path: `base` with "search=" and the encoded text after "?", or after "&"
+    // when `base` already holds a "?"; an empty text ends the path in "search=".
+    static QString searchPath(const QString& base, const QString& text);
     // The address with the entries appended after "?", or after "&" when it already holds a "?";
     // unchanged without entries.
     static QString withQuery(const QString& address, const QStringList& entries);

@@ -226,10 +226,8 @@ void SduiGenericListController::refresh()
 QString SduiGenericListController::listAddress(const QString& route, const QString& query)
 {
     QString address = route;
-    if (!query.isEmpty()) {
-        address += address.contains(u'?') ? u'&' : u'?';
-        address += QStringLiteral("search=") + QString::fromLatin1(QUrl::toPercentEncoding(query, "!'()*"));
-    }
+    if (!query.isEmpty())
+        address = SduiAction::searchPath(address, query);
     if (address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://")))
         return address;
     // No, one or two leading slashes name the same path on the configured server.

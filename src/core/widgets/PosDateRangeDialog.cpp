@@ -22,29 +22,13 @@ PosDateRangeDialog::PosDateRangeDialog(const DateRange& initial, QDate firstDate
     setObjectName(QStringLiteral("posDateRangeDialog"));
     setWindowTitle(QStringLiteral("Select range"));
     setModal(true);
-    const QColor white(Qt::white);
-    const QColor muted(0x94, 0xA3, 0xB8);
-    setStyleSheet(
-        QStringLiteral(
-            "#posDateRangeDialog { background-color: %1; }"
-            "#posDateRangeDialog QLabel { color: %2; background: transparent; }"
-            "#posDateRangeHelp { color: %4; }"
-            "QCalendarWidget QWidget { alternate-background-color: %1; }"
-            "QCalendarWidget QAbstractItemView { background-color: %1; color: %2; selection-background-color: %3; "
-            "selection-color: %2; outline: 0; }"
-            "QCalendarWidget QAbstractItemView:disabled { color: #475569; }"
-            "QCalendarWidget #qt_calendar_navigationbar { background-color: %1; }"
-            "QCalendarWidget QToolButton { color: %2; background: transparent; border: none; padding: 4px 8px; "
-            "font-weight: 600; }"
-            "QCalendarWidget QToolButton:hover { background-color: #1E293B; border-radius: 6px; }"
-            "QCalendarWidget QMenu { background-color: %1; color: %2; }"
-            "QCalendarWidget QSpinBox { background-color: %1; color: %2; selection-background-color: %3; }"
-            "#posDateRangeCancel { color: %3; background: transparent; border: none; padding: 8px 16px; "
-            "font-weight: 600; }"
-            "#posDateRangeSave { color: %2; background-color: %3; border: none; border-radius: 18px; "
-            "padding: 8px 20px; font-weight: 600; }"
-            "#posDateRangeSave:disabled { background-color: #334155; color: #94A3B8; }")
-            .arg(css(slate()), css(white), css(emerald()), css(muted)));
+    setStyleSheet(darkStyleSheet(objectName(), QStringLiteral("posDateRangeHelp")) +
+                  QStringLiteral("#posDateRangeCancel { color: %1; background: transparent; border: none; padding: 8px 16px; "
+                                 "font-weight: 600; }"
+                                 "#posDateRangeSave { color: white; background-color: %1; border: none; border-radius: 18px; "
+                                 "padding: 8px 20px; font-weight: 600; }"
+                                 "#posDateRangeSave:disabled { background-color: #334155; color: #94A3B8; }")
+                      .arg(css(emerald())));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
@@ -61,20 +45,8 @@ PosDateRangeDialog::PosDateRangeDialog(const DateRange& initial, QDate firstDate
 
     calendar_ = new QCalendarWidget(this);
     calendar_->setObjectName(QStringLiteral("posDateRangeCalendar"));
-    calendar_->setLocale(QLocale(QLocale::English));
     calendar_->setDateRange(first_, last_);
-    calendar_->setGridVisible(false);
-    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar_->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-    QTextCharFormat header;
-    header.setForeground(muted);
-    header.setBackground(slate());
-    calendar_->setHeaderTextFormat(header);
-    for (int d = Qt::Monday; d <= Qt::Sunday; ++d) {
-        QTextCharFormat weekday;
-        weekday.setForeground(white);
-        calendar_->setWeekdayTextFormat(Qt::DayOfWeek(d), weekday);
-    }
+    styleCalendar(calendar_);
     calendar_->setMinimumSize(340, 280);
     connect(calendar_, &QCalendarWidget::clicked, this, &PosDateRangeDialog::pick);
     column->addWidget(calendar_, 1);
@@ -99,6 +71,45 @@ PosDateRangeDialog::PosDateRangeDialog(const DateRange& initial, QDate firstDate
     if (start_.isValid())
         calendar_->setSelectedDate(end_ && end_->isValid() ? *end_ : start_);
     refresh();
+}
+
+QString PosDateRangeDialog::darkStyleSheet(const QString& dialogName, const QString& helpName)
+{
+    return QStringLiteral(
+               "#%5 { background-color: %1; }"
+               "#%5 QLabel { color: %2; background: transparent; }"
+               "#%6 { color: %4; }"
+               "QCalendarWidget QWidget { alternate-background-color: %1; }"
+               "QCalendarWidget QAbstractItemView { background-color: %1; color: %2; selection-background-color: %3; "
+               "selection-color: %2; outline: 0; }"
+               "QCalendarWidget QAbstractItemView:disabled { color: #475569; }"
+               // The application's item rule would paint the days in the light theme's dark text.
+               "QCalendarWidget QAbstractItemView::item { color: %2; }"
+               "QCalendarWidget QAbstractItemView::item:disabled { color: #475569; }"
+               "QCalendarWidget #qt_calendar_navigationbar { background-color: %1; }"
+               "QCalendarWidget QToolButton { color: %2; background: transparent; border: none; padding: 4px 8px; "
+               "font-weight: 600; }"
+               "QCalendarWidget QToolButton:hover { background-color: #1E293B; border-radius: 6px; }"
+               "QCalendarWidget QMenu { background-color: %1; color: %2; }"
+               "QCalendarWidget QSpinBox { background-color: %1; color: %2; selection-background-color: %3; }")
+        .arg(css(slate()), css(QColor(Qt::white)), css(emerald()), css(QColor(0x94, 0xA3, 0xB8)), dialogName, helpName);
+}
+
+void PosDateRangeDialog::styleCalendar(QCalendarWidget* calendar)
+{
+    calendar->setLocale(QLocale(QLocale::English));
+    calendar->setGridVisible(false);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    QTextCharFormat header;
+    header.setForeground(QColor(0x94, 0xA3, 0xB8));
+    header.setBackground(slate());
+    calendar->setHeaderTextFormat(header);
+    for (int d = Qt::Monday; d <= Qt::Sunday; ++d) {
+        QTextCharFormat weekday;
+        weekday.setForeground(QColor(Qt::white));
+        calendar->setWeekdayTextFormat(Qt::DayOfWeek(d), weekday);
+    }
 }
 
 void PosDateRangeDialog::pick(QDate day)

@@ -19,6 +19,11 @@ class PosDateRangeDialog : public QDialog {
 public:
     static QColor emerald() { return QColor(0x10, 0xB9, 0x81); }
     static QColor slate() { return QColor(0x0F, 0x17, 0x2A); }
+    // The dark look shared by the date pickers: the dialog named `dialogName`, its labels (the one named
+    // `helpName` muted) and its calendar.
+    static QString darkStyleSheet(const QString& dialogName, const QString& helpName);
+    // A calendar in that look: English names, single-letter day headers, no week numbers or grid.
+    static void styleCalendar(QCalendarWidget* calendar);
 
     PosDateRangeDialog(const DateRange& initial, QDate firstDate, QDate lastDate, QWidget* parent = nullptr);
 

@@ -9,6 +9,8 @@
 #include <QCoroSignal>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDefaultMaxWidth = 580;
@@ -34,13 +36,14 @@ QSize adaptiveDialogBox(int windowHeight, std::optional<int> maxHeight, std::opt
 
 std::unique_ptr<AdaptiveSheetHost> openAdaptiveSheet(QWidget* context, const AdaptiveSheetBuilder& builder,
                                                      std::optional<QColor> backgroundColor,
-                                                     std::optional<int> maxHeight, std::optional<int> maxWidth)
+                                                     std::optional<int> maxHeight, std::optional<int> maxWidth,
+                                                     std::optional<int> wideFrom, std::optional<int> sheetMaxHeight)
 {
     QWidget* window = context ? context->window() : nullptr;
     QWidget* area = areaFor(context);
     const QColor background = backgroundColor.value_or(currentTheme().surface());
 
-    if (window && isWide(window->width())) {
+    if (window && (wideFrom ? window->width() >= *wideFrom : isWide(window->width()))) {
         auto* dialog = new AdaptiveDialog(nullptr, adaptiveDialogBox(window->height(), maxHeight, maxWidth),
                                           background, window);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -64,17 +67,18 @@ std::unique_ptr<AdaptiveSheetHost> openAdaptiveSheet(QWidget* context, const Ada
         column->addWidget(content);
     // The sheet may take the whole height of the pages' area and its whole width.
     if (area)
-        sheet->placeOver(area, 0, area->height());
+        sheet->placeOver(area, 0, sheetMaxHeight ? std::min(*sheetMaxHeight, area->height()) : area->height());
     sheet->open();
     return host;
 }
 
 QCoro::Task<QVariant> showAdaptiveSheet(QWidget* context, AdaptiveSheetBuilder builder,
                                         std::optional<QColor> backgroundColor, std::optional<int> maxHeight,
-                                        std::optional<int> maxWidth)
+                                        std::optional<int> maxWidth, std::optional<int> wideFrom,
+                                        std::optional<int> sheetMaxHeight)
 {
     std::unique_ptr<AdaptiveSheetHost> host =
-        openAdaptiveSheet(context, builder, backgroundColor, maxHeight, maxWidth);
+        openAdaptiveSheet(context, builder, backgroundColor, maxHeight, maxWidth, wideFrom, sheetMaxHeight);
     if (!host->isClosed())
         co_await qCoro(host.get(), &AdaptiveSheetHost::closed);
     co_return host->result();

@@ -2,11 +2,23 @@
 
 #include "core/sdui/DynamicSchemaContext.h"
 #include "core/sdui/SduiIconRegistry.h"
+#include "core/sdui/SduiInputRules.h"
 #include "core/sdui/widgets/SduiButtonComponents.h"
+#include "core/sdui/widgets/SduiColorPickerField.h"
+#include "core/sdui/widgets/SduiCreatableSelect.h"
+#include "core/sdui/widgets/SduiDateTimeField.h"
+#include "core/sdui/widgets/SduiDropdownSelect.h"
+#include "core/sdui/widgets/SduiDynamicList.h"
+#include "core/sdui/widgets/SduiInputComponents.h"
+#include "core/sdui/widgets/SduiSearchBar.h"
+#include "core/sdui/widgets/SduiStepper.h"
+#include "core/sdui/widgets/SduiTextInput.h"
+#include "core/sdui/widgets/SduiToggleRow.h"
 #include "core/sdui/widgets/SduiLayoutComponents.h"
 #include "core/sdui/widgets/SduiTap.h"
 #include "core/sdui/widgets/SduiTextComponents.h"
 #include "core/services/DynamicStringService.h"
+#include "core/utils/Detached.h"
 #include "core/widgets/CurrentTheme.h"
 
 #include <QAbstractButton>
@@ -68,6 +80,20 @@ QHash<QString, DynamicSchemaParser::Builder> builtInTypes()
     add({"fab", "fab_action"}, B::buildFab);
     add({"action_sheet_trigger"}, B::buildActionSheetTrigger);
     add({"action_button"}, B::buildActionButton);
+    using I = SduiInputComponents;
+    add({"stepper", "wizard"}, SduiStepper::build);
+    add({"list", "list_view"}, SduiDynamicList::build);
+    add({"form", "form_view", "dynamic_form"}, I::buildForm);
+    add({"form_fields"}, I::buildFormFields);
+    add({"text_input"}, SduiTextInput::build);
+    add({"dropdown_select"}, SduiDropdownSelect::build);
+    add({"creatable_select"}, SduiCreatableSelect::build);
+    add({"search_bar"}, SduiSearchBar::build);
+    add({"checkbox"}, SduiToggleRow::buildCheckbox);
+    add({"toggle_switch"}, SduiToggleRow::buildToggleSwitch);
+    add({"date_time_picker"}, SduiDateTimeField::build);
+    add({"color_picker"}, SduiColorPickerField::build);
+    add({"step_counter"}, I::buildStepCounter);
     return table;
 }
 
@@ -204,6 +230,13 @@ void DynamicSchemaParser::dispatchFrom(QAbstractButton* control, json::Object ac
     SduiTap::run(control, [guard, action] { return dispatchThrough(guard, action); });
 }
 
+void DynamicSchemaParser::dispatchDetached(const QObject* element, json::Object action, const char* what)
+{
+    QPointer<DynamicSchemaContext> scope = DynamicSchemaContext::of(element);
+    if (scope)
+        startDetached(dispatchThrough(scope, std::move(action)), what);
+}
+
 // ---- form values of inputs -------------------------------------------------------------------------------
 
 QString DynamicSchemaParser::inputKey(const json::Object& description)
@@ -233,20 +266,7 @@ void DynamicSchemaParser::writeValue(const QObject* element, const json::Object&
 
 std::optional<double> DynamicSchemaParser::parseDouble(const json::Value* value)
 {
-    if (!value)
-        return std::nullopt;
-    if (value->is_number())
-        return value->to_number<double>();
-    if (!value->is_string())
-        return std::nullopt;
-    // The usual floating-point notation only: no "inf", "nan", hexadecimal or thousands separators.
-    static const QRegularExpression decimal(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-    const QString text = json::toQString(value->get_string()).trimmed();
-    if (!decimal.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double parsed = text.toDouble(&ok);
-    return ok && std::isfinite(parsed) ? std::optional<double>(parsed) : std::nullopt;
+    return SduiInputRules::readNumber(value);
 }
 
 std::optional<double> DynamicSchemaParser::parseDouble(const json::Object& description, std::string_view key)

@@ -65,6 +65,9 @@ public:
     // Hands `action` to the nearest page context of `control` (disabled while it runs); without a context a
     // tap does nothing.
     static void dispatchFrom(QAbstractButton* control, json::Object action);
+    // Hands `action` to the nearest page context of `element` without waiting for it (`what` names it in the
+    // log should it fail); without a context nothing runs.
+    static void dispatchDetached(const QObject* element, json::Object action, const char* what);
 
     // ---- form values of inputs ----
     // The key of an input: its "name" in text form, empty when absent.

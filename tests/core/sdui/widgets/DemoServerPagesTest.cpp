@@ -18,7 +18,8 @@ class DemoServerPagesTest : public SduiPageFixture {};
 // Every page of the test server opens without an error.
 const char* const kPages[] = {"sample", "sample-grid", "sample-tabs", "leads", "operating-expenses", "settings-coupons",
                               "service-catalog", "settings-faqs", "settings-integrations", "settings-notifications",
-                              "leave-requests", "kitchen-sink"};
+                              "leave-requests", "kitchen-sink", "customer-onboarding",
+                              "loyalty-signup-wizard", "wallet-activity"};
 
 } // namespace
 
