@@ -149,14 +149,6 @@ QByteArray mimeOf(const QString& name)
 }
 
 // Only a plain file name goes into an address.
-QString plainName(QString name)
-{
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    while (name.startsWith(u'.'))
-        name.remove(0, 1);
-    return name.isEmpty() ? QStringLiteral("attachment") : name;
-}
-
 // A light touch-up of a typed message: spaces tidied, the first letter and a lone "i" capitalised, and a
 // full stop when the sentence has no ending.
 QString polished(const QString& text)
@@ -416,7 +408,7 @@ void DemoTenant::installChatRoutes(MerkaTestServer& server)
                             {"message", json::str(text)},
                             {"created_at", json::str(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))}};
         if (file && !file->content.isEmpty()) {
-            const QString name = plainName(file->fileName);
+            const QString name = RecordedRequest::plainFileName(file->fileName);
             const QByteArray mime = mimeOf(name);
             const bool picture = mime.startsWith("image/");
             QString address;

@@ -62,4 +62,13 @@ std::optional<RecordedRequest::FormPart> RecordedRequest::multipartField(const Q
     return std::nullopt;
 }
 
+QString RecordedRequest::plainFileName(QString name, const QString& fallback)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    return name.isEmpty() ? fallback : name;
+}
+
 } // namespace testserver
