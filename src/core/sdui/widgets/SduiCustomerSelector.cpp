@@ -302,8 +302,11 @@ SduiCustomerSelector::SduiCustomerSelector(const json::Object& description, QWid
     results_->hide();
     connect(results_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int row = results_->row(item);
-        if (row >= 0 && std::size_t(row) < rows_.size())
-            selectCustomer(json::Object(rows_[std::size_t(row)]));
+        if (row < 0 || std::size_t(row) >= rows_.size())
+            return;
+        // After the click is over: choosing empties the list that is still handling it.
+        const json::Object chosen = rows_[std::size_t(row)];
+        QTimer::singleShot(0, this, [this, chosen] { selectCustomer(chosen); });
     });
     column->addWidget(results_);
 

@@ -8,6 +8,7 @@
 #include "core/sdui/SduiFileRules.h"
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 #include "core/sdui/widgets/SduiDevices.h"
+#include "core/sdui/widgets/SduiFileUploadField.h"
 #include "core/utils/BoundedFileRead.h"
 #include "core/utils/Detached.h"
 #include "core/utils/PictureBytes.h"
@@ -237,14 +238,11 @@ SduiFilePickerField::SduiFilePickerField(const json::Object& description, QWidge
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (const json::Value* current = json::find(description, "current_url"))
         address_ = json::textForm(*current);
-    const AppTheme theme = currentTheme();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(8);
-    auto* heading = new QLabel(Parser::tr(json::readString(description, "label", QStringLiteral("Attachment"))), this);
-    heading->setObjectName(QStringLiteral("sduiFilePickerLabel"));
-    heading->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600; background: transparent;").arg(theme.strongText().name()));
-    column->addWidget(heading);
+    column->addWidget(SduiFileUploadField::heading(this, Parser::tr(json::readString(description, "label", QStringLiteral("Attachment"))),
+                                                   QStringLiteral("sduiFilePickerLabel")));
     auto* holder = new QWidget(this);
     stack_ = new QStackedLayout(holder);
     column->addWidget(holder);
@@ -280,8 +278,12 @@ bool SduiFilePickerField::currentIsImage() const
 void SduiFilePickerField::refresh()
 {
     while (QLayoutItem* item = stack_->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        // Out of the tree at once (the close button that asked for this may still be running).
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     area_ = nullptr;

@@ -46,6 +46,15 @@ QWidget* SduiFileUploadField::build(QWidget* context, const json::Object& descri
     return new SduiFileUploadField(description, context);
 }
 
+QLabel* SduiFileUploadField::heading(QWidget* parent, const QString& text, const QString& objectName)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600; background: transparent;")
+                             .arg(currentTheme().strongText().name()));
+    return label;
+}
+
 SduiFileUploadField::SduiFileUploadField(const json::Object& description, QWidget* parent)
     : QWidget(parent), description_(description)
 {
@@ -58,10 +67,8 @@ SduiFileUploadField::SduiFileUploadField(const json::Object& description, QWidge
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(8);
-    auto* heading = new QLabel(Parser::tr(json::readString(description, "label", QStringLiteral("File"))), this);
-    heading->setObjectName(QStringLiteral("sduiFileUploadLabel"));
-    heading->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600; background: transparent;").arg(theme.strongText().name()));
-    column->addWidget(heading);
+    column->addWidget(heading(this, Parser::tr(json::readString(description, "label", QStringLiteral("File"))),
+                              QStringLiteral("sduiFileUploadLabel")));
 
     preview_ = new AppNetworkImage(QString(), baseOf(parent), std::nullopt, 88, ImageFit::contain,
                                    AppNetworkImage::defaultFallbackIcon, Qt::AlignCenter, this);

@@ -25,6 +25,8 @@ public:
     SduiFileUploadField(const json::Object& description, QWidget* parent);
 
     static QWidget* build(QWidget* context, const json::Object& description);
+    // The semi-bold heading of a file component (shared with the file picker).
+    static QLabel* heading(QWidget* parent, const QString& text, const QString& objectName);
 
     const std::optional<QString>& currentAddress() const { return address_; }
     bool isBusy() const { return busy_; }

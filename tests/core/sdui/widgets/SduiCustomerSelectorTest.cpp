@@ -41,6 +41,7 @@ TEST_F(SduiCustomerSelectorTest, ASearchRowWritesTheServerIdNameAndPhone)
 
     const QRect row = results()->visualItemRect(results()->item(0));
     QTest::mouseClick(results()->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(eventually([&] { return s->selected().has_value(); }));
     EXPECT_EQ(formValue("customer_id"), QStringLiteral("\"2\""));
     EXPECT_EQ(formValue("customer_name"), QStringLiteral("\"Grace Hopper\""));
     EXPECT_EQ(formValue("customer_phone"), QStringLiteral("\"+15550112\""));

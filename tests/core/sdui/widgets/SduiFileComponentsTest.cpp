@@ -69,7 +69,8 @@ TEST_F(SduiFileComponentsTest, ThePickerRefusesAFileOverTheLimitBeforeItIsRead)
     auto* area = host->findChild<QAbstractButton*>(QStringLiteral("sduiFilePickerArea"));
     ASSERT_NE(area, nullptr);
     QTest::mouseClick(area, Qt::LeftButton);
-    ASSERT_TRUE(eventually([] { return chooseSource(QStringLiteral("sduiFileSource_document")); }));
+    bool chosen = false;
+    ASSERT_TRUE(eventually([&] { return chosen || (chosen = chooseSource(QStringLiteral("sduiFileSource_document"))); }));
     ASSERT_TRUE(eventually([&] { return snackText() == QLatin1String("That file is larger than the 2MB limit."); }));
     EXPECT_EQ(files.asked.front(), SduiFileRules::defaultExtensions());
     EXPECT_TRUE(uploads().empty());

@@ -55,7 +55,7 @@ protected:
 
     QString formValue(const char* key) const
     {
-        const json::Value* value = json::find(*formValues, key);
+        const json::Value* value = formValues->if_contains(key);
         return value ? json::writeString(*value) : QStringLiteral("<absent>");
     }
 
