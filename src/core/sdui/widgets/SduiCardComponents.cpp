@@ -77,6 +77,8 @@ QPushButton* linkButton(QWidget* parent, const QString& caption, const QString& 
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(style);
     button->setProperty("address", address);
+    button->setFixedHeight(36);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Server addresses open only as web addresses: never a local file or a custom scheme.
     QObject::connect(button, &QPushButton::clicked, button, [address] { UrlLauncher::current().openWebAddress(address); });
     return button;
@@ -193,7 +195,7 @@ protected:
         for (int i = 6; i >= 1; --i) {
             QPainterPath shade;
             shade.addRoundedRect(sheet.adjusted(-i, -i + 6, i, i + 6), 4 + i, 4 + i);
-            p.fillPath(shade, QColor(0, 0, 0, int(0.18 * 255 / 8)));
+            p.fillPath(shade, QColor(0, 0, 0, 4));
         }
         p.fillRect(sheet, Qt::white);
         layout(p);

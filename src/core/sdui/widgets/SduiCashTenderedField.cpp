@@ -130,6 +130,7 @@ SduiCashTenderedField::SduiCashTenderedField(const json::Object& description, QW
             chip->setObjectName(QStringLiteral("sduiCashQuickChip"));
             chip->setCursor(Qt::PointingHandCursor);
             chip->setCheckable(true);
+            chip->setFixedHeight(32);
             chip->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 14px; border-radius: 16px; font-weight: 700; font-size: 13px;"
                                                " border: 1px solid %1; color: %1; background: transparent; }"
                                                " QPushButton:checked { background: %2; border-color: %2; color: white; }")

@@ -227,7 +227,7 @@ SduiCustomerSelector::SduiCustomerSelector(const json::Object& description, QWid
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
     auto* icon = new QLabel(this);
-    icon->setPixmap(MaterialIcon::pixmap(char16_t(0xf02a) /* person_search */, theme.colorScheme().primary, 20));
+    icon->setPixmap(MaterialIcon::pixmap(char16_t(0xe7fd) /* person */, theme.colorScheme().primary, 20));
     heading->addWidget(icon);
     auto* title = new QLabel(Parser::tr(json::readString(description, "label", QStringLiteral("Client / Customer"))), this);
     title->setObjectName(QStringLiteral("sduiCustomerLabel"));

@@ -86,6 +86,7 @@ SduiFileUploadField::SduiFileUploadField(const json::Object& description, QWidge
     choose_->setCursor(Qt::PointingHandCursor);
     choose_->setIcon(MaterialIcon::icon(char16_t(0xe2c6) /* upload_file */, theme.colorScheme().primary, 18));
     choose_->setStyleSheet(buttonStyle);
+    choose_->setFixedHeight(38);
     spinner_ = new LoadingIndicator(choose_);
     spinner_->setRing(14, 2, theme.colorScheme().primary);
     spinner_->setGeometry(8, 6, 22, 22);
@@ -96,6 +97,7 @@ SduiFileUploadField::SduiFileUploadField(const json::Object& description, QWidge
     remove_->setCursor(Qt::PointingHandCursor);
     remove_->setIcon(MaterialIcon::icon(char16_t(0xe872) /* delete */, QColor(0xEF, 0x44, 0x44), 18));
     remove_->setStyleSheet(buttonStyle);
+    remove_->setFixedHeight(38);
     row->addWidget(remove_);
     row->addStretch(1);
     column->addLayout(row);

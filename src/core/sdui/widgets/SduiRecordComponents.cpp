@@ -213,6 +213,7 @@ QWidget* cardActionButton(QWidget* parent, const json::Value& entry)
                                    : QStringLiteral("QPushButton { border: none; color: %1; background: %2; border-radius: 8px; padding: 8px 10px; font-size: 12px; font-weight: 700; }")
                                          .arg(ink.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setFixedHeight(36);
     const json::Object action = Parser::componentAction(*map).value_or(json::Object{});
     QObject::connect(button, &QPushButton::clicked, button, [button, action] { Parser::dispatchFrom(button, action); });
     return button;
