@@ -684,13 +684,13 @@ QWidget* SduiCardComponents::buildPromotionCard(QWidget* context, const json::Ob
         buttons->setSpacing(0);
         if (!cta.isEmpty() && json::find(d, "cta_url"))
             buttons->addWidget(linkButton(card, cta, textAt(d, "cta_url"),
-                                          QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 8px; padding: 8px 16px; font-weight: 700; }"),
+                                          QStringLiteral("QPushButton { min-height: 0px; background: #10B981; color: white; border: none; border-radius: 8px; padding: 8px 16px; font-weight: 700; }"),
                                           QStringLiteral("sduiPromotionCta")));
         if (!cta.isEmpty() && !pdf.isEmpty())
             buttons->addSpacing(8);
         if (!pdf.isEmpty()) {
             QPushButton* brochure = linkButton(card, QStringLiteral("Brochure"), pdf,
-                                               QStringLiteral("QPushButton { background: transparent; color: #38BDF8; border: 1px solid #38BDF8; border-radius: 8px; padding: 7px 14px; font-weight: 600; }"),
+                                               QStringLiteral("QPushButton { min-height: 0px; background: transparent; color: #38BDF8; border: 1px solid #38BDF8; border-radius: 8px; padding: 7px 14px; font-weight: 600; }"),
                                                QStringLiteral("sduiPromotionBrochure"));
             brochure->setIcon(MaterialIcon::icon(char16_t(0xe873), QColor(0x38, 0xBD, 0xF8), 16));
             buttons->addWidget(brochure);
@@ -776,7 +776,7 @@ QWidget* SduiCardComponents::buildAnnouncementCard(QWidget* context, const json:
     if (!pdf.isEmpty()) {
         column->addSpacing(10);
         QPushButton* doc = linkButton(card, QStringLiteral("View Attached Document / PDF"), pdf,
-                                      QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 8px 12px; font-size: 12px; font-weight: 600; text-align: left; }")
+                                      QStringLiteral("QPushButton { min-height: 0px; background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 8px 12px; font-size: 12px; font-weight: 600; text-align: left; }")
                                           .arg(dark ? QStringLiteral("#0F172A") : QStringLiteral("#F1F5F9"), dark ? QStringLiteral("#E2E8F0") : QStringLiteral("#0F172A"),
                                                dark ? QStringLiteral("#334155") : QStringLiteral("#E2E8F0")),
                                       QStringLiteral("sduiAnnouncementDocument"));
@@ -788,7 +788,7 @@ QWidget* SduiCardComponents::buildAnnouncementCard(QWidget* context, const json:
     if (!cta.isEmpty() && !ctaUrl.isEmpty()) {
         column->addSpacing(10);
         column->addWidget(linkButton(card, cta, ctaUrl,
-                                     QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 8px; padding: 8px 16px; font-size: 13px; font-weight: 700; }"),
+                                     QStringLiteral("QPushButton { min-height: 0px; background: #10B981; color: white; border: none; border-radius: 8px; padding: 8px 16px; font-size: 13px; font-weight: 700; }"),
                                      QStringLiteral("sduiAnnouncementCta")),
                           0, Qt::AlignLeft);
     }

@@ -131,7 +131,7 @@ SduiCashTenderedField::SduiCashTenderedField(const json::Object& description, QW
             chip->setCursor(Qt::PointingHandCursor);
             chip->setCheckable(true);
             chip->setFixedHeight(32);
-            chip->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 14px; border-radius: 16px; font-weight: 700; font-size: 13px;"
+            chip->setStyleSheet(QStringLiteral("QPushButton { min-height: 0px; padding: 6px 14px; border-radius: 16px; font-weight: 700; font-size: 13px;"
                                                " border: 1px solid %1; color: %1; background: transparent; }"
                                                " QPushButton:checked { background: %2; border-color: %2; color: white; }")
                                     .arg((dark ? QColor(0x4A, 0xDE, 0x80) : kGreen).name(), kDarkGreen.name()));

@@ -204,7 +204,7 @@ QWidget* sourceSheet(bool camera, bool gallery, bool document, QWidget* frame)
         b->setCursor(Qt::PointingHandCursor);
         b->setIconSize(QSize(22, 22));
         b->setMinimumHeight(48);
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 14px; border: none; border-radius: 10px; font-size: 14px; color: %1; background: transparent; }"
+        b->setStyleSheet(QStringLiteral("QPushButton { min-height: 0px; text-align: left; padding: 8px 14px; border: none; border-radius: 10px; font-size: 14px; color: %1; background: transparent; }"
                                         " QPushButton:hover { background: %2; }")
                              .arg(theme.strongText().name(), theme.border().name()));
         const QString result = QLatin1String(value);

@@ -78,7 +78,7 @@ SduiFileUploadField::SduiFileUploadField(const json::Object& description, QWidge
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    const QString buttonStyle = QStringLiteral("QPushButton { padding: 8px 14px; border-radius: 8px; font-weight: 600; border: 1px solid %1; color: %2; background: transparent; }"
+    const QString buttonStyle = QStringLiteral("QPushButton { min-height: 0px; padding: 8px 14px; border-radius: 8px; font-weight: 600; border: 1px solid %1; color: %2; background: transparent; }"
                                                " QPushButton:disabled { color: %3; }")
                                     .arg(theme.border().name(), theme.strongText().name(), theme.secondaryText().name());
     choose_ = new QPushButton(Parser::tr(json::readString(description, "select_label", QStringLiteral("Choose File"))), this);

@@ -208,9 +208,9 @@ QWidget* cardActionButton(QWidget* parent, const json::Value& entry)
         button->setIcon(MaterialIcon::icon(SduiIconRegistry::resolve(*icon), ink, 14));
         button->setIconSize(QSize(14, 14));
     }
-    button->setStyleSheet(outlined ? QStringLiteral("QPushButton { border: 1px solid %1; color: %2; background: transparent; border-radius: 8px; padding: 8px 10px; font-size: 12px; font-weight: 600; }")
+    button->setStyleSheet(outlined ? QStringLiteral("QPushButton { min-height: 0px; border: 1px solid %1; color: %2; background: transparent; border-radius: 8px; padding: 8px 10px; font-size: 12px; font-weight: 600; }")
                                          .arg(edge.name(QColor::HexArgb), ink.name(QColor::HexArgb))
-                                   : QStringLiteral("QPushButton { border: none; color: %1; background: %2; border-radius: 8px; padding: 8px 10px; font-size: 12px; font-weight: 700; }")
+                                   : QStringLiteral("QPushButton { min-height: 0px; border: none; color: %1; background: %2; border-radius: 8px; padding: 8px 10px; font-size: 12px; font-weight: 700; }")
                                          .arg(ink.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFixedHeight(36);

@@ -6,11 +6,13 @@
 #include "core/config/ThemeMode.h"
 #include "core/sdui/SduiTableGridModel.h"
 #include "core/sdui/widgets/SduiCardComponents.h"
+#include "core/sdui/widgets/SduiCustomerSelector.h"
 #include "core/sdui/widgets/SduiRecordComponents.h"
 #include "core/sdui/widgets/SduiScrollArea.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -259,6 +261,15 @@ TEST_F(SduiRecordPageTest, RecordPageScreenshots)
                     break;
                 scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + size.height() - 160);
                 QTest::qWait(40);
+            }
+            // The customer selector with the rows of a search.
+            if (auto* selector = page->findChild<SduiCustomerSelector*>(); selector && scroll) {
+                QTest::keyClicks(selector->findChild<QLineEdit*>(QStringLiteral("sduiCustomerSearch")), QStringLiteral("e"));
+                EXPECT_TRUE(eventually([&] { return !selector->rows().empty() && !selector->isLoading(); }));
+                QTest::qWait(40);
+                scroll->ensureWidgetVisible(selector, 0, 40);
+                QTest::qWait(40);
+                screenshots::save(window.get(), name + QStringLiteral("_search"));
             }
             nav->pop();
         }
