@@ -130,24 +130,6 @@ QByteArray onePagePdf(const QByteArray& line)
     return pdf;
 }
 
-QByteArray mimeOf(const QString& name)
-{
-    const QString extension = name.section(u'.', -1).toLower();
-    if (extension == u"png")
-        return "image/png";
-    if (extension == u"jpg" || extension == u"jpeg")
-        return "image/jpeg";
-    if (extension == u"webp")
-        return "image/webp";
-    if (extension == u"gif")
-        return "image/gif";
-    if (extension == u"pdf")
-        return "application/pdf";
-    if (extension == u"txt")
-        return "text/plain; charset=utf-8";
-    return "application/octet-stream";
-}
-
 // Only a plain file name goes into an address.
 // A light touch-up of a typed message: spaces tidied, the first letter and a lone "i" capitalised, and a
 // full stop when the sentence has no ending.
@@ -409,7 +391,7 @@ void DemoTenant::installChatRoutes(MerkaTestServer& server)
                             {"created_at", json::str(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))}};
         if (file && !file->content.isEmpty()) {
             const QString name = RecordedRequest::plainFileName(file->fileName);
-            const QByteArray mime = mimeOf(name);
+            const QByteArray mime = RecordedRequest::mimeTypeOf(name);
             const bool picture = mime.startsWith("image/");
             QString address;
             if (picture && file->content.size() <= kInlinePictureBytes) {

@@ -21,22 +21,6 @@ struct StoredUpload {
     QString name;
 };
 
-QByteArray mimeFor(const QString& name)
-{
-    const QString extension = name.section(u'.', -1).toLower();
-    if (extension == u"png")
-        return "image/png";
-    if (extension == u"jpg" || extension == u"jpeg")
-        return "image/jpeg";
-    if (extension == u"webp")
-        return "image/webp";
-    if (extension == u"gif")
-        return "image/gif";
-    if (extension == u"pdf")
-        return "application/pdf";
-    return "application/octet-stream";
-}
-
 } // namespace
 
 void DemoTenant::installRecordRoutes(MerkaTestServer& server)
@@ -70,7 +54,7 @@ void DemoTenant::installRecordRoutes(MerkaTestServer& server)
                                                   {"errors", json::Object{{"file", json::Array{"This type of file cannot be uploaded."}}}}},
                                      422);
         const QString id = QString::number((*nextId)++);
-        uploads->insert(id, StoredUpload{file->content, mimeFor(name), name});
+        uploads->insert(id, StoredUpload{file->content, RecordedRequest::mimeTypeOf(name), name});
         const QString path = QStringLiteral("/storage/uploads/%1/%2").arg(id, name);
         const QString url = srv->baseUrl() + path;
         const QString answer = request.queryValue(QStringLiteral("answer"));

@@ -71,4 +71,22 @@ QString RecordedRequest::plainFileName(QString name, const QString& fallback)
     return name.isEmpty() ? fallback : name;
 }
 
+QByteArray RecordedRequest::mimeTypeOf(const QString& name)
+{
+    const QString extension = name.section(u'.', -1).toLower();
+    if (extension == u"png")
+        return "image/png";
+    if (extension == u"jpg" || extension == u"jpeg")
+        return "image/jpeg";
+    if (extension == u"webp")
+        return "image/webp";
+    if (extension == u"gif")
+        return "image/gif";
+    if (extension == u"pdf")
+        return "application/pdf";
+    if (extension == u"txt")
+        return "text/plain; charset=utf-8";
+    return "application/octet-stream";
+}
+
 } // namespace testserver

@@ -36,6 +36,8 @@ struct RecordedRequest {
     // A file name a client sent, fit to stand in an address: every character but letters, digits, ".", "_"
     // and "-" becomes "_", leading dots go, and `fallback` stands in for nothing left.
     static QString plainFileName(QString name, const QString& fallback = QStringLiteral("attachment"));
+    // The content type the demo serves a stored file with, by its extension.
+    static QByteArray mimeTypeOf(const QString& name);
 };
 
 } // namespace testserver
