@@ -82,6 +82,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installComponentRoutes(server);
     installHomeRoutes(server);
     installLoyaltyRoutes(server);
+    installRecordRoutes(server);
     installSalesRoutes(server);
     installRestaurantRoutes(server);
     installInputRoutes(server);

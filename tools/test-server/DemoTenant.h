@@ -158,6 +158,9 @@ private:
     void installHomeRoutes(MerkaTestServer& server);
     // the customers' one-time loyalty codes, the storefront coupon check, the wallet and tier lists
     void installLoyaltyRoutes(MerkaTestServer& server);
+    // files of the file components ("/api/tenant/uploads", their deletion and reading) and the CRM
+    // customer search of the customer selector
+    void installRecordRoutes(MerkaTestServer& server);
     // floors, tables, kitchen tickets and their alarms, sending orders to the kitchen and settling them
     void installRestaurantRoutes(MerkaTestServer& server);
     // the input components' pages: the product search page that answers "search", the wallet top-up form

@@ -458,10 +458,7 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
         if (!image || image->content.isEmpty())
             return invalid("image", QStringLiteral("The image field is required."));
         // Only a plain file name goes into the address.
-        QString name = image->fileName;
-        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-        if (name.isEmpty() || name.startsWith(u'.'))
-            name = QStringLiteral("image");
+        const QString name = RecordedRequest::plainFileName(image->fileName, QStringLiteral("image"));
         const QString url = QStringLiteral("/storage/products/%1/%2").arg(idOf(*row), name);
         (*row)["image_url"] = json::str(url);
         (*row)["updated_at"] = json::str(nowText());

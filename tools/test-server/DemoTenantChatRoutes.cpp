@@ -130,33 +130,7 @@ QByteArray onePagePdf(const QByteArray& line)
     return pdf;
 }
 
-QByteArray mimeOf(const QString& name)
-{
-    const QString extension = name.section(u'.', -1).toLower();
-    if (extension == u"png")
-        return "image/png";
-    if (extension == u"jpg" || extension == u"jpeg")
-        return "image/jpeg";
-    if (extension == u"webp")
-        return "image/webp";
-    if (extension == u"gif")
-        return "image/gif";
-    if (extension == u"pdf")
-        return "application/pdf";
-    if (extension == u"txt")
-        return "text/plain; charset=utf-8";
-    return "application/octet-stream";
-}
-
 // Only a plain file name goes into an address.
-QString plainName(QString name)
-{
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    while (name.startsWith(u'.'))
-        name.remove(0, 1);
-    return name.isEmpty() ? QStringLiteral("attachment") : name;
-}
-
 // A light touch-up of a typed message: spaces tidied, the first letter and a lone "i" capitalised, and a
 // full stop when the sentence has no ending.
 QString polished(const QString& text)
@@ -416,8 +390,8 @@ void DemoTenant::installChatRoutes(MerkaTestServer& server)
                             {"message", json::str(text)},
                             {"created_at", json::str(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))}};
         if (file && !file->content.isEmpty()) {
-            const QString name = plainName(file->fileName);
-            const QByteArray mime = mimeOf(name);
+            const QString name = RecordedRequest::plainFileName(file->fileName);
+            const QByteArray mime = RecordedRequest::mimeTypeOf(name);
             const bool picture = mime.startsWith("image/");
             QString address;
             if (picture && file->content.size() <= kInlinePictureBytes) {

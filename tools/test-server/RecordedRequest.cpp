@@ -62,4 +62,31 @@ std::optional<RecordedRequest::FormPart> RecordedRequest::multipartField(const Q
     return std::nullopt;
 }
 
+QString RecordedRequest::plainFileName(QString name, const QString& fallback)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    return name.isEmpty() ? fallback : name;
+}
+
+QByteArray RecordedRequest::mimeTypeOf(const QString& name)
+{
+    const QString extension = name.section(u'.', -1).toLower();
+    if (extension == u"png")
+        return "image/png";
+    if (extension == u"jpg" || extension == u"jpeg")
+        return "image/jpeg";
+    if (extension == u"webp")
+        return "image/webp";
+    if (extension == u"gif")
+        return "image/gif";
+    if (extension == u"pdf")
+        return "application/pdf";
+    if (extension == u"txt")
+        return "text/plain; charset=utf-8";
+    return "application/octet-stream";
+}
+
 } // namespace testserver

@@ -33,6 +33,11 @@ struct RecordedRequest {
     json::Value jsonBody() const;                        // the body parsed; null when it is not JSON
     // The first part named `field` of a multipart form body; none when the body is no such form or lacks it.
     std::optional<FormPart> multipartField(const QByteArray& field) const;
+    // A file name a client sent, fit to stand in an address: every character but letters, digits, ".", "_"
+    // and "-" becomes "_", leading dots go, and `fallback` stands in for nothing left.
+    static QString plainFileName(QString name, const QString& fallback = QStringLiteral("attachment"));
+    // The content type the demo serves a stored file with, by its extension.
+    static QByteArray mimeTypeOf(const QString& name);
 };
 
 } // namespace testserver

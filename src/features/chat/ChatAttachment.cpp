@@ -1,34 +1,12 @@
 #include "features/chat/ChatAttachment.h"
 
+#include "core/utils/BoundedFileRead.h"
+#include "core/utils/PictureBytes.h"
 #include "core/utils/Rounding.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QImageWriter>
 
 namespace {
-
-QByteArray encode(const QImage& image, const QByteArray& format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (format == "jpeg" || format == "jpg")
-        writer.setQuality(90);
-    if (!writer.write(image))
-        throw std::runtime_error(("The picture could not be prepared: " + writer.errorString()).toStdString());
-    return bytes;
-}
-
-QImage narrowed(const QImage& image)
-{
-    return image.width() > ChatAttachment::maxPictureWidth
-               ? image.scaledToWidth(ChatAttachment::maxPictureWidth, Qt::SmoothTransformation)
-               : image;
-}
 
 ChatAttachment made(QByteArray bytes, std::optional<QString> name, QString kind)
 {
@@ -87,19 +65,12 @@ QString ChatAttachment::formatFileSize(std::optional<qint64> size)
 QByteArray ChatAttachment::readChecked(const QString& path)
 {
     // The size on disk decides first: a file over the limit is refused before it is opened.
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        throw std::runtime_error(QStringLiteral("The file %1 was not found.").arg(info.fileName()).toStdString());
-    if (info.size() > maxBytes)
+    BoundedFileRead file = BoundedFileRead::read(path, maxBytes);
+    if (file.outcome == BoundedFileRead::Outcome::tooLarge)
         throw TooLarge();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(file.errorString().toStdString());
-    // At most one byte past the limit, in case the file grew after it was measured.
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(file.errorString().toStdString());
-    return bytes;
+    if (!file.ok())
+        throw std::runtime_error(file.error.toStdString());
+    return std::move(file.bytes);
 }
 
 ChatAttachment ChatAttachment::fromDocument(const QString& path)
@@ -111,18 +82,7 @@ ChatAttachment ChatAttachment::fromDocument(const QString& path)
 ChatAttachment ChatAttachment::fromGalleryFile(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
-    QByteArray bytes = readChecked(path);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    if (reader.size().width() > maxPictureWidth) {
-        const QImage image = reader.read();
-        if (image.isNull())
-            throw std::runtime_error(reader.errorString().toStdString());
-        bytes = encode(narrowed(image), format);
-    }
-    return made(std::move(bytes), name, QStringLiteral("image"));
+    return made(PictureBytes::narrowedFile(readChecked(path), maxPictureWidth), name, QStringLiteral("image"));
 }
 
 ChatAttachment ChatAttachment::fromPhoto(const QImage& photo, const QDateTime& takenAt)
@@ -130,5 +90,5 @@ ChatAttachment ChatAttachment::fromPhoto(const QImage& photo, const QDateTime& t
     if (photo.isNull())
         throw std::runtime_error("The camera gave no picture.");
     const QString name = QStringLiteral("photo_%1.jpg").arg(takenAt.toString(QStringLiteral("yyyyMMdd_HHmmss")));
-    return made(encode(narrowed(photo).convertToFormat(QImage::Format_RGB32), "jpeg"), name, QStringLiteral("image"));
+    return made(PictureBytes::photoJpeg(photo, maxPictureWidth), name, QStringLiteral("image"));
 }

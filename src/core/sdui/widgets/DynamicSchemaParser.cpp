@@ -14,7 +14,13 @@
 #include "core/sdui/widgets/SduiStepper.h"
 #include "core/sdui/widgets/SduiTextInput.h"
 #include "core/sdui/widgets/SduiToggleRow.h"
+#include "core/sdui/widgets/SduiCardComponents.h"
+#include "core/sdui/widgets/SduiCashTenderedField.h"
+#include "core/sdui/widgets/SduiCustomerSelector.h"
+#include "core/sdui/widgets/SduiFilePickerField.h"
+#include "core/sdui/widgets/SduiFileUploadField.h"
 #include "core/sdui/widgets/SduiLayoutComponents.h"
+#include "core/sdui/widgets/SduiRecordComponents.h"
 #include "core/sdui/widgets/SduiTap.h"
 #include "core/sdui/widgets/SduiTextComponents.h"
 #include "core/services/DynamicStringService.h"
@@ -94,6 +100,25 @@ QHash<QString, DynamicSchemaParser::Builder> builtInTypes()
     add({"date_time_picker"}, SduiDateTimeField::build);
     add({"color_picker"}, SduiColorPickerField::build);
     add({"step_counter"}, I::buildStepCounter);
+    using R = SduiRecordComponents;
+    add({"entity_record_card"}, R::buildEntityRecordCard);
+    add({"pipeline_stage_tracker"}, R::buildPipelineStageTracker);
+    add({"progress_bar_stat"}, R::buildProgressBarStat);
+    add({"table_grid"}, R::buildTableGrid);
+    add({"notification_item"}, R::buildNotificationItem);
+    add({"list_tile"}, R::buildListTile);
+    add({"line_item_tile"}, R::buildLineItemTile);
+    add({"metrics_row", "stats_row"}, R::buildMetricsRow);
+    using C = SduiCardComponents;
+    add({"document_preview_card"}, C::buildDocumentPreviewCard);
+    add({"list_container"}, C::buildListContainer);
+    add({"user_card"}, C::buildUserCard);
+    add({"promotion_card"}, C::buildPromotionCard);
+    add({"announcement_card"}, C::buildAnnouncementCard);
+    add({"cash_tendered_field"}, SduiCashTenderedField::build);
+    add({"customer_picker", "customer_selector"}, SduiCustomerSelector::build);
+    add({"file_upload"}, SduiFileUploadField::build);
+    add({"file_picker"}, SduiFilePickerField::build);
     return table;
 }
 

@@ -40,8 +40,7 @@ TEST(DynamicSchemaParserTest, TypeIsATextMatchedWithoutCaseOrBlanks)
         {R"({"type": null})", true},
         {R"({})", true},
         {R"({"type": "no_such_type"})", true},
-        // Types whose components come later render nothing for now.
-        {R"({"type": "list_tile"})", true},
+        {R"({"type": "list_tile"})", false},
         {"[1, 2]", true},
         {R"("card")", true},
     };

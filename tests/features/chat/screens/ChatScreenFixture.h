@@ -5,6 +5,7 @@
 
 #include "support/AuthScreenFixture.h"
 #include "support/ManualTickers.h"
+#include "support/ScriptedDevices.h"
 
 #include "core/services/OpenFileDialog.h"
 #include "core/services/SaveFileDialog.h"
@@ -20,24 +21,6 @@
 
 #include <deque>
 
-class ScriptedOpenFileDialog : public OpenFileDialog {
-public:
-    QCoro::Task<std::optional<QString>> choosePath(QString title, QStringList extensions) override
-    {
-        asked.append(extensions);
-        titles << title;
-        std::optional<QString> next;
-        if (!answers.empty()) {
-            next = answers.front();
-            answers.pop_front();
-        }
-        co_return next;
-    }
-    std::deque<std::optional<QString>> answers;
-    QList<QStringList> asked;
-    QStringList titles;
-};
-
 class ScriptedSaveDialog : public SaveFileDialog {
 public:
     QCoro::Task<std::optional<QString>> choosePath(QString title, QString suggestedName,
@@ -50,19 +33,6 @@ public:
     std::optional<QString> answer;
     QStringList titles;
     QStringList suggested;
-};
-
-class FakeCamera : public CameraCapture {
-public:
-    bool isAvailable() const override { return available; }
-    QCoro::Task<std::optional<QImage>> capture(QWidget*) override
-    {
-        ++captures;
-        co_return std::optional<QImage>(photo);
-    }
-    bool available = false;
-    std::optional<QImage> photo;
-    int captures = 0;
 };
 
 class CountingSounds : public SystemSounds {
