@@ -38,6 +38,7 @@ QCoro::Task<void> LandingProvider::loadFromDisk()
             if (source_ != Source::server) {
                 data_ = std::move(parsed);
                 source_ = Source::stored;
+                ++revision_;
                 Q_EMIT changed();
             }
         }
@@ -60,6 +61,7 @@ QCoro::Task<void> LandingProvider::refresh(ApiClient& client)
         if (!answer.empty()) {
             data_ = LandingData::fromJson(answer);
             source_ = Source::server;
+            ++revision_;
             if (preferences_)
                 preferences_->writeText(QString::fromLatin1(cacheKey), json::writeString(answer),
                                         "LandingProvider.refresh");

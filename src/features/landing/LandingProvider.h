@@ -30,6 +30,8 @@ public:
     // Where the content shown came from.
     enum class Source { builtIn, stored, server };
     Source source() const { return source_; }
+    // Counts the times the content was replaced.
+    int revision() const { return revision_; }
 
     // Applies the stored copy when there is one and no server answer came first. Never fails.
     // (Started by the provider itself one turn of the event loop after it was made.)
@@ -46,5 +48,6 @@ private:
     AppPreferences* preferences_ = nullptr;
     LandingData data_ = LandingData::fallback();
     Source source_ = Source::builtIn;
+    int revision_ = 0;
     std::unique_ptr<Ticker> diskTurn_;
 };

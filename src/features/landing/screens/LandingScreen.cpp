@@ -170,9 +170,8 @@ LandingScreen::LandingScreen(QWidget* parent)
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &LandingScreen::onAuthChanged);
 
+    // The page is laid out when it first gets its size.
     onAuthChanged();
-    if (!handingOver_)
-        rebuild();
 }
 
 LandingScreen::~LandingScreen()
@@ -275,7 +274,7 @@ void LandingScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeDrawer();
-    if (!handingOver_ && layoutKey() != builtLayoutKey_)
+    if (!handingOver_)
         rebuild();
 }
 
@@ -288,6 +287,16 @@ void LandingScreen::rebuild()
         return;
     }
     tokens_ = LandingThemeTokens::resolve(provider_->data().branding, theme_, systemPrefersDark());
+    // A notification that changes nothing the page shows (a refresh starting) costs nothing.
+    const QString built = QStringLiteral("%1|%2|%3|%4|%5")
+                              .arg(provider_->revision())
+                              .arg(language())
+                              .arg(tokens_.isDark)
+                              .arg(tokens_.primary.name(QColor::HexArgb))
+                              .arg(layoutKey());
+    if (built == builtSignature_)
+        return;
+    builtSignature_ = built;
     setLayoutDirection(locale_ ? locale_->layoutDirection() : Qt::LeftToRight);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, tokens_.pageBackground);
@@ -296,7 +305,6 @@ void LandingScreen::rebuild()
     rebuildTopBar();
     rebuildDrawer();
     rebuildContent();
-    builtLayoutKey_ = layoutKey();
     Q_EMIT rebuilt();
 }
 

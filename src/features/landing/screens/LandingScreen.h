@@ -105,5 +105,6 @@ private:
     QVariantAnimation* scrollAnimation_ = nullptr;
     bool handingOver_ = false;
     bool firstShow_ = true;
-    int builtLayoutKey_ = -1;
+    // What the page was last laid out for: content revision, language, theme and width rules.
+    QString builtSignature_;
 };

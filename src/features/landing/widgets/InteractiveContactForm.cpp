@@ -240,6 +240,10 @@ void InteractiveContactForm::setLanguage(const QString& language)
 
 void InteractiveContactForm::setColours(const Colours& colours)
 {
+    const Colours& c = colours_;
+    if (c.isDark == colours.isDark && c.surface == colours.surface && c.border == colours.border &&
+        c.textPrimary == colours.textPrimary && c.textMuted == colours.textMuted && c.primary == colours.primary)
+        return;
     colours_ = colours;
     restyle();
 }

@@ -55,7 +55,10 @@ QLabel* text(QWidget* parent, const QString& value, int px, int weight, const QC
     font.setPixelSize(px);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(colour)));
+    // A palette, not a style sheet: the page holds hundreds of these and is laid out again on every change.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
     return label;
 }
 
@@ -63,7 +66,6 @@ QLabel* icon(QWidget* parent, char16_t glyph, const QColor& colour, int px)
 {
     auto* label = new QLabel(parent);
     label->setPixmap(MaterialIcon::pixmap(glyph, colour, px));
-    label->setStyleSheet(QStringLiteral("background: transparent;"));
     return label;
 }
 
@@ -138,7 +140,6 @@ QWidget* LandingSectionBuilder::section(QWidget* parent, const char* name, const
     row->setContentsMargins(sidePadding, 64, sidePadding, 64);
     inner = new QWidget(outer);
     inner->setMaximumWidth(maxWidth);
-    inner->setStyleSheet(QStringLiteral("background: transparent;"));
     row->addStretch(1);
     row->addWidget(inner, 100);
     row->addStretch(1);
@@ -239,7 +240,6 @@ QWidget* LandingSectionBuilder::hero(QWidget* parent)
     row->setContentsMargins(sidePadding, 56, sidePadding, 64);
     auto* inner = new QWidget(outer);
     inner->setMaximumWidth(1200);
-    inner->setStyleSheet(QStringLiteral("background: transparent;"));
     row->addStretch(1);
     row->addWidget(inner, 100);
     row->addStretch(1);

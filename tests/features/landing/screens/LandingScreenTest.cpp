@@ -1,6 +1,8 @@
 #include "LandingScreenFixture.h"
 
+#include "app/AppRoutes.h"
 #include "core/config/ThemeProvider.h"
+#include "core/widgets/AppRouter.h"
 #include "core/widgets/inputs/PhoneNumberField.h"
 #include "features/auth/screens/LoginScreen.h"
 #include "features/home/screens/DashboardScreen.h"
@@ -182,17 +184,25 @@ TEST_F(LandingScreenTest, SignInLeadsToTheSignInPageOrHome)
     EXPECT_EQ(nav->depth(), 1);
 }
 
-TEST_F(LandingScreenTest, ASignedInUserGoesHomeAndADisabledLandingGoesToSignIn)
+TEST_F(LandingScreenTest, ADisabledLandingGoesToSignInAndASignedInUserGoesHome)
 {
-    ASSERT_TRUE(run(auth->login(QString(), demo->ownerLogin(), demo->ownerPassword())));
-    show(new LandingScreen);
-    EXPECT_TRUE(eventually([this] { return qobject_cast<DashboardScreen*>(nav->top()) != nullptr; }));
-    run(auth->logout());
-
     demo->setLandingMode(DemoTenant::LandingMode::disabled);
-    nav->resetTo(new LandingScreen);
+    show(new LandingScreen);
     EXPECT_TRUE(eventually([this] { return qobject_cast<LoginScreen*>(nav->top()) != nullptr; }));
     EXPECT_EQ(nav->depth(), 1);
+
+    AppRoutes::define();
+    for (const char* name : {"landing", "home", "/Home"}) {
+        std::unique_ptr<QWidget> page(AppRouter::onGenerateRoute(RouteSettings{QString::fromLatin1(name), {}}));
+        EXPECT_TRUE(qobject_cast<LandingScreen*>(page.get())) << name;
+    }
+    // Signed in, the route "home" ends on the home shell.
+    nav->resetTo(new QWidget);
+    ASSERT_TRUE(run(auth->login(QString(), demo->ownerLogin(), demo->ownerPassword())));
+    AppRouter::push(nav, QStringLiteral("home"));
+    EXPECT_TRUE(eventually([this] { return qobject_cast<DashboardScreen*>(nav->top()) != nullptr; }));
+    EXPECT_EQ(nav->depth(), 2);
+    AppRouter::clear();
 }
 
 TEST_F(LandingScreenTest, OnlyWebAddressesLeaveTheLandingPage)
