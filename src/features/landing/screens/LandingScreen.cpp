@@ -413,6 +413,7 @@ void LandingScreen::rebuildTopBar()
     const bool wide = width() >= wideBreakpoint;
     const int nameRoom = wide ? 260 : std::max(60, width() - 330);
     name->setText(name->fontMetrics().elidedText(branding.platformName, Qt::ElideRight, nameRoom));
+    name->setMinimumWidth(std::min(name->fontMetrics().horizontalAdvance(name->text()) + 4, 180));
     name->setToolTip(branding.platformName);
     row->addWidget(name, 1);
 

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -176,7 +177,11 @@ InteractiveContactForm::InteractiveContactForm(QWidget* parent)
     confirmText_->setAlignment(Qt::AlignCenter);
     confirmText_->setWordWrap(true);
     confirmText_->setMaximumWidth(480);
-    doneColumn->addWidget(confirmText_, 0, Qt::AlignHCenter);
+    auto* confirmRow = new QHBoxLayout;
+    confirmRow->addStretch(1);
+    confirmRow->addWidget(confirmText_, 100);
+    confirmRow->addStretch(1);
+    doneColumn->addLayout(confirmRow);
     another_ = new QPushButton(done);
     another_->setObjectName(QStringLiteral("contactSendAnother"));
     another_->setCursor(Qt::PointingHandCursor);
@@ -297,6 +302,7 @@ void InteractiveContactForm::restyle()
         "#contactForm QLabel[contactRole=\"label\"] { color: %4; font-size: 13px; font-weight: 600; }"
         "#contactForm *[contactRole=\"field\"] {"
         "  background: %5; color: %3; border: 1px solid %2; border-radius: 12px; padding: 6px 10px; font-size: 14px; }"
+        "#contactForm QComboBox::drop-down { border: none; width: 28px; }"
         "#contactForm *[contactRole=\"field\"]:focus {"
         "  border: 1.5px solid %6; }"
         "#contactForm *[invalid=\"true\"] { border: 1.5px solid #EF4444; }"
@@ -333,6 +339,8 @@ void InteractiveContactForm::buildPhoneField()
     options.textColor = colours_.textPrimary;
     auto* field = new PhoneNumberField(options, phoneBox_);
     field->setObjectName(QStringLiteral("contactPhone"));
+    if (field->label())
+        field->label()->setProperty("contactRole", QStringLiteral("label"));
     if (phone_) {
         phoneBox_->layout()->replaceWidget(phone_, field);
         delete phone_.data();

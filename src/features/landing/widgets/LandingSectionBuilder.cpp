@@ -167,7 +167,12 @@ QWidget* LandingSectionBuilder::header(QWidget* parent, const QString& eyebrow, 
     column->addWidget(heading);
     auto* sub = text(box, c_.t(subtitle), 16, 400, k.textMuted, true, Qt::AlignCenter);
     sub->setMaximumWidth(600);
-    column->addWidget(sub, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment: an aligned label would get its narrow preferred width.
+    auto* subRow = new QHBoxLayout;
+    subRow->addStretch(1);
+    subRow->addWidget(sub, 100);
+    subRow->addStretch(1);
+    column->addLayout(subRow);
     return box;
 }
 

@@ -67,6 +67,8 @@ LegalInfoModal::LegalInfoModal(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("legalInfoModal"));
+    // Room for several rows at once; the frame still keeps to its 540 x 650 at most.
+    setMinimumSize(400, 480);
     const AppTheme theme = currentTheme();
     const QColor primary = theme.colorScheme().primary;
     const AppProviders* providers = AppProviders::current();
