@@ -5,6 +5,7 @@
 #include "features/auth/widgets/WrapLayout.h"
 
 #include <QDate>
+#include <QSet>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,6 +38,18 @@ constexpr char16_t kClock = 0xe8b5;
 
 QString css(const QColor& colour) { return colour.name(QColor::HexArgb); }
 
+constexpr const char* kColourProperty = "landingColour";
+
+// "ff0f172a" for an opaque #0F172A: usable as a property value in a selector.
+QString colourKey(const QColor& colour) { return colour.name(QColor::HexArgb).mid(1); }
+
+// The text colours the page being built uses.
+QSet<QString>& usedColours()
+{
+    static QSet<QString> colours;
+    return colours;
+}
+
 QColor tint(const QColor& colour, int alpha)
 {
     QColor c = colour;
@@ -55,10 +68,10 @@ QLabel* text(QWidget* parent, const QString& value, int px, int weight, const QC
     font.setPixelSize(px);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    // A palette, not a style sheet: the page holds hundreds of these and is laid out again on every change.
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    // The colour comes from one style sheet on the page (see build): hundreds of sheets of their own would
+    // make every layout slow, and a palette loses against the application's style sheet.
+    label->setProperty(kColourProperty, colourKey(colour));
+    usedColours().insert(colourKey(colour));
     return label;
 }
 
@@ -202,6 +215,7 @@ QWidget* LandingSectionBuilder::grid(QWidget* parent, const std::vector<QWidget*
 LandingSectionBuilder::Built LandingSectionBuilder::build(QWidget* parent)
 {
     Built built;
+    usedColours().clear();
     built.page = new QWidget(parent);
     built.page->setObjectName(QStringLiteral("landingContent"));
     auto* column = new QVBoxLayout(built.page);
@@ -226,6 +240,11 @@ LandingSectionBuilder::Built LandingSectionBuilder::build(QWidget* parent)
         column->addWidget(downloads(built.page));
     column->addWidget(built.contact = contact(built.page));
     column->addWidget(footer(built.page));
+
+    QString sheet;
+    for (const QString& key : usedColours())
+        sheet += QStringLiteral("QLabel[%1=\"%2\"] { color: #%2; }\n").arg(QString::fromLatin1(kColourProperty), key);
+    built.page->setStyleSheet(sheet);
     return built;
 }
 
