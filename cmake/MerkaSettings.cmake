@@ -21,3 +21,15 @@ set(MERKA_SAMPLE_STORE_PREFIX "mystore" CACHE STRING "Sample storefront subdomai
 set(MERKA_SAMPLE_BRAND_DOMAIN "yourbrand.com" CACHE STRING "Sample brand domain of the custom domain card")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)
+
+# The public landing page's contact details and download addresses (its built-in content and the defaults
+# of empty contact fields).
+set(MERKA_HEAD_OFFICE_ADDRESS "Head office address of the platform operator" CACHE STRING
+    "Head-office address shown on the landing page")
+set(MERKA_CALL_CENTER_PLACEHOLDER "${MERKA_SUPPORT_PHONE}" CACHE STRING
+    "Call-centre number the landing page shows when the server gives none")
+set(MERKA_ANDROID_DOWNLOAD_URL "${MERKA_PLATFORM_URL}/downloads/merka-pos.apk" CACHE STRING
+    "Download address of the Android package")
+set(MERKA_WINDOWS_DOWNLOAD_URL "${MERKA_PLATFORM_URL}/downloads/merka-pos-setup.exe" CACHE STRING
+    "Download address of the Windows installer")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/LandingSettings.h.in ${CMAKE_BINARY_DIR}/generated/LandingSettings.h @ONLY)

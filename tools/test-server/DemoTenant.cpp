@@ -86,6 +86,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installSalesRoutes(server);
     installRestaurantRoutes(server);
     installInputRoutes(server);
+    installPublicRoutes(server);
 }
 
 } // namespace testserver

@@ -106,6 +106,17 @@ public:
     void setNavConfigRefusal(std::optional<QString> message) { navConfigRefusal_ = std::move(message); }
     // The PINs of the demo staff, by PIN: the staff member's name.
     static const QHash<QString, QString>& staffPins();
+    // The public pages. "/public/landing" answers the whole content, an empty object, content whose
+    // "hardware" is an object (unreadable), or content that switches the landing page off.
+    enum class LandingMode { full, empty, hardwareObject, disabled };
+    void setLandingMode(LandingMode mode);
+    // "/app-pages" answers the pages, a bare array of them, a 500 to the client's requests (those carrying
+    // its language header) while a plain request still gets the pages, or 404 to every request.
+    enum class AppPagesMode { ok, bareArray, clientFails, notFound };
+    void setAppPagesMode(AppPagesMode mode);
+    // The inquiries "/public/contact-us" accepted, and the store's default language "/languages/default" set.
+    const json::Array& inquiries();
+    QString defaultLanguage();
 
 private:
     void seed();
@@ -152,6 +163,8 @@ private:
     void installAttendanceRoutes(MerkaTestServer& server);
     // the sale history, the reports with their CSV export and the monthly sales targets
     void installSalesRoutes(MerkaTestServer& server);
+    // the landing content, inquiries, information pages and the store's languages
+    void installPublicRoutes(MerkaTestServer& server);
     // the component gallery's sheet, which answers with the query it was asked with
     void installComponentRoutes(MerkaTestServer& server);
     // The home shell: notification count and feed, the analytics figures.
@@ -238,6 +251,10 @@ private:
     struct SalesData;
     std::shared_ptr<SalesData> salesData_;
     SalesData& salesData();
+    // The public routes' own data, defined with them.
+    struct PublicData;
+    std::shared_ptr<PublicData> public_;
+    PublicData& publicData();
     // The restaurant routes' own data, defined with them.
     struct RestaurantData;
     std::shared_ptr<RestaurantData> restaurant_;

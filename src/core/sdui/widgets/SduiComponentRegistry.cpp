@@ -23,6 +23,7 @@
 #include "features/documents/screens/DocumentTemplatesScreen.h"
 #include "features/home/widgets/NavMenuSettingsTab.h"
 #include "features/inventory/screens/InventoryManagementScreen.h"
+#include "features/landing/screens/LanguagesScreen.h"
 #include "features/pos/screens/PosScreen.h"
 #include "features/printing/screens/GlobalPrinterSetupScreen.h"
 #include "features/restaurant/screens/RestaurantKdsScreen.h"
@@ -173,7 +174,7 @@ SduiComponentRegistry::SduiComponentRegistry()
     add({"loyalty_settings", "loyalty/views/settings", "/api/tenant/loyalty/views/settings",
          "api/tenant/loyalty/views/settings"},
         list("/api/tenant/loyalty/views/settings", "Points Earning Rules"));
-    add({"languages"}, later("LanguagesScreen", "Languages", glyph::language));
+    add({"languages"}, native<LanguagesScreen>());
     add({"staff"}, native<StaffScreen>());
     add({"devices"}, native<DevicesScreen>());
     add({"printer_setup", "printer-setup", "hardware_printer", "hardware_settings"}, native<GlobalPrinterSetupScreen>());

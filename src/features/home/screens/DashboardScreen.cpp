@@ -39,6 +39,7 @@
 #include "features/home/widgets/NavigationDrawer.h"
 #include "features/home/widgets/NavigationTree.h"
 #include "features/home/widgets/ProfileMenuPopup.h"
+#include "features/landing/widgets/LegalInfoModal.h"
 #include "features/settings/SettingsRepository.h"
 #include "features/stores/screens/StoreSwitcherSheet.h"
 #include "l10n/AppLocalizations.h"
@@ -235,7 +236,7 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
     connect(drawer_, &NavigationDrawer::helpRequested, this, &DashboardScreen::launchHelpSupport);
     connect(drawer_, &NavigationDrawer::moreRequested, this, [this] {
         drawer_->close();
-        push(SduiComponentRegistry::comingSoon("LegalInfoModal", QStringLiteral("More"), 0xe5d3));
+        startDetached(LegalInfoModal::show(this), "DashboardScreen.legalInfo");
     });
 
     connect(body_, &HomeDashboardBody::openRequested, this,

@@ -1,0 +1,86 @@
+#include "LandingScreenFixture.h"
+
+#include "core/widgets/ErrorView.h"
+#include "features/landing/screens/LanguagesScreen.h"
+
+#include <QLabel>
+
+using testserver::ServerReply;
+
+namespace {
+
+class LanguagesScreenTest : public LandingScreenFixture {
+protected:
+    LanguagesScreen* open()
+    {
+        auto* screen = show(new LanguagesScreen);
+        EXPECT_TRUE(eventually([screen] { return !screen->isLoading(); }));
+        return screen;
+    }
+};
+
+} // namespace
+
+TEST_F(LanguagesScreenTest, ATapSavesTheDefaultThenSwitchesTheLanguage)
+{
+    LanguagesScreen* screen = open();
+    auto* english = child(screen, QStringLiteral("languageCard_en"));
+    ASSERT_TRUE(english);
+    EXPECT_TRUE(english->property("current").toBool());
+    server.clearRequests();
+    click(english); // the current language does nothing
+    QTest::qWait(50);
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/api/v1/pos/languages/default")).empty());
+
+    click(child(screen, QStringLiteral("languageCard_ar")));
+    EXPECT_TRUE(screen->isSaving());
+    click(child(screen, QStringLiteral("languageCard_es"))); // ignored while saving
+    ASSERT_TRUE(eventually([this] { return locale->languageCode() == u"ar"; }));
+    const auto puts = server.requestsTo(QStringLiteral("/api/v1/pos/languages/default"));
+    ASSERT_EQ(puts.size(), 1u);
+    EXPECT_EQ(puts[0].method, QByteArray("PUT"));
+    EXPECT_EQ(json::writeString(puts[0].jsonBody()), QStringLiteral(R"({"locale":"ar"})"));
+    EXPECT_EQ(snackText(), QStringLiteral("Store default language updated."));
+    ASSERT_TRUE(eventually([screen] {
+        auto* arabic = screen->findChild<QWidget*>(QStringLiteral("languageCard_ar"));
+        return !screen->isLoading() && arabic && arabic->property("current").toBool();
+    }));
+}
+
+TEST_F(LanguagesScreenTest, ARefusalLeavesTheLanguage)
+{
+    server.posRoute("PUT", QStringLiteral("/languages/default"),
+                    ServerReply::json(json::Object{{"success", false}, {"message", "Not allowed on your plan."}}, 422));
+    LanguagesScreen* screen = open();
+    click(child(screen, QStringLiteral("languageCard_fr")));
+    ASSERT_TRUE(eventually([screen] { return !screen->isSaving(); }));
+    EXPECT_EQ(snackText(), QStringLiteral("Not allowed on your plan."));
+    EXPECT_EQ(locale->languageCode(), QStringLiteral("en"));
+}
+
+TEST_F(LanguagesScreenTest, AMalformedListFailsTheLoad)
+{
+    server.posRoute("GET", QStringLiteral("/languages"),
+                    ServerReply::json(json::Object{{"languages", json::Array{json::Object{{"code", "en"}, {"direction", 1}}}}}));
+    LanguagesScreen* screen = open();
+    auto* error = screen->findChild<ErrorView*>();
+    ASSERT_TRUE(error && error->isVisible());
+    EXPECT_EQ(error->message(), QStringLiteral("Could not load languages."));
+
+    // Without "default_language" English is the default.
+    server.posRoute("GET", QStringLiteral("/languages"),
+                    ServerReply::json(json::Object{{"languages", json::Array{json::Object{{"code", "en"}, {"name", "English"}}}}}));
+    screen->reload();
+    ASSERT_TRUE(eventually([screen] { return !screen->isLoading(); }));
+    EXPECT_TRUE(child(screen, QStringLiteral("languageCard_en"))->property("current").toBool());
+}
+
+TEST_F(LanguagesScreenTest, AChoiceSavedWhileTheScreenClosesIsStillApplied)
+{
+    server.posRoute("PUT", QStringLiteral("/languages/default"),
+                    ServerReply::json(json::Object{{"success", true}}).after(200));
+    LanguagesScreen* screen = open();
+    click(child(screen, QStringLiteral("languageCard_de")));
+    nav->resetTo(new QWidget);
+    EXPECT_TRUE(eventually([this] { return locale->languageCode() == u"de"; }));
+}
