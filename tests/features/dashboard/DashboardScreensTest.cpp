@@ -6,6 +6,7 @@
 #include "core/config/BootstrapCache.h"
 #include "core/config/NavDockProvider.h"
 #include "core/models/SaleModel.h"
+#include "core/widgets/ClickableFrame.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/charts/BarChart.h"
 #include "core/widgets/charts/LineChart.h"
@@ -108,11 +109,15 @@ protected:
         ASSERT_TRUE(eventually([&] { return settled.count() > 0; }));
     }
 
+    // A visible child, laid out at the page's width (a page builds anew once its width is known).
     template <typename T = QWidget>
     T* waitFor(const QWidget* root, const QString& name)
     {
         T* found = nullptr;
-        eventually([&] { return (found = root->findChild<T*>(name)) != nullptr && found->isVisible(); });
+        eventually([&] {
+            found = root->findChild<T*>(name);
+            return found && found->isVisible() && found->height() >= 20 && found->width() >= 20;
+        });
         return found;
     }
 
@@ -134,6 +139,14 @@ protected:
     }
 
     std::vector<std::unique_ptr<QWidget>> owned;
+
+    // A click where a user would click: at the widget's centre in the window, delivered to what lies there.
+    void clickThroughWindow(QWidget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        const QPoint at = widget->mapTo(window.get(), widget->rect().center());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    }
 
     std::optional<int> storeId() { return stores().currentStore() ? std::optional<int>(stores().currentStore()->id) : std::nullopt; }
 
@@ -226,12 +239,19 @@ TEST_F(DashboardScreensTest, RedesignedRowsAndChartPeriods)
     ASSERT_TRUE(board);
 
     const int depth = nav->depth();
-    tap(waitFor(board, QStringLiteral("receivableOverdue")));
+    auto* scroll = shell->findChild<QScrollArea*>(QStringLiteral("homeBodyScroll"));
+    QTest::qWait(50); // the page settles at its width
+    QWidget* overdue = waitFor(board, QStringLiteral("receivableOverdue"));
+    scroll->ensureWidgetVisible(overdue);
+    clickThroughWindow(overdue);
+
     ASSERT_TRUE(eventually([&] { return qobject_cast<SalesScreen*>(nav->top()) != nullptr; }));
     EXPECT_EQ(qobject_cast<SalesScreen*>(nav->top())->filter(), QStringLiteral("overdue"));
     nav->pop();
     ASSERT_TRUE(eventually([&] { return nav->depth() == depth; }));
-    tap(waitFor(board, QStringLiteral("receivableDueToday")));
+    QWidget* dueToday = waitFor(board, QStringLiteral("receivableDueToday"));
+    scroll->ensureWidgetVisible(dueToday);
+    clickThroughWindow(dueToday);
     ASSERT_TRUE(eventually([&] { return qobject_cast<SalesScreen*>(nav->top()) != nullptr; }));
     EXPECT_EQ(qobject_cast<SalesScreen*>(nav->top())->filter(), QStringLiteral("due_today"));
     nav->pop();
@@ -327,8 +347,11 @@ TEST_F(DashboardScreensTest, PoshTextsTapsAndWidths)
     ASSERT_TRUE(eventually([&] { return posh->width() == 900 && topOf("poshActivity") == topOf("poshTags"); }));
     posh->resize(899, 900);
     ASSERT_TRUE(eventually([&] { return posh->width() == 899 && topOf("poshActivity") < topOf("poshTags"); }));
-    // Narrow transactions card: the date alone under a reference without a customer.
-    EXPECT_EQ(shown(posh, QStringLiteral("poshTxnSecondLine")), QStringLiteral("Mar 3"));
+    EXPECT_TRUE(posh->findChild<QWidget*>(QStringLiteral("poshTransactions"))->property("table").toBool());
+    // A narrow transactions card: the date alone under a reference without a customer.
+    auto* narrow = standalone(new PoshDashboardHome(m, CurrencyFormatter(QStringLiteral("$")), {}, {}, {}, {}, {}), 500);
+    ASSERT_TRUE(eventually([&] { return narrow->findChild<QLabel*>(QStringLiteral("poshTxnSecondLine")) != nullptr; }));
+    EXPECT_EQ(shown(narrow, QStringLiteral("poshTxnSecondLine")), QStringLiteral("Mar 3"));
 
     AnalyticsModel empty;
     empty.rangeLabel.clear();

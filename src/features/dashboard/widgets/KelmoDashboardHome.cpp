@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -116,8 +117,15 @@ void KelmoDashboardHome::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const Arrangement now{width() >= wideFrom, width() >= headerRowFrom};
-    if (built_ != now)
-        build();
+    // Built after the resize has settled: building inside a layout pass of the parents confuses it.
+    if (!building_ && built_ != now) {
+        building_ = true;
+        QTimer::singleShot(0, this, [this] {
+            building_ = false;
+            if (built_ != Arrangement{width() >= wideFrom, width() >= headerRowFrom})
+                build();
+        });
+    }
 }
 
 void KelmoDashboardHome::build()

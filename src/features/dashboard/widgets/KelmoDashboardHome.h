@@ -55,6 +55,8 @@ private:
     std::function<void()> onRangeTap_;
     bool framed_ = true;
     std::optional<Arrangement> built_;
+    // A rebuild for a new width is waiting for the event loop.
+    bool building_ = false;
     QVBoxLayout* column_ = nullptr;
     QWidget* content_ = nullptr;
 };

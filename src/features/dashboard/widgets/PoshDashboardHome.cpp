@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -185,8 +186,15 @@ PoshDashboardHome::Arrangement PoshDashboardHome::arrangementFor(int width)
 void PoshDashboardHome::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (built_ != arrangementFor(width()))
-        build();
+    // Built after the resize has settled: building inside a layout pass of the parents confuses it.
+    if (!building_ && built_ != arrangementFor(width())) {
+        building_ = true;
+        QTimer::singleShot(0, this, [this] {
+            building_ = false;
+            if (built_ != arrangementFor(width()))
+                build();
+        });
+    }
 }
 
 void PoshDashboardHome::build()

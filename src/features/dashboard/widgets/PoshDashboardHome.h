@@ -63,6 +63,8 @@ private:
     std::function<void()> onRangeTap_;
     std::function<void(const QString&)> onTagTap_;
     std::optional<Arrangement> built_;
+    // A rebuild for a new width is waiting for the event loop.
+    bool building_ = false;
     QVBoxLayout* column_ = nullptr;
     QWidget* content_ = nullptr;
 };

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QUrl>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -179,8 +180,15 @@ void RedesignedMetricDashboard::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int cls = width() >= wideFrom ? 2 : width() >= twoColumnsFrom ? 1 : 0;
-    if (builtWidthClass_ != cls)
-        build();
+    // Built after the resize has settled: building inside a layout pass of the parents confuses it.
+    if (!building_ && builtWidthClass_ != cls) {
+        building_ = true;
+        QTimer::singleShot(0, this, [this] {
+            building_ = false;
+            if (builtWidthClass_ != (width() >= wideFrom ? 2 : width() >= twoColumnsFrom ? 1 : 0))
+                build();
+        });
+    }
 }
 
 void RedesignedMetricDashboard::build()

@@ -75,6 +75,8 @@ private:
     bool demo_ = false;
     QPointer<DashboardProvider> provider_;
     std::optional<int> builtWidthClass_;
+    // A rebuild for a new width is waiting for the event loop.
+    bool building_ = false;
     QVBoxLayout* column_ = nullptr;
     QWidget* content_ = nullptr;
     QWidget* metricsHost_ = nullptr;
