@@ -453,7 +453,7 @@ TEST_F(DashboardScreensTest, Screenshots)
                 navDock->setDashboardLayout(layout);
                 shell->refresh();
                 eventually([&] { return settled.count() > 0; });
-                QTest::qWait(150);
+                QTest::qWait(800); // the page settles at its width
                 screenshots::save(window.get(), QStringLiteral("home_%1_%2_%3x%4").arg(name, mode).arg(size.width()).arg(size.height()));
                 // The whole body, scrolled content included.
                 auto* scroll = shell->findChild<QScrollArea*>(QStringLiteral("homeBodyScroll"));
@@ -466,7 +466,7 @@ TEST_F(DashboardScreensTest, Screenshots)
         eventually([&] { return settled.count() > 0; });
         for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
             window->resize(size);
-            QTest::qWait(150);
+            QTest::qWait(500);
             screenshots::save(window.get(), QStringLiteral("analytics_%1_%2x%3").arg(mode).arg(size.width()).arg(size.height()));
         }
         nav->pop();

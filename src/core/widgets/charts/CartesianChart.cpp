@@ -133,9 +133,12 @@ void CartesianChart::paintEvent(QPaintEvent*)
     for (int i = 0; i < count() && i < int(bottomLabels_.size()); ++i) {
         if (bottomLabels_[size_t(i)].isEmpty())
             continue;
+        // Centred under its position, but kept inside the chart at either end.
         const double x = xFor(i);
-        p.drawText(QRectF(x - 40, labelTop, 80, axis_.labelPx + 6), Qt::AlignHCenter | Qt::AlignTop,
-                   bottomLabels_[size_t(i)]);
+        const QString& label = bottomLabels_[size_t(i)];
+        const double half = p.fontMetrics().horizontalAdvance(label) / 2.0 + 1;
+        const double centre = std::clamp(x, half, std::max(half, width() - half));
+        p.drawText(QRectF(centre - half, labelTop, 2 * half, axis_.labelPx + 6), Qt::AlignHCenter | Qt::AlignTop, label);
     }
     paintData(p);
 }

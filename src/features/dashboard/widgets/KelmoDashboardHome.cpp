@@ -83,6 +83,8 @@ KelmoDashboardHome::KelmoDashboardHome(AnalyticsModel model, CurrencyFormatter f
       onAddProduct_(std::move(onAddProduct)), onRangeTap_(std::move(onRangeTap)), framed_(framed)
 {
     setObjectName(QStringLiteral("kelmoDashboard"));
+    if (parent)
+        resize(parent->width(), height()); // built for the width it will most likely get
     if (!framed_) {
         setAttribute(Qt::WA_StyledBackground);
         setStyleSheet(QStringLiteral("#kelmoDashboard{background:#0B0B10;}"));

@@ -164,6 +164,8 @@ PoshDashboardHome::PoshDashboardHome(AnalyticsModel model, CurrencyFormatter for
       onTagTap_(std::move(onTagTap))
 {
     setObjectName(QStringLiteral("poshDashboard"));
+    if (parent)
+        resize(parent->width(), height()); // built for the width it will most likely get
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     build();
@@ -467,7 +469,8 @@ QWidget* PoshDashboardHome::popularTags()
     flow->setGaps(8, 8);
     int i = 0;
     for (const QString& tag : model_.popularTags) {
-        auto* chip = new QPushButton(DashboardFigures::tagChipText(tag), chips);
+        QString shownTag = DashboardFigures::tagChipText(tag);
+        auto* chip = new QPushButton(shownTag.replace(u'&', QStringLiteral("&&")), chips); // "&" is no shortcut here
         chip->setObjectName(QStringLiteral("poshTag-%1").arg(i++));
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:14px;"

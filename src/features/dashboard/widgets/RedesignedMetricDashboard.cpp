@@ -120,6 +120,8 @@ RedesignedMetricDashboard::RedesignedMetricDashboard(DashboardSummaryModel summa
       provider_(provider)
 {
     setObjectName(QStringLiteral("redesignedDashboard"));
+    if (parent)
+        resize(parent->width(), height()); // built for the width it will most likely get
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     if (provider_)
