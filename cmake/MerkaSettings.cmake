@@ -6,6 +6,8 @@ set(MERKA_SUPPORT_PHONE "+10000000000" CACHE STRING "Support telephone number of
 set(MERKA_SUPPORT_WHATSAPP "+10000000000" CACHE STRING "Support WhatsApp number of the platform operator")
 set(MERKA_WHATSAPP_CHAT_URL "https://wa.me/" CACHE STRING
     "WhatsApp click-to-chat address; the number's digits are appended to it")
+set(MERKA_DEMO_WEB_POS_URL "${MERKA_PLATFORM_URL}/demo/pos" CACHE STRING
+    "The web sale screen of the demo tenant, offered by the demo banner of the home dashboard")
 set(MERKA_DOCUMENT_FONT_DIR "/usr/share/fonts/truetype/noto" CACHE STRING
     "Directory holding NotoSans-Regular.ttf and NotoSans-Bold.ttf, the faces printed documents embed")
 

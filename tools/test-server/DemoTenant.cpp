@@ -81,6 +81,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installAttendanceRoutes(server);
     installComponentRoutes(server);
     installHomeRoutes(server);
+    installAnalyticsRoutes(server);
     installLoyaltyRoutes(server);
     installRecordRoutes(server);
     installSalesRoutes(server);

@@ -85,6 +85,8 @@ public:
     // The sale history "/sales" lists (seeded, then the sales "/sync-push" recorded); tests may add or change
     // sales here.
     json::Array& demoSales();
+    // Every sale the sale list and the figures read: the seeded ones, then those "/sync-push" recorded.
+    json::Array listedSales();
     // "/sales" answers every request with this status while it is set.
     void setSalesFailure(std::optional<int> status);
     // The report route `path` ("/reports/summary", "/reports/export", ...; "*" for every report) answers with
@@ -167,8 +169,10 @@ private:
     void installPublicRoutes(MerkaTestServer& server);
     // the component gallery's sheet, which answers with the query it was asked with
     void installComponentRoutes(MerkaTestServer& server);
-    // The home shell: notification count and feed, the analytics figures.
+    // The home shell: notification count and feed.
     void installHomeRoutes(MerkaTestServer& server);
+    // "/analytics" and the dashboard sales chart, computed from the sale history.
+    void installAnalyticsRoutes(MerkaTestServer& server);
     // the customers' one-time loyalty codes, the storefront coupon check, the wallet and tier lists
     void installLoyaltyRoutes(MerkaTestServer& server);
     // files of the file components ("/api/tenant/uploads", their deletion and reading) and the CRM

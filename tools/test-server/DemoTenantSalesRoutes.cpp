@@ -166,6 +166,16 @@ DemoTenant::SalesData& DemoTenant::salesData()
 
 json::Array& DemoTenant::demoSales() { return salesData().sales; }
 
+json::Array DemoTenant::listedSales()
+{
+    json::Array sales = salesData().sales;
+    for (const json::Value& v : syncedSales()) {
+        if (const json::Object* record = v.if_object())
+            sales.push_back(listedSale(*record));
+    }
+    return sales;
+}
+
 void DemoTenant::setSalesFailure(std::optional<int> status) { salesData().salesFailure = status; }
 
 void DemoTenant::setReportFailure(const QString& path, std::optional<int> status, const QString& message)
@@ -178,15 +188,7 @@ void DemoTenant::setReportFailure(const QString& path, std::optional<int> status
 
 void DemoTenant::installSalesRoutes(MerkaTestServer& server)
 {
-    // Every sale the list knows: the seeded ones, then those the counter sale pushed.
-    auto allSales = [this] {
-        json::Array sales = salesData().sales;
-        for (const json::Value& v : syncedSales()) {
-            if (const json::Object* record = v.if_object())
-                sales.push_back(listedSale(*record));
-        }
-        return sales;
-    };
+    auto allSales = [this] { return listedSales(); };
 
     server.posRoute("GET", QStringLiteral("/sales"), [this, allSales](RecordedRequest& request) {
         if (!isSignedIn(request))

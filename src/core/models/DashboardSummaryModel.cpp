@@ -1,41 +1,10 @@
 #include "core/models/DashboardSummaryModel.h"
 
+#include "core/utils/Rounding.h"
+
 #include <QRegularExpression>
 
-#include <charconv>
-#include <cmath>
-#include <string>
-
 namespace {
-
-// The value with one decimal, halves rounded away from zero. The double is expanded exactly first (1100
-// fraction digits reach the smallest subnormal), so 0.25 is a true half and 0.35 (really 0.34999…) is not.
-QString oneDecimal(double value)
-{
-    std::string digits(1500, '\0');
-    const auto res = std::to_chars(digits.data(), digits.data() + digits.size(), std::fabs(value),
-                                   std::chars_format::fixed, 1100);
-    digits.resize(size_t(res.ptr - digits.data()));
-    const size_t dot = digits.find('.');
-    std::string kept = digits.substr(0, dot + 2); // integer part, '.', one digit
-    if (digits[dot + 2] >= '5') {
-        int i = int(kept.size()) - 1;
-        for (; i >= 0; --i) {
-            if (kept[size_t(i)] == '.')
-                continue;
-            if (kept[size_t(i)] == '9') {
-                kept[size_t(i)] = '0';
-            } else {
-                ++kept[size_t(i)];
-                break;
-            }
-        }
-        if (i < 0)
-            kept.insert(kept.begin(), '1');
-    }
-    const bool negative = std::signbit(value) && value != 0.0;
-    return QString::fromLatin1((negative ? "-" : "") + kept);
-}
 
 QString greetingWords(int hour)
 {
@@ -70,7 +39,8 @@ QString initialsOf(const QString& customer)
 
 QString DashboardSummaryModel::changeText(double growth)
 {
-    return (growth >= 0 ? QStringLiteral("+") : QString()) + oneDecimal(growth * 100) + u'%';
+    const double percent = growth * 100 + 0.0; // -0.0 becomes 0.0, which shows no sign
+    return (growth >= 0 ? QStringLiteral("+") : QString()) + formatFixed(percent, 1) + u'%';
 }
 
 DashboardSummaryModel DashboardSummaryModel::fromAnalytics(const AnalyticsModel& analytics,

@@ -15,6 +15,7 @@
 #include "support/CounterSaleProviders.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -298,7 +299,10 @@ TEST_F(DashboardScreenTest, Screenshots)
             window->resize(shot.size);
             navDock->setDashboardLayout(shot.layout);
             navDock->setPosition(shot.position);
-            eventually([&] { return shell->findChild<QWidget*>(QStringLiteral("homeDashboard")) != nullptr; });
+            eventually([&] {
+                const QList<QWidget*> all = shell->findChildren<QWidget*>();
+                return std::any_of(all.begin(), all.end(), [](QWidget* w) { return w->property("homeDashboard").toBool(); });
+            });
             QTest::qWait(50);
             shoot(QStringLiteral("shell_%1_%2_%3_%4x%5")
                       .arg(nameOf(shot.position), nameOf(shot.layout), mode)
@@ -360,6 +364,10 @@ TEST_F(DashboardScreenTest, FloatingBarDispatchesRouteNames)
 // A range chosen for the home body reloads it with that range's code; a custom range sends its dates.
 TEST_F(DashboardScreenTest, TheHomeBodyLoadsTheChosenRange)
 {
+    // Figures that call for both banners.
+    server.posRoute("GET", QStringLiteral("/analytics"),
+                    testserver::ServerReply::json(json::Object{
+                        {"kpis", json::Object{{"low_stock_count", 3}, {"total_receivables", 1250.5}}}}));
     DashboardScreen* shell = openShell(1280, NavDockPosition::left);
     QSignalSpy settled(shell, &DashboardScreen::analyticsSettled);
     ASSERT_TRUE(eventually([&] { return shell->findChild<QWidget*>(QStringLiteral("lowStockBanner")) != nullptr; }));

@@ -11,6 +11,7 @@
 #include "features/auth/screens/LoginScreen.h"
 #include "features/auth/screens/VerifyOtpScreen.h"
 #include "features/cash_register/screens/CashRegisterScreen.h"
+#include "features/dashboard/screens/AnalyticsScreen.h"
 #include "features/reports/screens/ReportsScreen.h"
 #include "features/sales/screens/SalesScreen.h"
 #include "features/sales_targets/screens/SalesTargetsScreen.h"
@@ -48,7 +49,6 @@ constexpr char16_t description = 0xe873;
 constexpr char16_t inventory = 0xe179;
 constexpr char16_t people = 0xe7fb;
 constexpr char16_t payments = 0xef63;
-constexpr char16_t analytics = 0xef3e;
 constexpr char16_t storefront = 0xea12;
 constexpr char16_t settings = 0xe8b8;
 constexpr char16_t palette = 0xe40a;
@@ -143,7 +143,7 @@ SduiComponentRegistry::SduiComponentRegistry()
     add({"payables", "accounts_payable"}, later("PayablesScreen", "Payables", glyph::payments));
     add({"sales_targets"}, native<SalesTargetsScreen>());
     add({"reports", "reports_analytics"}, native<ReportsScreen>());
-    add({"analytics"}, later("AnalyticsScreen", "Analytics", glyph::analytics));
+    add({"analytics"}, native<AnalyticsScreen>());
     add({"inventory", "products", "stock", "menu_dishes"}, native<InventoryManagementScreen>());
     add({"categories"}, native<CategoriesScreen>());
     add({"brands"}, native<BrandsScreen>());

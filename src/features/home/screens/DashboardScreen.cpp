@@ -30,6 +30,7 @@
 #include "core/widgets/showPosDateRangePicker.h"
 #include "features/auth/AuthProvider.h"
 #include "features/dashboard/AnalyticsRepository.h"
+#include "features/dashboard/DashboardProvider.h"
 #include "features/home/HomeChrome.h"
 #include "features/home/HomeShellRules.h"
 #include "features/home/widgets/FloatingBottomBar.h"
@@ -40,6 +41,7 @@
 #include "features/home/widgets/NavigationTree.h"
 #include "features/home/widgets/ProfileMenuPopup.h"
 #include "features/landing/widgets/LegalInfoModal.h"
+#include "features/sales/screens/SalesScreen.h"
 #include "features/settings/SettingsRepository.h"
 #include "features/stores/screens/StoreSwitcherSheet.h"
 #include "l10n/AppLocalizations.h"
@@ -241,6 +243,20 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
 
     connect(body_, &HomeDashboardBody::openRequested, this,
             [this](const QString& key) { push(SduiComponentRegistry::instance().resolve(key)(this)); });
+    connect(body_, &HomeDashboardBody::rangeRequested, this, &DashboardScreen::pickDateRange);
+    connect(body_, &HomeDashboardBody::tagRequested, this,
+            [this](const QString& tag) { push(new SalesScreen(tag, std::nullopt)); });
+    connect(body_, &HomeDashboardBody::salesPeriodChanged, this, [](const QString& period) {
+        // The chart asked for its own period already; a fixed period is asked for again with the current store.
+        AppProviders* p = providers();
+        DashboardProvider* dashboard = p ? p->dashboard() : nullptr;
+        if (period == u"custom" || !dashboard)
+            return;
+        std::optional<int> store;
+        if (p->api() && p->preferences() && p->stores().currentStore())
+            store = p->stores().currentStore()->id;
+        startDetached(dashboard->fetchSalesOverview(period, store), "DashboardScreen.salesOverview");
+    });
     connect(body_, &HomeDashboardBody::refreshRequested, this, [this] {
         loadAnalytics();
         loadChrome();
@@ -955,7 +971,12 @@ QCoro::Task<void> DashboardScreen::runAnalytics(int generation)
         const CurrencyFormatter formatter(c && !c->currencySymbol.isEmpty() ? c->currencySymbol : QStringLiteral("$"));
         const DashboardLayout layout =
             providers() && providers()->navDock() ? providers()->navDock()->dashboardLayout() : DashboardLayout::redesigned;
-        body_->showData(*data, layout, formatter, HomeShellRules::shortcuts(bootstrap()));
+        const std::optional<UserModel> u = user();
+        const QString name = u && !u->name.trimmed().isEmpty() ? u->name : QStringLiteral("Store Manager");
+        const json::Value* demoFlag = json::find(bootstrap().config(), "demo_mode");
+        const std::optional<CompanyModel> signedIn = company();
+        const bool demo = demoFlag && demoFlag->is_bool() && demoFlag->get_bool() && signedIn && signedIn->isDemo;
+        body_->showData(*data, layout, formatter, HomeShellRules::shortcuts(bootstrap()), name, demo);
     } else {
         body_->showFailed(companyName());
     }

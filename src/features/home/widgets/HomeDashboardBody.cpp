@@ -1,15 +1,19 @@
 #include "features/home/widgets/HomeDashboardBody.h"
 
+#include "core/models/DashboardSummaryModel.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/widgets/ClearLayout.h"
-#include "core/widgets/ComingSoonScreen.h"
+#include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
-#include "core/widgets/PageTitleBar.h"
+#include "features/dashboard/widgets/KelmoDashboardHome.h"
+#include "features/dashboard/widgets/PoshDashboardHome.h"
+#include "features/dashboard/widgets/RedesignedMetricDashboard.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -22,7 +26,6 @@ namespace {
 constexpr char16_t storefrontGlyph = 0xea12;
 constexpr char16_t refreshGlyph = 0xe5d5;
 constexpr char16_t chevronGlyph = 0xe5cc;
-constexpr char16_t dashboardGlyph = 0xe871;
 
 SduiIconRegistry::Icon named(const QString& name) { return HomeShellRules::glyph(name); }
 
@@ -31,20 +34,6 @@ QString rgba(QColor colour, qreal alpha)
     colour.setAlphaF(alpha);
     return colour.name(QColor::HexArgb);
 }
-
-// A frame that runs a callback when clicked.
-class ClickableFrame : public QFrame {
-public:
-    using QFrame::QFrame;
-    std::function<void()> onClick;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
-            onClick();
-    }
-};
 
 } // namespace
 
@@ -99,11 +88,12 @@ void HomeDashboardBody::showFailed(const QString& companyName)
 }
 
 void HomeDashboardBody::showData(const AnalyticsModel& data, DashboardLayout layout, const CurrencyFormatter& formatter,
-                                 const std::vector<HomeShellRules::Shortcut>& shortcuts)
+                                 const std::vector<HomeShellRules::Shortcut>& shortcuts, const QString& displayName,
+                                 bool demoMode)
 {
     clearLayout(column_);
     if (layout == DashboardLayout::redesigned) {
-        QWidget* board = dashboardStandIn(layout);
+        QWidget* board = dashboard(data, layout, formatter, displayName, demoMode);
         auto* wrap = new QWidget(this);
         auto* pad = new QVBoxLayout(wrap);
         pad->setContentsMargins(12, 12, 12, 12);
@@ -152,7 +142,7 @@ void HomeDashboardBody::showData(const AnalyticsModel& data, DashboardLayout lay
                                         QStringLiteral("due_receivables")));
     }
     target->addSpacing(4);
-    target->addWidget(dashboardStandIn(layout), 1);
+    target->addWidget(dashboard(data, layout, formatter, displayName, demoMode), 1);
     Q_UNUSED(host);
 }
 
@@ -227,16 +217,45 @@ QWidget* HomeDashboardBody::banner(const QString& name, const QString& glyph, co
     return frame;
 }
 
-QWidget* HomeDashboardBody::dashboardStandIn(DashboardLayout layout)
+QWidget* HomeDashboardBody::dashboard(const AnalyticsModel& data, DashboardLayout layout,
+                                     const CurrencyFormatter& formatter, const QString& displayName, bool demoMode)
 {
-    const char* screenClass = layout == DashboardLayout::posh    ? "PoshDashboardHome"
-                              : layout == DashboardLayout::kelmo ? "KelmoDashboardHome"
-                                                                 : "RedesignedMetricDashboard";
-    QWidget* standIn = SduiComponentRegistry::comingSoon(screenClass, QStringLiteral("Dashboard"), dashboardGlyph);
-    standIn->setParent(this);
-    standIn->setObjectName(QStringLiteral("homeDashboard"));
-    standIn->setMinimumHeight(320);
-    if (auto* soon = qobject_cast<ComingSoonScreen*>(standIn))
-        soon->titleBar()->hide();
-    return standIn;
+    QPointer<HomeDashboardBody> self(this);
+    auto open = [self](const char* key) {
+        return [self, key] {
+            if (self)
+                Q_EMIT self->openRequested(QString::fromLatin1(key));
+        };
+    };
+    auto range = [self] {
+        if (self)
+            Q_EMIT self->rangeRequested();
+    };
+    QWidget* board = nullptr;
+    if (layout == DashboardLayout::posh) {
+        board = new PoshDashboardHome(data, formatter, open("inventory"), open("sales"), open("customers"), range,
+                                      [self](const QString& tag) {
+                                          if (self)
+                                              Q_EMIT self->tagRequested(tag);
+                                      },
+                                      this);
+    } else if (layout == DashboardLayout::kelmo) {
+        board = new KelmoDashboardHome(data, formatter, open("inventory"), range, true, this);
+    } else {
+        RedesignedMetricDashboard::Callbacks callbacks;
+        callbacks.onAddProduct = open("inventory");
+        callbacks.onCreateOrder = open("pos");
+        callbacks.onAddCustomer = open("customers");
+        callbacks.onViewReports = open("reports");
+        callbacks.onViewAllTransactions = open("sales");
+        callbacks.onSalesPeriodChanged = [self](const QString& period) {
+            if (self)
+                Q_EMIT self->salesPeriodChanged(period);
+        };
+        const DashboardSummaryModel summary = DashboardSummaryModel::fromAnalytics(
+            data, [formatter](double v) { return formatter.format(v); }, displayName);
+        board = new RedesignedMetricDashboard(summary, callbacks, demoMode, this);
+    }
+    board->setProperty("homeDashboard", true);
+    return board;
 }

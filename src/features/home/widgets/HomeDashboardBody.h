@@ -1,8 +1,8 @@
 #pragma once
 // The home body: a progress indicator while the analytics load, the fallback card when they failed, and
 // once they arrived the dashboard of the chosen layout; in the posh and kelmo layouts with a row of quick
-// shortcuts and up to two status banners (low stock, receivables) above it. The dashboards themselves are
-// separate screens; until they exist their stand-ins show.
+// shortcuts and up to two status banners (low stock, receivables) above it. The dashboards hand the taps
+// that leave the page to the shell through the signals below.
 
 #include "core/config/DashboardLayout.h"
 #include "core/models/AnalyticsModel.h"
@@ -25,20 +25,29 @@ public:
 
     void showLoading();
     void showFailed(const QString& companyName);
+    // displayName: whom the redesigned layout greets; demoMode: it shows its demo banner.
     void showData(const AnalyticsModel& data, DashboardLayout layout, const CurrencyFormatter& formatter,
-                  const std::vector<HomeShellRules::Shortcut>& shortcuts);
+                  const std::vector<HomeShellRules::Shortcut>& shortcuts, const QString& displayName = QString(),
+                  bool demoMode = false);
 
 Q_SIGNALS:
     // A registry key to open ("inventory", "due_receivables", a shortcut's key).
     void openRequested(const QString& key);
     void refreshRequested();
+    // The range filter or range pill of a dashboard.
+    void rangeRequested();
+    // A popular tag: the sale list searching for it.
+    void tagRequested(const QString& tag);
+    // A fixed period of the sales overview chart ("custom" is not told).
+    void salesPeriodChanged(const QString& period);
 
 private:
     QWidget* shortcutRow(const std::vector<HomeShellRules::Shortcut>& shortcuts, bool dark);
     QWidget* banner(const QString& name, const QString& glyph, const QString& title, const QString& subtitle,
                     const QColor& background, const QColor& foreground, const QColor& accent,
                     std::optional<QColor> border, const QString& key);
-    QWidget* dashboardStandIn(DashboardLayout layout);
+    QWidget* dashboard(const AnalyticsModel& data, DashboardLayout layout, const CurrencyFormatter& formatter,
+                       const QString& displayName, bool demoMode);
 
     QVBoxLayout* column_ = nullptr;
 };
