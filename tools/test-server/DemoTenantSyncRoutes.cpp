@@ -10,6 +10,56 @@
 
 namespace testserver {
 
+namespace {
+
+// Finds records by their id, or the client id they were created under, in a list that other routes change
+// between two look-ups. A push of a thousand sales adjusts the stock of each product sold, in a catalog of
+// up to 100k: a scan per line would dominate the push. A remembered place is checked before it is used,
+// and the index is built again when it does not hold; the first record that matches wins, as in a scan.
+class RecordIndex {
+public:
+    json::Array::iterator find(json::Array& records, const QString& id)
+    {
+        if (const auto at = m_places.constFind(id); at != m_places.constEnd() && *at < records.size()
+            && matches(records[*at], id))
+            return records.begin() + std::ptrdiff_t(*at);
+        rebuild(records);
+        const auto at = m_places.constFind(id);
+        return at == m_places.constEnd() ? records.end() : records.begin() + std::ptrdiff_t(*at);
+    }
+
+private:
+    static bool matches(const json::Value& record, const QString& id)
+    {
+        const json::Object* row = record.if_object();
+        if (!row)
+            return false;
+        const json::Value* own = row->if_contains("id");
+        const json::Value* external = row->if_contains("external_id");
+        return (own && json::textForm(*own) == id) || (external && json::textForm(*external) == id);
+    }
+
+    void rebuild(const json::Array& records)
+    {
+        m_places.clear();
+        m_places.reserve(qsizetype(records.size()));
+        // From the last record to the first, so that an earlier record's place replaces a later one's.
+        for (std::size_t i = records.size(); i-- > 0;) {
+            const json::Object* row = records[i].if_object();
+            if (!row)
+                continue;
+            for (const char* key : {"id", "external_id"}) {
+                if (const json::Value* v = row->if_contains(key))
+                    m_places.insert(json::textForm(*v), i);
+            }
+        }
+    }
+
+    QHash<QString, std::size_t> m_places;
+};
+
+} // namespace
+
 // Every record the sync routes write gets "updated_at" from one clock that never repeats a value, so that a
 // pull from a cursor (the "server_time" of an earlier pull) sees exactly the changes made after it.
 struct DemoTenant::SyncData {
@@ -26,6 +76,7 @@ struct DemoTenant::SyncData {
     std::vector<Deletion> deletions;
     QDateTime clock;
     qint64 nextId = 1000;
+    RecordIndex products; // the seed's products, for the stock adjustments of sales and batches
 
     QString tick()
     {
@@ -217,7 +268,7 @@ void DemoTenant::installSyncRoutes(MerkaTestServer& server)
     };
 
     auto adjustStock = [this](const json::Object& adjustment) {
-        auto it = findRecord(products_, json::readString(adjustment, "product_id"));
+        auto it = syncData().products.find(products_, json::readString(adjustment, "product_id"));
         if (it == products_.end())
             return;
         json::Object& product = it->as_object();
