@@ -12,6 +12,17 @@ namespace testserver {
 
 namespace {
 
+// The record's id, or the client id it was created under, is `id`.
+bool hasId(const json::Value& record, const QString& id)
+{
+    const json::Object* row = record.if_object();
+    if (!row)
+        return false;
+    const json::Value* own = row->if_contains("id");
+    const json::Value* external = row->if_contains("external_id");
+    return (own && json::textForm(*own) == id) || (external && json::textForm(*external) == id);
+}
+
 // Finds records by their id, or the client id they were created under, in a list that other routes change
 // between two look-ups. A push of a thousand sales adjusts the stock of each product sold, in a catalog of
 // up to 100k: a scan per line would dominate the push. A remembered place is checked before it is used,
@@ -21,7 +32,7 @@ public:
     json::Array::iterator find(json::Array& records, const QString& id)
     {
         if (const auto at = m_places.constFind(id); at != m_places.constEnd() && *at < records.size()
-            && matches(records[*at], id))
+            && hasId(records[*at], id))
             return records.begin() + std::ptrdiff_t(*at);
         rebuild(records);
         const auto at = m_places.constFind(id);
@@ -29,16 +40,6 @@ public:
     }
 
 private:
-    static bool matches(const json::Value& record, const QString& id)
-    {
-        const json::Object* row = record.if_object();
-        if (!row)
-            return false;
-        const json::Value* own = row->if_contains("id");
-        const json::Value* external = row->if_contains("external_id");
-        return (own && json::textForm(*own) == id) || (external && json::textForm(*external) == id);
-    }
-
     void rebuild(const json::Array& records)
     {
         m_places.clear();
@@ -145,14 +146,7 @@ const QHash<QString, QString>& mutationKinds()
 // The record whose id, or the client id it was created under, is `id`.
 json::Array::iterator findRecord(json::Array& records, const QString& id)
 {
-    return std::find_if(records.begin(), records.end(), [&](const json::Value& v) {
-        const json::Object* row = v.if_object();
-        if (!row)
-            return false;
-        const json::Value* own = row->if_contains("id");
-        const json::Value* external = row->if_contains("external_id");
-        return (own && json::textForm(*own) == id) || (external && json::textForm(*external) == id);
-    });
+    return std::find_if(records.begin(), records.end(), [&](const json::Value& v) { return hasId(v, id); });
 }
 
 double numberIn(const json::Object& o, std::string_view key) { return json::readDouble(o, json::Keys(key)); }
