@@ -1,10 +1,10 @@
 // Reports how long the offline file store takes on a "products" bucket of realistic size: replacing the
 // bucket (with one row changed, and with the rows it already holds), reading it (with the decoded file kept
 // in memory, and cold: the first read of a new store, which decodes the whole file), reading one row,
-// upserting one row, replacing a small bucket beside it and queuing one change. Each figure is the median
-// of several runs, in milliseconds, and includes writing the file through its atomic replace. Then: how
-// long queuing one offline sale takes with 1,000 and 2,000 sales already waiting (each followed by the
-// count of waiting sales).
+// upserting one row (also while a reader holds the bucket's rows), replacing a small bucket beside it and
+// queuing one change. Each figure is the median of several runs, in milliseconds, and includes writing the
+// file through its atomic replace. Then: how long queuing one offline sale takes with 1,000 and 2,000 sales
+// already waiting (each followed by the count of waiting sales).
 //
 // "load" is what a catalog load costs with the server out of reach: a new store's first read of the bucket
 // and the products read into records. With "--memory", it reports instead how much resident memory a new
@@ -162,8 +162,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::string(argv[1]) == "--memory")
         return reportMemory();
-    std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "same rep", "read",
-                "cold read", "load", "read row", "upsert 1", "small rep", "enqueue 1");
+    std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "same rep", "read",
+                "cold read", "load", "read row", "upsert 1", "upsert hd", "small rep", "enqueue 1");
     // A row count given on the command line measures that size alone (and skips the sales).
     std::vector<int> sizes{1000, 10000, 50000, 100000};
     if (argc > 1 && std::atoi(argv[1]) > 0)
@@ -224,6 +224,15 @@ int main(int argc, char** argv)
             row["_pending_sync"] = true;
             run(db.upsertCacheItems(kBucket, json::Array{std::move(row)}));
         });
+        // The same while a reader holds the bucket's rows (a screen converting them), which must stay as read.
+        const CacheRows heldRows = run(db.readCacheBucket(kBucket));
+        const double heldMs = timeIt(repeats, [&](int r) {
+            json::Object row = productRow((r * 104729) % rows);
+            row["current_stock"] = 2.0 + r;
+            run(db.upsertCacheItems(kBucket, json::Array{std::move(row)}));
+        });
+        if (heldRows.size() != size_t(rows))
+            std::printf("the held rows changed\n");
         const double smallMs = timeIt(repeats, [&](int r) {
             run(db.replaceCacheBucket(QStringLiteral("taxes"),
                                       json::Array{json::Object{{"id", 1}, {"rate", 5.0 + r}},
@@ -235,9 +244,9 @@ int main(int argc, char** argv)
 
         if (seen != size_t(rows) || loaded != size_t(rows))
             std::printf("unexpected row count %zu\n", seen);
-        std::printf("%7d %8.1fMB %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", rows,
-                    double(fileSize) / 1e6, replaceMs, sameMs, readMs, coldMs, loadMs, rowMs, upsertMs, smallMs,
-                    enqueueMs);
+        std::printf("%7d %8.1fMB %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", rows,
+                    double(fileSize) / 1e6, replaceMs, sameMs, readMs, coldMs, loadMs, rowMs, upsertMs, heldMs,
+                    smallMs, enqueueMs);
     }
 
     if (sizes.size() == 1)

@@ -108,7 +108,9 @@ Figures measure(int products)
         values.id = QStringLiteral("sale-%1").arg(n);
         values.total = 149.5;
         values.paymentMethod = QStringLiteral("cash");
-        values.items = json::Array{json::Object{{"id", 10000 + n}, {"product_id", 10000 + n}, {"name", "Tea"},
+        // Products from all over the catalog, as a day's sales pick them.
+        const int sold = 10000 + int((qint64(n) * 7919) % products);
+        values.items = json::Array{json::Object{{"id", sold}, {"product_id", sold}, {"name", "Tea"},
                                                 {"price", 149.5}, {"quantity", 1}, {"tax_rate", 0.0}}};
         blockingWait(engine.queueOfflineSale(at, values.id, sales.buildOfflineSalePayload(values, at)));
     }

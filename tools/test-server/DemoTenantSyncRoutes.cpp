@@ -10,6 +10,57 @@
 
 namespace testserver {
 
+namespace {
+
+// The record's id, or the client id it was created under, is `id`.
+bool hasId(const json::Value& record, const QString& id)
+{
+    const json::Object* row = record.if_object();
+    if (!row)
+        return false;
+    const json::Value* own = row->if_contains("id");
+    const json::Value* external = row->if_contains("external_id");
+    return (own && json::textForm(*own) == id) || (external && json::textForm(*external) == id);
+}
+
+// Finds records by their id, or the client id they were created under, in a list that other routes change
+// between two look-ups. A push of a thousand sales adjusts the stock of each product sold, in a catalog of
+// up to 100k: a scan per line would dominate the push. A remembered place is checked before it is used,
+// and the index is built again when it does not hold; the first record that matches wins, as in a scan.
+class RecordIndex {
+public:
+    json::Array::iterator find(json::Array& records, const QString& id)
+    {
+        if (const auto at = m_places.constFind(id); at != m_places.constEnd() && *at < records.size()
+            && hasId(records[*at], id))
+            return records.begin() + std::ptrdiff_t(*at);
+        rebuild(records);
+        const auto at = m_places.constFind(id);
+        return at == m_places.constEnd() ? records.end() : records.begin() + std::ptrdiff_t(*at);
+    }
+
+private:
+    void rebuild(const json::Array& records)
+    {
+        m_places.clear();
+        m_places.reserve(qsizetype(records.size()));
+        // From the last record to the first, so that an earlier record's place replaces a later one's.
+        for (std::size_t i = records.size(); i-- > 0;) {
+            const json::Object* row = records[i].if_object();
+            if (!row)
+                continue;
+            for (const char* key : {"id", "external_id"}) {
+                if (const json::Value* v = row->if_contains(key))
+                    m_places.insert(json::textForm(*v), i);
+            }
+        }
+    }
+
+    QHash<QString, std::size_t> m_places;
+};
+
+} // namespace
+
 // Every record the sync routes write gets "updated_at" from one clock that never repeats a value, so that a
 // pull from a cursor (the "server_time" of an earlier pull) sees exactly the changes made after it.
 struct DemoTenant::SyncData {
@@ -26,6 +77,7 @@ struct DemoTenant::SyncData {
     std::vector<Deletion> deletions;
     QDateTime clock;
     qint64 nextId = 1000;
+    RecordIndex products; // the seed's products, for the stock adjustments of sales and batches
 
     QString tick()
     {
@@ -94,14 +146,7 @@ const QHash<QString, QString>& mutationKinds()
 // The record whose id, or the client id it was created under, is `id`.
 json::Array::iterator findRecord(json::Array& records, const QString& id)
 {
-    return std::find_if(records.begin(), records.end(), [&](const json::Value& v) {
-        const json::Object* row = v.if_object();
-        if (!row)
-            return false;
-        const json::Value* own = row->if_contains("id");
-        const json::Value* external = row->if_contains("external_id");
-        return (own && json::textForm(*own) == id) || (external && json::textForm(*external) == id);
-    });
+    return std::find_if(records.begin(), records.end(), [&](const json::Value& v) { return hasId(v, id); });
 }
 
 double numberIn(const json::Object& o, std::string_view key) { return json::readDouble(o, json::Keys(key)); }
@@ -217,7 +262,7 @@ void DemoTenant::installSyncRoutes(MerkaTestServer& server)
     };
 
     auto adjustStock = [this](const json::Object& adjustment) {
-        auto it = findRecord(products_, json::readString(adjustment, "product_id"));
+        auto it = syncData().products.find(products_, json::readString(adjustment, "product_id"));
         if (it == products_.end())
             return;
         json::Object& product = it->as_object();

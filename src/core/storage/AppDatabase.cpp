@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
@@ -18,6 +19,10 @@
 #include <filesystem>
 #include <string_view>
 #include <unordered_set>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -304,6 +309,30 @@ bool settled(std::filesystem::file_time_type modified)
     return modified + margin < std::filesystem::file_time_type::clock::now();
 }
 
+// Gives a file being written a modification time a few seconds in the past, to the nanosecond: a later
+// write, by this store or anyone else, sets the time to "now", so an unchanged time shows that the file is
+// still the one written here. Gives the time set, or none where it cannot be set exactly (the file then
+// goes through the checks of a file written by someone else).
+std::optional<std::filesystem::file_time_type> backdate(QFileDevice& file)
+{
+#ifdef Q_OS_UNIX
+    using namespace std::chrono;
+    const std::filesystem::file_time_type when = std::filesystem::file_time_type::clock::now() - seconds(4);
+    const auto since = duration_cast<nanoseconds>(file_clock::to_sys(when).time_since_epoch()).count();
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT; // the access time stays
+    times[1].tv_sec = time_t(since / 1'000'000'000);
+    times[1].tv_nsec = long(since % 1'000'000'000);
+    if (since < 0 || file.handle() < 0 || ::futimens(file.handle(), times) != 0)
+        return std::nullopt;
+    return when;
+#else
+    Q_UNUSED(file);
+    return std::nullopt;
+#endif
+}
+
 QString fileNameOf(int file)
 {
     static const char* const names[] = {"cache_items.json", "sync_meta.json", "outbox_sync.json",
@@ -478,8 +507,7 @@ void AppDatabase::save(File file, json::Value value)
     slot.encodedCurrent = false;
     slot.encoded.clear();
     json::writeTo(slot.encoded, value);
-    writeAtomically(pathOf(file), slot.encoded);
-    stampWritten(file, slot.encoded);
+    stampWritten(file, slot.encoded, writeAtomically(pathOf(file), slot.encoded));
     slot.value = std::move(value);
     slot.cached = true;
     slot.encodedCurrent = true;
@@ -522,16 +550,19 @@ std::vector<AppDatabase::BucketEntry>& AppDatabase::beginBucketChange()
     return buckets;
 }
 
-AppDatabase::BucketEntry& AppDatabase::writableBucket(std::vector<BucketEntry>& buckets, const std::string& name)
+json::Value& AppDatabase::currentValue(BucketEntry& entry, bool forChange)
 {
-    BucketEntry* entry = findBucket(buckets, name);
-    if (!entry) {
-        buckets.push_back({name, std::make_shared<json::Value>(), {}, {}});
-        return buckets.back();
-    }
-    if (entry->value.use_count() > 1)
-        entry->value = std::make_shared<json::Value>(*entry->value);
-    return *entry;
+    if ((forChange || !entry.behind.empty()) && entry.value.use_count() > 1)
+        entry.value = std::make_shared<json::Value>(*entry.value);
+    if (entry.behind.empty())
+        return *entry.value;
+    // The rows upserted into the text alone, decoded from it: a handful, where the copy above is 100k.
+    json::Object& rows = entry.value->get_object();
+    const std::string_view text(entry.text);
+    for (const auto& [key, index] : entry.behind)
+        rows.insert_or_assign(key, json::parse(text.substr(entry.rowStarts[index], entry.rowEnds[index] - entry.rowStarts[index])));
+    entry.behind.clear();
+    return *entry.value;
 }
 
 void AppDatabase::encodeBucket(BucketEntry& entry)
@@ -544,6 +575,7 @@ void AppDatabase::encodeBucket(BucketEntry& entry)
     }
     // The bytes json::write gives for the object, row by row.
     entry.rowStarts.reserve(rows->size());
+    entry.rowEnds.reserve(rows->size());
     entry.text += '{';
     for (const auto& kv : *rows) {
         if (entry.text.size() > 1)
@@ -552,37 +584,37 @@ void AppDatabase::encodeBucket(BucketEntry& entry)
         entry.text += ':';
         entry.rowStarts.push_back(entry.text.size());
         json::writeTo(entry.text, kv.value());
+        entry.rowEnds.push_back(entry.text.size());
     }
     entry.text += '}';
 }
 
-void AppDatabase::spliceRow(BucketEntry& entry, std::size_t index)
+void AppDatabase::spliceRow(BucketEntry& entry, std::size_t index, std::string_view key, const json::Value& row)
 {
-    const json::Object& rows = entry.value->get_object();
-    const auto& kv = rows.begin()[index];
-    std::string row;
+    std::string encoded;
     if (index == entry.rowStarts.size()) { // a new row, last in the bucket
         if (index > 0)
-            row += ',';
-        json::writeTo(row, json::Value(kv.key()));
-        row += ':';
+            encoded += ',';
+        json::writeTo(encoded, json::Value(boost::json::string_view(key.data(), key.size())));
+        encoded += ':';
         const std::size_t at = entry.text.size() - 1; // before the closing brace
-        entry.rowStarts.push_back(at + row.size());
-        json::writeTo(row, kv.value());
-        entry.text.insert(at, row);
+        entry.rowStarts.push_back(at + encoded.size());
+        json::writeTo(encoded, row);
+        entry.rowEnds.push_back(at + encoded.size());
+        entry.text.insert(at, encoded);
         return;
     }
-    json::writeTo(row, kv.value());
+    json::writeTo(encoded, row);
     const std::size_t start = entry.rowStarts[index];
-    // A row's text ends where the next row's key begins (after its comma), or at the closing brace.
-    const std::size_t end = index + 1 < entry.rowStarts.size()
-        ? entry.rowStarts[index + 1] - 2 - json::write(json::Value(rows.begin()[index + 1].key())).size()
-        : entry.text.size() - 1;
-    entry.text.replace(start, end - start, row);
-    const std::ptrdiff_t shift = std::ptrdiff_t(row.size()) - std::ptrdiff_t(end - start);
+    const std::size_t end = entry.rowEnds[index];
+    entry.text.replace(start, end - start, encoded);
+    entry.rowEnds[index] = start + encoded.size();
+    const std::ptrdiff_t shift = std::ptrdiff_t(encoded.size()) - std::ptrdiff_t(end - start);
     if (shift != 0) {
-        for (std::size_t i = index + 1; i < entry.rowStarts.size(); ++i)
+        for (std::size_t i = index + 1; i < entry.rowStarts.size(); ++i) {
             entry.rowStarts[i] = std::size_t(std::ptrdiff_t(entry.rowStarts[i]) + shift);
+            entry.rowEnds[i] = std::size_t(std::ptrdiff_t(entry.rowEnds[i]) + shift);
+        }
     }
 }
 
@@ -610,20 +642,24 @@ void AppDatabase::saveBuckets()
         out += entry.text;
     }
     out += '}';
-    writeAtomically(pathOf(File::CacheItems), out);
-    stampWritten(File::CacheItems, out);
+    stampWritten(File::CacheItems, out, writeAtomically(pathOf(File::CacheItems), out));
     slot.cached = true;
 }
 
-void AppDatabase::stampWritten(File file, const std::string& bytes)
+void AppDatabase::stampWritten(File file, const std::string& bytes, std::optional<std::filesystem::file_time_type> written)
 {
     Slot& slot = slotOf(file);
     slot.stamp = Stamp{};
     const std::optional<FileTimes> times = fileTimes(pathOf(file));
-    // Unknown times leave the stamp empty, so the next step reads the file. Another instance may have
-    // written between our rename and this look at the file, so the times are not trusted until a later
-    // step has seen the content behind them hash to what was written.
-    if (times && times->size == qint64(bytes.size()))
+    // Unknown times leave the stamp empty, so the next step reads the file. The time this store gave the
+    // file vouches for it at once (see backdate). Otherwise another instance may have written between our
+    // rename and this look at the file, so the times are not trusted until a later step has seen the
+    // content behind them hash to what was written.
+    if (!times || times->size != qint64(bytes.size()))
+        return;
+    if (written && times->modified == *written)
+        slot.stamp = Stamp{times->size, times->modified, 0, true};
+    else
         slot.stamp = Stamp{times->size, times->modified, hashOf(bytes), false};
 }
 
@@ -632,7 +668,7 @@ qint64 AppDatabase::writeFileBytes(QIODevice& device, const QByteArray& bytes)
     return device.write(bytes);
 }
 
-void AppDatabase::writeAtomically(const QString& path, const std::string& bytes)
+std::optional<std::filesystem::file_time_type> AppDatabase::writeAtomically(const QString& path, const std::string& bytes)
 {
     // QSaveFile writes a temporary file beside the target and renames it over the target on commit
     // (ReplaceFile on Windows), so the target is never seen half-written.
@@ -650,18 +686,21 @@ void AppDatabase::writeAtomically(const QString& path, const std::string& bytes)
                                    .arg(data.size()),
                                path);
     }
+    // Nothing may be left in the buffer to write after the time is set (see backdate).
+    const std::optional<std::filesystem::file_time_type> stamped = out.flush() ? backdate(out) : std::nullopt;
     if (!out.commit())
         throw StorageException(QStringLiteral("Cannot save %1: %2").arg(path, out.errorString()), path);
+    return stamped;
 }
 
 // ---- cache buckets and sync metadata -------------------------------------------------------------------
 
 QCoro::Task<CacheRows> AppDatabase::readCacheBucket(QString bucket)
 {
-    const BucketEntry* entry = findBucket(loadBuckets(), utf8(bucket));
+    BucketEntry* entry = findBucket(loadBuckets(), utf8(bucket));
     if (!entry || !entry->value->is_object())
         co_return CacheRows();
-    for (const auto& kv : entry->value->get_object()) {
+    for (const auto& kv : currentValue(*entry).get_object()) {
         if (!kv.value().is_object())
             throw StorageException(QStringLiteral("Cache bucket \"%1\" holds a row that is not an object (id %2)")
                                        .arg(bucket, json::toQString(kv.key())),
@@ -675,6 +714,16 @@ QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString buck
     const BucketEntry* entry = findBucket(loadBuckets(), utf8(bucket));
     if (!entry)
         co_return std::nullopt;
+    // A row upserted while a reader held the bucket is read from the text, without bringing the bucket up
+    // to date (which would copy it while the reader holds it).
+    const std::string key = utf8(id);
+    for (auto it = entry->behind.rbegin(); it != entry->behind.rend(); ++it) {
+        if (it->first == key) {
+            const std::size_t start = entry->rowStarts[it->second];
+            json::Value row = json::parse(std::string_view(entry->text).substr(start, entry->rowEnds[it->second] - start));
+            co_return std::move(row.get_object());
+        }
+    }
     const json::Object* stored = entry->value->if_object();
     const json::Object* row = stored ? json::asObject(stored->if_contains(utf8(id))) : nullptr;
     if (!row)
@@ -762,7 +811,7 @@ bool AppDatabase::putBucket(const std::string& name, json::Object rows)
     BucketEntry* entry = findBucket(buckets, name);
     // A sync run replaces buckets with answers that often did not change since the last run: the same rows
     // in the same order need no write (and are not even encoded).
-    if (entry && sameInOrder(*entry->value, *fresh.value))
+    if (entry && sameInOrder(currentValue(*entry), *fresh.value))
         return false;
     // The new text goes into the old one's memory: a fresh buffer of tens of megabytes costs a page fault
     // per page as it fills, which on some machines costs more than the encoding.
@@ -819,8 +868,8 @@ bool AppDatabase::stageReplace(const std::string& name, json::Array rows, const 
 
     KeptRows result;
     result.hidden = changes->hidden;
-    const BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, name);
-    const json::Object* cached = entry ? entry->value->if_object() : nullptr;
+    BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, name);
+    const json::Object* cached = entry ? currentValue(*entry).if_object() : nullptr;
     std::unordered_set<std::string> keptIds;
     if (cached && !changes->kept.isEmpty()) {
         for (const auto& kv : *cached) {
@@ -858,17 +907,55 @@ bool AppDatabase::stageReplace(const std::string& name, json::Array rows, const 
 
 bool AppDatabase::stageUpsert(const std::string& name, json::Array rows)
 {
-    BucketEntry& entry = writableBucket(slotOf(File::CacheItems).buckets, name);
-    json::Value& stored = *entry.value;
+    std::vector<BucketEntry>& buckets = slotOf(File::CacheItems).buckets;
+    BucketEntry* found = findBucket(buckets, name);
+    if (!found) {
+        buckets.push_back({name, std::make_shared<json::Value>(json::Object()), {}, {}});
+        found = &buckets.back();
+    }
+    BucketEntry& entry = *found;
+    // A few rows (an edit made offline) are spliced into the bucket's kept text, which costs a copy of the
+    // text per row; beyond that, encoding the bucket once is cheaper.
+    constexpr std::size_t kSpliceLimit = 8;
+    const auto spliceable = [&](std::size_t rowCount) {
+        return entry.value->is_object() && !entry.text.empty() && entry.rowStarts.size() == rowCount
+            && rows.size() <= kSpliceLimit;
+    };
+
+    if (entry.value.use_count() > 1
+        && spliceable(entry.behind.empty() ? entry.value->get_object().size() : entry.rowStarts.size())) {
+        // A reader holds the rows, which must stay as they were read: the change goes into the text alone
+        // instead of into a copy of the whole bucket.
+        const json::Object& held = entry.value->get_object();
+        for (json::Value& row : rows) {
+            const json::Object* object = row.if_object();
+            std::optional<std::string> key = object ? rowKey(*object) : std::nullopt;
+            if (!key)
+                continue;
+            std::size_t index = entry.rowStarts.size();
+            if (const auto at = held.find(*key); at != held.end()) {
+                index = std::size_t(at - held.begin());
+            } else {
+                for (const auto& [placed, placedAt] : entry.behind) {
+                    if (placed == *key) {
+                        index = placedAt;
+                        break;
+                    }
+                }
+            }
+            spliceRow(entry, index, *key, row);
+            entry.behind.emplace_back(std::move(*key), index);
+        }
+        return true;
+    }
+
+    json::Value& stored = currentValue(entry, true);
     if (!stored.is_object()) {
         stored = json::Object();
         entry.clearText();
     }
     json::Object& target = stored.get_object();
-    // A few rows (an edit made offline) are spliced into the bucket's kept text, which costs a copy of the
-    // text per row; beyond that, encoding the bucket once is cheaper.
-    constexpr std::size_t kSpliceLimit = 8;
-    const bool splice = !entry.text.empty() && entry.rowStarts.size() == target.size() && rows.size() <= kSpliceLimit;
+    const bool splice = spliceable(target.size());
     if (!splice)
         entry.clearText();
     for (json::Value& row : rows) {
@@ -877,8 +964,10 @@ bool AppDatabase::stageUpsert(const std::string& name, json::Array rows)
             continue;
         if (std::optional<std::string> key = rowKey(*object)) {
             target.insert_or_assign(*key, std::move(*object));
-            if (splice)
-                spliceRow(entry, std::size_t(target.find(*key) - target.begin()));
+            if (splice) {
+                const auto at = target.find(*key);
+                spliceRow(entry, std::size_t(at - target.begin()), *key, at->value());
+            }
         }
     }
     return true;
@@ -889,6 +978,7 @@ bool AppDatabase::stageRemove(const std::string& name, const QStringList& ids)
     BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, name);
     if (!entry || !entry->value->is_object())
         return false;
+    currentValue(*entry);
     std::unordered_set<std::string> doomed;
     for (const QString& id : ids)
         doomed.insert(utf8(id));
@@ -957,8 +1047,7 @@ QCoro::Task<> AppDatabase::insertOutboxSale(QDateTime saleTime, QString saleId, 
     bytes += ']';
     slot.cached = false;
     slot.encodedCurrent = false;
-    writeAtomically(pathOf(File::OutboxSync), bytes);
-    stampWritten(File::OutboxSync, bytes);
+    stampWritten(File::OutboxSync, bytes, writeAtomically(pathOf(File::OutboxSync), bytes));
     slot.value.get_array().push_back(std::move(row));
     slot.encoded = std::move(bytes);
     slot.cached = true;

@@ -21,11 +21,15 @@
 // The decoded content of each file is kept in memory with the size and modification time the file had when
 // it was read or written. A step trusts the kept copy while both are unchanged, so a large bucket is neither
 // read nor decoded again; another instance or a hand edit changes them and the file is read anew. A time
-// that is too recent to tell two writes apart (file systems keep coarse clocks), and the time of a file this
-// store has just written, are not trusted on their own: the file is hashed and compared with what was kept. A failed write drops the kept copy, so the
-// next step reads the disk again. Buckets are kept one by one with their encoded text, so a change encodes
-// only the buckets it touched; they are shared with the readers (CacheRows), and a change to a bucket that
-// a reader still holds works on a copy.
+// that is too recent to tell two writes apart (file systems keep coarse clocks) is not trusted on its own:
+// the file is hashed and compared with what was kept. The store's own writes give the file a modification
+// time a few seconds in the past, exact to the nanosecond where the platform allows: any later write, by
+// anyone, leaves a different time behind, so the file just written is trusted without being read back. A
+// failed write drops the kept copy, so the next step reads the disk again. Buckets are kept one by one with
+// their encoded text, so a change encodes only the buckets it touched; they are shared with the readers
+// (CacheRows). An upsert into a bucket that a reader still holds changes only the bucket's text; the rows
+// it holds are brought up to date when a whole bucket is next needed (copied only if the reader still
+// holds them then).
 
 #include "core/json/Json.h"
 #include "core/storage/CacheRows.h"
@@ -45,7 +49,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CacheBatch;
@@ -187,14 +193,20 @@ private:
     struct BucketEntry {
         std::string name;
         std::shared_ptr<json::Value> value; // shared with the CacheRows of readers
-        std::string text;                   // `value` encoded; empty until the next write needs it
-        // For a bucket that is an object: where each row's encoded value starts in `text`, in row order, so
-        // an upsert splices the rows it changed into the text instead of encoding the bucket again.
+        std::string text;                   // the bucket encoded; empty until the next write needs it
+        // For a bucket that is an object: where each row's encoded value starts and ends in `text`, in row
+        // order, so an upsert splices the rows it changed into the text instead of encoding the bucket again.
         std::vector<std::size_t> rowStarts;
+        std::vector<std::size_t> rowEnds;
+        // Rows upserted into `text` alone while readers held `value` (which must not change under them):
+        // their key and their place in the bucket. `value` is behind `text` for exactly these rows; rows
+        // placed at or after `value`'s size are new ones.
+        std::vector<std::pair<std::string, std::size_t>> behind;
         void clearText()
         {
             text.clear();
             rowStarts.clear();
+            rowEnds.clear();
         }
     };
 
@@ -238,14 +250,15 @@ private:
     static BucketEntry* findBucket(std::vector<BucketEntry>& buckets, const std::string& name);
     // Like take(): the kept buckets become stale until saveBuckets() has written them.
     std::vector<BucketEntry>& beginBucketChange();
-    // The bucket to change in place, copied first when a reader still holds it.
-    static BucketEntry& writableBucket(std::vector<BucketEntry>& buckets, const std::string& name);
-    // Encodes the bucket into its text, noting where each row starts.
+    // The bucket as it now stands, with the rows it is behind put in. Copied first only when a reader
+    // still holds the old rows; `forChange` also copies a tree a reader holds, so the caller may change it.
+    static json::Value& currentValue(BucketEntry& entry, bool forChange = false);
+    // Encodes the bucket into its text, noting where each row starts and ends.
     static void encodeBucket(BucketEntry& entry);
     // The bucket becomes these rows, unless it already holds them in this order. True when it changed.
     bool putBucket(const std::string& name, json::Object rows);
-    // Puts one row, already stored in the bucket's object at `index`, into the bucket's text.
-    static void spliceRow(BucketEntry& entry, std::size_t index);
+    // Puts one row into the bucket's text at `index` (the row count for a new row, which goes last).
+    static void spliceRow(BucketEntry& entry, std::size_t index, std::string_view key, const json::Value& row);
     void saveBuckets();
     // Ends what beginBucketChange() began: the file is written when a bucket changed.
     void finishBucketChange(bool changed);
@@ -257,9 +270,10 @@ private:
     bool stageUpsert(const std::string& name, json::Array rows);
     bool stageRemove(const std::string& name, const QStringList& ids);
 
-    void writeAtomically(const QString& path, const std::string& bytes);
-    // Keeps what the file now is, after this store wrote `bytes` into it.
-    void stampWritten(File file, const std::string& bytes);
+    // Gives the modification time the file was given, when the file system took it.
+    std::optional<std::filesystem::file_time_type> writeAtomically(const QString& path, const std::string& bytes);
+    // Keeps what the file now is, after this store wrote `bytes` into it with the time `written`.
+    void stampWritten(File file, const std::string& bytes, std::optional<std::filesystem::file_time_type> written);
 
     // Sets the rows with these ids aside as rejected with `error` (the sales outbox or the changes outbox).
     void reject(File file, const QStringList& ids, const QString& error);
