@@ -84,6 +84,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installLoyaltyRoutes(server);
     installSalesRoutes(server);
     installRestaurantRoutes(server);
+    installStorefrontAdminRoutes(server);
 }
 
 } // namespace testserver

@@ -101,6 +101,16 @@ public:
     json::Object& addKitchenTicket(const QString& tableName, const json::Array& items);
     // The PINs of the demo staff, by PIN: the staff member's name.
     static const QHash<QString, QString>& staffPins();
+    // The storefront administration: published catalog links, product reviews with the two review settings,
+    // and visitors' inquiries, as "/catalog" and "/tenant/storefront/..." serve and change them.
+    json::Array& catalogLinks();
+    json::Array& storefrontReviews();
+    json::Object& storefrontReviewSettings();
+    json::Array& storefrontInquiries();
+    // The storefront write `write` ("publish", "revoke", "review-approval", "review-delete", "review-settings",
+    // "inquiry-status", "inquiry-delete") answers {"success": false, "message": message} while it is set;
+    // none clears it.
+    void failStorefrontWrite(const QString& write, std::optional<QString> message);
 
 private:
     void seed();
@@ -155,6 +165,8 @@ private:
     void installLoyaltyRoutes(MerkaTestServer& server);
     // floors, tables, kitchen tickets and their alarms, sending orders to the kitchen and settling them
     void installRestaurantRoutes(MerkaTestServer& server);
+    // published catalog links, review moderation and the inquiries inbox of the storefront
+    void installStorefrontAdminRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -228,6 +240,10 @@ private:
     struct RestaurantData;
     std::shared_ptr<RestaurantData> restaurant_;
     RestaurantData& restaurantData();
+    // The storefront administration routes' own data, defined with them.
+    struct StorefrontAdminData;
+    std::shared_ptr<StorefrontAdminData> storefrontAdmin_;
+    StorefrontAdminData& storefrontAdminData();
 };
 
 } // namespace testserver
