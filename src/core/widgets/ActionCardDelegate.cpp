@@ -47,26 +47,47 @@ bool ActionCardDelegate::hovered(const QModelIndex& index, int action) const
     return hoverAction_ == action && hoverIndex_ == index;
 }
 
+ActionCardDelegate::ActionCardDelegate(QObject* parent) : QStyledItemDelegate(parent)
+{
+    view_ = qobject_cast<QAbstractItemView*>(parent);
+    if (view_) {
+        view_->setMouseTracking(true);
+        view_->viewport()->installEventFilter(this);
+    }
+}
+
+void ActionCardDelegate::setHover(const QModelIndex& index, int action)
+{
+    if (action == hoverAction_ && QModelIndex(hoverIndex_) == index)
+        return;
+    const QModelIndex before = hoverIndex_;
+    hoverIndex_ = index;
+    hoverAction_ = action;
+    view_->viewport()->setCursor(action >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (before.isValid())
+        view_->update(before);
+    if (index.isValid())
+        view_->update(index);
+}
+
+bool ActionCardDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (view_ && watched == view_->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const QModelIndex index = view_->indexAt(pos);
+            setHover(index, index.isValid() ? actionAt(view_->visualRect(index), index, pos) : -1);
+        } else if (event->type() == QEvent::Leave) {
+            setHover({}, -1);
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
 bool ActionCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                      const QModelIndex& index)
 {
-    auto* view = qobject_cast<QAbstractItemView*>(const_cast<QWidget*>(option.widget));
     switch (event->type()) {
-    case QEvent::MouseMove: {
-        const int action = actionAt(option.rect, index, static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (action != hoverAction_ || QModelIndex(hoverIndex_) != index) {
-            const QModelIndex before = hoverIndex_;
-            hoverIndex_ = index;
-            hoverAction_ = action;
-            if (view) {
-                view->viewport()->setCursor(action >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-                if (before.isValid())
-                    view->update(before);
-                view->update(index);
-            }
-        }
-        return false;
-    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         // A press on a button is the button's; the view must not start a selection or a drag with it.

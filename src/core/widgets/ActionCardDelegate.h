@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QStyledItemDelegate>
 
+class QAbstractItemView;
+
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,8 @@ class ActionCardDelegate : public QStyledItemDelegate {
 public:
     using Area = std::pair<int, QRect>; // an action's id and where it lies
 
-    explicit ActionCardDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+    // With a view as its parent, the delegate follows the pointer over that view's cards.
+    explicit ActionCardDelegate(QObject* parent = nullptr);
 
     // The buttons of the card painted in `rect` for `index`, in view coordinates.
     virtual std::vector<Area> actionAreas(const QRect& rect, const QModelIndex& index) const = 0;
@@ -33,6 +36,7 @@ Q_SIGNALS:
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
     // Whether the pointer is over `action` of the row `index`.
@@ -59,6 +63,9 @@ protected:
                             Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 
 private:
+    void setHover(const QModelIndex& index, int action);
+
+    QAbstractItemView* view_ = nullptr;
     QPersistentModelIndex hoverIndex_;
     int hoverAction_ = -1;
 };

@@ -25,6 +25,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -51,8 +52,9 @@ protected:
         EXPECT_NE(screen, nullptr) << route;
         if (!screen)
             return nullptr;
+        QSignalSpy settled(screen, &Screen::settled);
         nav->push(screen);
-        EXPECT_TRUE(eventually([&] { return !screen->isLoading(); }));
+        EXPECT_TRUE(eventually([&] { return settled.count() >= 1 && !screen->isLoading(); }));
         return screen;
     }
 
@@ -255,8 +257,8 @@ TEST_F(StorefrontAdminScreensTest, ApproveHideAndFlipBothReviewSettings)
     ASSERT_TRUE(enable && require);
     EXPECT_TRUE(enable->isChecked());
     EXPECT_TRUE(require->isChecked());
-    click(enable);
-    click(require);
+    enable->click();
+    require->click();
     click(waitForChild<QPushButton>(QStringLiteral("reviewSettingsSave")));
     EXPECT_EQ(snackEventually(QStringLiteral("Review settings")), QStringLiteral("Review settings updated successfully"));
     ASSERT_TRUE(eventually([&] { return !screen->isLoading() && !screen->settings().enableProductReviews; }));

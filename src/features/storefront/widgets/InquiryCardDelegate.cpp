@@ -11,7 +11,7 @@
 namespace {
 
 constexpr char16_t kPhone = 0xe0b0;
-constexpr char16_t kChat = 0xe0b7;
+constexpr char16_t kWhatsAppGlyph = 0xea9c;
 constexpr char16_t kMail = 0xe0be;
 constexpr char16_t kMore = 0xe5d4;
 constexpr char16_t kDelete = 0xe872;
@@ -207,7 +207,7 @@ void InquiryCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             const bool hover = hovered(index, area.first);
             switch (area.first) {
             case call: paintIconButton(painter, area.second, kPhone, theme.colorScheme().primary, hover); break;
-            case whatsApp: paintIconButton(painter, area.second, kChat, kWhatsApp, hover); break;
+            case whatsApp: paintIconButton(painter, area.second, kWhatsAppGlyph, kWhatsApp, hover); break;
             case email: paintIconButton(painter, area.second, kMail, theme.colorScheme().primary, hover); break;
             case changeStatus: paintIconButton(painter, area.second, kMore, theme.secondaryText(), hover); break;
             case remove: paintIconButton(painter, area.second, kDelete, kRed, hover); break;
