@@ -3,6 +3,7 @@
 #include "core/widgets/MaterialIcon.h"
 
 #include <QAbstractItemView>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,6 +29,20 @@ QRect ActionCardDelegate::areaOf(const QRect& rect, const QModelIndex& index, in
 }
 
 QString ActionCardDelegate::actionToolTip(int) const { return {}; }
+
+void ActionCardDelegate::prepareList(QListView* list, bool uniform)
+{
+    list->setUniformItemSizes(uniform);
+    // Cards whose height follows the width are laid out again when the list is resized.
+    list->setResizeMode(QListView::Adjust);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setMouseTracking(true);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+}
 
 bool ActionCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                    const QModelIndex& index)

@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
+class QListView;
 
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@ public:
 
     // The buttons of the card painted in `rect` for `index`, in view coordinates.
     virtual std::vector<Area> actionAreas(const QRect& rect, const QModelIndex& index) const = 0;
+    // The look of a list of cards: no frame, selection or focus, smooth scrolling, a transparent background;
+    // `uniform`: every card has the same height.
+    static void prepareList(QListView* list, bool uniform);
     // The tooltip of an action's button (none by default).
     virtual QString actionToolTip(int action) const;
     // The action under `pos`, -1 when none.

@@ -63,14 +63,7 @@ CatalogScreen::CatalogScreen(QWidget* parent) : QWidget(parent)
     list_ = new QListView(stack_);
     list_->setObjectName(QStringLiteral("catalogList"));
     list_->setModel(model_);
-    list_->setUniformItemSizes(true);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setMouseTracking(true);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setFocusPolicy(Qt::NoFocus);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    ActionCardDelegate::prepareList(list_, true);
     delegate_ = new CatalogCardDelegate(list_);
     list_->setItemDelegate(delegate_);
     connect(delegate_, &CatalogCardDelegate::actionTriggered, this,

@@ -1,6 +1,6 @@
 #include "features/storefront/screens/ProductReviewsScreen.h"
 
-#include "core/api/ApiAnswer.h"
+#include "core/api/ApiOutcome.h"
 #include "core/api/ApiEndpoints.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
@@ -14,15 +14,14 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
+#include "core/widgets/SearchLineEdit.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/storefront/screens/ReviewSettingsSheet.h"
 #include "features/storefront/widgets/ReviewCardDelegate.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -34,8 +33,6 @@ const QStringList ProductReviewsScreen::routeNames = {QStringLiteral("product_re
 
 namespace {
 
-constexpr char16_t kSearch = 0xe8b6;
-constexpr char16_t kClose = 0xe5cd;
 constexpr char16_t kSettings = 0xe8b8;
 constexpr char16_t kRefresh = 0xe5d5;
 constexpr char16_t kPending = 0xe8ae; // hourglass: awaiting a decision
@@ -108,19 +105,7 @@ ProductReviewsScreen::ProductReviewsScreen(QWidget* parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* bar = new PageTitleBar(QStringLiteral("Product Ratings & Reviews"), this);
-    pendingBadge_ = new QLabel(bar);
-    pendingBadge_->setObjectName(QStringLiteral("reviewsPendingBadge"));
-    pendingBadge_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px; padding: 2px 10px;"
-                                                " font-weight: bold; font-size: 12px; }")
-                                     .arg(kAmber.name()));
-    pendingBadge_->hide();
-    // The badge follows the title.
-    if (auto* row = qobject_cast<QHBoxLayout*>(bar->layout())) {
-        const int title = row->indexOf(bar->findChild<QLabel*>(QStringLiteral("pageTitle")));
-        row->setStretch(title, 0);
-        row->insertWidget(title + 1, pendingBadge_);
-        row->insertStretch(title + 2, 1);
-    }
+    pendingBadge_ = bar->addTitleBadge(kAmber, QStringLiteral("reviewsPendingBadge"));
     connect(bar->addAction(kSettings, QStringLiteral("Settings"), QStringLiteral("reviewsSettings")), &QToolButton::clicked,
             this, [this] { startDetached(showSettings(), "ProductReviewsScreen settings"); });
     connect(bar->addAction(kRefresh, QStringLiteral("Refresh"), QStringLiteral("reviewsRefresh")), &QToolButton::clicked,
@@ -148,21 +133,9 @@ ProductReviewsScreen::ProductReviewsScreen(QWidget* parent) : QWidget(parent)
     statsRow->addWidget(figureBlock(average_, QStringLiteral("Average"), statsCard, kStar), 1);
     bodyColumn->addWidget(statsCard);
 
-    search_ = new QLineEdit;
-    search_->setObjectName(QStringLiteral("reviewsSearch"));
-    search_->setPlaceholderText(QStringLiteral("Search reviews, products, or customers..."));
-    search_->setMinimumHeight(40);
-    search_->addAction(MaterialIcon::icon(kSearch, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
-    clear_ = search_->addAction(MaterialIcon::icon(kClose, theme.secondaryText(), 18), QLineEdit::TrailingPosition);
-    clear_->setObjectName(QStringLiteral("reviewsSearchClear"));
-    clear_->setToolTip(QStringLiteral("Clear"));
-    clear_->setVisible(false);
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { clear_->setVisible(!text.isEmpty()); });
-    connect(search_, &QLineEdit::returnPressed, this, &ProductReviewsScreen::reload);
-    connect(clear_, &QAction::triggered, this, [this] {
-        search_->clear();
-        reload();
-    });
+    search_ = new SearchLineEdit(QStringLiteral("Search reviews, products, or customers..."), QStringLiteral("reviewsSearch"));
+    connect(search_, &SearchLineEdit::submitted, this, &ProductReviewsScreen::reload);
+    connect(search_, &SearchLineEdit::cleared, this, &ProductReviewsScreen::reload);
     bodyColumn->addWidget(new DesktopBoundedField(search_, 520));
 
     chips_ = new FilterChipRow({{QStringLiteral("all"), QStringLiteral("All Reviews")},
@@ -218,14 +191,7 @@ ProductReviewsScreen::ProductReviewsScreen(QWidget* parent) : QWidget(parent)
     list_ = new QListView(stack_);
     list_->setObjectName(QStringLiteral("reviewsList"));
     list_->setModel(model_);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setMouseTracking(true);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setFocusPolicy(Qt::NoFocus);
-    list_->setResizeMode(QListView::Adjust);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    ActionCardDelegate::prepareList(list_, false);
     delegate_ = new ReviewCardDelegate(list_);
     list_->setItemDelegate(delegate_);
     connect(delegate_, &ReviewCardDelegate::actionTriggered, this, [this](const QModelIndex& index, int action, const QRect&) {
@@ -275,24 +241,25 @@ void ProductReviewsScreen::reload()
 QCoro::Task<void> ProductReviewsScreen::load(quint64 generation, ApiClient::Query query)
 {
     QPointer<ProductReviewsScreen> self(this);
-    QPointer<ApiClient> api = api_;
+    if (!api_) {
+        loading_ = false;
+        render();
+        co_return;
+    }
+    QCoro::Task<json::Object> call = api_->get(kPath, std::move(query));
+    const ApiOutcome<json::Object> answer = co_await attemptCall(std::move(call));
+    // An older answer that arrives after a newer request was sent speaks for a filter no longer shown.
+    if (!self || generation != generation_)
+        co_return;
+    QString failure = answer.failure;
     std::optional<ProductReviewListing> listing;
-    std::optional<QString> failure;
-    if (!api) {
-        failure = QStringLiteral("Not signed in.");
-    } else {
+    if (answer.value) {
         try {
-            const json::Object answer = co_await api->get(kPath, std::move(query));
-            listing = ProductReviewListing::fromAnswer(answer);
-        } catch (const ApiException& e) {
-            failure = e.message;
+            listing = ProductReviewListing::fromAnswer(*answer.value);
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
     }
-    // An older answer that arrives after a newer request was sent speaks for a filter no longer shown.
-    if (!self || generation != generation_)
-        co_return;
     loading_ = false;
     if (listing) {
         stats_ = listing->stats;
@@ -300,8 +267,8 @@ QCoro::Task<void> ProductReviewsScreen::load(quint64 generation, ApiClient::Quer
         model_->setRows(std::move(listing->reviews));
     }
     render();
-    if (failure)
-        showSnackBar(this, QStringLiteral("Failed to load reviews: ") + *failure);
+    if (!failure.isEmpty())
+        showSnackBar(this, QStringLiteral("Failed to load reviews: ") + failure);
     Q_EMIT settled();
 }
 
@@ -323,7 +290,6 @@ void ProductReviewsScreen::resetAndReload()
 void ProductReviewsScreen::render()
 {
     chips_->setSelected(filter_);
-    clear_->setVisible(!search_->text().isEmpty());
     pendingBadge_->setVisible(stats_.pending > 0);
     pendingBadge_->setText(QString::number(stats_.pending) + QStringLiteral(" pending"));
     total_->setText(QString::number(stats_.total));
@@ -346,18 +312,10 @@ QCoro::Task<void> ProductReviewsScreen::toggleApproval(QString id, bool approved
     if (!api || id.isEmpty())
         co_return;
     const bool next = !approved;
-    std::optional<QString> failure;
-    try {
-        const QString path = ApiEndpoints::storefrontReviewToggleApproval(id);
-        json::Value body = json::Object{{"is_approved", next}};
-        const json::Object answer = co_await api->post(path, std::move(body));
-        if (!ApiAnswer::succeeded(answer))
-            failure = ApiAnswer::unconfirmedMessage;
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    std::function<QCoro::Task<json::Object>()> send = [api, id, next] {
+        return api->post(ApiEndpoints::storefrontReviewToggleApproval(id), json::Value(json::Object{{"is_approved", next}}));
+    };
+    const std::optional<QString> failure = co_await writeFailure(std::move(send), true);
     if (!self)
         co_return;
     if (failure) {
@@ -388,15 +346,8 @@ QCoro::Task<void> ProductReviewsScreen::deleteReview(QString id)
     QPointer<ApiClient> api = api_;
     if (!self || !yes || !api)
         co_return;
-    std::optional<QString> failure;
-    try {
-        const QString path = ApiEndpoints::storefrontReview(id);
-        co_await api->del(path);
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    std::function<QCoro::Task<json::Object>()> send = [api, id] { return api->del(ApiEndpoints::storefrontReview(id)); };
+    const std::optional<QString> failure = co_await writeFailure(std::move(send), false);
     if (!self)
         co_return;
     if (failure) {
@@ -418,19 +369,12 @@ QCoro::Task<void> ProductReviewsScreen::showSettings()
     QPointer<ApiClient> api = api_;
     if (!self || !chosen || !api)
         co_return;
-    std::optional<QString> failure;
-    try {
-        json::Value body = json::Object{{"enable_product_reviews", chosen->enableProductReviews},
-                                        {"require_review_approval", chosen->requireReviewApproval}};
-        const QString path = kPath + QStringLiteral("/settings");
-        const json::Object answer = co_await api->post(path, std::move(body));
-        if (!ApiAnswer::succeeded(answer))
-            failure = ApiAnswer::unconfirmedMessage;
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    const json::Object body{{"enable_product_reviews", chosen->enableProductReviews},
+                            {"require_review_approval", chosen->requireReviewApproval}};
+    std::function<QCoro::Task<json::Object>()> send = [api, body] {
+        return api->post(kPath + QStringLiteral("/settings"), json::Value(body));
+    };
+    const std::optional<QString> failure = co_await writeFailure(std::move(send), true);
     if (!self)
         co_return;
     if (failure) {

@@ -8,13 +8,12 @@
 
 class ApiClient;
 class FilterChipRow;
-class QAction;
 class QLabel;
-class QLineEdit;
 class QListView;
 class QPushButton;
 class QStackedWidget;
 class ReviewCardDelegate;
+class SearchLineEdit;
 
 // The moderation of the storefront's product reviews: counts and average, a search, filters by state or
 // stars, approve or hide each review, delete it after a question, and the two review settings. Every change
@@ -68,8 +67,7 @@ private:
     QLabel* approved_ = nullptr;
     QLabel* pending_ = nullptr;
     QLabel* average_ = nullptr;
-    QLineEdit* search_ = nullptr;
-    QAction* clear_ = nullptr;
+    SearchLineEdit* search_ = nullptr;
     FilterChipRow* chips_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QWidget* loadingView_ = nullptr;

@@ -1,6 +1,6 @@
 #include "features/storefront/screens/PublishCatalogSheet.h"
 
-#include "core/api/ApiException.h"
+#include "core/api/ApiOutcome.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
@@ -138,18 +138,12 @@ QCoro::Task<void> PublishCatalogSheet::submit()
     setError(QString());
     CatalogRepository repository = repository_;
     const int days = expiryDays();
-    std::optional<QString> failure;
-    try {
-        co_await repository.publish(ids, title, days);
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QCoro::Task<PublishedCatalogModel> call = repository.publish(ids, title, days);
+    const ApiOutcome<PublishedCatalogModel> outcome = co_await attemptCall(std::move(call));
     if (!self)
         co_return;
-    if (failure) {
-        setError(*failure);
+    if (!outcome.value) {
+        setError(outcome.failure);
         publish_->setBusy(false);
         co_return;
     }

@@ -1,6 +1,6 @@
 #include "features/storefront/screens/StoreInquiriesScreen.h"
 
-#include "core/api/ApiAnswer.h"
+#include "core/api/ApiOutcome.h"
 #include "core/api/ApiEndpoints.h"
 #include "core/providers/AppProviders.h"
 #include "core/services/UrlLauncher.h"
@@ -15,6 +15,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
+#include "core/widgets/SearchLineEdit.h"
 #include "core/widgets/SnackBar.h"
 #include "features/storefront/widgets/InquiryCardDelegate.h"
 
@@ -22,7 +23,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QStackedWidget>
@@ -34,8 +34,6 @@ const QStringList StoreInquiriesScreen::routeNames = {QStringLiteral("store_inqu
 
 namespace {
 
-constexpr char16_t kSearch = 0xe8b6;
-constexpr char16_t kClose = 0xe5cd;
 constexpr char16_t kRefresh = 0xe5d5;
 constexpr char16_t kInbox = 0xe156;
 
@@ -65,18 +63,7 @@ StoreInquiriesScreen::StoreInquiriesScreen(QWidget* parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* bar = new PageTitleBar(QStringLiteral("Store Inquiries"), this);
-    newBadge_ = new QLabel(bar);
-    newBadge_->setObjectName(QStringLiteral("inquiriesNewBadge"));
-    newBadge_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px; padding: 2px 10px;"
-                                            " font-weight: bold; font-size: 12px; }")
-                                 .arg(kRed.name()));
-    newBadge_->hide();
-    if (auto* row = qobject_cast<QHBoxLayout*>(bar->layout())) {
-        const int title = row->indexOf(bar->findChild<QLabel*>(QStringLiteral("pageTitle")));
-        row->setStretch(title, 0);
-        row->insertWidget(title + 1, newBadge_);
-        row->insertStretch(title + 2, 1);
-    }
+    newBadge_ = bar->addTitleBadge(kRed, QStringLiteral("inquiriesNewBadge"));
     connect(bar->addAction(kRefresh, QStringLiteral("Refresh"), QStringLiteral("inquiriesRefresh")), &QToolButton::clicked,
             this, &StoreInquiriesScreen::reload);
     column->addWidget(bar);
@@ -86,21 +73,10 @@ StoreInquiriesScreen::StoreInquiriesScreen(QWidget* parent) : QWidget(parent)
     bodyColumn->setContentsMargins(16, 12, 16, 0);
     bodyColumn->setSpacing(10);
 
-    search_ = new QLineEdit;
-    search_->setObjectName(QStringLiteral("inquiriesSearch"));
-    search_->setPlaceholderText(QStringLiteral("Search by customer name, phone, or message..."));
-    search_->setMinimumHeight(40);
-    search_->addAction(MaterialIcon::icon(kSearch, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
-    clear_ = search_->addAction(MaterialIcon::icon(kClose, theme.secondaryText(), 18), QLineEdit::TrailingPosition);
-    clear_->setObjectName(QStringLiteral("inquiriesSearchClear"));
-    clear_->setToolTip(QStringLiteral("Clear"));
-    clear_->setVisible(false);
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { clear_->setVisible(!text.isEmpty()); });
-    connect(search_, &QLineEdit::returnPressed, this, &StoreInquiriesScreen::reload);
-    connect(clear_, &QAction::triggered, this, [this] {
-        search_->clear();
-        reload();
-    });
+    search_ = new SearchLineEdit(QStringLiteral("Search by customer name, phone, or message..."),
+                                 QStringLiteral("inquiriesSearch"));
+    connect(search_, &SearchLineEdit::submitted, this, &StoreInquiriesScreen::reload);
+    connect(search_, &SearchLineEdit::cleared, this, &StoreInquiriesScreen::reload);
     bodyColumn->addWidget(new DesktopBoundedField(search_, 520));
 
     chips_ = new FilterChipRow({{QStringLiteral("all"), QStringLiteral("All (0)")},
@@ -150,14 +126,7 @@ StoreInquiriesScreen::StoreInquiriesScreen(QWidget* parent) : QWidget(parent)
     list_ = new QListView(stack_);
     list_->setObjectName(QStringLiteral("inquiriesList"));
     list_->setModel(model_);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setMouseTracking(true);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setFocusPolicy(Qt::NoFocus);
-    list_->setResizeMode(QListView::Adjust);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    ActionCardDelegate::prepareList(list_, false);
     delegate_ = new InquiryCardDelegate(list_);
     list_->setItemDelegate(delegate_);
     connect(delegate_, &InquiryCardDelegate::actionTriggered, this,
@@ -217,32 +186,26 @@ void StoreInquiriesScreen::reload()
 QCoro::Task<void> StoreInquiriesScreen::load(quint64 generation, ApiClient::Query query)
 {
     QPointer<StoreInquiriesScreen> self(this);
-    QPointer<ApiClient> api = api_;
-    std::optional<StoreInquiryListing> listing;
-    std::optional<QString> failure;
-    if (!api) {
-        failure = QStringLiteral("Not signed in.");
-    } else {
-        try {
-            const json::Object answer = co_await api->get(kPath, std::move(query));
-            listing = StoreInquiryListing::fromAnswer(answer);
-        } catch (const ApiException& e) {
-            failure = e.message;
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-        }
+    if (!api_) {
+        loading_ = false;
+        render();
+        co_return;
     }
+    QCoro::Task<json::Object> call = api_->get(kPath, std::move(query));
+    const ApiOutcome<json::Object> answer = co_await attemptCall(std::move(call));
     if (!self || generation != generation_)
         co_return;
     loading_ = false;
-    if (listing) {
-        unread_ = listing->unreadCount;
-        total_ = listing->totalCount;
-        model_->setRows(std::move(listing->inquiries));
+    if (answer.value) {
+        if (std::optional<StoreInquiryListing> listing = StoreInquiryListing::fromAnswer(*answer.value)) {
+            unread_ = listing->unreadCount;
+            total_ = listing->totalCount;
+            model_->setRows(std::move(listing->inquiries));
+        }
     }
     render();
-    if (failure)
-        showSnackBar(this, QStringLiteral("Failed to load inquiries: ") + *failure);
+    if (!answer.value)
+        showSnackBar(this, QStringLiteral("Failed to load inquiries: ") + answer.failure);
     Q_EMIT settled();
 }
 
@@ -260,7 +223,6 @@ void StoreInquiriesScreen::render()
     chips_->setSelected(filter_);
     chips_->setLabel(QStringLiteral("all"), QStringLiteral("All (%1)").arg(total_));
     chips_->setLabel(QStringLiteral("unread"), QStringLiteral("Unread (%1)").arg(unread_));
-    clear_->setVisible(!search_->text().isEmpty());
     newBadge_->setVisible(unread_ > 0);
     newBadge_->setText(QString::number(unread_) + QStringLiteral(" new"));
     emptyText_->setText(filter_ == u"all" ? QStringLiteral("No customer inquiries yet.")
@@ -304,18 +266,10 @@ QCoro::Task<void> StoreInquiriesScreen::updateStatus(QString id, QString state)
     QPointer<ApiClient> api = api_;
     if (!api || id.isEmpty())
         co_return;
-    std::optional<QString> failure;
-    try {
-        const QString path = ApiEndpoints::storefrontInquiryStatus(id);
-        json::Value body = json::Object{{"status", json::str(state)}};
-        const json::Object answer = co_await api->put(path, std::move(body));
-        if (!ApiAnswer::succeeded(answer))
-            failure = ApiAnswer::unconfirmedMessage;
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    std::function<QCoro::Task<json::Object>()> send = [api, id, state] {
+        return api->put(ApiEndpoints::storefrontInquiryStatus(id), json::Value(json::Object{{"status", json::str(state)}}));
+    };
+    const std::optional<QString> failure = co_await writeFailure(std::move(send), true);
     if (!self)
         co_return;
     if (failure) {
@@ -343,15 +297,8 @@ QCoro::Task<void> StoreInquiriesScreen::deleteInquiry(QString id)
     QPointer<ApiClient> api = api_;
     if (!self || !yes || !api)
         co_return;
-    std::optional<QString> failure;
-    try {
-        const QString path = ApiEndpoints::storefrontInquiry(id);
-        co_await api->del(path);
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    std::function<QCoro::Task<json::Object>()> send = [api, id] { return api->del(ApiEndpoints::storefrontInquiry(id)); };
+    const std::optional<QString> failure = co_await writeFailure(std::move(send), false);
     if (!self)
         co_return;
     if (failure) {

@@ -8,13 +8,12 @@
 
 class ApiClient;
 class FilterChipRow;
-class QAction;
 class QLabel;
-class QLineEdit;
 class QListView;
 class QMenu;
 class QStackedWidget;
 class InquiryCardDelegate;
+class SearchLineEdit;
 
 // The inbox of questions that storefront visitors left: a search, the state filter, and for each inquiry the
 // ways to reach the customer (call, WhatsApp, e-mail), its state (unread, contacted, closed) and delete. The
@@ -66,8 +65,7 @@ private:
     bool started_ = false;
 
     QLabel* newBadge_ = nullptr;
-    QLineEdit* search_ = nullptr;
-    QAction* clear_ = nullptr;
+    SearchLineEdit* search_ = nullptr;
     FilterChipRow* chips_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QWidget* loadingView_ = nullptr;
