@@ -380,7 +380,7 @@ TEST_F(StorefrontAdminScreensTest, AnInquiryIsContactedThenClosedThenDeleted)
         choice->trigger();
         menu->close();
         const QString wanted = QStringLiteral("Inquiry marked as ") + QLatin1String(state);
-        EXPECT_EQ(snackEventually(QStringLiteral("Inquiry marked")), wanted);
+        EXPECT_EQ(snackEventually(wanted), wanted);
         ASSERT_TRUE(eventually([&] {
             const int row = rowOf(screen->inquiries(), id);
             return !screen->isLoading() && row >= 0 && screen->inquiries().at(row).status == QLatin1String(state);
