@@ -72,7 +72,7 @@ void FilterChipRow::restyle()
         const bool on = chips_[i].value == selected_;
         button->setChecked(on);
         if (chips_[i].glyph)
-            button->setIcon(MaterialIcon::icon(chips_[i].glyph, on ? QColor(Qt::white) : accent_, 18));
+            button->setIcon(MaterialIcon::icon(chips_[i].glyph, on ? QColor(Qt::white) : theme.secondaryText(), 18));
         button->setStyleSheet(
             on ? QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: 1px solid %1;"
                                 " border-radius: 17px; padding: 0 14px; }")

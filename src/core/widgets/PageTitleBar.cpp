@@ -107,7 +107,7 @@ QLabel* PageTitleBar::addTitleBadge(const QColor& fill, const QString& objectNam
     auto* row = static_cast<QHBoxLayout*>(layout());
     const int title = row->indexOf(title_);
     row->setStretch(title, 0);
-    row->insertWidget(title + 1, badge);
+    row->insertWidget(title + 1, badge, 0, Qt::AlignVCenter);
     row->insertStretch(title + 2, 1);
     return badge;
 }
