@@ -11,6 +11,9 @@
 #include "features/sales/screens/SalesScreen.h"
 #include "features/settings/screens/ServerAddressScreen.h"
 #include "features/stores/screens/StoreManagementScreen.h"
+#include "features/storefront/screens/CatalogScreen.h"
+#include "features/storefront/screens/ProductReviewsScreen.h"
+#include "features/storefront/screens/StoreInquiriesScreen.h"
 
 namespace {
 
@@ -71,4 +74,7 @@ void AppRoutes::define()
         return new InventoryScreen(InventoryScreen::filterOf(settings.arguments));
     });
     CashRegisterScreen::defineRoute();
+    CatalogScreen::defineRoute();
+    ProductReviewsScreen::defineRoute();
+    StoreInquiriesScreen::defineRoute();
 }

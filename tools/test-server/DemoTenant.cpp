@@ -88,6 +88,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installRestaurantRoutes(server);
     installInputRoutes(server);
     installPublicRoutes(server);
+    installStorefrontAdminRoutes(server);
 }
 
 } // namespace testserver

@@ -119,6 +119,16 @@ public:
     // The inquiries "/public/contact-us" accepted, and the store's default language "/languages/default" set.
     const json::Array& inquiries();
     QString defaultLanguage();
+    // The storefront administration: published catalog links, product reviews with the two review settings,
+    // and visitors' inquiries, as "/catalog" and "/tenant/storefront/..." serve and change them.
+    json::Array& catalogLinks();
+    json::Array& storefrontReviews();
+    json::Object& storefrontReviewSettings();
+    json::Array& storefrontInquiries();
+    // The storefront write `write` ("publish", "revoke", "review-approval", "review-delete", "review-settings",
+    // "inquiry-status", "inquiry-delete") answers {"success": false, "message": message} while it is set;
+    // none clears it.
+    void failStorefrontWrite(const QString& write, std::optional<QString> message);
 
 private:
     void seed();
@@ -182,6 +192,8 @@ private:
     void installRestaurantRoutes(MerkaTestServer& server);
     // the input components' pages: the product search page that answers "search", the wallet top-up form
     void installInputRoutes(MerkaTestServer& server);
+    // published catalog links, review moderation and the inquiries inbox of the storefront
+    void installStorefrontAdminRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -263,6 +275,10 @@ private:
     struct RestaurantData;
     std::shared_ptr<RestaurantData> restaurant_;
     RestaurantData& restaurantData();
+    // The storefront administration routes' own data, defined with them.
+    struct StorefrontAdminData;
+    std::shared_ptr<StorefrontAdminData> storefrontAdmin_;
+    StorefrontAdminData& storefrontAdminData();
 };
 
 } // namespace testserver

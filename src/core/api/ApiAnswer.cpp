@@ -56,3 +56,11 @@ void ApiAnswer::refuse(const char* context, const QString& message, const json::
     qWarning().noquote() << QStringLiteral("%1 error: %2").arg(QLatin1String(context), QString::fromUtf8(error.what()));
     throw ApiException(message);
 }
+
+bool ApiAnswer::succeeded(const json::Object& answer)
+{
+    const json::Value* success = json::find(answer, "success");
+    return success && success->is_bool() && success->get_bool();
+}
+
+const QString ApiAnswer::unconfirmedMessage = QStringLiteral("The server did not confirm the change.");

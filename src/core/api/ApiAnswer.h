@@ -10,6 +10,10 @@
 
 class ApiAnswer {
 public:
+    // Whether the answer's "success" is the JSON value true (a missing one, 1 or "true" is not).
+    static bool succeeded(const json::Object& answer);
+    // What a screen reports for a write the server answered without confirming it.
+    static const QString unconfirmedMessage;
     // The answer's content: its "data" object when it has one, else the answer itself.
     static const json::Object& body(const json::Object& answer);
 

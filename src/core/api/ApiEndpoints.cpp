@@ -47,6 +47,10 @@ QString ApiEndpoints::supplier(const QString& id) { return QStringLiteral("/supp
 QString ApiEndpoints::tax(const QString& id) { return QStringLiteral("/taxes/") + segment(id); }
 QString ApiEndpoints::taxSetDefault(const QString& id) { return QStringLiteral("/taxes/") + segment(id) + QStringLiteral("/set-default"); }
 QString ApiEndpoints::catalogLink(const QString& id) { return QStringLiteral("/catalog/") + segment(id); }
+QString ApiEndpoints::storefrontReview(const QString& id) { return QStringLiteral("/tenant/storefront/reviews/") + segment(id); }
+QString ApiEndpoints::storefrontReviewToggleApproval(const QString& id) { return QStringLiteral("/tenant/storefront/reviews/") + segment(id) + QStringLiteral("/toggle-approval"); }
+QString ApiEndpoints::storefrontInquiry(const QString& id) { return QStringLiteral("/tenant/storefront/inquiries/") + segment(id); }
+QString ApiEndpoints::storefrontInquiryStatus(const QString& id) { return QStringLiteral("/tenant/storefront/inquiries/") + segment(id) + QStringLiteral("/status"); }
 QString ApiEndpoints::settingsPaymentMethod(const QString& id) { return QStringLiteral("/settings/payment-methods/") + segment(id); }
 QString ApiEndpoints::settingsPaymentMethodToggle(const QString& id) { return QStringLiteral("/settings/payment-methods/") + segment(id) + QStringLiteral("/toggle"); }
 QString ApiEndpoints::user(const QString& id) { return QStringLiteral("/users/") + segment(id); }

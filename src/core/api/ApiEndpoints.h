@@ -52,6 +52,10 @@ public:
     static QString tax(const QString& id);
     static QString taxSetDefault(const QString& id);
     static QString catalogLink(const QString& id);
+    static QString storefrontReview(const QString& id);
+    static QString storefrontReviewToggleApproval(const QString& id);
+    static QString storefrontInquiry(const QString& id);
+    static QString storefrontInquiryStatus(const QString& id);
     static QString settingsPaymentMethod(const QString& id);
     static QString settingsPaymentMethodToggle(const QString& id);
     static QString user(const QString& id);

@@ -1,10 +1,12 @@
 #pragma once
 #include "core/api/ApiException.h"
+#include "core/json/Json.h"
 
 #include <QCoroTask>
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 // What became of one repository call: its value, or the message of its failure. A failure that is not the
@@ -30,3 +32,8 @@ QCoro::Task<ApiOutcome<T>> attemptCall(QCoro::Task<T> call)
     }
     co_return outcome;
 }
+
+// Sends the write that `send` starts and tells what became of it: none when the server took it, else the
+// message to show: the failure's own (an id refused before sending included), or ApiAnswer::unconfirmedMessage
+// when `confirmed` is asked and the answer's "success" is not true.
+QCoro::Task<std::optional<QString>> writeFailure(std::function<QCoro::Task<json::Object>()> send, bool confirmed);

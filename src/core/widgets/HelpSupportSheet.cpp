@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "core/services/UrlLauncher.h"
+#include "core/utils/ContactLinks.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/chat/screens/InternalStaffChatListScreen.h"
@@ -27,15 +28,6 @@ const QColor kPanel(QRgb(0xFF0F172A));
 const QColor kTile(QRgb(0xFF1E293B));
 const QColor kEmerald(QRgb(0xFF10B981));
 const QColor kMutedOnDark(QRgb(0xFF94A3B8));
-
-QString keepOnly(const QString& text, bool keepPlus)
-{
-    QString out;
-    for (const QChar c : text)
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (keepPlus && c == QLatin1Char('+')))
-            out.append(c);
-    return out;
-}
 
 void openIfPossible(const QUrl& url)
 {
@@ -151,24 +143,16 @@ QWidget* HelpSupportSheet::tile(const char* objectName, char16_t icon, const QSt
 
 QUrl HelpSupportSheet::whatsAppUrl(const QString& phone)
 {
-    const QByteArray address = QByteArray(build::whatsappChatUrl) + keepOnly(phone, false).toLatin1() +
-                               QByteArrayLiteral("?text=") +
-                               QUrl::toPercentEncoding(QString::fromUtf8(whatsAppGreeting));
-    return QUrl::fromEncoded(address, QUrl::StrictMode);
+    return ContactLinks::whatsApp(phone, QString::fromUtf8(whatsAppGreeting));
 }
 
-QUrl HelpSupportSheet::telUrl(const QString& phone)
-{
-    return QUrl::fromEncoded(QByteArrayLiteral("tel:") + keepOnly(phone, true).toLatin1(), QUrl::StrictMode);
-}
+QUrl HelpSupportSheet::telUrl(const QString& phone) { return ContactLinks::tel(phone); }
 
 QUrl HelpSupportSheet::mailtoUrl(const QString& email)
 {
     // The address is encoded as well: one from the server carrying "?" or "&" must not add its own
     // parameters (a body, or an attachment some mail programs honour) to the message.
-    const QByteArray address = QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(email, "@+") +
-                               QByteArrayLiteral("?subject=") + QUrl::toPercentEncoding(QString::fromUtf8(emailSubject));
-    return QUrl::fromEncoded(address, QUrl::StrictMode);
+    return ContactLinks::mailto(email, QString::fromUtf8(emailSubject));
 }
 
 void HelpSupportSheet::openLiveChat()

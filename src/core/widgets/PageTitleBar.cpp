@@ -96,6 +96,22 @@ QToolButton* PageTitleBar::addAction(char16_t icon, const QString& toolTip, cons
     return button;
 }
 
+QLabel* PageTitleBar::addTitleBadge(const QColor& fill, const QString& objectName)
+{
+    auto* badge = new QLabel(this);
+    badge->setObjectName(objectName);
+    badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px; padding: 2px 10px;"
+                                        " font-weight: bold; font-size: 12px; }")
+                             .arg(fill.name()));
+    badge->hide();
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    const int title = row->indexOf(title_);
+    row->setStretch(title, 0);
+    row->insertWidget(title + 1, badge, 0, Qt::AlignVCenter);
+    row->insertStretch(title + 2, 1);
+    return badge;
+}
+
 void PageTitleBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

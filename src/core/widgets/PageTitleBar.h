@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QWidget>
 
 #include <vector>
@@ -24,6 +25,9 @@ public:
     // An icon button at the end of the bar (after earlier ones, among those `setActions` replaces), with its
     // tooltip; the caller connects it.
     QToolButton* addAction(char16_t icon, const QString& toolTip, const QString& objectName = {});
+    // A small pill right after the title (a count such as "3 pending"), white bold text on `fill`; hidden
+    // until the caller shows it.
+    QLabel* addTitleBadge(const QColor& fill, const QString& objectName);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -32,6 +32,9 @@
 #include "features/settings/screens/StoreDomainScreen.h"
 #include "features/staff/screens/StaffScreen.h"
 #include "features/stores/screens/StoreManagementScreen.h"
+#include "features/storefront/screens/CatalogScreen.h"
+#include "features/storefront/screens/ProductReviewsScreen.h"
+#include "features/storefront/screens/StoreInquiriesScreen.h"
 #include "features/taxes/screens/TaxesScreen.h"
 #include "screens/sdui/SduiGenericListScreen.h"
 
@@ -53,8 +56,6 @@ constexpr char16_t storefront = 0xea12;
 constexpr char16_t settings = 0xe8b8;
 constexpr char16_t palette = 0xe40a;
 constexpr char16_t language = 0xe894;
-constexpr char16_t star = 0xe838;
-constexpr char16_t mail = 0xe158;
 constexpr char16_t build = 0xe869;
 } // namespace glyph
 
@@ -150,7 +151,7 @@ SduiComponentRegistry::SduiComponentRegistry()
     add({"units"}, native<UnitsScreen>());
     add({"suppliers", "food_suppliers"}, native<SuppliersScreen>());
     add({"taxes"}, native<TaxesScreen>());
-    add({"catalog"}, later("CatalogScreen", "Catalog Links", glyph::storefront));
+    add({"catalog"}, native<CatalogScreen>());
     add({"settings"}, later("TenantSettingsScreen", "Settings", glyph::settings));
     add({"store_management", "nav_stores", "/settings/store/branches"}, native<StoreManagementScreen>());
     add({"document_templates", "nav_document_templates"}, native<DocumentTemplatesScreen>());
@@ -185,7 +186,7 @@ SduiComponentRegistry::SduiComponentRegistry()
          "store-reviews", "product_ratings_reviews", "product-ratings-reviews", "storefront_reviews",
          "storefront-reviews", "nav_store_reviews", "/settings/storefront/reviews", "/api/tenant/views/settings-reviews",
          "/api/tenant/views/reviews"},
-        later("ProductReviewsScreen", "Product Reviews", glyph::star));
+        native<ProductReviewsScreen>());
     add({"settings_notifications", "settings-notifications", "verification_notifications"},
         page("/api/tenant/views/settings-notifications", "Verification & Notifications"));
     add({"settings_integrations", "integrations"},
@@ -197,7 +198,7 @@ SduiComponentRegistry::SduiComponentRegistry()
         native<StoreDomainScreen>());
     add({"store_inquiries", "storefront_inquiries", "inquiries", "/storefront/inquiries",
          "/api/tenant/views/storefront-inquiries", "/api/tenant/views/inquiries"},
-        later("StoreInquiriesScreen", "Store Inquiries", glyph::mail));
+        native<StoreInquiriesScreen>());
     add({"storefront_menus", "storefront-menus", "settings_storefront_menus", "settings-storefront-menus",
          "nav_storefront_menus", "/settings/storefront/menus", "/api/tenant/views/settings-storefront-menus"},
         page("/api/tenant/views/settings-storefront-menus", "Store Menus & CMS Pages"));

@@ -1,0 +1,41 @@
+#pragma once
+#include <QColor>
+#include <QScrollArea>
+#include <QString>
+
+#include <vector>
+
+class QPushButton;
+
+// A row of filter chips that scrolls sideways when the window is narrow. The chip of the current value is
+// drawn selected (filled with the accent, white bold text); a click reports the chip's value and leaves the
+// choice to the owner, which calls setSelected.
+class FilterChipRow : public QScrollArea {
+    Q_OBJECT
+public:
+    struct Chip {
+        QString value;
+        QString label;
+        char16_t glyph = 0; // none
+    };
+
+    // `objectPrefix`: each chip is named objectPrefix + value.
+    FilterChipRow(const std::vector<Chip>& chips, const QString& objectPrefix, const QColor& accent,
+                  QWidget* parent = nullptr);
+
+    void setSelected(const QString& value);
+    const QString& selected() const { return selected_; }
+    void setLabel(const QString& value, const QString& label);
+    QPushButton* chip(const QString& value) const;
+
+Q_SIGNALS:
+    void chipClicked(const QString& value);
+
+private:
+    void restyle();
+
+    std::vector<Chip> chips_;
+    std::vector<QPushButton*> buttons_;
+    QString selected_;
+    QColor accent_;
+};
