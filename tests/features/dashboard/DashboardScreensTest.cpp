@@ -433,6 +433,28 @@ TEST_F(DashboardScreensTest, RedesignedCardsAndWidths)
     ASSERT_FALSE(provider.formattedTotalSales().isEmpty());
     ASSERT_TRUE(eventually([&] { return shown(shared, QStringLiteral("metricValue-sales")) == provider.formattedTotalSales(); }));
     EXPECT_EQ(shown(shared, QStringLiteral("metricValue-customers")), QStringLiteral("2"));
+
+    // Holding chart points but no trend of its own, the provider leaves the summary's falling figure its own
+    // falling arrow (before, the provider's default "rising" went beside the summary's "-50.0%").
+    AnalyticsModel falling = sampleModel();
+    falling.rangeOrders = 2;
+    falling.prevRangeOrders = 4;
+    const DashboardSummaryModel fallingSummary = DashboardSummaryModel::fromAnalytics(
+        falling, [](double v) { return CurrencyFormatter(QStringLiteral("$")).format(v); }, QStringLiteral("Ada"));
+    DashboardProvider pointsOnly(*api);
+    pointsOnly.setSalesOverview(SalesOverviewData{});
+    ASSERT_TRUE(pointsOnly.isLoaded());
+    ASSERT_TRUE(pointsOnly.ordersTrend().isEmpty());
+    RedesignedMetricDashboard early(fallingSummary, {}, false, &pointsOnly);
+    bool sawOrders = false;
+    for (const RedesignedMetricDashboard::Metric& metric : early.metrics()) {
+        if (metric.key != QStringLiteral("orders"))
+            continue;
+        sawOrders = true;
+        EXPECT_EQ(metric.trend, std::optional<QString>(QStringLiteral("-50.0%")));
+        EXPECT_FALSE(metric.positive);
+    }
+    EXPECT_TRUE(sawOrders);
 }
 
 // Pictures of each layout and the analytics screen with the demo data, both sizes, light and dark.

@@ -153,17 +153,19 @@ std::vector<RedesignedMetricDashboard::Metric> RedesignedMetricDashboard::metric
         return fallback;
     };
 
+    // The arrow follows the figure it stands beside: the provider's direction only goes with the provider's own
+    // trend text, never with the summary's (a falling summary figure must not get a rising arrow).
     std::vector<Metric> out;
     Metric sales{QStringLiteral("sales"), QStringLiteral("Total Sales"),
                  pick(p ? p->formattedTotalSales() : QString(), m.revenue.value),
                  optPick(p ? p->salesTrend() : QString(), m.revenue.change),
-                 loaded ? p->isSalesPositive() : m.revenue.isPositive,
+                 loaded && !p->salesTrend().isEmpty() ? p->isSalesPositive() : m.revenue.isPositive,
                  pickSeries(p ? p->salesSparkline() : std::vector<double>{}, m.revenue.sparkline),
                  QStringLiteral("/sales"), {}};
     Metric orders{QStringLiteral("orders"), QStringLiteral("Total Orders"),
                   pick(p ? p->formattedTotalOrders() : QString(), m.orders.value),
                   optPick(p ? p->ordersTrend() : QString(), m.orders.change),
-                  loaded ? p->isOrdersPositive() : m.orders.isPositive,
+                  loaded && !p->ordersTrend().isEmpty() ? p->isOrdersPositive() : m.orders.isPositive,
                   pickSeries(p ? p->ordersSparkline() : std::vector<double>{}, m.orders.sparkline),
                   QStringLiteral("/orders"), {}};
     Metric customers{QStringLiteral("customers"), QStringLiteral("Total Customers"),
