@@ -6,7 +6,7 @@
 #include "core/utils/ColorHex.h"
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
-#include "features/auth/AuthProvider.h"
+#include "features/auth/SignedInCompany.h"
 
 #include <QHash>
 #include <QUrl>
@@ -46,15 +46,6 @@ std::vector<json::Object> objectsOf(const json::Object& answer, const char* key)
         }
     }
     return out;
-}
-
-QString currencySymbol()
-{
-    const AppProviders* providers = AppProviders::current();
-    const AuthProvider* auth = providers ? providers->auth() : nullptr;
-    if (auth && auth->company() && !auth->company()->currencySymbol.isEmpty())
-        return auth->company()->currencySymbol;
-    return QStringLiteral("$");
 }
 
 } // namespace
@@ -136,7 +127,7 @@ std::vector<SduiGenericListController::Metric> SduiGenericListController::metric
         return out;
     if (const json::Value* balance = json::find(*totals, "total_wallet_balance")) {
         const double amount = json::numberOf(*balance).value_or(0.0);
-        out.push_back(Metric{QStringLiteral("Total Store Wallet"), currencySymbol() + QString::number(amount, 'f', 2),
+        out.push_back(Metric{QStringLiteral("Total Store Wallet"), signedInMoney().symbol() + QString::number(amount, 'f', 2),
                              0xe850, parseColor(QStringLiteral("#10B981"))});
     }
     if (const json::Value* points = json::find(*totals, "total_points_issued")) {

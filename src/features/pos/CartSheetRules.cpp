@@ -90,7 +90,7 @@ std::optional<QString> CartSheetRules::taxLabelFor(const CompanyModel* company)
 {
     if (!company)
         return std::nullopt;
-    return company->isIndia() ? QStringLiteral("GST") : QStringLiteral("Tax");
+    return company->taxLabel();
 }
 
 std::optional<QString> CartSheetRules::currencySymbolOf(const CompanyModel* company)

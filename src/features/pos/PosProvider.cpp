@@ -9,6 +9,7 @@
 #include "core/utils/Rounding.h"
 #include "features/cash_register/CashRegisterRepository.h"
 #include "features/inventory/InventoryRepository.h"
+#include "features/pos/BankDetails.h"
 #include "features/pos/HeldCartsStore.h"
 
 #include <QDebug>
@@ -43,8 +44,6 @@ constexpr QChar kFieldBreak = u'\n';
 constexpr QChar kProductBreak = u'\0';
 
 QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
-
-QString methodKey(const PaymentMethodModel& method) { return method.code.isEmpty() ? method.id : method.code; }
 
 json::Object saleLine(const CartItem& line)
 {
@@ -301,7 +300,7 @@ void PosProvider::clearCart()
     pendingHandoffItems_.clear();
     unresolvedHandoffKeys_.clear();
     customer_.reset();
-    paymentMethod_ = paymentMethods_.empty() ? kCash : methodKey(paymentMethods_.front());
+    paymentMethod_ = paymentMethods_.empty() ? kCash : BankDetails::methodKey(paymentMethods_.front());
     orderNotes_.clear();
     discountValue_ = 0.0;
     isPercentDiscount_ = false;
@@ -750,14 +749,6 @@ void PosProvider::loadRepairTicket(const json::Object& payload)
     Q_EMIT changed();
 }
 
-void PosProvider::hydrateRxItems()
-{
-    if (pendingHandoffItems_.empty())
-        return;
-    placeHandoffLines();
-    Q_EMIT changed();
-}
-
 void PosProvider::placeHandoffLines()
 {
     for (const json::Object& line : pendingHandoffItems_) {
@@ -800,14 +791,14 @@ QCoro::Task<void> PosProvider::loadCatalog()
             return m.code == paymentMethod_ || m.id == paymentMethod_;
         });
         if (!paymentMethods_.empty() && !known)
-            paymentMethod_ = methodKey(paymentMethods_.front());
+            paymentMethod_ = BankDetails::methodKey(paymentMethods_.front());
         catalogStatus_ = CatalogStatus::loaded;
         catalogError_.reset();
     } else {
         catalogError_ = failure;
         catalogStatus_ = CatalogStatus::error;
     }
-    hydrateRxItems();
+    placeHandoffLines();
     Q_EMIT changed();
 }
 

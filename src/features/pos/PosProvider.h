@@ -226,8 +226,6 @@ private:
     int indexOf(const QString& key) const;
     void reindex();
     void rebuildSearchIndex();
-    // Places the pending hand-off lines; notifies unless there are none.
-    void hydrateRxItems();
     void placeHandoffLines();
     void attachHandoffCustomer(const json::Object& payload);
     // Drops the redeemed points; true when there were any.

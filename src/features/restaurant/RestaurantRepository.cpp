@@ -2,6 +2,7 @@
 
 #include "core/api/ApiClient.h"
 #include "core/api/ApiEndpoints.h"
+#include "core/models/ModelFields.h"
 #include "core/models/ModelList.h"
 
 namespace {
@@ -10,14 +11,6 @@ const QString kFloors = QStringLiteral("/restaurant/floors");
 const QString kTables = QStringLiteral("/restaurant/tables");
 const QString kKot = QStringLiteral("/restaurant/kot");
 const QString kSendToKitchen = QStringLiteral("/restaurant/orders/send-to-kitchen");
-
-const json::Value& requiredObject(const json::Object& answer, std::string_view key)
-{
-    const json::Value* v = answer.if_contains(key);
-    if (!v || !v->is_object())
-        throw json::TypeError("JSON field \"" + std::string(key) + "\" must be an object");
-    return *v;
-}
 
 ApiClient& client(const QPointer<ApiClient>& api)
 {
@@ -40,7 +33,7 @@ QCoro::Task<DiningFloorModel> RestaurantRepository::saveFloor(QString name)
 {
     json::Value body(json::Object{{"name", json::str(name)}});
     const json::Object answer = co_await client(api_).post(kFloors, std::move(body));
-    co_return DiningFloorModel::fromJson(requiredObject(answer, "floor"));
+    co_return DiningFloorModel::fromJson(ModelFields::requiredObject(answer, "floor"));
 }
 
 QCoro::Task<void> RestaurantRepository::deleteFloor(QString floorId)
@@ -53,7 +46,7 @@ QCoro::Task<RestaurantRepository::TableWithOrder> RestaurantRepository::fetchTab
 {
     const QString path = ApiEndpoints::restaurantTable(tableId);
     const json::Object answer = co_await client(api_).get(path);
-    TableWithOrder result{.openOrder = std::nullopt, .table = DiningTableModel::fromJson(requiredObject(answer, "table"))};
+    TableWithOrder result{.openOrder = std::nullopt, .table = DiningTableModel::fromJson(ModelFields::requiredObject(answer, "table"))};
     if (const json::Value* open = answer.if_contains("open_order"); open && open->is_object())
         result.openOrder = RestaurantSaleModel::fromJson(*open);
     co_return result;
@@ -78,7 +71,7 @@ QCoro::Task<DiningTableModel> RestaurantRepository::saveTable(QString tableNumbe
     } else {
         answer = co_await client(api_).post(kTables, std::move(payload));
     }
-    co_return DiningTableModel::fromJson(requiredObject(answer, "table"));
+    co_return DiningTableModel::fromJson(ModelFields::requiredObject(answer, "table"));
 }
 
 QCoro::Task<void> RestaurantRepository::deleteTable(QString tableId)
@@ -116,7 +109,7 @@ QCoro::Task<KitchenTicketModel> RestaurantRepository::updateKotStatus(QString ti
     const QString path = ApiEndpoints::restaurantKotStatus(ticketId);
     json::Value body(json::Object{{"status", json::str(status)}});
     const json::Object answer = co_await client(api_).post(path, std::move(body));
-    co_return KitchenTicketModel::fromJson(requiredObject(answer, "kot"));
+    co_return KitchenTicketModel::fromJson(ModelFields::requiredObject(answer, "kot"));
 }
 
 QCoro::Task<void> RestaurantRepository::dismissKotAlarm(QString ticketId)
@@ -150,8 +143,8 @@ QCoro::Task<RestaurantRepository::SentToKitchen> RestaurantRepository::sendToKit
 {
     json::Value body(request.toJson());
     const json::Object answer = co_await client(api_).post(kSendToKitchen, std::move(body));
-    co_return SentToKitchen{.kot = KitchenTicketModel::fromJson(requiredObject(answer, "kot")),
-                            .sale = RestaurantSaleModel::fromJson(requiredObject(answer, "sale"))};
+    co_return SentToKitchen{.kot = KitchenTicketModel::fromJson(ModelFields::requiredObject(answer, "kot")),
+                            .sale = RestaurantSaleModel::fromJson(ModelFields::requiredObject(answer, "sale"))};
 }
 
 json::Object RestaurantRepository::SettleRequest::toJson() const
@@ -179,5 +172,5 @@ QCoro::Task<RestaurantSaleModel> RestaurantRepository::settle(SettleRequest requ
     const QString path = ApiEndpoints::restaurantSettle(request.saleId);
     json::Value body(request.toJson());
     const json::Object answer = co_await client(api_).post(path, std::move(body));
-    co_return RestaurantSaleModel::fromJson(requiredObject(answer, "sale"));
+    co_return RestaurantSaleModel::fromJson(ModelFields::requiredObject(answer, "sale"));
 }

@@ -66,7 +66,7 @@ InvoiceActionsData SaleDocument::actionsData(const SaleModel& sale, const Compan
     if (company)
         d.taxId = company->taxId;
     d.isIndia = company && company->isIndia();
-    d.taxLabel = d.isIndia ? QStringLiteral("GST") : QStringLiteral("Tax");
+    d.taxLabel = company ? company->taxLabel() : QStringLiteral("Tax");
     d.taxRate = taxRate(sale.total, sale.tax);
     if (sale.dueAmount > 0) {
         d.paidAmount = sale.paidAmount;

@@ -15,6 +15,8 @@
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/sdui/SduiActionPill.h"
 #include "features/auth/AuthProvider.h"
+#include "features/auth/SignedInCompany.h"
+#include "features/auth/SignedInUser.h"
 #include "features/pos/CartSheetRules.h"
 #include "features/pos/LoyaltyRepository.h"
 #include "features/pos/PosProvider.h"
@@ -80,14 +82,6 @@ std::optional<LoyaltyRepository> loyaltyRepository()
     return LoyaltyRepository(*providers->api());
 }
 
-std::optional<UserModel> signedInUser()
-{
-    AppProviders* providers = AppProviders::current();
-    if (!providers || !providers->auth())
-        return std::nullopt;
-    return providers->auth()->user();
-}
-
 } // namespace
 
 CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnCompleted onCompleted, QWidget* parent)
@@ -96,7 +90,7 @@ CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnComple
     setObjectName(QStringLiteral("cartSheet"));
     const AppLocalizations texts = AppLocalizations::current();
     const AppTheme theme = currentTheme();
-    const QString symbol = money().symbol();
+    const QString symbol = signedInMoney().symbol();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -265,16 +259,6 @@ void CartSheet::fitBody()
         body_->resize(size);
 }
 
-const CompanyModel* CartSheet::company() const
-{
-    AppProviders* providers = AppProviders::current();
-    if (!providers || !providers->auth() || !providers->auth()->company())
-        return nullptr;
-    return &*providers->auth()->company();
-}
-
-CurrencyFormatter CartSheet::money() const { return CurrencyFormatter::forCompany(company()); }
-
 std::vector<PaymentMethodModel> CartSheet::paymentMethodList() const
 {
     if (!pos_)
@@ -295,7 +279,7 @@ void CartSheet::refresh()
     refreshTotals();
     const bool processing = pos_->isProcessing();
     complete_->setBusy(processing);
-    complete_->setText(AppLocalizations::current().completeSaleButton(money().format(pos_->grandTotal())));
+    complete_->setText(AppLocalizations::current().completeSaleButton(signedInMoney().format(pos_->grandTotal())));
     complete_->setIcon(MaterialIcon::icon(kCheckCircle, currentTheme().colorScheme().onPrimary, 20));
     complete_->setActionEnabled(CartSheetRules::canCompleteSale(*pos_) && !running_);
 }
@@ -332,8 +316,8 @@ QString CartSheet::handoffDetail() const { return banner_->isHidden() ? QString(
 
 void CartSheet::refreshLines()
 {
-    const CurrencyFormatter formatter = money();
-    const QString taxLabel = company() && company()->isIndia() ? QStringLiteral("GST") : QStringLiteral("Tax");
+    const CurrencyFormatter formatter = signedInMoney();
+    const QString taxLabel = CartSheetRules::taxLabelFor(signedInCompany()).value_or(QStringLiteral("Tax"));
     const auto& cart = pos_->cart();
     bool sameKeys = cart.size() == rows_.size();
     for (std::size_t i = 0; sameKeys && i < cart.size(); ++i)
@@ -406,7 +390,7 @@ void CartSheet::refreshPills()
         {QStringLiteral("split"), split ? QStringLiteral("Split (%1)").arg(pos_->splitPayments().size())
                                         : texts.text(QStringLiteral("splitPayment"), QStringLiteral("Split Payment")),
          kCallSplit, split, std::nullopt, primary, splitAllowed},
-        {QStringLiteral("paid"), due ? QStringLiteral("Paid: ") + money().format(pos_->amountPaid())
+        {QStringLiteral("paid"), due ? QStringLiteral("Paid: ") + signedInMoney().format(pos_->amountPaid())
                                      : texts.text(QStringLiteral("amountPaid"), QStringLiteral("Amount Paid")),
          kPriceCheck, due, std::nullopt, paymentTones::amber(), !split},
     };
@@ -428,7 +412,7 @@ void CartSheet::refreshPills()
             if (!self || !self->pos_)
                 return;
             PosProvider& pos = *self->pos_;
-            const CurrencyFormatter money = self->money();
+            const CurrencyFormatter money = signedInMoney();
             const QString symbol = money.symbol();
             if (name == u"customer") {
                 self->pickCustomer();
@@ -455,7 +439,7 @@ void CartSheet::refreshPayment()
 {
     const std::vector<PaymentMethodModel> methods = paymentMethodList();
     const bool split = pos_->isSplitPayment();
-    const CurrencyFormatter formatter = money();
+    const CurrencyFormatter formatter = signedInMoney();
     // An emptied cart (a finished or cleared sale) starts the payment fields afresh for the next one.
     QString state = split ? QStringLiteral("split|") : QStringLiteral("methods|");
     if (pos_->cartIsEmpty() && !wasEmpty_)
@@ -507,7 +491,7 @@ void CartSheet::refreshPayment()
     connect(edit, &QPushButton::clicked, this, [self] {
         if (!self || !self->pos_)
             return;
-        const QString symbol = self->money().symbol();
+        const QString symbol = signedInMoney().symbol();
         const std::vector<PaymentMethodModel> methods = self->paymentMethodList();
         startDetached(SplitPaymentEditor::open(self, *self->pos_, symbol, methods), "CartSheet.split");
     });
@@ -517,9 +501,9 @@ void CartSheet::refreshPayment()
 
 void CartSheet::refreshTotals()
 {
-    const CurrencyFormatter f = money();
+    const CurrencyFormatter f = signedInMoney();
     const AppLocalizations texts = AppLocalizations::current();
-    const CompanyModel* c = company();
+    const CompanyModel* c = signedInCompany();
     const bool india = c && c->isIndia();
     struct Row {
         QString label;
@@ -679,7 +663,7 @@ QCoro::Task<void> CartSheet::runPreviewThenCheckout()
     } release{self};
     if (!co_await verifyLoyalty() || !self || !self->pos_)
         co_return;
-    const InvoicePreviewData preview = CartSheetRules::previewFor(*pos_, company());
+    const InvoicePreviewData preview = CartSheetRules::previewFor(*pos_, signedInCompany());
     const std::optional<bool> confirmed = co_await showInvoicePreview(this, preview);
     if (!self || !self->pos_ || confirmed != std::optional<bool>(true))
         co_return;
@@ -691,7 +675,7 @@ QCoro::Task<void> CartSheet::checkout()
     QPointer<CartSheet> self(this);
     if (!co_await verifyLoyalty() || !self || !self->pos_)
         co_return;
-    const CompanyModel* c = company();
+    const CompanyModel* c = signedInCompany();
     const std::optional<QString> symbol = CartSheetRules::currencySymbolOf(c);
     const std::optional<QString> taxLabel = CartSheetRules::taxLabelFor(c);
     QPointer<PosProvider> pos = pos_;

@@ -70,8 +70,6 @@ protected:
 
 private:
     void fitBody();
-    const CompanyModel* company() const;
-    CurrencyFormatter money() const;
     void refresh();
     void refreshHeader();
     void refreshLines();

@@ -18,6 +18,7 @@
 #include "core/widgets/sdui/SduiCatalogLayout.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/AuthProvider.h"
+#include "features/auth/SignedInCompany.h"
 #include "features/cash_register/CashRegisterProvider.h"
 #include "features/cash_register/CashRegisterRepository.h"
 #include "features/cash_register/screens/OpenRegisterSheet.h"
@@ -62,14 +63,6 @@ constexpr char16_t kCartCheckout = 0xeb88;
 const QString kJoin = QStringLiteral("  ·  ");
 
 bool given(const std::optional<QString>& text) { return text && !text->isEmpty(); }
-
-const CompanyModel* signedInCompany()
-{
-    AppProviders* providers = AppProviders::current();
-    if (!providers || !providers->auth() || !providers->auth()->company())
-        return nullptr;
-    return &*providers->auth()->company();
-}
 
 } // namespace
 
@@ -317,8 +310,6 @@ PosScreen::~PosScreen()
 
 PosProvider* PosScreen::pos() const { return engine_ ? engine_->pos.get() : nullptr; }
 
-CurrencyFormatter PosScreen::money() const { return CurrencyFormatter::forCompany(signedInCompany()); }
-
 QCoro::Task<void> PosScreen::askServerAddress()
 {
     QPointer<PosScreen> self(this);
@@ -374,7 +365,7 @@ void PosScreen::refresh()
                            + QString::number(count) + u' '
                            + (count == 1 ? texts.text(QStringLiteral("item"), QStringLiteral("item"))
                                          : texts.text(QStringLiteral("items"), QStringLiteral("items")))
-                           + QStringLiteral(" · ") + money().format(p->grandTotal()));
+                           + QStringLiteral(" · ") + signedInMoney().format(p->grandTotal()));
 }
 
 void PosScreen::refreshChips()
@@ -453,7 +444,7 @@ void PosScreen::refreshCatalog()
     if (!catalog_) {
         QPointer<PosScreen> self(this);
         catalog_ = new SduiCatalogLayout(
-            BootstrapCache::instance().activeModule().layoutType, std::move(products), money(), serverAddress_,
+            BootstrapCache::instance().activeModule().layoutType, std::move(products), signedInMoney(), serverAddress_,
             [self](const ProductModel& product) {
                 if (self && self->pos())
                     self->pos()->addToCart(product);

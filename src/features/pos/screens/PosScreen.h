@@ -5,7 +5,6 @@
 // one cart engine for as long as it is open; after a sale it reports the outcome and opens the invoice
 // actions.
 
-#include "core/utils/CurrencyFormatter.h"
 #include "features/pos/PosCheckoutResult.h"
 
 #include <QCoroTask>
@@ -69,7 +68,6 @@ protected:
 
 private:
     struct Engine;
-    CurrencyFormatter money() const;
     void refresh();
     void refreshCatalog();
     void refreshChips();
