@@ -30,7 +30,6 @@
 #include "core/widgets/showPosDateRangePicker.h"
 #include "features/auth/AuthProvider.h"
 #include "features/dashboard/AnalyticsRepository.h"
-#include "features/dashboard/DashboardProvider.h"
 #include "features/home/HomeChrome.h"
 #include "features/home/HomeShellRules.h"
 #include "features/home/widgets/FloatingBottomBar.h"
@@ -246,17 +245,6 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
     connect(body_, &HomeDashboardBody::rangeRequested, this, &DashboardScreen::pickDateRange);
     connect(body_, &HomeDashboardBody::tagRequested, this,
             [this](const QString& tag) { push(new SalesScreen(tag, std::nullopt)); });
-    connect(body_, &HomeDashboardBody::salesPeriodChanged, this, [](const QString& period) {
-        // The chart asked for its own period already; a fixed period is asked for again with the current store.
-        AppProviders* p = providers();
-        DashboardProvider* dashboard = p ? p->dashboard() : nullptr;
-        if (period == u"custom" || !dashboard)
-            return;
-        std::optional<int> store;
-        if (p->api() && p->preferences() && p->stores().currentStore())
-            store = p->stores().currentStore()->id;
-        startDetached(dashboard->fetchSalesOverview(period, store), "DashboardScreen.salesOverview");
-    });
     connect(body_, &HomeDashboardBody::refreshRequested, this, [this] {
         loadAnalytics();
         loadChrome();

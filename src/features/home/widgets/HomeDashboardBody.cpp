@@ -248,10 +248,6 @@ QWidget* HomeDashboardBody::dashboard(const AnalyticsModel& data, DashboardLayou
         callbacks.onAddCustomer = open("customers");
         callbacks.onViewReports = open("reports");
         callbacks.onViewAllTransactions = open("sales");
-        callbacks.onSalesPeriodChanged = [self](const QString& period) {
-            if (self)
-                Q_EMIT self->salesPeriodChanged(period);
-        };
         const DashboardSummaryModel summary = DashboardSummaryModel::fromAnalytics(
             data, [formatter](double v) { return formatter.format(v); }, displayName);
         board = new RedesignedMetricDashboard(summary, callbacks, demoMode, this);

@@ -38,8 +38,6 @@ Q_SIGNALS:
     void rangeRequested();
     // A popular tag: the sale list searching for it.
     void tagRequested(const QString& tag);
-    // A fixed period of the sales overview chart ("custom" is not told).
-    void salesPeriodChanged(const QString& period);
 
 private:
     QWidget* shortcutRow(const std::vector<HomeShellRules::Shortcut>& shortcuts, bool dark);

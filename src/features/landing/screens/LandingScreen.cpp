@@ -135,7 +135,11 @@ LandingScreen::LandingScreen(QWidget* parent)
     stack_->insertWidget(SpinnerPage, new LoadingIndicator(stack_));
 
     // The top bar rises slightly while content scrolls under it.
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &LandingScreen::styleTopBar);
+    // Restyling repolishes the whole bar: only do it when the bar's look flips at the top, not at every step.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if ((value > 0) != topBar_->property("raised").toBool())
+            styleTopBar();
+    });
 
     auto* pull = new PullToRefresh(scroll_, this);
     connect(pull, &PullToRefresh::refreshRequested, this, [this] {
