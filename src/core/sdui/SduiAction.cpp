@@ -1,5 +1,7 @@
 #include "core/sdui/SduiAction.h"
 
+#include "core/utils/ContactLinks.h"
+
 #include <QHash>
 #include <QUrl>
 
@@ -58,12 +60,12 @@ QString SduiAction::formEncodedPair(const QString& name, const QString& value)
 
 QString SduiAction::uriComponent(const QString& text)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text, "!'()*"));
+    return QString::fromLatin1(ContactLinks::uriComponent(text));
 }
 
 QString SduiAction::searchPath(const QString& base, const QString& text)
 {
-    return base + (base.contains(u'?') ? u'&' : u'?') + QStringLiteral("search=") + uriComponent(text);
+    return withQuery(base, {QStringLiteral("search=") + uriComponent(text)});
 }
 
 QString SduiAction::withQuery(const QString& address, const QStringList& entries)

@@ -1,24 +1,15 @@
 #include "features/chat/ChatRepository.h"
 
+#include "core/api/ApiAnswer.h"
 #include "core/api/ApiClient.h"
 #include "core/api/ApiEndpoints.h"
-
-namespace {
-
-bool succeeded(const json::Object& answer)
-{
-    const json::Value* success = answer.if_contains("success");
-    return success && success->is_bool() && success->get_bool();
-}
-
-} // namespace
 
 ChatRepository::ChatRepository(ApiClient& api) : api_(api) {}
 
 QCoro::Task<std::optional<ChatConversationPage>> ChatRepository::fetchMessages(qint64 conversationId)
 {
     const json::Object answer = co_await api_.get(ApiEndpoints::chatConversationMessages(conversationId));
-    if (!succeeded(answer))
+    if (!ApiAnswer::succeeded(answer))
         co_return std::nullopt;
 
     ChatConversationPage page;
@@ -51,7 +42,7 @@ QCoro::Task<std::optional<ChatConversationPage>> ChatRepository::fetchMessages(q
 
 std::optional<ChatMessageModel> ChatRepository::storedMessage(const json::Object& answer)
 {
-    if (!succeeded(answer))
+    if (!ApiAnswer::succeeded(answer))
         return std::nullopt;
     const json::Value* message = answer.if_contains("message");
     if (!message || !message->is_object())
@@ -80,7 +71,7 @@ QCoro::Task<std::optional<QString>> ChatRepository::polish(QString text)
 {
     json::Value body = json::Object{{"message", json::str(text)}};
     const json::Object answer = co_await api_.post(QStringLiteral("/chat/ai/autocorrect"), std::move(body));
-    if (!succeeded(answer))
+    if (!ApiAnswer::succeeded(answer))
         co_return std::nullopt;
     const json::Value* corrected = answer.if_contains("corrected");
     if (!corrected || corrected->is_null())
@@ -94,7 +85,7 @@ QCoro::Task<bool> ChatRepository::toggleReaction(QString messageId, QString emoj
         co_return false;
     json::Value body = json::Object{{"emoji", json::str(emoji)}};
     const json::Object answer = co_await api_.post(ApiEndpoints::chatMessageReactions(messageId), std::move(body));
-    co_return succeeded(answer);
+    co_return ApiAnswer::succeeded(answer);
 }
 
 QCoro::Task<void> ChatRepository::dismissAnnouncement(qint64 announcementId)

@@ -1,5 +1,6 @@
 #include "features/landing/ContactFormService.h"
 
+#include "core/api/ApiAnswer.h"
 #include "core/api/ApiClient.h"
 
 json::Object ContactSubmission::toJson() const
@@ -24,8 +25,7 @@ QCoro::Task<ContactFormResult> ContactFormService::submitInquiry(ContactSubmissi
         const json::Value body = submission.toJson();
         const QString path = QStringLiteral("/public/contact-us");
         const json::Object answer = co_await client_.post(path, body);
-        const json::Value* success = json::find(answer, "success");
-        result.success = success && success->is_bool() && success->as_bool();
+        result.success = ApiAnswer::succeeded(answer);
         const json::Value* message = json::find(answer, "message");
         if (message)
             result.message = json::textForm(*message);

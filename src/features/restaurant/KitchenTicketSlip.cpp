@@ -1,6 +1,6 @@
 #include "features/restaurant/KitchenTicketSlip.h"
 
-#include <QUrl>
+#include "core/utils/ContactLinks.h"
 
 #include <cmath>
 
@@ -59,7 +59,7 @@ QString KitchenTicketSlip::detailLine(const KitchenTicketModel& ticket)
 QString KitchenTicketSlip::previewRoute(const KitchenTicketModel& ticket)
 {
     // As encodeURIComponent leaves them: letters, digits and - _ . ! ~ * ' ( ).
-    return QStringLiteral("/api/v1/tenant/documents/kot/") + QString::fromLatin1(QUrl::toPercentEncoding(ticket.id, "!*'()"))
+    return QStringLiteral("/api/v1/tenant/documents/kot/") + QString::fromLatin1(ContactLinks::uriComponent(ticket.id))
            + QStringLiteral("/preview-modal");
 }
 

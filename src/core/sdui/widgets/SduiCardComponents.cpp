@@ -35,12 +35,6 @@ using Parser = DynamicSchemaParser;
 
 const QColor kGreen(0x10, 0xB9, 0x81);
 
-QString textAt(const json::Object& d, const json::Keys& keys)
-{
-    const json::Value* value = json::find(d, keys);
-    return value ? json::textForm(*value) : QString();
-}
-
 QLabel* text(QWidget* parent, const QString& content, int px, int weight, const QColor& colour, const QString& name)
 {
     QLabel* l = makeTextLabel(content, px, weight, colour, parent);
@@ -114,10 +108,7 @@ DocumentData documentOf(const json::Object& d)
     const json::Object none;
     const json::Object& doc = given ? *given : none;
     DocumentData data;
-    auto read = [&doc](std::string_view key, const QString& fallback) {
-        const json::Value* v = json::find(doc, key);
-        return v ? json::textForm(*v) : fallback;
-    };
+    auto read = [&doc](std::string_view key, const QString& fallback) { return SduiAction::textOr(doc, key, fallback); };
     data.company = read("company_name", QStringLiteral("Store"));
     data.taxLabel = read("tax_label", QStringLiteral("GSTIN"));
     data.taxId = read("tax_id", QStringLiteral("Unregistered"));
@@ -448,10 +439,10 @@ QString SduiCardComponents::quantityText(double quantity)
 
 QString SduiCardComponents::userInitials(const json::Object& d)
 {
-    const QString given = textAt(d, "initials");
+    const QString given = SduiAction::textOr(d, "initials");
     if (!given.isEmpty())
         return given;
-    const QString title = textAt(d, "title");
+    const QString title = SduiAction::textOr(d, "title");
     if (title.isEmpty())
         return QStringLiteral("?");
     const QStringList parts = title.split(u' ');
@@ -495,7 +486,7 @@ int SduiCardComponents::unreadCount(const json::Object& d)
 QWidget* SduiCardComponents::buildDocumentPreviewCard(QWidget* context, const json::Object& d)
 {
     const AppTheme theme = currentTheme();
-    const QString format = json::find(d, "format") ? textAt(d, "format") : QStringLiteral("a4");
+    const QString format = json::find(d, "format") ? SduiAction::textOr(d, "format") : QStringLiteral("a4");
     auto* outer = new QWidget(context);
     outer->setObjectName(QStringLiteral("sduiDocumentPreviewCard"));
     outer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -562,10 +553,10 @@ QWidget* SduiCardComponents::buildUserCard(QWidget* context, const json::Object&
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(0);
 
-    const QString badge = textAt(d, "badge");
+    const QString badge = SduiAction::textOr(d, "badge");
     const bool online = SduiAction::flag(d, "is_online") || badge.toLower() == QLatin1String("online");
     auto* avatar = new UserAvatar(userInitials(d), userCardColour(json::find(d, {"avatar_color", "avatar_bg"}), kGreen), online, card);
-    const QString picture = textAt(d, {"avatar", "image_url"});
+    const QString picture = SduiAction::textOr(d, {"avatar", "image_url"});
     if (!picture.isEmpty()) {
         auto* image = new AppNetworkImage(picture, serverBase(context), 42, 42, ImageFit::cover, AppNetworkImage::defaultFallbackIcon,
                                           Qt::AlignCenter, avatar);
@@ -583,7 +574,7 @@ QWidget* SduiCardComponents::buildUserCard(QWidget* context, const json::Object&
     row->addSpacing(12);
     auto* middle = new QVBoxLayout;
     middle->setSpacing(3);
-    QLabel* title = text(card, textAt(d, "title"), 14, QFont::DemiBold, dark ? Qt::white : QColor(0x0F, 0x17, 0x2A), QStringLiteral("sduiUserTitle"));
+    QLabel* title = text(card, SduiAction::textOr(d, "title"), 14, QFont::DemiBold, dark ? Qt::white : QColor(0x0F, 0x17, 0x2A), QStringLiteral("sduiUserTitle"));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     middle->addWidget(title);
     auto* subRow = new QHBoxLayout;
@@ -597,7 +588,7 @@ QWidget* SduiCardComponents::buildUserCard(QWidget* context, const json::Object&
         glyphLabel->setFixedSize(13, 13);
         subRow->addWidget(glyphLabel);
     }
-    QLabel* subtitle = text(card, textAt(d, "subtitle"), 12, QFont::Normal, muted, QStringLiteral("sduiUserSubtitle"));
+    QLabel* subtitle = text(card, SduiAction::textOr(d, "subtitle"), 12, QFont::Normal, muted, QStringLiteral("sduiUserSubtitle"));
     subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     subRow->addWidget(subtitle, 1);
     middle->addLayout(subRow);
@@ -606,11 +597,11 @@ QWidget* SduiCardComponents::buildUserCard(QWidget* context, const json::Object&
 
     auto* end = new QVBoxLayout;
     end->setSpacing(4);
-    const QString time = textAt(d, {"time", "timestamp"});
+    const QString time = SduiAction::textOr(d, {"time", "timestamp"});
     if (!time.isEmpty())
         end->addWidget(text(card, time, 11, QFont::Medium, dark ? QColor(0x64, 0x74, 0x8B) : QColor(0x94, 0xA3, 0xB8), QStringLiteral("sduiUserTime")), 0, Qt::AlignRight);
     const int unread = unreadCount(d);
-    const QString unreadText = json::find(d, "unread_badge") ? textAt(d, "unread_badge") : (unread >= 1 ? QString::number(unread) : QString());
+    const QString unreadText = json::find(d, "unread_badge") ? SduiAction::textOr(d, "unread_badge") : (unread >= 1 ? QString::number(unread) : QString());
     if (!unreadText.isEmpty()) {
         auto* count = new QLabel(unreadText, card);
         count->setObjectName(QStringLiteral("sduiUserUnread"));
@@ -657,7 +648,7 @@ QWidget* SduiCardComponents::buildPromotionCard(QWidget* context, const json::Ob
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
-    const QString picture = textAt(d, "banner_image_url");
+    const QString picture = SduiAction::textOr(d, "banner_image_url");
     if (!picture.isEmpty()) {
         AppNetworkImage* image = banner(card, picture, 150, QStringLiteral("sduiPromotionBanner"));
         column->addWidget(image);
@@ -666,24 +657,24 @@ QWidget* SduiCardComponents::buildPromotionCard(QWidget* context, const json::Ob
     body->setContentsMargins(16, 16, 16, 16);
     body->setSpacing(0);
     auto* head = new QHBoxLayout;
-    QLabel* title = text(card, textAt(d, "title"), 16, QFont::Bold, Qt::white, QStringLiteral("sduiPromotionTitle"));
+    QLabel* title = text(card, SduiAction::textOr(d, "title"), 16, QFont::Bold, Qt::white, QStringLiteral("sduiPromotionTitle"));
     title->setWordWrap(true);
     head->addWidget(title, 1);
     if (json::find(d, "created_at"))
-        head->addWidget(text(card, textAt(d, "created_at"), 11, QFont::Normal, QColor(0x64, 0x74, 0x8B), QStringLiteral("sduiPromotionDate")), 0, Qt::AlignTop);
+        head->addWidget(text(card, SduiAction::textOr(d, "created_at"), 11, QFont::Normal, QColor(0x64, 0x74, 0x8B), QStringLiteral("sduiPromotionDate")), 0, Qt::AlignTop);
     body->addLayout(head);
     body->addSpacing(8);
-    QLabel* subtitle = text(card, textAt(d, "subtitle"), 13, QFont::Normal, QColor(0xCB, 0xD5, 0xE1), QStringLiteral("sduiPromotionSubtitle"));
+    QLabel* subtitle = text(card, SduiAction::textOr(d, "subtitle"), 13, QFont::Normal, QColor(0xCB, 0xD5, 0xE1), QStringLiteral("sduiPromotionSubtitle"));
     subtitle->setWordWrap(true);
     body->addWidget(subtitle);
-    const QString cta = textAt(d, "cta_label");
-    const QString pdf = textAt(d, "pdf_url");
+    const QString cta = SduiAction::textOr(d, "cta_label");
+    const QString pdf = SduiAction::textOr(d, "pdf_url");
     if (!cta.isEmpty() || !pdf.isEmpty()) {
         body->addSpacing(14);
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(0);
         if (!cta.isEmpty() && json::find(d, "cta_url"))
-            buttons->addWidget(linkButton(card, cta, textAt(d, "cta_url"),
+            buttons->addWidget(linkButton(card, cta, SduiAction::textOr(d, "cta_url"),
                                           QStringLiteral("QPushButton { min-height: 0px; background: #10B981; color: white; border: none; border-radius: 8px; padding: 8px 16px; font-weight: 700; }"),
                                           QStringLiteral("sduiPromotionCta")));
         if (!cta.isEmpty() && !pdf.isEmpty())
@@ -731,7 +722,7 @@ QWidget* SduiCardComponents::buildAnnouncementCard(QWidget* context, const json:
     auto* top = new QHBoxLayout;
     auto* heading = new QVBoxLayout;
     heading->setSpacing(6);
-    const QString badge = textAt(d, "badge");
+    const QString badge = SduiAction::textOr(d, "badge");
     if (!badge.isEmpty()) {
         const json::Value* colourValue = json::find(d, "badge_color");
         const QColor colour = SduiIconRegistry::parseColor(colourValue ? json::textForm(*colourValue) : QStringLiteral("#10B981"), kGreen);
@@ -741,7 +732,7 @@ QWidget* SduiCardComponents::buildAnnouncementCard(QWidget* context, const json:
                                 QStringLiteral("border: 1px solid %1;").arg(half.name(QColor::HexArgb)), QStringLiteral("sduiAnnouncementBadge")),
                            0, Qt::AlignLeft);
     }
-    QLabel* title = text(card, textAt(d, "title"), 15, QFont::Bold, dark ? QColor(0xF8, 0xFA, 0xFC) : QColor(0x0F, 0x17, 0x2A), QStringLiteral("sduiAnnouncementTitle"));
+    QLabel* title = text(card, SduiAction::textOr(d, "title"), 15, QFont::Bold, dark ? QColor(0xF8, 0xFA, 0xFC) : QColor(0x0F, 0x17, 0x2A), QStringLiteral("sduiAnnouncementTitle"));
     title->setWordWrap(true);
     heading->addWidget(title);
     top->addLayout(heading, 1);
@@ -758,21 +749,21 @@ QWidget* SduiCardComponents::buildAnnouncementCard(QWidget* context, const json:
         top->addWidget(close, 0, Qt::AlignTop);
     }
     column->addLayout(top);
-    const QString picture = textAt(d, "banner_image_url");
+    const QString picture = SduiAction::textOr(d, "banner_image_url");
     if (!picture.isEmpty()) {
         column->addSpacing(12);
         AppNetworkImage* image = banner(card, picture, 130, QStringLiteral("sduiAnnouncementBanner"));
         image->setProperty("cornerRadius", 8);
         column->addWidget(image);
     }
-    const QString message = textAt(d, {"description", "message"});
+    const QString message = SduiAction::textOr(d, {"description", "message"});
     if (!message.isEmpty()) {
         column->addSpacing(8);
         QLabel* body = text(card, message, 13, QFont::Normal, dark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x47, 0x55, 0x69), QStringLiteral("sduiAnnouncementBody"));
         body->setWordWrap(true);
         column->addWidget(body);
     }
-    const QString pdf = textAt(d, "pdf_url");
+    const QString pdf = SduiAction::textOr(d, "pdf_url");
     if (!pdf.isEmpty()) {
         column->addSpacing(10);
         QPushButton* doc = linkButton(card, QStringLiteral("View Attached Document / PDF"), pdf,
@@ -783,8 +774,8 @@ QWidget* SduiCardComponents::buildAnnouncementCard(QWidget* context, const json:
         doc->setIcon(MaterialIcon::icon(char16_t(0xe415), QColor(0xEF, 0x44, 0x44), 18));
         column->addWidget(doc, 0, Qt::AlignLeft);
     }
-    const QString cta = textAt(d, "cta_label");
-    const QString ctaUrl = textAt(d, "cta_url");
+    const QString cta = SduiAction::textOr(d, "cta_label");
+    const QString ctaUrl = SduiAction::textOr(d, "cta_url");
     if (!cta.isEmpty() && !ctaUrl.isEmpty()) {
         column->addSpacing(10);
         column->addWidget(linkButton(card, cta, ctaUrl,
@@ -792,7 +783,7 @@ QWidget* SduiCardComponents::buildAnnouncementCard(QWidget* context, const json:
                                      QStringLiteral("sduiAnnouncementCta")),
                           0, Qt::AlignLeft);
     }
-    const QString date = textAt(d, {"date", "created_at"});
+    const QString date = SduiAction::textOr(d, {"date", "created_at"});
     if (!date.isEmpty()) {
         column->addSpacing(10);
         auto* row = new QHBoxLayout;

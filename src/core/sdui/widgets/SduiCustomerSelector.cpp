@@ -43,12 +43,6 @@ struct ResultColours {
     QColor due;
 };
 
-QString textOf(const json::Object& row, std::string_view key)
-{
-    const json::Value* value = json::find(row, key);
-    return value ? json::textForm(*value) : QString();
-}
-
 // One customer of the search answer: a person avatar, the name with the phone under it, and the balance
 // due (or a small arrow) at the end. Painted: the list holds no widget per row.
 class ResultDelegate : public QStyledItemDelegate {
@@ -438,12 +432,12 @@ void SduiCustomerSelector::showRows()
 {
     results_->clear();
     for (const json::Object& row : rows_) {
-        const QString name = textOf(row, "name");
+        const QString name = SduiAction::textOr(row, "name");
         auto* item = new QListWidgetItem(name.isEmpty() ? QStringLiteral("Unnamed") : name, results_);
-        item->setData(Qt::UserRole, textOf(row, "phone"));
+        item->setData(Qt::UserRole, SduiAction::textOr(row, "phone"));
         const json::Value* due = json::find(row, "balance_due");
         item->setData(Qt::UserRole + 1, due && due->is_number() ? due->to_number<double>() : 0.0);
-        item->setData(Qt::UserRole + 2, textOf(row, "currency_symbol"));
+        item->setData(Qt::UserRole + 2, SduiAction::textOr(row, "currency_symbol"));
     }
     results_->setVisible(!rows_.empty());
     results_->setFixedHeight(std::min(kPanelMaxHeight, int(rows_.size()) * kRowHeight + 2));
@@ -452,8 +446,8 @@ void SduiCustomerSelector::showRows()
 void SduiCustomerSelector::selectCustomer(const json::Object& row)
 {
     const QString id = idOf(row);
-    const QString name = textOf(row, "name");
-    const QString phone = textOf(row, "phone");
+    const QString name = SduiAction::textOr(row, "name");
+    const QString phone = SduiAction::textOr(row, "phone");
     selected_ = row;
     rows_.clear();
     showRows();

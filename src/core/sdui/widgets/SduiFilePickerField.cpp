@@ -42,12 +42,6 @@ using Parser = DynamicSchemaParser;
 
 const QColor kRed(0xEF, 0x44, 0x44);
 
-QString textAt(const json::Object& description, std::string_view key)
-{
-    const json::Value* value = json::find(description, key);
-    return value ? json::textForm(*value) : QString();
-}
-
 // Offered unless the description holds the JSON value false.
 bool offered(const json::Object& description, std::string_view key)
 {
@@ -437,7 +431,7 @@ QCoro::Task<void> SduiFilePickerField::send(QString fileName, QByteArray bytes)
 {
     const DynamicSchemaContext* scope = DynamicSchemaContext::of(this);
     ApiClient* api = scope ? scope->apiClient() : nullptr;
-    const QString endpoint = textAt(description_, "upload_endpoint");
+    const QString endpoint = SduiAction::textOr(description_, "upload_endpoint");
     if (!api || endpoint.isEmpty()) {
         snack(SduiFileRules::unavailableMessage);
         co_return;
@@ -448,7 +442,7 @@ QCoro::Task<void> SduiFilePickerField::send(QString fileName, QByteArray bytes)
     refresh();
     const QString cleanName = SduiFileRules::cleanFileName(fileName);
     try {
-        const QString part = json::find(description_, "field_name") ? textAt(description_, "field_name") : QStringLiteral("file");
+        const QString part = json::find(description_, "field_name") ? SduiAction::textOr(description_, "field_name") : QStringLiteral("file");
         const json::Object answer = co_await client->postMultipartAbsolute(endpoint, std::move(bytes), part, cleanName);
         if (self) {
             const json::Value* pathKey = json::find(description_, "response_url_path");

@@ -2,6 +2,7 @@
 
 #include "core/api/ApiClient.h"
 #include "core/api/ApiException.h"
+#include "core/sdui/SduiAction.h"
 #include "core/services/OpenFileDialog.h"
 #include "core/sdui/DynamicSchemaContext.h"
 #include "core/sdui/SduiFileRules.h"
@@ -26,12 +27,6 @@
 namespace {
 
 using Parser = DynamicSchemaParser;
-
-QString textAt(const json::Object& description, std::string_view key)
-{
-    const json::Value* value = json::find(description, key);
-    return value ? json::textForm(*value) : QString();
-}
 
 QString baseOf(const QWidget* widget)
 {
@@ -109,11 +104,11 @@ SduiFileUploadField::SduiFileUploadField(const json::Object& description, QWidge
 
 QString SduiFileUploadField::partName() const
 {
-    const QString field = textAt(description_, "field_name");
+    const QString field = SduiAction::textOr(description_, "field_name");
     if (json::find(description_, "field_name"))
         return field;
     if (json::find(description_, "name"))
-        return textAt(description_, "name");
+        return SduiAction::textOr(description_, "name");
     return QStringLiteral("file");
 }
 
@@ -148,7 +143,7 @@ QCoro::Task<void> SduiFileUploadField::pickAndUpload()
 {
     const DynamicSchemaContext* scope = DynamicSchemaContext::of(this);
     ApiClient* api = scope ? scope->apiClient() : nullptr;
-    const QString endpoint = textAt(description_, "upload_endpoint");
+    const QString endpoint = SduiAction::textOr(description_, "upload_endpoint");
     if (!api || endpoint.isEmpty() || busy_)
         co_return;
     QPointer<SduiFileUploadField> self(this);
@@ -195,7 +190,7 @@ QCoro::Task<void> SduiFileUploadField::remove()
 {
     const DynamicSchemaContext* scope = DynamicSchemaContext::of(this);
     ApiClient* api = scope ? scope->apiClient() : nullptr;
-    const QString endpoint = textAt(description_, "delete_endpoint");
+    const QString endpoint = SduiAction::textOr(description_, "delete_endpoint");
     if (!api || endpoint.isEmpty() || busy_)
         co_return;
     QPointer<SduiFileUploadField> self(this);

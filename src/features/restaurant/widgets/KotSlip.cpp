@@ -25,11 +25,6 @@ void openKotPreviewPage(QWidget* context, const KitchenTicketModel& ticket)
         navigator->push(new DynamicSchemaPage({.route = KitchenTicketSlip::previewRoute(ticket), .title = ticket.kotNumber}));
 }
 
-QStringList kitchenTicketSlipLines(const KitchenTicketModel& ticket)
-{
-    return KitchenTicketSlip::lines(ticket);
-}
-
 QCoro::Task<void> printKitchenTicket(QWidget* context, KitchenTicketModel ticket)
 {
     QPointer<QWidget> guard = context;

@@ -2,7 +2,6 @@
 #include "core/models/KitchenTicketModel.h"
 
 #include <QCoroTask>
-#include <QStringList>
 
 #include <functional>
 
@@ -19,6 +18,3 @@ QCoro::Task<void> printKitchenTicket(QWidget* context, KitchenTicketModel ticket
 // Pushes the server's preview page of the ticket, titled with its number, on the navigator of `context`: the
 // preview action the order pad hands to showKotTicketSheet.
 void openKotPreviewPage(QWidget* context, const KitchenTicketModel& ticket);
-
-// The slip's lines (see KitchenTicketSlip::lines).
-QStringList kitchenTicketSlipLines(const KitchenTicketModel& ticket);
