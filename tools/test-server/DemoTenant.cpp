@@ -49,6 +49,15 @@ void DemoTenant::seed()
             {"is_active", true},
         });
     }
+    // Café items with options: a croissant in two styles with spreads, a bagel with toppings and heat.
+    products_[2].as_object()["variants"] = json::Array{json::Object{{"name", "Plain"}, {"price", 1.9}},
+                                                       json::Object{{"name", "Almond"}, {"price", 2.6}}};
+    products_[2].as_object()["modifiers"] = json::Array{json::Object{{"name", "Butter"}, {"price", 0.3}},
+                                                        json::Object{{"name", "Jam"}, {"price", 0.5}}};
+    products_[6].as_object()["modifiers"] = json::Array{json::Object{{"name", "Cream cheese"}, {"price", 0.8}},
+                                                        json::Object{{"name", "Toasted"}, {"price", 0.0}}};
+    products_[6].as_object()["spice_levels"] = json::Array{json::Object{{"name", "Mild"}},
+                                                           json::Object{{"name", "Chilli"}, {"price", 0.2}}};
     customers_ = json::Array{
         json::Object{{"id", 1}, {"name", "Ada Lovelace"}, {"phone", "+15550111"}, {"balance_due", 0.0},
                      {"loyalty_points", 120}, {"wallet_balance", 25.0}},

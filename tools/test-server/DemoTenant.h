@@ -16,6 +16,7 @@ namespace testserver {
 
 class MerkaTestServer;
 struct RecordedRequest;
+struct ServerReply;
 
 // The seeded tenant that demo mode serves: one company, its owner, a few stores, products, customers and
 // tax rules. It keeps its data in memory and applies the writes it receives, so the client can be used
@@ -190,6 +191,8 @@ private:
     void installRecordRoutes(MerkaTestServer& server);
     // floors, tables, kitchen tickets and their alarms, sending orders to the kitchen and settling them
     void installRestaurantRoutes(MerkaTestServer& server);
+    // The server's preview page of one kitchen ticket.
+    ServerReply kitchenTicketPreview(const QString& id);
     // the input components' pages: the product search page that answers "search", the wallet top-up form
     void installInputRoutes(MerkaTestServer& server);
     // published catalog links, review moderation and the inquiries inbox of the storefront

@@ -172,6 +172,11 @@ json::Object productView(const json::Object& p, const json::Array& categories, c
     o["active"] = json::readBool(p, {"active", "is_active"}, true);
     o["is_low_stock"] = minimum > 0 && stock <= minimum;
     o["updated_at"] = updatedAtOf(p);
+    // Menu options of the items that have them (portions, add-ons, spice levels).
+    for (const char* key : {"variants", "modifiers", "spice_levels"}) {
+        if (const auto at = p.find(key); at != p.end())
+            o[key] = at->value();
+    }
     return o;
 }
 

@@ -212,6 +212,8 @@ void DemoTenant::installDocumentsRoutes(MerkaTestServer& server)
                      if (!isSignedIn(request))
                          return unauthenticated();
                      const QString id = request.params.value(QStringLiteral("id"));
+                     if (request.params.value(QStringLiteral("type")) == u"kot")
+                         return kitchenTicketPreview(id);
                      json::Array components{
                          json::Object{{"type", "text"}, {"value", json::str(company)}, {"style", "headline"}},
                          json::Object{{"type", "text"},

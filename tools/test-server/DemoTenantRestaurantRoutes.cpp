@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <cmath>
 #include <deque>
 
 namespace testserver {
@@ -22,6 +23,9 @@ struct DemoTenant::RestaurantData {
 };
 
 namespace {
+
+// Percent added to every restaurant bill.
+constexpr double kRestaurantTaxRate = 5.0;
 
 ServerReply failure(const QString& message, int status)
 {
@@ -141,6 +145,29 @@ json::Object& DemoTenant::addKitchenTicket(const QString& tableName, const json:
     const qint64 id = d.nextTicketId++;
     d.tickets.push_back(ticket(id, tableName, "pending", 0, items));
     return d.tickets.back().as_object();
+}
+
+ServerReply DemoTenant::kitchenTicketPreview(const QString& id)
+{
+    const json::Object* found = findById(restaurantData().tickets, id);
+    if (!found)
+        return failure(QStringLiteral("Kitchen ticket not found."), 404);
+    const json::Object& t = *found;
+    const QString number = json::readString(t, "kot_number");
+    const QString table = json::readString(t, "table_name");
+    json::Array components{
+        json::Object{{"type", "text"}, {"value", json::str(number)}, {"style", "headline"}},
+        json::Object{{"type", "text"},
+                     {"value", json::str(table.isEmpty() ? QStringLiteral("Takeaway") : QStringLiteral("Table ") + table)}},
+    };
+    for (const json::Value& line : json::readArray(t, "items")) {
+        const json::Object& item = line.as_object();
+        components.push_back(json::Object{
+            {"type", "text"},
+            {"value", json::str(QStringLiteral("%1 × %2").arg(json::readDouble(item, "quantity", 1)).arg(json::readString(item, "name")))}});
+    }
+    return ServerReply::json(json::Object{{"schema_version", 1}, {"title", json::str(number)},
+                                          {"layout", "scroll_view"}, {"components", std::move(components)}});
 }
 
 void DemoTenant::installRestaurantRoutes(MerkaTestServer& server)
@@ -350,11 +377,16 @@ void DemoTenant::installRestaurantRoutes(MerkaTestServer& server)
             sale = &d.sales.back().as_object();
         }
         json::Array& lines = (*sale)["items"].as_array();
-        double total = json::readDouble(*sale, "total");
-        for (const json::Value& line : items) {
+        double subtotal = 0.0;
+        for (const json::Value& line : items)
             lines.push_back(line);
-            total += json::readDouble(line.as_object(), "price") * json::readDouble(line.as_object(), "quantity", 1);
-        }
+        for (const json::Value& line : lines)
+            subtotal += json::readDouble(line.as_object(), "price") * json::readDouble(line.as_object(), "quantity", 1);
+        // The kitchen's bill carries the restaurant's tax; the invoice shows the same total.
+        const double tax = std::round(subtotal * kRestaurantTaxRate) / 100.0;
+        const double total = std::round((subtotal + tax) * 100.0) / 100.0;
+        (*sale)["subtotal"] = subtotal;
+        (*sale)["tax_amount"] = tax;
         (*sale)["total"] = total;
         (*sale)["due_amount"] = total - json::readDouble(*sale, "paid_amount");
         (*sale)["kot_status"] = "pending";
@@ -379,6 +411,12 @@ void DemoTenant::installRestaurantRoutes(MerkaTestServer& server)
         (*sale)["due_amount"] = 0.0;
         if (const json::Value* method = json::find(body, "payment_method"))
             (*sale)["payment_method"] = *method;
+        if (body.contains("customer_id")) {
+            (*sale)["customer_id"] = body.at("customer_id");
+            for (const json::Value& c : customers_)
+                if (json::textForm(c.as_object().at("id")) == json::textForm(body.at("customer_id")))
+                    (*sale)["customer_name"] = c.as_object().at("name");
+        }
         return ServerReply::json(json::Object{{"success", true}, {"sale", *sale}});
     });
 }

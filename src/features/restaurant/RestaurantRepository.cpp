@@ -160,9 +160,11 @@ json::Object RestaurantRepository::SettleRequest::toJson() const
     if (dueDate)
         body["due_date"] = json::str(*dueDate);
     if (customerId) {
+        // A server id goes out as its number; a customer made offline keeps its own id (a UUID) rather than
+        // losing the bill's customer.
         bool whole = false;
         const qint64 number = customerId->trimmed().toLongLong(&whole);
-        body["customer_id"] = whole ? json::Value(number) : json::Value(nullptr);
+        body["customer_id"] = whole ? json::Value(number) : json::Value(json::str(*customerId));
     }
     return body;
 }

@@ -124,7 +124,7 @@ TEST_F(RestaurantRepositoryTest, SendToKitchenAndSettle)
                           R"("intimation_minutes":5,"items":[{"name":"Rice","price":4.0,"base_price":4.0,"quantity":1.0,"seat":1}]})");
     EXPECT_EQ(sent.kot.tableName, QStringLiteral("T1"));
     EXPECT_EQ(sent.kot.items.size(), 1u);
-    EXPECT_EQ(sent.sale.total, 4.0);
+    EXPECT_EQ(sent.sale.total, 4.2); // 5 % tax on 4.00
 
     RestaurantRepository::SettleRequest settle;
     settle.saleId = sent.sale.id;
@@ -133,7 +133,7 @@ TEST_F(RestaurantRepositoryTest, SendToKitchenAndSettle)
     settle.customerId = QStringLiteral("C-7");
     const RestaurantSaleModel settled = run(repo->settle(settle));
     EXPECT_EQ(last().path, QStringLiteral("/api/v1/pos/restaurant/orders/%1/settle").arg(sent.sale.id));
-    EXPECT_EQ(lastBody(), R"({"payment_method":"cash","cash_tendered":5.0,"is_split_payment":false,"customer_id":null})");
+    EXPECT_EQ(lastBody(), R"({"payment_method":"cash","cash_tendered":5.0,"is_split_payment":false,"customer_id":"C-7"})");
     EXPECT_EQ(settled.paymentStatus, QStringLiteral("paid"));
 
     settle.customerId = QStringLiteral("12");

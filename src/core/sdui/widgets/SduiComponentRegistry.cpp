@@ -28,6 +28,8 @@
 #include "features/pos/screens/PosScreen.h"
 #include "features/printing/screens/GlobalPrinterSetupScreen.h"
 #include "features/restaurant/screens/RestaurantKdsScreen.h"
+#include "features/restaurant/screens/RestaurantPosScreen.h"
+#include "features/restaurant/screens/RestaurantTablesScreen.h"
 #include "features/settings/screens/ChangePasswordScreen.h"
 #include "features/settings/screens/StoreDomainScreen.h"
 #include "features/staff/screens/StaffScreen.h"
@@ -115,8 +117,8 @@ SduiComponentRegistry::SduiComponentRegistry()
     add({"pos", "/pos", "point_of_sale", "pharmacy_pos"}, native<PosScreen>());
     add({"restaurant_pos", "restaurant_terminal", "/restaurant-pos-terminal", "restaurant_pos_terminal",
          "restaurant_order_launcher", "restaurantposterminalscreen", "restaurant_terminal_screen"},
-        later("RestaurantPosScreen", "Restaurant POS", glyph::restaurant));
-    add({"floor_plan"}, later("RestaurantTablesScreen", "Dining Floor", glyph::restaurant));
+        native<RestaurantPosScreen>());
+    add({"floor_plan"}, native<RestaurantTablesScreen>());
     add({"kitchen_display"}, native<RestaurantKdsScreen>());
     add({"repair_pos"}, later("UniversalPosScreen", "Repair POS", glyph::build));
     add({"salon_pos"}, later("UniversalPosScreen", "Salon POS", glyph::pointOfSale));

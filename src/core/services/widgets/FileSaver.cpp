@@ -1,0 +1,36 @@
+#include "core/services/widgets/FileSaver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace {
+FileSaver* replacement = nullptr;
+}
+
+FileSaver& FileSaver::current()
+{
+    static DesktopFileSaver desktop;
+    return replacement ? *replacement : desktop;
+}
+
+void FileSaver::setCurrent(FileSaver* saver) { replacement = saver; }
+
+QCoro::Task<bool> DesktopFileSaver::saveFile(QString suggestedName, QByteArray bytes, QString filter)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Save"),
+                                                      QDir(folder).filePath(suggestedName), filter);
+    if (path.isEmpty())
+        co_return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()).toStdString());
+    co_return true;
+}
