@@ -21,8 +21,10 @@ QByteArray QrStandPdf::fromImage(const QImage& card)
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                         QPageLayout::Millimeter));
+        // In points: a size given in millimetres would snap to the standard A6 of 297 × 420 points.
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(pageFormat().widthPt, *pageFormat().heightPt), QPageSize::Point,
+                                                   QStringLiteral("A6"), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("Merka POS"));
         QPainter painter(&writer);

@@ -22,9 +22,11 @@ json::Value parsed(const char* text)
 ProductModel product(const char* id, const char* name, double price, const char* options = nullptr)
 {
     json::Object p{{"id", id}, {"name", name}, {"sale_price", price}};
-    if (options)
-        for (const auto& [key, value] : parsed(options).as_object())
+    if (options) {
+        const json::Value extra = parsed(options);
+        for (const auto& [key, value] : extra.as_object())
             p[key] = value;
+    }
     return ProductModel::fromJson(p);
 }
 
@@ -98,6 +100,7 @@ TEST_F(RestaurantOrderPadTest, LinesMergeOnlyWhenPlainOnTheSameSeat)
     // A line with options never takes a plain product, and options always make a new line.
     const ProductModel bagel = product("7", "Bagel", 1.25, R"({"modifiers": [{"name": "Toasted"}]})");
     ItemCustomization options(bagel);
+    options.toggleModifier(0);
     pad.addCustomised(bagel, options.result(QString()));
     pad.addCustomised(bagel, options.result(QString()));
     pad.addProduct(bagel);
@@ -136,8 +139,8 @@ TEST_F(RestaurantOrderPadTest, PriceOverride)
 
     const auto user = [](const char* json) { return std::optional<UserModel>(UserModel::fromJson(parsed(json))); };
     EXPECT_FALSE(RestaurantOrderPad::canOverridePrices(std::nullopt));
-    EXPECT_FALSE(RestaurantOrderPad::canOverridePrices(user(R"({"id": 2, "role": "cashier", "permissions": ["pos.sell"]})")));
-    EXPECT_TRUE(RestaurantOrderPad::canOverridePrices(user(R"({"id": 2, "role": "cashier", "permissions": ["pos.edit"]})")));
+    EXPECT_FALSE(RestaurantOrderPad::canOverridePrices(user(R"({"id": 2, "role": "cashier", "permissions": {"pos.sell": true}})")));
+    EXPECT_TRUE(RestaurantOrderPad::canOverridePrices(user(R"({"id": 2, "role": "cashier", "permissions": {"pos.edit": true}})")));
     EXPECT_TRUE(RestaurantOrderPad::canOverridePrices(user(R"({"id": 1, "role": "owner"})")));
 }
 

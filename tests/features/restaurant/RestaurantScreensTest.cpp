@@ -7,6 +7,9 @@
 #include "core/utils/CurrencyFormatter.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/CameraBarcodeScanner.h"
+#include "core/widgets/FloatingActionButton.h"
+#include "core/widgets/PageTitleBar.h"
+#include "core/widgets/ProgressButton.h"
 #include "features/inventory/screens/ProductPickerSheet.h"
 #include "features/restaurant/RestaurantOrderPad.h"
 #include "features/restaurant/RestaurantRepository.h"
@@ -25,6 +28,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPdfDocument>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -157,10 +161,10 @@ TEST_F(RestaurantScreensTest, TableOrderFromFloorPlanThroughKitchenToInvoice)
     click(settle);
     auto* sheet = waitForChild<SettleBillSheet>(QStringLiteral("settleBillSheet"));
     ASSERT_TRUE(sheet);
-    EXPECT_DOUBLE_EQ(sheet->state().total(), 3.04); // 2.90 + 5 % tax
+    EXPECT_DOUBLE_EQ(sheet->state().total(), 3.05); // 2.90 + 5 % tax (0.145 rounds up)
     type(sheet->tenderField(), QStringLiteral("5"));
     EXPECT_EQ(sheet->changeCaption(), QStringLiteral("CHANGE DUE TO CUSTOMER"));
-    EXPECT_EQ(sheet->changeAmountText(), QStringLiteral("$1.96"));
+    EXPECT_EQ(sheet->changeAmountText(), QStringLiteral("$1.95"));
     click(sheet->settleButton());
     ASSERT_TRUE(eventually([&] { return !pad->pad()->openOrderId(); }));
     const std::vector<json::Object> settles = bodiesTo(settlePath(saleId));
@@ -357,11 +361,20 @@ TEST_F(RestaurantScreensTest, FloorPlanEditingAndLauncher)
     // Unsent lines are not dropped without asking.
     pad->pad()->addProduct(ProductModel::fromJson(json::parse(std::string_view(R"({"id": 2, "name": "Oat Milk 1L", "sale_price": 2.75})"))));
     click(pad->titleBar()->backButton());
-    click(waitForChild<QPushButton>(QStringLiteral("confirmDialogCancel")));
+    auto* keep = waitForChild<QPushButton>(QStringLiteral("confirmDialogCancel"));
+    ASSERT_TRUE(keep);
+    click(keep);
     ASSERT_TRUE(eventually([] { return !visibleChild<QWidget>(QStringLiteral("confirmDialog")); }));
     EXPECT_EQ(nav->top(), pad);
-    click(pad->titleBar()->backButton());
-    click(waitForChild<QPushButton>(QStringLiteral("confirmDialogConfirm")));
+    // The first question may still be winding down: press back until the second one shows.
+    QPushButton* discard = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        if ((discard = visibleChild<QPushButton>(QStringLiteral("confirmDialogConfirm"))))
+            return true;
+        click(pad->titleBar()->backButton());
+        return false;
+    }));
+    click(discard);
     EXPECT_EQ(top<RestaurantPosScreen>(), launcher);
 }
 
