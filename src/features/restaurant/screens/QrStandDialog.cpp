@@ -127,7 +127,7 @@ QrStandDialog::QrStandDialog(const DiningTableModel& table, const QString& busin
     print_ = new QPushButton(MaterialIcon::icon(kPrint, theme.colorScheme().primary, 18), QStringLiteral("Print"), this);
     print_->setObjectName(QStringLiteral("qrStandPrint"));
     print_->setMinimumHeight(40);
-    print_->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; color: %1; padding: 0 16px; }")
+    print_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 10px; color: %1; padding: 0 16px; }")
                               .arg(theme.colorScheme().primary.name()));
     connect(print_, &QPushButton::clicked, this, [this] { startDetached(print(), "QrStandDialog print"); });
     save_ = new QPushButton(MaterialIcon::icon(kSave, theme.colorScheme().onPrimary, 18), QStringLiteral("Share / Download"), this);

@@ -203,7 +203,8 @@ RestaurantOrderScreen::RestaurantOrderScreen(RestaurantRepository& repository, s
     auto* add = new QPushButton(MaterialIcon::icon(kAdd, theme.colorScheme().primary, 18), QStringLiteral("Add Item"), foot);
     add->setObjectName(QStringLiteral("orderAddItem"));
     add->setMinimumHeight(40);
-    add->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; color: %1; font-weight: 600; }")
+    add->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 10px; color: %1;"
+                                       " font-weight: 600; }")
                            .arg(theme.colorScheme().primary.name()));
     connect(add, &QPushButton::clicked, this, [this] { startDetached(addItem(), "RestaurantOrderScreen add item"); });
     footColumn->addWidget(add);
@@ -235,7 +236,8 @@ RestaurantOrderScreen::RestaurantOrderScreen(RestaurantRepository& repository, s
     send_ = new ProgressButton(QStringLiteral("Send to Kitchen"), foot);
     send_->setObjectName(QStringLiteral("orderSend"));
     send_->setMinimumHeight(44);
-    send_->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; color: %1; font-weight: 600; }"
+    send_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 10px; color: %1;"
+                                        " font-weight: 600; }"
                                         " QPushButton:disabled { color: %2; border-color: %2; }")
                              .arg(theme.colorScheme().primary.name(), theme.border().name()));
     connect(send_, &QPushButton::clicked, this, [this] { startDetached(sendToKitchen(), "RestaurantOrderScreen send"); });

@@ -235,6 +235,9 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     dueDate_ = new QPushButton(MaterialIcon::icon(kCalendar, theme.colorScheme().primary, 18), QString(), splitBox_);
     dueDate_->setObjectName(QStringLiteral("settleDueDate"));
     dueDate_->setMinimumHeight(38);
+    dueDate_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 10px;"
+                                           " color: %1; font-weight: 600; }")
+                                .arg(theme.colorScheme().primary.name()));
     connect(dueDate_, &QPushButton::clicked, this, [this] { startDetached(pickDueDate(), "SettleBillSheet due date"); });
     splitColumn->addWidget(dueDate_);
     column->addWidget(splitBox_);

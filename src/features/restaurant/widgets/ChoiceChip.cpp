@@ -8,6 +8,7 @@ ChoiceChip::ChoiceChip(const QString& text, const QString& objectName, QWidget* 
 {
     setObjectName(objectName);
     setCursor(Qt::PointingHandCursor);
+    setFixedHeight(34);
     if (icon)
         setIcon(MaterialIcon::icon(icon, currentTheme().bodyText(), 16));
     restyle();
@@ -24,7 +25,7 @@ void ChoiceChip::restyle()
     const AppTheme theme = currentTheme();
     const ColorScheme& scheme = theme.colorScheme();
     const bool on = chosen_;
-    setStyleSheet(QStringLiteral("QPushButton { padding: 6px 12px; border-radius: 16px; font-size: 13px;"
+    setStyleSheet(QStringLiteral("QPushButton { min-height: 0px; padding: 0px 12px; border-radius: 16px; font-size: 13px;"
                                  " border: 1px solid %1; background: %2; color: %3; %4 }")
                       .arg(on ? scheme.primary.name() : theme.border().name(),
                            on ? scheme.primaryContainer.name() : QStringLiteral("transparent"),

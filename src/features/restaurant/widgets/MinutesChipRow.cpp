@@ -40,6 +40,7 @@ MinutesChipRow::MinutesChipRow(const QString& label, std::vector<Preset> presets
         auto* chip = new QPushButton(preset.second, chipsHost);
         chip->setObjectName(QStringLiteral("minutesChip%1").arg(preset.first));
         chip->setCheckable(true);
+        chip->setFixedHeight(30);
         chip->setCursor(Qt::PointingHandCursor);
         const int minutes = preset.first;
         connect(chip, &QPushButton::clicked, this, [this, minutes] {
@@ -125,13 +126,14 @@ void MinutesChipRow::refresh()
         QPushButton* chip = chips_[i];
         const bool selected = preset && presets_[i].first == value_;
         chip->setChecked(selected);
-        chip->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 10px; border-radius: 14px; font-size: 12px;"
+        chip->setStyleSheet(QStringLiteral("QPushButton { min-height: 0px; padding: 0px 10px; border-radius: 14px; font-size: 12px;"
                                            " border: 1px solid %1; background: %2; color: %3; }")
                                 .arg(selected ? scheme.primary.name() : theme.border().name(),
                                      selected ? scheme.primaryContainer.name() : QStringLiteral("transparent"),
                                      selected ? scheme.onPrimaryContainer.name() : theme.bodyText().name()));
     }
-    custom_->setStyleSheet(QStringLiteral("QLineEdit { border-radius: 8px; border: 1px solid %1; background: %2; }")
+    custom_->setStyleSheet(QStringLiteral("QLineEdit { min-height: 0px; padding: 0px 4px; font-size: 12px; border-radius: 8px;"
+                                           " border: 1px solid %1; background: %2; }")
                                .arg(theme.border().name(),
                                     preset ? theme.inputFill().name() : scheme.primaryContainer.name()));
 }
