@@ -13,6 +13,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/ProgressButton.h"
+#include "core/widgets/TextLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -55,12 +56,8 @@ const QColor kOrange(0xEF, 0x6C, 0x00);
 
 QLabel* text(const QString& value, QWidget* parent, int pixelSize = 14, bool bold = false)
 {
-    auto* label = new QLabel(value, parent);
+    QLabel* label = makeTextLabel(value, pixelSize, bold ? QFont::Bold : QFont::Normal, currentTheme().strongText(), parent);
     label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    label->setFont(f);
     return label;
 }
 

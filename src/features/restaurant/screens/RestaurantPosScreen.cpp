@@ -7,6 +7,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/TextLabel.h"
 #include "features/restaurant/RestaurantRepository.h"
 #include "features/restaurant/screens/RestaurantOrderScreen.h"
 #include "features/restaurant/screens/RestaurantTablesScreen.h"
@@ -26,14 +27,9 @@ constexpr char16_t kChevron = 0xe5cc;    // chevron_right
 
 QLabel* text(const QString& value, QWidget* parent, int pixelSize, bool bold, const QColor& colour)
 {
-    auto* label = new QLabel(value, parent);
+    QLabel* label = makeTextLabel(value, pixelSize, bold ? QFont::Bold : QFont::Normal, colour, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    QFont f = label->font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour.name()));
     return label;
 }
 

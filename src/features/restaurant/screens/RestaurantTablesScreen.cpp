@@ -17,6 +17,7 @@
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
+#include "core/widgets/TextLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/SignedInCompany.h"
 #include "features/auth/widgets/WrapLayout.h"
@@ -54,12 +55,8 @@ ApiClient* rootApi()
 
 QLabel* text(const QString& value, QWidget* parent, int pixelSize = 14, bool bold = false)
 {
-    auto* label = new QLabel(value, parent);
+    QLabel* label = makeTextLabel(value, pixelSize, bold ? QFont::Bold : QFont::Normal, currentTheme().strongText(), parent);
     label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    label->setFont(f);
     return label;
 }
 

@@ -8,6 +8,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
+#include "core/widgets/TextLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/widgets/WrapLayout.h"
 #include "features/customers/CustomersRepository.h"
@@ -43,12 +44,8 @@ const QColor kRed(0xD3, 0x2F, 0x2F);
 
 QLabel* text(const QString& value, QWidget* parent, int pixelSize = 14, bool bold = false)
 {
-    auto* label = new QLabel(value, parent);
+    QLabel* label = makeTextLabel(value, pixelSize, bold ? QFont::Bold : QFont::Normal, currentTheme().strongText(), parent);
     label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    label->setFont(f);
     return label;
 }
 
@@ -385,9 +382,11 @@ void SettleBillSheet::refresh()
     const QColor tone = covers ? kGreen : kAmber;
     changeCaption_->setText(covers ? QStringLiteral("CHANGE DUE TO CUSTOMER") : QStringLiteral("REMAINING DUE BALANCE"));
     changeAmount_->setText(money_.format(covers ? state_.changeDue() : state_.remainingDue()));
-    changeBox_->setStyleSheet(QStringLiteral("#settleChangeBox { border: 1px solid %1; border-radius: 10px; background: %2; }"
-                                             " QLabel { color: %1; }")
+    changeBox_->setStyleSheet(QStringLiteral("#settleChangeBox { border: 1px solid %1; border-radius: 10px; background: %2; }")
                                   .arg(tone.name(), QColor(tone.red(), tone.green(), tone.blue(), 28).name(QColor::HexArgb)));
+    const QString toneText = QStringLiteral("background: transparent; color: %1;").arg(tone.name());
+    changeCaption_->setStyleSheet(toneText);
+    changeAmount_->setStyleSheet(toneText);
 
     for (const RowWidgets& row : rows_)
         row.remove->setEnabled(rows_.size() > 1);
