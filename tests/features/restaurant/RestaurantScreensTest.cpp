@@ -20,6 +20,7 @@
 #include "features/restaurant/screens/RestaurantTablesScreen.h"
 #include "features/restaurant/screens/SettleBillSheet.h"
 #include "features/restaurant/widgets/ChoiceChip.h"
+#include "features/restaurant/widgets/MinutesChipRow.h"
 #include "features/restaurant/widgets/TableCard.h"
 
 #include <QApplication>
@@ -97,6 +98,40 @@ protected:
         return QStringLiteral("/api/v1/pos/restaurant/orders/%1/settle").arg(saleId);
     }
 };
+
+TEST(MinutesChipRow, PresetsAndCustomMinutes)
+{
+    std::vector<int> reported;
+    MinutesChipRow prep(QStringLiteral("Prep time"),
+                        {{5, QStringLiteral("5m")}, {10, QStringLiteral("10m")}, {15, QStringLiteral("15m")}}, 15,
+                        [&](int minutes) { reported.push_back(minutes); });
+    EXPECT_TRUE(prep.chip(15)->isChecked());
+    EXPECT_TRUE(prep.customField()->text().isEmpty());
+    QTest::keyClicks(prep.customField(), QStringLiteral("7"));
+    EXPECT_EQ(prep.value(), 7);
+    EXPECT_FALSE(prep.chip(15)->isChecked()); // no chip for a value that is no preset
+    prep.customField()->clear();
+    QTest::keyClicks(prep.customField(), QStringLiteral("10")); // "1" first, then the preset 10
+    EXPECT_TRUE(prep.chip(10)->isChecked());
+    EXPECT_TRUE(prep.customField()->text().isEmpty());
+    EXPECT_EQ(reported, (std::vector<int>{7, 1, 10}));
+
+    MinutesChipRow alert(QStringLiteral("Alert"), {{0, QStringLiteral("At expiry")}, {2, QStringLiteral("2m before")}}, 0,
+                         [&](int minutes) { reported.push_back(minutes); });
+    reported.clear();
+    QTest::keyClicks(alert.customField(), QStringLiteral("0")); // 0 only through "At expiry"
+    QTest::keyClicks(alert.customField(), QStringLiteral("x"));
+    EXPECT_TRUE(reported.empty());
+    alert.chip(2)->click();
+    EXPECT_EQ(reported, std::vector<int>{2});
+    EXPECT_TRUE(alert.chip(2)->isChecked());
+
+    // A caller's new preset value clears what was typed.
+    MinutesChipRow typed(QStringLiteral("Prep time"), {{5, QStringLiteral("5m")}}, 12, {});
+    EXPECT_EQ(typed.customField()->text(), QStringLiteral("12"));
+    typed.setValue(5);
+    EXPECT_TRUE(typed.customField()->text().isEmpty());
+}
 
 TEST_F(RestaurantScreensTest, TableOrderFromFloorPlanThroughKitchenToInvoice)
 {
