@@ -68,8 +68,6 @@ json::Array menu(bool arabic)
             {"items",
              json::Array{
                  item("pos", {"Point of Sale", "نقطة البيع"}, "point_of_sale", "pos", "/tenant/views/pos", arabic),
-                 item("salon_pos", {"Salon POS", "نقطة بيع الصالون"}, "content_cut", "pos", nullptr, arabic),
-                 item("repair_pos", {"Repair POS", "نقطة بيع الصيانة"}, "build", "pos", nullptr, arabic),
                  item("sales", {"Sales & Invoices", "المبيعات والفواتير"}, "receipt_long", "sales",
                       "/tenant/views/sales", arabic),
                  item("quotations", {"Quotations", "عروض الأسعار"}, "description", "quotes",
@@ -81,6 +79,8 @@ json::Array menu(bool arabic)
                       "/cash-register", arabic),
                  item("lead_management", {"Leads", "العملاء المحتملون"}, "person_pin", "leads",
                       "/api/tenant/views/leads", arabic),
+                 item("salon_pos", {"Salon POS", "نقطة بيع الصالون"}, "content_cut", "pos", nullptr, arabic),
+                 item("repair_pos", {"Repair POS", "نقطة بيع الصيانة"}, "build", "pos", nullptr, arabic),
              }},
         },
         json::Object{
