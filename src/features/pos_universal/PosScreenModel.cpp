@@ -10,21 +10,15 @@ const QString PosScreenModel::defaultLabelTemplate = QStringLiteral("View Cart Â
 
 namespace {
 
-const json::Value* present(const json::Object& object, std::string_view key)
-{
-    const json::Value* value = object.if_contains(key);
-    return value && !value->is_null() ? value : nullptr;
-}
-
 std::optional<QString> textAt(const json::Object& object, std::string_view key)
 {
-    const json::Value* value = present(object, key);
+    const json::Value* value = json::find(object, key);
     return value ? json::anyTextOf(*value) : std::nullopt;
 }
 
 std::optional<double> numberAt(const json::Object& object, std::string_view key, const char* where)
 {
-    const json::Value* value = present(object, key);
+    const json::Value* value = json::find(object, key);
     if (!value)
         return std::nullopt;
     if (!value->is_number()) {
@@ -36,7 +30,7 @@ std::optional<double> numberAt(const json::Object& object, std::string_view key,
 
 const json::Array* listAt(const json::Object& object, std::string_view key, const char* name)
 {
-    const json::Value* value = present(object, key);
+    const json::Value* value = json::find(object, key);
     if (!value)
         return nullptr;
     if (!value->is_array())
@@ -47,7 +41,7 @@ const json::Array* listAt(const json::Object& object, std::string_view key, cons
 const json::Object& objectOrEmpty(const json::Object& object, std::string_view key)
 {
     static const json::Object empty;
-    const json::Value* value = present(object, key);
+    const json::Value* value = json::find(object, key);
     return value && value->is_object() ? value->get_object() : empty;
 }
 
@@ -101,7 +95,7 @@ std::optional<PosScreenBanner> PosScreenBanner::fromJson(const json::Value* valu
     PosScreenBanner banner;
     banner.message = *message;
     banner.icon = textAt(*object, "icon");
-    if (const json::Object* action = json::asObject(present(*object, "action")))
+    if (const json::Object* action = json::asObject(json::find(*object, "action")))
         banner.action = *action;
     banner.backgroundColor = parseNullableColor(object->if_contains("background_color"));
     banner.borderColor = parseNullableColor(object->if_contains("border_color"));
@@ -115,7 +109,7 @@ std::optional<PosScreenBanner> PosScreenBanner::fromJson(const json::Value* valu
 PosCategory PosCategory::fromJson(const json::Object& object)
 {
     PosCategory category;
-    if (const json::Value* id = present(object, "id"))
+    if (const json::Value* id = json::find(object, "id"))
         category.id = *id;
     category.label = textAt(object, "label").value_or(QString());
     return category;
@@ -140,9 +134,9 @@ std::optional<PosCatalogBadge> PosCatalogBadge::fromJson(const json::Value* valu
 PosCatalogItem PosCatalogItem::fromJson(const json::Object& object)
 {
     PosCatalogItem item;
-    if (const json::Value* id = present(object, "id"))
+    if (const json::Value* id = json::find(object, "id"))
         item.id = *id;
-    if (const json::Value* category = present(object, "category_id"))
+    if (const json::Value* category = json::find(object, "category_id"))
         item.categoryId = *category;
     item.title = textAt(object, "title").value_or(QString());
     item.subtitle = textAt(object, "subtitle");
@@ -151,15 +145,15 @@ PosCatalogItem PosCatalogItem::fromJson(const json::Object& object)
         item.stock = std::isfinite(*stock) ? qint64(std::trunc(*stock)) : 0;
     // The first image key that holds anything decides, even when what it holds is blank.
     for (const char* key : {"image_url", "imageUrl", "image", "image_path", "thumbnail", "photo"}) {
-        if (present(object, key)) {
+        if (json::find(object, key)) {
             const QString address = textAt(object, key).value_or(QString()).trimmed();
             if (!address.isEmpty())
                 item.imageUrl = address;
             break;
         }
     }
-    item.badge = PosCatalogBadge::fromJson(present(object, "badge"));
-    if (const json::Object* tap = json::asObject(present(object, "on_tap")))
+    item.badge = PosCatalogBadge::fromJson(json::find(object, "badge"));
+    if (const json::Object* tap = json::asObject(json::find(object, "on_tap")))
         item.onTap = *tap;
     else
         item.onTap = json::Object{{"type", ""}};
@@ -171,12 +165,12 @@ PosScreenModel PosScreenModel::fromJson(const json::Object& page)
     PosScreenModel model;
     if (const std::optional<QString> title = textAt(page, "title"))
         model.title = *title;
-    model.banner = PosScreenBanner::fromJson(present(page, "banner"));
+    model.banner = PosScreenBanner::fromJson(json::find(page, "banner"));
 
     const json::Object& search = objectOrEmpty(page, "search");
     if (const std::optional<QString> placeholder = textAt(search, "placeholder"))
         model.searchPlaceholder = *placeholder;
-    const json::Value* scanner = present(search, "scanner_enabled");
+    const json::Value* scanner = json::find(search, "scanner_enabled");
     model.scannerEnabled = !(scanner && scanner->is_bool() && !scanner->as_bool());
 
     if (const json::Array* categories = listAt(page, "categories", "categories")) {

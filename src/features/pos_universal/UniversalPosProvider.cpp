@@ -13,12 +13,6 @@ const QString UniversalPosProvider::noCheckoutMessage = QStringLiteral("Checkout
 
 namespace {
 
-const json::Value* present(const json::Object& object, std::string_view key)
-{
-    const json::Value* value = object.if_contains(key);
-    return value && !value->is_null() ? value : nullptr;
-}
-
 // A quantity as the server or a form field gives it: the decimal integer its text holds; 1 for anything
 // else (absent, "2.5", "two").
 qint64 quantityOf(const json::Value* raw)
@@ -81,7 +75,7 @@ std::vector<const PosCatalogItem*> UniversalPosProvider::filteredItems() const
 
 PosScreenModel UniversalPosProvider::readAnswer(const json::Object& answer)
 {
-    const json::Value* schema = present(answer, "schema");
+    const json::Value* schema = json::find(answer, "schema");
     if (!schema)
         return PosScreenModel::fromJson(answer);
     if (!schema->is_object())
@@ -129,24 +123,24 @@ UniversalPosProvider::Taken UniversalPosProvider::takeAction(const json::Object&
     const json::Value* type = action.if_contains("type");
     if (!type || json::anyTextOf(*type) != QStringLiteral("add_to_cart"))
         return {};
-    const json::Object* item = json::asObject(present(action, "item"));
+    const json::Object* item = json::asObject(json::find(action, "item"));
     if (!item)
         return {.handled = true};
 
-    const json::Value* raw = present(*item, "quantity");
-    if (const json::Value* field = present(*item, "quantity_field")) {
+    const json::Value* raw = json::find(*item, "quantity");
+    if (const json::Value* field = json::find(*item, "quantity_field")) {
         const std::string name = json::textForm(*field).toStdString();
-        if (const json::Value* typed = present(*formValues_, name))
+        if (const json::Value* typed = json::find(*formValues_, std::string_view(name)))
             raw = typed;
     }
     const qint64 quantity = quantityOf(raw);
-    const json::Value* titleValue = present(*item, "title");
+    const json::Value* titleValue = json::find(*item, "title");
     const std::optional<QString> titleText = titleValue ? json::anyTextOf(*titleValue) : std::nullopt;
     const QString title = titleText.value_or(QString());
     const QString shownTitle = titleText.value_or(QStringLiteral("Item"));
 
-    const json::Value* price = present(*item, "price");
-    const json::Value* max = present(*item, "max_quantity");
+    const json::Value* price = json::find(*item, "price");
+    const json::Value* max = json::find(*item, "max_quantity");
     // A price or limit the cart cannot read would put a wrong amount on the bill: the item stays out.
     const auto refuse = [&] {
         return Taken{.handled = true, .toast = shownTitle + QStringLiteral(" could not be added to the cart."), .isError = true};
@@ -158,9 +152,9 @@ UniversalPosProvider::Taken UniversalPosProvider::takeAction(const json::Object&
         const double limit = max->to_number<double>();
         maxQuantity = std::isfinite(limit) ? qint64(std::trunc(limit)) : 0;
     }
-    const json::Value productId = present(*item, "id") ? item->at("id") : json::Value();
+    const json::Value productId = json::find(*item, "id") ? item->at("id") : json::Value();
     std::optional<json::Value> batchId;
-    if (const json::Value* batch = present(*item, "batch_id"))
+    if (const json::Value* batch = json::find(*item, "batch_id"))
         batchId = *batch;
     if (!cart_.add(productId, batchId, maxQuantity, quantity, title, price ? price->to_number<double>() : 0.0))
         return refuse();

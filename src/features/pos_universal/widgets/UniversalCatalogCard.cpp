@@ -28,16 +28,7 @@ void UniversalCatalogCard::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter->fillPath(shape, theme.surface());
-    if ((option.state & QStyle::State_MouseOver) && item.isTappable()) {
-        QColor hover = theme.colorScheme().primary;
-        hover.setAlphaF(0.06f);
-        painter->fillPath(shape, hover);
-    }
-    painter->setPen(QPen(theme.border(), 1));
-    painter->drawPath(shape);
+    SduiProductCard::paintCard(painter, card, theme, (option.state & QStyle::State_MouseOver) && item.isTappable());
 
     const QRect inner = card.adjusted(12, 12, -12, -12);
     const QFont titleFont = SduiProductCard::sized(option.font, 13, QFont::DemiBold);
