@@ -1,5 +1,8 @@
 #include "features/pos_universal/UniversalPosProvider.h"
 
+#include "core/api/ApiClient.h"
+#include "core/utils/BlockingWait.h"
+
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -103,4 +106,18 @@ TEST(UniversalPosProvider, CheckoutAddressCarriesTheEncodedCart)
     json::Array accented{json::Object{{"title", "Café (x2)!"}}};
     EXPECT_EQ(UniversalPosProvider::checkoutAddress(QStringLiteral("/c"), accented),
               QStringLiteral("/c?cart=%5B%7B%22title%22%3A%22Caf%C3%A9%20(x2)!%22%7D%5D"));
+}
+
+TEST(UniversalPosProvider, AFetchWithoutAClientShowsWhy)
+{
+    UniversalPosProvider pos(QStringLiteral("/api/tenant/views/salon-pos"));
+    QSignalSpy changed(&pos, &UniversalPosProvider::changed);
+    blockingWait(pos.fetchScreen(nullptr));
+    EXPECT_EQ(pos.status(), UniversalPosProvider::Status::error);
+    EXPECT_EQ(pos.errorMessage(), QStringLiteral("API client is unavailable."));
+    EXPECT_EQ(pos.shownSchema(), nullptr);
+    EXPECT_EQ(changed.count(), 2); // loading, then the failure
+    // Without a schema, the cart bar does nothing.
+    EXPECT_FALSE(pos.prepareCheckout().error);
+    EXPECT_FALSE(pos.prepareCheckout().action);
 }

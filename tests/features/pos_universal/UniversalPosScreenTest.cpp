@@ -3,6 +3,8 @@
 #include "support/Screenshots.h"
 #include "support/SignedInScreenFixture.h"
 
+#include "core/widgets/BarcodeScannerScreen.h"
+#include "core/widgets/FakeBarcodeScanner.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/sdui/widgets/SduiComponentSheet.h"
 #include "core/widgets/ErrorView.h"
@@ -199,6 +201,16 @@ TEST_F(UniversalPosScreenTest, RepairPageErrorsAndRefusedCheckouts)
         tapItem(repair, QStringLiteral("iPhone 13 Screen (OLED)"));
     ASSERT_TRUE(eventually([&] { return repair->cartBar()->isVisible(); }));
     EXPECT_EQ(repair->cartBar()->text(), QStringLiteral("Checkout · 3 items · $387.00"));
+
+    // A scanned code becomes the search.
+    QPointer<FakeBarcodeScanner> scanner;
+    UniversalPosScreen::scannerFactory = [&scanner] { return scanner = new FakeBarcodeScanner; };
+    click(repair->scanButton());
+    ASSERT_TRUE(eventually([&] { return qobject_cast<BarcodeScannerScreen*>(nav->top()) && scanner; }));
+    scanner->feed({QStringLiteral("USB-C")});
+    UniversalPosScreen::scannerFactory = nullptr;
+    ASSERT_TRUE(eventually([&] { return repair->searchField()->text() == u"USB-C"; }));
+    EXPECT_EQ(repair->catalogModel()->rowCount(), 1);
 
     UniversalPosScreen* missing = open(QStringLiteral("/api/tenant/views/no-such-page"));
     ASSERT_TRUE(loaded(missing));
