@@ -98,6 +98,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installInputRoutes(server);
     installPublicRoutes(server);
     installStorefrontAdminRoutes(server);
+    installUniversalPosRoutes(server);
 }
 
 } // namespace testserver

@@ -197,6 +197,8 @@ private:
     void installInputRoutes(MerkaTestServer& server);
     // published catalog links, review moderation and the inquiries inbox of the storefront
     void installStorefrontAdminRoutes(MerkaTestServer& server);
+    // the checkout sheet of the salon and repair sale screens and the sale it submits
+    void installUniversalPosRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted

@@ -79,6 +79,8 @@ json::Array menu(bool arabic)
                       "/cash-register", arabic),
                  item("lead_management", {"Leads", "العملاء المحتملون"}, "person_pin", "leads",
                       "/api/tenant/views/leads", arabic),
+                 item("salon_pos", {"Salon POS", "نقطة بيع الصالون"}, "content_cut", "pos", nullptr, arabic),
+                 item("repair_pos", {"Repair POS", "نقطة بيع الصيانة"}, "build", "pos", nullptr, arabic),
              }},
         },
         json::Object{

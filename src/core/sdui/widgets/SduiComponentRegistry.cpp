@@ -26,6 +26,7 @@
 #include "features/inventory/screens/InventoryManagementScreen.h"
 #include "features/landing/screens/LanguagesScreen.h"
 #include "features/pos/screens/PosScreen.h"
+#include "features/pos_universal/screens/UniversalPosScreen.h"
 #include "features/printing/screens/GlobalPrinterSetupScreen.h"
 #include "features/restaurant/screens/RestaurantKdsScreen.h"
 #include "features/restaurant/screens/RestaurantPosScreen.h"
@@ -48,7 +49,6 @@ namespace {
 // Glyphs of the stand-in screens.
 namespace glyph {
 constexpr char16_t apps = 0xe5c3;
-constexpr char16_t pointOfSale = 0xf17e;
 constexpr char16_t restaurant = 0xe56c;
 constexpr char16_t description = 0xe873;
 constexpr char16_t inventory = 0xe179;
@@ -82,6 +82,11 @@ Builder later(const char* screenClass, const char* title, char16_t icon)
     return [screenClass, title = QString::fromUtf8(title), icon](QWidget*) {
         return SduiComponentRegistry::comingSoon(screenClass, title, icon);
     };
+}
+
+Builder universalSale(const char* route)
+{
+    return [route = QString::fromUtf8(route)](QWidget*) -> QWidget* { return new UniversalPosScreen(route); };
 }
 
 template <typename Screen>
@@ -120,8 +125,8 @@ SduiComponentRegistry::SduiComponentRegistry()
         native<RestaurantPosScreen>());
     add({"floor_plan"}, native<RestaurantTablesScreen>());
     add({"kitchen_display"}, native<RestaurantKdsScreen>());
-    add({"repair_pos"}, later("UniversalPosScreen", "Repair POS", glyph::build));
-    add({"salon_pos"}, later("UniversalPosScreen", "Salon POS", glyph::pointOfSale));
+    add({"repair_pos"}, universalSale("/api/tenant/views/repair-pos"));
+    add({"salon_pos"}, universalSale("/api/tenant/views/salon-pos"));
     add({"sales", "sale", "orders", "order", "invoices", "invoice", "sales_history", "history", "dining_history"},
         native<SalesScreen>());
     add({"cash_register"}, native<CashRegisterScreen>());

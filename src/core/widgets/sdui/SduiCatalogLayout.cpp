@@ -122,22 +122,27 @@ void SduiCatalogLayout::resizeEvent(QResizeEvent* event)
     fitGrid();
 }
 
+QSize SduiCatalogLayout::gridCell(const QListView* view, int columns, double aspectRatio, int gap)
+{
+    // The cells fill the viewport: each is a tile and the gap after it.
+    // The width the list view lays its cells out in: it keeps room for the scroll bar whether or not the
+    // bar is shown, so the same cells fit before and after it appears.
+    const int reserved = view->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
+                           ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view->verticalScrollBar())
+                           : 0;
+    // One pixel less: a line wraps once it reaches the last pixel of that width.
+    const int viewportWidth = std::max(0, view->maximumViewportSize().width() - reserved - 1);
+    const int cellWidth = viewportWidth / std::max(1, columns);
+    const int tileWidth = std::max(0, cellWidth - gap);
+    return {cellWidth, int(std::lround(tileWidth / aspectRatio)) + gap};
+}
+
 void SduiCatalogLayout::fitGrid()
 {
     if (list_ || !card_)
         return;
     const int columns = gridColumnsFor(width());
-    // The cells fill the viewport: each is a tile and the gap after it.
-    // The width the list view lays its cells out in: it keeps room for the scroll bar whether or not the
-    // bar is shown, so the same cells fit before and after it appears.
-    const int reserved = view_->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
-                           ? view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar())
-                           : 0;
-    // One pixel less: a line wraps once it reaches the last pixel of that width.
-    const int viewportWidth = std::max(0, view_->maximumViewportSize().width() - reserved - 1);
-    const int cellWidth = viewportWidth / columns;
-    const int tileWidth = std::max(0, cellWidth - SduiProductCard::gap);
-    const QSize cell(cellWidth, int(std::lround(tileWidth / SduiProductCard::aspectRatio)) + SduiProductCard::gap);
+    const QSize cell = gridCell(view_, columns, SduiProductCard::aspectRatio, SduiProductCard::gap);
     if (columns == columns_ && cell == card_->cellSize())
         return;
     columns_ = columns;

@@ -33,6 +33,10 @@ public:
     // Shows another list in place of the current one (a new search or category), from the top.
     void setProducts(std::vector<ProductModel> products);
 
+    // The cell of a wrapping grid `view` with `columns` columns: a tile of the width-to-height ratio and the
+    // gap after it across and below, the cells filling the width the view lays them out in.
+    static QSize gridCell(const QListView* view, int columns, double aspectRatio, int gap);
+
     bool isListLayout() const { return list_; }
     bool isShowingEmptyText() const;
     int columns() const { return columns_; }

@@ -42,6 +42,20 @@ QStringList SduiProductCard::nameLines(const QString& name, const QFont& font, i
     return {head, metrics.elidedText(rest, Qt::ElideRight, width)};
 }
 
+void SduiProductCard::paintCard(QPainter* painter, const QRect& card, const AppTheme& theme, bool hovered)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter->fillPath(shape, theme.surface());
+    if (hovered) {
+        QColor hover = theme.colorScheme().primary;
+        hover.setAlphaF(0.06f);
+        painter->fillPath(shape, hover);
+    }
+    painter->setPen(QPen(theme.border(), 1));
+    painter->drawPath(shape);
+}
+
 QSize SduiProductCard::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     return cell_;
@@ -58,16 +72,7 @@ void SduiProductCard::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter->fillPath(shape, theme.surface());
-    if ((option.state & QStyle::State_MouseOver) && (option.state & QStyle::State_Enabled)) {
-        QColor hover = theme.colorScheme().primary;
-        hover.setAlphaF(0.06f);
-        painter->fillPath(shape, hover);
-    }
-    painter->setPen(QPen(theme.border(), 1));
-    painter->drawPath(shape);
+    paintCard(painter, card, theme, (option.state & QStyle::State_MouseOver) && (option.state & QStyle::State_Enabled));
 
     const QRect inner = card.adjusted(12, 12, -12, -12);
     const QFont nameFont = sized(option.font, 13, QFont::DemiBold);

@@ -27,6 +27,8 @@ public:
     QSize cellSize() const { return cell_; }
     // The card inside a cell (the gap falls after it in the reading direction and below it).
     static QRect cardRect(const QRect& cell, Qt::LayoutDirection direction);
+    // The card itself: the surface with 12 px corners and a 1 px border, tinted while the pointer is over it.
+    static void paintCard(QPainter* painter, const QRect& card, const AppTheme& theme, bool hovered);
     // `base` at a pixel size and weight (the tiles' and rows' texts).
     static QFont sized(const QFont& base, int pixelSize, QFont::Weight weight);
     // The name cut to at most two lines of `width`.

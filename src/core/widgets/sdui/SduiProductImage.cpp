@@ -34,8 +34,14 @@ void SduiProductImage::request(const QString& url) const
 
 void SduiProductImage::paint(QPainter* painter, const QRect& rect, const ProductModel& product, int radius, int iconSize) const
 {
+    paint(painter, rect, product.imageUrl, radius, iconSize);
+}
+
+void SduiProductImage::paint(QPainter* painter, const QRect& rect, const std::optional<QString>& address, int radius,
+                             int iconSize) const
+{
     std::optional<QImage> image;
-    if (const std::optional<QString> url = resolveImageUrl(product.imageUrl.value_or(QString()), baseUrl_)) {
+    if (const std::optional<QString> url = resolveImageUrl(address.value_or(QString()), baseUrl_)) {
         image = ImageLoader::shared().cached(*url);
         if (!image)
             request(*url);

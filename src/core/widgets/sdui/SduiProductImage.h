@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 class QAbstractItemView;
 class QPainter;
 class QRect;
@@ -19,6 +21,8 @@ public:
 
     void setBaseUrl(const QString& baseUrl) { baseUrl_ = baseUrl; }
     void paint(QPainter* painter, const QRect& rect, const ProductModel& product, int radius, int iconSize) const;
+    // The same for any picture address or server path (none: the fallback box).
+    void paint(QPainter* painter, const QRect& rect, const std::optional<QString>& address, int radius, int iconSize) const;
 
     static constexpr char16_t fallbackIcon = 0xe1a1; // inventory_2
 
