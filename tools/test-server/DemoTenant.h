@@ -106,6 +106,17 @@ public:
     const std::optional<json::Object>& savedNavConfig() const { return savedNav_; }
     // POST "/settings/nav-config" refuses every save with 422 and this message while it is set.
     void setNavConfigRefusal(std::optional<QString> message) { navConfigRefusal_ = std::move(message); }
+    // The tenant settings as "/settings" serves them after the saves of the settings routes: the profile,
+    // receipts and financial groups, and the payment methods.
+    json::Object settingsProfile();
+    json::Object settingsReceipts();
+    json::Object settingsFinancial();
+    json::Array& paymentMethods();
+    // POST "/settings/app-preferences" answers 500 while this is set (the client then falls back to
+    // "/settings/brand-color").
+    void setAppPreferencesFailure(bool failing);
+    // GET "/settings/payment-methods" answers 500 while this is set.
+    void setPaymentMethodsFailure(bool failing);
     // The PINs of the demo staff, by PIN: the staff member's name.
     static const QHash<QString, QString>& staffPins();
     // The public pages. "/public/landing" answers the whole content, an empty object, content whose
@@ -194,6 +205,12 @@ private:
     void installInputRoutes(MerkaTestServer& server);
     // published catalog links, review moderation and the inquiries inbox of the storefront
     void installStorefrontAdminRoutes(MerkaTestServer& server);
+    void installSettingsRoutes(MerkaTestServer& server);
+
+    // The settings routes' own data, defined with them.
+    struct SettingsData;
+    std::shared_ptr<SettingsData> settings_;
+    SettingsData& settingsData();
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
