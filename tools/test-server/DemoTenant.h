@@ -207,11 +207,6 @@ private:
     void installStorefrontAdminRoutes(MerkaTestServer& server);
     void installSettingsRoutes(MerkaTestServer& server);
 
-    // The settings routes' own data, defined with them.
-    struct SettingsData;
-    std::shared_ptr<SettingsData> settings_;
-    SettingsData& settingsData();
-
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
     // PBKDF2 digest. The catalog, stores and settings routes serve every tenant the seeded data.
@@ -296,6 +291,10 @@ private:
     struct StorefrontAdminData;
     std::shared_ptr<StorefrontAdminData> storefrontAdmin_;
     StorefrontAdminData& storefrontAdminData();
+    // The settings routes' own data, defined with them.
+    struct SettingsData;
+    std::shared_ptr<SettingsData> settings_;
+    SettingsData& settingsData();
 };
 
 } // namespace testserver

@@ -11,14 +11,14 @@ QImage PictureBytes::narrowed(const QImage& image, int maxWidth)
     return image.width() > maxWidth ? image.scaledToWidth(maxWidth, Qt::SmoothTransformation) : image;
 }
 
-QByteArray PictureBytes::encode(const QImage& image, const QByteArray& format, int jpegQuality)
+QByteArray PictureBytes::encode(const QImage& image, const QByteArray& format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     if (format == "jpeg" || format == "jpg")
-        writer.setQuality(jpegQuality);
+        writer.setQuality(90);
     if (!writer.write(image))
         throw std::runtime_error(("The picture could not be prepared: " + writer.errorString()).toStdString());
     return bytes;

@@ -9,9 +9,9 @@ class PictureBytes {
 public:
     // The picture scaled down to `maxWidth` when it is wider; unchanged otherwise.
     static QImage narrowed(const QImage& image, int maxWidth);
-    // The picture in `format` ("jpeg", "png", ...); JPEG at `jpegQuality`. Throws std::runtime_error with the
+    // The picture in `format` ("jpeg", "png", ...); JPEG at quality 90. Throws std::runtime_error with the
     // reason when it cannot be encoded.
-    static QByteArray encode(const QImage& image, const QByteArray& format, int jpegQuality = 90);
+    static QByteArray encode(const QImage& image, const QByteArray& format);
     // A camera photo as JPEG bytes, no wider than `maxWidth`. Throws std::runtime_error for an empty photo.
     static QByteArray photoJpeg(const QImage& photo, int maxWidth);
     // The bytes of a picture file, re-encoded in their own format when the picture is wider than

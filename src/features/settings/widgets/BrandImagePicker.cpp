@@ -5,7 +5,6 @@
 #include "core/sdui/widgets/SduiDevices.h"
 #include "core/services/OpenFileDialog.h"
 #include "core/utils/BoundedFileRead.h"
-#include "core/utils/PictureBytes.h"
 #include "core/widgets/AppNetworkImage.h"
 #include "core/widgets/CameraCapture.h"
 #include "core/widgets/CurrentTheme.h"
@@ -13,10 +12,12 @@
 #include "core/widgets/MaterialIcon.h"
 #include "l10n/AppLocalizations.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QImageWriter>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -37,6 +38,19 @@ QString serverAddress()
     return providers && providers->api() ? providers->api()->baseUrl : QString();
 }
 
+// A picture as JPEG at the quality the branding images are sent with.
+QByteArray jpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(BrandImagePicker::jpegQuality);
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
+        throw std::runtime_error(("The picture could not be prepared: " + writer.errorString()).toStdString());
+    return bytes;
+}
+
 bool isJpegName(const QString& name)
 {
     const QString suffix = QFileInfo(name).suffix().toLower();
@@ -52,10 +66,9 @@ QCoro::Task<std::optional<BrandImagePicker::PickedImage>> BrandImagePicker::pick
         const std::optional<QImage> photo = co_await device.capture(context);
         if (!photo)
             co_return std::nullopt;
-        const QImage opaque = photo->convertToFormat(QImage::Format_RGB32);
         const QString name = QStringLiteral("photo-%1.jpg")
                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-        co_return PickedImage{PictureBytes::encode(opaque, "jpeg", jpegQuality), name};
+        co_return PickedImage{jpeg(*photo), name};
     }
     OpenFileDialog& dialog = SduiDevices::openFileDialog();
     const QStringList extensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
@@ -75,7 +88,7 @@ QCoro::Task<std::optional<BrandImagePicker::PickedImage>> BrandImagePicker::pick
     if (isJpegName(name)) {
         const QImage image = QImage::fromData(file.bytes);
         if (!image.isNull())
-            file.bytes = PictureBytes::encode(image.convertToFormat(QImage::Format_RGB32), "jpeg", jpegQuality);
+            file.bytes = jpeg(image);
     }
     co_return PickedImage{file.bytes, name};
 }
