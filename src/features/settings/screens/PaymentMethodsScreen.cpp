@@ -64,7 +64,7 @@ PaymentMethodsScreen::PaymentMethodsScreen(const SettingsRepository& repository,
     stack_->addWidget(scroll);
     layout->addWidget(stack_, 1);
 
-    auto* add = new FloatingActionButton(kAdd, QStringLiteral("Add payment method"), stack_);
+    auto* add = new FloatingActionButton(kAdd, QStringLiteral("Add payment method"), this);
     add->setObjectName(QStringLiteral("addPaymentMethod"));
     connect(add, &QAbstractButton::clicked, this,
             [this] { startDetached(openForm(std::nullopt), "PaymentMethodsScreen.openForm"); });

@@ -43,7 +43,7 @@
 
 namespace {
 
-constexpr char16_t kPercent = 0xeb47;    // percent
+constexpr char16_t kPercent = 0xeb58;    // percent
 constexpr char16_t kStorefront = 0xea12; // storefront
 constexpr char16_t kCopy = 0xe14d;
 constexpr char16_t kOpen = 0xe89e;

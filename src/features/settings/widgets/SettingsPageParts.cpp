@@ -15,6 +15,8 @@ QScrollArea* SettingsPageParts::scrollingColumn(QWidget* parent, const QString& 
     scroll->setObjectName(objectName);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The column narrows with the window; its rows wrap instead of scrolling sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* outer = new QWidget(scroll);
     auto* centre = new QHBoxLayout(outer);
     centre->setContentsMargins(20, 16, 20, 24);

@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -329,6 +331,10 @@ TEST_F(TenantSettingsScreenTest, Screenshots)
                 QTest::qWait(50);
                 shoot(QStringLiteral("settings-tab%1").arg(tab) + suffix);
             }
+            auto* profileScroll = child<QScrollArea>(screen, QStringLiteral("profileScroll"));
+            screen->tabBar()->setCurrentIndex(0);
+            profileScroll->verticalScrollBar()->setValue(profileScroll->verticalScrollBar()->maximum());
+            shoot(QStringLiteral("settings-tab0-lower") + suffix);
             field<ClickableFrame>(screen->financialTab(), "paymentMethodsLink")->onClick();
             auto* methods = qobject_cast<PaymentMethodsScreen*>(nav->top());
             ASSERT_TRUE(eventually([&] { return methods->methods().size() == 4; }));
