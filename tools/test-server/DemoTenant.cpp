@@ -99,6 +99,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installPublicRoutes(server);
     installStorefrontAdminRoutes(server);
     installUniversalPosRoutes(server);
+    installSettingsRoutes(server);
 }
 
 } // namespace testserver

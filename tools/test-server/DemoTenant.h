@@ -107,6 +107,17 @@ public:
     const std::optional<json::Object>& savedNavConfig() const { return savedNav_; }
     // POST "/settings/nav-config" refuses every save with 422 and this message while it is set.
     void setNavConfigRefusal(std::optional<QString> message) { navConfigRefusal_ = std::move(message); }
+    // The tenant settings as "/settings" serves them after the saves of the settings routes: the profile,
+    // receipts and financial groups, and the payment methods.
+    json::Object settingsProfile();
+    json::Object settingsReceipts();
+    json::Object settingsFinancial();
+    json::Array& paymentMethods();
+    // POST "/settings/app-preferences" answers 500 while this is set (the client then falls back to
+    // "/settings/brand-color").
+    void setAppPreferencesFailure(bool failing);
+    // GET "/settings/payment-methods" answers 500 while this is set.
+    void setPaymentMethodsFailure(bool failing);
     // The PINs of the demo staff, by PIN: the staff member's name.
     static const QHash<QString, QString>& staffPins();
     // The public pages. "/public/landing" answers the whole content, an empty object, content whose
@@ -199,6 +210,8 @@ private:
     void installStorefrontAdminRoutes(MerkaTestServer& server);
     // the checkout sheet of the salon and repair sale screens and the sale it submits
     void installUniversalPosRoutes(MerkaTestServer& server);
+    // the tenant settings: profile and branding, receipts, financial, payment methods, app preferences
+    void installSettingsRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -284,6 +297,10 @@ private:
     struct StorefrontAdminData;
     std::shared_ptr<StorefrontAdminData> storefrontAdmin_;
     StorefrontAdminData& storefrontAdminData();
+    // The settings routes' own data, defined with them.
+    struct SettingsData;
+    std::shared_ptr<SettingsData> settings_;
+    SettingsData& settingsData();
 };
 
 } // namespace testserver

@@ -413,65 +413,6 @@ void DemoTenant::installBootstrapRoutes(MerkaTestServer& server)
         };
         return ServerReply::json(json::Object{{"success", true}, {"data", std::move(data)}});
     });
-
-    server.posRoute("GET", QStringLiteral("/settings"), [this](RecordedRequest& request) {
-        if (!isSignedIn(request))
-            return unauthenticated();
-        auto text = [this](const char* key, const char* fallback) {
-            const json::Value* v = company_.if_contains(key);
-            return v && v->is_string() ? *v : json::Value(fallback);
-        };
-        const QString host = QString::fromUtf8(build::platformHost);
-        json::Object profile{
-            {"name", text("name", "Demo Mart")},
-            {"trade_name", "Demo Mart Groceries"},
-            {"tax_id", "US-NY-1188"},
-            {"email", text("email", "hello@demo-mart.example")},
-            {"phone", text("phone", "+15550100")},
-            {"website", "https://demo-mart.example"},
-            {"address", "12 Main Street"},
-            {"city", "New York"},
-            {"state", "NY"},
-            {"postal_code", "10001"},
-            {"country", text("country", "US")},
-            {"primary_color", "#1d4ed8"},
-            {"logo_url", nullptr},
-            {"favicon_url", nullptr},
-            {"drawer_cover_url", nullptr},
-            {"default_commission_rate", 2.5},
-            {"default_commission_type", "percentage"},
-            {"timezone", text("timezone", "America/New_York")},
-            {"resolved_timezone", text("timezone", "America/New_York")},
-            {"default_timezone_for_country", "America/New_York"},
-            {"subdomain", "demo-mart"},
-            {"store_website", "https://demo-mart.example"},
-            {"storefront_url", json::str(QStringLiteral("https://demo-mart.%1").arg(host))},
-            {"custom_domain", ""},
-            {"cname_target", json::str(QStringLiteral("cname.%1").arg(host))},
-            {"ssl_status", "not_configured"},
-        };
-        json::Object data{
-            {"profile", std::move(profile)},
-            {"receipts",
-             json::Object{{"invoice_prefix", "DM-INV-"},
-                          {"quotation_prefix", "DM-QT-"},
-                          {"invoice_terms", "Goods once sold are exchangeable within 14 days with the receipt."},
-                          {"quote_terms", "Prices are valid for 30 days."},
-                          {"bank_details", "Demo Bank, account 0012 3456 7890"}}},
-            {"financial",
-             json::Object{{"currency", text("currency", "USD")},
-                          {"currency_symbol", text("currency_symbol", "$")},
-                          {"currency_decimals", 2},
-                          {"currency_symbol_position", "prefix"},
-                          {"other_currencies",
-                           json::Array{json::Object{{"code", "EUR"}, {"name", "Euro"}, {"symbol", "€"},
-                                                    {"exchange_rate", 0.92}}}}}},
-            {"nav", navConfig()},
-            {"timezones", json::Array{"UTC", "America/New_York", "America/Chicago", "America/Los_Angeles",
-                                      "Europe/London", "Asia/Dubai", "Asia/Kolkata"}},
-        };
-        return ServerReply::json(json::Object{{"success", true}, {"data", std::move(data)}});
-    });
 }
 
 } // namespace testserver

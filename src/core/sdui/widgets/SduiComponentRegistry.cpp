@@ -31,8 +31,10 @@
 #include "features/restaurant/screens/RestaurantKdsScreen.h"
 #include "features/restaurant/screens/RestaurantPosScreen.h"
 #include "features/restaurant/screens/RestaurantTablesScreen.h"
+#include "features/settings/screens/AppPreferencesScreen.h"
 #include "features/settings/screens/ChangePasswordScreen.h"
 #include "features/settings/screens/StoreDomainScreen.h"
+#include "features/settings/screens/TenantSettingsScreen.h"
 #include "features/staff/screens/StaffScreen.h"
 #include "features/stores/screens/StoreManagementScreen.h"
 #include "features/storefront/screens/CatalogScreen.h"
@@ -159,11 +161,11 @@ SduiComponentRegistry::SduiComponentRegistry()
     add({"suppliers", "food_suppliers"}, native<SuppliersScreen>());
     add({"taxes"}, native<TaxesScreen>());
     add({"catalog"}, native<CatalogScreen>());
-    add({"settings"}, later("TenantSettingsScreen", "Settings", glyph::settings));
+    add({"settings"}, native<TenantSettingsScreen>());
     add({"store_management", "nav_stores", "/settings/store/branches"}, native<StoreManagementScreen>());
     add({"document_templates", "nav_document_templates"}, native<DocumentTemplatesScreen>());
     add({"app_preferences", "appearance", "preferences", "settings-appearance", "settings_appearance"},
-        later("AppPreferencesScreen", "App Preferences", glyph::palette));
+        native<AppPreferencesScreen>());
     add({"navigation", "navigation_menu", "settings-navigation", "settings_navigation", "tree_builder",
          "navigation_builder"},
         native<NavMenuSettingsTab>());

@@ -1,0 +1,72 @@
+#include "features/settings/BrandColorSaver.h"
+
+#include "core/api/ApiClient.h"
+#include "core/utils/ColorHex.h"
+#include "core/utils/Detached.h"
+#include "core/utils/Ticker.h"
+#include "features/auth/AuthProvider.h"
+#include "features/settings/SettingsRepository.h"
+
+namespace {
+
+QCoro::Task<void> persistColour(ApiClient* api, QString text)
+{
+    SettingsRepository repository(*api);
+    co_await repository.saveBrandColor(text);
+}
+
+QCoro::Task<void> updateProfileColour(ApiClient* api, QString name, QString text)
+{
+    SettingsRepository repository(*api);
+    const SettingsRepository::ProfileChanges nameAndColourOnly;
+    co_await repository.updateProfile(name, text, nameAndColourOnly);
+}
+
+} // namespace
+
+BrandColorSaver::BrandColorSaver(ApiClient* api, AuthProvider* auth, QObject* parent)
+    : QObject(parent), api_(api), auth_(auth), timer_(Ticker::create())
+{
+    connect(timer_.get(), &Ticker::tick, this, [this] {
+        timer_->stop();
+        flush();
+    });
+}
+
+BrandColorSaver::~BrandColorSaver() { flush(); }
+
+void BrandColorSaver::schedule(const QColor& colour)
+{
+    pending_ = colour;
+    timer_->stop();
+    timer_->start(debounceMs);
+}
+
+void BrandColorSaver::sendNow(const QColor& colour)
+{
+    timer_->stop();
+    pending_.reset();
+    send(colour);
+}
+
+void BrandColorSaver::flush()
+{
+    timer_->stop();
+    if (!pending_)
+        return;
+    const QColor colour = *pending_;
+    pending_.reset();
+    send(colour);
+}
+
+void BrandColorSaver::send(const QColor& colour)
+{
+    if (!api_)
+        return;
+    const QString text = toHexColor(colour);
+    startDetached(persistColour(api_.data(), text), "BrandColorSaver.persist");
+    if (!auth_ || !auth_->company() || !auth_->user() || !auth_->user()->can(QString::fromLatin1(editPermission)))
+        return;
+    const QString name = auth_->company()->name;
+    startDetached(updateProfileColour(api_.data(), name, text), "BrandColorSaver.profile");
+}

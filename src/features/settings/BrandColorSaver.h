@@ -1,0 +1,43 @@
+#pragma once
+// Sends the brand colour the user picks on this device to the tenant's server: at once, or once the user
+// has stopped typing for half a second. Only the last colour goes out. The tenant's profile follows only
+// for a user who may edit the tenant's settings; the device's own choice never depends on the server.
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class ApiClient;
+class AuthProvider;
+class Ticker;
+
+class BrandColorSaver : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int debounceMs = 500;
+    static constexpr const char* editPermission = "settings.edit";
+
+    // Without a client nothing is sent; without a session holder the profile is never updated.
+    BrandColorSaver(ApiClient* api, AuthProvider* auth, QObject* parent = nullptr);
+    // A colour still waiting is sent now.
+    ~BrandColorSaver() override;
+
+    // Remembers the colour and sends it after the pause (each call restarts it).
+    void schedule(const QColor& colour);
+    // Drops any waiting colour and sends this one now.
+    void sendNow(const QColor& colour);
+    // Sends the waiting colour now, if there is one.
+    void flush();
+    const std::optional<QColor>& pending() const { return pending_; }
+
+private:
+    void send(const QColor& colour);
+
+    QPointer<ApiClient> api_;
+    QPointer<AuthProvider> auth_;
+    std::unique_ptr<Ticker> timer_;
+    std::optional<QColor> pending_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// How the client looks on this device: brand colour, drawer and canvas colours, the home dashboard layout,
+// the theme, the page transition and where the navigation dock sits. Every choice applies at once through
+// the shared holders, which store it; the brand colour also goes to the tenant's server (see
+// BrandColorSaver).
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class BrandColorSaver;
+class ColorSwatchRow;
+class NavDockProvider;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ThemeProvider;
+
+class AppPreferencesBody : public QWidget {
+    Q_OBJECT
+public:
+    static const QList<QColor>& brandPresets();
+    static const QList<QColor>& surfacePresets();
+
+    explicit AppPreferencesBody(QWidget* parent = nullptr);
+    ~AppPreferencesBody() override;
+
+    // Applies a brand colour: at once on this device; to the server now (`immediate`) or after the pause.
+    void applyBrandColour(const QColor& colour, bool immediate);
+
+private:
+    QWidget* group(const QString& title, const QString& description, QWidget* control);
+    QWidget* buildBrandGroup();
+    QWidget* buildSurfaceGroup();
+    // A card of single-choice rows; `isCurrent` tells which row is chosen, `choose` sets it.
+    QWidget* choiceCard(const QString& prefix,
+                        const std::vector<std::tuple<QString, char16_t, QString, QString>>& options,
+                        std::function<QString()> current, std::function<void(const QString&)> choose);
+    void refresh();
+
+    ThemeProvider* theme_ = nullptr;
+    NavDockProvider* dock_ = nullptr;
+    BrandColorSaver* saver_ = nullptr;
+    ColorSwatchRow* brandSwatches_ = nullptr;
+    QLabel* brandPreview_ = nullptr;
+    QLineEdit* hex_ = nullptr;
+    std::vector<std::function<void()>> refreshers_;
+};
