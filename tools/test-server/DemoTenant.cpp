@@ -89,6 +89,8 @@ void DemoTenant::install(MerkaTestServer& server)
     installInputRoutes(server);
     installPublicRoutes(server);
     installStorefrontAdminRoutes(server);
+    installServiceOrdersRoutes(server);
+    installConsignmentsRoutes(server);
 }
 
 } // namespace testserver

@@ -35,6 +35,9 @@ public:
         // Milliseconds the subdomain check waits before it answers, by the subdomain asked (none: at once).
         // Different delays let answers arrive in another order than the questions.
         std::function<int(const QString& subdomain)> subdomainCheckDelayMs;
+        // The tenant's business mode in the bootstrap ("active_mode" and "pos_mode"); a repair shop opens the
+        // service orders.
+        QString businessMode = QStringLiteral("retail");
     };
 
     DemoTenant();
@@ -128,6 +131,12 @@ public:
     // The storefront write `write` ("publish", "revoke", "review-approval", "review-delete", "review-settings",
     // "inquiry-status", "inquiry-delete") answers {"success": false, "message": message} while it is set;
     // none clears it.
+    // The service orders and consignments as the server holds them now.
+    json::Array& serviceOrders();
+    json::Array& consignments();
+    // The business mode the next bootstrap reports.
+    void setBusinessMode(const QString& mode) { options_.businessMode = mode; }
+
     void failStorefrontWrite(const QString& write, std::optional<QString> message);
 
 private:
@@ -194,6 +203,8 @@ private:
     void installInputRoutes(MerkaTestServer& server);
     // published catalog links, review moderation and the inquiries inbox of the storefront
     void installStorefrontAdminRoutes(MerkaTestServer& server);
+    void installServiceOrdersRoutes(MerkaTestServer& server);
+    void installConsignmentsRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -279,6 +290,12 @@ private:
     struct StorefrontAdminData;
     std::shared_ptr<StorefrontAdminData> storefrontAdmin_;
     StorefrontAdminData& storefrontAdminData();
+    struct ServiceOrdersData;
+    std::shared_ptr<ServiceOrdersData> serviceOrders_;
+    ServiceOrdersData& serviceOrdersData();
+    struct ConsignmentsData;
+    std::shared_ptr<ConsignmentsData> consignments_;
+    ConsignmentsData& consignmentsData();
 };
 
 } // namespace testserver
