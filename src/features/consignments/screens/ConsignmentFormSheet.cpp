@@ -5,6 +5,7 @@
 #include "core/utils/MoneyMath.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/AdaptiveSheetHost.h"
+#include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
@@ -159,15 +160,7 @@ void ConsignmentFormSheet::appendLine(const QString& productId, const QString& n
 
 void ConsignmentFormSheet::renderLines()
 {
-    while (QLayoutItem* item = lineColumn_->takeAt(0)) {
-        // Taken out of the form at once (a click may be running in it), freed once the click is over.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(lineColumn_);
     const AppTheme theme = currentTheme();
     double sum = 0.0;
     for (size_t i = 0; i < lines_.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "core/utils/MoneyMath.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/AdaptiveSheetHost.h"
+#include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
@@ -337,15 +338,7 @@ void ServiceOrderFormSheet::renderSpecs() { specHint_->setVisible(specs_.empty()
 
 void ServiceOrderFormSheet::renderParts()
 {
-    while (QLayoutItem* item = partColumn_->takeAt(0)) {
-        // Taken out of the form at once (a click may be running in it), freed once the click is over.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(partColumn_);
     const AppTheme theme = currentTheme();
     for (size_t i = 0; i < parts_.size(); ++i) {
         const json::Object& part = parts_[i];
