@@ -90,7 +90,8 @@ TEST_F(ConsignmentsDataTest, RequestsCarryTheirBodiesInOrderAndTheFilterOnlyWhen
 
     run(repository().dispatchConsignment(created.id));
     const QString lineId = created.items[0].id;
-    const ConsignmentModel reconciled = run(repository().reconcile(created.id, {{lineId, 3.0}}));
+    std::vector<std::pair<QString, double>> returned{{lineId, 3.0}};
+    const ConsignmentModel reconciled = run(repository().reconcile(created.id, returned));
     EXPECT_EQ(server.lastRequest()->body, QByteArray(R"({"items":[{"id":")") + lineId.toUtf8() + R"(","returned_qty":3.0}]})");
     EXPECT_TRUE(reconciled.isReconciled());
     const json::Object sale = run(repository().finalize(created.id, QStringLiteral("bank_transfer")));
