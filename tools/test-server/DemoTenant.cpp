@@ -100,6 +100,8 @@ void DemoTenant::install(MerkaTestServer& server)
     installStorefrontAdminRoutes(server);
     installUniversalPosRoutes(server);
     installSettingsRoutes(server);
+    installServiceOrdersRoutes(server);
+    installConsignmentsRoutes(server);
 }
 
 } // namespace testserver

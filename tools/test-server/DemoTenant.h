@@ -36,6 +36,9 @@ public:
         // Milliseconds the subdomain check waits before it answers, by the subdomain asked (none: at once).
         // Different delays let answers arrive in another order than the questions.
         std::function<int(const QString& subdomain)> subdomainCheckDelayMs;
+        // The tenant's business mode in the bootstrap ("active_mode" and "pos_mode"); a repair shop opens the
+        // service orders.
+        QString businessMode = QStringLiteral("retail");
     };
 
     DemoTenant();
@@ -140,6 +143,12 @@ public:
     // The storefront write `write` ("publish", "revoke", "review-approval", "review-delete", "review-settings",
     // "inquiry-status", "inquiry-delete") answers {"success": false, "message": message} while it is set;
     // none clears it.
+    // The service orders and consignments as the server holds them now.
+    json::Array& serviceOrders();
+    json::Array& consignments();
+    // The business mode the next bootstrap reports.
+    void setBusinessMode(const QString& mode) { options_.businessMode = mode; }
+
     void failStorefrontWrite(const QString& write, std::optional<QString> message);
 
 private:
@@ -212,6 +221,10 @@ private:
     void installUniversalPosRoutes(MerkaTestServer& server);
     // the tenant settings: profile and branding, receipts, financial, payment methods, app preferences
     void installSettingsRoutes(MerkaTestServer& server);
+    // service and repair orders with their statuses and settlement, and the service catalog page
+    void installServiceOrdersRoutes(MerkaTestServer& server);
+    // consignments from draft through dispatch, reconciliation and finalisation into a sale
+    void installConsignmentsRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -301,6 +314,13 @@ private:
     struct SettingsData;
     std::shared_ptr<SettingsData> settings_;
     SettingsData& settingsData();
+    // The service order and consignment routes' own data, defined with them.
+    struct ServiceOrdersData;
+    std::shared_ptr<ServiceOrdersData> serviceOrders_;
+    ServiceOrdersData& serviceOrdersData();
+    struct ConsignmentsData;
+    std::shared_ptr<ConsignmentsData> consignments_;
+    ConsignmentsData& consignmentsData();
 };
 
 } // namespace testserver

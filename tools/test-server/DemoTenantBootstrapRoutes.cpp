@@ -332,7 +332,7 @@ void DemoTenant::installBootstrapRoutes(MerkaTestServer& server)
              json::Object{
                  {"id", companyId},
                  {"business_name", companyName},
-                 {"active_mode", "retail"},
+                 {"active_mode", json::str(options_.businessMode)},
                  {"available_modes", json::Array{"retail", "restaurant"}},
                  {"business_type", "RETAIL"},
                  {"logo_url", nullptr},
@@ -348,7 +348,7 @@ void DemoTenant::installBootstrapRoutes(MerkaTestServer& server)
             {"nav", navConfig()},
             {"config",
              json::Object{
-                 {"pos_mode", "retail"},
+                 {"pos_mode", json::str(options_.businessMode)},
                  {"store_name", companyName},
                  {"trade_name", "Demo Mart Groceries"},
                  {"business_type", "retail"},

@@ -26,6 +26,11 @@ int main(int argc, char** argv)
     QCommandLineOption registrationCodeOpt(QStringLiteral("registration-email-code"),
                                            QStringLiteral("A store registration waits for an e-mail code "
                                                           "before it signs the owner in."));
+    QCommandLineOption modeOpt(QStringLiteral("business-mode"),
+                               QStringLiteral("The tenant's business mode (default: retail; auto_repair opens the "
+                                              "service orders)."),
+                               QStringLiteral("mode"), QStringLiteral("retail"));
+    cli.addOption(modeOpt);
     cli.addOption(portOpt);
     cli.addOption(passwordOpt);
     cli.addOption(checkDelayOpt);
@@ -40,6 +45,7 @@ int main(int argc, char** argv)
     if (const int delay = cli.value(checkDelayOpt).toInt(); delay > 0)
         options.subdomainCheckDelayMs = [delay](const QString&) { return delay; };
     options.registrationRequiresEmailCode = cli.isSet(registrationCodeOpt);
+    options.businessMode = cli.value(modeOpt);
 
     testserver::MerkaTestServer server;
     testserver::DemoTenant demo(options);

@@ -14,12 +14,15 @@
 #include "features/dashboard/screens/AnalyticsScreen.h"
 #include "features/reports/screens/ReportsScreen.h"
 #include "features/sales/screens/SalesScreen.h"
+#include "features/service_orders/ServiceOrderStatus.h"
+#include "features/service_orders/screens/ServiceOrdersScreen.h"
 #include "features/sales_targets/screens/SalesTargetsScreen.h"
 #include "features/catalog_admin/screens/BrandsScreen.h"
 #include "features/catalog_admin/screens/CategoriesScreen.h"
 #include "features/catalog_admin/screens/SuppliersScreen.h"
 #include "features/catalog_admin/screens/UnitsScreen.h"
 #include "features/chat/screens/InternalStaffChatListScreen.h"
+#include "features/consignments/screens/ConsignmentsScreen.h"
 #include "features/devices/screens/DevicesScreen.h"
 #include "features/documents/screens/DocumentTemplatesScreen.h"
 #include "features/home/widgets/NavMenuSettingsTab.h"
@@ -135,7 +138,7 @@ SduiComponentRegistry::SduiComponentRegistry()
     add({"quotations", "quotes", "/tenant/views/quotations", "/api/tenant/views/quotations"},
         later("QuotationsScreen", "Quotations", glyph::description));
     add({"consignments", "/consignments", "/tenant/views/consignments", "/api/tenant/views/consignments"},
-        later("ConsignmentsScreen", "Consignments", glyph::inventory));
+        native<ConsignmentsScreen>());
     add({"lead_management", "leads", "/tenant/views/leads", "/api/tenant/views/leads"},
         page("/api/tenant/views/leads", "Lead Management"));
     add({"service_orders", "service-orders"}, [this](QWidget*) { return serviceOrdersScreen(); });
@@ -244,13 +247,9 @@ const SduiComponentRegistry::ScreenBuilder* SduiComponentRegistry::find(const QS
 QWidget* SduiComponentRegistry::serviceOrdersScreen() const
 {
     // Read every time the screen opens, so that a change of business mode shows on the next opening.
-    const QString mode = BootstrapCache::instance().activeMode().toLower().trimmed();
-    for (const char* word : {"repair", "auto", "tech", "service_order"}) {
-        if (mode.contains(QLatin1String(word)))
-            return comingSoon("ServiceOrdersScreen", QStringLiteral("Service Orders"), glyph::build);
-    }
-    return new DynamicSchemaPage(
-        {.route = QStringLiteral("/api/tenant/views/service-catalog"), .title = QStringLiteral("Service Catalog & Rates")});
+    if (ServiceOrderStatus::isServiceBusinessMode(BootstrapCache::instance().activeMode()))
+        return new ServiceOrdersScreen;
+    return new DynamicSchemaPage({.route = ServiceOrdersScreen::catalogRoute, .title = ServiceOrdersScreen::catalogTitle});
 }
 
 SduiComponentRegistry::ScreenBuilder SduiComponentRegistry::resolve(const std::optional<QString>& key,

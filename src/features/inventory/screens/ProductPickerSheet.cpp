@@ -130,6 +130,16 @@ ProductPickerSheet::ProductPickerSheet(std::unique_ptr<InventoryRepository> repo
 
 ProductPickerSheet::~ProductPickerSheet() = default;
 
+QCoro::Task<std::optional<ProductModel>> ProductPickerSheet::pick(QWidget* context, bool sparePartsOnly,
+                                                                  std::optional<QString> title)
+{
+    const AppProviders* providers = AppProviders::current();
+    if (!providers || !providers->api())
+        co_return std::nullopt;
+    auto repository = std::make_unique<InventoryRepository>(*providers->api(), providers->database());
+    co_return co_await pick(context, std::move(repository), sparePartsOnly, std::move(title));
+}
+
 QCoro::Task<std::optional<ProductModel>> ProductPickerSheet::pick(QWidget* context,
                                                                   std::unique_ptr<InventoryRepository> repository,
                                                                   bool sparePartsOnly, std::optional<QString> title)

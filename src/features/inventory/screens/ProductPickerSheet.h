@@ -40,6 +40,9 @@ public:
     static QCoro::Task<std::optional<ProductModel>> pick(QWidget* context, std::unique_ptr<InventoryRepository> repository,
                                                          bool sparePartsOnly = false,
                                                          std::optional<QString> title = std::nullopt);
+    // The same on a repository of the shared client and store (none without a client).
+    static QCoro::Task<std::optional<ProductModel>> pick(QWidget* context, bool sparePartsOnly,
+                                                         std::optional<QString> title = std::nullopt);
 
     // The products and categories shown for the current search and category.
     std::vector<ProductModel> shownProducts() const;

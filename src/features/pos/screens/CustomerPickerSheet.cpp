@@ -1,5 +1,6 @@
 #include "features/pos/screens/CustomerPickerSheet.h"
 
+#include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
@@ -121,6 +122,15 @@ QCoro::Task<std::optional<CustomerModel>> CustomerPickerSheet::pick(QWidget* con
     if (!result.canConvert<CustomerModel>())
         co_return std::nullopt;
     co_return result.value<CustomerModel>();
+}
+
+QCoro::Task<std::optional<CustomerModel>> CustomerPickerSheet::pick(QWidget* context)
+{
+    const AppProviders* providers = AppProviders::current();
+    if (!providers || !providers->api())
+        co_return std::nullopt;
+    CustomersRepository repository(*providers->api(), providers->database());
+    co_return co_await pick(context, repository);
 }
 
 QStringList CustomerPickerSheet::shownNames() const

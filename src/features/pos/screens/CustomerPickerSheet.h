@@ -29,6 +29,8 @@ public:
     // Shows the picker over `context` (a dialog on wide windows, a sheet on narrow ones) and gives the
     // chosen or created customer, or none when it was closed without one.
     static QCoro::Task<std::optional<CustomerModel>> pick(QWidget* context, CustomersRepository& repository);
+    // The same on a repository of the shared client and store, made for this pick (none without a client).
+    static QCoro::Task<std::optional<CustomerModel>> pick(QWidget* context);
 
     QLineEdit* searchField() const { return search_; }
     QToolButton* addButton() const { return add_; }

@@ -1,11 +1,12 @@
 #include "features/repair/widgets/showRepairUnifiedDispatchSheet.h"
 
-#include "core/sdui/widgets/SduiComponentRegistry.h"
+#include "core/widgets/UnifiedDocumentDispatchSheet.h"
+#include "features/repair/RepairTicketShare.h"
 
 QCoro::Task<void> showRepairUnifiedDispatchSheet(QPointer<QWidget> context, json::Object ticket)
 {
-    Q_UNUSED(ticket);
-    // The repair desk's own sheet is not part of the client yet.
-    QString title = QStringLiteral("Repair Ticket");
-    co_await SduiComponentRegistry::showComingSoonSheet(context, "RepairUnifiedDispatchSheet", std::move(title), 0xe869);
+    if (!context)
+        co_return;
+    UnifiedDocumentDispatchData data = RepairTicketShare::dispatchData(ticket);
+    co_await showUnifiedDocumentDispatchSheet(context, std::move(data));
 }

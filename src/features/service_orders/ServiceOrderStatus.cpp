@@ -1,0 +1,54 @@
+#include "features/service_orders/ServiceOrderStatus.h"
+
+const QString ServiceOrderStatus::received = QStringLiteral("received");
+const QString ServiceOrderStatus::settled = QStringLiteral("delivered_settled");
+const QString ServiceOrderStatus::cancelled = QStringLiteral("cancelled");
+
+const std::vector<ServiceOrderStatus::Entry>& ServiceOrderStatus::table()
+{
+    static const std::vector<Entry> entries{
+        {QStringLiteral("received"), QStringLiteral("Received")},
+        {QStringLiteral("under_diagnosis"), QStringLiteral("Under Diagnosis")},
+        {QStringLiteral("waiting_parts_approval"), QStringLiteral("Waiting Parts / Approval")},
+        {QStringLiteral("ready_for_pickup"), QStringLiteral("Ready for Pickup")},
+        {QStringLiteral("delivered_settled"), QStringLiteral("Delivered & Settled")},
+        {QStringLiteral("cancelled"), QStringLiteral("Cancelled")},
+    };
+    return entries;
+}
+
+const QStringList& ServiceOrderStatus::priorities()
+{
+    static const QStringList codes{QStringLiteral("low"), QStringLiteral("normal"), QStringLiteral("high"),
+                                   QStringLiteral("urgent")};
+    return codes;
+}
+
+std::optional<QString> ServiceOrderStatus::labelOf(const QString& code)
+{
+    for (const Entry& entry : table()) {
+        if (entry.code == code)
+            return entry.label;
+    }
+    return std::nullopt;
+}
+
+int ServiceOrderStatus::workflowStep(const QString& code)
+{
+    const std::vector<Entry>& entries = table();
+    for (int i = 0; i < 5; ++i) {
+        if (entries[size_t(i)].code == code)
+            return i;
+    }
+    return -1;
+}
+
+bool ServiceOrderStatus::isServiceBusinessMode(const QString& mode)
+{
+    const QString normalised = mode.toLower().trimmed();
+    for (const char* word : {"repair", "auto", "tech", "service_order"}) {
+        if (normalised.contains(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
