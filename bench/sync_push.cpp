@@ -23,9 +23,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,8 +71,18 @@ json::Object product(int i)
                         {"updated_at", "2025-01-01T00:00:00.000000Z"}};
 }
 
+// Processor time of the whole process (client and server, all threads): on a machine shared with other
+// work it varies far less than the wall-clock time.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 struct Figures {
     double runMs = 0;
+    double cpuMs = 0;
     int cacheWrites = 0;
     int unsyncedAfter = 0;
 };
@@ -94,6 +109,8 @@ Figures measure(int products)
 
     CountingStore db(dir.filePath(QStringLiteral("offline")));
     InventoryRepository inventory(api, db);
+    // A loaded machine must not turn the figure into a timeout: the run is measured, not the limit.
+    inventory.setCatalogLimitForTesting(std::chrono::minutes(5));
     CustomersRepository customers(api, db);
     TaxesRepository taxes(api, db);
     SalesRepository sales(api);
@@ -120,8 +137,10 @@ Figures measure(int products)
     const int writesBefore = db.cacheWrites;
     QElapsedTimer t;
     t.start();
+    const double cpuBefore = cpuMs();
     blockingWait(engine.syncNow());
     f.runMs = double(t.nsecsElapsed()) / 1e6;
+    f.cpuMs = cpuMs() - cpuBefore;
     f.cacheWrites = db.cacheWrites - writesBefore;
     f.unsyncedAfter = engine.unsyncedCount();
     if (engine.lastError())
@@ -134,10 +153,14 @@ Figures measure(int products)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("%9s %12s %14s %10s\n", "products", "run (ms)", "cache writes", "left");
-    for (int products : {10000, 50000, 100000}) {
+    std::printf("%9s %12s %12s %14s %10s\n", "products", "run (ms)", "cpu (ms)", "cache writes", "left");
+    // A product count given on the command line measures that size alone.
+    std::vector<int> sizes{10000, 50000, 100000};
+    if (argc > 1 && std::atoi(argv[1]) > 0)
+        sizes = {std::atoi(argv[1])};
+    for (int products : sizes) {
         const Figures f = measure(products);
-        std::printf("%9d %12.0f %14d %10d\n", products, f.runMs, f.cacheWrites, f.unsyncedAfter);
+        std::printf("%9d %12.0f %12.0f %14d %10d\n", products, f.runMs, f.cpuMs, f.cacheWrites, f.unsyncedAfter);
     }
     return 0;
 }

@@ -5,7 +5,10 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <boost/json/monotonic_resource.hpp>
+
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 namespace testserver {
@@ -38,10 +41,12 @@ ServerReply unauthenticated() { return failure(QStringLiteral("Unauthenticated."
 
 ServerReply ok(json::Object body, int status = 200)
 {
-    json::Object out{{"success", true}};
+    json::Object out(body.storage());
+    out.reserve(body.size() + 1);
+    out.emplace("success", true);
     for (auto& kv : body)
         out[kv.key()] = std::move(kv.value());
-    return ServerReply::json(out, status);
+    return ServerReply::json(json::Value(std::move(out)), status);
 }
 
 json::Object bodyOf(const RecordedRequest& request)
@@ -137,13 +142,58 @@ json::Value categoryIdNamed(const QString& name, const json::Array& categories)
     return nullptr;
 }
 
-// The product as the point-of-sale API lists it. The seeded rows use older key names ("price",
-// "stock_quantity", "is_active", a tax rule id); rows written through the API use the list's own.
-json::Object productView(const json::Object& p, const json::Array& categories, const json::Array& taxRules)
+// The value under the first of the keys that is present and not null.
+const json::Value* firstOf(const json::Object& row, std::initializer_list<std::string_view> keys)
 {
-    const double stock = json::readDouble(p, {"current_stock", "stock_quantity"}, 0.0);
-    const double minimum = json::readDouble(p, "minimum_stock", 0.0);
-    double taxRate = json::readDouble(p, "tax_rate", 0.0);
+    for (std::string_view key : keys) {
+        const json::Value* v = row.if_contains(key);
+        if (v && !v->is_null())
+            return v;
+    }
+    return nullptr;
+}
+
+double numberOr(const json::Value* v, double fallback)
+{
+    const std::optional<double> n = v ? json::numberOf(*v) : std::nullopt;
+    return n.value_or(fallback);
+}
+
+// Puts `text` into the view under `key`, or null when `nullWhenEmpty` and it is empty.
+void putText(json::Object& view, std::string_view key, std::string_view text, bool nullWhenEmpty = false)
+{
+    if (nullWhenEmpty && text.empty())
+        view.emplace(key, nullptr);
+    else
+        view.emplace(key, boost::json::string_view(text.data(), text.size()));
+}
+
+// The same for the text of a stored value as json::readString reads it (`fallback` when there is none).
+// The catalog list runs to 100k products: a text is copied as it is stored, without a trip through QString.
+void putTextOf(json::Object& view, std::string_view key, const json::Value* v, std::string_view fallback = {},
+               bool nullWhenEmpty = false)
+{
+    if (v && v->is_string()) {
+        putText(view, key, std::string_view(v->get_string()), nullWhenEmpty);
+        return;
+    }
+    const std::optional<QString> text = v ? json::textOf(*v) : std::nullopt;
+    if (!text) {
+        putText(view, key, fallback, nullWhenEmpty);
+        return;
+    }
+    const QByteArray utf8 = text->toUtf8();
+    putText(view, key, std::string_view(utf8.constData(), std::size_t(utf8.size())), nullWhenEmpty);
+}
+
+// The product as the point-of-sale API lists it, in `storage`. The seeded rows use older key names ("price",
+// "stock_quantity", "is_active", a tax rule id); rows written through the API use the list's own.
+json::Object productView(const json::Object& p, const json::Array& categories, const json::Array& taxRules,
+                         boost::json::storage_ptr storage = {})
+{
+    const double stock = numberOr(firstOf(p, {"current_stock", "stock_quantity"}), 0.0);
+    const double minimum = numberOr(firstOf(p, {"minimum_stock"}), 0.0);
+    double taxRate = numberOr(firstOf(p, {"tax_rate"}), 0.0);
     if (!p.contains("tax_rate")) {
         const QString ruleId = json::readString(p, "tax_rule_id");
         for (const json::Value& v : taxRules) {
@@ -151,31 +201,41 @@ json::Object productView(const json::Object& p, const json::Array& categories, c
                 taxRate = json::readDouble(v.get_object(), "rate", 0.0);
         }
     }
-    json::Object o;
-    o["id"] = p.contains("id") ? p.at("id") : json::Value(nullptr);
-    o["external_id"] = json::str(json::readString(p, "external_id"));
-    o["name"] = json::str(json::readString(p, "name"));
-    o["description"] = json::str(json::readString(p, "description"));
-    o["barcode"] = json::str(json::readString(p, "barcode"));
-    o["sku"] = json::str(json::readString(p, "sku"));
-    o["sale_price"] = json::readDouble(p, {"sale_price", "price"}, 0.0);
-    o["cost_price"] = json::readDouble(p, "cost_price", 0.0);
-    o["current_stock"] = stock;
-    o["minimum_stock"] = minimum;
-    o["unit"] = json::str(json::readString(p, "unit", QStringLiteral("pcs")));
-    o["category_id"] = p.contains("category_id") ? json::str(json::readString(p, "category_id")) : categoryIdNamed(categoryNameOf(p, categories), categories);
-    o["category_name"] = json::str(categoryNameOf(p, categories));
-    o["brand_name"] = json::str(json::readString(p, "brand_name"));
-    const QString image = json::readString(p, "image_url");
-    o["image_url"] = image.isEmpty() ? json::Value(nullptr) : json::str(image);
-    o["tax_rate"] = taxRate;
-    o["active"] = json::readBool(p, {"active", "is_active"}, true);
-    o["is_low_stock"] = minimum > 0 && stock <= minimum;
-    o["updated_at"] = updatedAtOf(p);
+    json::Object o(std::move(storage));
+    o.reserve(22);
+    const json::Value* id = p.if_contains("id");
+    o.emplace("id", id ? *id : json::Value(nullptr));
+    putTextOf(o, "external_id", firstOf(p, {"external_id"}));
+    putTextOf(o, "name", firstOf(p, {"name"}));
+    putTextOf(o, "description", firstOf(p, {"description"}));
+    putTextOf(o, "barcode", firstOf(p, {"barcode"}));
+    putTextOf(o, "sku", firstOf(p, {"sku"}));
+    o.emplace("sale_price", numberOr(firstOf(p, {"sale_price", "price"}), 0.0));
+    o.emplace("cost_price", numberOr(firstOf(p, {"cost_price"}), 0.0));
+    o.emplace("current_stock", stock);
+    o.emplace("minimum_stock", minimum);
+    putTextOf(o, "unit", firstOf(p, {"unit"}), "pcs");
+    const json::Value* categoryName = firstOf(p, {"category_name"});
+    const bool namedHere = categoryName && categoryName->is_string() && !categoryName->get_string().empty();
+    const QString category = namedHere ? QString() : categoryNameOf(p, categories);
+    if (p.contains("category_id"))
+        putTextOf(o, "category_id", firstOf(p, {"category_id"}));
+    else
+        o.emplace("category_id", categoryIdNamed(namedHere ? json::toQString(categoryName->get_string()) : category, categories));
+    if (namedHere)
+        putTextOf(o, "category_name", categoryName);
+    else
+        putTextOf(o, "category_name", nullptr, category.toUtf8().toStdString());
+    putTextOf(o, "brand_name", firstOf(p, {"brand_name"}));
+    putTextOf(o, "image_url", firstOf(p, {"image_url"}), {}, true);
+    o.emplace("tax_rate", taxRate);
+    o.emplace("active", json::readBool(p, {"active", "is_active"}, true));
+    o.emplace("is_low_stock", minimum > 0 && stock <= minimum);
+    putTextOf(o, "updated_at", firstOf(p, {"updated_at"}), {}, true);
     // Menu options of the items that have them (portions, add-ons, spice levels).
     for (const char* key : {"variants", "modifiers", "spice_levels"}) {
-        if (const auto at = p.find(key); at != p.end())
-            o[key] = at->value();
+        if (const json::Value* options = p.if_contains(key))
+            o.emplace(key, *options);
     }
     return o;
 }
@@ -384,14 +444,21 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
     server.posRoute("GET", QStringLiteral("/inventory"), [this, state](RecordedRequest& request) {
         if (!isSignedIn(request))
             return unauthenticated();
-        json::Array products;
+        // The whole list is built in one arena and written out at once, as a server streams a large list,
+        // not row by row through the general allocator.
+        boost::json::monotonic_resource arena;
+        const boost::json::storage_ptr storage(&arena);
+        const json::Array& categories = syncRecords(QStringLiteral("categories"));
+        json::Array products(storage);
+        products.reserve(products_.size());
         for (const json::Value& v : products_)
-            products.emplace_back(productView(v.get_object(), syncRecords(QStringLiteral("categories")), taxRules_));
-        return ok(json::Object{
-            {"products", std::move(products)},
-            {"categories", syncRecords(QStringLiteral("categories"))},
-            {"payment_methods", state->paymentMethods},
-        });
+            products.emplace_back(productView(v.get_object(), categories, taxRules_, storage));
+        json::Object body(storage);
+        body.reserve(3);
+        body.emplace("products", std::move(products));
+        body.emplace("categories", categories);
+        body.emplace("payment_methods", state->paymentMethods);
+        return ok(std::move(body));
     });
 
     server.posRoute("POST", QStringLiteral("/inventory/product"), [this, state](RecordedRequest& request) {

@@ -185,9 +185,11 @@ void MerkaTestServer::respond(QTcpSocket* socket, const ServerReply& reply)
     if (reply.status != 204 && reply.status != 304)
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "\r\n";
-    if (reply.status != 204 && reply.status != 304)
-        out += reply.body;
     socket->write(out);
+    // Apart from the head: a body of tens of megabytes (the catalog list) is handed to the socket as it is,
+    // not copied behind the head first.
+    if (reply.status != 204 && reply.status != 304 && !reply.body.isEmpty())
+        socket->write(reply.body);
 }
 
 } // namespace testserver

@@ -54,6 +54,7 @@ ProductModel ProductModel::fromJson(const boost::json::value& value)
 boost::json::object ProductModel::toJson() const
 {
     json::Object o;
+    o.reserve(22); // every key below: a catalog sync writes 100k of these, each grown one key at a time otherwise
     o["id"] = json::str(id);
     o["name"] = json::str(name);
     o["description"] = ModelFields::optText(description);

@@ -577,7 +577,12 @@ void AppDatabase::encodeBucket(BucketEntry& entry)
     entry.rowStarts.reserve(rows->size());
     entry.rowEnds.reserve(rows->size());
     entry.text += '{';
+    // Sized from the first rows once they are written: the text of 100k rows would otherwise be moved to a
+    // larger buffer again and again as it grows.
+    constexpr std::size_t kSample = 64;
     for (const auto& kv : *rows) {
+        if (entry.rowStarts.size() == kSample)
+            entry.text.reserve(entry.text.size() / kSample * rows->size() / 10 * 11);
         if (entry.text.size() > 1)
             entry.text += ',';
         json::writeTo(entry.text, json::Value(kv.key()));
@@ -666,6 +671,12 @@ void AppDatabase::stampWritten(File file, const std::string& bytes, std::optiona
 qint64 AppDatabase::writeFileBytes(QIODevice& device, const QByteArray& bytes)
 {
     return device.write(bytes);
+}
+
+std::size_t AppDatabase::rowsOnlyInText(const QString& bucket)
+{
+    const BucketEntry* entry = findBucket(loadBuckets(), utf8(bucket));
+    return entry ? entry->behind.size() : 0;
 }
 
 std::optional<std::filesystem::file_time_type> AppDatabase::writeAtomically(const QString& path, const std::string& bytes)
@@ -932,17 +943,15 @@ bool AppDatabase::stageUpsert(const std::string& name, json::Array rows)
             std::optional<std::string> key = object ? rowKey(*object) : std::nullopt;
             if (!key)
                 continue;
-            std::size_t index = entry.rowStarts.size();
-            if (const auto at = held.find(*key); at != held.end()) {
-                index = std::size_t(at - held.begin());
-            } else {
-                for (const auto& [placed, placedAt] : entry.behind) {
-                    if (placed == *key) {
-                        index = placedAt;
-                        break;
-                    }
-                }
+            // A row already upserted since the reader took the rows is behind already, at its place.
+            const auto placed = std::find_if(entry.behind.begin(), entry.behind.end(),
+                                             [&](const auto& behind) { return behind.first == *key; });
+            if (placed != entry.behind.end()) {
+                spliceRow(entry, placed->second, *key, row);
+                continue;
             }
+            const auto at = held.find(*key);
+            const std::size_t index = at != held.end() ? std::size_t(at - held.begin()) : entry.rowStarts.size();
             spliceRow(entry, index, *key, row);
             entry.behind.emplace_back(std::move(*key), index);
         }

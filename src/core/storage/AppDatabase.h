@@ -186,6 +186,9 @@ protected:
     // Puts the encoded file into the temporary file. Returns the number of bytes written, -1 on failure.
     // A seam for tests that make the disk fail part way through a write.
     virtual qint64 writeFileBytes(QIODevice& device, const QByteArray& bytes);
+    // How many rows of the bucket the kept rows are behind its text (upserted while a reader held them).
+    // For tests that check the list stays bounded.
+    std::size_t rowsOnlyInText(const QString& bucket);
 
 private:
     enum class File { CacheItems, SyncMeta, OutboxSync, OutboxMutations };
@@ -199,7 +202,7 @@ private:
         std::vector<std::size_t> rowStarts;
         std::vector<std::size_t> rowEnds;
         // Rows upserted into `text` alone while readers held `value` (which must not change under them):
-        // their key and their place in the bucket. `value` is behind `text` for exactly these rows; rows
+        // their key and their place in the bucket, each row once however often it was upserted. `value` is behind `text` for exactly these rows; rows
         // placed at or after `value`'s size are new ones.
         std::vector<std::pair<std::string, std::size_t>> behind;
         void clearText()

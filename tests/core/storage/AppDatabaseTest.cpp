@@ -35,6 +35,13 @@ protected:
     }
 };
 
+// Shows how many rows the kept rows of a bucket are behind its text.
+class PeekingDatabase : public AppDatabase {
+public:
+    using AppDatabase::AppDatabase;
+    using AppDatabase::rowsOnlyInText;
+};
+
 } // namespace
 
 TEST_F(AppDatabaseFiles, DefaultDirectoryIsUnderAppData)
@@ -354,6 +361,26 @@ TEST_F(AppDatabaseBuckets, RowsAlreadyReadDoNotChangeWithLaterSteps)
     auto item = run(db->readCacheItem(QStringLiteral("products"), QStringLiteral("9")));
     (*item)["n"] = "changed";
     EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("products")))), R"([{"id":9}])");
+}
+
+TEST_F(AppDatabaseBuckets, RowsUpsertedAgainWhileAReaderHoldsTheBucketAreNotedOnce)
+{
+    PeekingDatabase store(dir);
+    const QString products = QStringLiteral("products");
+    run(store.replaceCacheBucket(products, arr(R"([{"id":1,"n":"a"},{"id":2,"n":"b"}])")));
+    const CacheRows held = run(store.readCacheBucket(products));
+    for (int i = 0; i < 6; ++i) {
+        const std::string n = std::to_string(i);
+        run(store.upsertCacheItems(products, arr(R"([{"id":2,"n":"b)" + n + R"("},{"id":3,"n":"c)" + n + R"("}])")));
+        run(store.upsertCacheItems(products, arr(R"([{"id":3,"n":"c)" + n + R"("}])")));
+    }
+    EXPECT_EQ(store.rowsOnlyInText(products), 2u);
+    EXPECT_EQ(json::write(*run(store.readCacheItem(products, QStringLiteral("3")))), R"({"id":3,"n":"c5"})");
+    EXPECT_EQ(rowsText(held), R"([{"id":1,"n":"a"},{"id":2,"n":"b"}])");
+    const std::string now = R"([{"id":1,"n":"a"},{"id":2,"n":"b5"},{"id":3,"n":"c5"}])";
+    EXPECT_EQ(rowsText(run(store.readCacheBucket(products))), now);
+    EXPECT_EQ(store.rowsOnlyInText(products), 0u);
+    EXPECT_EQ(rowsText(run(makeStore()->readCacheBucket(products))), now);
 }
 
 TEST_F(AppDatabaseBuckets, MetaKeepsTextsUnderTheirKeys)

@@ -17,6 +17,7 @@
 #include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
@@ -714,10 +715,12 @@ QCoro::Task<std::optional<SyncEngine::SendFailure>> SyncEngine::trySend(std::opt
     Q_UNUSED(runScope);
     QPointer<SyncEngine> self(this);
     json::Array records;
-    QStringList sent;
+    records.reserve(sales.size());
+    QSet<QString> sent;
+    sent.reserve(qsizetype(sales.size()));
     for (OutboxSale& sale : sales) {
         records.push_back(OutboxScope::forServer(std::move(sale.payload)));
-        sent << sale.id;
+        sent.insert(sale.id);
     }
     QStringList synced;
     try {
@@ -729,7 +732,7 @@ QCoro::Task<std::optional<SyncEngine::SendFailure>> SyncEngine::trySend(std::opt
     // Only sales of this request can be confirmed by its answer.
     QStringList confirmed;
     for (const QString& id : synced) {
-        if (sent.contains(id) && !confirmed.contains(id))
+        if (sent.remove(id)) // each id once
             confirmed << id;
     }
     co_await db_.markOutboxSynced(confirmed);
