@@ -89,6 +89,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installInputRoutes(server);
     installPublicRoutes(server);
     installStorefrontAdminRoutes(server);
+    installStorefrontRoutes(server);
 }
 
 } // namespace testserver

@@ -129,6 +129,17 @@ public:
     // "inquiry-status", "inquiry-delete") answers {"success": false, "message": message} while it is set;
     // none clears it.
     void failStorefrontWrite(const QString& write, std::optional<QString> message);
+    // The shop page: the store's slug, the catalog answering 503 while `fails`, how "/api/storefront/order"
+    // answers (`verify`: held for the one-time code, then accepted with the right code; the other modes
+    // answer every order the same way), the code a held order waits for (a fresh random one after each
+    // resend; the demo prints it), and the orders accepted.
+    enum class StorefrontOrderMode { verify, acceptAtOnce, noConfirmation, nonObject, serverError };
+    static QString storefrontSlug();
+    void setStorefrontCatalogFails(bool fails);
+    void setStorefrontOrderMode(StorefrontOrderMode mode);
+    void setStorefrontOrderCode(const QString& code);
+    QString storefrontOrderCode();
+    const json::Array& storefrontOrders();
 
 private:
     void seed();
@@ -194,6 +205,9 @@ private:
     void installInputRoutes(MerkaTestServer& server);
     // published catalog links, review moderation and the inquiries inbox of the storefront
     void installStorefrontAdminRoutes(MerkaTestServer& server);
+    // the shop page: catalog, payment choices, FAQs, orders with their one-time code, reviews and the shop
+    // customers' accounts
+    void installStorefrontRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -279,6 +293,10 @@ private:
     struct StorefrontAdminData;
     std::shared_ptr<StorefrontAdminData> storefrontAdmin_;
     StorefrontAdminData& storefrontAdminData();
+    // The shop page routes' own data, defined with them.
+    struct StorefrontData;
+    std::shared_ptr<StorefrontData> storefront_;
+    StorefrontData& storefrontData();
 };
 
 } // namespace testserver
