@@ -528,94 +528,77 @@ QCoro::Task<void> StorefrontProvider::loadCustomerSession()
         co_await fetchCustomerWishlist();
 }
 
-QCoro::Task<void> StorefrontProvider::fetchCustomerProfile()
+QCoro::Task<std::optional<json::Object>> StorefrontProvider::customerAnswer(QString what, bool needsToken)
 {
-    if (!customerToken_)
-        co_return;
+    if (needsToken && !customerToken_)
+        co_return std::nullopt;
     QPointer<StorefrontProvider> self(this);
     try {
         const QString slug = storeSlug();
         const std::optional<QString> token = customerToken_;
-        const QString what = QStringLiteral("profile");
-        const json::Object answer = co_await repo_.customerRead(what, slug, token);
-        if (!self)
-            co_return;
-        if (const json::Object* profile = json::asObject(answer.if_contains("customer"))) {
-            customer_ = *profile;
-            prefillCustomerForm(*profile);
-            notify();
-        }
+        json::Object answer = co_await repo_.customerRead(what, slug, token);
+        // Answers that arrive after the page closed change nothing.
+        if (self)
+            co_return answer;
     } catch (const std::exception&) {
+        // The shop customer's reads fail silently: what the page holds stays.
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> StorefrontProvider::fetchCustomerProfile()
+{
+    const QString what = QStringLiteral("profile");
+    const std::optional<json::Object> answer = co_await customerAnswer(what, true);
+    if (!answer)
+        co_return;
+    if (const json::Object* profile = json::asObject(answer->if_contains("customer"))) {
+        customer_ = *profile;
+        prefillCustomerForm(*profile);
+        notify();
     }
 }
 
 QCoro::Task<void> StorefrontProvider::fetchCustomerOrders()
 {
-    if (!customerToken_)
+    const QString what = QStringLiteral("orders");
+    const std::optional<json::Object> answer = co_await customerAnswer(what, true);
+    const json::Value* orders = answer ? answer->if_contains("orders") : nullptr;
+    if (!orders)
         co_return;
-    QPointer<StorefrontProvider> self(this);
-    try {
-        const QString slug = storeSlug();
-        const std::optional<QString> token = customerToken_;
-        const QString what = QStringLiteral("orders");
-        const json::Object answer = co_await repo_.customerRead(what, slug, token);
-        if (!self)
-            co_return;
-        const json::Value* orders = answer.if_contains("orders");
-        if (!orders)
-            co_return;
-        if (const json::Array* list = orders->if_array())
-            orders_ = objectsOf(*list);
-        else if (const json::Array* data = orders->is_object() ? json::asArray(orders->get_object().if_contains("data")) : nullptr)
-            orders_ = objectsOf(*data);
-        else
-            orders_.clear();
-        notify();
-    } catch (const std::exception&) {
-    }
+    if (const json::Array* list = orders->if_array())
+        orders_ = objectsOf(*list);
+    else if (const json::Array* data = orders->is_object() ? json::asArray(orders->get_object().if_contains("data")) : nullptr)
+        orders_ = objectsOf(*data);
+    else
+        orders_.clear();
+    notify();
 }
 
 QCoro::Task<void> StorefrontProvider::fetchCustomerAddresses()
 {
-    if (!customerToken_)
-        co_return;
-    QPointer<StorefrontProvider> self(this);
-    try {
-        const QString slug = storeSlug();
-        const std::optional<QString> token = customerToken_;
-        const QString what = QStringLiteral("addresses");
-        const json::Object answer = co_await repo_.customerRead(what, slug, token);
-        if (!self)
-            co_return;
-        if (const json::Array* list = json::asArray(answer.if_contains("addresses"))) {
-            addresses_ = objectsOf(*list);
-            notify();
-        }
-    } catch (const std::exception&) {
+    const QString what = QStringLiteral("addresses");
+    const std::optional<json::Object> answer = co_await customerAnswer(what, true);
+    if (const json::Array* list = answer ? json::asArray(answer->if_contains("addresses")) : nullptr) {
+        addresses_ = objectsOf(*list);
+        notify();
     }
 }
 
 QCoro::Task<void> StorefrontProvider::fetchCustomerWishlist()
 {
-    QPointer<StorefrontProvider> self(this);
-    try {
-        const QString slug = storeSlug();
-        const std::optional<QString> token = customerToken_;
-        const QString what = QStringLiteral("wishlist");
-        const json::Object answer = co_await repo_.customerRead(what, slug, token);
-        if (!self)
-            co_return;
-        if (const json::Array* list = json::asArray(answer.if_contains("wishlist"))) {
-            wishlistIds_.clear();
-            for (const json::Value& v : *list) {
-                const json::Object* o = v.if_object();
-                if (o && o->contains("id") && !wishlistIds_.contains(json::textForm(o->at("id"))))
-                    wishlistIds_.append(json::textForm(o->at("id")));
-            }
-            notify();
-        }
-    } catch (const std::exception&) {
+    const QString what = QStringLiteral("wishlist");
+    const std::optional<json::Object> answer = co_await customerAnswer(what, false);
+    const json::Array* list = answer ? json::asArray(answer->if_contains("wishlist")) : nullptr;
+    if (!list)
+        co_return;
+    wishlistIds_.clear();
+    for (const json::Value& v : *list) {
+        const json::Object* o = v.if_object();
+        if (o && o->contains("id") && !wishlistIds_.contains(json::textForm(o->at("id"))))
+            wishlistIds_.append(json::textForm(o->at("id")));
     }
+    notify();
 }
 
 void StorefrontProvider::prefillCustomerForm(const json::Object& profile)

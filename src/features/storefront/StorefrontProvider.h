@@ -147,6 +147,9 @@ private:
     QCoro::Task<void> fetchFaqs();
     QCoro::Task<void> fetchCustomerWishlist();
     QCoro::Task<void> fetchCustomerProfile();
+    // One of the shop customer's reads; none when it needs a token and there is none, when it failed, or when
+    // the page closed meanwhile.
+    QCoro::Task<std::optional<json::Object>> customerAnswer(QString what, bool needsToken);
     QCoro::Task<AccountOutcome> keepSession(json::Object answer, bool loadOrders, QString failurePrefix);
     void takePaymentMethods(const json::Array& methods);
     // A change of the cart: an applied coupon no longer fits it.

@@ -11,6 +11,7 @@
 #include "core/widgets/TextLabel.h"
 #include "features/storefront/StorefrontProvider.h"
 #include "features/storefront/screens/StorefrontScreen.h"
+#include "features/storefront/widgets/StorefrontLook.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -34,27 +35,6 @@ QString textOf(const json::Object& record, std::string_view key, const QString& 
 {
     const json::Value* v = record.if_contains(key);
     return v && !v->is_null() ? json::textForm(*v) : fallback;
-}
-
-QLineEdit* labelled(QVBoxLayout* column, QWidget* parent, const QString& label, const QString& name)
-{
-    column->addWidget(makeTextLabel(label, 12, QFont::Normal, currentTheme().secondaryText(), parent));
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setMinimumHeight(36);
-    column->addWidget(edit);
-    return edit;
-}
-
-ProgressButton* primaryButton(const QString& text, const QString& name, QWidget* parent)
-{
-    const QColor accent = currentTheme().colorScheme().primary;
-    auto* button = new ProgressButton(text, parent);
-    button->setObjectName(name);
-    button->setMinimumHeight(42);
-    button->setStyleSheet(QStringLiteral("background: %1; color: %2; border: none; border-radius: 10px; font-weight: 700;")
-                              .arg(accent.name(), AppTheme::readableOn(accent).name()));
-    return button;
 }
 
 void showNotice(QWidget* context, const StorefrontProvider::Notice& notice)
@@ -133,7 +113,7 @@ StorefrontAccountSheet::StorefrontAccountSheet(StorefrontScreen* screen, Storefr
     tabs_->addTab(buildListTab(&orders_), QStringLiteral("My Orders"));
     tabs_->addTab(buildListTab(&wishlist_), QStringLiteral("Wishlist"));
     tabs_->addTab(buildListTab(&addresses_), QStringLiteral("Addresses"));
-    tabs_->addTab(buildReturnsTab(), QStringLiteral("Returns & Cancel"));
+    tabs_->addTab(buildReturnsTab(), QStringLiteral("Returns && Cancel"));
     tabs_->addTab(buildSecurityTab(), QStringLiteral("Security"));
     column->addWidget(tabs_, 1);
     setMinimumHeight(600);
@@ -156,7 +136,7 @@ QWidget* StorefrontAccountSheet::buildProfileTab()
     connect(editToggle_, &QPushButton::clicked, this, [this] { setEditing(!editing_); });
     head->addWidget(editToggle_);
     column->addLayout(head);
-    name_ = labelled(column, tab, QStringLiteral("Full Name"), QStringLiteral("storefrontProfileName"));
+    name_ = StorefrontLook::labelledField(column, tab, QStringLiteral("Full Name"), QStringLiteral("storefrontProfileName"));
     name_->setText(textOf(profile, "name"));
     column->addWidget(makeTextLabel(QStringLiteral("Date of Birth"), 12, QFont::Normal, theme.secondaryText(), tab));
     auto* birthRow = new QHBoxLayout;
@@ -190,11 +170,11 @@ QWidget* StorefrontAccountSheet::buildProfileTab()
     genderRow->addWidget(female_);
     genderRow->addStretch(1);
     column->addLayout(genderRow);
-    phone_ = labelled(column, tab, QStringLiteral("Mobile Number"), QStringLiteral("storefrontProfilePhone"));
+    phone_ = StorefrontLook::labelledField(column, tab, QStringLiteral("Mobile Number"), QStringLiteral("storefrontProfilePhone"));
     phone_->setText(textOf(profile, "phone"));
-    email_ = labelled(column, tab, QStringLiteral("Email Address"), QStringLiteral("storefrontProfileEmail"));
+    email_ = StorefrontLook::labelledField(column, tab, QStringLiteral("Email Address"), QStringLiteral("storefrontProfileEmail"));
     email_->setText(textOf(profile, "email"));
-    save_ = primaryButton(QStringLiteral("Save Profile Changes"), QStringLiteral("storefrontSaveProfile"), tab);
+    save_ = StorefrontLook::primaryButton(QStringLiteral("Save Profile Changes"), QStringLiteral("storefrontSaveProfile"), tab);
     connect(save_, &QPushButton::clicked, this, [this] { startDetached(saveProfile(), "StorefrontAccountSheet.saveProfile"); });
     column->addWidget(save_);
     column->addStretch(1);
@@ -246,12 +226,12 @@ QWidget* StorefrontAccountSheet::buildSecurityTab()
     auto* column = new QVBoxLayout(tab);
     column->setSpacing(6);
     column->addWidget(makeTextLabel(QStringLiteral("Change Account Password"), 15, QFont::Bold, theme.strongText(), tab));
-    current_ = labelled(column, tab, QStringLiteral("Current Password"), QStringLiteral("storefrontCurrentPassword"));
-    next_ = labelled(column, tab, QStringLiteral("New Password"), QStringLiteral("storefrontNewPassword"));
-    confirm_ = labelled(column, tab, QStringLiteral("Confirm New Password"), QStringLiteral("storefrontConfirmPassword"));
+    current_ = StorefrontLook::labelledField(column, tab, QStringLiteral("Current Password"), QStringLiteral("storefrontCurrentPassword"));
+    next_ = StorefrontLook::labelledField(column, tab, QStringLiteral("New Password"), QStringLiteral("storefrontNewPassword"));
+    confirm_ = StorefrontLook::labelledField(column, tab, QStringLiteral("Confirm New Password"), QStringLiteral("storefrontConfirmPassword"));
     for (QLineEdit* e : {current_, next_, confirm_})
         e->setEchoMode(QLineEdit::Password);
-    updatePassword_ = primaryButton(QStringLiteral("Update Password"), QStringLiteral("storefrontUpdatePassword"), tab);
+    updatePassword_ = StorefrontLook::primaryButton(QStringLiteral("Update Password"), QStringLiteral("storefrontUpdatePassword"), tab);
     connect(updatePassword_, &QPushButton::clicked, this, [this] { startDetached(changePassword(), "StorefrontAccountSheet.changePassword"); });
     column->addWidget(updatePassword_);
     column->addStretch(1);

@@ -9,38 +9,15 @@
 #include "core/widgets/TextLabel.h"
 #include "features/storefront/StorefrontProvider.h"
 #include "features/storefront/screens/StorefrontScreen.h"
+#include "features/storefront/widgets/StorefrontLook.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit* labelledField(QVBoxLayout* column, QWidget* parent, const QString& label, const QString& name, bool secret = false)
-{
-    column->addWidget(makeTextLabel(label, 12, QFont::Normal, currentTheme().secondaryText(), parent));
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setMinimumHeight(38);
-    if (secret)
-        edit->setEchoMode(QLineEdit::Password);
-    column->addWidget(edit);
-    return edit;
-}
-
-ProgressButton* primaryButton(const QString& text, const QString& name, QWidget* parent)
-{
-    const QColor accent = currentTheme().colorScheme().primary;
-    auto* button = new ProgressButton(text, parent);
-    button->setObjectName(name);
-    button->setMinimumHeight(44);
-    button->setStyleSheet(QStringLiteral("background: %1; color: %2; border: none; border-radius: 10px; font-weight: 700;")
-                              .arg(accent.name(), AppTheme::readableOn(accent).name()));
-    return button;
-}
-
-} // namespace
+using StorefrontLook::labelledField;
+using StorefrontLook::primaryButton;
 
 StorefrontAuthSheet::StorefrontAuthSheet(StorefrontScreen* screen, StorefrontProvider* provider, QWidget* parent)
     : QWidget(parent), screen_(screen), provider_(provider)

@@ -15,6 +15,7 @@
 #include "features/storefront/StorefrontProvider.h"
 #include "features/storefront/screens/StorefrontScreen.h"
 #include "features/storefront/widgets/StorefrontCartLineDelegate.h"
+#include "features/storefront/widgets/StorefrontLook.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -191,11 +192,8 @@ StorefrontCartSheet::StorefrontCartSheet(StorefrontScreen* screen, StorefrontPro
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
-    placeOrder_ = new ProgressButton(QStringLiteral("Place Order Now"), this);
-    placeOrder_->setObjectName(QStringLiteral("storefrontPlaceOrder"));
+    placeOrder_ = StorefrontLook::primaryButton(QStringLiteral("Place Order Now"), QStringLiteral("storefrontPlaceOrder"), this);
     placeOrder_->setMinimumHeight(46);
-    placeOrder_->setStyleSheet(QStringLiteral("background: %1; color: %2; border: none; border-radius: 12px; font-weight: 700;")
-                                   .arg(hex(accent), hex(AppTheme::readableOn(accent))));
     connect(placeOrder_, &QPushButton::clicked, this, [this] { startDetached(placeOrder(), "StorefrontCartSheet.placeOrder"); });
     outer->addWidget(placeOrder_);
 

@@ -73,7 +73,7 @@ void StorefrontFaqSheet::refresh()
     clearLayout(chipsHolder_);
     std::vector<FilterChipRow::Chip> chips;
     for (const QString& t : StorefrontFaqs::topics(faqs))
-        chips.push_back({t, t == u"all" ? QStringLiteral("All Topics") : t});
+        chips.push_back({t, t == u"all" ? QStringLiteral("All Topics") : QString(t).replace(u'&', QStringLiteral("&&"))});
     auto* row = new FilterChipRow(chips, QStringLiteral("storefrontFaqTopic_"), theme.colorScheme().primary);
     for (const FilterChipRow::Chip& c : chips) {
         if (StorefrontFaqs::sameTopic(c.value, topic_))

@@ -368,7 +368,7 @@ void StorefrontScreen::rebuildChips()
     if (!chips_ || categories != shownCategories_) {
         std::vector<FilterChipRow::Chip> list{{QStringLiteral("all"), QString()}};
         for (const QString& name : categories)
-            list.push_back({name, name});
+            list.push_back({name, QString(name).replace(u'&', QStringLiteral("&&"))});
         delete chips_;
         chips_ = new FilterChipRow(list, QStringLiteral("storefrontChip_"), currentTheme().colorScheme().primary, page_);
         connect(chips_, &FilterChipRow::chipClicked, this, [this](const QString& value) { provider_->setSelectedCategory(value); });
@@ -467,7 +467,7 @@ void StorefrontScreen::onTileAction(const QModelIndex& index, int action)
 
 void StorefrontScreen::showCartDrawer()
 {
-    if (!provider_ || cartHost_)
+    if (!provider_ || (cartHost_ && !cartHost_->isClosed()))
         return;
     cartHost_ = openSheet([this](QWidget*) { return new StorefrontCartSheet(this, provider_); }, 640);
 }
@@ -498,7 +498,7 @@ void StorefrontScreen::handleOrderOutcome(const StorefrontOrderOutcome& outcome,
         showSnackBar(context, outcome.message.value_or(QString()), snackColors::failure());
         return;
     case StorefrontOrderOutcome::Kind::held:
-        if (verification_) {
+        if (verification_ && verificationHost_ && !verificationHost_->isClosed()) {
             verification_->showHeldAgain(outcome);
             return;
         }

@@ -11,6 +11,7 @@
 #include "features/storefront/StorefrontProvider.h"
 #include "features/storefront/screens/StorefrontScreen.h"
 #include "features/storefront/widgets/StorefrontGlyphs.h"
+#include "features/storefront/widgets/StorefrontLook.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -74,11 +75,7 @@ StorefrontVerificationDialog::StorefrontVerificationDialog(StorefrontScreen* scr
     message_->setWordWrap(true);
     messageRow->addWidget(message_, 1);
     column->addWidget(messageBox_);
-    verify_ = new ProgressButton(QStringLiteral("Verify && Complete Order"), this);
-    verify_->setObjectName(QStringLiteral("storefrontVerifyOrder"));
-    verify_->setMinimumHeight(44);
-    verify_->setStyleSheet(QStringLiteral("background: %1; color: %2; border: none; border-radius: 10px; font-weight: 700;")
-                               .arg(accent.name(), AppTheme::readableOn(accent).name()));
+    verify_ = StorefrontLook::primaryButton(QStringLiteral("Verify && Complete Order"), QStringLiteral("storefrontVerifyOrder"), this);
     connect(verify_, &QPushButton::clicked, this, [this] { startDetached(verify(), "StorefrontVerificationDialog.verify"); });
     connect(code_, &QLineEdit::returnPressed, verify_, &QPushButton::click);
     column->addWidget(verify_);
