@@ -41,7 +41,6 @@ protected:
         given.preferences = prefs.get();
         given.api = api.get();
         given.auth = auth.get();
-        SecureStorageService::setCurrent(secure.get());
         given.theme = theme.get();
         given.branding = branding.get();
         addProviders(given);
@@ -60,7 +59,6 @@ protected:
     {
         AppNavigator::setRoot(nullptr);
         window.reset();
-        SecureStorageService::setCurrent(nullptr);
         providers.reset();
     }
 

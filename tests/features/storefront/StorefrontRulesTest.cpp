@@ -163,6 +163,14 @@ protected:
         p.setCheckoutField(F::address, QStringLiteral("1 Main St"));
     }
 
+    // Every request from here on goes unanswered (the connection drops).
+    void dropEverything()
+    {
+        server.setFaultInjector([](const RecordedRequest&, testserver::MerkaTestServer::FaultPoint) {
+            return std::optional<testserver::ServerReply::Kind>(testserver::ServerReply::Kind::Drop);
+        });
+    }
+
     QStringList customerReads() const
     {
         QStringList out;
@@ -215,7 +223,7 @@ TEST_F(StorefrontProviderTest, TheCartKeepsOneLinePerProductAndACartChangeDropsT
     // A refusal and an unreachable server grant nothing.
     const auto refused = blockingWait(provider->applyCoupon(QStringLiteral("NOPE")));
     EXPECT_EQ(refused.text, QStringLiteral("This coupon code is not valid."));
-    server.stop();
+    dropEverything();
     const auto unreachable = blockingWait(provider->applyCoupon(QStringLiteral("SAVE10")));
     EXPECT_TRUE(unreachable.text.startsWith(QStringLiteral("Coupon validation failed: ")));
     EXPECT_EQ(provider->couponDiscount(), 0.0);
@@ -243,7 +251,8 @@ TEST_F(StorefrontProviderTest, AnOrderAnswerThatIsNoAcceptanceKeepsTheCart)
         demo.setStorefrontOrderMode(c.mode);
         const StorefrontOrderOutcome out = blockingWait(provider->submitOrder());
         EXPECT_EQ(out.kind, c.kind) << int(c.mode);
-        EXPECT_TRUE(out.message.value_or(QString()).startsWith(QString::fromUtf8(c.message))) << int(c.mode);
+        if (*c.message)
+            EXPECT_TRUE(out.message.value_or(QString()).startsWith(QString::fromUtf8(c.message))) << int(c.mode);
         if (c.kind == StorefrontOrderOutcome::Kind::held)
             EXPECT_EQ(out.channelLabel, QStringLiteral("EMAIL & SMS"));
         EXPECT_EQ(provider->cartTotalCount(), 3) << int(c.mode);
@@ -272,7 +281,7 @@ TEST_F(StorefrontProviderTest, AStoredShopperIsReadBackForItsCompanyAndStoreOnly
     }
     server.clearRequests();
     const auto again = open();
-    ASSERT_TRUE(eventually([&] { return again->isCustomerSignedIn() && customerReads().size() >= 4; }));
+    ASSERT_TRUE(eventually([&] { return again->isCustomerSignedIn() && customerReads().size() >= 5; }));
     const QStringList reads = customerReads();
     ASSERT_EQ(reads.size(), 5) << reads.join(u' ').toStdString(); // the catalog's guest wishlist read comes first
     const QString store = QStringLiteral("store=demo-mart&auth_token=");
@@ -300,7 +309,7 @@ TEST_F(StorefrontProviderTest, AWishlistToggleTheServerRefusesIsPutBack)
     blockingWait(provider->toggleWishlist(item));
     EXPECT_TRUE(provider->isWishlisted(item.id));
     EXPECT_EQ(json::writeString(server.lastRequest()->jsonBody()), QStringLiteral(R"({"product_id":3,"auth_token":null})"));
-    server.stop();
+    dropEverything();
     blockingWait(provider->toggleWishlist(item));
     EXPECT_TRUE(provider->isWishlisted(item.id));
 }

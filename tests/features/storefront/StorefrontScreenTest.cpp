@@ -4,6 +4,7 @@
 
 #include "app/AppRoutes.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
+#include "core/storage/SecureStorageService.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppRouter.h"
 #include "features/storefront/StorefrontProvider.h"
@@ -28,9 +29,16 @@ const QString kApi = QStringLiteral("/api/v1/pos");
 
 class StorefrontScreenTest : public SignedInScreenFixture {
 protected:
+    void SetUp() override
+    {
+        SignedInScreenFixture::SetUp();
+        SecureStorageService::setCurrent(secure.get());
+    }
+
     void TearDown() override
     {
         AppRouter::clear();
+        SecureStorageService::setCurrent(nullptr);
         SignedInScreenFixture::TearDown();
     }
 
