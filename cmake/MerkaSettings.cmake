@@ -35,3 +35,13 @@ set(MERKA_ANDROID_DOWNLOAD_URL "${MERKA_PLATFORM_URL}/downloads/merka-pos.apk" C
 set(MERKA_WINDOWS_DOWNLOAD_URL "${MERKA_PLATFORM_URL}/downloads/merka-pos-setup.exe" CACHE STRING
     "Download address of the Windows installer")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/LandingSettings.h.in ${CMAKE_BINARY_DIR}/generated/LandingSettings.h @ONLY)
+
+# The shop page inside the client: the demo store that stands in the header until the catalog answer names
+# the store, the store slug used when the answer names none, and the example code of the coupon field's hint.
+set(MERKA_STOREFRONT_DEMO_NAME "Velmora" CACHE STRING "Store name shown before the storefront catalog answers")
+set(MERKA_STOREFRONT_DEMO_PHONE "+1 555 0100" CACHE STRING "Store phone shown before the storefront catalog answers")
+set(MERKA_STOREFRONT_DEMO_CITY "Location" CACHE STRING "Store city shown before the storefront catalog answers")
+set(MERKA_STOREFRONT_FALLBACK_SLUG "demo-store" CACHE STRING "Store slug used when the catalog answer names none")
+set(MERKA_STOREFRONT_EXAMPLE_COUPON "SAVE10" CACHE STRING "Example code in the storefront coupon field's hint")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/StorefrontSettings.h.in ${CMAKE_BINARY_DIR}/generated/StorefrontSettings.h
+               @ONLY)

@@ -14,10 +14,10 @@
 #include "features/storefront/screens/CatalogScreen.h"
 #include "features/storefront/screens/ProductReviewsScreen.h"
 #include "features/storefront/screens/StoreInquiriesScreen.h"
+#include "features/storefront/screens/StorefrontScreen.h"
 
 namespace {
 
-constexpr char16_t storefrontGlyph = 0xea12;
 constexpr char16_t peopleGlyph = 0xe7fb;
 
 template <typename Screen>
@@ -53,12 +53,7 @@ void AppRoutes::define()
     defineAll({"settings/store/branches"}, plain<StoreManagementScreen>());
     defineAll({"settings/store/templates"}, plain<DocumentTemplatesScreen>());
 
-    const AppRouter::Builder storefront = [](const RouteSettings&) {
-        return SduiComponentRegistry::comingSoon("StorefrontScreen", QStringLiteral("Storefront"), storefrontGlyph);
-    };
-    defineAll({"store", "storefront", "shop"}, storefront);
-    AppRouter::definePrefix(QStringLiteral("c/"), storefront);
-
+    StorefrontScreen::defineRoute();
     defineAll({"landing", "home"}, plain<LandingScreen>());
     defineAll({"login"}, plain<LoginScreen>());
     defineAll({"register"}, plain<RegisterScreen>());

@@ -61,6 +61,8 @@ AppStartup::~AppStartup()
     window_.reset();
     if (ThemeProvider::current() == theme_.get())
         ThemeProvider::setCurrent(nullptr);
+    if (SecureStorageService::current() == secureStore_.get())
+        SecureStorageService::setCurrent(nullptr);
     // The process-wide caches outlive this run's preferences.
     if (preferences_) {
         BootstrapCache::instance().releasePreferences(*preferences_);
@@ -96,6 +98,7 @@ QCoro::Task<void> AppStartup::run()
     // 2. The token store on the platform's credential store.
     secureStore_ = options_.credentials ? std::make_unique<SecureStorageService>(std::move(options_.credentials))
                                         : std::make_unique<SecureStorageService>(options_.credentialFile);
+    SecureStorageService::setCurrent(secureStore_.get());
 
     // 3. The preferences, and the process-wide caches that keep their parts in them.
     preferences_ = options_.preferencesFile.isEmpty() ? std::make_unique<AppPreferences>()

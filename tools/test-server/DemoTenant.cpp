@@ -102,6 +102,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installSettingsRoutes(server);
     installServiceOrdersRoutes(server);
     installConsignmentsRoutes(server);
+    installStorefrontRoutes(server);
 }
 
 } // namespace testserver

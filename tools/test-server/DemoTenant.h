@@ -150,6 +150,17 @@ public:
     void setBusinessMode(const QString& mode) { options_.businessMode = mode; }
 
     void failStorefrontWrite(const QString& write, std::optional<QString> message);
+    // The shop page: the store's slug, the catalog answering 503 while `fails`, how "/api/storefront/order"
+    // answers (`verify`: held for the one-time code, then accepted with the right code; the other modes
+    // answer every order the same way), the code a held order waits for (a fresh random one after each
+    // resend; the demo prints it), and the orders accepted.
+    enum class StorefrontOrderMode { verify, acceptAtOnce, noConfirmation, nonObject, serverError };
+    static QString storefrontSlug();
+    void setStorefrontCatalogFails(bool fails);
+    void setStorefrontOrderMode(StorefrontOrderMode mode);
+    void setStorefrontOrderCode(const QString& code);
+    QString storefrontOrderCode();
+    const json::Array& storefrontOrders();
 
 private:
     void seed();
@@ -225,6 +236,9 @@ private:
     void installServiceOrdersRoutes(MerkaTestServer& server);
     // consignments from draft through dispatch, reconciliation and finalisation into a sale
     void installConsignmentsRoutes(MerkaTestServer& server);
+    // the shop page: catalog, payment choices, FAQs, orders with their one-time code, reviews and the shop
+    // customers' accounts
+    void installStorefrontRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -321,6 +335,10 @@ private:
     struct ConsignmentsData;
     std::shared_ptr<ConsignmentsData> consignments_;
     ConsignmentsData& consignmentsData();
+    // The shop page routes' own data, defined with them.
+    struct StorefrontData;
+    std::shared_ptr<StorefrontData> storefront_;
+    StorefrontData& storefrontData();
 };
 
 } // namespace testserver

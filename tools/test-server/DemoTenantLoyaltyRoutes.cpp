@@ -244,25 +244,36 @@ void DemoTenant::installLoyaltyRoutes(MerkaTestServer& server)
         return ServerReply::json(json::Object{{"success", true}, {"message", "Customer verified."}});
     });
 
-    // The storefront's coupon check. SAVE10 takes 10.00 off, TENPCT 10 % of the subtotal (both answer
-    // "valid"); WELCOME5 answers only "success" and 5.00 without naming its code; FREESHIP is valid but
-    // says no amount (a delivery coupon). Anything else is not valid.
-    server.route("POST", QStringLiteral("/api/v1/storefront/coupons/validate"), [](RecordedRequest& request) {
+    // The coupon check, at the server root for the counter and under the API base for the storefront page.
+    // SAVE10 takes 10.00 off, TENPCT 10 % of the subtotal (both answer "valid"); WELCOME5 answers only
+    // "success" and 5.00 without naming its code; FREESHIP is valid but says no amount (a delivery coupon).
+    // Anything else is not valid. A storefront check that names another store than the demo's
+    // ("store_slug") is refused, and WELCOME5 is only for a signed-in shop customer ("auth_token").
+    auto couponCheck = [this](RecordedRequest& request) {
         const json::Object body = bodyObject(request);
         const QString code = json::readString(body, "code").trimmed().toUpper();
         const double subtotal = json::readDouble(body, "subtotal", 0.0);
+        const std::optional<QString> store = json::readOptString(body, "store_slug");
+        if (store && *store != storefrontSlug())
+            return ServerReply::json(json::Object{{"valid", false}, {"message", "This coupon is not valid in this store."}});
         if (code == QStringLiteral("SAVE10"))
             return ServerReply::json(json::Object{{"valid", true}, {"code", "SAVE10"}, {"discount_amount", 10.0}});
         if (code == QStringLiteral("TENPCT")) {
             const double amount = std::round(subtotal * 10.0) / 100.0;
             return ServerReply::json(json::Object{{"valid", true}, {"code", "TENPCT"}, {"discount_amount", amount}});
         }
-        if (code == QStringLiteral("WELCOME5"))
+        if (code == QStringLiteral("WELCOME5")) {
+            const json::Value* token = body.if_contains("auth_token");
+            if (store && (!token || token->is_null()))
+                return ServerReply::json(json::Object{{"valid", false}, {"message", "Sign in to use WELCOME5."}});
             return ServerReply::json(json::Object{{"success", true}, {"discount_amount", 5.0}});
+        }
         if (code == QStringLiteral("FREESHIP"))
             return ServerReply::json(json::Object{{"valid", true}, {"code", "FREESHIP"}});
         return ServerReply::json(json::Object{{"valid", false}, {"message", "This coupon code is not valid."}});
-    });
+    };
+    server.route("POST", QStringLiteral("/api/v1/storefront/coupons/validate"), couponCheck);
+    server.posRoute("POST", QStringLiteral("/api/v1/storefront/coupons/validate"), couponCheck);
 }
 
 } // namespace testserver

@@ -2,7 +2,10 @@
 
 #include "core/storage/FallbackCredentialStore.h"
 
+#include "core/json/Json.h"
+
 #include <QDebug>
+#include <QUrl>
 #include <exception>
 
 namespace {
@@ -68,4 +71,111 @@ QCoro::Task<void> SecureStorageService::clearToken()
         logError("clearToken", e.what());
     }
     co_await wipeAll();
+}
+
+// ---- the storefront's shop customer ----------------------------------------------------------------------
+
+namespace {
+
+SecureStorageService* currentService = nullptr;
+
+QString shopCustomerIndexKey() { return QString::fromLatin1(SecureStorageService::shopCustomerTokenKey) + QStringLiteral(":index"); }
+
+} // namespace
+
+SecureStorageService* SecureStorageService::current() { return currentService; }
+
+void SecureStorageService::setCurrent(SecureStorageService* service) { currentService = service; }
+
+QString SecureStorageService::shopCustomerKey(const QString& companyId, const QString& storeSlug)
+{
+    // Encoded, so that no company id or slug can name another pair's entry.
+    return QStringLiteral("%1:%2:%3")
+        .arg(QLatin1String(shopCustomerTokenKey), QString::fromLatin1(QUrl::toPercentEncoding(companyId)),
+             QString::fromLatin1(QUrl::toPercentEncoding(storeSlug)));
+}
+
+QCoro::Task<QStringList> SecureStorageService::shopCustomerKeys()
+{
+    QStringList keys;
+    const std::optional<QString> index = co_await store_->read(shopCustomerIndexKey());
+    if (!index)
+        co_return keys;
+    if (const auto parsed = json::tryParse(index->toUtf8()); parsed && parsed->is_array()) {
+        for (const json::Value& key : parsed->get_array()) {
+            if (key.is_string())
+                keys.append(json::toQString(key.get_string()));
+        }
+    }
+    co_return keys;
+}
+
+QCoro::Task<std::optional<QString>> SecureStorageService::readShopCustomerToken(QString companyId, QString storeSlug)
+{
+    try {
+        std::optional<QString> token = co_await store_->read(shopCustomerKey(companyId, storeSlug));
+        if (token && token->isEmpty())
+            token.reset();
+        co_return token;
+    } catch (const std::exception& e) {
+        logError("readShopCustomerToken", e.what());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> SecureStorageService::saveShopCustomerToken(QString companyId, QString storeSlug, QString token)
+{
+    const QString key = shopCustomerKey(companyId, storeSlug);
+    try {
+        // The index first: a token that a sign-out cannot find must never be written.
+        QStringList keys = co_await shopCustomerKeys();
+        if (!keys.contains(key)) {
+            keys.append(key);
+            json::Array list;
+            for (const QString& k : keys)
+                list.push_back(json::str(k));
+            co_await store_->write(shopCustomerIndexKey(), json::writeString(json::Value(std::move(list))));
+        }
+        co_await store_->write(key, token);
+        co_return true;
+    } catch (const std::exception& e) {
+        logError("saveShopCustomerToken", e.what());
+    }
+    co_return false;
+}
+
+QCoro::Task<void> SecureStorageService::clearShopCustomerToken(QString companyId, QString storeSlug)
+{
+    try {
+        co_await store_->remove(shopCustomerKey(companyId, storeSlug));
+    } catch (const std::exception& e) {
+        logError("clearShopCustomerToken", e.what());
+    }
+}
+
+QCoro::Task<void> SecureStorageService::clearShopCustomerTokens()
+{
+    QStringList keys;
+    try {
+        keys = co_await shopCustomerKeys();
+    } catch (const std::exception& e) {
+        logError("clearShopCustomerTokens", e.what());
+    }
+    bool allGone = true;
+    for (const QString& key : keys) {
+        try {
+            co_await store_->remove(key);
+        } catch (const std::exception& e) {
+            allGone = false;
+            logError("clearShopCustomerTokens", e.what());
+        }
+    }
+    // The index stays while an entry it lists could not be removed, so a later sign-out tries again.
+    if (!allGone)
+        co_return;
+    try {
+        co_await store_->remove(shopCustomerIndexKey());
+    } catch (const std::exception& e) {
+        logError("clearShopCustomerTokens", e.what());
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -22,11 +23,29 @@ public:
     QCoro::Task<void> saveToken(QString token);
     QCoro::Task<void> clearToken();
 
+    // The credential store of the run, for screens that keep entries of their own (none until start-up
+    // records it).
+    static SecureStorageService* current();
+    static void setCurrent(SecureStorageService* service);
+
     // The same store for other entries of the application (the storefront customer's sign-in).
     CredentialStore& store() { return *store_; }
 
+    // The shop customer's session of the storefront page, kept apart per company and store, so that a
+    // shopper signed in on one store is never found on another. Every key written is listed under one index
+    // entry, which lets a staff sign-out remove them all without knowing the stores.
+    static constexpr const char* shopCustomerTokenKey = "pos_store_customer_token";
+    static QString shopCustomerKey(const QString& companyId, const QString& storeSlug);
+    QCoro::Task<std::optional<QString>> readShopCustomerToken(QString companyId, QString storeSlug);
+    // False when the token could not be kept (nothing is then stored under the key).
+    QCoro::Task<bool> saveShopCustomerToken(QString companyId, QString storeSlug, QString token);
+    QCoro::Task<void> clearShopCustomerToken(QString companyId, QString storeSlug);
+    // Every shop customer's session of every store.
+    QCoro::Task<void> clearShopCustomerTokens();
+
 private:
     QCoro::Task<void> wipeAll();
+    QCoro::Task<QStringList> shopCustomerKeys();
 
     std::unique_ptr<CredentialStore> store_;
 };

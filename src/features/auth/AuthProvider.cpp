@@ -362,6 +362,8 @@ QCoro::Task<void> AuthProvider::logout()
     token_.reset();
     api_.storeId.reset();
     co_await secureStore_.clearToken();
+    // Shoppers signed in on the storefront page under this staff session go with it.
+    co_await secureStore_.clearShopCustomerTokens();
     co_await sessionCache_.clear();
     if (!self)
         co_return;
@@ -380,6 +382,7 @@ void AuthProvider::handleUnauthorized()
     token_.reset();
     api_.storeId.reset();
     startDetached(secureStore_.clearToken(), "SecureStorageService.clearToken");
+    startDetached(secureStore_.clearShopCustomerTokens(), "SecureStorageService.clearShopCustomerTokens");
     startDetached(sessionCache_.clear(), "SessionCache.clear");
     applyUser(std::nullopt);
     applyCompany(std::nullopt);

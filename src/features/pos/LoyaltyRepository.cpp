@@ -1,5 +1,7 @@
 #include "features/pos/LoyaltyRepository.h"
 
+#include <QUrl>
+
 QCoro::Task<LoyaltyOtpRoute> LoyaltyRepository::requestOtp(QString customerId, QString purpose, LoyaltyOtpRoute route)
 {
     json::Object body{{"customer_id", json::str(customerId)}, {"purpose", json::str(purpose)}};
@@ -17,6 +19,19 @@ QCoro::Task<void> LoyaltyRepository::verifyOtp(QString customerId, QString otp, 
     co_await api_->post(path, json::Value(std::move(body)));
 }
 
+CouponAnswer LoyaltyRepository::readCouponAnswer(const json::Object& answer)
+{
+    CouponAnswer out;
+    out.accepted = json::readBool(answer, "valid") || json::readBool(answer, "success");
+    out.message = json::readOptString(answer, "message");
+    if (out.message && out.message->isEmpty())
+        out.message.reset();
+    out.discountAmount = json::strictOptDouble(answer, "discount_amount");
+    if (const json::Value* c = answer.if_contains("code"); c && !c->is_null() && !json::textForm(*c).isEmpty())
+        out.code = json::textForm(*c);
+    return out;
+}
+
 QCoro::Task<CouponAnswer> LoyaltyRepository::validateCoupon(QString code, double subtotal,
                                                             std::optional<CustomerModel> customer)
 {
@@ -28,13 +43,18 @@ QCoro::Task<CouponAnswer> LoyaltyRepository::validateCoupon(QString code, double
     }
     const QString path = QStringLiteral("/api/v1/storefront/coupons/validate");
     const json::Object answer = co_await api_->postAbsolute(path, json::Value(std::move(body)));
-    CouponAnswer out;
-    out.accepted = json::readBool(answer, "valid") || json::readBool(answer, "success");
-    out.message = json::readOptString(answer, "message");
-    if (out.message && out.message->isEmpty())
-        out.message.reset();
-    out.discountAmount = json::strictOptDouble(answer, "discount_amount");
-    if (const json::Value* c = answer.if_contains("code"); c && !c->is_null() && !json::textForm(*c).isEmpty())
-        out.code = json::textForm(*c);
-    co_return out;
+    co_return readCouponAnswer(answer);
+}
+
+QCoro::Task<CouponAnswer> LoyaltyRepository::validateStorefrontCoupon(QString storeSlug, QString code, double subtotal,
+                                                                      std::optional<QString> authToken)
+{
+    json::Object body{{"code", json::str(code)},
+                      {"subtotal", subtotal},
+                      {"store_slug", json::str(storeSlug)},
+                      {"auth_token", authToken ? json::str(*authToken) : json::Value(nullptr)}};
+    const QString path = QStringLiteral("/api/v1/storefront/coupons/validate?store=")
+                         + QString::fromLatin1(QUrl::toPercentEncoding(storeSlug));
+    const json::Object answer = co_await api_->post(path, json::Value(std::move(body)));
+    co_return readCouponAnswer(answer);
 }

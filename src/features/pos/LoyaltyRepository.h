@@ -37,6 +37,13 @@ public:
 
     // POST "/api/v1/storefront/coupons/validate" with the code, the subtotal and, when given, the customer.
     QCoro::Task<CouponAnswer> validateCoupon(QString code, double subtotal, std::optional<CustomerModel> customer);
+    // The storefront page's check of the same coupons: POST "/api/v1/storefront/coupons/validate?store=<slug>"
+    // under the API base with the code as given, the subtotal, the store and the shop customer's token (null
+    // for a guest).
+    QCoro::Task<CouponAnswer> validateStorefrontCoupon(QString storeSlug, QString code, double subtotal,
+                                                       std::optional<QString> authToken);
+    // What a coupon answer decided; a "discount_amount" that is no number fails as json::TypeError.
+    static CouponAnswer readCouponAnswer(const json::Object& answer);
 
 private:
     ApiClient* api_;

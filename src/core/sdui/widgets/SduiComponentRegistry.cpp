@@ -43,6 +43,7 @@
 #include "features/storefront/screens/CatalogScreen.h"
 #include "features/storefront/screens/ProductReviewsScreen.h"
 #include "features/storefront/screens/StoreInquiriesScreen.h"
+#include "features/storefront/screens/StorefrontScreen.h"
 #include "features/taxes/screens/TaxesScreen.h"
 #include "screens/sdui/SduiGenericListScreen.h"
 
@@ -59,7 +60,6 @@ constexpr char16_t description = 0xe873;
 constexpr char16_t inventory = 0xe179;
 constexpr char16_t people = 0xe7fb;
 constexpr char16_t payments = 0xef63;
-constexpr char16_t storefront = 0xea12;
 constexpr char16_t settings = 0xe8b8;
 constexpr char16_t palette = 0xe40a;
 constexpr char16_t language = 0xe894;
@@ -203,7 +203,7 @@ SduiComponentRegistry::SduiComponentRegistry()
         page("/api/tenant/views/settings-notifications", "Verification & Notifications"));
     add({"settings_integrations", "integrations"},
         page("/api/tenant/views/settings-integrations", "API & Integrations"));
-    add({"storefront"}, later("StorefrontScreen", "Storefront", glyph::storefront));
+    add({"storefront"}, native<StorefrontScreen>());
     add({"store_domain", "storefront_domain", "settings_storefront_domain", "settings-storefront-domain",
          "/settings/storefront/domain", "/api/tenant/views/settings-storefront-domain",
          "/api/tenant/views/storefront-domain", "/api/tenant/views/domain"},
