@@ -89,6 +89,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installInputRoutes(server);
     installPublicRoutes(server);
     installStorefrontAdminRoutes(server);
+    installAccountsRoutes(server);
 }
 
 } // namespace testserver

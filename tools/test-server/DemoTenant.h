@@ -194,6 +194,8 @@ private:
     void installInputRoutes(MerkaTestServer& server);
     // published catalog links, review moderation and the inquiries inbox of the storefront
     void installStorefrontAdminRoutes(MerkaTestServer& server);
+    // vendor bills, quotations and due receivables
+    void installAccountsRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -277,6 +279,7 @@ private:
     RestaurantData& restaurantData();
     // The storefront administration routes' own data, defined with them.
     struct StorefrontAdminData;
+    struct AccountsData;
     std::shared_ptr<StorefrontAdminData> storefrontAdmin_;
     StorefrontAdminData& storefrontAdminData();
 };
