@@ -7,21 +7,17 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DesktopBoundedField.h"
 #include "core/widgets/DesktopContentArea.h"
-#include "core/widgets/ErrorView.h"
 #include "core/widgets/FloatingActionButton.h"
-#include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
-#include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SearchLineEdit.h"
+#include "core/widgets/TableStates.h"
 #include "features/auth/SignedInCompany.h"
 #include "features/customers/CustomersProvider.h"
 #include "features/customers/screens/CustomerFormSheet.h"
 #include "features/customers/screens/CustomerLedgerScreen.h"
 
-#include <QLabel>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 const QString CustomersScreen::fallbackError = QStringLiteral("Could not load customers.");
@@ -59,29 +55,13 @@ CustomersScreen::CustomersScreen(QWidget* parent) : QWidget(parent), money_(sign
     search_ = new SearchLineEdit(QStringLiteral("Search customers or phone"), QStringLiteral("customersSearch"));
     bodyColumn->addWidget(new DesktopBoundedField(search_, 420));
 
-    stack_ = new QStackedWidget;
-    loading_ = new LoadingIndicator(stack_);
-    stack_->addWidget(loading_);
-    error_ = new ErrorView(fallbackError, [this] {
+    states_ = new TableStates(QStringLiteral("customers"), QStringLiteral("No customers found."), [this] {
         if (provider_)
-            startDetached(provider_->loadCustomers(), "CustomersScreen retry");
-    }, stack_);
-    error_->setObjectName(QStringLiteral("customersError"));
-    stack_->addWidget(error_);
-    empty_ = new QLabel(QStringLiteral("No customers found."), stack_);
-    empty_->setObjectName(QStringLiteral("customersEmpty"));
-    empty_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(empty_);
-    table_ = new ColumnTable(QStringLiteral("customersTable"), stack_);
-    stack_->addWidget(table_);
-    bodyColumn->addWidget(stack_, 1);
-    column->addWidget(new DesktopContentArea(body, 1400, 32, this), 1);
-
-    auto* pull = new PullToRefresh(table_, this);
-    connect(pull, &PullToRefresh::refreshRequested, this, [this] {
-        if (provider_)
-            startDetached(provider_->loadCustomers(), "CustomersScreen refresh");
+            startDetached(provider_->loadCustomers(), "CustomersScreen reload");
     });
+    table_ = states_->table();
+    bodyColumn->addWidget(states_, 1);
+    column->addWidget(new DesktopContentArea(body, 1400, 32, this), 1);
     auto* add = new FloatingActionButton(kAdd, QStringLiteral("Add customer"), this);
     add->setObjectName(QStringLiteral("customersAdd"));
     connect(add, &QPushButton::clicked, this, [this] { startDetached(openForm(std::nullopt), "CustomersScreen add"); });
@@ -129,22 +109,20 @@ void CustomersScreen::resizeEvent(QResizeEvent* event)
 void CustomersScreen::render()
 {
     if (!provider_) {
-        error_->setMessage(fallbackError);
-        stack_->setCurrentWidget(error_);
+        states_->showError(fallbackError);
         return;
     }
     if (provider_->status() == CustomersStatus::loading) {
-        stack_->setCurrentWidget(loading_);
+        states_->showLoading();
         return;
     }
     if (provider_->status() == CustomersStatus::error) {
-        error_->setMessage(provider_->errorMessage().value_or(fallbackError));
-        stack_->setCurrentWidget(error_);
+        states_->showError(provider_->errorMessage().value_or(fallbackError));
         return;
     }
     const std::vector<CustomerModel> customers = provider_->filteredCustomers();
     if (customers.empty()) {
-        stack_->setCurrentWidget(empty_);
+        states_->showEmpty();
         return;
     }
     const AppTheme theme = currentTheme();
@@ -180,7 +158,7 @@ void CustomersScreen::render()
         }
     }
     table_->setRecords(rows);
-    stack_->setCurrentWidget(table_);
+    states_->showTable();
 }
 
 QCoro::Task<void> CustomersScreen::openForm(std::optional<int> row)

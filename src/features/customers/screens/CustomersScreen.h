@@ -5,10 +5,8 @@
 #include <QWidget>
 
 class CustomersProvider;
-class ErrorView;
-class QLabel;
-class QStackedWidget;
 class SearchLineEdit;
+class TableStates;
 
 // The tenant's customers: a search over name and phone, a table (customers' balances, an edit button) on
 // desktop-wide windows and two-line rows below; a row opens the customer's ledger, the edit button and the
@@ -38,10 +36,7 @@ private:
     CustomersProvider* provider_ = nullptr;
     CurrencyFormatter money_;
     SearchLineEdit* search_ = nullptr;
-    QStackedWidget* stack_ = nullptr;
-    QWidget* loading_ = nullptr;
-    ErrorView* error_ = nullptr;
-    QLabel* empty_ = nullptr;
+    TableStates* states_ = nullptr;
     ColumnTable* table_ = nullptr;
     bool wide_ = false;
     bool started_ = false;

@@ -5,12 +5,10 @@
 #include "core/widgets/ColumnTable.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DesktopContentArea.h"
-#include "core/widgets/ErrorView.h"
 #include "core/widgets/FilterChipRow.h"
 #include "core/widgets/FloatingActionButton.h"
-#include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/PageTitleBar.h"
-#include "core/widgets/PullToRefresh.h"
+#include "core/widgets/TableStates.h"
 #include "features/auth/SignedInCompany.h"
 #include "features/payables/PayablesProvider.h"
 #include "features/payables/screens/BillFormSheet.h"
@@ -19,7 +17,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 const QString PayablesScreen::fallbackError = QStringLiteral("Could not load bills.");
@@ -89,29 +86,13 @@ PayablesScreen::PayablesScreen(QWidget* parent) : QWidget(parent), money_(signed
     });
     bodyColumn->addWidget(chips_);
 
-    stack_ = new QStackedWidget;
-    loading_ = new LoadingIndicator(stack_);
-    stack_->addWidget(loading_);
-    error_ = new ErrorView(fallbackError, [this] {
+    states_ = new TableStates(QStringLiteral("payables"), QStringLiteral("No bills found."), [this] {
         if (provider_)
-            startDetached(provider_->loadBills(), "PayablesScreen retry");
-    }, stack_);
-    error_->setObjectName(QStringLiteral("payablesError"));
-    stack_->addWidget(error_);
-    empty_ = new QLabel(QStringLiteral("No bills found."), stack_);
-    empty_->setObjectName(QStringLiteral("payablesEmpty"));
-    empty_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(empty_);
-    table_ = new ColumnTable(QStringLiteral("payablesTable"), stack_);
-    stack_->addWidget(table_);
-    bodyColumn->addWidget(stack_, 1);
-    column->addWidget(new DesktopContentArea(body, 1400, 32, this), 1);
-
-    auto* pull = new PullToRefresh(table_, this);
-    connect(pull, &PullToRefresh::refreshRequested, this, [this] {
-        if (provider_)
-            startDetached(provider_->loadBills(), "PayablesScreen refresh");
+            startDetached(provider_->loadBills(), "PayablesScreen reload");
     });
+    table_ = states_->table();
+    bodyColumn->addWidget(states_, 1);
+    column->addWidget(new DesktopContentArea(body, 1400, 32, this), 1);
     auto* add = new FloatingActionButton(kAdd, QStringLiteral("New bill"), this);
     add->setObjectName(QStringLiteral("payablesAdd"));
     connect(add, &QPushButton::clicked, this, [this] { startDetached(openForm(std::nullopt), "PayablesScreen add"); });
@@ -160,24 +141,22 @@ void PayablesScreen::resizeEvent(QResizeEvent* event)
 void PayablesScreen::render()
 {
     if (!provider_) {
-        error_->setMessage(fallbackError);
-        stack_->setCurrentWidget(error_);
+        states_->showError(fallbackError);
         return;
     }
     total_->setText(money_.format(provider_->totalPayable()));
     overdue_->setText(money_.format(provider_->overduePayable()));
     if (provider_->status() == PayablesStatus::loading) {
-        stack_->setCurrentWidget(loading_);
+        states_->showLoading();
         return;
     }
     if (provider_->status() == PayablesStatus::error) {
-        error_->setMessage(provider_->errorMessage().value_or(fallbackError));
-        stack_->setCurrentWidget(error_);
+        states_->showError(provider_->errorMessage().value_or(fallbackError));
         return;
     }
     const std::vector<VendorBillModel> bills = provider_->filteredBills();
     if (bills.empty()) {
-        stack_->setCurrentWidget(empty_);
+        states_->showEmpty();
         return;
     }
     const AppTheme theme = currentTheme();
@@ -205,7 +184,7 @@ void PayablesScreen::render()
             rows.push_back({{b.vendorName + QLatin1Char('\n') + subtitle}, amount, status});
     }
     table_->setRecords(rows);
-    stack_->setCurrentWidget(table_);
+    states_->showTable();
 }
 
 QCoro::Task<void> PayablesScreen::openForm(std::optional<VendorBillModel> bill)

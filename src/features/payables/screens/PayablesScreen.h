@@ -8,11 +8,10 @@
 #include <optional>
 
 class ColumnTable;
-class ErrorView;
 class FilterChipRow;
 class PayablesProvider;
 class QLabel;
-class QStackedWidget;
+class TableStates;
 
 // Accounts payable: the two totals the server computes, the bills narrowed by payment status, a table on
 // desktop-wide windows and two-line rows below; a row opens the bill form, its "Due …" cell the payment
@@ -44,10 +43,7 @@ private:
     QLabel* total_ = nullptr;
     QLabel* overdue_ = nullptr;
     FilterChipRow* chips_ = nullptr;
-    QStackedWidget* stack_ = nullptr;
-    QWidget* loading_ = nullptr;
-    ErrorView* error_ = nullptr;
-    QLabel* empty_ = nullptr;
+    TableStates* states_ = nullptr;
     ColumnTable* table_ = nullptr;
     bool wide_ = false;
     bool started_ = false;

@@ -209,6 +209,8 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
 
 QuotationFormSheet::~QuotationFormSheet() = default;
 
+void QuotationFormSheet::setProvider(QuotationsProvider* provider) { provider_ = provider; }
+
 QString QuotationFormSheet::customerName() const { return customer_ ? customer_->name : fallbackName_; }
 
 void QuotationFormSheet::chooseCustomer(const CustomerModel& customer)

@@ -38,7 +38,7 @@ public:
     ~QuotationFormSheet() override;
 
     // The provider the form saves through; by default the one above `parent` when the form was made.
-    void setProvider(QuotationsProvider* provider) { provider_ = provider; }
+    void setProvider(QuotationsProvider* provider);
 
     // Opens the form as an adaptive sheet over `context`, with the provider above `context`, or, when there
     // is none, a provider of its own on the running client (an error toast when there is no client either).

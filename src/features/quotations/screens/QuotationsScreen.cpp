@@ -7,21 +7,17 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DesktopBoundedField.h"
 #include "core/widgets/DesktopContentArea.h"
-#include "core/widgets/ErrorView.h"
 #include "core/widgets/FilterChipRow.h"
 #include "core/widgets/FloatingActionButton.h"
-#include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
-#include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SearchLineEdit.h"
+#include "core/widgets/TableStates.h"
 #include "features/auth/SignedInCompany.h"
 #include "features/quotations/QuotationsProvider.h"
 #include "features/quotations/screens/QuotationDetailScreen.h"
 #include "features/quotations/screens/QuotationFormSheet.h"
 
-#include <QLabel>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 const QString QuotationsScreen::fallbackError = QStringLiteral("Could not load quotations.");
@@ -60,29 +56,13 @@ QuotationsScreen::QuotationsScreen(QWidget* parent) : QWidget(parent), money_(si
     chips_->setSelected(kAll);
     bodyColumn->addWidget(chips_);
 
-    stack_ = new QStackedWidget;
-    loading_ = new LoadingIndicator(stack_);
-    stack_->addWidget(loading_);
-    error_ = new ErrorView(fallbackError, [this] {
+    states_ = new TableStates(QStringLiteral("quotations"), QStringLiteral("No quotations found."), [this] {
         if (provider_)
-            startDetached(provider_->loadQuotations(), "QuotationsScreen retry");
-    }, stack_);
-    error_->setObjectName(QStringLiteral("quotationsError"));
-    stack_->addWidget(error_);
-    empty_ = new QLabel(QStringLiteral("No quotations found."), stack_);
-    empty_->setObjectName(QStringLiteral("quotationsEmpty"));
-    empty_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(empty_);
-    table_ = new ColumnTable(QStringLiteral("quotationsTable"), stack_);
-    stack_->addWidget(table_);
-    bodyColumn->addWidget(stack_, 1);
-    column->addWidget(new DesktopContentArea(body, 1400, 32, this), 1);
-
-    auto* pull = new PullToRefresh(table_, this);
-    connect(pull, &PullToRefresh::refreshRequested, this, [this] {
-        if (provider_)
-            startDetached(provider_->loadQuotations(), "QuotationsScreen refresh");
+            startDetached(provider_->loadQuotations(), "QuotationsScreen reload");
     });
+    table_ = states_->table();
+    bodyColumn->addWidget(states_, 1);
+    column->addWidget(new DesktopContentArea(body, 1400, 32, this), 1);
     auto* add = new FloatingActionButton(kAdd, QStringLiteral("New quotation"), this);
     add->setObjectName(QStringLiteral("quotationsAdd"));
     connect(add, &QPushButton::clicked, this, [this] {
@@ -143,22 +123,20 @@ void QuotationsScreen::resizeEvent(QResizeEvent* event)
 void QuotationsScreen::render()
 {
     if (!provider_) {
-        error_->setMessage(fallbackError);
-        stack_->setCurrentWidget(error_);
+        states_->showError(fallbackError);
         return;
     }
     if (provider_->status() == QuotationsStatus::loading) {
-        stack_->setCurrentWidget(loading_);
+        states_->showLoading();
         return;
     }
     if (provider_->status() == QuotationsStatus::error) {
-        error_->setMessage(provider_->errorMessage().value_or(fallbackError));
-        stack_->setCurrentWidget(error_);
+        states_->showError(provider_->errorMessage().value_or(fallbackError));
         return;
     }
     const std::vector<QuotationModel> quotes = provider_->filteredQuotations();
     if (quotes.empty()) {
-        stack_->setCurrentWidget(empty_);
+        states_->showEmpty();
         return;
     }
     const AppTheme theme = currentTheme();
@@ -184,7 +162,7 @@ void QuotationsScreen::render()
         }
     }
     table_->setRecords(rows);
-    stack_->setCurrentWidget(table_);
+    states_->showTable();
 }
 
 void QuotationsScreen::openQuote(int row)

@@ -6,12 +6,10 @@
 #include <QWidget>
 
 class ColumnTable;
-class ErrorView;
 class FilterChipRow;
-class QLabel;
-class QStackedWidget;
 class QuotationsProvider;
 class SearchLineEdit;
+class TableStates;
 
 // The store's quotations: a search over number and customer, status chips, a table on desktop-wide windows
 // and two-line rows below; a row opens the quotation's detail and the add button the quotation form. The
@@ -42,10 +40,7 @@ private:
     CurrencyFormatter money_;
     SearchLineEdit* search_ = nullptr;
     FilterChipRow* chips_ = nullptr;
-    QStackedWidget* stack_ = nullptr;
-    QWidget* loading_ = nullptr;
-    ErrorView* error_ = nullptr;
-    QLabel* empty_ = nullptr;
+    TableStates* states_ = nullptr;
     ColumnTable* table_ = nullptr;
     bool wide_ = false;
     bool started_ = false;

@@ -10,21 +10,17 @@
 #include "core/widgets/ColumnTable.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DesktopContentArea.h"
-#include "core/widgets/ErrorView.h"
-#include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
-#include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SnackBar.h"
+#include "core/widgets/TableStates.h"
 #include "features/auth/SignedInCompany.h"
 #include "features/receivables/ReceivablesRepository.h"
 #include "features/receivables/ReminderPlan.h"
 #include "features/receivables/screens/ReminderDialog.h"
 
-#include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,28 +43,16 @@ DueReceivablesScreen::DueReceivablesScreen(QWidget* parent) : QWidget(parent), m
     column->setSpacing(0);
     column->addWidget(new PageTitleBar(QStringLiteral("Due Payments / Receivables"), this));
 
-    stack_ = new QStackedWidget;
-    loadingView_ = new LoadingIndicator(stack_);
-    stack_->addWidget(loadingView_);
-    error_ = new ErrorView(QString(), [this] { refresh(); }, stack_);
-    error_->setObjectName(QStringLiteral("receivablesError"));
-    stack_->addWidget(error_);
-    empty_ = new QLabel(QStringLiteral("No outstanding dues. \U0001F389"), stack_);
-    empty_->setObjectName(QStringLiteral("receivablesEmpty"));
-    empty_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(empty_);
-    table_ = new ColumnTable(QStringLiteral("receivablesTable"), stack_);
+    states_ = new TableStates(QStringLiteral("receivables"), QStringLiteral("No outstanding dues. \U0001F389"),
+                              [this] { refresh(); });
+    table_ = states_->table();
     table_->setColumns({{QStringLiteral("SALE"), 5}, {QStringLiteral("DUE"), 2, Qt::AlignRight},
                         {QString(), 0, Qt::AlignCenter}});
-    stack_->addWidget(table_);
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 12, 16, 0);
-    bodyColumn->addWidget(stack_);
+    bodyColumn->addWidget(states_);
     column->addWidget(new DesktopContentArea(body, 1200, 32, this), 1);
-
-    auto* pull = new PullToRefresh(table_, this);
-    connect(pull, &PullToRefresh::refreshRequested, this, &DueReceivablesScreen::refresh);
     connect(table_, &ColumnTable::rowActivated, this, [this](int row, int column) {
         if (column == table_->columnCount() - 1)
             startDetached(chooseAction(row), "DueReceivablesScreen menu");
@@ -127,16 +111,15 @@ QCoro::Task<void> DueReceivablesScreen::load(quint64 generation)
 void DueReceivablesScreen::render()
 {
     if (loading_) {
-        stack_->setCurrentWidget(loadingView_);
+        states_->showLoading();
         return;
     }
     if (failure_) {
-        error_->setMessage(*failure_);
-        stack_->setCurrentWidget(error_);
+        states_->showError(*failure_);
         return;
     }
     if (rows_.empty()) {
-        stack_->setCurrentWidget(empty_);
+        states_->showEmpty();
         return;
     }
     const AppTheme theme = currentTheme();
@@ -153,7 +136,7 @@ void DueReceivablesScreen::render()
                          {QString(), std::nullopt, false, more, QStringLiteral("Reminder actions")}});
     }
     table_->setRecords(cells);
-    stack_->setCurrentWidget(table_);
+    states_->showTable();
 }
 
 QCoro::Task<void> DueReceivablesScreen::chooseAction(int row)

@@ -12,9 +12,7 @@
 #include <vector>
 
 class ColumnTable;
-class ErrorView;
-class QLabel;
-class QStackedWidget;
+class TableStates;
 
 // The sales customers have not fully paid, as the server lists them, with two reminder actions per sale:
 // a push reminder at a chosen day and time, and the server's reminder sheet (or the sale's invoice actions
@@ -58,9 +56,6 @@ private:
     bool loading_ = true;
     bool started_ = false;
     quint64 generation_ = 0;
-    QStackedWidget* stack_ = nullptr;
-    QWidget* loadingView_ = nullptr;
-    ErrorView* error_ = nullptr;
-    QLabel* empty_ = nullptr;
+    TableStates* states_ = nullptr;
     ColumnTable* table_ = nullptr;
 };

@@ -2,6 +2,9 @@
 #include "support/ScreenTheme.h"
 #include "support/SignedInScreenFixture.h"
 
+#include "core/services/TenantTimeService.h"
+#include "core/utils/Detached.h"
+#include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ColumnTable.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/InertHtmlView.h"
@@ -21,6 +24,7 @@
 #include "features/receivables/screens/ReminderDialog.h"
 #include "support/Eventually.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,8 +51,24 @@ protected:
     template <typename Shown>
     static bool shows(QWidget* screen)
     {
-        auto* stack = screen->findChild<QStackedWidget*>();
-        return stack && qobject_cast<Shown*>(stack->currentWidget());
+        for (QStackedWidget* stack : screen->findChildren<QStackedWidget*>()) {
+            if (qobject_cast<Shown*>(stack->currentWidget()))
+                return true;
+        }
+        return false;
+    }
+
+    static QPushButton* visibleButton(const QString& text)
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            for (QPushButton* b : top->findChildren<QPushButton*>()) {
+                if (b->isVisible() && b->text() == text)
+                    return b;
+            }
+        }
+        return nullptr;
     }
 
     static void clickCell(ColumnTable* table, int row, int column)
@@ -201,6 +221,9 @@ TEST_F(AccountsScreensTest, AVendorBillIsAddedAndPaid)
 
 TEST_F(AccountsScreensTest, AReminderIsScheduledAndTheServersSheetsOpen)
 {
+    // A tenant three hours ahead of UTC: 09:00 there goes out as 06:00Z.
+    const QByteArray zoneBefore = TenantTimeService::instance().timeZone().id();
+    TenantTimeService::instance().setTimezone(QStringLiteral("Asia/Riyadh"));
     auto* screen = open<DueReceivablesScreen>();
     screen->setClock([] { return QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC); });
     startDetached(screen->scheduleReminder(1), "test reminder");
@@ -208,13 +231,15 @@ TEST_F(AccountsScreensTest, AReminderIsScheduledAndTheServersSheetsOpen)
     ASSERT_TRUE(eventually([&] { return anySnackText() == u"Push reminder scheduled."; }));
     const auto put = requests("PUT", QStringLiteral("/api/v1/pos/receivables/2002/reminder"));
     ASSERT_EQ(put.size(), 1u);
-    EXPECT_EQ(json::write(put[0].jsonBody()), R"({"due_date":"2026-03-08","reminder_at":"2026-03-08T09:00:00.000Z"})");
+    EXPECT_EQ(json::write(put[0].jsonBody()), R"({"due_date":"2026-03-08","reminder_at":"2026-03-08T06:00:00.000Z"})");
     ASSERT_TRUE(eventually([&] { return shows<ColumnTable>(screen) && screen->receivables().at(1).dueReminderAt; }));
 
     startDetached(screen->openReminderSheet(2), "test sheet");
-    auto* send = waitForChild<QPushButton>(QStringLiteral("Send WhatsApp reminder"));
-    Q_UNUSED(send);
-    EXPECT_EQ(requests("GET", QStringLiteral("/api/v1/tenant/receivables/2003/reminder-sheet")).size(), 1u);
+    EXPECT_TRUE(eventually([&] { return visibleButton(QStringLiteral("Send WhatsApp reminder")) != nullptr; }));
+    const auto sheet = requests("GET", QStringLiteral("/api/v1/tenant/receivables/2003/reminder-sheet"));
+    ASSERT_EQ(sheet.size(), 1u);
+    EXPECT_EQ(sheet[0].rawQuery, QByteArray("document_type=invoice"));
+    TenantTimeService::instance().setTimezone(QString::fromLatin1(zoneBefore));
 }
 
 TEST_F(AccountsScreensTest, Screenshots)
