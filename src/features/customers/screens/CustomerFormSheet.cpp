@@ -14,11 +14,6 @@
 
 namespace {
 
-QString valueText(const json::Value& value)
-{
-    return value.is_null() ? QString() : json::anyTextOf(value).value_or(QString());
-}
-
 QHBoxLayout* pairRow(QWidget* left, QWidget* right)
 {
     auto* row = new QHBoxLayout;
@@ -63,7 +58,7 @@ CustomerFormSheet::CustomerFormSheet(CustomersProvider& provider, std::optional<
         for (const auto& field : customer_->customFields) {
             CustomFieldPair pair;
             pair.insert(QStringLiteral("name"), json::toQString(field.key()));
-            pair.insert(QStringLiteral("value"), valueText(field.value()));
+            pair.insert(QStringLiteral("value"), json::anyTextOf(field.value()).value_or(QString()));
             pairs.append(pair);
         }
     }

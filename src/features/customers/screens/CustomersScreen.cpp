@@ -151,7 +151,7 @@ void CustomersScreen::render()
             QStringList chips;
             for (const auto& field : c.customFields)
                 chips << json::toQString(field.key()) + QStringLiteral(": ")
-                             + (field.value().is_null() ? QString() : json::anyTextOf(field.value()).value_or(QString()));
+                             + json::anyTextOf(field.value()).value_or(QString());
             if (!chips.isEmpty())
                 lines << chips.join(QStringLiteral("  \u00B7  "));
             rows.push_back({{lines.join(QLatin1Char('\n')), std::nullopt, false}, balance, editCell});
