@@ -320,18 +320,23 @@ QCoro::Task<void> openQuotationForm(QPointer<QWidget> from, json::Object action,
         }
         return std::nullopt;
     };
+    // A key present as null counts as absent: no customer "null" is ever chosen.
+    auto text = [](const json::Object& object, const char* key) -> std::optional<QString> {
+        const json::Value* v = object.if_contains(key);
+        return v && !v->is_null() ? SduiAction::text(object, key) : std::nullopt;
+    };
     const json::Object customer = json::readObject(sheet, "customer");
-    std::optional<QString> customerId = first({SduiAction::text(sheet, "customer_id"), SduiAction::text(data, "customer_id"),
-                                              SduiAction::text(action, "customer_id")});
-    std::optional<QString> customerName = first({SduiAction::text(sheet, "customer_name"), SduiAction::text(customer, "name"),
-                                                SduiAction::text(data, "customer_name"),
-                                                SduiAction::text(action, "customer_name")});
-    std::optional<QString> leadId = first({SduiAction::text(sheet, "lead_id"), SduiAction::text(data, "lead_id"),
-                                          SduiAction::text(action, "lead_id")});
-    std::optional<QString> notes = first({SduiAction::text(data, "notes"), SduiAction::text(sheet, "notes"),
-                                         SduiAction::text(action, "notes")});
-    std::optional<QString> terms = first({SduiAction::text(data, "terms"), SduiAction::text(sheet, "terms"),
-                                         SduiAction::text(action, "terms")});
+    std::optional<QString> customerId = first({text(sheet, "customer_id"), text(data, "customer_id"),
+                                              text(action, "customer_id")});
+    std::optional<QString> customerName = first({text(sheet, "customer_name"), text(customer, "name"),
+                                                text(data, "customer_name"),
+                                                text(action, "customer_name")});
+    std::optional<QString> leadId = first({text(sheet, "lead_id"), text(data, "lead_id"),
+                                          text(action, "lead_id")});
+    std::optional<QString> notes = first({text(data, "notes"), text(sheet, "notes"),
+                                         text(action, "notes")});
+    std::optional<QString> terms = first({text(data, "terms"), text(sheet, "terms"),
+                                         text(action, "terms")});
     if (!from)
         co_return;
     co_await QuotationFormSheet::present(from, signedInMoney(), std::move(customerId), std::move(customerName),
