@@ -3,6 +3,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AdaptiveSheetHost.h"
+#include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/MaterialIcon.h"
@@ -334,11 +335,7 @@ void QuotationFormSheet::renderItems()
     customerField_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 12px; color: %1; }")
                                       .arg((name.isEmpty() ? theme.secondaryText() : theme.strongText()).name()));
 
-    while (QLayoutItem* old = itemsColumn_->takeAt(0)) {
-        if (QWidget* w = old->widget())
-            w->deleteLater();
-        delete old;
-    }
+    clearLayout(itemsColumn_);
     for (int i = 0; i < draft_.itemCount(); ++i) {
         const json::Object& line = draft_.items()[size_t(i)].get_object();
         auto* card = new QFrame;

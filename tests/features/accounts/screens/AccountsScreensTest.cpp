@@ -3,6 +3,8 @@
 #include "support/SignedInScreenFixture.h"
 
 #include "core/services/TenantTimeService.h"
+#include "core/providers/AppProviders.h"
+#include "core/sdui/widgets/SduiActionDispatcher.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ColumnTable.h"
@@ -190,6 +192,45 @@ TEST_F(AccountsScreensTest, AQuotationOfTwoProductsIsConvertedAndReachesTheInvoi
     EXPECT_FALSE(visibleChild<QPushButton>(QStringLiteral("quotationConvert")));
     click(visibleChild<QToolButton>(QStringLiteral("quotationShare")));
     EXPECT_NE(waitForChild<QWidget>(QStringLiteral("unifiedDocumentDispatchSheet")), nullptr);
+}
+
+QCoro::Task<void> dispatchOn(QWidget* context, json::Object action)
+{
+    SduiActionDispatcher::Fields fields;
+    fields.apiClientGetter = [] { return AppProviders::current()->api(); };
+    SduiActionDispatcher dispatcher(std::move(fields));
+    co_await dispatcher.dispatch(context, std::move(action));
+}
+
+// The server's new-quotation sheet opens the form over the list's provider: the customer and lead from the
+// description, the notes from the action's data before the description's.
+TEST_F(AccountsScreensTest, AServerSheetOpensTheQuotationFormPrefilled)
+{
+    auto* screen = open<QuotationsScreen>();
+    json::Object action{{"type", "open_remote_sheet"},
+                        {"sheet_endpoint", "/api/tenant/sheets/new-quotation"},
+                        {"data", json::Object{{"notes", "Notes of the action"}, {"customer_id", 1}}}};
+    startDetached(dispatchOn(screen, std::move(action)), "test dispatch");
+    auto* form = waitForChild<QuotationFormSheet>(QStringLiteral("quotationForm"));
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->customer());
+    EXPECT_EQ(form->customer()->id, QStringLiteral("2"));
+    EXPECT_EQ(form->customerName(), QStringLiteral("Grace Hopper"));
+    EXPECT_EQ(visibleChild<FormField>(QStringLiteral("quotationNotes"))->text(), QStringLiteral("Notes of the action"));
+    EXPECT_EQ(visibleChild<FormField>(QStringLiteral("quotationTerms"))->text(), QStringLiteral("Terms of the description"));
+
+    ProductModel beans;
+    beans.id = QStringLiteral("1");
+    beans.name = QStringLiteral("Espresso beans 1kg");
+    beans.salePrice = 18;
+    form->addProduct(beans);
+    click(visibleChild<QPushButton>(QStringLiteral("quotationSubmit")));
+    ASSERT_TRUE(eventually([&] { return screen->table()->rowCount() == 4; }));
+    const auto created = requests("POST", QStringLiteral("/api/v1/pos/quotations"));
+    ASSERT_EQ(created.size(), 1u);
+    const json::Object body = created[0].jsonBody().as_object();
+    EXPECT_EQ(json::readString(body, "customer_id"), QStringLiteral("2"));
+    EXPECT_EQ(json::readString(body, "lead_id"), QStringLiteral("LEAD-17"));
 }
 
 TEST_F(AccountsScreensTest, AVendorBillIsAddedAndPaid)
