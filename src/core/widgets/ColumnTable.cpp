@@ -52,7 +52,7 @@ void ColumnTable::setColumns(std::vector<Column> columns)
     setColumnCount(int(columns_.size()));
     for (int i = 0; i < int(columns_.size()); ++i) {
         auto* header = new QTableWidgetItem(columns_[size_t(i)].title);
-        header->setTextAlignment(int(columns_[size_t(i)].align | Qt::AlignVCenter));
+        header->setTextAlignment(columns_[size_t(i)].align | Qt::AlignVCenter);
         setHorizontalHeaderItem(i, header);
     }
     fitColumns();
@@ -66,7 +66,7 @@ void ColumnTable::setRecords(const std::vector<std::vector<Cell>>& rows)
         for (int c = 0; c < columnCount() && c < int(cells.size()); ++c) {
             const Cell& cell = cells[size_t(c)];
             auto* item = new QTableWidgetItem(cell.icon, cell.text);
-            item->setTextAlignment(int(columns_[size_t(c)].align | Qt::AlignVCenter));
+            item->setTextAlignment(columns_[size_t(c)].align | Qt::AlignVCenter);
             if (cell.color)
                 item->setForeground(*cell.color);
             if (cell.bold) {
