@@ -5,6 +5,7 @@
 #include "features/auth/screens/LoginScreen.h"
 #include "features/auth/screens/RegisterScreen.h"
 #include "features/cash_register/screens/CashRegisterScreen.h"
+#include "features/customers/screens/CustomersScreen.h"
 #include "features/documents/screens/DocumentTemplatesScreen.h"
 #include "features/inventory/screens/InventoryScreen.h"
 #include "features/landing/screens/LandingScreen.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr char16_t peopleGlyph = 0xe7fb;
 
 template <typename Screen>
 AppRouter::Builder plain()
@@ -61,9 +61,7 @@ void AppRoutes::define()
               [](const RouteSettings& settings) -> QWidget* {
                   return new SalesScreen(std::nullopt, salesDueFilter(settings.arguments));
               });
-    defineAll({"customers", "customer", "crm/customers", "crm"}, [](const RouteSettings&) {
-        return SduiComponentRegistry::comingSoon("CustomersScreen", QStringLiteral("Customers"), peopleGlyph);
-    });
+    defineAll({"customers", "customer", "crm/customers", "crm"}, plain<CustomersScreen>());
     // The product list, filtered by the arguments' "filter" ("low_stock") when they are a map.
     defineAll({"inventory", "products", "product", "stock"}, [](const RouteSettings& settings) -> QWidget* {
         return new InventoryScreen(InventoryScreen::filterOf(settings.arguments));

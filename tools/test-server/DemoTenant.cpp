@@ -103,6 +103,7 @@ void DemoTenant::install(MerkaTestServer& server)
     installServiceOrdersRoutes(server);
     installConsignmentsRoutes(server);
     installStorefrontRoutes(server);
+    installAccountsRoutes(server);
 }
 
 } // namespace testserver

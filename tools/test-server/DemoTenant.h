@@ -239,6 +239,8 @@ private:
     // the shop page: catalog, payment choices, FAQs, orders with their one-time code, reviews and the shop
     // customers' accounts
     void installStorefrontRoutes(MerkaTestServer& server);
+    // vendor bills, quotations and due receivables
+    void installAccountsRoutes(MerkaTestServer& server);
 
     // A tenant created through "/auth/register": its own company and owner, who signs in through
     // "/auth/login" with the password chosen at registration. The password is kept only as a salted
@@ -322,6 +324,7 @@ private:
     RestaurantData& restaurantData();
     // The storefront administration routes' own data, defined with them.
     struct StorefrontAdminData;
+    struct AccountsData;
     std::shared_ptr<StorefrontAdminData> storefrontAdmin_;
     StorefrontAdminData& storefrontAdminData();
     // The settings routes' own data, defined with them.

@@ -2,6 +2,8 @@
 
 #include "test-server/MerkaTestServer.h"
 
+#include <QSet>
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -19,6 +21,7 @@ namespace {
 struct CatalogState {
     json::Array paymentMethods;
     QHash<QString, json::Array> ledgers; // customer id -> ledger rows, oldest first
+    QSet<QString> paymentIds;            // the "external_id" of every payment booked
     qint64 nextLedgerId = 1;
 };
 
@@ -647,6 +650,13 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
         const QString method = json::readString(body, "payment_method").trimmed();
         if (method.isEmpty())
             return invalid("payment_method", QStringLiteral("The payment method field is required."));
+
+        // A payment sent again after its answer was lost is booked once.
+        const QString externalId = json::readString(body, "external_id");
+        if (!externalId.isEmpty() && state->paymentIds.contains(externalId))
+            return ok(json::Object{{"customer", customerView(*row)}});
+        if (!externalId.isEmpty())
+            state->paymentIds.insert(externalId);
 
         const double balance = json::readDouble(*row, "balance_due", 0.0);
         (*row)["balance_due"] = std::max(0.0, balance - *amount);

@@ -132,6 +132,9 @@ QCoro::Task<void> CustomersRepository::recordPayment(QString customerId, double 
     const QString bucket = api.cacheBucket(kCustomers);
     const QString path = ApiEndpoints::customerPayment(customerId);
 
+    // The payment's own id travels with it, so a payment sent again after a lost answer (by the user or by
+    // the sync engine) is recognised by the server instead of being booked twice.
+    const QString externalId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     json::Object payload;
     payload["customer_id"] = json::str(customerId);
     payload["amount"] = amount;
@@ -140,9 +143,9 @@ QCoro::Task<void> CustomersRepository::recordPayment(QString customerId, double 
         payload["reference"] = json::str(reference);
     if (!notes.isEmpty())
         payload["notes"] = json::str(notes);
+    payload["external_id"] = json::str(externalId);
 
-    OfflineWriteable::Change change(path, QStringLiteral("payment"), QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                    QStringLiteral("create"), payload);
+    OfflineWriteable::Change change(path, QStringLiteral("payment"), externalId, QStringLiteral("create"), payload);
 
     std::function<QCoro::Task<void>()> online = [api = &api, path, payload]() -> QCoro::Task<void> {
         co_await api->post(path, json::Value(payload));

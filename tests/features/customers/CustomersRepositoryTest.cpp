@@ -158,9 +158,12 @@ TEST_F(CustomersRepositoryTest, PaymentsOfflineLowerTheCachedBalanceButNotBelowZ
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(queued[0].entity, QStringLiteral("payment"));
     EXPECT_EQ(queued[0].endpoint, QStringLiteral("/customers/7/payment"));
-    EXPECT_EQ(json::write(queued[0].payload), R"({"customer_id":"7","amount":30.0,"payment_method":"cash"})");
+    EXPECT_EQ(json::write(queued[0].payload), R"({"customer_id":"7","amount":30.0,"payment_method":"cash","external_id":")"
+                                                  + queued[0].externalId.toStdString() + R"("})");
     EXPECT_EQ(json::write(queued[1].payload),
-              R"({"customer_id":"99","amount":5.0,"payment_method":"card","reference":"R-1","notes":"n"})");
+              R"({"customer_id":"99","amount":5.0,"payment_method":"card","reference":"R-1","notes":"n","external_id":")"
+                  + queued[1].externalId.toStdString() + R"("})");
+    EXPECT_NE(queued[0].externalId, queued[1].externalId);
 }
 
 TEST_F(CustomersRepositoryTest, DemoTenantEndToEnd)

@@ -23,14 +23,18 @@
 #include "features/catalog_admin/screens/UnitsScreen.h"
 #include "features/chat/screens/InternalStaffChatListScreen.h"
 #include "features/consignments/screens/ConsignmentsScreen.h"
+#include "features/customers/screens/CustomersScreen.h"
 #include "features/devices/screens/DevicesScreen.h"
 #include "features/documents/screens/DocumentTemplatesScreen.h"
 #include "features/home/widgets/NavMenuSettingsTab.h"
 #include "features/inventory/screens/InventoryManagementScreen.h"
 #include "features/landing/screens/LanguagesScreen.h"
+#include "features/payables/screens/PayablesScreen.h"
 #include "features/pos/screens/PosScreen.h"
 #include "features/pos_universal/screens/UniversalPosScreen.h"
 #include "features/printing/screens/GlobalPrinterSetupScreen.h"
+#include "features/quotations/screens/QuotationsScreen.h"
+#include "features/receivables/screens/DueReceivablesScreen.h"
 #include "features/restaurant/screens/RestaurantKdsScreen.h"
 #include "features/restaurant/screens/RestaurantPosScreen.h"
 #include "features/restaurant/screens/RestaurantTablesScreen.h"
@@ -136,7 +140,7 @@ SduiComponentRegistry::SduiComponentRegistry()
         native<SalesScreen>());
     add({"cash_register"}, native<CashRegisterScreen>());
     add({"quotations", "quotes", "/tenant/views/quotations", "/api/tenant/views/quotations"},
-        later("QuotationsScreen", "Quotations", glyph::description));
+        native<QuotationsScreen>());
     add({"consignments", "/consignments", "/tenant/views/consignments", "/api/tenant/views/consignments"},
         native<ConsignmentsScreen>());
     add({"lead_management", "leads", "/tenant/views/leads", "/api/tenant/views/leads"},
@@ -151,9 +155,9 @@ SduiComponentRegistry::SduiComponentRegistry()
     add({"verify_otp", "verify-otp", "verify_email"}, [](QWidget*) -> QWidget* { return new VerifyOtpScreen(QString()); });
     add({"change_password"}, native<ChangePasswordScreen>());
     add({"customers", "/customers", "/tenant/views/customers", "/api/tenant/views/customers"},
-        later("CustomersScreen", "Customers", glyph::people));
-    add({"due_receivables", "accounts_receivable"}, later("DueReceivablesScreen", "Due Receivables", glyph::payments));
-    add({"payables", "accounts_payable"}, later("PayablesScreen", "Payables", glyph::payments));
+        native<CustomersScreen>());
+    add({"due_receivables", "accounts_receivable"}, native<DueReceivablesScreen>());
+    add({"payables", "accounts_payable"}, native<PayablesScreen>());
     add({"sales_targets"}, native<SalesTargetsScreen>());
     add({"reports", "reports_analytics"}, native<ReportsScreen>());
     add({"analytics"}, native<AnalyticsScreen>());

@@ -11,6 +11,8 @@
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
 #include "core/widgets/showAdaptiveSheet.h"
+#include "features/auth/SignedInCompany.h"
+#include "features/quotations/screens/QuotationFormSheet.h"
 #include "features/repair/widgets/showRepairUnifiedDispatchSheet.h"
 
 #include <QLabel>
@@ -24,7 +26,6 @@ const QString SduiComponentSheet::notASchemaMessage = QStringLiteral("The server
 
 namespace {
 
-constexpr char16_t descriptionGlyph = 0xe873;
 
 void toast(const SduiActionDispatcher::Fields& fields, const QString& message, bool isError)
 {
@@ -305,6 +306,45 @@ QCoro::Task<void> SduiComponentSheet::stackSheet(QString type, json::Object acti
         co_await reloadInPlace(refresh);
 }
 
+namespace {
+
+// The quotation form a sheet answer asks for, prefilled from the description, the action's "data" and the
+// action: the customer and lead from the description first, notes and terms from the data first.
+QCoro::Task<void> openQuotationForm(QPointer<QWidget> from, json::Object action, json::Object sheet)
+{
+    const json::Object data = json::readObject(action, "data");
+    auto first = [](std::initializer_list<std::optional<QString>> candidates) -> std::optional<QString> {
+        for (const std::optional<QString>& c : candidates) {
+            if (c)
+                return c;
+        }
+        return std::nullopt;
+    };
+    // A key present as null counts as absent: no customer "null" is ever chosen.
+    auto text = [](const json::Object& object, const char* key) -> std::optional<QString> {
+        const json::Value* v = object.if_contains(key);
+        return v && !v->is_null() ? SduiAction::text(object, key) : std::nullopt;
+    };
+    const json::Object customer = json::readObject(sheet, "customer");
+    std::optional<QString> customerId = first({text(sheet, "customer_id"), text(data, "customer_id"),
+                                              text(action, "customer_id")});
+    std::optional<QString> customerName = first({text(sheet, "customer_name"), text(customer, "name"),
+                                                text(data, "customer_name"),
+                                                text(action, "customer_name")});
+    std::optional<QString> leadId = first({text(sheet, "lead_id"), text(data, "lead_id"),
+                                          text(action, "lead_id")});
+    std::optional<QString> notes = first({text(data, "notes"), text(sheet, "notes"),
+                                         text(action, "notes")});
+    std::optional<QString> terms = first({text(data, "terms"), text(sheet, "terms"),
+                                         text(action, "terms")});
+    if (!from)
+        co_return;
+    co_await QuotationFormSheet::present(from, signedInMoney(), std::move(customerId), std::move(customerName),
+                                         std::move(leadId), std::move(notes), std::move(terms));
+}
+
+} // namespace
+
 QCoro::Task<void> SduiComponentSheet::open(QWidget* context, json::Object action, SduiActionDispatcher::Fields fields)
 {
     QPointer<QWidget> from(context);
@@ -348,8 +388,7 @@ QCoro::Task<void> SduiComponentSheet::open(QWidget* context, json::Object action
     }
     if (address.contains(QLatin1String("quotations/create-modal"))
         || SduiAction::textOr(sheet, "sheet_type") == u"native_quotation" || SduiAction::textOr(sheet, "modal") == u"quotation") {
-        QString title = QStringLiteral("New Quotation");
-        co_await SduiComponentRegistry::showComingSoonSheet(from, "QuotationFormSheet", std::move(title), descriptionGlyph);
+        co_await openQuotationForm(from, action, sheet);
         co_return;
     }
     const QString title = SduiAction::text(sheet, "title").value_or(SduiAction::textOr(action, "title"));
