@@ -19,7 +19,6 @@
 
 namespace {
 
-
 template <typename Screen>
 AppRouter::Builder plain()
 {

@@ -1,9 +1,12 @@
 #include "core/widgets/AppNavigator.h"
 
+#include "core/utils/AsyncBound.h"
 #include "core/widgets/PageTransitionOverlay.h"
 
 #include <QLayout>
 #include <qcorosignal.h>
+
+#include <memory>
 
 namespace {
 QPointer<AppNavigator> rootNavigator;
@@ -95,16 +98,28 @@ void AppNavigator::push(QWidget* page)
 
 QCoro::Task<QVariant> AppNavigator::pushForResult(QWidget* page)
 {
-    QPointer<AppNavigator> self(this);
-    QPointer<QWidget> watched(page);
+    // Each wait listens on a signal of its own, sent once when its page leaves. Awaiting pagePopped itself
+    // would leave a queued call to an ended wait behind whenever two pages leave before the first call
+    // arrives (a page and the sheet above it, or the navigator closing).
+    struct Wait {
+        async_bound::Signal popped;
+        QVariant result;
+        bool over = false;
+    };
+    auto wait = std::make_shared<Wait>();
+    Wait* state = wait.get();
+    connect(this, &AppNavigator::pagePopped, &state->popped, [state, page](QWidget* popped, const QVariant& result) {
+        if (popped != page || state->over)
+            return;
+        state->over = true;
+        state->result = result;
+        Q_EMIT state->popped.done();
+    });
     push(page);
-    while (self && watched) {
-        // The navigator's destructor reports every page, so this wait always ends.
-        auto [popped, result] = co_await qCoro(self.data(), &AppNavigator::pagePopped);
-        if (popped == page)
-            co_return result;
-    }
-    co_return QVariant();
+    // The navigator's destructor reports every page, so this wait always ends.
+    if (!state->over)
+        co_await qCoro(&state->popped, &async_bound::Signal::done);
+    co_return wait->result;
 }
 
 bool AppNavigator::canPop() const

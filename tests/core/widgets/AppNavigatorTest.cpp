@@ -1,7 +1,9 @@
 #include "core/utils/BlockingWait.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/SnackBar.h"
+#include "support/Eventually.h"
 
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
@@ -15,6 +17,12 @@ QWidget* page(const QString& name)
     auto* w = new QLabel(name);
     w->setObjectName(name);
     return w;
+}
+
+QCoro::Task<void> keepResult(AppNavigator* navigator, QWidget* page, QVariant* result, int* ended)
+{
+    *result = co_await navigator->pushForResult(page);
+    ++*ended;
 }
 } // namespace
 
@@ -57,6 +65,30 @@ TEST(AppNavigatorTest, PushForResultCompletesWithWhatThePageClosesWith)
     auto* other = page("other");
     QTimer::singleShot(0, &navigator, [&navigator] { navigator.pop(); });
     EXPECT_FALSE(blockingWait(navigator.pushForResult(other)).isValid());
+}
+
+// A page and the one above it leaving in one go (a details page closed with its form): each wait ends once,
+// with its own page's result, and no wait hears of a page after it has ended.
+TEST(AppNavigatorTest, PagesLeavingTogetherEndEachWaitOnceWithItsOwnResult)
+{
+    AppNavigator navigator;
+    navigator.push(page("home"));
+    QVariant detailsResult;
+    QVariant formResult;
+    int ended = 0;
+    QWidget* details = page("details");
+    QWidget* form = page("form");
+    auto detailsWait = keepResult(&navigator, details, &detailsResult, &ended);
+    auto formWait = keepResult(&navigator, form, &formResult, &ended);
+    navigator.pop(QStringLiteral("saved"));
+    navigator.pop(QStringLiteral("closed"));
+    navigator.push(page("next"));
+    navigator.pop();
+    ASSERT_TRUE(eventually([&] { return ended == 2; }));
+    QTest::qWait(20);
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(formResult.toString(), "saved");
+    EXPECT_EQ(detailsResult.toString(), "closed");
 }
 
 TEST(AppNavigatorTest, OfFindsTheHoldingNavigatorElseTheRoot)

@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <functional>
@@ -26,7 +27,6 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
 class QStackedLayout;
 class QToolButton;
 class SduiCatalogLayout;
