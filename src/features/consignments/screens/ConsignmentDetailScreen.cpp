@@ -226,7 +226,7 @@ void ConsignmentDetailScreen::rebuild()
         auto* buttons = new QHBoxLayout;
         auto* save = new QPushButton(QStringLiteral("Save reconciliation"), inner);
         save->setObjectName(QStringLiteral("consignmentSaveReconciliation"));
-        save->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; border-radius: 8px; padding: 8px 14px; }")
+        save->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; color: %1; border-radius: 8px; padding: 8px 14px; }")
                                 .arg(theme.colorScheme().primary.name()));
         auto* finalizeButton = new QPushButton(QStringLiteral("Finalize to sale"), inner);
         finalizeButton->setObjectName(QStringLiteral("consignmentFinalize"));
