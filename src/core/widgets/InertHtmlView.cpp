@@ -3,6 +3,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QResizeEvent>
 
+#include <algorithm>
+#include <cmath>
+
 InertHtmlView::InertHtmlView(QWidget* parent) : QTextBrowser(parent)
 {
     setOpenLinks(false);
@@ -34,6 +37,12 @@ void InertHtmlView::resizeEvent(QResizeEvent* event)
 
 void InertHtmlView::fitHeight()
 {
+    ensurePolished();
     document()->setTextWidth(viewport()->width());
-    setFixedHeight(int(document()->size().height()) + 4);
+    // The window's style puts a frame and padding around the text: the height must hold them too, or the
+    // first and last lines are cut.
+    const int around = std::max(0, height() - viewport()->height());
+    const int wanted = int(std::ceil(document()->size().height())) + around + 2;
+    if (wanted != height())
+        setFixedHeight(wanted);
 }
