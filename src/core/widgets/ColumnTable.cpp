@@ -1,5 +1,6 @@
 #include "core/widgets/ColumnTable.h"
 
+#include "core/widgets/ColumnTableCellDelegate.h"
 #include "core/widgets/CurrentTheme.h"
 
 #include <QHeaderView>
@@ -19,6 +20,7 @@ ColumnTable::ColumnTable(const QString& objectName, QWidget* parent) : QTableWid
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
     setShowGrid(false);
+    setItemDelegate(new ColumnTableCellDelegate(this));
     setWordWrap(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
