@@ -24,7 +24,7 @@ struct ServiceOrderDraft {
     double discount = 0.0;
     QString status = QStringLiteral("received");
     QString priority = QStringLiteral("normal");
-    // Attribute to value; none leaves the order's specifications out of the body. An edited order whose rows
+    // Attribute to value; none leaves the order's custom details out of the body. An edited order whose rows
     // were all removed gives an empty object, so the server drops the old ones.
     std::optional<json::Object> extraAttributes;
 

@@ -115,7 +115,7 @@ TEST_F(ServiceOrdersDataTest, SavesExactlyTheGivenFieldsInTheServersOrder)
                                         R"("parts_used":[],"labor_cost":0.0,"discount":0.0,"status":"received",)"
                                         R"("priority":"normal"})"));
 
-    // An edit goes to the order's own path; an emptied set of specifications is sent as such.
+    // An edit goes to the order's own path; an emptied set of custom details is sent as such.
     draft.id = created.id;
     draft.customerId = QStringLiteral("2");
     draft.extraAttributes = json::Object{};

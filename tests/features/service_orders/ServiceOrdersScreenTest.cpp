@@ -136,7 +136,7 @@ TEST_F(ServiceOrdersScreenTest, AnOrderGoesFromIntakeToItsSettledInvoice)
     ASSERT_TRUE(form);
     EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("serviceOrderStatus"))->currentText(), QStringLiteral("Received"));
     EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("serviceOrderPriority"))->currentText(), QStringLiteral("normal"));
-    EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("serviceOrderSpecHint"))->isVisible());
+    EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("serviceOrderDetailsHint"))->isVisible());
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("serviceOrderFormTotal"))->text(), QStringLiteral("€0.00"));
 
     // Blank required fields and money that is no number are refused before anything is sent.
@@ -219,7 +219,7 @@ TEST_F(ServiceOrdersScreenTest, Screenshots)
             click(screen->findChild<QPushButton*>(QStringLiteral("serviceOrdersAdd")));
             if (auto* form = waitForChild<ServiceOrderFormSheet>(QStringLiteral("serviceOrderFormSheet"))) {
                 form->appendPart(QStringLiteral("3"), QStringLiteral("Screen assembly"), 89.0);
-                form->addSpecificationRow(QStringLiteral("IMEI"), QStringLiteral("356938035643809"));
+                form->addDetailRow(QStringLiteral("IMEI"), QStringLiteral("356938035643809"));
                 QTest::qWait(50);
                 screenshots::saveWithDialogs(window.get(), QStringLiteral("service_order_form_") + tag);
                 AdaptiveSheetHost::close(form);

@@ -233,13 +233,13 @@ void ServiceOrderDetailsScreen::rebuild()
     column->addWidget(item);
 
     if (!order_.extraAttributes.empty()) {
-        auto* specs = new SectionCard(QStringLiteral("Specifications"), kTune, QStringLiteral("sectionSpecifications"));
+        auto* details = new SectionCard(QStringLiteral("Specifications"), kTune, QStringLiteral("sectionCustomDetails"));
         for (const auto& entry : order_.extraAttributes) {
             const std::string_view key = entry.key();
-            specs->row(QString::fromUtf8(key.data(), qsizetype(key.size())),
+            details->row(QString::fromUtf8(key.data(), qsizetype(key.size())),
                        json::anyTextOf(entry.value()).value_or(QStringLiteral("—")), true);
         }
-        column->addWidget(specs);
+        column->addWidget(details);
     }
 
     auto* diagnosis = new SectionCard(QStringLiteral("Diagnosis"), kMedical, QStringLiteral("sectionDiagnosis"));

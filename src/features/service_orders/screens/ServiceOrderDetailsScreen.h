@@ -14,7 +14,7 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
-// One service order in full: the status timeline, the settlement banner, customer, item, specifications,
+// One service order in full: the status timeline, the settlement banner, customer, item, custom details,
 // diagnosis, charges and warranty. From here the order is edited, moved, deleted, and a settled order's
 // invoice goes to the invoice actions. Shows the list's copy until a reload, edit or status change; closes
 // with true after a deletion.

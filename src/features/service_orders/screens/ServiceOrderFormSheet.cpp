@@ -150,20 +150,20 @@ ServiceOrderFormSheet::ServiceOrderFormSheet(ServiceOrdersRepository repository,
     itemRow->addLayout(serialColumn, 1);
     column->addLayout(itemRow);
 
-    auto* specHeader = new QHBoxLayout;
-    specHeader->addWidget(heading(QStringLiteral("Additional Details / Custom Specifications"), body), 1);
+    auto* detailsHeader = new QHBoxLayout;
+    detailsHeader->addWidget(heading(QStringLiteral("Additional Details / Custom Specifications"), body), 1);
     auto* addField = textButton(kAdd, QStringLiteral("Add Field"), QStringLiteral("serviceOrderAddField"), body);
-    connect(addField, &QPushButton::clicked, this, [this] { addSpecificationRow(); });
-    specHeader->addWidget(addField);
-    column->addLayout(specHeader);
-    specHint_ = new QLabel(QStringLiteral("No custom specifications added (e.g., IMEI, Color, Screen Condition)."), body);
-    specHint_->setObjectName(QStringLiteral("serviceOrderSpecHint"));
-    specHint_->setWordWrap(true);
-    specHint_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
-    column->addWidget(specHint_);
-    specColumn_ = new QVBoxLayout;
-    specColumn_->setSpacing(6);
-    column->addLayout(specColumn_);
+    connect(addField, &QPushButton::clicked, this, [this] { addDetailRow(); });
+    detailsHeader->addWidget(addField);
+    column->addLayout(detailsHeader);
+    detailsHint_ = new QLabel(QStringLiteral("No custom specifications added (e.g., IMEI, Color, Screen Condition)."), body);
+    detailsHint_->setObjectName(QStringLiteral("serviceOrderDetailsHint"));
+    detailsHint_->setWordWrap(true);
+    detailsHint_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
+    column->addWidget(detailsHint_);
+    detailsColumn_ = new QVBoxLayout;
+    detailsColumn_->setSpacing(6);
+    column->addLayout(detailsColumn_);
 
     defect_ = area(column, QStringLiteral("Reported defect"), QStringLiteral("serviceOrderDefect"),
                    editing_ ? editing_->reportedDefect : QString(), &defectError_);
@@ -249,11 +249,11 @@ ServiceOrderFormSheet::ServiceOrderFormSheet(ServiceOrdersRepository repository,
     if (editing_) {
         for (const auto& entry : editing_->extraAttributes) {
             const std::string_view key = entry.key();
-            addSpecificationRow(QString::fromUtf8(key.data(), qsizetype(key.size())),
+            addDetailRow(QString::fromUtf8(key.data(), qsizetype(key.size())),
                                 entry.value().is_null() ? QString() : json::anyTextOf(entry.value()).value_or(QString()));
         }
     }
-    renderSpecs();
+    renderDetailsHint();
     renderParts();
 }
 
@@ -305,36 +305,36 @@ double ServiceOrderFormSheet::grandTotal() const
 
 void ServiceOrderFormSheet::updateTotal() { total_->setText(formatter_.format(grandTotal())); }
 
-void ServiceOrderFormSheet::addSpecificationRow(const QString& attribute, const QString& value)
+void ServiceOrderFormSheet::addDetailRow(const QString& attribute, const QString& value)
 {
     auto* row = new QWidget(this);
-    row->setObjectName(QStringLiteral("serviceOrderSpecRow"));
+    row->setObjectName(QStringLiteral("serviceOrderDetailRow"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     auto* name = new QLineEdit(attribute, row);
-    name->setObjectName(QStringLiteral("serviceOrderSpecAttribute"));
+    name->setObjectName(QStringLiteral("serviceOrderDetailAttribute"));
     name->setPlaceholderText(QStringLiteral("e.g. IMEI"));
     name->setToolTip(QStringLiteral("Attribute"));
     auto* val = new QLineEdit(value, row);
-    val->setObjectName(QStringLiteral("serviceOrderSpecValue"));
+    val->setObjectName(QStringLiteral("serviceOrderDetailValue"));
     val->setPlaceholderText(QStringLiteral("356938035643809"));
     val->setToolTip(QStringLiteral("Value"));
-    auto* remove = iconButton(kClose, QColor(0x9E, 0x9E, 0x9E), QStringLiteral("serviceOrderSpecRemove"), row);
+    auto* remove = iconButton(kClose, QColor(0x9E, 0x9E, 0x9E), QStringLiteral("serviceOrderDetailRemove"), row);
     line->addWidget(name, 4);
     line->addWidget(val, 5);
     line->addWidget(remove);
-    specColumn_->addWidget(row);
-    specs_.push_back({row, name, val});
+    detailsColumn_->addWidget(row);
+    detailRows_.push_back({row, name, val});
     connect(remove, &QToolButton::clicked, this, [this, row] {
-        specs_.erase(std::remove_if(specs_.begin(), specs_.end(), [row](const SpecRow& s) { return s.row == row; }),
-                     specs_.end());
+        detailRows_.erase(std::remove_if(detailRows_.begin(), detailRows_.end(), [row](const DetailRow& s) { return s.row == row; }),
+                     detailRows_.end());
         row->deleteLater();
-        renderSpecs();
+        renderDetailsHint();
     });
-    renderSpecs();
+    renderDetailsHint();
 }
 
-void ServiceOrderFormSheet::renderSpecs() { specHint_->setVisible(specs_.empty()); }
+void ServiceOrderFormSheet::renderDetailsHint() { detailsHint_->setVisible(detailRows_.empty()); }
 
 void ServiceOrderFormSheet::renderParts()
 {
@@ -465,16 +465,16 @@ QCoro::Task<void> ServiceOrderFormSheet::submit()
     draft.discount = *discount;
     draft.status = status_->currentData().toString();
     draft.priority = priority_->currentData().toString();
-    json::Object specifications;
-    for (const SpecRow& row : specs_) {
+    json::Object details;
+    for (const DetailRow& row : detailRows_) {
         const QString attribute = row.attribute->text().trimmed();
         const QString value = row.value->text().trimmed();
         if (!attribute.isEmpty() && !value.isEmpty())
-            specifications[json::toJsonString(attribute)] = json::str(value);
+            details[json::toJsonString(attribute)] = json::str(value);
     }
-    // An edited order whose specifications were all removed sends an empty set, so the old ones go.
-    if (!specifications.empty() || (editing_ && !editing_->extraAttributes.empty()))
-        draft.extraAttributes = std::move(specifications);
+    // An edited order whose custom details were all removed sends an empty set, so the old ones go.
+    if (!details.empty() || (editing_ && !editing_->extraAttributes.empty()))
+        draft.extraAttributes = std::move(details);
 
     ServiceOrdersRepository repository = repository_;
     std::optional<QString> failure;

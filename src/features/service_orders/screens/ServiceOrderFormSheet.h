@@ -17,7 +17,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QVBoxLayout;
 
-// Creates a service order or edits one: customer (typed or picked), the item with free specifications, the
+// Creates a service order or edits one: customer (typed or picked), the item with free custom details, the
 // defect and diagnosis, spare parts from the catalog, labour, discount, status, priority and notes, with a
 // running total. Closes its sheet with true after a save.
 class ServiceOrderFormSheet : public QWidget {
@@ -40,7 +40,7 @@ public:
     QCoro::Task<void> addPart();
     // Appends a part line for the product, as the product picker does.
     void appendPart(const QString& productId, const QString& name, double unitPrice);
-    void addSpecificationRow(const QString& attribute = {}, const QString& value = {});
+    void addDetailRow(const QString& attribute = {}, const QString& value = {});
     void setPickedCustomer(const CustomerModel& customer);
 
 Q_SIGNALS:
@@ -48,7 +48,7 @@ Q_SIGNALS:
     void saveFinished(bool saved);
 
 private:
-    struct SpecRow {
+    struct DetailRow {
         QWidget* row;
         QLineEdit* attribute;
         QLineEdit* value;
@@ -59,7 +59,7 @@ private:
     QPlainTextEdit* area(QVBoxLayout* column, const QString& label, const QString& objectName, const QString& text,
                          QLabel** error = nullptr);
     void renderParts();
-    void renderSpecs();
+    void renderDetailsHint();
     void updateTotal();
     QCoro::Task<void> submit();
 
@@ -70,7 +70,7 @@ private:
     // The edited order's customer link, dropped once the name is retyped.
     std::optional<QString> keptCustomerId_;
     std::vector<json::Object> parts_;
-    std::vector<SpecRow> specs_;
+    std::vector<DetailRow> detailRows_;
     bool saving_ = false;
 
     QLineEdit* name_ = nullptr;
@@ -90,8 +90,8 @@ private:
     QLabel* defectError_ = nullptr;
     QLabel* laborError_ = nullptr;
     QLabel* discountError_ = nullptr;
-    QLabel* specHint_ = nullptr;
-    QVBoxLayout* specColumn_ = nullptr;
+    QLabel* detailsHint_ = nullptr;
+    QVBoxLayout* detailsColumn_ = nullptr;
     QVBoxLayout* partColumn_ = nullptr;
     QLabel* total_ = nullptr;
     QLabel* error_ = nullptr;
