@@ -56,18 +56,9 @@
 
 namespace {
 
-// Glyphs of the stand-in screens.
+// The glyph of the stand-in screen of an unknown module.
 namespace glyph {
 constexpr char16_t apps = 0xe5c3;
-constexpr char16_t restaurant = 0xe56c;
-constexpr char16_t description = 0xe873;
-constexpr char16_t inventory = 0xe179;
-constexpr char16_t people = 0xe7fb;
-constexpr char16_t payments = 0xef63;
-constexpr char16_t settings = 0xe8b8;
-constexpr char16_t palette = 0xe40a;
-constexpr char16_t language = 0xe894;
-constexpr char16_t build = 0xe869;
 } // namespace glyph
 
 using Builder = SduiComponentRegistry::ScreenBuilder;
@@ -83,13 +74,6 @@ Builder list(const char* route, const char* title)
 {
     return [route = QString::fromUtf8(route), title = QString::fromUtf8(title)](QWidget*) {
         return SduiComponentRegistry::genericListScreen(route, title);
-    };
-}
-
-Builder later(const char* screenClass, const char* title, char16_t icon)
-{
-    return [screenClass, title = QString::fromUtf8(title), icon](QWidget*) {
-        return SduiComponentRegistry::comingSoon(screenClass, title, icon);
     };
 }
 
