@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 
 const QString ApiClient::redirectMessage = QStringLiteral(
     "The server redirected the request instead of returning data. Check the Server Address in Settings — it "
@@ -22,6 +23,13 @@ const QString ApiClient::timeoutMessage =
     QStringLiteral("The server took too long to respond. Check your connection and try again.");
 const QString ApiClient::unreachableMessage =
     QStringLiteral("Could not reach the server. Check the server address in Settings and your connection.");
+
+QString ApiClient::tooLargeMessage(qint64 limit, bool download)
+{
+    const QString size = QStringLiteral("%1 MB").arg(double(limit) / (1024 * 1024), 0, 'g', 4);
+    return download ? QStringLiteral("The download is larger than %1 and was stopped.").arg(size)
+                    : QStringLiteral("The server's answer is larger than %1 and was not read.").arg(size);
+}
 
 namespace {
 
@@ -258,9 +266,14 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* x) { x->deleteLater(); });
 
-    // Two bounds: connecting and sending must finish within connectMs; after that the server may stay
-    // silent for at most silenceMs at a time.
+    // Three bounds: connecting and sending must finish within connectMs; after that the server may stay
+    // silent for at most silenceMs at a time; and once the answer began, its body must keep coming at
+    // minBytesPerSecond over every rateWindowMs (a trickle of a byte now and then is not silence, yet it
+    // would hold the request for ever). The body is read as it comes, up to its limit.
     bool timedOut = false;
+    bool tooLarge = false;
+    const qint64 limit = r.download ? bounds_.maxDownloadBytes : bounds_.maxJsonBytes;
+    QByteArray body;
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, reply, [&timedOut, reply] {
@@ -275,15 +288,66 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
     QObject::connect(reply, &QNetworkReply::downloadProgress, &watchdog, heardFrom);
     watchdog.start(bounds_.connectMs);
 
+    // The body's pace, sampled a few times per window: the bytes of the last window are the total now less
+    // the total a window ago.
+    constexpr int kSamplesPerWindow = 6;
+    const qint64 windowBytes = bounds_.minBytesPerSecond * bounds_.rateWindowMs / 1000;
+    qint64 received = 0;
+    std::deque<qint64> samples;
+    QTimer pace;
+    pace.setInterval(std::max(1, bounds_.rateWindowMs / kSamplesPerWindow));
+    QObject::connect(&pace, &QTimer::timeout, reply, [&] {
+        samples.push_back(received);
+        if (samples.size() <= std::size_t(kSamplesPerWindow))
+            return;
+        samples.pop_front();
+        if (received - samples.front() < windowBytes) {
+            timedOut = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &pace, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
+        if (!pace.isActive()) {
+            samples.assign(1, received);
+            pace.start();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &pace, [&] {
+        const qint64 available = reply->bytesAvailable();
+        if (body.size() + available > limit) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
+        body += reply->read(available);
+        received = body.size();
+    });
+
     co_await reply;
     watchdog.stop();
+    pace.stop();
 
     Response out;
-    out.timedOut = timedOut;
+    const QByteArray rest = reply->readAll();
+    tooLarge = tooLarge || body.size() + rest.size() > limit;
+    out.timedOut = timedOut && !tooLarge;
+    out.tooLarge = tooLarge;
+    out.limit = limit;
+    out.download = r.download;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && !timedOut)
+    // An answer cut short is no answer: its status must not pass a partial body on as a whole one.
+    if (status.isValid() && !timedOut && !tooLarge)
         out.status = status.toInt();
-    out.body = reply->readAll();
+    if (!tooLarge) {
+        body += rest;
+        out.body = std::move(body);
+    }
     out.networkError = int(reply->error());
     out.errorString = reply->errorString();
     co_return out;
@@ -324,6 +388,8 @@ json::Object ApiClient::envelope(const Response& r) const
 
 void ApiClient::throwTransportFailure(const Response& r) const
 {
+    if (r.tooLarge)
+        throw ApiException(tooLargeMessage(r.limit, r.download));
     if (r.status) {
         const int status = *r.status;
         if (status == 401 && onUnauthorized)
@@ -402,6 +468,7 @@ QCoro::Task<QByteArray> ApiClient::download(Request r)
     } else {
         url = QUrl(r.path, QUrl::TolerantMode);
     }
+    r.download = true;
     // Another origin was sent no token, so its 401 says nothing about the session here.
     const bool foreign = !sameOrigin(url, QUrl(p.serverAddress));
     const Response response = co_await send(std::move(r), std::move(p), std::move(url));

@@ -40,6 +40,13 @@ public:
         int silenceMs = 60000;
         // Reads of the server address, token and language before a request.
         int storeReadMs = 5000;
+        // The largest answer read, a JSON answer and a download; a larger one is refused as it arrives.
+        qint64 maxJsonBytes = qint64(512) << 20;
+        qint64 maxDownloadBytes = qint64(256) << 20;
+        // Once the answer began, its body must come at least this fast over every window of this length
+        // (an answer that ends within the window is never cut), or the request ends as timed out.
+        qint64 minBytesPerSecond = 1024;
+        int rateWindowMs = 60000;
     };
 
     ApiClient(AppPreferences& preferences, SecureStorageService& secureStore, QObject* parent = nullptr);
@@ -102,6 +109,8 @@ public:
     static const QString redirectMessage;
     static const QString timeoutMessage;
     static const QString unreachableMessage;
+    // An answer larger than `limit` bytes: a JSON answer, or a download.
+    static QString tooLargeMessage(qint64 limit, bool download);
 
     // The envelope rule and message extraction, exposed for callers that decode an answer themselves.
     static QString extractMessage(const json::Object& map);
@@ -117,6 +126,7 @@ private:
         Query query;
         std::optional<json::Value> body;
         std::optional<int> storeOverride;
+        bool download = false; // the download bound, not the JSON one
         // Multipart: the file and its part name, optional form fields.
         bool multipart = false;
         QByteArray fileBytes;
@@ -129,6 +139,9 @@ private:
         std::optional<int> status;
         QByteArray body;
         bool timedOut = false;
+        bool tooLarge = false;
+        qint64 limit = 0;
+        bool download = false;
         int networkError = 0;
         QString errorString;
     };

@@ -1,5 +1,8 @@
 #include "core/json/Json.h"
 
+#include <boost/json/basic_parser_impl.hpp>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,19 +13,156 @@ namespace json {
 
 // ---- parsing -------------------------------------------------------------------------------------------
 
+namespace {
+
+// Builds the value as Boost's own parser does, except for doubles: Boost 1.81 computes them with a rounding
+// error of up to an ulp, so each one is read again from its text, exactly.
+class ValueBuilder {
+public:
+    static constexpr std::size_t max_object_size = boost::json::object::max_size();
+    static constexpr std::size_t max_array_size = boost::json::array::max_size();
+    static constexpr std::size_t max_key_size = boost::json::string::max_size();
+    static constexpr std::size_t max_string_size = boost::json::string::max_size();
+
+    boost::json::value_stack st;
+
+    bool on_document_begin(boost::system::error_code&) { return true; }
+    bool on_document_end(boost::system::error_code&) { return true; }
+    bool on_object_begin(boost::system::error_code&) { return true; }
+    bool on_object_end(std::size_t n, boost::system::error_code&)
+    {
+        st.push_object(n);
+        return true;
+    }
+    bool on_array_begin(boost::system::error_code&) { return true; }
+    bool on_array_end(std::size_t n, boost::system::error_code&)
+    {
+        st.push_array(n);
+        return true;
+    }
+    bool on_key_part(boost::json::string_view s, std::size_t, boost::system::error_code&)
+    {
+        st.push_chars(s);
+        return true;
+    }
+    bool on_key(boost::json::string_view s, std::size_t, boost::system::error_code&)
+    {
+        st.push_key(s);
+        return true;
+    }
+    bool on_string_part(boost::json::string_view s, std::size_t, boost::system::error_code&)
+    {
+        st.push_chars(s);
+        return true;
+    }
+    bool on_string(boost::json::string_view s, std::size_t, boost::system::error_code&)
+    {
+        st.push_string(s);
+        return true;
+    }
+    // A number split over two pieces of input; parse() hands over the whole text at once, so this is rare.
+    bool on_number_part(boost::json::string_view s, boost::system::error_code&)
+    {
+        numberStart_.append(s.data(), s.size());
+        return true;
+    }
+    bool on_int64(std::int64_t i, boost::json::string_view, boost::system::error_code&)
+    {
+        numberStart_.clear();
+        st.push_int64(i);
+        return true;
+    }
+    bool on_uint64(std::uint64_t u, boost::json::string_view, boost::system::error_code&)
+    {
+        numberStart_.clear();
+        st.push_uint64(u);
+        return true;
+    }
+    bool on_double(double d, boost::json::string_view s, boost::system::error_code&)
+    {
+        if (numberStart_.empty() && boostIsExact(s)) {
+            st.push_double(d);
+            return true;
+        }
+        const char* first = s.data();
+        const char* last = s.data() + s.size();
+        if (!numberStart_.empty()) {
+            numberStart_.append(s.data(), s.size());
+            first = numberStart_.data();
+            last = first + numberStart_.size();
+        }
+        double exact = 0.0;
+        // Out of the double's range Boost's infinity or zero stands.
+        const auto read = std::from_chars(first, last, exact);
+        if (read.ec == std::errc() && read.ptr == last)
+            d = exact;
+        numberStart_.clear();
+        st.push_double(d);
+        return true;
+    }
+    bool on_bool(bool b, boost::system::error_code&)
+    {
+        st.push_bool(b);
+        return true;
+    }
+    bool on_null(boost::system::error_code&)
+    {
+        st.push_null();
+        return true;
+    }
+    bool on_comment_part(boost::json::string_view, boost::system::error_code&) { return true; }
+    bool on_comment(boost::json::string_view, boost::system::error_code&) { return true; }
+
+private:
+    // Boost multiplies or divides the number's digits, taken as an integer, by a power of ten. With at most
+    // 15 digits and no exponent both are exact doubles (below 2^53 and at most 10^15), so that one operation
+    // rounds correctly: prices and totals, most numbers of a file, need no second reading.
+    static bool boostIsExact(boost::json::string_view s)
+    {
+        std::size_t digits = 0;
+        for (const char c : s) {
+            if (c >= '0' && c <= '9')
+                ++digits;
+            else if (c == 'e' || c == 'E')
+                return false;
+        }
+        return digits <= 15;
+    }
+
+    std::string numberStart_;
+};
+
+boost::json::parse_options parseOptions()
+{
+    boost::json::parse_options options;
+    options.max_depth = std::size_t(maxDepth);
+    return options;
+}
+
+} // namespace
+
 Value parse(std::string_view text)
 {
-    boost::json::stream_parser parser;
+    // Editors on Windows put a byte-order mark in front of UTF-8 text; it is no part of the document.
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    std::size_t skipped = 0;
+    if (text.substr(0, bom.size()) == bom) {
+        text.remove_prefix(bom.size());
+        skipped = bom.size();
+    }
+    boost::json::basic_parser<ValueBuilder> parser(parseOptions());
+    parser.handler().st.reset();
     boost::system::error_code ec;
-    const std::size_t used = parser.write_some(text.data(), text.size(), ec);
+    const std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
     if (!ec && used < text.size())
         ec = boost::json::error::extra_data;
-    if (!ec)
-        parser.finish(ec);
     if (ec) {
-        throw ParseError("Invalid JSON: " + ec.message() + " at offset " + std::to_string(used));
+        const std::string reason = ec == boost::json::error::too_deep
+            ? "nested deeper than " + std::to_string(maxDepth) + " levels"
+            : ec.message();
+        throw ParseError("Invalid JSON: " + reason + " at offset " + std::to_string(used + skipped));
     }
-    return parser.release();
+    return parser.handler().st.release();
 }
 
 Value parse(const QByteArray& bytes) { return parse(std::string_view(bytes.constData(), size_t(bytes.size()))); }
@@ -162,7 +302,13 @@ void writeEscaped(std::string& out, boost::json::string_view s)
     out += '"';
 }
 
-void writeValue(std::string& out, const Value& v)
+[[noreturn]] void tooDeep(std::string_view what)
+{
+    throw DepthError(std::string(what) + " is nested deeper than " + std::to_string(maxDepth) + " levels");
+}
+
+// `depth`: how many arrays and objects enclose `v`.
+void writeValue(std::string& out, const Value& v, int depth)
 {
     switch (v.kind()) {
     case boost::json::kind::null: out += "null"; break;
@@ -172,18 +318,22 @@ void writeValue(std::string& out, const Value& v)
     case boost::json::kind::double_: appendDouble(out, v.get_double()); break;
     case boost::json::kind::string: writeEscaped(out, v.get_string()); break;
     case boost::json::kind::array: {
+        if (depth >= maxDepth)
+            tooDeep("The JSON value");
         out += '[';
         bool first = true;
         for (const auto& e : v.get_array()) {
             if (!first)
                 out += ',';
             first = false;
-            writeValue(out, e);
+            writeValue(out, e, depth + 1);
         }
         out += ']';
         break;
     }
     case boost::json::kind::object: {
+        if (depth >= maxDepth)
+            tooDeep("The JSON value");
         out += '{';
         bool first = true;
         for (const auto& kv : v.get_object()) {
@@ -192,7 +342,7 @@ void writeValue(std::string& out, const Value& v)
             first = false;
             writeEscaped(out, kv.key());
             out += ':';
-            writeValue(out, kv.value());
+            writeValue(out, kv.value(), depth + 1);
         }
         out += '}';
         break;
@@ -200,14 +350,51 @@ void writeValue(std::string& out, const Value& v)
     }
 }
 
+// The depth of `v`, counting stops at `cap`.
+int depthWithin(const Value& v, int cap)
+{
+    int below = 0;
+    if (const Array* a = v.if_array()) {
+        if (cap <= 1)
+            return cap;
+        for (const Value& e : *a) {
+            below = std::max(below, depthWithin(e, cap - 1));
+            if (below == cap - 1)
+                break;
+        }
+        return below + 1;
+    }
+    if (const Object* o = v.if_object()) {
+        if (cap <= 1)
+            return cap;
+        for (const auto& kv : *o) {
+            below = std::max(below, depthWithin(kv.value(), cap - 1));
+            if (below == cap - 1)
+                break;
+        }
+        return below + 1;
+    }
+    return 0;
+}
+
 } // namespace
 
-void writeTo(std::string& out, const Value& value) { writeValue(out, value); }
+int depthOf(const Value& value, int limit) { return depthWithin(value, std::max(limit, 0) + 1); }
+
+void checkDepth(const Value& value, int enclosing, std::string_view what)
+{
+    const int room = maxDepth - enclosing;
+    if (room < 0 || depthOf(value, room) > room)
+        throw DepthError(std::string(what) + " is nested deeper than the " + std::to_string(std::max(room, 0))
+                         + " levels that can be stored");
+}
+
+void writeTo(std::string& out, const Value& value) { writeValue(out, value, 0); }
 
 std::string write(const Value& value)
 {
     std::string out;
-    writeValue(out, value);
+    writeValue(out, value, 0);
     return out;
 }
 
@@ -317,17 +504,24 @@ std::optional<double> numberOf(const Value& value)
     }
 }
 
+std::optional<qint64> wholeOf(double value)
+{
+    const double t = std::trunc(value);
+    // 2^63 is the first double past the range; everything below it truncates safely. NaN fails both tests.
+    if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0))
+        return std::nullopt;
+    return qint64(t);
+}
+
 std::optional<qint64> integerOf(const Value& value)
 {
     switch (value.kind()) {
     case boost::json::kind::int64: return value.get_int64();
-    case boost::json::kind::uint64: return qint64(value.get_uint64());
-    case boost::json::kind::double_: {
-        const double d = value.get_double();
-        if (!std::isfinite(d))
+    case boost::json::kind::uint64:
+        if (value.get_uint64() > std::uint64_t(std::numeric_limits<qint64>::max()))
             return std::nullopt;
-        return qint64(std::trunc(d));
-    }
+        return qint64(value.get_uint64());
+    case boost::json::kind::double_: return wholeOf(value.get_double());
     case boost::json::kind::string: {
         const QString t = toQString(value.get_string()).trimmed();
         bool ok = false;
@@ -335,12 +529,18 @@ std::optional<qint64> integerOf(const Value& value)
         if (ok)
             return i;
         const auto d = parseNumberText(t);
-        if (d && std::isfinite(*d))
-            return qint64(std::trunc(*d));
-        return std::nullopt;
+        return d ? wholeOf(*d) : std::nullopt;
     }
     default: return std::nullopt;
     }
+}
+
+std::optional<int> intOf(const Value& value)
+{
+    const std::optional<qint64> i = integerOf(value);
+    if (!i || *i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*i);
 }
 
 std::optional<bool> boolOf(const Value& value)
@@ -495,8 +695,11 @@ std::optional<qint64> strictOptInt(const Object& object, std::string_view key)
         return std::nullopt;
     if (v->is_int64())
         return v->get_int64();
-    if (v->is_uint64())
+    if (v->is_uint64()) {
+        if (v->get_uint64() > std::uint64_t(std::numeric_limits<qint64>::max()))
+            typeError(key, "an integer within the 64-bit range", *v);
         return qint64(v->get_uint64());
+    }
     typeError(key, "an integer", *v);
 }
 
@@ -533,11 +736,10 @@ std::optional<qint64> strictOptWhole(const Object& object, std::string_view key)
         return qint64(v->get_uint64());
     }
     if (v->is_double()) {
-        const double t = std::trunc(v->get_double());
-        // 2^63 is the first double past the range; everything below it truncates safely.
-        if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0))
+        const std::optional<qint64> whole = wholeOf(v->get_double());
+        if (!whole)
             typeError(key, "a number within the 64-bit range", *v);
-        return qint64(t);
+        return *whole;
     }
     typeError(key, "a number", *v);
 }

@@ -2,6 +2,9 @@
 // The one JSON layer of the client. Boost.JSON holds the values (objects keep their insertion order and
 // integers stay distinct from doubles); this header adds parsing with a clear error, the lenient readers
 // every record uses, an order-keeping erase and the byte-stable writer.
+//
+// Parse and write share one depth limit, so whatever the writer puts in a file the parser reads back, and
+// numbers are read exactly: write, parse and write again gives the same bytes for every finite double.
 
 #include <boost/json.hpp>
 
@@ -26,9 +29,29 @@ public:
     explicit ParseError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// The deepest nesting of arrays and objects the layer reads or writes: a scalar is 0 deep, [] is 1, [[]]
+// is 2. Far above any document of the platform (the stored files included, which put a row two levels
+// down), and low enough that nothing deeper can run the stack out.
+constexpr int maxDepth = 64;
+
+// A value nested deeper than maxDepth, refused by the writer and by the checks of the offline store.
+class DepthError : public std::runtime_error {
+public:
+    explicit DepthError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// How deep the value nests (see maxDepth); counting stops a level past `limit`, so a hostile value costs
+// no more than the levels it is allowed.
+int depthOf(const Value& value, int limit = maxDepth);
+// Throws DepthError when the value, placed `enclosing` levels down in a document, would take that
+// document past maxDepth. `what` names the value in the message.
+void checkDepth(const Value& value, int enclosing = 0, std::string_view what = "the value");
+
 // ---- parsing and writing -------------------------------------------------------------------------------
 
-// Parses a whole JSON text. Throws ParseError ("Invalid JSON: <reason> at offset <n>") on malformed input.
+// Parses a whole JSON text. Throws ParseError ("Invalid JSON: <reason> at offset <n>") on malformed input
+// and on nesting past maxDepth. A leading UTF-8 byte-order mark is skipped. Each number becomes the double
+// nearest to its text (integers that fit stay integers).
 Value parse(std::string_view text);
 Value parse(const QByteArray& bytes);
 Value parse(const QString& text);
@@ -38,7 +61,7 @@ std::optional<Value> tryParse(const QByteArray& bytes);
 
 // Compact text in the key order the value holds. Integers are written as integers; doubles in their
 // shortest round-trip form with ".0" on whole values (150.0, 0.1, 1e+21, 1e-7); non-finite doubles,
-// which JSON cannot carry, become null.
+// which JSON cannot carry, become null. A value nested past maxDepth throws DepthError.
 std::string write(const Value& value);
 // The same text appended to `out`, so a caller that writes large values again and again can keep one
 // buffer and its capacity.
@@ -92,7 +115,14 @@ bool eraseKey(Object& object, std::string_view key);
 // booleans "true"/"false". Objects, arrays and null give none.
 std::optional<QString> textOf(const Value& value);
 std::optional<double> numberOf(const Value& value);      // numbers, and texts that hold a number
-std::optional<qint64> integerOf(const Value& value);     // integers, whole doubles truncated, numeric texts
+// Integers, doubles truncated toward zero, numeric texts; none for anything beyond the 64-bit range
+// (1e300, "9e99", an unsigned above it).
+std::optional<qint64> integerOf(const Value& value);
+// integerOf, within the range of int (ids and counts the client keeps as int).
+std::optional<int> intOf(const Value& value);
+// A double truncated toward zero, or none when it is not finite or beyond the 64-bit range: the one way a
+// number that arrived as a double becomes an integer.
+std::optional<qint64> wholeOf(double value);
 std::optional<bool> boolOf(const Value& value);          // booleans, 0/1, "true"/"false"/"1"/"0"/"yes"/"no"
 
 QString readString(const Object& object, const Keys& keys, const QString& fallback = {});

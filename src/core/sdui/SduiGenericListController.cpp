@@ -132,7 +132,7 @@ std::vector<SduiGenericListController::Metric> SduiGenericListController::metric
     }
     if (const json::Value* points = json::find(*totals, "total_points_issued")) {
         const double number = json::numberOf(*points).value_or(0.0);
-        out.push_back(Metric{QStringLiteral("Total Points"), QString::number(static_cast<qint64>(std::trunc(number))),
+        out.push_back(Metric{QStringLiteral("Total Points"), QString::number(json::wholeOf(number).value_or(0)),
                              0xe8d0, parseColor(QStringLiteral("#F59E0B"))});
     }
     if (const json::Value* active = json::find(*totals, "active_wallets_count"))

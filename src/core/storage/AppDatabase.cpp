@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string_view>
 #include <unordered_set>
 
@@ -56,6 +57,15 @@ std::optional<std::string> rowKey(const json::Object& row)
     case boost::json::kind::bool_: return std::string(id->get_bool() ? "true" : "false");
     default: return std::nullopt;
     }
+}
+
+// Rows sit two levels down in cache_items.json (the file's object, then the bucket's): a row deeper than the
+// rest of the limit would make a file that cannot be read back.
+void checkRowDepths(const QString& bucket, const json::Array& rows)
+{
+    const std::string what = "A row of \"" + bucket.toStdString() + "\"";
+    for (const json::Value& row : rows)
+        json::checkDepth(row, 2, what);
 }
 
 // The text under a key, or "" when it is missing or not text. Times are compared as these texts.
@@ -105,6 +115,13 @@ qint64 attemptsOf(const json::Object& row)
     return v ? json::integerOf(*v).value_or(0) : 0;
 }
 
+// The count after one more failed attempt; the largest count stays where it is.
+qint64 oneMoreAttempt(const json::Object& row)
+{
+    const qint64 attempts = attemptsOf(row);
+    return attempts < std::numeric_limits<qint64>::max() ? attempts + 1 : attempts;
+}
+
 const std::string_view kStatus = "status";
 const QString kUnreadable = QStringLiteral("unreadable: ");
 
@@ -151,7 +168,7 @@ std::optional<QString> saleProblem(const json::Object& row)
 void setAside(json::Object& row, const QString& reason, bool countAttempt)
 {
     if (countAttempt)
-        row["attempt_count"] = attemptsOf(row) + 1;
+        row["attempt_count"] = oneMoreAttempt(row);
     row["last_error"] = json::str(reason);
     row[kStatus] = json::str(OutboxMutation::statusRejected);
 }
@@ -452,33 +469,63 @@ std::optional<json::Value> AppDatabase::refresh(File file)
         slot.stamp = Stamp{times->size, times->modified, hash, settled(times->modified)};
 
     json::Value value;
+    std::optional<std::string> damage;
     if (isBlank(bytes)) {
         value = empty();
     } else {
         try {
             value = json::parse(std::string_view(bytes));
         } catch (const json::ParseError& e) {
-            throw json::ParseError(utf8(fileNameOf(int(file))) + ": " + e.what());
+            damage = e.what();
         }
     }
-    if (isOutbox) {
-        if (!value.is_array()) {
-            value = json::Array();
-        } else {
-            json::Array& rows = value.get_array();
-            if (!std::all_of(rows.begin(), rows.end(), [](const json::Value& v) { return v.is_object(); })) {
-                json::Array objects;
-                for (json::Value& v : rows) {
-                    if (v.is_object())
-                        objects.push_back(std::move(v));
-                }
-                value = std::move(objects);
-            }
-        }
-    } else if (!value.is_object()) {
-        throw StorageException(QStringLiteral("%1 does not hold a JSON object").arg(fileNameOf(int(file))), path);
+    if (!damage && isOutbox) {
+        if (!value.is_array())
+            damage = "not a list";
+        else if (!std::all_of(value.get_array().begin(), value.get_array().end(),
+                              [](const json::Value& v) { return v.is_object(); }))
+            damage = "a row that is not an object";
+    } else if (!damage && !value.is_object()) {
+        damage = "not an object";
+    }
+    if (damage) {
+        // Its sales and changes may be all there is of them: kept whole for someone to look at, while a
+        // fresh file lets the till go on.
+        in.close();
+        setDamagedFileAside(file);
+        slot.stamp = Stamp{};
+        return empty();
     }
     return value;
+}
+
+QString AppDatabase::setDamagedFileAside(File file)
+{
+    const QString path = pathOf(file);
+    QString name = fileNameOf(int(file));
+    name.chop(5); // ".json"
+    const QString base = m_directory + QLatin1Char('/') + name + QStringLiteral(".damaged-")
+        + now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = base + QStringLiteral(".json");
+    for (int n = 2; QFile::exists(target); ++n)
+        target = base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
+    QFile damaged(path);
+    if (!damaged.rename(target))
+        throw StorageException(QStringLiteral("%1 cannot be read and cannot be set aside: %2")
+                                   .arg(fileNameOf(int(file)), damaged.errorString()),
+                               path);
+    return target;
+}
+
+QStringList AppDatabase::keptDamagedFiles() const
+{
+    if (m_directory.isEmpty())
+        return {};
+    const QDir directory(m_directory);
+    QStringList kept;
+    for (const QString& name : directory.entryList({QStringLiteral("*.damaged-*.json")}, QDir::Files, QDir::Name))
+        kept.append(directory.filePath(name));
+    return kept;
 }
 
 const json::Value& AppDatabase::load(File file)
@@ -744,6 +791,7 @@ QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString buck
 
 QCoro::Task<> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows)
 {
+    checkRowDepths(bucket, rows);
     beginBucketChange();
     finishBucketChange(stageReplace(utf8(bucket), std::move(rows), nullptr, nullptr));
     co_return;
@@ -751,6 +799,7 @@ QCoro::Task<> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows)
 
 QCoro::Task<KeptRows> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows, WaitingChanges waiting)
 {
+    checkRowDepths(bucket, rows);
     const Waiting changes = waitingChanges(waiting);
     KeptRows kept;
     beginBucketChange();
@@ -763,6 +812,7 @@ QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
     ensureDirectory();
     if (rows.empty())
         co_return;
+    checkRowDepths(bucket, rows);
     beginBucketChange();
     finishBucketChange(stageUpsert(utf8(bucket), std::move(rows)));
 }
@@ -782,6 +832,8 @@ QCoro::Task<std::vector<KeptRows>> AppDatabase::applyCacheBatch(CacheBatch batch
     std::vector<KeptRows> kept(batch.m_steps.size());
     if (batch.empty())
         co_return kept;
+    for (const CacheBatch::Step& step : batch.m_steps)
+        checkRowDepths(step.bucket, step.rows);
     beginBucketChange();
     bool changed = false;
     for (std::size_t i = 0; i < batch.m_steps.size(); ++i) {
@@ -1036,6 +1088,8 @@ QCoro::Task<> AppDatabase::insertOutboxSale(QDateTime saleTime, QString saleId, 
     row["synced_at"] = nullptr;
     row["attempt_count"] = 0;
     row["last_error"] = nullptr;
+    // The file holds the row one level down.
+    json::checkDepth(row["payload"], 2, "The sale");
 
     load(File::OutboxSync);
     Slot& slot = slotOf(File::OutboxSync);
@@ -1118,7 +1172,7 @@ QCoro::Task<> AppDatabase::recordOutboxFailure(QString saleId, QString error)
     for (json::Value& value : rows.get_array()) {
         json::Object& row = value.get_object();
         if (idIn(row, ids)) {
-            row["attempt_count"] = attemptsOf(row) + 1;
+            row["attempt_count"] = oneMoreAttempt(row);
             row["last_error"] = json::str(error);
         }
     }
@@ -1177,6 +1231,8 @@ QCoro::Task<int> AppDatabase::unsyncedOutboxCount(std::optional<OutboxScope> own
 
 QCoro::Task<> AppDatabase::enqueueMutation(OutboxMutation mutation)
 {
+    json::Object row = mutation.toJson();
+    json::checkDepth(row, 1, "The change");
     json::Value value = take(File::OutboxMutations);
     json::Array& rows = value.get_array();
 
@@ -1205,7 +1261,7 @@ QCoro::Task<> AppDatabase::enqueueMutation(OutboxMutation mutation)
         rows = std::move(kept);
     }
     if (!(mutation.op == u"delete" && cancelsUnsentCreate))
-        rows.push_back(mutation.toJson());
+        rows.push_back(std::move(row));
     save(File::OutboxMutations, std::move(value));
     co_return;
 }
@@ -1289,7 +1345,7 @@ QCoro::Task<> AppDatabase::recordMutationFailure(QStringList ids, QString error)
         if (!idIn(row, marked))
             continue;
         row["status"] = json::str(OutboxMutation::statusFailed);
-        row["attempt_count"] = attemptsOf(row) + 1;
+        row["attempt_count"] = oneMoreAttempt(row);
         row["last_error"] = json::str(error);
         if (textField(row, "op") == "create" && !isEvent(row))
             failedCreates.push_back(i);

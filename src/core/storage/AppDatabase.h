@@ -9,8 +9,14 @@
 //
 // Every change is one read-change-write of one whole file, written through QSaveFile (temporary file,
 // flush, atomic rename), so a reader sees the old file or the new one and a failed write leaves the old
-// file whole. Errors are not caught here: file-system failures and files of the wrong shape throw
-// StorageException, text that is not JSON throws json::ParseError, and both reach the awaiting caller.
+// file whole. Errors are not caught here: file-system failures throw StorageException, a row nested too
+// deeply to be stored throws json::DepthError before anything is written, and both reach the awaiting
+// caller.
+//
+// A file that cannot be read (not JSON, a top level of the wrong kind, outbox rows that are not objects) is
+// never taken for empty and never overwritten: it is renamed beside itself to
+// "<name>.damaged-<yyyyMMdd-HHmmss>.json", whole, and a fresh file starts, so selling goes on. The kept
+// files are listed by keptDamagedFiles() until someone takes them away.
 //
 // One step at a time per file: every operation below does its read, change and write without suspending
 // (there is no co_await inside), and QCoro tasks start running as soon as they are called. A step therefore
@@ -109,6 +115,9 @@ public:
 
     // Local wall-clock time as ISO 8601 with milliseconds and no zone suffix: "2025-03-01T14:05:09.123".
     static QString localTimeText(const QDateTime& time);
+
+    // The damaged files set aside in the store's directory (full paths, by name), this run's and earlier ones.
+    QStringList keptDamagedFiles() const;
 
     // ---- cache buckets and sync metadata ----
 
@@ -237,8 +246,10 @@ private:
     Slot& slotOf(File file) { return m_slots[std::size_t(file)]; }
 
     // Reads the file. None when the kept state still matches it; otherwise its decoded value (the default
-    // for a missing or blank file), and the kept state is marked stale.
+    // for a missing, blank or damaged file), and the kept state is marked stale.
     std::optional<json::Value> refresh(File file);
+    // Renames a damaged file beside itself, whole. Gives the new path.
+    QString setDamagedFileAside(File file);
 
     // sync_meta.json and the outboxes: the decoded file, up to date with the disk.
     const json::Value& load(File file);

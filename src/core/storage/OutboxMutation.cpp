@@ -47,7 +47,13 @@ OutboxMutation OutboxMutation::fromJson(const json::Object& row, const QDateTime
         m.payload = *payload;
     m.baseUpdatedAt = optionalTime(row, "base_updated_at");
     m.status = statusOf(row);
-    m.attemptCount = json::readInt(row, "attempt_count", 0);
+    if (const json::Value* attempts = json::find(row, "attempt_count")) {
+        // A count beyond any integer (1e300) says the row was damaged; it is not turned into some number.
+        const std::optional<qint64> count = json::integerOf(*attempts);
+        if (!count)
+            throw json::TypeError("JSON field \"attempt_count\" must be a whole number within the 64-bit range");
+        m.attemptCount = *count;
+    }
     m.lastError = json::readOptString(row, "last_error");
     m.serverId = json::readOptString(row, "server_id");
     m.createdAt = optionalTime(row, "created_at").value_or(now);

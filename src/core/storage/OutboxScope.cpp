@@ -27,9 +27,7 @@ std::optional<int> OutboxScope::storeOf(const json::Object& record)
     const json::Value* v = record.if_contains(storeKey);
     if (!v || v->is_null())
         return std::nullopt;
-    if (const std::optional<qint64> id = json::integerOf(*v))
-        return int(*id);
-    return std::nullopt;
+    return json::intOf(*v);
 }
 
 bool OutboxScope::owns(const json::Object& record) const

@@ -47,12 +47,7 @@ std::optional<qint64> StoreBranch::asInt(const json::Value& value)
         if (value.get_uint64() > quint64(std::numeric_limits<qint64>::max()))
             return std::nullopt;
         return qint64(value.get_uint64());
-    case boost::json::kind::double_: {
-        const double d = value.get_double();
-        if (!std::isfinite(d) || std::abs(d) >= 9.2e18)
-            return std::nullopt;
-        return qint64(std::trunc(d));
-    }
+    case boost::json::kind::double_: return json::wholeOf(value.get_double());
     default: {
         const std::optional<QString> text = json::textOf(value);
         if (!text)

@@ -11,15 +11,9 @@ namespace {
 
 std::optional<int> numberOf(const json::Value* value)
 {
-    if (!value)
+    if (!value || !value->is_number())
         return std::nullopt;
-    if (value->is_int64())
-        return int(value->get_int64());
-    if (value->is_uint64())
-        return int(value->get_uint64());
-    if (value->is_double())
-        return int(std::trunc(value->get_double()));
-    return std::nullopt;
+    return json::intOf(*value);
 }
 
 } // namespace

@@ -69,9 +69,9 @@ qint64 planLimit(const json::Object& plan, std::string_view key, const json::Obj
     std::optional<double> value = planNumber(plan, key);
     if (!value)
         value = planNumber(limits, limitKey);
-    if (!value || !std::isfinite(*value))
+    if (!value)
         return -1;
-    return qint64(std::trunc(*value));
+    return json::wholeOf(*value).value_or(-1);
 }
 
 std::vector<QString> planFeatures(const json::Object& plan)

@@ -142,7 +142,7 @@ PosCatalogItem PosCatalogItem::fromJson(const json::Object& object)
     item.subtitle = textAt(object, "subtitle");
     item.price = numberAt(object, "price", "a catalog item").value_or(0);
     if (const std::optional<double> stock = numberAt(object, "stock", "a catalog item"))
-        item.stock = std::isfinite(*stock) ? qint64(std::trunc(*stock)) : 0;
+        item.stock = json::wholeOf(*stock).value_or(0);
     // The first image key that holds anything decides, even when what it holds is blank.
     for (const char* key : {"image_url", "imageUrl", "image", "image_path", "thumbnail", "photo"}) {
         if (json::find(object, key)) {

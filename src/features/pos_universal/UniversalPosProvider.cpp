@@ -150,7 +150,7 @@ UniversalPosProvider::Taken UniversalPosProvider::takeAction(const json::Object&
     std::optional<qint64> maxQuantity;
     if (max) {
         const double limit = max->to_number<double>();
-        maxQuantity = std::isfinite(limit) ? qint64(std::trunc(limit)) : 0;
+        maxQuantity = json::wholeOf(limit).value_or(0);
     }
     const json::Value productId = json::find(*item, "id") ? item->at("id") : json::Value();
     std::optional<json::Value> batchId;

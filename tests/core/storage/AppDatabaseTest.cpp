@@ -83,48 +83,6 @@ TEST_F(AppDatabaseFiles, BlankFilesReadAsEmpty)
     EXPECT_EQ(run(db->pendingMutationCount()), 0);
 }
 
-TEST_F(AppDatabaseFiles, BrokenJsonFailsEveryStepOnThatFileAndIsLeftUnchanged)
-{
-    using Step = std::function<void(AppDatabase&)>;
-    const std::vector<std::pair<const char*, Step>> cases = {
-        {"cache_items.json", [](AppDatabase& d) { run(d.readCacheBucket(QStringLiteral("products"))); }},
-        {"cache_items.json", [](AppDatabase& d) { run(d.readCacheItem(QStringLiteral("products"), "1")); }},
-        {"cache_items.json",
-         [](AppDatabase& d) { run(d.upsertCacheItems(QStringLiteral("products"), arr(R"([{"id":1}])"))); }},
-        {"cache_items.json", [](AppDatabase& d) { run(d.replaceCacheBucket(QStringLiteral("products"), {})); }},
-        {"sync_meta.json", [](AppDatabase& d) { run(d.setMeta(QStringLiteral("k"), QStringLiteral("v"))); }},
-        {"outbox_sync.json", [](AppDatabase& d) { run(d.pendingOutboxSales()); }},
-        {"outbox_sync.json",
-         [](AppDatabase& d) { run(d.insertOutboxSale(QDateTime::currentDateTime(), "s1", json::Object())); }},
-        {"outbox_mutations.json", [](AppDatabase& d) { run(d.pendingMutationCount()); }},
-        {"outbox_mutations.json", [](AppDatabase& d) { run(d.pruneSyncedMutations()); }},
-    };
-    for (const auto& [name, step] : cases) {
-        writeFile(name, "{");
-        EXPECT_THROW(step(*db), json::ParseError) << name;
-        EXPECT_EQ(fileBytes(name), QByteArray("{")) << name;
-    }
-}
-
-TEST_F(AppDatabaseFiles, TopLevelOfTheWrongKind)
-{
-    writeFile("cache_items.json", "[]");
-    EXPECT_THROW(run(db->readCacheBucket(QStringLiteral("products"))), StorageException);
-    writeFile("sync_meta.json", "\"text\"");
-    EXPECT_THROW(run(db->getMeta(QStringLiteral("k"))), StorageException);
-
-    // An outbox that is not a list reads as empty; elements that are not objects are skipped.
-    writeFile("outbox_mutations.json", R"({"id":"m1"})");
-    EXPECT_EQ(run(db->pendingMutationCount()), 0);
-    writeFile("outbox_sync.json",
-              R"([1,"x",{"id":"s1","payload":{},"created_at":"2025-03-01T10:00:00.000","is_synced":0},null])");
-    EXPECT_EQ(run(db->unsyncedOutboxCount()), 1);
-    run(db->markOutboxSynced({QStringLiteral("s1")}));
-    EXPECT_EQ(fileBytes("outbox_sync.json"),
-              QByteArray(R"([{"id":"s1","payload":{},"created_at":"2025-03-01T10:00:00.000","is_synced":1,)"
-                         R"("synced_at":"2025-03-01T14:05:09.123"}])"));
-}
-
 TEST_F(AppDatabaseFiles, FailedWriteLeavesTheOldFileWholeAndReachesTheCaller)
 {
     FailingDatabase store(dir);

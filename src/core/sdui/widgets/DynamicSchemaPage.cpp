@@ -424,7 +424,7 @@ QWidget* DynamicSchemaPage::buildAppBarAction(const json::Object& description)
                                                   : SduiIconRegistry::fallbackIcon();
     const json::Value* countValue = json::find(description, "badge_count");
     const double count = countValue ? json::numberOf(*countValue).value_or(0) : 0;
-    const qint64 badge = std::isfinite(count) ? qint64(std::trunc(count)) : 0;
+    const qint64 badge = json::wholeOf(count).value_or(0);
 
     auto* button = new QToolButton(titleBar_);
     button->setObjectName(QStringLiteral("sduiAppBarAction"));

@@ -348,6 +348,7 @@ QCoro::Task<void> SyncEngine::refreshUnsyncedCount()
     unsyncedCount_ = sales + changes;
     rejectedCount_ = rejected.count;
     firstRejection_ = rejected.firstMessage;
+    keptDamagedFiles_ = db_.keptDamagedFiles();
     Q_EMIT changed();
 }
 
@@ -376,8 +377,10 @@ QCoro::Task<void> SyncEngine::queueOfflineSale(QDateTime saleTime, QString saleI
     if (!self)
         co_return;
     // The count already taken for this session grows by the one sale: counting both outboxes again after
-    // every sale would cost more the longer the client stays offline.
-    if (owner.companyId && countedFor_ == std::make_pair(owner.companyId, owner.userId)) {
+    // every sale would cost more the longer the client stays offline. Unless the sale found the outbox
+    // damaged and set it aside: then what was counted is gone, and the sheet must name the kept file.
+    if (owner.companyId && countedFor_ == std::make_pair(owner.companyId, owner.userId)
+        && db_.keptDamagedFiles() == keptDamagedFiles_) {
         ++unsyncedCount_;
         Q_EMIT changed();
         co_return;

@@ -65,6 +65,8 @@ public:
     // The session's rejected sales and changes, and the message of the oldest.
     int rejectedCount() const { return rejectedCount_; }
     const std::optional<QString>& firstRejection() const { return firstRejection_; }
+    // Files of the offline store that could not be read and were kept aside (full paths).
+    const QStringList& keptDamagedFiles() const { return keptDamagedFiles_; }
     const std::optional<QDateTime>& lastSyncedAt() const { return lastSyncedAt_; }
     const std::optional<QString>& lastError() const { return lastError_; }
     bool lastRunFailed() const { return lastRunFailed_; }
@@ -161,6 +163,7 @@ private:
     int unsyncedCount_ = 0;
     int rejectedCount_ = 0;
     std::optional<QString> firstRejection_;
+    QStringList keptDamagedFiles_;
     std::optional<QDateTime> lastSyncedAt_;
     std::optional<QString> lastError_;
     bool lastRunFailed_ = false;

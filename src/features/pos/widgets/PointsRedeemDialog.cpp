@@ -1,5 +1,6 @@
 #include "features/pos/widgets/PointsRedeemDialog.h"
 
+#include "core/json/Json.h"
 #include "core/utils/Detached.h"
 #include "core/utils/Rounding.h"
 #include "core/utils/TypedAmount.h"
@@ -121,7 +122,7 @@ void PointsRedeemDialog::apply()
         value = *typed;
     }
     // Points are whole: a fraction typed goes down to the points below it.
-    const qint64 points = qint64(std::floor(value));
+    const qint64 points = json::wholeOf(std::floor(value)).value_or(0);
     if (points <= 0) {
         pos_->clearRewardPoints();
         AdaptiveSheetHost::close(this);

@@ -1,5 +1,6 @@
 #include "features/storefront/screens/StorefrontProductSheet.h"
 
+#include "core/json/Json.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppNetworkImage.h"
@@ -37,7 +38,7 @@ QString stars(int filled)
 QString StorefrontProductSheet::availabilityText(double stock)
 {
     // Only stock the store actually holds is offered as in stock.
-    const qint64 units = qint64(std::floor(stock));
+    const qint64 units = json::wholeOf(std::floor(stock)).value_or(0);
     return units > 0 ? QStringLiteral("In Stock (%1 available)").arg(units) : QStringLiteral("Out of stock");
 }
 

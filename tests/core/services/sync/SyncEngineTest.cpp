@@ -4,6 +4,7 @@
 #include "features/auth/AuthProvider.h"
 #include "support/SyncEngineFixture.h"
 
+#include <QDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -366,11 +367,11 @@ TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorKeepsTheLastOutcome)
     ASSERT_TRUE(failedError);
     EXPECT_NE(failedRunEnd, syncedAt); // a run with errors still records its end
 
-    // The sales outbox becomes unreadable: the run ends on that error and passes it on.
-    QFile outbox(db->directory() + QStringLiteral("/outbox_sync.json"));
-    ASSERT_TRUE(outbox.open(QIODevice::WriteOnly));
-    outbox.write("[{");
-    outbox.close();
+    // The sales outbox cannot be opened (a directory stands in its place): the run ends on that error and
+    // passes it on.
+    const QString outbox = db->directory() + QStringLiteral("/outbox_sync.json");
+    ASSERT_TRUE(QFile::remove(outbox));
+    ASSERT_TRUE(QDir().mkdir(outbox));
     EXPECT_ANY_THROW(run(engine->syncNow()));
     EXPECT_FALSE(engine->isSyncing());
     EXPECT_EQ(engine->lastError(), failedError);

@@ -80,6 +80,11 @@ SyncStatusSheet::SyncStatusSheet(QWidget* parent, SyncEngine* engine)
     column->addWidget(history_);
     column->addWidget(error_);
     column->addWidget(rejected_);
+    damaged_ = label(this, "syncSheetDamagedFiles", 12);
+    damaged_->setWordWrap(true);
+    damaged_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    damaged_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(scheme.error)));
+    column->addWidget(damaged_);
 
     conflictsSection_ = new QWidget(this);
     conflictsSection_->setObjectName(QStringLiteral("syncSheetConflicts"));
@@ -182,6 +187,15 @@ void SyncStatusSheet::refresh()
         if (const std::optional<QString>& first = engine->firstRejection(); first && !first->isEmpty())
             text += QStringLiteral(": ") + *first;
         rejected_->setText(text);
+    }
+
+    // Stays for as long as the kept files do: what they hold may be sales nobody has sent.
+    const QStringList damaged = engine ? engine->keptDamagedFiles() : QStringList();
+    damaged_->setVisible(!damaged.isEmpty());
+    if (!damaged.isEmpty()) {
+        damaged_->setText(QStringLiteral("An offline file could not be read. It was kept unchanged and selling goes on "
+                                         "with a fresh one. Keep the file for support: ")
+                          + damaged.join(QStringLiteral(", ")));
     }
 
     const int conflictCount = engine ? engine->conflictCount() : 0;

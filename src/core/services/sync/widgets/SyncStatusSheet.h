@@ -12,7 +12,7 @@ class QWidget;
 class SyncEngine;
 
 // The sync sheet: what waits, when the last sync ran, its error, the items the server refused for good, the
-// conflicts the server reported, and the buttons that start a run or retry failed and refused items.
+// offline files that were damaged and kept aside, the conflicts the server reported, and the buttons that start a run or retry failed and refused items.
 // Follows the engine while it is open.
 class SyncStatusSheet : public BottomSheet {
     Q_OBJECT
@@ -32,6 +32,7 @@ private:
     QLabel* history_ = nullptr;
     QLabel* error_ = nullptr;
     QLabel* rejected_ = nullptr;
+    QLabel* damaged_ = nullptr;
     QWidget* conflictsSection_ = nullptr;
     QLabel* conflictsHeading_ = nullptr;
     QScrollArea* conflictScroll_ = nullptr;

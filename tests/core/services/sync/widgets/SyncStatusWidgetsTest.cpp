@@ -332,3 +332,40 @@ TEST_F(SyncStatusWidgetsTest, AnUnreadableSaleIsSetAsideAndShownWhileTheRestGoes
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SyncStatusWidgetsTest, ADamagedOutboxIsKeptAsideNamedOnTheSheetAndSellingGoesOn)
+{
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    // The outbox as a broken disk or a hand edit left it: cut off in the middle of a sale.
+    const QByteArray damaged = R"([{"id":"s-1","payload":{"id":"s-1","total":4.0,"ite)";
+    QFile outbox(db->directory() + QStringLiteral("/outbox_sync.json"));
+    ASSERT_TRUE(outbox.open(QIODevice::WriteOnly));
+    outbox.write(damaged);
+    outbox.close();
+
+    run(engine->queueOfflineSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), QStringLiteral("s-2"),
+                                 json::Object{{"id", "s-2"}, {"total", 6.0}, {"items", json::Array()}}));
+    EXPECT_EQ(engine->unsyncedCount(), 1);
+    const QStringList kept = engine->keptDamagedFiles();
+    ASSERT_EQ(kept.size(), 1);
+    QFile keptFile(kept.first());
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), damaged);
+
+    Page page(engine.get());
+    SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
+    EXPECT_TRUE(shown(sheet, "syncSheetDamagedFiles"));
+    EXPECT_TRUE(textOf(sheet, "syncSheetDamagedFiles").endsWith(kept.first()));
+    sheet->close();
+    snapshot(page, QStringLiteral("damaged"));
+
+    // The warning lasts: a later start of the engine still names the kept file.
+    engine.reset();
+    startEngine();
+    EXPECT_EQ(engine->keptDamagedFiles(), kept);
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#include "core/utils/BlockingWait.h"
+#include "support/ApiTestFixture.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+namespace {
+
+// A server that takes the request and answers at once, then sends a body that never ends, trickles in a
+// byte at a time, or announces a size no client should read.
+class HostilePeer : public QObject {
+public:
+    enum class Body { Endless, Trickle, Announced };
+
+    explicit HostilePeer(Body body) : body_(body)
+    {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+            }
+        });
+    }
+
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    qint64 sent = 0;
+
+private:
+    void answer(QTcpSocket* socket)
+    {
+        request_ += socket->readAll();
+        if (!request_.contains("\r\n\r\n") || socket->property("answered").toBool())
+            return;
+        socket->setProperty("answered", true);
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+        if (body_ == Body::Announced)
+            head += "Content-Length: 10000000000\r\n";
+        socket->write(head + "\r\n[");
+        auto* feed = new QTimer(socket);
+        feed->setInterval(body_ == Body::Trickle ? 20 : 0);
+        connect(feed, &QTimer::timeout, socket, [this, socket] {
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                return;
+            if (body_ == Body::Trickle) {
+                sent += socket->write("1");
+            } else if (socket->bytesToWrite() < (1 << 20)) {
+                sent += socket->write(QByteArray(64 * 1024, ' '));
+            }
+        });
+        feed->start();
+    }
+
+    Body body_;
+    QTcpServer server_;
+    QByteArray request_;
+};
+
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+} // namespace
+
+class ApiClientBoundsTest : public ApiTestFixture {};
+
+TEST_F(ApiClientBoundsTest, HostileBodiesEndWithAClearMessageWithinTheBounds)
+{
+    ApiClient::Bounds bounds;
+    bounds.connectMs = 5000;
+    bounds.silenceMs = 5000;
+    bounds.maxJsonBytes = 256 * 1024;
+    bounds.maxDownloadBytes = 128 * 1024;
+    bounds.minBytesPerSecond = 1024;
+    bounds.rateWindowMs = 300;
+    api->setBounds(bounds);
+
+    struct Case {
+        HostilePeer::Body body;
+        bool download;
+        QString message;
+    };
+    const Case cases[] = {
+        {HostilePeer::Body::Endless, false, QStringLiteral("The server's answer is larger than 0.25 MB and was not read.")},
+        {HostilePeer::Body::Endless, true, QStringLiteral("The download is larger than 0.125 MB and was stopped.")},
+        {HostilePeer::Body::Announced, true, QStringLiteral("The download is larger than 0.125 MB and was stopped.")},
+        // A byte every 20 ms is never silence, but far below the pace asked for.
+        {HostilePeer::Body::Trickle, false, ApiClient::timeoutMessage},
+        {HostilePeer::Body::Trickle, true, ApiClient::timeoutMessage},
+    };
+    for (const Case& c : cases) {
+        HostilePeer peer(c.body);
+        run(prefs->saveBaseUrl(peer.address()));
+        QElapsedTimer clock;
+        clock.start();
+        const ApiException e = c.download ? runFailing(api->getBytes("/export")) : runFailing(api->get("/products"));
+        EXPECT_EQ(e.message, c.message) << int(c.body) << c.download;
+        EXPECT_FALSE(e.statusCode.has_value());
+        // Bounded by the limits above, not by the peer: it would go on for ever.
+        EXPECT_LT(clock.elapsed(), 4000) << int(c.body) << c.download;
+    }
+    EXPECT_LT(peakMegabytes(), 600);
+}
