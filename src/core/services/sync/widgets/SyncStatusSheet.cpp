@@ -194,8 +194,8 @@ void SyncStatusSheet::refresh()
     damaged_->setVisible(!damaged.isEmpty());
     if (!damaged.isEmpty()) {
         damaged_->setText(QStringLiteral("An offline file could not be read. It was kept unchanged and selling goes on "
-                                         "with a fresh one. Keep the file for support: ")
-                          + damaged.join(QStringLiteral(", ")));
+                                         "with a fresh one. Keep the file for support:\n")
+                          + damaged.join(u'\n'));
     }
 
     const int conflictCount = engine ? engine->conflictCount() : 0;
