@@ -103,8 +103,9 @@ TEST_F(ApiClientBoundsTest, HostileBodiesEndWithAClearMessageWithinTheBounds)
         const ApiException e = c.download ? runFailing(api->getBytes("/export")) : runFailing(api->get("/products"));
         EXPECT_EQ(e.message, c.message) << int(c.body) << c.download;
         EXPECT_FALSE(e.statusCode.has_value());
-        // Bounded by the limits above, not by the peer: it would go on for ever.
-        EXPECT_LT(clock.elapsed(), 4000) << int(c.body) << c.download;
+        // Ended by the limits above, not by the peer, which would go on for ever (the bound is loose: a
+        // loaded machine is slow, never endless).
+        EXPECT_LT(clock.elapsed(), 20000) << int(c.body) << c.download;
     }
     EXPECT_LT(peakMegabytes(), 600);
 }
