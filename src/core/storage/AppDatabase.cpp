@@ -469,26 +469,23 @@ std::optional<json::Value> AppDatabase::refresh(File file)
         slot.stamp = Stamp{times->size, times->modified, hash, settled(times->modified)};
 
     json::Value value;
-    std::optional<std::string> damage;
+    bool damaged = false;
     if (isBlank(bytes)) {
         value = empty();
     } else {
         try {
             value = json::parse(std::string_view(bytes));
-        } catch (const json::ParseError& e) {
-            damage = e.what();
+        } catch (const json::ParseError&) {
+            damaged = true;
         }
     }
-    if (!damage && isOutbox) {
-        if (!value.is_array())
-            damage = "not a list";
-        else if (!std::all_of(value.get_array().begin(), value.get_array().end(),
-                              [](const json::Value& v) { return v.is_object(); }))
-            damage = "a row that is not an object";
-    } else if (!damage && !value.is_object()) {
-        damage = "not an object";
+    if (!damaged && isOutbox) {
+        const auto isObject = [](const json::Value& v) { return v.is_object(); };
+        damaged = !value.is_array() || !std::all_of(value.get_array().begin(), value.get_array().end(), isObject);
+    } else if (!damaged) {
+        damaged = !value.is_object();
     }
-    if (damage) {
+    if (damaged) {
         // Its sales and changes may be all there is of them: kept whole for someone to look at, while a
         // fresh file lets the till go on.
         in.close();
