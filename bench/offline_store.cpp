@@ -12,13 +12,16 @@
 #include "core/json/Json.h"
 #include "core/models/ModelList.h"
 #include "core/models/ProductModel.h"
+#include "core/services/sync/CachedList.h"
 #include "core/storage/AppDatabase.h"
 #include "core/utils/BlockingWait.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -28,8 +31,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +119,14 @@ OutboxMutation change(int n)
     return m;
 }
 
+// Processor time of the process: on a machine shared with other work it varies less than the wall clock.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // Resident memory of the process, in bytes.
 double residentBytes()
 {
@@ -127,22 +140,24 @@ double residentBytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
-int reportMemory()
+// Writes a store of 100,000 products into `directory`.
+void writeCatalog(const QString& directory)
 {
-    QTemporaryDir tmp;
-    const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
-    {
-        AppDatabase db(directory);
-        json::Array bucket;
-        for (int i = 0; i < 100000; ++i)
-            bucket.push_back(productRow(i));
-        run(db.replaceCacheBucket(kBucket, std::move(bucket)));
-    }
-    malloc_trim(0);
+    AppDatabase db(directory);
+    json::Array bucket;
+    for (int i = 0; i < 100000; ++i)
+        bucket.push_back(productRow(i));
+    run(db.replaceCacheBucket(kBucket, std::move(bucket)));
+}
+
+// The client loads its cached catalog when it starts, in a fresh process: the memory is measured in one
+// (started by reportMemory), not in the process whose heap held the catalog while the file was written.
+int measureMemory(const QString& directory)
+{
     const double before = residentBytes();
     const double fileSize = double(QFileInfo(directory + QStringLiteral("/cache_items.json")).size());
     AppDatabase db(directory);
-    const std::vector<ProductModel> products = ModelList::fromRows<ProductModel>(run(db.readCacheBucket(kBucket)));
+    const std::vector<ProductModel> products = run(CachedList::records<ProductModel>(db, kBucket));
     const double loaded = residentBytes();
     json::Object row = productRow(7);
     row["current_stock"] = 3.0;
@@ -155,13 +170,54 @@ int reportMemory()
     return 0;
 }
 
+int reportMemory(const char* self)
+{
+    QTemporaryDir tmp;
+    const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
+    writeCatalog(directory);
+    QProcess measure;
+    measure.setProcessChannelMode(QProcess::ForwardedChannels);
+    measure.start(QString::fromLocal8Bit(self), {QStringLiteral("--memory-of"), directory});
+    measure.waitForFinished(-1);
+    return measure.exitCode();
+}
+
+// The catalog load alone, split into its steps, repeated for a profiler: a new store's first read of the
+// bucket, the rows read into records, and the records let go.
+int reportLoad()
+{
+    QTemporaryDir tmp;
+    const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
+    writeCatalog(directory);
+    std::printf("%9s %9s %9s %9s\n", "cpu", "records", "free", "load");
+    for (int r = 0; r < 5; ++r) {
+        AppDatabase db(directory);
+        QElapsedTimer t;
+        t.start();
+        const double cpuBefore = cpuMs();
+        std::vector<ProductModel> products = run(CachedList::records<ProductModel>(db, kBucket));
+        const double readMs = cpuMs() - cpuBefore;
+        const double recordsMs = double(t.nsecsElapsed()) / 1e6;
+        const double loadMs = double(t.nsecsElapsed()) / 1e6;
+        products.clear();
+        products.shrink_to_fit();
+        const double freeMs = double(t.nsecsElapsed()) / 1e6 - loadMs;
+        std::printf("%9.1f %9.1f %9.1f %9.1f\n", readMs, recordsMs, freeMs, loadMs);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::string(argv[1]) == "--memory")
-        return reportMemory();
+        return reportMemory(argv[0]);
+    if (argc > 2 && std::string(argv[1]) == "--memory-of")
+        return measureMemory(QString::fromLocal8Bit(argv[2]));
+    if (argc > 1 && std::string(argv[1]) == "--load")
+        return reportLoad();
     std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "same rep", "read",
                 "cold read", "load", "read row", "upsert 1", "upsert hd", "small rep", "enqueue 1");
     // A row count given on the command line measures that size alone (and skips the sales).
@@ -209,7 +265,7 @@ int main(int argc, char** argv)
             });
         size_t loaded = 0;
         const double loadMs = timeIt(
-            repeats, [&](int) { loaded = ModelList::fromRows<ProductModel>(run(fresh->readCacheBucket(kBucket))).size(); },
+            repeats, [&](int) { loaded = run(CachedList::records<ProductModel>(*fresh, kBucket)).size(); },
             [&](int) {
                 fresh.reset();
                 fresh = std::make_unique<AppDatabase>(db.directory());

@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #endif
 
+
 namespace {
 
 constexpr qint64 kPruneAfterSeconds = 3 * 24 * 60 * 60;
@@ -340,6 +341,155 @@ QString fileNameOf(int file)
     return QString::fromLatin1(names[file]);
 }
 
+// cache_items.json read member by member: {"bucket": {"row key": row, ...}, ...}. Only the structure
+// around the members is read here; every value goes through the JSON parser, which finds its end.
+class FileText {
+public:
+    explicit FileText(std::string_view text) : m_text(text) {}
+
+    std::size_t position() const { return m_at; }
+    // Where the last value read ends (after its last character, before any space that follows).
+    std::size_t valueEnd() const { return m_valueEnd; }
+    // Where the object opened last starts (its "{").
+    std::size_t objectStart() const { return m_objectStart; }
+
+    // Opens an object when one starts here.
+    bool opensObject()
+    {
+        skipSpace();
+        if (m_at >= m_text.size() || m_text[m_at] != '{')
+            return false;
+        m_objectStart = m_at++;
+        m_first.push_back(true);
+        return true;
+    }
+
+    // The next member's key in the object opened last, with the position at its value; none at the
+    // object's end, which closes it.
+    std::optional<std::string> nextKey()
+    {
+        skipSpace();
+        if (m_at < m_text.size() && m_text[m_at] == '}') {
+            ++m_at;
+            m_first.pop_back();
+            return std::nullopt;
+        }
+        if (!m_first.back())
+            expect(',', "expected comma");
+        m_first.back() = false;
+        skipSpace();
+        std::string key = readKey();
+        skipSpace();
+        expect(':', "expected colon");
+        skipSpace();
+        return key;
+    }
+
+    // Parses the value that starts here.
+    void parse(boost::json::parser& parser)
+    {
+        boost::system::error_code ec;
+        const std::size_t used = parser.write_some(m_text.data() + m_at, m_text.size() - m_at, ec);
+        if (ec)
+            fail(ec.message(), m_at + used);
+        m_at += used;
+        m_valueEnd = m_at;
+        while (m_valueEnd > 0 && isSpace(m_text[m_valueEnd - 1]))
+            --m_valueEnd;
+    }
+
+    // Nothing but space may follow the outermost object.
+    void finish()
+    {
+        skipSpace();
+        if (m_at != m_text.size())
+            fail(boost::system::error_code(boost::json::error::extra_data).message(), m_at);
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    void skipSpace()
+    {
+        while (m_at < m_text.size() && isSpace(m_text[m_at]))
+            ++m_at;
+    }
+
+    void expect(char c, const char* what)
+    {
+        if (m_at >= m_text.size() || m_text[m_at] != c)
+            fail(what, m_at);
+        ++m_at;
+    }
+
+    std::string readKey()
+    {
+        if (m_at >= m_text.size() || m_text[m_at] != '"')
+            fail("expected quotes", m_at);
+        const std::size_t open = m_at;
+        bool plain = true;
+        std::size_t at = open + 1;
+        for (; at < m_text.size() && m_text[at] != '"'; ++at) {
+            const auto c = static_cast<unsigned char>(m_text[at]);
+            if (c == '\\') {
+                plain = false;
+                ++at;
+            } else if (c < 0x20 || c >= 0x80) {
+                plain = false;
+            }
+        }
+        if (at >= m_text.size())
+            fail("incomplete JSON", at);
+        m_at = at + 1;
+        if (plain)
+            return std::string(m_text.substr(open + 1, at - open - 1));
+        // Escapes and non-ASCII text: the parser checks and decodes them.
+        const json::Value key = json::parse(m_text.substr(open, m_at - open));
+        return std::string(key.get_string());
+    }
+
+    [[noreturn]] static void fail(const std::string& reason, std::size_t at)
+    {
+        throw json::ParseError("cache_items.json: Invalid JSON: " + reason + " at offset " + std::to_string(at));
+    }
+
+    std::string_view m_text;
+    std::size_t m_at = 0;
+    std::size_t m_valueEnd = 0;
+    std::size_t m_objectStart = 0;
+    std::vector<bool> m_first; // per open object: no member read yet
+};
+
+// Decodes values where they lie in a text. A row read for a reader lives in a small arena that the next
+// row reuses: no allocation per row and no tree left to free.
+class RowParser {
+public:
+    json::Value valueAt(FileText& text)
+    {
+        m_parser.reset();
+        text.parse(m_parser);
+        return m_parser.release();
+    }
+
+    // Valid until the next row is read.
+    const json::Value& rowAt(FileText& text)
+    {
+        m_row = nullptr;
+        m_arena.reset();
+        m_arena.emplace(m_buffer, sizeof m_buffer);
+        m_parser.reset(boost::json::storage_ptr(&*m_arena));
+        text.parse(m_parser);
+        m_row = m_parser.release();
+        return m_row;
+    }
+
+private:
+    boost::json::parser m_parser;
+    unsigned char m_buffer[16 * 1024];
+    std::optional<boost::json::monotonic_resource> m_arena;
+    json::Value m_row;
+};
+
 } // namespace
 
 AppDatabase::AppDatabase(const QString& directory)
@@ -392,18 +542,16 @@ QString AppDatabase::pathOf(File file) const
     return m_directory + QLatin1Char('/') + fileNameOf(int(file));
 }
 
-std::optional<json::Value> AppDatabase::refresh(File file)
+std::optional<std::string> AppDatabase::refreshBytes(File file)
 {
     ensureDirectory();
     Slot& slot = slotOf(file);
-    const bool isOutbox = file == File::OutboxSync || file == File::OutboxMutations;
-    const auto empty = [isOutbox] { return isOutbox ? json::Value(json::Array()) : json::Value(json::Object()); };
     const QString path = pathOf(file);
 
     QFile in(path);
     if (!in.exists()) {
         slot.cached = false;
-        return empty();
+        return std::string();
     }
     // Taken before the read: a write that lands while the file is read leaves a newer time behind, which
     // the next step sees.
@@ -450,6 +598,18 @@ std::optional<json::Value> AppDatabase::refresh(File file)
     slot.stamp = Stamp{};
     if (times && times->size == qint64(bytes.size()))
         slot.stamp = Stamp{times->size, times->modified, hash, settled(times->modified)};
+    return bytes;
+}
+
+std::optional<json::Value> AppDatabase::refresh(File file)
+{
+    const bool isOutbox = file == File::OutboxSync || file == File::OutboxMutations;
+    const auto empty = [isOutbox] { return isOutbox ? json::Value(json::Array()) : json::Value(json::Object()); };
+    const std::optional<std::string> read = refreshBytes(file);
+    if (!read)
+        return std::nullopt;
+    const std::string& bytes = *read;
+    const QString path = pathOf(file);
 
     json::Value value;
     if (isBlank(bytes)) {
@@ -521,16 +681,132 @@ void AppDatabase::putBack(File file, json::Value value)
     slot.cached = true;
 }
 
-std::vector<AppDatabase::BucketEntry>& AppDatabase::loadBuckets()
+std::vector<AppDatabase::BucketEntry>& AppDatabase::loadBuckets(const std::string* visitName, const RowVisitor* visit,
+                                                                 bool* visited)
 {
     Slot& slot = slotOf(File::CacheItems);
-    if (std::optional<json::Value> fresh = refresh(File::CacheItems)) {
+    std::optional<std::string> bytes = refreshBytes(File::CacheItems);
+    if (!bytes)
+        return slot.buckets;
+    slot.buckets.clear();
+    try {
+        readBuckets(*bytes, visitName, visit, visited);
+    } catch (...) {
         slot.buckets.clear();
-        for (auto& kv : fresh->get_object())
-            slot.buckets.push_back({std::string(kv.key()), std::make_shared<json::Value>(std::move(kv.value())), {}, {}});
-        slot.cached = true;
+        throw;
     }
+    slot.cached = true;
     return slot.buckets;
+}
+
+void AppDatabase::readBuckets(const std::string& bytes, const std::string* visitName, const RowVisitor* visit,
+                              bool* visited)
+{
+    std::vector<BucketEntry>& buckets = slotOf(File::CacheItems).buckets;
+    if (isBlank(bytes))
+        return;
+    FileText text(bytes);
+    if (!text.opensObject()) {
+        // Not an object at all: decoded whole, for the same errors as the other files give.
+        try {
+            json::parse(std::string_view(bytes));
+        } catch (const json::ParseError& e) {
+            throw json::ParseError(utf8(fileNameOf(int(File::CacheItems))) + ": " + e.what());
+        }
+        throw StorageException(QStringLiteral("cache_items.json does not hold a JSON object"), pathOf(File::CacheItems));
+    }
+    // Member by member, so that the rows of the bucket being read go straight to the reader; values are
+    // decoded where they lie, each into its own tree.
+    RowParser parser;
+    while (std::optional<std::string> name = text.nextKey()) {
+        BucketEntry* entry = findBucket(buckets, *name);
+        if (!entry) {
+            buckets.push_back({*name, {}, {}, {}});
+            entry = &buckets.back();
+        }
+        const bool toVisit = visit && visitName && *name == *visitName;
+        if (!text.opensObject()) {
+            *entry = BucketEntry{*name, std::make_shared<json::Value>(parser.valueAt(text)), {}, {}};
+            continue;
+        }
+        if (!toVisit) {
+            json::Object rows;
+            while (std::optional<std::string> key = text.nextKey())
+                rows.insert_or_assign(*key, parser.valueAt(text));
+            *entry = BucketEntry{*name, std::make_shared<json::Value>(std::move(rows)), {}, {}};
+            continue;
+        }
+        // The bucket being read stays in its text, which a later change splices, and is decoded only when a
+        // whole tree is asked for. Its rows are decoded one at a time, each into the same small arena.
+        BucketEntry fresh{*name, {}, {}, {}};
+        const std::size_t begin = text.objectStart();
+        std::vector<std::size_t> keyHashes; // to tell a key that occurs twice, without a set of 100k nodes
+        // The reader sizes its records from the first row's length: growing them by doubling would leave
+        // the smaller copies behind as holes in the heap, about as large as the records.
+        std::size_t estimate = 0;
+        while (std::optional<std::string> key = text.nextKey()) {
+            const std::size_t start = text.position() - begin;
+            const json::Value& row = parser.rowAt(text);
+            if (!row.is_object())
+                throw StorageException(QStringLiteral("Cache bucket \"%1\" holds a row that is not an object (id %2)")
+                                           .arg(QString::fromStdString(*name), QString::fromStdString(*key)),
+                                       pathOf(File::CacheItems));
+            if (estimate == 0)
+                estimate = (bytes.size() - begin) / std::max<std::size_t>(text.position() - begin, 1) + 1;
+            (*visit)(row, estimate);
+            fresh.rowStarts.push_back(start);
+            fresh.rowEnds.push_back(text.valueEnd() - begin);
+            keyHashes.push_back(std::hash<std::string>()(*key));
+            fresh.rowKeys.push_back(std::move(*key));
+        }
+        std::sort(keyHashes.begin(), keyHashes.end());
+        bool duplicates = std::adjacent_find(keyHashes.begin(), keyHashes.end()) != keyHashes.end();
+        if (duplicates) { // most likely two keys of one hash: only equal keys count
+            std::unordered_set<std::string_view> seen(fresh.rowKeys.begin(), fresh.rowKeys.end());
+            duplicates = seen.size() != fresh.rowKeys.size();
+        }
+        if (visited)
+            *visited = true;
+        if (duplicates) { // never written by this store (a hand edit): the later row wins, as in any decode
+            fresh.text.assign(bytes, begin, text.position() - begin);
+            decode(fresh);
+            fresh.clearText();
+        } else {
+            fresh.textInFile = true;
+            fresh.fileBegin = begin;
+            fresh.fileEnd = text.position();
+        }
+        *entry = std::move(fresh);
+    }
+    text.finish();
+}
+
+std::string AppDatabase::readCacheText(std::size_t begin, std::size_t length)
+{
+    const QString path = pathOf(File::CacheItems);
+    const Stamp& stamp = slotOf(File::CacheItems).stamp;
+    QFile in(path);
+    std::string bytes(length, '\0');
+    const bool read = in.open(QIODevice::ReadOnly) && in.seek(qint64(begin))
+        && in.read(bytes.data(), qint64(length)) == qint64(length);
+    if (!read)
+        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    // Whoever replaced the file since the buckets were read from it also gave it another time: the bytes
+    // read are then not the ones the kept offsets point into.
+    const std::optional<FileTimes> times = fileTimes(path);
+    if (!times || times->size != stamp.size || times->modified != stamp.modified) {
+        slotOf(File::CacheItems).cached = false;
+        throw StorageException(QStringLiteral("%1 changed while it was read; try again").arg(path), path);
+    }
+    return bytes;
+}
+
+void AppDatabase::ensureText(BucketEntry& entry)
+{
+    if (!entry.textInFile)
+        return;
+    entry.text = readCacheText(entry.fileBegin, entry.fileEnd - entry.fileBegin);
+    entry.textInFile = false;
 }
 
 AppDatabase::BucketEntry* AppDatabase::findBucket(std::vector<BucketEntry>& buckets, const std::string& name)
@@ -550,8 +826,18 @@ std::vector<AppDatabase::BucketEntry>& AppDatabase::beginBucketChange()
     return buckets;
 }
 
+void AppDatabase::decode(BucketEntry& entry)
+{
+    if (entry.decoded())
+        return;
+    ensureText(entry);
+    entry.value = std::make_shared<json::Value>(json::parse(std::string_view(entry.text)));
+    entry.rowKeys = {};
+}
+
 json::Value& AppDatabase::currentValue(BucketEntry& entry, bool forChange)
 {
+    decode(entry);
     if ((forChange || !entry.behind.empty()) && entry.value.use_count() > 1)
         entry.value = std::make_shared<json::Value>(*entry.value);
     if (entry.behind.empty())
@@ -567,6 +853,8 @@ json::Value& AppDatabase::currentValue(BucketEntry& entry, bool forChange)
 
 void AppDatabase::encodeBucket(BucketEntry& entry)
 {
+    if (!entry.decoded())
+        return; // its text is all there is of it
     entry.clearText();
     const json::Object* rows = entry.value->if_object();
     if (!rows) {
@@ -630,6 +918,7 @@ void AppDatabase::saveBuckets()
     Slot& slot = slotOf(File::CacheItems);
     std::size_t total = 2;
     for (BucketEntry& entry : slot.buckets) {
+        ensureText(entry);
         if (entry.text.empty())
             encodeBucket(entry);
         total += entry.name.size() + entry.text.size() + 4;
@@ -709,9 +998,9 @@ std::optional<std::filesystem::file_time_type> AppDatabase::writeAtomically(cons
 QCoro::Task<CacheRows> AppDatabase::readCacheBucket(QString bucket)
 {
     BucketEntry* entry = findBucket(loadBuckets(), utf8(bucket));
-    if (!entry || !entry->value->is_object())
+    if (!entry || !currentValue(*entry).is_object())
         co_return CacheRows();
-    for (const auto& kv : currentValue(*entry).get_object()) {
+    for (const auto& kv : entry->value->get_object()) {
         if (!kv.value().is_object())
             throw StorageException(QStringLiteral("Cache bucket \"%1\" holds a row that is not an object (id %2)")
                                        .arg(bucket, json::toQString(kv.key())),
@@ -720,11 +1009,64 @@ QCoro::Task<CacheRows> AppDatabase::readCacheBucket(QString bucket)
     co_return CacheRows(entry->value);
 }
 
+QCoro::Task<> AppDatabase::readCacheRows(QString bucket, RowVisitor take)
+{
+    const std::string name = utf8(bucket);
+    bool visited = false;
+    BucketEntry* entry = findBucket(loadBuckets(&name, &take, &visited), name);
+    if (visited || !entry)
+        co_return;
+    const auto notAnObject = [&](std::string_view key) {
+        return StorageException(QStringLiteral("Cache bucket \"%1\" holds a row that is not an object (id %2)")
+                                    .arg(bucket, json::toQString(key)),
+                                pathOf(File::CacheItems));
+    };
+    if (entry->decoded()) {
+        const json::Value& value = currentValue(*entry);
+        const json::Object* rows = value.if_object();
+        if (!rows)
+            co_return;
+        for (const auto& kv : *rows) {
+            if (!kv.value().is_object())
+                throw notAnObject(kv.key());
+            take(kv.value(), rows->size());
+        }
+        co_return;
+    }
+    RowParser parser;
+    // Read for this reader only when the text was left in the file: the bucket stays as light as it was.
+    const std::string fromFile = entry->textInFile ? readCacheText(entry->fileBegin, entry->fileEnd - entry->fileBegin)
+                                                   : std::string();
+    const std::string_view text(entry->textInFile ? fromFile : entry->text);
+    const std::size_t count = entry->rowStarts.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        FileText row(text.substr(entry->rowStarts[i], entry->rowEnds[i] - entry->rowStarts[i]));
+        const json::Value& value = parser.rowAt(row);
+        if (!value.is_object())
+            throw notAnObject(entry->rowKeys[i]);
+        take(value, count);
+    }
+}
+
 QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString bucket, QString id)
 {
     const BucketEntry* entry = findBucket(loadBuckets(), utf8(bucket));
     if (!entry)
         co_return std::nullopt;
+    if (!entry->decoded()) {
+        const auto at = std::find(entry->rowKeys.begin(), entry->rowKeys.end(), utf8(id));
+        if (at == entry->rowKeys.end())
+            co_return std::nullopt;
+        const std::size_t index = std::size_t(at - entry->rowKeys.begin());
+        const std::size_t start = entry->rowStarts[index];
+        const std::size_t length = entry->rowEnds[index] - start;
+        const std::string fromFile = entry->textInFile ? readCacheText(entry->fileBegin + start, length) : std::string();
+        json::Value row = json::parse(entry->textInFile ? std::string_view(fromFile)
+                                                        : std::string_view(entry->text).substr(start, length));
+        if (!row.is_object())
+            co_return std::nullopt;
+        co_return std::move(row.get_object());
+    }
     // A row upserted while a reader held the bucket is read from the text, without bringing the bucket up
     // to date (which would copy it while the reader holds it).
     const std::string key = utf8(id);
@@ -933,6 +1275,22 @@ bool AppDatabase::stageUpsert(const std::string& name, json::Array rows)
             && rows.size() <= kSpliceLimit;
     };
 
+    if (!entry.decoded() && rows.size() <= kSpliceLimit) {
+        // A bucket known only by its text (read row by row) takes the rows into the text, undecoded.
+        ensureText(entry);
+        for (json::Value& row : rows) {
+            const json::Object* object = row.if_object();
+            std::optional<std::string> key = object ? rowKey(*object) : std::nullopt;
+            if (!key)
+                continue;
+            const auto at = std::find(entry.rowKeys.begin(), entry.rowKeys.end(), *key);
+            spliceRow(entry, std::size_t(at - entry.rowKeys.begin()), *key, row);
+            if (at == entry.rowKeys.end())
+                entry.rowKeys.push_back(std::move(*key));
+        }
+        return true;
+    }
+
     if (entry.value.use_count() > 1
         && spliceable(entry.behind.empty() ? entry.value->get_object().size() : entry.rowStarts.size())) {
         // A reader holds the rows, which must stay as they were read: the change goes into the text alone
@@ -985,9 +1343,8 @@ bool AppDatabase::stageUpsert(const std::string& name, json::Array rows)
 bool AppDatabase::stageRemove(const std::string& name, const QStringList& ids)
 {
     BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, name);
-    if (!entry || !entry->value->is_object())
+    if (!entry || !currentValue(*entry).is_object())
         return false;
-    currentValue(*entry);
     std::unordered_set<std::string> doomed;
     for (const QString& id : ids)
         doomed.insert(utf8(id));

@@ -1,9 +1,12 @@
 #include "features/inventory/InventoryRepository.h"
 
+#include "core/services/sync/CachedList.h"
+
 #include "core/api/ApiAnswer.h"
 #include "core/api/ApiClient.h"
 #include "core/api/ApiEndpoints.h"
 #include "core/models/ModelList.h"
+#include "core/services/sync/CachedList.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/CacheBatch.h"
 #include "core/utils/AsyncBound.h"
@@ -68,14 +71,11 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
         co_return catalog;
     }
 
-    const CacheRows products = co_await store.readCacheBucket(productBucket);
-    if (products.empty())
+    catalog.products = co_await CachedList::records<ProductModel>(store, productBucket);
+    if (catalog.products.empty())
         throw *failure;
-    const CacheRows categories = co_await store.readCacheBucket(categoryBucket);
-    const CacheRows paymentMethods = co_await store.readCacheBucket(paymentMethodBucket);
-    catalog.products = ModelList::fromRows<ProductModel>(products);
-    catalog.categories = ModelList::fromRows<CategoryModel>(categories);
-    catalog.paymentMethods = ModelList::fromRows<PaymentMethodModel>(paymentMethods);
+    catalog.categories = co_await CachedList::records<CategoryModel>(store, categoryBucket);
+    catalog.paymentMethods = co_await CachedList::records<PaymentMethodModel>(store, paymentMethodBucket);
     co_return catalog;
 }
 
