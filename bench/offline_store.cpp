@@ -6,9 +6,11 @@
 // file through its atomic replace. Then: how long queuing one offline sale takes with 1,000 and 2,000 sales
 // already waiting (each followed by the count of waiting sales).
 //
-// "load" is what a catalog load costs with the server out of reach: a new store's first read of the bucket
-// and the products read into records. With "--memory", it reports instead how much resident memory a new
-// store holds after loading 100,000 products into records and upserting one, against the file's size.
+// "load" is what a catalog load costs with the server out of reach: a new store reads the products into
+// records row by row. With "--memory", it reports instead how much resident memory a new store and the
+// records hold after loading 100,000 products, in a fresh process as when the client starts, and after
+// upserting one (and how long that first upsert took), against the file's size. "--load" repeats the load
+// alone, for a profiler.
 #include "core/json/Json.h"
 #include "core/models/ModelList.h"
 #include "core/models/ProductModel.h"
@@ -161,12 +163,15 @@ int measureMemory(const QString& directory)
     const double loaded = residentBytes();
     json::Object row = productRow(7);
     row["current_stock"] = 3.0;
+    QElapsedTimer t;
+    t.start();
     run(db.upsertCacheItems(kBucket, json::Array{std::move(row)}));
+    const double upsertMs = double(t.nsecsElapsed()) / 1e6;
     const double upserted = residentBytes();
     std::printf("file %.1f MB; resident memory added by loading %zu products into records %.0f MB (%.2f x the "
-                "file), after one upsert %.0f MB (%.2f x)\n",
+                "file), after one upsert %.0f MB (%.2f x); that first upsert took %.1f ms\n",
                 fileSize / 1e6, products.size(), (loaded - before) / 1e6, (loaded - before) / fileSize,
-                (upserted - before) / 1e6, (upserted - before) / fileSize);
+                (upserted - before) / 1e6, (upserted - before) / fileSize, upsertMs);
     return 0;
 }
 
@@ -182,27 +187,25 @@ int reportMemory(const char* self)
     return measure.exitCode();
 }
 
-// The catalog load alone, split into its steps, repeated for a profiler: a new store's first read of the
-// bucket, the rows read into records, and the records let go.
+// The catalog load alone, repeated, for a profiler: a new store reads the 100,000 products into records
+// (wall and processor time), and the records are let go.
 int reportLoad()
 {
     QTemporaryDir tmp;
     const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
     writeCatalog(directory);
-    std::printf("%9s %9s %9s %9s\n", "cpu", "records", "free", "load");
+    std::printf("%9s %9s %9s\n", "load", "cpu", "free");
     for (int r = 0; r < 5; ++r) {
         AppDatabase db(directory);
         QElapsedTimer t;
         t.start();
         const double cpuBefore = cpuMs();
         std::vector<ProductModel> products = run(CachedList::records<ProductModel>(db, kBucket));
-        const double readMs = cpuMs() - cpuBefore;
-        const double recordsMs = double(t.nsecsElapsed()) / 1e6;
+        const double cpu = cpuMs() - cpuBefore;
         const double loadMs = double(t.nsecsElapsed()) / 1e6;
         products.clear();
         products.shrink_to_fit();
-        const double freeMs = double(t.nsecsElapsed()) / 1e6 - loadMs;
-        std::printf("%9.1f %9.1f %9.1f %9.1f\n", readMs, recordsMs, freeMs, loadMs);
+        std::printf("%9.1f %9.1f %9.1f\n", loadMs, cpu, double(t.nsecsElapsed()) / 1e6 - loadMs);
     }
     return 0;
 }

@@ -592,12 +592,14 @@ std::optional<std::string> AppDatabase::refreshBytes(File file)
         throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
     bytes.append(rest.constData(), std::size_t(rest.size()));
 
-    const std::size_t hash = hashOf(bytes);
     slot.cached = false;
     slot.encodedCurrent = false;
     slot.stamp = Stamp{};
-    if (times && times->size == qint64(bytes.size()))
-        slot.stamp = Stamp{times->size, times->modified, hash, settled(times->modified)};
+    if (times && times->size == qint64(bytes.size())) {
+        // A settled time vouches for the file on its own; only a recent one needs the content to compare.
+        const bool isSettled = settled(times->modified);
+        slot.stamp = Stamp{times->size, times->modified, isSettled ? 0 : hashOf(bytes), isSettled};
+    }
     return bytes;
 }
 
