@@ -6,19 +6,24 @@
 // file through its atomic replace. Then: how long queuing one offline sale takes with 1,000 and 2,000 sales
 // already waiting (each followed by the count of waiting sales).
 //
-// "load" is what a catalog load costs with the server out of reach: a new store's first read of the bucket
-// and the products read into records. With "--memory", it reports instead how much resident memory a new
-// store holds after loading 100,000 products into records and upserting one, against the file's size.
+// "load" is what a catalog load costs with the server out of reach: a new store reads the products into
+// records row by row. With "--memory", it reports instead how much resident memory a new store and the
+// records hold after loading 100,000 products, in a fresh process as when the client starts, and after
+// upserting one (and how long that first upsert took), against the file's size. "--load" repeats the load
+// alone, for a profiler.
 #include "core/json/Json.h"
 #include "core/models/ModelList.h"
 #include "core/models/ProductModel.h"
+#include "core/services/sync/CachedList.h"
 #include "core/storage/AppDatabase.h"
 #include "core/utils/BlockingWait.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -28,8 +33,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +121,14 @@ OutboxMutation change(int n)
     return m;
 }
 
+// Processor time of the process: on a machine shared with other work it varies less than the wall clock.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // Resident memory of the process, in bytes.
 double residentBytes()
 {
@@ -127,31 +142,71 @@ double residentBytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
-int reportMemory()
+// Writes a store of 100,000 products into `directory`.
+void writeCatalog(const QString& directory)
 {
-    QTemporaryDir tmp;
-    const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
-    {
-        AppDatabase db(directory);
-        json::Array bucket;
-        for (int i = 0; i < 100000; ++i)
-            bucket.push_back(productRow(i));
-        run(db.replaceCacheBucket(kBucket, std::move(bucket)));
-    }
-    malloc_trim(0);
+    AppDatabase db(directory);
+    json::Array bucket;
+    for (int i = 0; i < 100000; ++i)
+        bucket.push_back(productRow(i));
+    run(db.replaceCacheBucket(kBucket, std::move(bucket)));
+}
+
+// The client loads its cached catalog when it starts, in a fresh process: the memory is measured in one
+// (started by reportMemory), not in the process whose heap held the catalog while the file was written.
+int measureMemory(const QString& directory)
+{
     const double before = residentBytes();
     const double fileSize = double(QFileInfo(directory + QStringLiteral("/cache_items.json")).size());
     AppDatabase db(directory);
-    const std::vector<ProductModel> products = ModelList::fromRows<ProductModel>(run(db.readCacheBucket(kBucket)));
+    const std::vector<ProductModel> products = run(CachedList::records<ProductModel>(db, kBucket));
     const double loaded = residentBytes();
     json::Object row = productRow(7);
     row["current_stock"] = 3.0;
+    QElapsedTimer t;
+    t.start();
     run(db.upsertCacheItems(kBucket, json::Array{std::move(row)}));
+    const double upsertMs = double(t.nsecsElapsed()) / 1e6;
     const double upserted = residentBytes();
     std::printf("file %.1f MB; resident memory added by loading %zu products into records %.0f MB (%.2f x the "
-                "file), after one upsert %.0f MB (%.2f x)\n",
+                "file), after one upsert %.0f MB (%.2f x); that first upsert took %.1f ms\n",
                 fileSize / 1e6, products.size(), (loaded - before) / 1e6, (loaded - before) / fileSize,
-                (upserted - before) / 1e6, (upserted - before) / fileSize);
+                (upserted - before) / 1e6, (upserted - before) / fileSize, upsertMs);
+    return 0;
+}
+
+int reportMemory(const char* self)
+{
+    QTemporaryDir tmp;
+    const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
+    writeCatalog(directory);
+    QProcess measure;
+    measure.setProcessChannelMode(QProcess::ForwardedChannels);
+    measure.start(QString::fromLocal8Bit(self), {QStringLiteral("--memory-of"), directory});
+    measure.waitForFinished(-1);
+    return measure.exitCode();
+}
+
+// The catalog load alone, repeated, for a profiler: a new store reads the 100,000 products into records
+// (wall and processor time), and the records are let go.
+int reportLoad()
+{
+    QTemporaryDir tmp;
+    const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
+    writeCatalog(directory);
+    std::printf("%9s %9s %9s\n", "load", "cpu", "free");
+    for (int r = 0; r < 5; ++r) {
+        AppDatabase db(directory);
+        QElapsedTimer t;
+        t.start();
+        const double cpuBefore = cpuMs();
+        std::vector<ProductModel> products = run(CachedList::records<ProductModel>(db, kBucket));
+        const double cpu = cpuMs() - cpuBefore;
+        const double loadMs = double(t.nsecsElapsed()) / 1e6;
+        products.clear();
+        products.shrink_to_fit();
+        std::printf("%9.1f %9.1f %9.1f\n", loadMs, cpu, double(t.nsecsElapsed()) / 1e6 - loadMs);
+    }
     return 0;
 }
 
@@ -161,7 +216,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::string(argv[1]) == "--memory")
-        return reportMemory();
+        return reportMemory(argv[0]);
+    if (argc > 2 && std::string(argv[1]) == "--memory-of")
+        return measureMemory(QString::fromLocal8Bit(argv[2]));
+    if (argc > 1 && std::string(argv[1]) == "--load")
+        return reportLoad();
     std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "same rep", "read",
                 "cold read", "load", "read row", "upsert 1", "upsert hd", "small rep", "enqueue 1");
     // A row count given on the command line measures that size alone (and skips the sales).
@@ -209,7 +268,7 @@ int main(int argc, char** argv)
             });
         size_t loaded = 0;
         const double loadMs = timeIt(
-            repeats, [&](int) { loaded = ModelList::fromRows<ProductModel>(run(fresh->readCacheBucket(kBucket))).size(); },
+            repeats, [&](int) { loaded = run(CachedList::records<ProductModel>(*fresh, kBucket)).size(); },
             [&](int) {
                 fresh.reset();
                 fresh = std::make_unique<AppDatabase>(db.directory());

@@ -243,6 +243,41 @@ json::Object productView(const json::Object& p, const json::Array& categories, c
     return o;
 }
 
+// The catalog answer: {"success":true,"products":[...],"categories":[...],"payment_methods":[...]}. A list of
+// 100k products is written out product by product, as a server streams a large list: each product's view
+// is built in one small arena and written into one small text, both reused for the next product, so the
+// list never exists as one tree nor as a second copy of the answer's text (building a tree of 100k objects,
+// writing it and copying the text cost more than a second). The text is the writer's own for each value,
+// so it is what writing the whole answer at once gives.
+ServerReply inventoryReply(const json::Array& products, const json::Array& categories, const json::Array& taxRules,
+                           const json::Array& paymentMethods)
+{
+    QByteArray body = R"({"success":true,"products":[)";
+    std::string text;
+    alignas(std::max_align_t) unsigned char buffer[16 * 1024];
+    boost::json::monotonic_resource arena(buffer, sizeof buffer);
+    for (std::size_t i = 0; i < products.size(); ++i) {
+        text.clear();
+        if (i > 0)
+            text += ',';
+        {
+            const json::Object view = productView(products[i].get_object(), categories, taxRules, &arena);
+            json::writeTo(text, view);
+        }
+        arena.release();
+        if (i == 0) // room for the rest at about the first one's size, instead of regrowing the answer
+            body.reserve(body.size() + qsizetype((text.size() + 1) * products.size() * 5 / 4) + 4096);
+        body.append(text.data(), qsizetype(text.size()));
+    }
+    text = R"(],"categories":)";
+    json::writeTo(text, categories);
+    text += R"(,"payment_methods":)";
+    json::writeTo(text, paymentMethods);
+    text += '}';
+    body.append(text.data(), qsizetype(text.size()));
+    return ServerReply::bytes(body, "application/json");
+}
+
 // Applies a product payload to a stored row. The payload is the whole record: optional texts it leaves
 // out were cleared, except the image, which has its own upload.
 std::optional<ServerReply> applyProduct(json::Object& row, const json::Object& body)
@@ -447,21 +482,7 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
     server.posRoute("GET", QStringLiteral("/inventory"), [this, state](RecordedRequest& request) {
         if (!isSignedIn(request))
             return unauthenticated();
-        // The whole list is built in one arena and written out at once, as a server streams a large list,
-        // not row by row through the general allocator.
-        boost::json::monotonic_resource arena;
-        const boost::json::storage_ptr storage(&arena);
-        const json::Array& categories = syncRecords(QStringLiteral("categories"));
-        json::Array products(storage);
-        products.reserve(products_.size());
-        for (const json::Value& v : products_)
-            products.emplace_back(productView(v.get_object(), categories, taxRules_, storage));
-        json::Object body(storage);
-        body.reserve(3);
-        body.emplace("products", std::move(products));
-        body.emplace("categories", categories);
-        body.emplace("payment_methods", state->paymentMethods);
-        return ok(std::move(body));
+        return inventoryReply(products_, syncRecords(QStringLiteral("categories")), taxRules_, state->paymentMethods);
     });
 
     server.posRoute("POST", QStringLiteral("/inventory/product"), [this, state](RecordedRequest& request) {

@@ -132,11 +132,17 @@ private:
     std::string numberStart_;
 };
 
-boost::json::parse_options parseOptions()
+boost::json::parse_options parseOptions(int enclosing = 0)
 {
     boost::json::parse_options options;
-    options.max_depth = std::size_t(maxDepth);
+    options.max_depth = std::size_t(std::max(maxDepth - enclosing, 1));
     return options;
+}
+
+std::string reasonOf(const boost::system::error_code& ec, int enclosing = 0)
+{
+    return ec == boost::json::error::too_deep ? "nested deeper than " + std::to_string(maxDepth - enclosing) + " levels"
+                                              : ec.message();
 }
 
 } // namespace
@@ -156,12 +162,30 @@ Value parse(std::string_view text)
     const std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
     if (!ec && used < text.size())
         ec = boost::json::error::extra_data;
-    if (ec) {
-        const std::string reason = ec == boost::json::error::too_deep
-            ? "nested deeper than " + std::to_string(maxDepth) + " levels"
-            : ec.message();
-        throw ParseError("Invalid JSON: " + reason + " at offset " + std::to_string(used + skipped));
-    }
+    if (ec)
+        throw ParseError("Invalid JSON: " + reasonOf(ec) + " at offset " + std::to_string(used + skipped));
+    return parser.handler().st.release();
+}
+
+struct ValueReader::Impl {
+    explicit Impl(int enclosing) : enclosing(enclosing), parser(parseOptions(enclosing)) {}
+    int enclosing;
+    boost::json::basic_parser<ValueBuilder> parser;
+};
+
+ValueReader::ValueReader(int enclosing) : m_impl(std::make_unique<Impl>(enclosing)) {}
+
+ValueReader::~ValueReader() = default;
+
+Value ValueReader::read(std::string_view text, std::size_t& used, boost::json::storage_ptr storage, std::size_t offset)
+{
+    auto& parser = m_impl->parser;
+    parser.reset();
+    parser.handler().st.reset(std::move(storage));
+    boost::system::error_code ec;
+    used = parser.write_some(false, text.data(), text.size(), ec);
+    if (ec)
+        throw ParseError("Invalid JSON: " + reasonOf(ec, m_impl->enclosing) + " at offset " + std::to_string(offset + used));
     return parser.handler().st.release();
 }
 
@@ -416,6 +440,16 @@ QString toQString(boost::json::string_view s) { return QString::fromUtf8(s.data(
 
 boost::json::string toJsonString(const QString& s)
 {
+    // Most texts of a record are ASCII: copied straight across, without a UTF-8 copy made in between (a
+    // catalog sync writes a million of them).
+    const char16_t* text = reinterpret_cast<const char16_t*>(s.utf16());
+    const std::size_t size = std::size_t(s.size());
+    if (std::all_of(text, text + size, [](char16_t c) { return c < 0x80; })) {
+        boost::json::string out;
+        out.resize(size);
+        std::transform(text, text + size, out.data(), [](char16_t c) { return char(c); });
+        return out;
+    }
     const QByteArray utf8 = s.toUtf8();
     return boost::json::string(boost::json::string_view(utf8.constData(), size_t(utf8.size())));
 }

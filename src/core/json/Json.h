@@ -12,7 +12,9 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,6 +61,24 @@ Value parse(const QString& text);
 std::optional<Value> tryParse(std::string_view text);
 std::optional<Value> tryParse(const QByteArray& bytes);
 
+// Reads values one after another where they lie in a larger text (a file read member by member), with
+// parse()'s numbers and depth limit; `enclosing` is how many levels down the values sit in their document.
+class ValueReader {
+public:
+    explicit ValueReader(int enclosing = 0);
+    ~ValueReader();
+    ValueReader(const ValueReader&) = delete;
+    ValueReader& operator=(const ValueReader&) = delete;
+
+    // Parses the value `text` starts with, into `storage`; `used` is how much of `text` it took (with any
+    // space after it). Throws ParseError, with offsets counted from `offset`.
+    Value read(std::string_view text, std::size_t& used, boost::json::storage_ptr storage = {}, std::size_t offset = 0);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
 // Compact text in the key order the value holds. Integers are written as integers; doubles in their
 // shortest round-trip form with ".0" on whole values (150.0, 0.1, 1e+21, 1e-7); non-finite doubles,
 // which JSON cannot carry, become null. A value nested past maxDepth throws DepthError.
@@ -80,14 +100,29 @@ inline Value str(const QString& s) { return Value(toJsonString(s)); }
 // ---- keys and lookups ----------------------------------------------------------------------------------
 
 // One key, or a list of synonyms tried in order.
+// Taken as a parameter only: a list refers to the braced keys of the call, which last as long as the call.
+// Every record read goes through here, 20 keys a row for 100k products, so it allocates nothing.
 class Keys {
 public:
-    Keys(const char* key) : keys_{key} {}
-    Keys(std::string_view key) : keys_{key} {}
-    Keys(std::initializer_list<std::string_view> keys) : keys_(keys) {}
-    const std::vector<std::string_view>& list() const { return keys_; }
+    Keys(const char* key) : one_(key) {}
+    Keys(std::string_view key) : one_(key) {}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winit-list-lifetime" // on purpose: see above
+#endif
+    Keys(std::initializer_list<std::string_view> keys) : many_(keys.begin()), size_(keys.size()) {}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+    std::span<const std::string_view> list() const
+    {
+        return many_ ? std::span<const std::string_view>(many_, size_) : std::span<const std::string_view>(&one_, 1);
+    }
+
 private:
-    std::vector<std::string_view> keys_;
+    std::string_view one_;
+    const std::string_view* many_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 // The value under the first of the keys that is present and not null, or nullptr.

@@ -21,6 +21,18 @@ public:
         return rows;
     }
 
+    // The rows of the records the values read as (fromJson, then toJson), in one pass: no list of records is
+    // kept. For a caller that caches a large list and has no use for the records themselves.
+    template <typename Model>
+    static json::Array rowsOf(const std::vector<const json::Value*>& values)
+    {
+        json::Array rows;
+        rows.reserve(values.size());
+        for (const json::Value* v : values)
+            rows.emplace_back(Model::fromJson(*v).toJson());
+        return rows;
+    }
+
     // Each value read with the record's fromJson; its errors reach the caller.
     template <typename Model>
     static std::vector<Model> fromValues(const std::vector<const json::Value*>& values)

@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #endif
 
+
 namespace {
 
 constexpr qint64 kPruneAfterSeconds = 3 * 24 * 60 * 60;
@@ -357,6 +358,162 @@ QString fileNameOf(int file)
     return QString::fromLatin1(names[file]);
 }
 
+// cache_items.json read member by member: {"bucket": {"row key": row, ...}, ...}. Only the structure
+// around the members is read here; every value goes through the JSON parser, which finds its end.
+class FileText {
+public:
+    explicit FileText(std::string_view text, std::size_t offset = 0)
+        : m_text(text)
+        , m_offset(offset)
+    {
+        // Editors on Windows put a byte-order mark in front of UTF-8 text; it is no part of the document.
+        if (m_text.substr(0, 3) == "\xEF\xBB\xBF")
+            m_at = 3;
+    }
+
+    std::size_t position() const { return m_at; }
+    // Where the last value read ends (after its last character, before any space that follows).
+    std::size_t valueEnd() const { return m_valueEnd; }
+    // Where the object opened last starts (its "{").
+    std::size_t objectStart() const { return m_objectStart; }
+
+    // Opens an object when one starts here.
+    bool opensObject()
+    {
+        skipSpace();
+        if (m_at >= m_text.size() || m_text[m_at] != '{')
+            return false;
+        m_objectStart = m_at++;
+        m_first.push_back(true);
+        return true;
+    }
+
+    // The next member's key in the object opened last, with the position at its value; none at the
+    // object's end, which closes it.
+    std::optional<std::string> nextKey()
+    {
+        skipSpace();
+        if (m_at < m_text.size() && m_text[m_at] == '}') {
+            ++m_at;
+            m_first.pop_back();
+            return std::nullopt;
+        }
+        if (!m_first.back())
+            expect(',', "expected comma");
+        m_first.back() = false;
+        skipSpace();
+        std::string key = readKey();
+        skipSpace();
+        expect(':', "expected colon");
+        skipSpace();
+        return key;
+    }
+
+    // Parses the value that starts here, into `storage`.
+    json::Value parse(json::ValueReader& reader, boost::json::storage_ptr storage = {})
+    {
+        std::size_t used = 0;
+        json::Value value;
+        try {
+            value = reader.read(m_text.substr(m_at), used, std::move(storage), m_offset + m_at);
+        } catch (const json::ParseError& e) {
+            throw json::ParseError(std::string("cache_items.json: ") + e.what());
+        }
+        m_at += used;
+        m_valueEnd = m_at;
+        while (m_valueEnd > 0 && isSpace(m_text[m_valueEnd - 1]))
+            --m_valueEnd;
+        return value;
+    }
+
+    // Nothing but space may follow the outermost object.
+    void finish()
+    {
+        skipSpace();
+        if (m_at != m_text.size())
+            fail(boost::system::error_code(boost::json::error::extra_data).message(), m_at);
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    void skipSpace()
+    {
+        while (m_at < m_text.size() && isSpace(m_text[m_at]))
+            ++m_at;
+    }
+
+    void expect(char c, const char* what)
+    {
+        if (m_at >= m_text.size() || m_text[m_at] != c)
+            fail(what, m_at);
+        ++m_at;
+    }
+
+    std::string readKey()
+    {
+        if (m_at >= m_text.size() || m_text[m_at] != '"')
+            fail("expected quotes", m_at);
+        const std::size_t open = m_at;
+        bool plain = true;
+        std::size_t at = open + 1;
+        for (; at < m_text.size() && m_text[at] != '"'; ++at) {
+            const auto c = static_cast<unsigned char>(m_text[at]);
+            if (c == '\\') {
+                plain = false;
+                ++at;
+            } else if (c < 0x20 || c >= 0x80) {
+                plain = false;
+            }
+        }
+        if (at >= m_text.size())
+            fail("incomplete JSON", at);
+        m_at = at + 1;
+        if (plain)
+            return std::string(m_text.substr(open + 1, at - open - 1));
+        // Escapes and non-ASCII text: the parser checks and decodes them.
+        const json::Value key = json::parse(m_text.substr(open, m_at - open));
+        return std::string(key.get_string());
+    }
+
+    [[noreturn]] void fail(const std::string& reason, std::size_t at) const
+    {
+        throw json::ParseError("cache_items.json: Invalid JSON: " + reason + " at offset " + std::to_string(m_offset + at));
+    }
+
+    std::string_view m_text;
+    std::size_t m_offset = 0; // of the text in the file, for messages
+    std::size_t m_at = 0;
+    std::size_t m_valueEnd = 0;
+    std::size_t m_objectStart = 0;
+    std::vector<bool> m_first; // per open object: no member read yet
+};
+
+// Decodes values where they lie in a text: buckets one level down in the file, rows two. A row read for a
+// reader lives in a small arena that the next row reuses: no allocation per row and no tree left to free.
+class RowParser {
+public:
+    json::Value bucketAt(FileText& text) { return text.parse(m_buckets); }
+    json::Value rowValueAt(FileText& text) { return text.parse(m_rows); }
+
+    // Valid until the next row is read.
+    const json::Value& rowAt(FileText& text)
+    {
+        m_row = nullptr;
+        m_arena.reset();
+        m_arena.emplace(m_buffer, sizeof m_buffer);
+        m_row = text.parse(m_rows, boost::json::storage_ptr(&*m_arena));
+        return m_row;
+    }
+
+private:
+    json::ValueReader m_buckets{1};
+    json::ValueReader m_rows{2};
+    unsigned char m_buffer[16 * 1024];
+    std::optional<boost::json::monotonic_resource> m_arena;
+    json::Value m_row;
+};
+
 } // namespace
 
 AppDatabase::AppDatabase(const QString& directory)
@@ -409,18 +566,16 @@ QString AppDatabase::pathOf(File file) const
     return m_directory + QLatin1Char('/') + fileNameOf(int(file));
 }
 
-std::optional<json::Value> AppDatabase::refresh(File file)
+std::optional<std::string> AppDatabase::refreshBytes(File file)
 {
     ensureDirectory();
     Slot& slot = slotOf(file);
-    const bool isOutbox = file == File::OutboxSync || file == File::OutboxMutations;
-    const auto empty = [isOutbox] { return isOutbox ? json::Value(json::Array()) : json::Value(json::Object()); };
     const QString path = pathOf(file);
 
     QFile in(path);
     if (!in.exists()) {
         slot.cached = false;
-        return empty();
+        return std::string();
     }
     // Taken before the read: a write that lands while the file is read leaves a newer time behind, which
     // the next step sees.
@@ -461,12 +616,25 @@ std::optional<json::Value> AppDatabase::refresh(File file)
         throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
     bytes.append(rest.constData(), std::size_t(rest.size()));
 
-    const std::size_t hash = hashOf(bytes);
     slot.cached = false;
     slot.encodedCurrent = false;
     slot.stamp = Stamp{};
-    if (times && times->size == qint64(bytes.size()))
-        slot.stamp = Stamp{times->size, times->modified, hash, settled(times->modified)};
+    if (times && times->size == qint64(bytes.size())) {
+        // A settled time vouches for the file on its own; only a recent one needs the content to compare.
+        const bool isSettled = settled(times->modified);
+        slot.stamp = Stamp{times->size, times->modified, isSettled ? 0 : hashOf(bytes), isSettled};
+    }
+    return bytes;
+}
+
+std::optional<json::Value> AppDatabase::refresh(File file)
+{
+    const bool isOutbox = file == File::OutboxSync || file == File::OutboxMutations;
+    const auto empty = [isOutbox] { return isOutbox ? json::Value(json::Array()) : json::Value(json::Object()); };
+    const std::optional<std::string> read = refreshBytes(file);
+    if (!read)
+        return std::nullopt;
+    const std::string& bytes = *read;
 
     json::Value value;
     bool damaged = false;
@@ -488,9 +656,8 @@ std::optional<json::Value> AppDatabase::refresh(File file)
     if (damaged) {
         // Its sales and changes may be all there is of them: kept whole for someone to look at, while a
         // fresh file lets the till go on.
-        in.close();
         setDamagedFileAside(file);
-        slot.stamp = Stamp{};
+        slotOf(file).stamp = Stamp{};
         return empty();
     }
     return value;
@@ -565,16 +732,141 @@ void AppDatabase::putBack(File file, json::Value value)
     slot.cached = true;
 }
 
-std::vector<AppDatabase::BucketEntry>& AppDatabase::loadBuckets()
+std::vector<AppDatabase::BucketEntry>& AppDatabase::loadBuckets(const std::string* visitName, const RowVisitor* visit,
+                                                                 bool* visited)
 {
     Slot& slot = slotOf(File::CacheItems);
-    if (std::optional<json::Value> fresh = refresh(File::CacheItems)) {
+    std::optional<std::string> bytes = refreshBytes(File::CacheItems);
+    if (!bytes)
+        return slot.buckets;
+    slot.buckets.clear();
+    bool handedOver = false;
+    try {
+        readBuckets(*bytes, visitName, visit, &handedOver);
+    } catch (const json::ParseError&) {
+        // Not JSON, or not an object: kept whole for someone to look at, and the cache starts afresh (the
+        // server gives its lists again). A reader already handed some rows must not take them for the list.
         slot.buckets.clear();
-        for (auto& kv : fresh->get_object())
-            slot.buckets.push_back({std::string(kv.key()), std::make_shared<json::Value>(std::move(kv.value())), {}, {}});
-        slot.cached = true;
+        const QString kept = setDamagedFileAside(File::CacheItems);
+        slot.stamp = Stamp{};
+        if (handedOver)
+            throw StorageException(QStringLiteral("%1 could not be read to its end and was set aside as %2")
+                                       .arg(fileNameOf(int(File::CacheItems)), kept),
+                                   pathOf(File::CacheItems));
+    } catch (...) {
+        slot.buckets.clear();
+        throw;
     }
+    if (visited)
+        *visited = handedOver;
+    slot.cached = true;
     return slot.buckets;
+}
+
+void AppDatabase::readBuckets(const std::string& bytes, const std::string* visitName, const RowVisitor* visit,
+                              bool* visited)
+{
+    std::vector<BucketEntry>& buckets = slotOf(File::CacheItems).buckets;
+    if (isBlank(bytes))
+        return;
+    FileText text(bytes);
+    if (!text.opensObject()) {
+        // Not an object at all: decoded whole, for the same errors as the other files give.
+        json::parse(std::string_view(bytes));
+        throw json::ParseError("cache_items.json: not an object");
+    }
+    // Member by member, so that the rows of the bucket being read go straight to the reader; values are
+    // decoded where they lie, each into its own tree.
+    RowParser parser;
+    while (std::optional<std::string> name = text.nextKey()) {
+        BucketEntry* entry = findBucket(buckets, *name);
+        if (!entry) {
+            buckets.push_back({*name, {}, {}, {}});
+            entry = &buckets.back();
+        }
+        const bool toVisit = visit && visitName && *name == *visitName;
+        if (!text.opensObject()) {
+            *entry = BucketEntry{*name, std::make_shared<json::Value>(parser.bucketAt(text)), {}, {}};
+            continue;
+        }
+        if (!toVisit) {
+            json::Object rows;
+            while (std::optional<std::string> key = text.nextKey())
+                rows.insert_or_assign(*key, parser.rowValueAt(text));
+            *entry = BucketEntry{*name, std::make_shared<json::Value>(std::move(rows)), {}, {}};
+            continue;
+        }
+        // The bucket being read stays in its text, which a later change splices, and is decoded only when a
+        // whole tree is asked for. Its rows are decoded one at a time, each into the same small arena.
+        BucketEntry fresh{*name, {}, {}, {}};
+        const std::size_t begin = text.objectStart();
+        std::vector<std::size_t> keyHashes; // to tell a key that occurs twice, without a set of 100k nodes
+        // The reader sizes its records from the first row's length: growing them by doubling would leave
+        // the smaller copies behind as holes in the heap, about as large as the records.
+        std::size_t estimate = 0;
+        while (std::optional<std::string> key = text.nextKey()) {
+            const std::size_t start = text.position() - begin;
+            const json::Value& row = parser.rowAt(text);
+            if (!row.is_object())
+                throw StorageException(QStringLiteral("Cache bucket \"%1\" holds a row that is not an object (id %2)")
+                                           .arg(QString::fromStdString(*name), QString::fromStdString(*key)),
+                                       pathOf(File::CacheItems));
+            if (estimate == 0)
+                estimate = (bytes.size() - begin) / std::max<std::size_t>(text.position() - begin, 1) + 1;
+            *visited = true;
+            (*visit)(row, estimate);
+            fresh.rowStarts.push_back(start);
+            fresh.rowEnds.push_back(text.valueEnd() - begin);
+            keyHashes.push_back(std::hash<std::string>()(*key));
+            fresh.rowKeys.push_back(std::move(*key));
+        }
+        std::sort(keyHashes.begin(), keyHashes.end());
+        bool duplicates = std::adjacent_find(keyHashes.begin(), keyHashes.end()) != keyHashes.end();
+        if (duplicates) { // most likely two keys of one hash: only equal keys count
+            std::unordered_set<std::string_view> seen(fresh.rowKeys.begin(), fresh.rowKeys.end());
+            duplicates = seen.size() != fresh.rowKeys.size();
+        }
+        *visited = true; // an empty bucket too: it was read for the reader
+        if (duplicates) { // never written by this store (a hand edit): the later row wins, as in any decode
+            fresh.text.assign(bytes, begin, text.position() - begin);
+            decode(fresh);
+            fresh.clearText();
+        } else {
+            fresh.textInFile = true;
+            fresh.fileBegin = begin;
+            fresh.fileEnd = text.position();
+        }
+        *entry = std::move(fresh);
+    }
+    text.finish();
+}
+
+std::string AppDatabase::readCacheText(std::size_t begin, std::size_t length)
+{
+    const QString path = pathOf(File::CacheItems);
+    const Stamp& stamp = slotOf(File::CacheItems).stamp;
+    QFile in(path);
+    std::string bytes(length, '\0');
+    const bool read = in.open(QIODevice::ReadOnly) && in.seek(qint64(begin))
+        && in.read(bytes.data(), qint64(length)) == qint64(length);
+    if (!read)
+        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    // Whoever replaced the file since the buckets were read from it also gave it another time: the bytes
+    // read are then not the ones the kept offsets point into.
+    const std::optional<FileTimes> times = fileTimes(path);
+    if (!times || times->size != stamp.size || times->modified != stamp.modified) {
+        slotOf(File::CacheItems).cached = false;
+        throw StorageException(QStringLiteral("%1 changed while it was read; try again").arg(path), path);
+    }
+    return bytes;
+}
+
+void AppDatabase::ensureText(BucketEntry& entry)
+{
+    if (!entry.textInFile)
+        return;
+    entry.text = readCacheText(entry.fileBegin, entry.fileEnd - entry.fileBegin);
+    entry.textInFile = false;
 }
 
 AppDatabase::BucketEntry* AppDatabase::findBucket(std::vector<BucketEntry>& buckets, const std::string& name)
@@ -594,8 +886,18 @@ std::vector<AppDatabase::BucketEntry>& AppDatabase::beginBucketChange()
     return buckets;
 }
 
+void AppDatabase::decode(BucketEntry& entry)
+{
+    if (entry.decoded())
+        return;
+    ensureText(entry);
+    entry.value = std::make_shared<json::Value>(json::parse(std::string_view(entry.text)));
+    entry.rowKeys = {};
+}
+
 json::Value& AppDatabase::currentValue(BucketEntry& entry, bool forChange)
 {
+    decode(entry);
     if ((forChange || !entry.behind.empty()) && entry.value.use_count() > 1)
         entry.value = std::make_shared<json::Value>(*entry.value);
     if (entry.behind.empty())
@@ -611,6 +913,8 @@ json::Value& AppDatabase::currentValue(BucketEntry& entry, bool forChange)
 
 void AppDatabase::encodeBucket(BucketEntry& entry)
 {
+    if (!entry.decoded())
+        return; // its text is all there is of it
     entry.clearText();
     const json::Object* rows = entry.value->if_object();
     if (!rows) {
@@ -674,6 +978,7 @@ void AppDatabase::saveBuckets()
     Slot& slot = slotOf(File::CacheItems);
     std::size_t total = 2;
     for (BucketEntry& entry : slot.buckets) {
+        ensureText(entry);
         if (entry.text.empty())
             encodeBucket(entry);
         total += entry.name.size() + entry.text.size() + 4;
@@ -753,9 +1058,9 @@ std::optional<std::filesystem::file_time_type> AppDatabase::writeAtomically(cons
 QCoro::Task<CacheRows> AppDatabase::readCacheBucket(QString bucket)
 {
     BucketEntry* entry = findBucket(loadBuckets(), utf8(bucket));
-    if (!entry || !entry->value->is_object())
+    if (!entry || !currentValue(*entry).is_object())
         co_return CacheRows();
-    for (const auto& kv : currentValue(*entry).get_object()) {
+    for (const auto& kv : entry->value->get_object()) {
         if (!kv.value().is_object())
             throw StorageException(QStringLiteral("Cache bucket \"%1\" holds a row that is not an object (id %2)")
                                        .arg(bucket, json::toQString(kv.key())),
@@ -764,11 +1069,64 @@ QCoro::Task<CacheRows> AppDatabase::readCacheBucket(QString bucket)
     co_return CacheRows(entry->value);
 }
 
+QCoro::Task<> AppDatabase::readCacheRows(QString bucket, RowVisitor take)
+{
+    const std::string name = utf8(bucket);
+    bool visited = false;
+    BucketEntry* entry = findBucket(loadBuckets(&name, &take, &visited), name);
+    if (visited || !entry)
+        co_return;
+    const auto notAnObject = [&](std::string_view key) {
+        return StorageException(QStringLiteral("Cache bucket \"%1\" holds a row that is not an object (id %2)")
+                                    .arg(bucket, json::toQString(key)),
+                                pathOf(File::CacheItems));
+    };
+    if (entry->decoded()) {
+        const json::Value& value = currentValue(*entry);
+        const json::Object* rows = value.if_object();
+        if (!rows)
+            co_return;
+        for (const auto& kv : *rows) {
+            if (!kv.value().is_object())
+                throw notAnObject(kv.key());
+            take(kv.value(), rows->size());
+        }
+        co_return;
+    }
+    RowParser parser;
+    // Read for this reader only when the text was left in the file: the bucket stays as light as it was.
+    const std::string fromFile = entry->textInFile ? readCacheText(entry->fileBegin, entry->fileEnd - entry->fileBegin)
+                                                   : std::string();
+    const std::string_view text(entry->textInFile ? fromFile : entry->text);
+    const std::size_t count = entry->rowStarts.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        FileText row(text.substr(entry->rowStarts[i], entry->rowEnds[i] - entry->rowStarts[i]));
+        const json::Value& value = parser.rowAt(row);
+        if (!value.is_object())
+            throw notAnObject(entry->rowKeys[i]);
+        take(value, count);
+    }
+}
+
 QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString bucket, QString id)
 {
     const BucketEntry* entry = findBucket(loadBuckets(), utf8(bucket));
     if (!entry)
         co_return std::nullopt;
+    if (!entry->decoded()) {
+        const auto at = std::find(entry->rowKeys.begin(), entry->rowKeys.end(), utf8(id));
+        if (at == entry->rowKeys.end())
+            co_return std::nullopt;
+        const std::size_t index = std::size_t(at - entry->rowKeys.begin());
+        const std::size_t start = entry->rowStarts[index];
+        const std::size_t length = entry->rowEnds[index] - start;
+        const std::string fromFile = entry->textInFile ? readCacheText(entry->fileBegin + start, length) : std::string();
+        json::Value row = json::parse(entry->textInFile ? std::string_view(fromFile)
+                                                        : std::string_view(entry->text).substr(start, length));
+        if (!row.is_object())
+            co_return std::nullopt;
+        co_return std::move(row.get_object());
+    }
     // A row upserted while a reader held the bucket is read from the text, without bringing the bucket up
     // to date (which would copy it while the reader holds it).
     const std::string key = utf8(id);
@@ -982,6 +1340,22 @@ bool AppDatabase::stageUpsert(const std::string& name, json::Array rows)
             && rows.size() <= kSpliceLimit;
     };
 
+    if (!entry.decoded() && rows.size() <= kSpliceLimit) {
+        // A bucket known only by its text (read row by row) takes the rows into the text, undecoded.
+        ensureText(entry);
+        for (json::Value& row : rows) {
+            const json::Object* object = row.if_object();
+            std::optional<std::string> key = object ? rowKey(*object) : std::nullopt;
+            if (!key)
+                continue;
+            const auto at = std::find(entry.rowKeys.begin(), entry.rowKeys.end(), *key);
+            spliceRow(entry, std::size_t(at - entry.rowKeys.begin()), *key, row);
+            if (at == entry.rowKeys.end())
+                entry.rowKeys.push_back(std::move(*key));
+        }
+        return true;
+    }
+
     if (entry.value.use_count() > 1
         && spliceable(entry.behind.empty() ? entry.value->get_object().size() : entry.rowStarts.size())) {
         // A reader holds the rows, which must stay as they were read: the change goes into the text alone
@@ -1034,9 +1408,8 @@ bool AppDatabase::stageUpsert(const std::string& name, json::Array rows)
 bool AppDatabase::stageRemove(const std::string& name, const QStringList& ids)
 {
     BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, name);
-    if (!entry || !entry->value->is_object())
+    if (!entry || !currentValue(*entry).is_object())
         return false;
-    currentValue(*entry);
     std::unordered_set<std::string> doomed;
     for (const QString& id : ids)
         doomed.insert(utf8(id));

@@ -124,6 +124,13 @@ public:
     // The bucket's rows in stored order, unchanged by later steps; empty when the bucket is absent or not
     // an object. Fails when a row is not an object.
     QCoro::Task<CacheRows> readCacheBucket(QString bucket);
+    // Hands the bucket's rows (each an object) to `take` one at a time, in stored order, with the bucket's
+    // row count (while the file is still being read, an estimate from the first row's length that may be
+    // too high or too low, for sizing only); nothing for a bucket that is absent or not an object. Unlike readCacheBucket, a bucket not yet decoded is read
+    // row by row from its text and stays undecoded, so a large bucket read into records is never held twice
+    // in memory. Fails when a row is not an object; rows handed over before that stay handed over.
+    using RowVisitor = std::function<void(const json::Value& row, std::size_t rowCount)>;
+    QCoro::Task<> readCacheRows(QString bucket, RowVisitor take);
     QCoro::Task<std::optional<json::Object>> readCacheItem(QString bucket, QString id);
     // The bucket becomes exactly these rows, keyed by the text form of their "id"; rows without an id are
     // dropped, a later row with the same id takes the earlier one's place. No write when the bucket already
@@ -204,7 +211,9 @@ private:
 
     struct BucketEntry {
         std::string name;
-        std::shared_ptr<json::Value> value; // shared with the CacheRows of readers
+        // Shared with the CacheRows of readers. None while the bucket is not decoded: an object bucket that
+        // was only read row by row since the file was read, whose rows live in `text` (and `rowKeys`) alone.
+        std::shared_ptr<json::Value> value;
         std::string text;                   // the bucket encoded; empty until the next write needs it
         // For a bucket that is an object: where each row's encoded value starts and ends in `text`, in row
         // order, so an upsert splices the rows it changed into the text instead of encoding the bucket again.
@@ -214,6 +223,15 @@ private:
         // their key and their place in the bucket, each row once however often it was upserted. `value` is behind `text` for exactly these rows; rows
         // placed at or after `value`'s size are new ones.
         std::vector<std::pair<std::string, std::size_t>> behind;
+        // The rows' keys in row order, kept only while the bucket is not decoded.
+        std::vector<std::string> rowKeys;
+        // A bucket not decoded whose text was left in the file (between these offsets) when the file was
+        // read for a reader: the records it was read into hold what the reader needs, and keeping the text
+        // as well would hold the bucket twice. The next change reads it back.
+        bool textInFile = false;
+        std::size_t fileBegin = 0;
+        std::size_t fileEnd = 0;
+        bool decoded() const { return value != nullptr; }
         void clearText()
         {
             text.clear();
@@ -250,6 +268,8 @@ private:
     std::optional<json::Value> refresh(File file);
     // Renames a damaged file beside itself, whole. Gives the new path.
     QString setDamagedFileAside(File file);
+    // Like refresh, but gives the file's bytes undecoded ("" for a missing file).
+    std::optional<std::string> refreshBytes(File file);
 
     // sync_meta.json and the outboxes: the decoded file, up to date with the disk.
     const json::Value& load(File file);
@@ -259,14 +279,25 @@ private:
     void save(File file, json::Value value);
     void putBack(File file, json::Value value);
 
-    // cache_items.json, bucket by bucket.
-    std::vector<BucketEntry>& loadBuckets();
+    // cache_items.json, bucket by bucket. When the file has to be read, the rows of the bucket named
+    // `visitName` go to `visit` as they are read and that bucket is left undecoded; `visited` tells whether
+    // that happened.
+    std::vector<BucketEntry>& loadBuckets(const std::string* visitName = nullptr, const RowVisitor* visit = nullptr,
+                                          bool* visited = nullptr);
+    // Reads the file's text into buckets (see loadBuckets).
+    void readBuckets(const std::string& bytes, const std::string* visitName, const RowVisitor* visit, bool* visited);
+    // Decodes a bucket that is not decoded yet, from its text.
+    void decode(BucketEntry& entry);
+    // Bytes of cache_items.json as the kept buckets know it; fails when the file changed since it was read.
+    std::string readCacheText(std::size_t begin, std::size_t length);
+    // Reads back the text of a bucket that left it in the file.
+    void ensureText(BucketEntry& entry);
     static BucketEntry* findBucket(std::vector<BucketEntry>& buckets, const std::string& name);
     // Like take(): the kept buckets become stale until saveBuckets() has written them.
     std::vector<BucketEntry>& beginBucketChange();
     // The bucket as it now stands, with the rows it is behind put in. Copied first only when a reader
     // still holds the old rows; `forChange` also copies a tree a reader holds, so the caller may change it.
-    static json::Value& currentValue(BucketEntry& entry, bool forChange = false);
+    json::Value& currentValue(BucketEntry& entry, bool forChange = false);
     // Encodes the bucket into its text, noting where each row starts and ends.
     static void encodeBucket(BucketEntry& entry);
     // The bucket becomes these rows, unless it already holds them in this order. True when it changed.

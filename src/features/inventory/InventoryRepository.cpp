@@ -1,9 +1,12 @@
 #include "features/inventory/InventoryRepository.h"
 
+#include "core/services/sync/CachedList.h"
+
 #include "core/api/ApiAnswer.h"
 #include "core/api/ApiClient.h"
 #include "core/api/ApiEndpoints.h"
 #include "core/models/ModelList.h"
+#include "core/services/sync/CachedList.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/CacheBatch.h"
 #include "core/utils/AsyncBound.h"
@@ -35,6 +38,9 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
     const std::chrono::milliseconds limit = catalogLimit_;
 
     InventoryCatalog catalog;
+    json::Array productRows;
+    json::Array categoryRows;
+    json::Array paymentMethodRows;
     std::optional<ApiException> failure;
     try {
         // The limit stops the waiting only: a late answer is dropped and never reaches the cache.
@@ -42,9 +48,16 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
         if (!answer)
             throw ApiException(catalogTimeoutMessage);
         const json::Object& body = ApiAnswer::body(*answer);
-        catalog.products = ModelList::fromValues<ProductModel>(ApiAnswer::objectsOnly(body, "products"));
-        catalog.categories = ModelList::fromValues<CategoryModel>(ApiAnswer::objectsOnly(body, "categories"));
-        catalog.paymentMethods = ModelList::fromValues<PaymentMethodModel>(ApiAnswer::objectsOnly(body, "payment_methods"));
+        if (batch) {
+            productRows = ModelList::rowsOf<ProductModel>(ApiAnswer::objectsOnly(body, "products"));
+            categoryRows = ModelList::rowsOf<CategoryModel>(ApiAnswer::objectsOnly(body, "categories"));
+            paymentMethodRows = ModelList::rowsOf<PaymentMethodModel>(ApiAnswer::objectsOnly(body, "payment_methods"));
+        } else {
+            catalog.products = ModelList::fromValues<ProductModel>(ApiAnswer::objectsOnly(body, "products"));
+            catalog.categories = ModelList::fromValues<CategoryModel>(ApiAnswer::objectsOnly(body, "categories"));
+            catalog.paymentMethods =
+                ModelList::fromValues<PaymentMethodModel>(ApiAnswer::objectsOnly(body, "payment_methods"));
+        }
     } catch (const ApiException& e) {
         failure = e;
     }
@@ -52,30 +65,36 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
     if (!failure) {
         // An answer for a scope the client has left is not cached: it belongs to the scope it was asked in.
         if (OutboxScope::of(api) == scope) {
+            if (!batch) {
+                productRows = ModelList::toRows(catalog.products);
+                categoryRows = ModelList::toRows(catalog.categories);
+                paymentMethodRows = ModelList::toRows(catalog.paymentMethods);
+            }
             CacheBatch own;
             CacheBatch& lists = batch ? *batch : own;
-            const std::size_t first = lists.size();
-            lists.replace(productBucket, ModelList::toRows(catalog.products), WaitingChanges{QStringLiteral("product"), scope});
-            lists.replace(categoryBucket, ModelList::toRows(catalog.categories),
-                          WaitingChanges{QStringLiteral("category"), scope});
-            lists.replace(paymentMethodBucket, ModelList::toRows(catalog.paymentMethods));
+            lists.replace(productBucket, std::move(productRows), WaitingChanges{QStringLiteral("product"), scope});
+            lists.replace(categoryBucket, std::move(categoryRows), WaitingChanges{QStringLiteral("category"), scope});
+            lists.replace(paymentMethodBucket, std::move(paymentMethodRows));
             if (!batch) {
                 const std::vector<KeptRows> kept = co_await store.applyCacheBatch(std::move(own));
-                kept[first].applyTo(catalog.products);
-                kept[first + 1].applyTo(catalog.categories);
+                kept[0].applyTo(catalog.products);
+                kept[1].applyTo(catalog.categories);
             }
         }
         co_return catalog;
     }
 
-    const CacheRows products = co_await store.readCacheBucket(productBucket);
-    if (products.empty())
+    if (batch) { // the run keeps the cached lists as they are: it only needs to know there are some
+        const CacheRows products = co_await store.readCacheBucket(productBucket);
+        if (products.empty())
+            throw *failure;
+        co_return catalog;
+    }
+    catalog.products = co_await CachedList::records<ProductModel>(store, productBucket);
+    if (catalog.products.empty())
         throw *failure;
-    const CacheRows categories = co_await store.readCacheBucket(categoryBucket);
-    const CacheRows paymentMethods = co_await store.readCacheBucket(paymentMethodBucket);
-    catalog.products = ModelList::fromRows<ProductModel>(products);
-    catalog.categories = ModelList::fromRows<CategoryModel>(categories);
-    catalog.paymentMethods = ModelList::fromRows<PaymentMethodModel>(paymentMethods);
+    catalog.categories = co_await CachedList::records<CategoryModel>(store, categoryBucket);
+    catalog.paymentMethods = co_await CachedList::records<PaymentMethodModel>(store, paymentMethodBucket);
     co_return catalog;
 }
 

@@ -24,7 +24,9 @@ public:
     static constexpr std::chrono::milliseconds catalogTimeLimit{8000};
     static const QString catalogTimeoutMessage;
 
-    // The three lists are cached in one write; given a batch, through it (see CachedList).
+    // The three lists are cached in one write. Given a batch (a sync run, which reads the buckets, not the
+    // records), the lists go into it and the catalog comes back empty: 100k products are read into rows
+    // without a list of records beside them.
     QCoro::Task<InventoryCatalog> fetchCatalog(CacheBatch* batch = nullptr);
 
     // Creates a product when `externalId` is none, else edits that product. Gives the product's id: the

@@ -19,6 +19,15 @@ using AppDatabaseBuckets = StoreFixture;
 
 std::string rowsText(const CacheRows& rows) { return json::write(rows.toArray()); }
 
+// The rows readCacheRows hands over, as one JSON list.
+std::string visitedRows(AppDatabase& store, const char* bucket)
+{
+    json::Array rows;
+    AppDatabase::RowVisitor take = [&rows](const json::Value& row, std::size_t) { rows.push_back(row); };
+    run(store.readCacheRows(QString::fromLatin1(bucket), take));
+    return json::write(rows);
+}
+
 // Fails the write of the temporary file after a given number of bytes, as a full disk would.
 class FailingDatabase : public AppDatabase {
 public:
@@ -266,6 +275,92 @@ TEST_F(AppDatabaseBuckets, SmallUpsertsLeaveTheFileAsOneWholeWriteWouldBe)
     EXPECT_EQ(rowsText(run(other->readCacheBucket(QStringLiteral("products")))),
               rowsText(run(db->readCacheBucket(QStringLiteral("products")))));
     upsert("products", R"([{"id":4,"n":"d2"}])");
+}
+
+TEST_F(AppDatabaseBuckets, ABucketReadRowByRowIsChangedInItsTextAndTheFileStaysWhatOneWholeWriteGives)
+{
+    // Written by one store; another reads the products row by row only (as a catalog load does), then
+    // changes them: rows that grow, come first or new, with keys that need escaping or are not ASCII.
+    const char* products = R"([{"id":1,"n":"a"},{"id":"x\\y","n":"b"},{"id":"Ã©","n":"c"},{"id":3,"n":"d"}])";
+    run(db->replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5}])")));
+    run(db->replaceCacheBucket(QStringLiteral("products"), arr(products)));
+    run(db->replaceCacheBucket(QStringLiteral("units"), arr(R"([{"id":"pcs"}])")));
+    json::Object expected = json::parse(fileBytes("cache_items.json").toStdString()).as_object();
+
+    auto reader = makeStore();
+    EXPECT_EQ(visitedRows(*reader, "products"), json::write(arr(products)));
+    EXPECT_EQ(visitedRows(*reader, "products"), json::write(arr(products))); // read again from the file
+    EXPECT_EQ(json::write(*run(reader->readCacheItem(QStringLiteral("products"), QStringLiteral("x\\y")))),
+              R"({"id":"x\\y","n":"b"})");
+    EXPECT_EQ(run(reader->readCacheItem(QStringLiteral("products"), QStringLiteral("7"))), std::nullopt);
+
+    const auto upsert = [&](const char* rows) {
+        run(reader->upsertCacheItems(QStringLiteral("products"), arr(rows)));
+        for (const json::Value& row : arr(rows))
+            expected["products"].get_object().insert_or_assign(json::textOf(row.at("id"))->toStdString(), row);
+        ASSERT_EQ(fileBytes("cache_items.json").toStdString(), json::write(expected)) << rows;
+    };
+    upsert(R"([{"id":1,"n":"a much longer name than before"}])");
+    upsert(R"([{"id":"Ã©","n":""},{"id":"q\"r","n":"new"}])");
+    json::Array now;
+    for (const auto& kv : expected["products"].as_object())
+        now.push_back(kv.value());
+    EXPECT_EQ(visitedRows(*reader, "products"), json::write(now));
+    EXPECT_EQ(rowsText(run(reader->readCacheBucket(QStringLiteral("products")))), json::write(now));
+    EXPECT_EQ(rowsText(run(makeStore()->readCacheBucket(QStringLiteral("products")))), json::write(now));
+}
+
+TEST_F(AppDatabaseBuckets, ReadingRowByRowFromAFileWrittenByHandOrChangedMeanwhile)
+{
+    // Spaces and line breaks anywhere JSON allows them; a row key given twice: the later row wins, at the
+    // first one's place, as in any other read.
+    writeFile("cache_items.json", " {\n \"products\" : { \"1\" : {\"id\": 1} ,\r\n\t\"2\":{\"id\":2}, \"1\": {\"id\": 11} } ,"
+                                  "\"taxes\":{\"5\":{\"id\":5}}}\n");
+    EXPECT_EQ(run(db->readCacheItem(QStringLiteral("taxes"), QStringLiteral("5")))->at("id"), json::Value(5));
+    auto reader = makeStore();
+    EXPECT_EQ(visitedRows(*reader, "taxes"), R"([{"id":5}])");
+    EXPECT_EQ(rowsText(run(reader->readCacheBucket(QStringLiteral("products")))), R"([{"id":11},{"id":2}])");
+    run(reader->upsertCacheItems(QStringLiteral("taxes"), arr(R"([{"id":6}])")));
+    EXPECT_EQ(json::parse(fileBytes("cache_items.json").toStdString()),
+              json::Value(obj(R"({"products":{"1":{"id":11},"2":{"id":2}},"taxes":{"5":{"id":5},"6":{"id":6}}})")));
+
+    // Another instance changes the file after the rows were read: the next change starts from its file.
+    auto other = makeStore();
+    EXPECT_EQ(visitedRows(*reader, "products"), R"([{"id":11},{"id":2}])");
+    auto late = makeStore();
+    EXPECT_EQ(visitedRows(*late, "products"), R"([{"id":11},{"id":2}])");
+    run(other->upsertCacheItems(QStringLiteral("products"), arr(R"([{"id":3,"more":"text to change the size"}])")));
+    run(late->upsertCacheItems(QStringLiteral("products"), arr(R"([{"id":2,"n":"b"}])")));
+    EXPECT_EQ(rowsText(run(makeStore()->readCacheBucket(QStringLiteral("products")))),
+              R"([{"id":11},{"id":2,"n":"b"},{"id":3,"more":"text to change the size"}])");
+}
+
+TEST_F(AppDatabaseBuckets, ReadingRowByRowStopsAtARowThatCannotBeRead)
+{
+    writeFile("cache_items.json", R"({"products":{"1":{"id":1},"2":"oops"}})");
+    std::vector<std::string> seen;
+    AppDatabase::RowVisitor take = [&seen](const json::Value& row, std::size_t) { seen.push_back(json::write(row)); };
+    for (int i = 0; i < 2; ++i) // the store is not left thinking the bucket is empty
+        EXPECT_THROW(run(db->readCacheRows(QStringLiteral("products"), take)), StorageException);
+    EXPECT_EQ(seen, (std::vector<std::string>{R"({"id":1})", R"({"id":1})"}));
+
+    // A file that is not JSON is kept whole beside the cache, which starts afresh. Rows handed over before
+    // the damage showed fail the read instead of passing for the whole list.
+    const QByteArray broken = R"({"products":{"1":{"id":1},"2":{"id":}},"taxes":{}})";
+    writeFile("cache_items.json", broken);
+    EXPECT_THROW(run(db->readCacheRows(QStringLiteral("products"), take)), StorageException);
+    writeFile("cache_items.json", broken);
+    EXPECT_EQ(visitedRows(*makeStore(), "taxes"), "[]");
+    const QStringList kept = db->keptDamagedFiles();
+    ASSERT_EQ(kept.size(), 2);
+    for (const QString& name : kept) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), broken);
+    }
+    EXPECT_EQ(visitedRows(*db, "products"), "[]");
+    run(db->upsertCacheItems(QStringLiteral("taxes"), arr(R"([{"id":1}])")));
+    EXPECT_EQ(fileBytes("cache_items.json"), QByteArray(R"({"taxes":{"1":{"id":1}}})"));
 }
 
 TEST_F(AppDatabaseBuckets, StepsWithNothingToDoWriteNothing)

@@ -56,6 +56,26 @@ TEST_F(InventoryRepositoryTest, CatalogAnswerReplacesTheThreeBuckets)
     EXPECT_EQ(bucket(scoped("payment_methods")).size(), 1u);
 }
 
+// The demo server writes its catalog list product by product: the answer must still be exactly the text of
+// writing it whole, keys in order.
+TEST_F(InventoryRepositoryTest, TheDemoCatalogAnswerIsTheWritersTextOfTheWholeAnswer)
+{
+    testserver::DemoTenant& demo = useDemoTenant();
+    const QByteArray body = run(api->getBytes(QStringLiteral("/inventory")));
+    const json::Value answer = json::parse(body);
+    EXPECT_EQ(json::writeBytes(answer), body);
+    const json::Object& o = answer.as_object();
+    QStringList keys;
+    for (const auto& kv : o)
+        keys << QString::fromUtf8(kv.key().data(), qsizetype(kv.key().size()));
+    EXPECT_EQ(keys, QStringList({QStringLiteral("success"), QStringLiteral("products"), QStringLiteral("categories"),
+                                 QStringLiteral("payment_methods")}));
+    const json::Array& products = o.at("products").as_array();
+    ASSERT_EQ(products.size(), demo.products().size());
+    EXPECT_EQ(json::write(products[0].as_object().at("id")), json::write(demo.products()[0].as_object().at("id")));
+    EXPECT_TRUE(products[2].as_object().contains("variants")); // the menu options of the seeded item
+}
+
 TEST_F(InventoryRepositoryTest, AnyServerFailureFallsBackToTheCachedCatalog)
 {
     seed(productBucket(), R"([{"id": "1", "name": "Tea", "_pending_sync": true}, {"id": "2", "name": "Cake"}])");

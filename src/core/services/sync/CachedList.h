@@ -58,10 +58,25 @@ public:
             co_return models;
         }
 
-        const CacheRows cached = co_await store.readCacheBucket(bucket);
+        std::vector<Model> cached = co_await records<Model>(store, bucket);
         if (cached.empty())
             throw *failure;
-        co_return ModelList::fromRows<Model>(cached);
+        co_return cached;
+    }
+
+    // The cached bucket's rows read into records, one row at a time: a large bucket is never decoded into a
+    // tree beside the records (see AppDatabase::readCacheRows).
+    template <typename Model>
+    static QCoro::Task<std::vector<Model>> records(AppDatabase& store, QString bucket)
+    {
+        std::vector<Model> models;
+        AppDatabase::RowVisitor take = [&models](const json::Value& row, std::size_t count) {
+            if (models.empty() && count > 0)
+                models.reserve(count);
+            models.push_back(Model::fromJson(row));
+        };
+        co_await store.readCacheRows(std::move(bucket), std::move(take));
+        co_return models;
     }
 
     // Replaces `bucket` with the records' rows, keeping what still waits in the outbox, and brings `models`

@@ -434,8 +434,11 @@ QCoro::Task<void> SyncEngine::syncNow()
         co_await loadConflicts();
         co_await pushMutations(errors, runScope);
         co_await pushSales(errors, runScope);
-        co_await pullCatalog(errors, runScope);
-        co_await pullDeltas(errors, runScope);
+        // The catalog lists and the pull's changes reach "cache_items.json" in one write: at 100k products
+        // each write of the file is tens of megabytes.
+        CacheBatch lists;
+        co_await pullCatalog(errors, runScope, lists);
+        co_await pullDeltas(errors, runScope, lists);
         ensureAlive(self);
         const QDateTime finished = now();
         co_await db_.setMeta(kLastSyncedAt, AppDatabase::localTimeText(finished));
@@ -767,12 +770,11 @@ QCoro::Task<std::optional<QString>> serverFailureOf(QCoro::Task<T> read)
 
 // Each list is independent: a server failure of one (when its repository had no cached copy to give either)
 // is noted and the next is still read. Other errors, a file that cannot be written above all, end the run.
-// The lists reach the cache together, in one write, keeping what still waits in the outbox as the
-// repositories' own replaces do; lists read before an error that ends the run are still written.
-QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runScope)
+// The lists are written with the pull's changes (pullDeltas), keeping what still waits in the outbox as the
+// repositories' own replaces do; lists read before an error that ends the run are written here.
+QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runScope, CacheBatch& lists)
 {
     QPointer<SyncEngine> self(this);
-    CacheBatch lists;
     std::exception_ptr stop;
     try {
         auto catalog = inventory_.fetchCatalog(&lists);
@@ -799,19 +801,23 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
     } catch (...) {
         stop = std::current_exception();
     }
+    if (!stop)
+        co_return;
     ensureAlive(self);
     co_await db_.applyCacheBatch(std::move(lists));
-    if (stop)
-        std::rethrow_exception(stop);
+    std::rethrow_exception(stop);
 }
 
-// The lists and deletions reach the cache in one write, then the cursor moves. A list of the wrong kind
-// stops the step where it is: the lists before it are still written, the cursor stays.
-QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runScope)
+// The lists and deletions reach the cache in one write with the catalog phase's lists, then the cursor moves.
+// A list of the wrong kind stops the step where it is: the lists before it are still written, the cursor
+// stays. A scope that changed meanwhile ends the run after the catalog lists of its own scope are written;
+// a write that fails ends it when the catalog lists were part of it, as their own write did.
+QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runScope, CacheBatch& changes)
 {
     QPointer<SyncEngine> self(this);
     std::exception_ptr failure;
-    CacheBatch changes;
+    std::exception_ptr leave;
+    const bool holdsCatalog = !changes.empty();
     std::optional<QString> newCursor;
     QString cursorKey;
     try {
@@ -865,16 +871,22 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runSco
     } catch (const EngineGone&) {
         throw;
     } catch (const ScopeChanged&) {
-        throw;
+        leave = std::current_exception();
     } catch (...) {
         failure = std::current_exception();
     }
     ensureAlive(self);
+    if (leave) {
+        co_await db_.applyCacheBatch(std::move(changes));
+        std::rethrow_exception(leave);
+    }
     try {
         co_await db_.applyCacheBatch(std::move(changes));
         if (!failure && newCursor)
             co_await db_.setMeta(cursorKey, *newCursor);
     } catch (...) {
+        if (holdsCatalog)
+            throw;
         if (!failure)
             failure = std::current_exception();
     }

@@ -20,6 +20,7 @@ class ApiClient;
 class ApiException;
 class AppDatabase;
 class AuthProvider;
+class CacheBatch;
 class Connectivity;
 class CustomersRepository;
 class InventoryRepository;
@@ -145,8 +146,9 @@ private:
                                                     OutboxScope runScope);
     QCoro::Task<std::optional<SendFailure>> trySend(std::optional<int> store, std::vector<OutboxSale> sales,
                                                     OutboxScope runScope);
-    QCoro::Task<void> pullCatalog(QStringList& errors, OutboxScope runScope);
-    QCoro::Task<void> pullDeltas(QStringList& errors, OutboxScope runScope);
+    // The catalog phase fills `lists`; the pull adds its changes to them and writes them all at once.
+    QCoro::Task<void> pullCatalog(QStringList& errors, OutboxScope runScope, CacheBatch& lists);
+    QCoro::Task<void> pullDeltas(QStringList& errors, OutboxScope runScope, CacheBatch& changes);
     QDateTime now() const;
 
     ApiClient& api_;

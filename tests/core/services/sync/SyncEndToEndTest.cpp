@@ -294,7 +294,7 @@ protected:
 
 } // namespace
 
-TEST_F(SyncWritesTest, ARunWritesTheCacheOnceForTheCatalogAndOnceForThePull)
+TEST_F(SyncWritesTest, ARunWritesTheCatalogAndThePullToTheCacheInOneWrite)
 {
     connectivity.kinds = {Connectivity::none};
     startEngine();
@@ -306,7 +306,7 @@ TEST_F(SyncWritesTest, ARunWritesTheCacheOnceForTheCatalogAndOnceForThePull)
 
     run(engine->syncNow());
     EXPECT_FALSE(engine->lastError()) << engine->lastError()->toStdString();
-    EXPECT_EQ(counting->writesOf("cache_items.json") - before, 2);
+    EXPECT_EQ(counting->writesOf("cache_items.json") - before, 1);
     // Both phases reached the cache: the catalog lists, then what the pull brought (the pushed sales, the
     // brand under its server id).
     EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("products")))).size(), demo.products().size());
@@ -318,5 +318,5 @@ TEST_F(SyncWritesTest, ARunWritesTheCacheOnceForTheCatalogAndOnceForThePull)
     // Nothing changed on the server since: the next run leaves the file alone.
     run(engine->syncNow());
     EXPECT_FALSE(engine->lastError());
-    EXPECT_EQ(counting->writesOf("cache_items.json") - before, 2);
+    EXPECT_EQ(counting->writesOf("cache_items.json") - before, 1);
 }

@@ -482,13 +482,17 @@ TEST_F(SyncEngineTest, ARunWhoseScopeChangesStopsAndTheNewScopeGetsARunOfItsOwn)
     });
     const QString firstCursor = api->cacheBucket(QStringLiteral("pull_cursor"));
     const QString firstBrands = api->cacheBucket(QStringLiteral("brands"));
+    const QString firstProducts = api->cacheBucket(QStringLiteral("products"));
+    ASSERT_TRUE(run(db->readCacheBucket(firstProducts)).empty());
 
     connectivity.goOnline();
     waitIdle();
     ASSERT_EQ(pulls, 2);
-    // The first company's answer reached neither its own scope (the run had stopped) nor the new one.
+    // The first company's answer reached neither its own scope (the run had stopped) nor the new one; the
+    // catalog lists it read before the change still reached its own scope.
     EXPECT_EQ(run(db->getMeta(firstCursor)), std::nullopt);
     EXPECT_TRUE(run(db->readCacheBucket(firstBrands)).empty());
+    EXPECT_EQ(run(db->readCacheBucket(firstProducts)).size(), demo.products().size());
     EXPECT_TRUE(requestsTo(kPull)[1].rawQuery.isEmpty());
     EXPECT_EQ(run(db->getMeta(api->cacheBucket(QStringLiteral("pull_cursor")))), QStringLiteral("t2"));
     const json::Array brands = run(db->readCacheBucket(api->cacheBucket(QStringLiteral("brands")))).toArray();

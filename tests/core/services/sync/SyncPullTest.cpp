@@ -123,6 +123,10 @@ TEST_F(SyncPullTest, CatalogListsFillTheirBucketsAndFailOneByOne)
     EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("products")))).size(), demo.products().size());
     EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("customers")))).size(), demo.customers().size());
     EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("taxes")))).size(), demo.taxRules().size());
+    // The run caches the rows the catalog read of the repository caches, byte for byte.
+    const QStringList synced = bucket(api->cacheBucket(QStringLiteral("products")));
+    EXPECT_FALSE(run(inventory->fetchCatalog()).products.empty());
+    EXPECT_EQ(bucket(api->cacheBucket(QStringLiteral("products"))), synced);
 
     // Customers fail on the server with nothing cached to fall back on; the taxes after them still refresh.
     run(db->replaceCacheBucket(api->cacheBucket(QStringLiteral("customers")), json::Array{}));
