@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QPointer>
 
 namespace {
 constexpr char16_t kErrorOutline = 0xe001;

@@ -3,6 +3,7 @@
 #include "core/widgets/ColumnTable.h"
 
 #include <QWidget>
+#include <QCoroTask>
 
 class CustomersProvider;
 class SearchLineEdit;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <vector>
+#include <QFrame>
 
 class ChoiceChip;
 class ProgressButton;

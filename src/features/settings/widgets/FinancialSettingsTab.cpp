@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QLabel>
 
 namespace {
 

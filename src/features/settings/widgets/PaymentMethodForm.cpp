@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QLabel>
 
 PaymentMethodForm::PaymentMethodForm(const SettingsRepository& repository,
                                      const std::optional<PaymentMethodModel>& method, QWidget* parent)

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QLabel>
 
 namespace {
 
