@@ -14,7 +14,7 @@ class QVBoxLayout;
 class StorefrontProvider;
 class StorefrontScreen;
 
-// A product's detail: picture, price, description, the specification rows, a quantity with "Buy Now", and
+// A product's detail: picture, price, description, its attribute rows, a quantity with "Buy Now", and
 // when the store takes reviews, the rating and the latest reviews with "Write Review". Only figures the
 // server stated are shown.
 class StorefrontProductSheet : public QWidget {
