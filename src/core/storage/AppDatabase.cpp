@@ -76,6 +76,14 @@ std::string_view textField(const json::Object& row, std::string_view key)
     return v && v->is_string() ? std::string_view(v->get_string()) : std::string_view();
 }
 
+// A bucket's rows are objects, whichever way the bucket is read.
+StorageException rowNotAnObject(const QString& bucket, std::string_view key, const QString& path)
+{
+    return StorageException(QStringLiteral("Cache bucket \"%1\" holds a row that is not an object (id %2)")
+                                .arg(bucket, QString::fromUtf8(key.data(), qsizetype(key.size()))),
+                            path);
+}
+
 bool idIn(const json::Object& row, const QSet<QString>& ids)
 {
     const json::Value* id = row.if_contains("id");
@@ -808,9 +816,7 @@ void AppDatabase::readBuckets(const std::string& bytes, const std::string* visit
             const std::size_t start = text.position() - begin;
             const json::Value& row = parser.rowAt(text);
             if (!row.is_object())
-                throw StorageException(QStringLiteral("Cache bucket \"%1\" holds a row that is not an object (id %2)")
-                                           .arg(QString::fromStdString(*name), QString::fromStdString(*key)),
-                                       pathOf(File::CacheItems));
+                throw rowNotAnObject(QString::fromStdString(*name), *key, pathOf(File::CacheItems));
             if (estimate == 0)
                 estimate = (bytes.size() - begin) / std::max<std::size_t>(text.position() - begin, 1) + 1;
             *visited = true;
@@ -1062,9 +1068,7 @@ QCoro::Task<CacheRows> AppDatabase::readCacheBucket(QString bucket)
         co_return CacheRows();
     for (const auto& kv : entry->value->get_object()) {
         if (!kv.value().is_object())
-            throw StorageException(QStringLiteral("Cache bucket \"%1\" holds a row that is not an object (id %2)")
-                                       .arg(bucket, json::toQString(kv.key())),
-                                   pathOf(File::CacheItems));
+            throw rowNotAnObject(bucket, kv.key(), pathOf(File::CacheItems));
     }
     co_return CacheRows(entry->value);
 }
@@ -1076,11 +1080,6 @@ QCoro::Task<> AppDatabase::readCacheRows(QString bucket, RowVisitor take)
     BucketEntry* entry = findBucket(loadBuckets(&name, &take, &visited), name);
     if (visited || !entry)
         co_return;
-    const auto notAnObject = [&](std::string_view key) {
-        return StorageException(QStringLiteral("Cache bucket \"%1\" holds a row that is not an object (id %2)")
-                                    .arg(bucket, json::toQString(key)),
-                                pathOf(File::CacheItems));
-    };
     if (entry->decoded()) {
         const json::Value& value = currentValue(*entry);
         const json::Object* rows = value.if_object();
@@ -1088,7 +1087,7 @@ QCoro::Task<> AppDatabase::readCacheRows(QString bucket, RowVisitor take)
             co_return;
         for (const auto& kv : *rows) {
             if (!kv.value().is_object())
-                throw notAnObject(kv.key());
+                throw rowNotAnObject(bucket, kv.key(), pathOf(File::CacheItems));
             take(kv.value(), rows->size());
         }
         co_return;
@@ -1103,7 +1102,7 @@ QCoro::Task<> AppDatabase::readCacheRows(QString bucket, RowVisitor take)
         FileText row(text.substr(entry->rowStarts[i], entry->rowEnds[i] - entry->rowStarts[i]));
         const json::Value& value = parser.rowAt(row);
         if (!value.is_object())
-            throw notAnObject(entry->rowKeys[i]);
+            throw rowNotAnObject(bucket, entry->rowKeys[i], pathOf(File::CacheItems));
         take(value, count);
     }
 }
