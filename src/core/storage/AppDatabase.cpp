@@ -1,6 +1,7 @@
 #include "core/storage/AppDatabase.h"
 
 #include "core/storage/CacheBatch.h"
+#include "core/storage/FileBytes.h"
 #include "core/storage/StorageException.h"
 #include "core/utils/IsoDateTime.h"
 
@@ -36,7 +37,7 @@ std::string utf8(const QString& text)
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
-bool isBlank(const std::string& bytes)
+bool isBlank(std::string_view bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -314,7 +315,7 @@ private:
     std::uint64_t m_size = 0;
 };
 
-std::size_t hashOf(const std::string& bytes)
+std::size_t hashOf(std::string_view bytes)
 {
     ContentHash hash;
     hash.add(bytes.data(), bytes.size());
@@ -421,12 +422,14 @@ public:
     json::Value parse(json::ValueReader& reader, boost::json::storage_ptr storage = {})
     {
         std::size_t used = 0;
-        json::Value value;
-        try {
-            value = reader.read(m_text.substr(m_at), used, std::move(storage), m_offset + m_at);
-        } catch (const json::ParseError& e) {
-            throw json::ParseError(std::string("cache_items.json: ") + e.what());
-        }
+        // Constructed from the read, never assigned: an assignment copies a value out of its storage.
+        json::Value value = [&] {
+            try {
+                return reader.read(m_text.substr(m_at), used, std::move(storage), m_offset + m_at);
+            } catch (const json::ParseError& e) {
+                throw json::ParseError(std::string("cache_items.json: ") + e.what());
+            }
+        }();
         m_at += used;
         m_valueEnd = m_at;
         while (m_valueEnd > 0 && isSpace(m_text[m_valueEnd - 1]))
@@ -507,11 +510,11 @@ public:
     // Valid until the next row is read.
     const json::Value& rowAt(FileText& text)
     {
-        m_row = nullptr;
+        m_row.reset();
         m_arena.reset();
         m_arena.emplace(m_buffer, sizeof m_buffer);
-        m_row = text.parse(m_rows, boost::json::storage_ptr(&*m_arena));
-        return m_row;
+        // Constructed, not assigned: an assignment would copy the row out of the arena into the heap.
+        return m_row.emplace(text.parse(m_rows, boost::json::storage_ptr(&*m_arena)));
     }
 
 private:
@@ -519,7 +522,7 @@ private:
     json::ValueReader m_rows{2};
     unsigned char m_buffer[16 * 1024];
     std::optional<boost::json::monotonic_resource> m_arena;
-    json::Value m_row;
+    std::optional<json::Value> m_row;
 };
 
 } // namespace
@@ -574,16 +577,17 @@ QString AppDatabase::pathOf(File file) const
     return m_directory + QLatin1Char('/') + fileNameOf(int(file));
 }
 
-std::optional<std::string> AppDatabase::refreshBytes(File file)
+std::optional<FileBytes> AppDatabase::refreshBytes(File file)
 {
     ensureDirectory();
     Slot& slot = slotOf(file);
     const QString path = pathOf(file);
 
-    QFile in(path);
+    auto opened = std::make_unique<QFile>(path);
+    QFile& in = *opened;
     if (!in.exists()) {
         slot.cached = false;
-        return std::string();
+        return FileBytes();
     }
     // Taken before the read: a write that lands while the file is read leaves a newer time behind, which
     // the next step sees.
@@ -613,16 +617,7 @@ std::optional<std::string> AppDatabase::refreshBytes(File file)
         if (!in.seek(0))
             throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
     }
-    std::string bytes;
-    bytes.resize(std::size_t(std::max<qint64>(in.size(), 0)));
-    const qint64 got = in.read(bytes.data(), qint64(bytes.size()));
-    if (got < 0)
-        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
-    bytes.resize(std::size_t(got));
-    const QByteArray rest = in.readAll(); // a file that grew since its size was taken
-    if (in.error() != QFileDevice::NoError)
-        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
-    bytes.append(rest.constData(), std::size_t(rest.size()));
+    FileBytes bytes = FileBytes::readAll(std::move(opened));
 
     slot.cached = false;
     slot.encodedCurrent = false;
@@ -630,7 +625,7 @@ std::optional<std::string> AppDatabase::refreshBytes(File file)
     if (times && times->size == qint64(bytes.size())) {
         // A settled time vouches for the file on its own; only a recent one needs the content to compare.
         const bool isSettled = settled(times->modified);
-        slot.stamp = Stamp{times->size, times->modified, isSettled ? 0 : hashOf(bytes), isSettled};
+        slot.stamp = Stamp{times->size, times->modified, isSettled ? 0 : hashOf(bytes.view()), isSettled};
     }
     return bytes;
 }
@@ -639,10 +634,10 @@ std::optional<json::Value> AppDatabase::refresh(File file)
 {
     const bool isOutbox = file == File::OutboxSync || file == File::OutboxMutations;
     const auto empty = [isOutbox] { return isOutbox ? json::Value(json::Array()) : json::Value(json::Object()); };
-    const std::optional<std::string> read = refreshBytes(file);
+    const std::optional<FileBytes> read = refreshBytes(file);
     if (!read)
         return std::nullopt;
-    const std::string& bytes = *read;
+    const std::string_view bytes = read->view();
 
     json::Value value;
     bool damaged = false;
@@ -744,13 +739,13 @@ std::vector<AppDatabase::BucketEntry>& AppDatabase::loadBuckets(const std::strin
                                                                  bool* visited)
 {
     Slot& slot = slotOf(File::CacheItems);
-    std::optional<std::string> bytes = refreshBytes(File::CacheItems);
+    const std::optional<FileBytes> bytes = refreshBytes(File::CacheItems);
     if (!bytes)
         return slot.buckets;
     slot.buckets.clear();
     bool handedOver = false;
     try {
-        readBuckets(*bytes, visitName, visit, &handedOver);
+        readBuckets(bytes->view(), visitName, visit, &handedOver);
     } catch (const json::ParseError&) {
         // Not JSON, or not an object: kept whole for someone to look at, and the cache starts afresh (the
         // server gives its lists again). A reader already handed some rows must not take them for the list.
@@ -771,7 +766,7 @@ std::vector<AppDatabase::BucketEntry>& AppDatabase::loadBuckets(const std::strin
     return slot.buckets;
 }
 
-void AppDatabase::readBuckets(const std::string& bytes, const std::string* visitName, const RowVisitor* visit,
+void AppDatabase::readBuckets(std::string_view bytes, const std::string* visitName, const RowVisitor* visit,
                               bool* visited)
 {
     std::vector<BucketEntry>& buckets = slotOf(File::CacheItems).buckets;

@@ -60,6 +60,8 @@
 #include <utility>
 #include <vector>
 
+class FileBytes;
+
 class CacheBatch;
 class QIODevice;
 
@@ -269,7 +271,7 @@ private:
     // Renames a damaged file beside itself, whole. Gives the new path.
     QString setDamagedFileAside(File file);
     // Like refresh, but gives the file's bytes undecoded ("" for a missing file).
-    std::optional<std::string> refreshBytes(File file);
+    std::optional<FileBytes> refreshBytes(File file);
 
     // sync_meta.json and the outboxes: the decoded file, up to date with the disk.
     const json::Value& load(File file);
@@ -285,7 +287,7 @@ private:
     std::vector<BucketEntry>& loadBuckets(const std::string* visitName = nullptr, const RowVisitor* visit = nullptr,
                                           bool* visited = nullptr);
     // Reads the file's text into buckets (see loadBuckets).
-    void readBuckets(const std::string& bytes, const std::string* visitName, const RowVisitor* visit, bool* visited);
+    void readBuckets(std::string_view bytes, const std::string* visitName, const RowVisitor* visit, bool* visited);
     // Decodes a bucket that is not decoded yet, from its text.
     void decode(BucketEntry& entry);
     // Bytes of cache_items.json as the kept buckets know it; fails when the file changed since it was read.

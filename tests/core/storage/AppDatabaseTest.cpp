@@ -363,6 +363,27 @@ TEST_F(AppDatabaseBuckets, ReadingRowByRowStopsAtARowThatCannotBeRead)
     EXPECT_EQ(fileBytes("cache_items.json"), QByteArray(R"({"taxes":{"1":{"id":1}}})"));
 }
 
+TEST_F(AppDatabaseBuckets, AFileOverAMegabyteReadsAsASmallOneDoes)
+{
+    // Large files are mapped rather than copied: their rows, the rows read again after a change and the
+    // file written afterwards must be what the same steps give on a small file.
+    json::Array products;
+    for (int i = 0; i < 12000; ++i)
+        products.push_back(obj(R"({"id":)" + std::to_string(i) + R"(,"name":"Loose-leaf green tea )"
+                               + std::to_string(i) + R"(","note":"a row long enough for the file to pass a megabyte"})"));
+    run(db->replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5}])")));
+    run(db->replaceCacheBucket(QStringLiteral("products"), products));
+    ASSERT_GT(QFileInfo(path("cache_items.json")).size(), 1 << 20);
+
+    auto reader = makeStore();
+    EXPECT_EQ(visitedRows(*reader, "products"), json::write(products));
+    EXPECT_EQ(rowsText(run(reader->readCacheBucket(QStringLiteral("taxes")))), R"([{"id":1,"rate":5}])");
+    run(reader->upsertCacheItems(QStringLiteral("products"), arr(R"([{"id":7,"name":"Chai"}])")));
+    products[7] = obj(R"({"id":7,"name":"Chai"})");
+    EXPECT_EQ(rowsText(run(makeStore()->readCacheBucket(QStringLiteral("products")))), json::write(products));
+    EXPECT_EQ(visitedRows(*makeStore(), "products"), json::write(products));
+}
+
 TEST_F(AppDatabaseBuckets, StepsWithNothingToDoWriteNothing)
 {
     // Spaces that any rewrite would drop show whether the file was written.

@@ -1,0 +1,31 @@
+#include "core/storage/FileBytes.h"
+
+#include "core/storage/StorageException.h"
+
+FileBytes FileBytes::readAll(std::unique_ptr<QFile> in)
+{
+    QFile& file = *in;
+    const QString path = file.fileName();
+    const qint64 size = file.size();
+    if (size >= kMapFrom && file.pos() == 0) {
+        if (const uchar* data = file.map(0, size)) {
+            FileBytes bytes;
+            bytes.m_data = reinterpret_cast<const char*>(data);
+            bytes.m_size = std::size_t(size);
+            bytes.m_mapped = std::move(in);
+            return bytes;
+        }
+        // A file system that cannot map files is read as any small file is.
+    }
+    std::string bytes;
+    bytes.resize(std::size_t(std::max<qint64>(size, 0)));
+    const qint64 got = file.read(bytes.data(), qint64(bytes.size()));
+    if (got < 0)
+        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()), path);
+    bytes.resize(std::size_t(got));
+    const QByteArray rest = file.readAll(); // a file that grew since its size was taken
+    if (file.error() != QFileDevice::NoError)
+        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()), path);
+    bytes.append(rest.constData(), std::size_t(rest.size()));
+    return FileBytes(std::move(bytes));
+}

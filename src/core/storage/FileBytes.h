@@ -1,0 +1,33 @@
+#pragma once
+// A file's bytes for one reading. A large file is mapped instead of copied: reading a 60 MB catalog into
+// fresh memory costs more than decoding it, while the mapping shares the pages the system already holds.
+// This store replaces its files by renaming a new one over them, so a mapped file is never changed under
+// the mapping by the store itself.
+
+#include <QFile>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class FileBytes {
+public:
+    // Files from this size on are mapped.
+    static constexpr qint64 kMapFrom = 1 << 20;
+
+    FileBytes() = default;
+    explicit FileBytes(std::string bytes) : m_owned(std::move(bytes)) {}
+
+    // The whole of an open file, from where it stands (its start). A mapped file is taken as long as it was
+    // when the reading began; a read one to its end. Throws StorageException when it cannot be read.
+    static FileBytes readAll(std::unique_ptr<QFile> file);
+
+    std::string_view view() const { return m_mapped ? std::string_view(m_data, m_size) : std::string_view(m_owned); }
+    std::size_t size() const { return view().size(); }
+
+private:
+    std::string m_owned;
+    std::unique_ptr<QFile> m_mapped; // keeps the mapping: it goes with the file
+    const char* m_data = nullptr;
+    std::size_t m_size = 0;
+};
