@@ -2,6 +2,7 @@
 
 #include "core/models/ModelFields.h"
 #include "core/models/RecordJson.h"
+#include "core/models/TextPool.h"
 
 namespace {
 
@@ -16,6 +17,13 @@ std::optional<QString> readImageUrl(const json::Object& o)
     if (trimmed.isEmpty())
         return std::nullopt;
     return trimmed;
+}
+
+// Units, categories and brands repeat across a catalog: loaded 100k at a time, they share their texts.
+TextPool& sharedTexts()
+{
+    thread_local TextPool pool;
+    return pool;
 }
 
 } // namespace
@@ -33,16 +41,17 @@ ProductModel ProductModel::fromJson(const boost::json::value& value)
     p.costPrice = json::strictDouble(o, "cost_price");
     p.currentStock = json::strictDouble(o, "current_stock");
     p.minimumStock = json::strictDouble(o, "minimum_stock");
-    p.unit = json::strictString(o, "unit", QStringLiteral("pcs"));
-    p.categoryId = RecordJson::readText(o, "category_id");
-    p.categoryName = json::strictString(o, "category_name", QStringLiteral("General"));
-    p.brandName = json::strictString(o, "brand_name");
+    TextPool& texts = sharedTexts();
+    p.unit = texts.shared(json::strictString(o, "unit", QStringLiteral("pcs")));
+    p.categoryId = texts.shared(RecordJson::readText(o, "category_id"));
+    p.categoryName = texts.shared(json::strictString(o, "category_name", QStringLiteral("General")));
+    p.brandName = texts.shared(json::strictString(o, "brand_name"));
     p.imageUrl = readImageUrl(o);
     p.taxRate = json::strictDouble(o, "tax_rate");
     p.active = json::strictBool(o, "active", true);
     p.isLowStock = json::strictBool(o, "is_low_stock", false);
     p.durationMinutes = json::strictOptWhole(o, "duration_minutes");
-    p.categoryType = json::strictOptString(o, "category_type");
+    p.categoryType = texts.shared(json::strictOptString(o, "category_type"));
     p.variants = ModelFields::objectList(o.if_contains("variants"));
     p.modifiers = ModelFields::objectList(o.if_contains("modifiers"));
     p.spiceLevels = ModelFields::objectList(o.if_contains("spice_levels"));
@@ -54,7 +63,7 @@ ProductModel ProductModel::fromJson(const boost::json::value& value)
 boost::json::object ProductModel::toJson() const
 {
     json::Object o;
-    o.reserve(22); // every key below: a catalog sync writes 100k of these, each grown one key at a time otherwise
+    o.reserve(23); // every key below: a catalog sync writes 100k of these, each grown one key at a time otherwise
     o["id"] = json::str(id);
     o["name"] = json::str(name);
     o["description"] = ModelFields::optText(description);
