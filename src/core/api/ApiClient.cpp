@@ -313,6 +313,10 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
             reply->abort();
             return;
         }
+        // Room for the announced body at once: grown piece by piece, a 40 MB catalog would be copied
+        // into ever larger buffers several times over.
+        if (length.isValid() && length.toLongLong() > body.capacity())
+            body.reserve(qsizetype(length.toLongLong()));
         if (!pace.isActive()) {
             samples.assign(1, received);
             pace.start();
@@ -325,7 +329,10 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
             reply->abort();
             return;
         }
-        body += reply->read(available);
+        const qsizetype at = body.size();
+        body.resize(at + available);
+        const qint64 got = reply->read(body.data() + at, available);
+        body.resize(at + std::max<qint64>(got, 0));
         received = body.size();
     });
 
