@@ -9,8 +9,8 @@
 // "load" is what a catalog load costs with the server out of reach: a new store reads the products into
 // records row by row. With "--memory", it reports instead how much resident memory a new store and the
 // records hold after loading 100,000 products, in a fresh process as when the client starts, and after
-// upserting one (and how long that first upsert took), against the file's size. "--load" repeats the load
-// alone, for a profiler.
+// upserting one (and how long that first upsert took), against the file's size. "--load" times the load
+// alone: once in a fresh process, then repeated in one, for a profiler.
 #include "core/json/Json.h"
 #include "core/models/ModelList.h"
 #include "core/models/ProductModel.h"
@@ -187,14 +187,32 @@ int reportMemory(const char* self)
     return measure.exitCode();
 }
 
-// The catalog load alone, repeated, for a profiler: a new store reads the 100,000 products into records
-// (wall and processor time), and the records are let go.
-int reportLoad()
+// One catalog load in a fresh process, as when the client starts offline.
+int measureLoad(const QString& directory)
+{
+    AppDatabase db(directory);
+    QElapsedTimer t;
+    t.start();
+    const double cpuBefore = cpuMs();
+    const std::vector<ProductModel> products = run(CachedList::records<ProductModel>(db, kBucket));
+    std::printf("%9.1f %9.1f %9s  (a fresh process, %zu products)\n", double(t.nsecsElapsed()) / 1e6,
+                cpuMs() - cpuBefore, "", products.size());
+    return 0;
+}
+
+// The catalog load alone: once in a fresh process, then repeated in this one, for a profiler: a new store
+// reads the 100,000 products into records (wall and processor time), and the records are let go.
+int reportLoad(const char* self)
 {
     QTemporaryDir tmp;
     const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
     writeCatalog(directory);
     std::printf("%9s %9s %9s\n", "load", "cpu", "free");
+    std::fflush(stdout);
+    QProcess fresh;
+    fresh.setProcessChannelMode(QProcess::ForwardedChannels);
+    fresh.start(QString::fromLocal8Bit(self), {QStringLiteral("--load-of"), directory});
+    fresh.waitForFinished(-1);
     for (int r = 0; r < 5; ++r) {
         AppDatabase db(directory);
         QElapsedTimer t;
@@ -220,7 +238,9 @@ int main(int argc, char** argv)
     if (argc > 2 && std::string(argv[1]) == "--memory-of")
         return measureMemory(QString::fromLocal8Bit(argv[2]));
     if (argc > 1 && std::string(argv[1]) == "--load")
-        return reportLoad();
+        return reportLoad(argv[0]);
+    if (argc > 2 && std::string(argv[1]) == "--load-of")
+        return measureLoad(QString::fromLocal8Bit(argv[2]));
     std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "same rep", "read",
                 "cold read", "load", "read row", "upsert 1", "upsert hd", "small rep", "enqueue 1");
     // A row count given on the command line measures that size alone (and skips the sales).
