@@ -3,6 +3,9 @@
 
 #include "core/json/Json.h"
 #include "core/storage/CacheRows.h"
+#include "core/storage/RowTexts.h"
+
+#include <QString>
 
 #include <string>
 #include <string_view>
@@ -21,15 +24,16 @@ public:
         return rows;
     }
 
-    // The rows of the records the values read as (fromJson, then toJson), in one pass: no list of records is
-    // kept. For a caller that caches a large list and has no use for the records themselves.
+    // The rows of the records the values read as (fromJson, then toJson) for `bucket`, in one pass and
+    // straight into their stored text: neither the records nor their rows are kept. For a caller that caches
+    // a large list and has no use for the records themselves.
     template <typename Model>
-    static json::Array rowsOf(const std::vector<const json::Value*>& values)
+    static RowTexts rowTextsOf(QString bucket, const std::vector<const json::Value*>& values)
     {
-        json::Array rows;
+        RowTexts rows(std::move(bucket));
         rows.reserve(values.size());
         for (const json::Value* v : values)
-            rows.emplace_back(Model::fromJson(*v).toJson());
+            rows.add(Model::fromJson(*v).toJson());
         return rows;
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/storage/CacheBatch.h"
 #include "core/storage/FileBytes.h"
+#include "core/storage/RowTexts.h"
 #include "core/storage/StorageException.h"
 #include "core/utils/IsoDateTime.h"
 
@@ -44,22 +45,7 @@ bool isBlank(std::string_view bytes)
     });
 }
 
-// The key a row is stored under: its "id" in text form (12 becomes "12"). None for a missing or null id,
-// and for one that has no text form at all (an object or a list).
-std::optional<std::string> rowKey(const json::Object& row)
-{
-    const json::Value* id = row.if_contains("id");
-    if (!id)
-        return std::nullopt;
-    switch (id->kind()) {
-    case boost::json::kind::string: return std::string(id->get_string());
-    case boost::json::kind::int64: return std::to_string(id->get_int64());
-    case boost::json::kind::uint64: return std::to_string(id->get_uint64());
-    case boost::json::kind::double_: return json::formatDouble(id->get_double());
-    case boost::json::kind::bool_: return std::string(id->get_bool() ? "true" : "false");
-    default: return std::nullopt;
-    }
-}
+std::optional<std::string> rowKey(const json::Object& row) { return RowTexts::keyOf(row); }
 
 // Rows sit two levels down in cache_items.json (the file's object, then the bucket's): a row deeper than the
 // rest of the limit would make a file that cannot be read back.
@@ -1193,7 +1179,10 @@ QCoro::Task<std::vector<KeptRows>> AppDatabase::applyCacheBatch(CacheBatch batch
             std::optional<Waiting> changes;
             if (step.waiting)
                 changes = waitingChanges(*step.waiting);
-            changed = stageReplace(name, std::move(step.rows), changes ? &*changes : nullptr, &kept[i]) || changed;
+            const Waiting* waiting = changes ? &*changes : nullptr;
+            changed = (step.texts ? stageReplace(name, *step.texts, waiting, &kept[i])
+                                  : stageReplace(name, std::move(step.rows), waiting, &kept[i]))
+                || changed;
             break;
         }
         case CacheBatch::Kind::Upsert:
@@ -1315,6 +1304,123 @@ bool AppDatabase::stageReplace(const std::string& name, json::Array rows, const 
     if (kept)
         *kept = std::move(result);
     return putBucket(name, std::move(fresh));
+}
+
+bool AppDatabase::stageReplace(const std::string& name, const RowTexts& rows, const Waiting* changes, KeptRows* kept)
+{
+    // The same bucket, and the same text, as a replace with these rows as values gives; it stays undecoded,
+    // as after a row-by-row read.
+    const std::size_t count = rows.size();
+    // A key given twice: the later row wins, at the first one's place. Found through sorted hashes, without
+    // a set of 100k keys.
+    std::vector<std::size_t> textOf(count);
+    std::vector<bool> dropped(count, false);
+    {
+        std::vector<std::pair<std::size_t, std::size_t>> hashes(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            textOf[i] = i;
+            hashes[i] = {std::hash<std::string>()(rows.key(i)), i};
+        }
+        std::sort(hashes.begin(), hashes.end());
+        for (std::size_t run = 0; run < count;) {
+            std::size_t end = run + 1;
+            while (end < count && hashes[end].first == hashes[run].first)
+                ++end;
+            for (std::size_t a = run; a < end; ++a) {
+                const std::size_t first = hashes[a].second;
+                if (dropped[first])
+                    continue;
+                for (std::size_t b = a + 1; b < end; ++b) {
+                    const std::size_t later = hashes[b].second;
+                    if (!dropped[later] && rows.key(later) == rows.key(first)) {
+                        textOf[first] = later;
+                        dropped[later] = true;
+                    }
+                }
+            }
+            run = end;
+        }
+    }
+
+    const bool waits = changes && !(changes->kept.isEmpty() && changes->hidden.isEmpty());
+    KeptRows result;
+    std::vector<std::string> keptIds; // the kept rows' keys, in the order of result.rows
+    BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, name);
+    const json::Object* cached = nullptr;
+    if (waits) {
+        result.hidden = changes->hidden;
+        cached = entry ? currentValue(*entry).if_object() : nullptr;
+        if (cached && !changes->kept.isEmpty()) {
+            for (const auto& kv : *cached) {
+                if (kv.value().is_object() && changes->kept.contains(QString::fromStdString(std::string(kv.key())))) {
+                    keptIds.emplace_back(kv.key());
+                    result.rows.push_back(kv.value());
+                }
+            }
+        }
+    }
+
+    BucketEntry fresh{name, nullptr, {}, {}};
+    fresh.rowStarts.reserve(count);
+    fresh.rowEnds.reserve(count);
+    fresh.rowKeys.reserve(count);
+    std::size_t length = 2;
+    for (std::size_t i = 0; i < count; ++i)
+        length += rows.key(i).size() + rows.text(i).size() + 4;
+    fresh.text.reserve(length);
+    fresh.text += '{';
+    const auto append = [&fresh](const std::string& key, std::string_view text) {
+        if (fresh.text.size() > 1)
+            fresh.text += ',';
+        json::writeTo(fresh.text, json::Value(boost::json::string_view(key)));
+        fresh.text += ':';
+        fresh.rowStarts.push_back(fresh.text.size());
+        fresh.text += text;
+        fresh.rowEnds.push_back(fresh.text.size());
+        fresh.rowKeys.push_back(key);
+    };
+    std::vector<bool> keptPlaced(keptIds.size(), false);
+    std::string keptText;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (dropped[i])
+            continue;
+        const std::string& key = rows.key(i);
+        if (waits && !changes->hidden.isEmpty() && changes->hidden.contains(QString::fromStdString(key)))
+            continue;
+        const auto keptAt = std::find(keptIds.begin(), keptIds.end(), key);
+        if (keptAt == keptIds.end()) {
+            append(key, rows.text(textOf[i]));
+            continue;
+        }
+        const std::size_t k = std::size_t(keptAt - keptIds.begin());
+        keptPlaced[k] = true;
+        keptText.clear();
+        json::writeTo(keptText, result.rows[k]);
+        append(key, keptText);
+    }
+    for (std::size_t k = 0; k < keptIds.size(); ++k) {
+        if (keptPlaced[k])
+            continue;
+        keptText.clear();
+        json::writeTo(keptText, result.rows[k]);
+        append(keptIds[k], keptText);
+    }
+    fresh.text += '}';
+    if (kept)
+        *kept = std::move(result);
+
+    if (entry) {
+        // Compared as text: the same rows in the same order need no write.
+        ensureText(*entry);
+        if (entry->text.empty())
+            encodeBucket(*entry);
+        if (entry->text == fresh.text)
+            return false;
+        *entry = std::move(fresh);
+    } else {
+        slotOf(File::CacheItems).buckets.push_back(std::move(fresh));
+    }
+    return true;
 }
 
 bool AppDatabase::stageUpsert(const std::string& name, json::Array rows)

@@ -61,6 +61,7 @@
 #include <vector>
 
 class FileBytes;
+class RowTexts;
 
 class CacheBatch;
 class QIODevice;
@@ -314,6 +315,7 @@ private:
     // finishBucketChange(); each gives whether a bucket changed.
     struct Waiting;
     bool stageReplace(const std::string& name, json::Array rows, const Waiting* changes, KeptRows* kept);
+    bool stageReplace(const std::string& name, const RowTexts& rows, const Waiting* changes, KeptRows* kept);
     bool stageUpsert(const std::string& name, json::Array rows);
     bool stageRemove(const std::string& name, const QStringList& ids);
 

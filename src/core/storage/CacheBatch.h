@@ -5,6 +5,7 @@
 
 #include "core/json/Json.h"
 #include "core/storage/AppDatabase.h"
+#include "core/storage/RowTexts.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@ class CacheBatch {
 public:
     // As AppDatabase::replaceCacheBucket, with or without the changes it must not undo.
     void replace(QString bucket, json::Array rows, std::optional<WaitingChanges> waiting = std::nullopt);
+    // The same with rows already in their stored text (the bucket is the one the rows were made for).
+    void replace(RowTexts rows, std::optional<WaitingChanges> waiting = std::nullopt);
     // As AppDatabase::upsertCacheItems.
     void upsert(QString bucket, json::Array rows);
     // As AppDatabase::deleteCacheItems.
@@ -33,6 +36,7 @@ private:
         json::Array rows;
         std::optional<WaitingChanges> waiting;
         QStringList ids;
+        std::optional<RowTexts> texts; // a replace's rows, when they come as text
     };
     std::vector<Step> m_steps;
 };

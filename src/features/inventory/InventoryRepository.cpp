@@ -38,9 +38,10 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
     const std::chrono::milliseconds limit = catalogLimit_;
 
     InventoryCatalog catalog;
-    json::Array productRows;
-    json::Array categoryRows;
-    json::Array paymentMethodRows;
+    // A sync run's lists go into the batch as text: the catalog never stands as 100k rows beside it.
+    std::optional<RowTexts> productTexts;
+    std::optional<RowTexts> categoryTexts;
+    std::optional<RowTexts> paymentMethodTexts;
     std::optional<ApiException> failure;
     try {
         // The limit stops the waiting only: a late answer is dropped and never reaches the cache.
@@ -49,9 +50,11 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             throw ApiException(catalogTimeoutMessage);
         const json::Object& body = ApiAnswer::body(*answer);
         if (batch) {
-            productRows = ModelList::rowsOf<ProductModel>(ApiAnswer::objectsOnly(body, "products"));
-            categoryRows = ModelList::rowsOf<CategoryModel>(ApiAnswer::objectsOnly(body, "categories"));
-            paymentMethodRows = ModelList::rowsOf<PaymentMethodModel>(ApiAnswer::objectsOnly(body, "payment_methods"));
+            productTexts = ModelList::rowTextsOf<ProductModel>(productBucket, ApiAnswer::objectsOnly(body, "products"));
+            categoryTexts =
+                ModelList::rowTextsOf<CategoryModel>(categoryBucket, ApiAnswer::objectsOnly(body, "categories"));
+            paymentMethodTexts = ModelList::rowTextsOf<PaymentMethodModel>(
+                paymentMethodBucket, ApiAnswer::objectsOnly(body, "payment_methods"));
         } else {
             catalog.products = ModelList::fromValues<ProductModel>(ApiAnswer::objectsOnly(body, "products"));
             catalog.categories = ModelList::fromValues<CategoryModel>(ApiAnswer::objectsOnly(body, "categories"));
@@ -64,22 +67,20 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
 
     if (!failure) {
         // An answer for a scope the client has left is not cached: it belongs to the scope it was asked in.
-        if (OutboxScope::of(api) == scope) {
-            if (!batch) {
-                productRows = ModelList::toRows(catalog.products);
-                categoryRows = ModelList::toRows(catalog.categories);
-                paymentMethodRows = ModelList::toRows(catalog.paymentMethods);
-            }
-            CacheBatch own;
-            CacheBatch& lists = batch ? *batch : own;
-            lists.replace(productBucket, std::move(productRows), WaitingChanges{QStringLiteral("product"), scope});
-            lists.replace(categoryBucket, std::move(categoryRows), WaitingChanges{QStringLiteral("category"), scope});
-            lists.replace(paymentMethodBucket, std::move(paymentMethodRows));
-            if (!batch) {
-                const std::vector<KeptRows> kept = co_await store.applyCacheBatch(std::move(own));
-                kept[0].applyTo(catalog.products);
-                kept[1].applyTo(catalog.categories);
-            }
+        if (OutboxScope::of(api) == scope && batch) {
+            batch->replace(std::move(*productTexts), WaitingChanges{QStringLiteral("product"), scope});
+            batch->replace(std::move(*categoryTexts), WaitingChanges{QStringLiteral("category"), scope});
+            batch->replace(std::move(*paymentMethodTexts));
+        } else if (OutboxScope::of(api) == scope) {
+            CacheBatch lists;
+            lists.replace(productBucket, ModelList::toRows(catalog.products),
+                          WaitingChanges{QStringLiteral("product"), scope});
+            lists.replace(categoryBucket, ModelList::toRows(catalog.categories),
+                          WaitingChanges{QStringLiteral("category"), scope});
+            lists.replace(paymentMethodBucket, ModelList::toRows(catalog.paymentMethods));
+            const std::vector<KeptRows> kept = co_await store.applyCacheBatch(std::move(lists));
+            kept[0].applyTo(catalog.products);
+            kept[1].applyTo(catalog.categories);
         }
         co_return catalog;
     }

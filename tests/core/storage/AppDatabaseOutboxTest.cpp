@@ -591,3 +591,47 @@ TEST_F(AppDatabaseWaiting, ABatchWritesTheFileOnceAndLeavesItAsItsStepsOneByOneW
     EXPECT_EQ(batched.writesOf("cache_items.json"), 1);
     EXPECT_EQ(fileBytes("cache_items.json"), oneByOne);
 }
+
+TEST_F(AppDatabaseWaiting, RowsGivenAsTextReplaceABucketAsTheSameRowsGivenAsValuesDo)
+{
+    // Waiting changes (an edit kept at the server's place, a delete hidden, an offline create the server does
+    // not list yet), a key given twice, a row without an id, keys that need escaping or are not ASCII.
+    run(db->replaceCacheBucket(kBucket, arr(R"([{"id":"1","name":"Ada Byron","_pending_sync":true},{"id":"2","name":"Grace"},
+                                             {"id":"u-2","name":"Barbara","_pending_sync":true}])")));
+    queue("update", "1");
+    queue("delete", "2");
+    queue("create", "u-2");
+    const QByteArray before = fileBytes("cache_items.json");
+    const WaitingChanges waiting{QStringLiteral("customer"), me};
+    const char* server = R"([{"id":1,"name":"Ada"},{"id":2,"name":"Grace"},{"id":"q\"r","name":"Quote"},{"id":3,"name":"Linus"},
+                            {"name":"no id"},{"id":"é","name":"Accent"},{"id":3,"name":"Linus Torvalds"}])";
+
+    const KeptRows asValues = run(db->replaceCacheBucket(kBucket, arr(server), waiting));
+    const QByteArray expected = fileBytes("cache_items.json");
+    ASSERT_NE(expected, before);
+
+    writeFile("cache_items.json", before);
+    WriteCountingStore batched(dir);
+    const auto replaceAsText = [&] {
+        RowTexts texts(kBucket);
+        for (const json::Value& row : arr(server))
+            texts.add(row.as_object());
+        CacheBatch batch;
+        batch.replace(std::move(texts), waiting);
+        return run(batched.applyCacheBatch(std::move(batch)));
+    };
+    const std::vector<KeptRows> kept = replaceAsText();
+    EXPECT_EQ(fileBytes("cache_items.json"), expected);
+    EXPECT_EQ(batched.writesOf("cache_items.json"), 1);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(json::write(kept[0].rows), json::write(asValues.rows));
+    EXPECT_EQ(kept[0].hidden, asValues.hidden);
+
+    // The bucket reads back whole, row by row and by id; the same rows again write nothing.
+    EXPECT_EQ(json::write(run(batched.readCacheBucket(kBucket)).toArray()),
+              json::write(run(makeStore()->readCacheBucket(kBucket)).toArray()));
+    EXPECT_EQ(json::write(*run(batched.readCacheItem(kBucket, QStringLiteral("3")))), R"({"id":3,"name":"Linus Torvalds"})");
+    replaceAsText();
+    EXPECT_EQ(batched.writesOf("cache_items.json"), 1);
+    EXPECT_EQ(fileBytes("cache_items.json"), expected);
+}

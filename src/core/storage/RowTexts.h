@@ -1,0 +1,45 @@
+#pragma once
+// Rows for a cache bucket in their stored text, in order, each under the text of its "id". A sync run
+// replaces the catalog bucket with 100k rows: written one at a time as they are made, they never stand as
+// a tree beside the text the file needs (which doubled the run's memory and most of its time went into
+// fresh pages for it).
+
+#include "core/json/Json.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class RowTexts {
+public:
+    explicit RowTexts(QString bucket) : m_bucket(std::move(bucket)) {}
+
+    // The key a row is stored under: its "id" in text form (12 becomes "12"). None for a missing or null
+    // id, and for one that has no text form at all (an object or a list).
+    static std::optional<std::string> keyOf(const json::Object& row);
+
+    // Adds `row`, as a replace of the bucket would take it: a row without a key is left out. Throws
+    // json::DepthError for a row nested too deep to be read back from the file.
+    void add(const json::Object& row);
+    // Room for `rows` rows, and for their text once the first rows show how long a row runs.
+    void reserve(std::size_t rows);
+
+    const QString& bucket() const { return m_bucket; }
+    std::size_t size() const { return m_keys.size(); }
+    const std::string& key(std::size_t i) const { return m_keys[i]; }
+    std::string_view text(std::size_t i) const
+    {
+        return std::string_view(m_text).substr(m_starts[i], m_ends[i] - m_starts[i]);
+    }
+
+private:
+    QString m_bucket;
+    std::string m_text; // the rows' texts back to back
+    std::vector<std::size_t> m_starts;
+    std::vector<std::size_t> m_ends;
+    std::vector<std::string> m_keys;
+    std::size_t m_expected = 0;
+};
