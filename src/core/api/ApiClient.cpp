@@ -360,7 +360,7 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
     co_return out;
 }
 
-json::Object ApiClient::envelope(const Response& r) const
+json::Object ApiClient::envelope(const Response& r, json::ListReader* reader) const
 {
     const int status = *r.status;
     if (status >= 300 && status < 400)
@@ -368,7 +368,16 @@ json::Object ApiClient::envelope(const Response& r) const
 
     json::Value decoded; // null for an empty body
     if (!r.body.isEmpty()) {
-        if (auto parsed = json::tryParse(r.body))
+        std::optional<json::Value> parsed;
+        if (reader) {
+            try {
+                parsed = reader->read(std::string_view(r.body.constData(), std::size_t(r.body.size())));
+            } catch (const json::ParseError&) {
+            }
+        } else {
+            parsed = json::tryParse(r.body);
+        }
+        if (parsed)
             decoded = std::move(*parsed);
         else
             decoded = json::str(QString::fromUtf8(r.body)); // not JSON: the answer arrives as text
@@ -492,6 +501,18 @@ QCoro::Task<json::Object> ApiClient::get(QString path, Query query)
 {
     Request r{.method = "GET", .path = path, .query = std::move(query)};
     co_return co_await jsonRequest(std::move(r));
+}
+
+QCoro::Task<json::Object> ApiClient::getEach(QString path, std::string key, json::ListReader::Element each)
+{
+    Request r{.method = "GET", .path = path};
+    Prepared p = co_await prepare();
+    const QUrl url = relativeUrl(p.serverAddress, r);
+    const Response response = co_await send(std::move(r), std::move(p), url);
+    if (!response.status || *response.status >= 500)
+        throwTransportFailure(response);
+    json::ListReader reader(std::move(key), std::move(each));
+    co_return envelope(response, &reader);
 }
 
 QCoro::Task<json::Object> ApiClient::post(QString path, std::optional<json::Value> data)

@@ -1,5 +1,11 @@
 #include "core/storage/RowTexts.h"
 
+RowTexts::RowTexts(QString bucket)
+    : m_bucket(std::move(bucket))
+    , m_rowName("A row of \"" + m_bucket.toStdString() + "\"")
+{
+}
+
 std::optional<std::string> RowTexts::keyOf(const json::Object& row)
 {
     const json::Value* id = row.if_contains("id");
@@ -21,21 +27,23 @@ void RowTexts::add(const json::Object& row)
     if (!key)
         return;
     // Rows sit two levels down in the file (its object, then the bucket's).
-    json::checkDepth(row, 2, "A row of \"" + m_bucket.toStdString() + "\"");
-    // Sized from the first rows once they are written: 60 MB of text would otherwise be moved to a larger
-    // buffer again and again as it grows.
-    constexpr std::size_t kSample = 64;
-    if (m_keys.size() == kSample && m_expected > kSample)
-        m_text.reserve(m_text.size() / kSample * m_expected / 10 * 11);
-    m_starts.push_back(m_text.size());
-    json::writeTo(m_text, row);
-    m_ends.push_back(m_text.size());
+    json::checkDepth(row, 2, m_rowName);
+    constexpr std::size_t kPiece = 1 << 20;
+    if (m_pieces.empty() || m_pieces.back().size() >= kPiece) {
+        m_pieces.emplace_back();
+        m_pieces.back().reserve(kPiece + kPiece / 8);
+    }
+    std::string& piece = m_pieces.back();
+    m_pieceOf.push_back(std::uint32_t(m_pieces.size() - 1));
+    m_starts.push_back(piece.size());
+    json::writeTo(piece, row);
+    m_ends.push_back(piece.size());
     m_keys.push_back(std::move(*key));
 }
 
 void RowTexts::reserve(std::size_t rows)
 {
-    m_expected = rows;
+    m_pieceOf.reserve(rows);
     m_starts.reserve(rows);
     m_ends.reserve(rows);
     m_keys.reserve(rows);

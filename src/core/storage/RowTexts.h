@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@
 
 class RowTexts {
 public:
-    explicit RowTexts(QString bucket) : m_bucket(std::move(bucket)) {}
+    explicit RowTexts(QString bucket);
 
     // The key a row is stored under: its "id" in text form (12 becomes "12"). None for a missing or null
     // id, and for one that has no text form at all (an object or a list).
@@ -24,7 +25,7 @@ public:
     // Adds `row`, as a replace of the bucket would take it: a row without a key is left out. Throws
     // json::DepthError for a row nested too deep to be read back from the file.
     void add(const json::Object& row);
-    // Room for `rows` rows, and for their text once the first rows show how long a row runs.
+    // Room for `rows` rows.
     void reserve(std::size_t rows);
 
     const QString& bucket() const { return m_bucket; }
@@ -32,14 +33,17 @@ public:
     const std::string& key(std::size_t i) const { return m_keys[i]; }
     std::string_view text(std::size_t i) const
     {
-        return std::string_view(m_text).substr(m_starts[i], m_ends[i] - m_starts[i]);
+        return std::string_view(m_pieces[m_pieceOf[i]]).substr(m_starts[i], m_ends[i] - m_starts[i]);
     }
 
 private:
     QString m_bucket;
-    std::string m_text; // the rows' texts back to back
+    std::string m_rowName; // how a depth error names a row
+    // The rows' texts back to back, in pieces of a megabyte or so: a text of 60 MB grown as one would be
+    // copied into ever larger buffers, each of them fresh memory.
+    std::vector<std::string> m_pieces;
+    std::vector<std::uint32_t> m_pieceOf;
     std::vector<std::size_t> m_starts;
     std::vector<std::size_t> m_ends;
     std::vector<std::string> m_keys;
-    std::size_t m_expected = 0;
 };

@@ -14,6 +14,8 @@
 
 #include <QUuid>
 
+#include <memory>
+
 namespace {
 
 const QString kCategories = QStringLiteral("categories");
@@ -38,19 +40,40 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
     const std::chrono::milliseconds limit = catalogLimit_;
 
     InventoryCatalog catalog;
-    // A sync run's lists go into the batch as text: the catalog never stands as 100k rows beside it.
+    // A sync run's lists go into the batch as text: the catalog never stands as 100k rows beside it, nor
+    // as a tree of the answer (its products are made into rows as the answer is read). Shared with the
+    // reading, which goes on when the wait ends first.
+    struct Products {
+        RowTexts inAnswer;
+        RowTexts inData;
+    };
+    std::shared_ptr<Products> read;
     std::optional<RowTexts> productTexts;
     std::optional<RowTexts> categoryTexts;
     std::optional<RowTexts> paymentMethodTexts;
     std::optional<ApiException> failure;
     try {
         // The limit stops the waiting only: a late answer is dropped and never reaches the cache.
-        const std::optional<json::Object> answer = co_await awaitWithin(api.get(QStringLiteral("/inventory")), limit);
+        std::optional<json::Object> answer;
+        if (batch) {
+            read = std::make_shared<Products>(Products{RowTexts(productBucket), RowTexts(productBucket)});
+            const auto each = [read](const json::Value& element, bool inData) {
+                if (const json::Object* product = element.if_object())
+                    (inData ? read->inData : read->inAnswer).add(ProductModel::fromJson(*product).toJson());
+            };
+            answer = co_await awaitWithin(api.getEach(QStringLiteral("/inventory"), "products", each), limit);
+        } else {
+            answer = co_await awaitWithin(api.get(QStringLiteral("/inventory")), limit);
+        }
         if (!answer)
             throw ApiException(catalogTimeoutMessage);
         const json::Object& body = ApiAnswer::body(*answer);
         if (batch) {
-            productTexts = ModelList::rowTextsOf<ProductModel>(productBucket, ApiAnswer::objectsOnly(body, "products"));
+            // The rows of the list the answer's content holds (as ApiAnswer::body picks it); none when it
+            // holds no list there.
+            const bool listed = json::asArray(body.if_contains("products")) != nullptr;
+            const bool inData = &body != &*answer;
+            productTexts = !listed ? RowTexts(productBucket) : std::move(inData ? read->inData : read->inAnswer);
             categoryTexts =
                 ModelList::rowTextsOf<CategoryModel>(categoryBucket, ApiAnswer::objectsOnly(body, "categories"));
             paymentMethodTexts = ModelList::rowTextsOf<PaymentMethodModel>(

@@ -75,6 +75,62 @@ TEST_F(ApiClientTest, EnvelopeFailuresCarryTheMessageStatusAndMap)
     EXPECT_TRUE(server.requestsTo("/api/v1/pos/elsewhere").empty());
 }
 
+TEST_F(ApiClientTest, ALongListHandedOverElementByElementLeavesTheAnswerAsGetGivesIt)
+{
+    // Each body is answered to get() and to getEach(): the answer (or the failure) must be get()'s, with the
+    // list under "products" read out (at the top or in "data" only) and left empty.
+    struct Case {
+        const char* body;
+        const char* answer;   // getEach's answer, or the failure's message
+        const char* elements; // [in "data", element] pairs, as handed over
+    };
+    const Case cases[] = {
+        {R"({"success":true,"products":[{"id":1},{"id":2,"v":[{"products":[9]}]}],"categories":[{"id":3}]})",
+         R"({"success":true,"products":[],"categories":[{"id":3}]})",
+         R"([[false,{"id":1}],[false,{"id":2,"v":[{"products":[9]}]}]])"},
+        {R"({"data":{"products":[{"id":1},3,"x"],"n":1},"products":[{"id":9}],"meta":{"products":[1]}})",
+         R"({"data":{"products":[],"n":1},"products":[],"meta":{"products":[1]}})",
+         R"([[true,{"id":1}],[true,3],[true,"x"],[false,{"id":9}]])"},
+        {R"({"pro\u0064ucts":[{"p":0.1,"q":"a\"b","big":12345678901234567890}]} )", R"({"products":[]})",
+         R"([[false,{"p":0.1,"q":"a\"b","big":12345678901234567890}]])"},
+        {R"({"products":{"id":1},"data":[{"products":[2]}]})", R"({"products":{"id":1},"data":[{"products":[2]}]})",
+         "[]"},
+        {R"([{"products":[1]}])", R"({"success":true,"data":[{"products":[1]}]})", "[]"},
+        {R"({"success":false,"message":"Out of stock","products":[{"id":1}]})", "Out of stock", R"([[false,{"id":1}]])"},
+        {R"({"products":[{"id":1},{"id":2})", R"x({"success":true,"data":"{\"products\":[{\"id\":1},{\"id\":2}"})x",
+         R"([[false,{"id":1}],[false,{"id":2}]])"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = QStringLiteral("/listed/%1").arg(++n);
+        server.posRoute("GET", path, ServerReply::bytes(c.body, "application/json"));
+        json::Array elements;
+        const auto each = [&elements](const json::Value& element, bool inData) {
+            elements.push_back(json::Array{inData, element});
+        };
+        std::string got;
+        std::string expected;
+        try {
+            got = json::write(blockingWait(api->getEach(path, "products", each)));
+            json::Value whole = blockingWait(api->get(path));
+            json::Value* data = whole.as_object().if_contains("data");
+            for (json::Object* holder : {&whole.as_object(), data ? data->if_object() : nullptr}) {
+                json::Value* list = holder ? holder->if_contains("products") : nullptr;
+                if (list && list->is_array())
+                    *list = json::Array();
+            }
+            expected = json::write(whole);
+            EXPECT_EQ(got, c.answer) << c.body;
+        } catch (const ApiException& e) {
+            got = e.message.toStdString();
+            expected = runFailing(api->get(path)).message.toStdString();
+        }
+        EXPECT_EQ(got, expected) << c.body;
+        EXPECT_EQ(got, c.answer) << c.body;
+        EXPECT_EQ(json::write(elements), c.elements) << c.body;
+    }
+}
+
 TEST_F(ApiClientTest, NoAnswerMapsToTheTimeoutAndUnreachableMessages)
 {
     api->setBounds({.connectMs = 2000, .silenceMs = 300, .storeReadMs = 5000});

@@ -1,0 +1,201 @@
+#include "core/json/ListReader.h"
+
+#include "core/json/ValueBuilder.h"
+
+#include <boost/json/basic_parser_impl.hpp>
+
+#include <optional>
+#include <vector>
+
+namespace json {
+
+namespace {
+
+using boost::system::error_code;
+
+// Builds the document as ValueBuilder does, except inside the list: there each element is built on a
+// stack of its own, in an arena, handed over whole and let go before the next one.
+class ListHandler {
+public:
+    static constexpr std::size_t max_object_size = ValueBuilder::max_object_size;
+    static constexpr std::size_t max_array_size = ValueBuilder::max_array_size;
+    static constexpr std::size_t max_key_size = ValueBuilder::max_key_size;
+    static constexpr std::size_t max_string_size = ValueBuilder::max_string_size;
+
+    ListHandler(const std::string& key, const ListReader::Element& each) : m_key(key), m_each(each) {}
+
+    ValueBuilder outer;
+
+    bool on_document_begin(error_code&) { return true; }
+    bool on_document_end(error_code&) { return true; }
+
+    bool on_object_begin(error_code& ec)
+    {
+        if (m_inList)
+            return opened(element().on_object_begin(ec));
+        m_kinds.push_back(true);
+        return outer.on_object_begin(ec);
+    }
+    bool on_object_end(std::size_t n, error_code& ec)
+    {
+        if (m_inList)
+            return closed(m_inner.on_object_end(n, ec));
+        m_kinds.pop_back();
+        return outer.on_object_end(n, ec);
+    }
+    bool on_array_begin(error_code& ec)
+    {
+        if (m_inList)
+            return opened(element().on_array_begin(ec));
+        if (atTheList()) {
+            m_inList = true;
+            m_inData = m_kinds.size() == 2;
+            return true;
+        }
+        m_kinds.push_back(false);
+        return outer.on_array_begin(ec);
+    }
+    bool on_array_end(std::size_t n, error_code& ec)
+    {
+        if (m_inList && m_depth == 0) { // the list's own end: it stays in the document, empty
+            m_inList = false;
+            outer.st.push_array(0);
+            return true;
+        }
+        if (m_inList)
+            return closed(m_inner.on_array_end(n, ec));
+        m_kinds.pop_back();
+        return outer.on_array_end(n, ec);
+    }
+
+    bool on_key_part(boost::json::string_view s, std::size_t n, error_code& ec)
+    {
+        if (m_inList)
+            return m_inner.on_key_part(s, n, ec);
+        m_keyText.append(s.data(), s.size());
+        return outer.on_key_part(s, n, ec);
+    }
+    bool on_key(boost::json::string_view s, std::size_t n, error_code& ec)
+    {
+        if (m_inList)
+            return m_inner.on_key(s, n, ec);
+        m_keyText.append(s.data(), s.size());
+        if (m_kinds.size() == 1)
+            m_keys[0] = m_keyText;
+        else if (m_kinds.size() == 2)
+            m_keys[1] = m_keyText;
+        m_keyText.clear();
+        return outer.on_key(s, n, ec);
+    }
+
+    bool on_string_part(boost::json::string_view s, std::size_t n, error_code& ec)
+    {
+        return m_inList ? element().on_string_part(s, n, ec) : outer.on_string_part(s, n, ec);
+    }
+    bool on_string(boost::json::string_view s, std::size_t n, error_code& ec)
+    {
+        return m_inList ? scalar(element().on_string(s, n, ec)) : outer.on_string(s, n, ec);
+    }
+    bool on_number_part(boost::json::string_view s, error_code& ec)
+    {
+        return m_inList ? element().on_number_part(s, ec) : outer.on_number_part(s, ec);
+    }
+    bool on_int64(std::int64_t i, boost::json::string_view s, error_code& ec)
+    {
+        return m_inList ? scalar(element().on_int64(i, s, ec)) : outer.on_int64(i, s, ec);
+    }
+    bool on_uint64(std::uint64_t u, boost::json::string_view s, error_code& ec)
+    {
+        return m_inList ? scalar(element().on_uint64(u, s, ec)) : outer.on_uint64(u, s, ec);
+    }
+    bool on_double(double d, boost::json::string_view s, error_code& ec)
+    {
+        return m_inList ? scalar(element().on_double(d, s, ec)) : outer.on_double(d, s, ec);
+    }
+    bool on_bool(bool b, error_code& ec) { return m_inList ? scalar(element().on_bool(b, ec)) : outer.on_bool(b, ec); }
+    bool on_null(error_code& ec) { return m_inList ? scalar(element().on_null(ec)) : outer.on_null(ec); }
+    bool on_comment_part(boost::json::string_view, error_code&) { return true; }
+    bool on_comment(boost::json::string_view, error_code&) { return true; }
+
+private:
+    // The member being read is the list: under the key in the document's object, or in its "data" object.
+    bool atTheList() const
+    {
+        if (m_kinds.size() == 1)
+            return m_kinds[0] && m_keys[0] == m_key;
+        if (m_kinds.size() == 2)
+            return m_kinds[0] && m_kinds[1] && m_keys[0] == "data" && m_keys[1] == m_key;
+        return false;
+    }
+
+    // The builder of the element being read, started on its first piece.
+    ValueBuilder& element()
+    {
+        if (!m_started) {
+            m_value.reset();
+            m_arena.reset();
+            m_arena.emplace(m_buffer, sizeof m_buffer);
+            m_inner.st.reset(boost::json::storage_ptr(&*m_arena));
+            m_started = true;
+        }
+        return m_inner;
+    }
+    bool opened(bool ok)
+    {
+        ++m_depth;
+        return ok;
+    }
+    bool closed(bool ok)
+    {
+        if (--m_depth == 0)
+            handOver();
+        return ok;
+    }
+    bool scalar(bool ok)
+    {
+        if (m_depth == 0)
+            handOver();
+        return ok;
+    }
+    void handOver()
+    {
+        m_value.emplace(m_inner.st.release());
+        m_started = false;
+        m_each(*m_value, m_inData);
+    }
+
+    const std::string& m_key;
+    const ListReader::Element& m_each;
+    std::vector<bool> m_kinds; // the open containers outside the list: true for an object
+    std::string m_keys[2];     // the key being read at the first and the second level
+    std::string m_keyText;
+    bool m_inList = false;
+    bool m_inData = false;
+    // Inside the list: how deep in the current element, and whether it started.
+    int m_depth = 0;
+    bool m_started = false;
+    ValueBuilder m_inner;
+    unsigned char m_buffer[16 * 1024];
+    std::optional<boost::json::monotonic_resource> m_arena;
+    std::optional<Value> m_value;
+};
+
+} // namespace
+
+ListReader::ListReader(std::string key, Element each) : m_key(std::move(key)), m_each(std::move(each)) {}
+
+Value ListReader::read(std::string_view text)
+{
+    const std::size_t skipped = ValueBuilder::skipByteOrderMark(text);
+    auto parser = std::make_unique<boost::json::basic_parser<ListHandler>>(ValueBuilder::options(), m_key, m_each);
+    parser->handler().outer.st.reset();
+    error_code ec;
+    const std::size_t used = parser->write_some(false, text.data(), text.size(), ec);
+    if (!ec && used < text.size())
+        ec = boost::json::error::extra_data;
+    if (ec)
+        throw ParseError("Invalid JSON: " + ValueBuilder::reasonOf(ec) + " at offset " + std::to_string(used + skipped));
+    return parser->handler().outer.st.release();
+}
+
+} // namespace json
