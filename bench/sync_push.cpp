@@ -30,6 +30,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -45,12 +46,12 @@ public:
     int cacheWrites = 0;
 
 protected:
-    qint64 writeFileBytes(QIODevice& device, const QByteArray& bytes) override
+    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
     {
         auto* file = qobject_cast<QFileDevice*>(&device);
         if (file && file->fileName().endsWith(QStringLiteral("cache_items.json")))
             ++cacheWrites;
-        return AppDatabase::writeFileBytes(device, bytes);
+        return AppDatabase::writeFileBytes(device, pieces);
     }
 };
 

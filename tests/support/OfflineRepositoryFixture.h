@@ -21,12 +21,12 @@ public:
     QString failingFile; // e.g. "outbox_mutations.json"; empty: every write succeeds
 
 protected:
-    qint64 writeFileBytes(QIODevice& device, const QByteArray& bytes) override
+    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
     {
         auto* file = qobject_cast<QFileDevice*>(&device);
         if (!failingFile.isEmpty() && file && file->fileName().contains(failingFile))
             return -1;
-        return AppDatabase::writeFileBytes(device, bytes);
+        return AppDatabase::writeFileBytes(device, pieces);
     }
 };
 

@@ -10,6 +10,9 @@
 #include <QMap>
 #include <QString>
 
+#include <string_view>
+#include <vector>
+
 class WriteCountingStore : public AppDatabase {
 public:
     using AppDatabase::AppDatabase;
@@ -17,11 +20,11 @@ public:
     int writesOf(const char* file) const { return m_writes.value(QLatin1String(file)); }
 
 protected:
-    qint64 writeFileBytes(QIODevice& device, const QByteArray& bytes) override
+    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
     {
         if (auto* file = qobject_cast<QFileDevice*>(&device))
             ++m_writes[QFileInfo(file->fileName()).fileName()];
-        return AppDatabase::writeFileBytes(device, bytes);
+        return AppDatabase::writeFileBytes(device, pieces);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "core/api/ApiClient.h"
 
+#include "core/json/ListReader.h"
 #include "core/storage/AppPreferences.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/AsyncBound.h"
@@ -360,7 +361,7 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
     co_return out;
 }
 
-json::Object ApiClient::envelope(const Response& r, json::ListReader* reader) const
+json::Object ApiClient::envelope(const Response& r, const ListElement* each, std::string_view key) const
 {
     const int status = *r.status;
     if (status >= 300 && status < 400)
@@ -369,9 +370,10 @@ json::Object ApiClient::envelope(const Response& r, json::ListReader* reader) co
     json::Value decoded; // null for an empty body
     if (!r.body.isEmpty()) {
         std::optional<json::Value> parsed;
-        if (reader) {
+        if (each) {
             try {
-                parsed = reader->read(std::string_view(r.body.constData(), std::size_t(r.body.size())));
+                parsed = json::ListReader(std::string(key), *each)
+                             .read(std::string_view(r.body.constData(), std::size_t(r.body.size())));
             } catch (const json::ParseError&) {
             }
         } else {
@@ -503,7 +505,7 @@ QCoro::Task<json::Object> ApiClient::get(QString path, Query query)
     co_return co_await jsonRequest(std::move(r));
 }
 
-QCoro::Task<json::Object> ApiClient::getEach(QString path, std::string key, json::ListReader::Element each)
+QCoro::Task<json::Object> ApiClient::getEach(QString path, std::string key, ListElement each)
 {
     Request r{.method = "GET", .path = path};
     Prepared p = co_await prepare();
@@ -511,8 +513,7 @@ QCoro::Task<json::Object> ApiClient::getEach(QString path, std::string key, json
     const Response response = co_await send(std::move(r), std::move(p), url);
     if (!response.status || *response.status >= 500)
         throwTransportFailure(response);
-    json::ListReader reader(std::move(key), std::move(each));
-    co_return envelope(response, &reader);
+    co_return envelope(response, &each, key);
 }
 
 QCoro::Task<json::Object> ApiClient::post(QString path, std::optional<json::Value> data)

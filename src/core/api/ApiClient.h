@@ -1,7 +1,6 @@
 #pragma once
 #include "core/api/ApiException.h"
 #include "core/json/Json.h"
-#include "core/json/ListReader.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -12,6 +11,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,10 +56,13 @@ public:
 
     // ---- JSON request families (envelope rule) ----
     QCoro::Task<json::Object> get(QString path, Query query = {});
+    // An element of a long list, valid during the call: whether the list stands in "data", and the length
+    // of the whole answer, for a caller that sizes what it builds from the elements.
+    using ListElement = std::function<void(const json::Value& element, bool inData, std::size_t answerSize)>;
     // As get(), except that the elements of the list under `key` (in the answer or in its "data" object) go
     // to `each` one at a time as the answer is decoded, and the list comes back empty: a catalog of 100k
     // products is never held as a tree. `each` may outlive the caller's wait (keep what it fills shared).
-    QCoro::Task<json::Object> getEach(QString path, std::string key, json::ListReader::Element each);
+    QCoro::Task<json::Object> getEach(QString path, std::string key, ListElement each);
     QCoro::Task<json::Object> post(QString path, std::optional<json::Value> data = std::nullopt);
     QCoro::Task<json::Object> put(QString path, json::Value data);
     // The relative DELETE ("delete" is a C++ keyword).
@@ -166,7 +170,7 @@ private:
     QCoro::Task<std::pair<QUrl, QByteArray>> describedRequest(QString path, QString method);
     QCoro::Task<QByteArray> download(Request request);
     // The envelope rule; with a reader, the body is decoded through it.
-    json::Object envelope(const Response& response, json::ListReader* reader = nullptr) const;
+    json::Object envelope(const Response& response, const ListElement* each = nullptr, std::string_view key = {}) const;
     [[noreturn]] void throwTransportFailure(const Response& response) const;
     static QUrl buildUrl(const QString& base, const QString& path, const Query& query);
     // The address of a relative request; refuses a path with a "." or ".." segment.

@@ -22,7 +22,12 @@ public:
     static constexpr std::size_t max_key_size = ValueBuilder::max_key_size;
     static constexpr std::size_t max_string_size = ValueBuilder::max_string_size;
 
-    ListHandler(const std::string& key, const ListReader::Element& each) : m_key(key), m_each(each) {}
+    ListHandler(const std::string& key, const ListReader::Element& each, std::size_t textSize)
+        : m_key(key)
+        , m_each(each)
+        , m_textSize(textSize)
+    {
+    }
 
     ValueBuilder outer;
 
@@ -161,11 +166,12 @@ private:
     {
         m_value.emplace(m_inner.st.release());
         m_started = false;
-        m_each(*m_value, m_inData);
+        m_each(*m_value, m_inData, m_textSize);
     }
 
     const std::string& m_key;
     const ListReader::Element& m_each;
+    std::size_t m_textSize;
     std::vector<bool> m_kinds; // the open containers outside the list: true for an object
     std::string m_keys[2];     // the key being read at the first and the second level
     std::string m_keyText;
@@ -187,7 +193,8 @@ ListReader::ListReader(std::string key, Element each) : m_key(std::move(key)), m
 Value ListReader::read(std::string_view text)
 {
     const std::size_t skipped = ValueBuilder::skipByteOrderMark(text);
-    auto parser = std::make_unique<boost::json::basic_parser<ListHandler>>(ValueBuilder::options(), m_key, m_each);
+    auto parser = std::make_unique<boost::json::basic_parser<ListHandler>>(ValueBuilder::options(), m_key, m_each,
+                                                                                 text.size());
     parser->handler().outer.st.reset();
     error_code ec;
     const std::size_t used = parser->write_some(false, text.data(), text.size(), ec);

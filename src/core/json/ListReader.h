@@ -14,8 +14,9 @@ namespace json {
 
 class ListReader {
 public:
-    // An element of the list, valid during the call; `inData` when the list stands in "data".
-    using Element = std::function<void(const Value& element, bool inData)>;
+    // An element of the list, valid during the call; `inData` when the list stands in "data". With the
+    // length of the whole text, for a caller that sizes what it builds from the elements.
+    using Element = std::function<void(const Value& element, bool inData, std::size_t textSize)>;
 
     ListReader(std::string key, Element each);
 

@@ -707,7 +707,7 @@ void AppDatabase::save(File file, json::Value value)
     slot.encodedCurrent = false;
     slot.encoded.clear();
     json::writeTo(slot.encoded, value);
-    stampWritten(file, slot.encoded, writeAtomically(pathOf(file), slot.encoded));
+    stampWritten(file, {slot.encoded}, writeAtomically(pathOf(file), {slot.encoded}));
     slot.value = std::move(value);
     slot.cached = true;
     slot.encodedCurrent = true;
@@ -963,32 +963,34 @@ void AppDatabase::saveBuckets()
     // The same bytes json::write gives for the whole object, put together bucket by bucket; a bucket that
     // did not change since it was last encoded reuses that text.
     Slot& slot = slotOf(File::CacheItems);
-    std::size_t total = 2;
     for (BucketEntry& entry : slot.buckets) {
         ensureText(entry);
         if (entry.text.empty())
             encodeBucket(entry);
-        total += entry.name.size() + entry.text.size() + 4;
     }
-    // Joined in the buffer of the last write, for the same reason as a bucket's text (see putBucket).
-    std::string& out = slot.encoded;
-    out.clear();
-    out.reserve(total);
-    out += '{';
+    // Written bucket by bucket: joined, a catalog's file would stand in memory once more, as fresh pages.
+    std::vector<std::string> names;
+    names.reserve(slot.buckets.size());
+    std::vector<std::string_view> pieces;
+    pieces.reserve(slot.buckets.size() * 2 + 1);
     for (const BucketEntry& entry : slot.buckets) {
-        if (out.size() > 1)
-            out += ',';
-        json::writeTo(out, json::Value(boost::json::string_view(entry.name)));
-        out += ':';
-        out += entry.text;
+        std::string& name = names.emplace_back(names.empty() ? "{" : ",");
+        json::writeTo(name, json::Value(boost::json::string_view(entry.name)));
+        name += ':';
+        pieces.push_back(name);
+        pieces.push_back(entry.text);
     }
-    out += '}';
-    stampWritten(File::CacheItems, out, writeAtomically(pathOf(File::CacheItems), out));
+    pieces.push_back(slot.buckets.empty() ? std::string_view("{}") : std::string_view("}"));
+    stampWritten(File::CacheItems, pieces, writeAtomically(pathOf(File::CacheItems), pieces));
     slot.cached = true;
 }
 
-void AppDatabase::stampWritten(File file, const std::string& bytes, std::optional<std::filesystem::file_time_type> written)
+void AppDatabase::stampWritten(File file, const std::vector<std::string_view>& pieces,
+                               std::optional<std::filesystem::file_time_type> written)
 {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
     Slot& slot = slotOf(file);
     slot.stamp = Stamp{};
     const std::optional<FileTimes> times = fileTimes(pathOf(file));
@@ -996,17 +998,30 @@ void AppDatabase::stampWritten(File file, const std::string& bytes, std::optiona
     // file vouches for it at once (see backdate). Otherwise another instance may have written between our
     // rename and this look at the file, so the times are not trusted until a later step has seen the
     // content behind them hash to what was written.
-    if (!times || times->size != qint64(bytes.size()))
+    if (!times || times->size != qint64(size))
         return;
-    if (written && times->modified == *written)
+    if (written && times->modified == *written) {
         slot.stamp = Stamp{times->size, times->modified, 0, true};
-    else
-        slot.stamp = Stamp{times->size, times->modified, hashOf(bytes), false};
+        return;
+    }
+    ContentHash content;
+    for (const std::string_view piece : pieces)
+        content.add(piece.data(), piece.size());
+    slot.stamp = Stamp{times->size, times->modified, content.finish(), false};
 }
 
-qint64 AppDatabase::writeFileBytes(QIODevice& device, const QByteArray& bytes)
+qint64 AppDatabase::writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces)
 {
-    return device.write(bytes);
+    qint64 total = 0;
+    for (const std::string_view piece : pieces) {
+        const qint64 written = device.write(piece.data(), qint64(piece.size()));
+        if (written < 0)
+            return -1;
+        total += written;
+        if (written != qint64(piece.size()))
+            break;
+    }
+    return total;
 }
 
 std::size_t AppDatabase::rowsOnlyInText(const QString& bucket)
@@ -1015,22 +1030,25 @@ std::size_t AppDatabase::rowsOnlyInText(const QString& bucket)
     return entry ? entry->behind.size() : 0;
 }
 
-std::optional<std::filesystem::file_time_type> AppDatabase::writeAtomically(const QString& path, const std::string& bytes)
+std::optional<std::filesystem::file_time_type> AppDatabase::writeAtomically(const QString& path,
+                                                                           const std::vector<std::string_view>& pieces)
 {
     // QSaveFile writes a temporary file beside the target and renames it over the target on commit
     // (ReplaceFile on Windows), so the target is never seen half-written.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()), path);
-    const QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
-    const qint64 written = writeFileBytes(out, data);
-    if (written != data.size()) {
+    qint64 size = 0;
+    for (const std::string_view piece : pieces)
+        size += qint64(piece.size());
+    const qint64 written = writeFileBytes(out, pieces);
+    if (written != size) {
         const QString reason = out.errorString();
         out.cancelWriting();
         throw StorageException(QStringLiteral("Cannot write %1: %2 (%3 of %4 bytes written)")
                                    .arg(path, reason)
                                    .arg(written)
-                                   .arg(data.size()),
+                                   .arg(size),
                                path);
     }
     // Nothing may be left in the buffer to write after the time is set (see backdate).
@@ -1306,7 +1324,7 @@ bool AppDatabase::stageReplace(const std::string& name, json::Array rows, const 
     return putBucket(name, std::move(fresh));
 }
 
-bool AppDatabase::stageReplace(const std::string& name, const RowTexts& rows, const Waiting* changes, KeptRows* kept)
+bool AppDatabase::stageReplace(const std::string& name, RowTexts& rows, const Waiting* changes, KeptRows* kept)
 {
     // The same bucket, and the same text, as a replace with these rows as values gives; it stays undecoded,
     // as after a row-by-row read.
@@ -1315,6 +1333,7 @@ bool AppDatabase::stageReplace(const std::string& name, const RowTexts& rows, co
     // a set of 100k keys.
     std::vector<std::size_t> textOf(count);
     std::vector<bool> dropped(count, false);
+    bool duplicates = false;
     {
         std::vector<std::pair<std::size_t, std::size_t>> hashes(count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -1335,6 +1354,7 @@ bool AppDatabase::stageReplace(const std::string& name, const RowTexts& rows, co
                     if (!dropped[later] && rows.key(later) == rows.key(first)) {
                         textOf[first] = later;
                         dropped[later] = true;
+                        duplicates = true;
                     }
                 }
             }
@@ -1361,6 +1381,16 @@ bool AppDatabase::stageReplace(const std::string& name, const RowTexts& rows, co
     }
 
     BucketEntry fresh{name, nullptr, {}, {}};
+    if (!waits && !duplicates) { // every row where it was added: the text is the bucket's as it stands
+        fresh.text = std::move(rows.m_text);
+        if (fresh.text.empty())
+            fresh.text += '{';
+        fresh.text += '}';
+        fresh.rowStarts = std::move(rows.m_starts);
+        fresh.rowEnds = std::move(rows.m_ends);
+        fresh.rowKeys = std::move(rows.m_keys);
+        return putText(std::move(fresh));
+    }
     fresh.rowStarts.reserve(count);
     fresh.rowEnds.reserve(count);
     fresh.rowKeys.reserve(count);
@@ -1408,18 +1438,23 @@ bool AppDatabase::stageReplace(const std::string& name, const RowTexts& rows, co
     fresh.text += '}';
     if (kept)
         *kept = std::move(result);
+    return putText(std::move(fresh));
+}
 
-    if (entry) {
-        // Compared as text: the same rows in the same order need no write.
-        ensureText(*entry);
-        if (entry->text.empty())
-            encodeBucket(*entry);
-        if (entry->text == fresh.text)
-            return false;
-        *entry = std::move(fresh);
-    } else {
+bool AppDatabase::putText(BucketEntry fresh)
+{
+    BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, fresh.name);
+    if (!entry) {
         slotOf(File::CacheItems).buckets.push_back(std::move(fresh));
+        return true;
     }
+    // Compared as text: the same rows in the same order need no write.
+    ensureText(*entry);
+    if (entry->text.empty())
+        encodeBucket(*entry);
+    if (entry->text == fresh.text)
+        return false;
+    *entry = std::move(fresh);
     return true;
 }
 
@@ -1580,7 +1615,7 @@ QCoro::Task<> AppDatabase::insertOutboxSale(QDateTime saleTime, QString saleId, 
     bytes += ']';
     slot.cached = false;
     slot.encodedCurrent = false;
-    stampWritten(File::OutboxSync, bytes, writeAtomically(pathOf(File::OutboxSync), bytes));
+    stampWritten(File::OutboxSync, {bytes}, writeAtomically(pathOf(File::OutboxSync), {bytes}));
     slot.value.get_array().push_back(std::move(row));
     slot.encoded = std::move(bytes);
     slot.cached = true;

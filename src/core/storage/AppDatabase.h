@@ -202,9 +202,10 @@ public:
     QCoro::Task<> pruneSyncedMutations();
 
 protected:
-    // Puts the encoded file into the temporary file. Returns the number of bytes written, -1 on failure.
-    // A seam for tests that make the disk fail part way through a write.
-    virtual qint64 writeFileBytes(QIODevice& device, const QByteArray& bytes);
+    // Puts the encoded file, given in pieces (a large file is never joined into one more copy of itself),
+    // into the temporary file. Returns the number of bytes written, -1 on failure. A seam for tests that
+    // make the disk fail part way through a write.
+    virtual qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces);
     // How many rows of the bucket the kept rows are behind its text (upserted while a reader held them).
     // For tests that check the list stays bounded.
     std::size_t rowsOnlyInText(const QString& bucket);
@@ -315,14 +316,19 @@ private:
     // finishBucketChange(); each gives whether a bucket changed.
     struct Waiting;
     bool stageReplace(const std::string& name, json::Array rows, const Waiting* changes, KeptRows* kept);
-    bool stageReplace(const std::string& name, const RowTexts& rows, const Waiting* changes, KeptRows* kept);
+    bool stageReplace(const std::string& name, RowTexts& rows, const Waiting* changes, KeptRows* kept);
+    // Puts a bucket given as text (not decoded) in the place of the one of its name; false when that one
+    // already had this text.
+    bool putText(BucketEntry fresh);
     bool stageUpsert(const std::string& name, json::Array rows);
     bool stageRemove(const std::string& name, const QStringList& ids);
 
     // Gives the modification time the file was given, when the file system took it.
-    std::optional<std::filesystem::file_time_type> writeAtomically(const QString& path, const std::string& bytes);
+    std::optional<std::filesystem::file_time_type> writeAtomically(const QString& path,
+                                                                   const std::vector<std::string_view>& pieces);
     // Keeps what the file now is, after this store wrote `bytes` into it with the time `written`.
-    void stampWritten(File file, const std::string& bytes, std::optional<std::filesystem::file_time_type> written);
+    void stampWritten(File file, const std::vector<std::string_view>& pieces,
+                      std::optional<std::filesystem::file_time_type> written);
 
     // Sets the rows with these ids aside as rejected with `error` (the sales outbox or the changes outbox).
     void reject(File file, const QStringList& ids, const QString& error);

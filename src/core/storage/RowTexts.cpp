@@ -28,22 +28,19 @@ void RowTexts::add(const json::Object& row)
         return;
     // Rows sit two levels down in the file (its object, then the bucket's).
     json::checkDepth(row, 2, m_rowName);
-    constexpr std::size_t kPiece = 1 << 20;
-    if (m_pieces.empty() || m_pieces.back().size() >= kPiece) {
-        m_pieces.emplace_back();
-        m_pieces.back().reserve(kPiece + kPiece / 8);
-    }
-    std::string& piece = m_pieces.back();
-    m_pieceOf.push_back(std::uint32_t(m_pieces.size() - 1));
-    m_starts.push_back(piece.size());
-    json::writeTo(piece, row);
-    m_ends.push_back(piece.size());
+    m_text += m_text.empty() ? '{' : ',';
+    json::writeTo(m_text, json::Value(boost::json::string_view(*key)));
+    m_text += ':';
+    m_starts.push_back(m_text.size());
+    json::writeTo(m_text, row);
+    m_ends.push_back(m_text.size());
     m_keys.push_back(std::move(*key));
 }
 
-void RowTexts::reserve(std::size_t rows)
+void RowTexts::reserve(std::size_t rows, std::size_t bytes)
 {
-    m_pieceOf.reserve(rows);
+    if (bytes > m_text.capacity())
+        m_text.reserve(bytes);
     m_starts.reserve(rows);
     m_ends.reserve(rows);
     m_keys.reserve(rows);

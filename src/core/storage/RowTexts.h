@@ -8,7 +8,6 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,24 +24,26 @@ public:
     // Adds `row`, as a replace of the bucket would take it: a row without a key is left out. Throws
     // json::DepthError for a row nested too deep to be read back from the file.
     void add(const json::Object& row);
-    // Room for `rows` rows.
-    void reserve(std::size_t rows);
+    // Room for `rows` rows and `bytes` of their text, as far as the caller can tell.
+    void reserve(std::size_t rows, std::size_t bytes = 0);
 
     const QString& bucket() const { return m_bucket; }
     std::size_t size() const { return m_keys.size(); }
     const std::string& key(std::size_t i) const { return m_keys[i]; }
     std::string_view text(std::size_t i) const
     {
-        return std::string_view(m_pieces[m_pieceOf[i]]).substr(m_starts[i], m_ends[i] - m_starts[i]);
+        return std::string_view(m_text).substr(m_starts[i], m_ends[i] - m_starts[i]);
     }
 
 private:
+    friend class AppDatabase; // takes the text whole as the bucket's when every row stays where it was added
+
     QString m_bucket;
     std::string m_rowName; // how a depth error names a row
-    // The rows' texts back to back, in pieces of a megabyte or so: a text of 60 MB grown as one would be
-    // copied into ever larger buffers, each of them fresh memory.
-    std::vector<std::string> m_pieces;
-    std::vector<std::uint32_t> m_pieceOf;
+    // The rows as the bucket's text holds them: "{", then "key":row for each, comma-separated, without the
+    // closing brace. Built once where the bucket will keep it: a second copy of 60 MB is as many fresh
+    // pages, which cost more than writing the rows.
+    std::string m_text;
     std::vector<std::size_t> m_starts;
     std::vector<std::size_t> m_ends;
     std::vector<std::string> m_keys;

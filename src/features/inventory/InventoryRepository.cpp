@@ -57,9 +57,16 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
         std::optional<json::Object> answer;
         if (batch) {
             read = std::make_shared<Products>(Products{RowTexts(productBucket), RowTexts(productBucket)});
-            const auto each = [read](const json::Value& element, bool inData) {
-                if (const json::Object* product = element.if_object())
-                    (inData ? read->inData : read->inAnswer).add(ProductModel::fromJson(*product).toJson());
+            const auto each = [read](const json::Value& element, bool inData, std::size_t answerSize) {
+                const json::Object* product = element.if_object();
+                if (!product)
+                    return;
+                RowTexts& rows = inData ? read->inData : read->inAnswer;
+                // A stored row runs about half as long again as the product in the answer; room for a
+                // little more than that is only address space until it is written.
+                if (rows.size() == 0)
+                    rows.reserve(0, answerSize * 2);
+                rows.add(ProductModel::fromJson(*product).toJson());
             };
             answer = co_await awaitWithin(api.getEach(QStringLiteral("/inventory"), "products", each), limit);
         } else {

@@ -4,6 +4,8 @@
 #include "core/api/ApiEndpoints.h"
 #include "core/services/sync/OfflineWriteable.h"
 
+#include <cstring>
+
 using testserver::RecordedRequest;
 using testserver::ServerReply;
 
@@ -105,8 +107,9 @@ TEST_F(ApiClientTest, ALongListHandedOverElementByElementLeavesTheAnswerAsGetGiv
         const QString path = QStringLiteral("/listed/%1").arg(++n);
         server.posRoute("GET", path, ServerReply::bytes(c.body, "application/json"));
         json::Array elements;
-        const auto each = [&elements](const json::Value& element, bool inData) {
+        const auto each = [&elements, &c](const json::Value& element, bool inData, std::size_t textSize) {
             elements.push_back(json::Array{inData, element});
+            EXPECT_EQ(textSize, std::strlen(c.body));
         };
         std::string got;
         std::string expected;

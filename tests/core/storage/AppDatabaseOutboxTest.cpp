@@ -634,4 +634,17 @@ TEST_F(AppDatabaseWaiting, RowsGivenAsTextReplaceABucketAsTheSameRowsGivenAsValu
     replaceAsText();
     EXPECT_EQ(batched.writesOf("cache_items.json"), 1);
     EXPECT_EQ(fileBytes("cache_items.json"), expected);
+
+    // Without waiting changes or a key given twice, the rows' text becomes the bucket's as it stands.
+    const char* units = R"([{"id":"kg","n":1},{"id":"é","n":2.5}])";
+    RowTexts plain(QStringLiteral("units"));
+    for (const json::Value& row : arr(units))
+        plain.add(row.as_object());
+    CacheBatch batch;
+    batch.replace(std::move(plain));
+    run(batched.applyCacheBatch(std::move(batch)));
+    json::Object file = obj(expected.toStdString());
+    file["units"] = obj(R"({"kg":{"id":"kg","n":1},"é":{"id":"é","n":2.5}})");
+    EXPECT_EQ(fileBytes("cache_items.json").toStdString(), json::write(file));
+    EXPECT_EQ(json::write(run(makeStore()->readCacheBucket(QStringLiteral("units"))).toArray()), json::write(arr(units)));
 }

@@ -35,10 +35,13 @@ public:
     qint64 failAfter = -1;
 
 protected:
-    qint64 writeFileBytes(QIODevice& device, const QByteArray& bytes) override
+    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
     {
         if (failAfter < 0)
-            return AppDatabase::writeFileBytes(device, bytes);
+            return AppDatabase::writeFileBytes(device, pieces);
+        QByteArray bytes;
+        for (const std::string_view piece : pieces)
+            bytes.append(piece.data(), qsizetype(piece.size()));
         device.write(bytes.left(failAfter));
         return -1;
     }
