@@ -1106,6 +1106,21 @@ QCoro::Task<> AppDatabase::readCacheRows(QString bucket, RowVisitor take)
     }
 }
 
+QCoro::Task<bool> AppDatabase::hasCacheRows(QString bucket)
+{
+    // Read as a reader of the bucket reads it, so a file read for this leaves the bucket undecoded.
+    const std::string name = utf8(bucket);
+    const RowVisitor count = [](const json::Value&, std::size_t) {};
+    bool visited = false;
+    const BucketEntry* entry = findBucket(loadBuckets(&name, &count, &visited), name);
+    if (!entry)
+        co_return false;
+    if (!entry->decoded())
+        co_return !entry->rowKeys.empty();
+    const json::Object* rows = entry->value->if_object();
+    co_return (rows && !rows->empty()) || !entry->behind.empty();
+}
+
 QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString bucket, QString id)
 {
     const BucketEntry* entry = findBucket(loadBuckets(), utf8(bucket));

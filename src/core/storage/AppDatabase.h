@@ -135,6 +135,8 @@ public:
     using RowVisitor = std::function<void(const json::Value& row, std::size_t rowCount)>;
     QCoro::Task<> readCacheRows(QString bucket, RowVisitor take);
     QCoro::Task<std::optional<json::Object>> readCacheItem(QString bucket, QString id);
+    // Whether the bucket holds any row, without decoding it (a catalog of 100k rows is only counted).
+    QCoro::Task<bool> hasCacheRows(QString bucket);
     // The bucket becomes exactly these rows, keyed by the text form of their "id"; rows without an id are
     // dropped, a later row with the same id takes the earlier one's place. No write when the bucket already
     // holds exactly these rows in this order.

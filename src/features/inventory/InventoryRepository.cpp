@@ -116,8 +116,7 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
     }
 
     if (batch) { // the run keeps the cached lists as they are: it only needs to know there are some
-        const CacheRows products = co_await store.readCacheBucket(productBucket);
-        if (products.empty())
+        if (!co_await store.hasCacheRows(productBucket))
             throw *failure;
         co_return catalog;
     }

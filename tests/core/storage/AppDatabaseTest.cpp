@@ -387,6 +387,23 @@ TEST_F(AppDatabaseBuckets, AFileOverAMegabyteReadsAsASmallOneDoes)
     EXPECT_EQ(visitedRows(*makeStore(), "products"), json::write(products));
 }
 
+TEST_F(AppDatabaseBuckets, WhetherABucketHoldsRowsIsToldWithoutReadingItIntoRows)
+{
+    run(db->replaceCacheBucket(QStringLiteral("taxes"), arr("[]")));
+    run(db->replaceCacheBucket(QStringLiteral("products"), arr(R"([{"id":1},{"id":2}])")));
+    // The store that wrote the file, and a new one that has to read it.
+    const auto check = [](AppDatabase& store) {
+        EXPECT_FALSE(run(store.hasCacheRows(QStringLiteral("missing"))));
+        EXPECT_FALSE(run(store.hasCacheRows(QStringLiteral("taxes"))));
+        EXPECT_TRUE(run(store.hasCacheRows(QStringLiteral("products"))));
+        EXPECT_EQ(visitedRows(store, "products"), R"([{"id":1},{"id":2}])");
+    };
+    check(*db);
+    check(*makeStore());
+    run(db->deleteCacheItems(QStringLiteral("products"), {QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_FALSE(run(makeStore()->hasCacheRows(QStringLiteral("products"))));
+}
+
 TEST_F(AppDatabaseBuckets, StepsWithNothingToDoWriteNothing)
 {
     // Spaces that any rewrite would drop show whether the file was written.
