@@ -86,7 +86,8 @@ protected:
     std::unique_ptr<AuthGate> gate;
 };
 
-TEST_F(AuthGateTest, ShowsTheScreenOfEachSessionState)
+// The rule alone: no session holder, so no fixture (whose tear-down waits for a session check to settle).
+TEST(AuthGateViewTest, ShowsTheScreenOfEachSessionState)
 {
     EXPECT_EQ(AuthGate::viewFor(false, AuthStatus::unknown), AuthGate::View::splash);
     EXPECT_EQ(AuthGate::viewFor(false, AuthStatus::authenticated), AuthGate::View::home);
