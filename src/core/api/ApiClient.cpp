@@ -453,7 +453,7 @@ QUrl ApiClient::absoluteUrl(const QString& server, const Request& r)
     return url;
 }
 
-QCoro::Task<json::Object> ApiClient::jsonRequest(Request r)
+QCoro::Task<json::Object> ApiClient::jsonRequest(Request r, const ListElement* each, std::string_view key)
 {
     Prepared p = co_await prepare();
     QUrl url;
@@ -463,14 +463,15 @@ QCoro::Task<json::Object> ApiClient::jsonRequest(Request r)
         const QString server = co_await currentBaseUrl();
         url = absoluteUrl(server, r);
     }
-    co_return co_await jsonRequestTo(std::move(r), std::move(p), std::move(url));
+    co_return co_await jsonRequestTo(std::move(r), std::move(p), std::move(url), each, key);
 }
 
-QCoro::Task<json::Object> ApiClient::jsonRequestTo(Request r, Prepared p, QUrl url)
+QCoro::Task<json::Object> ApiClient::jsonRequestTo(Request r, Prepared p, QUrl url, const ListElement* each,
+                                                   std::string_view key)
 {
     const Response response = co_await send(std::move(r), std::move(p), std::move(url));
     if (response.status && *response.status < 500)
-        co_return envelope(response);
+        co_return envelope(response, each, key);
     throwTransportFailure(response);
 }
 
@@ -508,12 +509,7 @@ QCoro::Task<json::Object> ApiClient::get(QString path, Query query)
 QCoro::Task<json::Object> ApiClient::getEach(QString path, std::string key, ListElement each)
 {
     Request r{.method = "GET", .path = path};
-    Prepared p = co_await prepare();
-    const QUrl url = relativeUrl(p.serverAddress, r);
-    const Response response = co_await send(std::move(r), std::move(p), url);
-    if (!response.status || *response.status >= 500)
-        throwTransportFailure(response);
-    co_return envelope(response, &each, key);
+    co_return co_await jsonRequest(std::move(r), &each, key);
 }
 
 QCoro::Task<json::Object> ApiClient::post(QString path, std::optional<json::Value> data)

@@ -164,8 +164,10 @@ private:
 
     QCoro::Task<Prepared> prepare();
     QCoro::Task<Response> send(Request request, Prepared prepared, QUrl url);
-    QCoro::Task<json::Object> jsonRequest(Request request);
-    QCoro::Task<json::Object> jsonRequestTo(Request request, Prepared prepared, QUrl url);
+    // The envelope rule's answer; with `each`, the list under `key` is read out through it (see getEach).
+    QCoro::Task<json::Object> jsonRequest(Request request, const ListElement* each = nullptr, std::string_view key = {});
+    QCoro::Task<json::Object> jsonRequestTo(Request request, Prepared prepared, QUrl url,
+                                            const ListElement* each = nullptr, std::string_view key = {});
     // The address and method of a server-described request, checked; refuses anything else.
     QCoro::Task<std::pair<QUrl, QByteArray>> describedRequest(QString path, QString method);
     QCoro::Task<QByteArray> download(Request request);
