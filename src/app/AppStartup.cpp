@@ -97,7 +97,8 @@ QCoro::Task<void> AppStartup::run()
 
     // 2. The token store on the platform's credential store.
     secureStore_ = options_.credentials ? std::make_unique<SecureStorageService>(std::move(options_.credentials))
-                                        : std::make_unique<SecureStorageService>(options_.credentialFile);
+                                        : std::make_unique<SecureStorageService>(options_.credentialFile,
+                                                                                 options_.preferencesFile);
     SecureStorageService::setCurrent(secureStore_.get());
 
     // 3. The preferences, and the process-wide caches that keep their parts in them.

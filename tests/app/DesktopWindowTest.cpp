@@ -23,7 +23,11 @@ protected:
         ASSERT_TRUE(dir.isValid());
         prefs = std::make_unique<AppPreferences>(dir.filePath(QStringLiteral("prefs.ini")));
         window = std::make_unique<QWidget>();
+        // A desktop of the usual size; the test platform's own screen is smaller than the minimum window.
+        DesktopWindow::setAvailableAreaOverride(QRect(0, 0, 1920, 1040));
     }
+
+    void TearDown() override { DesktopWindow::setAvailableAreaOverride(std::nullopt); }
 
     void initialize() { blockingWait(DesktopWindow::initialize(*window, *prefs)); }
 
@@ -62,6 +66,34 @@ TEST_F(DesktopWindowTest, StoredBoundsAreRestoredExactly)
 
     EXPECT_EQ(window->pos(), QPoint(10, 20));
     EXPECT_EQ(window->size(), QSize(1280, 800));
+}
+
+TEST_F(DesktopWindowTest, BoundsSavedOnALargerScreenComeBackOntoThisOne)
+{
+    // Saved on a 2560 x 1440 desktop; this one is 1366 x 768 (less its panel).
+    DesktopWindow::setAvailableAreaOverride(QRect(0, 0, 1366, 740));
+    ASSERT_TRUE(prefs->writeText(kBoundsKey, QStringLiteral("1200,500,1600,1000")));
+    initialize();
+    EXPECT_EQ(window->geometry(), QRect(0, 0, 1366, 740));
+
+    struct Case {
+        QRect saved;
+        QRect available;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {{10, 20, 1280, 800}, {0, 0, 1920, 1040}, {10, 20, 1280, 800}},     // fits: as saved
+        {{900, 500, 1280, 800}, {0, 0, 1920, 1040}, {640, 240, 1280, 800}}, // pushed back inside
+        {{-300, -50, 1280, 800}, {0, 0, 1920, 1040}, {0, 0, 1280, 800}},    // off the top left
+        {{100, 100, 1280, 800}, {0, 30, 1280, 770}, {0, 30, 1280, 770}},    // shrunk to the area
+        {{100, 100, 1280, 800}, {0, 0, 800, 600}, {0, 0, 1024, 720}},       // never below the minimum
+        {{2000, 100, 1280, 800}, {1920, 0, 1600, 900}, {2000, 100, 1280, 800}}, // a second screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4").arg(c.saved.x()).arg(c.saved.y()).arg(c.saved.width())
+                         .arg(c.saved.height()).toStdString());
+        EXPECT_EQ(DesktopWindow::fitOnScreen(c.saved, c.available), c.expected);
+    }
 }
 
 TEST_F(DesktopWindowTest, StoredBoundsThatAreTooSmallCountAsNone)

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -80,6 +81,12 @@ public:
     int conflictCount() const { return int(conflicts_.size()); }
     // What the sync display shows.
     SyncState displayState() const;
+    // Whether a company is signed in: without one nothing is the engine's to send, count or report.
+    bool hasSession() const;
+
+    // The errors of a run as one text, joined with "; ". A message's own closing full stop is dropped
+    // before the separator ("Sales: Unauthenticated; Sync pull: Unauthenticated.").
+    static QString joinErrors(const QStringList& errors);
 
     // Once per engine: restores the last sync time, resets stuck changes, prunes old ones, loads the
     // conflicts, reads the connectivity and the counts, and starts a run when online with a company.
@@ -107,7 +114,10 @@ public:
 
     // Starts a run whenever the session becomes signed in with a company (a restored session included):
     // init() runs before the session restore has set the company, so its own start finds none. Every
-    // change of company or user (a sign-out too) counts the outboxes again for the new session.
+    // change of company or user (a sign-out too) counts the outboxes again for the new session, and a
+    // session that ends takes its last outcome, sync time and conflicts with it. A run the server answers
+    // with 401 asks the session holder to check the session, which ends it when the server no longer
+    // knows it; the queued items stay for the next sign-in of their company and user.
     void followSession(AuthProvider& auth);
 
     // Stops listening to the connectivity.
@@ -128,6 +138,10 @@ private:
 
     void onConnectivityChanged(const QStringList& kinds);
     void startRun();
+    // Forgets what the display shows of a session that ended.
+    void forgetSession();
+    // Notes a refusal of the session itself (401) during the current run.
+    void noteFailure(const std::exception_ptr& error);
     // The company, user and store the client is in now.
     OutboxScope scope() const;
     QCoro::Task<void> loadConflicts();
@@ -176,6 +190,11 @@ private:
     bool initDone_ = false;
     std::optional<QStringList> lastKinds_;
     std::optional<QString> sessionCompany_;
+    QPointer<AuthProvider> session_;
+    // Counts the sessions that ended: a run that outlived its session must not bring its outcome back.
+    int sessionsEnded_ = 0;
+    // The current run was answered 401 somewhere.
+    bool runSawUnauthorized_ = false;
     // The company and user the counts were last taken for.
     std::pair<std::optional<QString>, std::optional<QString>> countedFor_;
 };

@@ -296,6 +296,53 @@ TEST_F(SyncStatusWidgetsTest, AFailedRunShowsItsErrorAndOffersARetry)
     sheet->close();
 }
 
+TEST_F(SyncStatusWidgetsTest, AFailedRunWithNothingWaitingReadsFailedOnTheBarAndTheSheetAlike)
+{
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    server.posRoute("GET", QStringLiteral("/inventory"),
+                    ServerReply::json(json::Object{{"message", "Unauthenticated."}}, 401));
+    server.posRoute("GET", QStringLiteral("/sync-pull"),
+                    ServerReply::json(json::Object{{"message", "Unauthenticated."}}, 401));
+    connectivity.goOnline();
+    waitIdle();
+    ASSERT_EQ(engine->unsyncedCount(), 0);
+    // Each message keeps its own words; the separator does not double the full stop.
+    EXPECT_EQ(engine->lastError(), QStringLiteral("Catalog: Unauthenticated; Sync pull: Unauthenticated."));
+
+    Page page(engine.get());
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Sync failed"));
+    EXPECT_EQ(child<QLabel>(page.bar, "syncErrorLabel")->toolTip(), *engine->lastError());
+    SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
+    EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("Sync failed"));
+    EXPECT_EQ(textOf(sheet, "syncSheetError"), *engine->lastError());
+    sheet->close();
+    snapshot(page, QStringLiteral("failed-nothing-pending"));
+
+    // Signed out: the page shows nothing of the session that had it.
+    api->companyId.reset();
+    Page signedOut(engine.get());
+    EXPECT_EQ(textOf(signedOut.bar, "syncStateLabel"), QStringLiteral("Online"));
+    EXPECT_FALSE(shown(signedOut.bar, "syncErrorLabel"));
+    sheet = showSyncStatusSheet(&signedOut, engine.get());
+    EXPECT_FALSE(shown(sheet, "syncSheetError"));
+    EXPECT_EQ(textOf(sheet, "syncSheetHistory"), QStringLiteral("Not synced yet"));
+    EXPECT_FALSE(shown(sheet, "syncSheetRetryFailed"));
+    sheet->close();
+}
+
+TEST(SyncErrorJoin, DropsOnlyTheFullStopBeforeEachSeparator)
+{
+    EXPECT_EQ(SyncEngine::joinErrors({}), QString());
+    EXPECT_EQ(SyncEngine::joinErrors({QStringLiteral("Sales: Unauthenticated.")}),
+              QStringLiteral("Sales: Unauthenticated."));
+    EXPECT_EQ(SyncEngine::joinErrors({QStringLiteral("Sales: Unauthenticated."), QStringLiteral("Taxes: No route"),
+                                      QStringLiteral("Sync pull: Wait...")}),
+              QStringLiteral("Sales: Unauthenticated; Taxes: No route; Sync pull: Wait..."));
+    EXPECT_EQ(SyncEngine::joinErrors({QStringLiteral("Catalog: Wait..."), QStringLiteral("x")}),
+              QStringLiteral("Catalog: Wait...; x"));
+}
+
 TEST_F(SyncStatusWidgetsTest, AnUnreadableSaleIsSetAsideAndShownWhileTheRestGoes)
 {
     connectivity.kinds = {Connectivity::none};
@@ -325,9 +372,13 @@ TEST_F(SyncStatusWidgetsTest, AnUnreadableSaleIsSetAsideAndShownWhileTheRestGoes
     EXPECT_EQ(textOf(sheet, "syncSheetRejected"),
               QStringLiteral("1 item(s) rejected and not sent again: unreadable: queued sale s-2 has no readable "
                              "\"created_at\""));
-    EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("Sync completed."));
+    // A run that went through with an item set aside is not "completed" on the sheet nor "Synced" on the bar.
+    EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("Needs attention"));
     EXPECT_TRUE(shown(sheet, "syncSheetRetryFailed"));
     sheet->close();
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Needs attention"));
+    EXPECT_TRUE(shown(page.bar, "syncErrorLabel"));
+    EXPECT_EQ(child<QLabel>(page.bar, "syncErrorLabel")->toolTip(), QStringLiteral("1 item(s) rejected"));
     snapshot(page, QStringLiteral("rejected"));
 }
 
@@ -360,6 +411,10 @@ TEST_F(SyncStatusWidgetsTest, ADamagedOutboxIsKeptAsideNamedOnTheSheetAndSelling
     EXPECT_TRUE(shown(sheet, "syncSheetDamagedFiles"));
     EXPECT_TRUE(textOf(sheet, "syncSheetDamagedFiles").endsWith(kept.first()));
     sheet->close();
+    // Offline, the bar still says that a file was set aside.
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Offline"));
+    EXPECT_TRUE(shown(page.bar, "syncErrorLabel"));
+    EXPECT_EQ(child<QLabel>(page.bar, "syncErrorLabel")->toolTip(), QStringLiteral("An offline file was set aside"));
     snapshot(page, QStringLiteral("damaged"));
 
     // The warning lasts: a later start of the engine still names the kept file.
