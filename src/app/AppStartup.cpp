@@ -176,6 +176,11 @@ QCoro::Task<void> AppStartup::run()
     // 17. The sync engine. Its own start finds no company yet, so it also runs when a session begins.
     sync_ = std::make_unique<SyncEngine>(*api_, *customers_, *database_, *inventory_, *sales_, *taxes_,
                                          *connectivity_);
+    // The home shell's store list chooses the store as the session opens: the session's first run waits
+    // for it rather than start under no store and be cut (and start over) when it arrives.
+    SyncEngine::Bounds syncBounds;
+    syncBounds.storeWaitMs = 20000;
+    sync_->setBounds(syncBounds);
     sync_->followSession(*auth_);
     startInBackground(sync_->init(), "SyncEngine.init");
 

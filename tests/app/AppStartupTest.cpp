@@ -240,6 +240,10 @@ TEST_F(AppStartupTest, ASaleQueuedBeforeARestartIsSentOnceWhenTheSessionAndItsSt
         pushes += request.body.contains("sale-before-restart") ? 1 : 0;
     EXPECT_EQ(pushes, 1);
     EXPECT_EQ(demo.syncedSales().size(), 1u);
+    // One run, under the store: none started before the store was known only to be cut by it.
+    const auto pulls = server.requestsTo(QStringLiteral("/api/v1/pos/sync-pull"));
+    ASSERT_EQ(pulls.size(), 1u);
+    EXPECT_EQ(pulls.front().header("X-Store-Id"), QByteArray::number(*app.api().storeId));
     EXPECT_FALSE(app.sync().lastRunFailed());
 }
 

@@ -194,6 +194,9 @@ SyncEngine::SyncEngine(ApiClient& api, CustomersRepository& customers, AppDataba
 {
     g_active = this;
     connect(&connectivity, &Connectivity::changed, this, &SyncEngine::onConnectivityChanged);
+    storeWait_ = new QTimer(this);
+    storeWait_->setSingleShot(true);
+    connect(storeWait_, &QTimer::timeout, this, &SyncEngine::storeSettled);
 }
 
 SyncEngine::~SyncEngine()
@@ -282,6 +285,31 @@ SyncState SyncEngine::displayState() const
 
 void SyncEngine::startRun() { startDetached(syncNow(), "SyncEngine.syncNow"); }
 
+void SyncEngine::startSessionRun()
+{
+    if (bounds_.storeWaitMs <= 0 || api_.storeId) {
+        startRun();
+        return;
+    }
+    waitingForStore_ = true;
+    storeWait_->start(bounds_.storeWaitMs);
+}
+
+void SyncEngine::stopWaitingForStore()
+{
+    waitingForStore_ = false;
+    storeWait_->stop();
+}
+
+void SyncEngine::storeSettled()
+{
+    if (!waitingForStore_)
+        return;
+    stopWaitingForStore();
+    if (api_.companyId && isOnline_ && !isSyncing_)
+        startRun();
+}
+
 void SyncEngine::onConnectivityChanged(const QStringList& kinds)
 {
     if (lastKinds_ && *lastKinds_ == kinds)
@@ -308,6 +336,7 @@ void SyncEngine::followSession(AuthProvider& auth)
             startDetached(refreshUnsyncedCount(), "SyncEngine.refreshUnsyncedCount");
         if (!signedIn) {
             sessionCompany_.reset();
+            stopWaitingForStore();
             // Nothing of the session that ended may show on the sign-in page or reach the next one.
             if (!api_.companyId)
                 forgetSession();
@@ -319,7 +348,7 @@ void SyncEngine::followSession(AuthProvider& auth)
         sessionCompany_ = company;
         // Before init() has finished, init's own start covers the session.
         if (initDone_ && isOnline_ && !isSyncing_)
-            startRun();
+            startSessionRun();
     });
 }
 
@@ -376,7 +405,7 @@ QCoro::Task<void> SyncEngine::init()
         co_return;
     initDone_ = true;
     if (isOnline_ && api_.companyId)
-        startRun();
+        startSessionRun();
 }
 
 QCoro::Task<void> SyncEngine::refreshUnsyncedCount()
@@ -465,6 +494,7 @@ QCoro::Task<void> SyncEngine::syncNow()
     if (isSyncing_ || paused_)
         co_return;
     QPointer<SyncEngine> self(this);
+    stopWaitingForStore(); // this run is the one that waited
     isSyncing_ = true;
     runSawUnauthorized_ = false;
     const int sessionsEnded = sessionsEnded_;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
 #include <exception>
@@ -43,6 +44,9 @@ public:
     struct Bounds {
         // The longest wait for the "/sync-pull" answer; the request itself is left running.
         int pullMs = 30000;
+        // How long the first run of a session waits for the store list to choose the store (storeSettled());
+        // 0: it starts at once. A run started before the store is known would be cut when it arrives.
+        int storeWaitMs = 0;
     };
 
     static const QString pullTimeoutMessage;
@@ -109,6 +113,11 @@ public:
     // The store change holds runs off while it works: no run starts while paused.
     void pause();
     void resume();
+    // The store list has chosen the session's store (or found there is none to choose): the session's first
+    // run, when it waits for that, starts now.
+    void storeSettled();
+    // The session's first run is waiting for the store.
+    bool waitingForStore() const { return waitingForStore_; }
     // Waits until no run is in progress, at most `limit`. False when the limit passed first.
     QCoro::Task<bool> waitUntilIdle(std::chrono::milliseconds limit);
 
@@ -138,6 +147,10 @@ private:
 
     void onConnectivityChanged(const QStringList& kinds);
     void startRun();
+    // The first run of a session: at once when the store is known or nothing waits for it, else once the
+    // store list settles (at most Bounds::storeWaitMs later).
+    void startSessionRun();
+    void stopWaitingForStore();
     // Forgets what the display shows of a session that ended.
     void forgetSession();
     // Notes a refusal of the session itself (401) during the current run.
@@ -195,6 +208,8 @@ private:
     int sessionsEnded_ = 0;
     // The current run was answered 401 somewhere.
     bool runSawUnauthorized_ = false;
+    bool waitingForStore_ = false;
+    QTimer* storeWait_ = nullptr;
     // The company and user the counts were last taken for.
     std::pair<std::optional<QString>, std::optional<QString>> countedFor_;
 };
