@@ -49,9 +49,9 @@ SyncStatusSheet* openSheet()
 // A page of the client in miniature: the badge in its app bar and the status bar at its foot.
 class Page : public QWidget {
 public:
-    explicit Page(SyncEngine* engine)
+    explicit Page(SyncEngine* engine, QSize size = QSize(1000, 700))
     {
-        resize(1000, 700);
+        resize(size);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         auto* appBar = new QHBoxLayout;
@@ -95,9 +95,19 @@ protected:
         EXPECT_TRUE(page.grab().save(dirPath + u'/' + name + QStringLiteral("-page.png")));
         SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
         QApplication::processEvents();
+        expectFits(sheet, page);
         EXPECT_TRUE(sheet->grab().save(dirPath + u'/' + name + QStringLiteral("-sheet.png")));
         sheet->close();
         QApplication::processEvents();
+    }
+
+    // The sheet rests on the page's bottom edge, no taller than 70 % of it.
+    static void expectFits(const SyncStatusSheet* sheet, const QWidget& page)
+    {
+        const QRect area(page.mapToGlobal(QPoint(0, 0)), page.size());
+        EXPECT_EQ(sheet->geometry().bottom(), area.bottom()) << "the sheet runs past the window's foot";
+        EXPECT_LE(sheet->height(), int(page.height() * 0.7));
+        EXPECT_GE(sheet->geometry().top(), area.top());
     }
 
     void queueChanges(int n)
@@ -329,6 +339,49 @@ TEST_F(SyncStatusWidgetsTest, AFailedRunWithNothingWaitingReadsFailedOnTheBarAnd
     EXPECT_EQ(textOf(sheet, "syncSheetHistory"), QStringLiteral("Not synced yet"));
     EXPECT_FALSE(shown(sheet, "syncSheetRetryFailed"));
     sheet->close();
+}
+
+TEST_F(SyncStatusWidgetsTest, AFullSheetStillFitsASmallWindow)
+{
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    // Everything the sheet can tell at once: a kept file, a refused sale, conflicts and a failed run.
+    QFile changes(db->directory() + QStringLiteral("/outbox_mutations.json"));
+    ASSERT_TRUE(changes.open(QIODevice::WriteOnly));
+    changes.write(R"([{"id":"m-1","payload":)");
+    changes.close();
+    QFile outbox(db->directory() + QStringLiteral("/outbox_sync.json"));
+    ASSERT_TRUE(outbox.open(QIODevice::WriteOnly));
+    outbox.write(R"([{"id":"s-2","payload":{"id":"s-2","total":5.0,"items":[]},"created_at":"soon","is_synced":0}])");
+    outbox.close();
+    json::Array conflicts;
+    for (int i = 0; i < 8; ++i)
+        conflicts.push_back(json::Object{{"id", json::str(QStringLiteral("product:%1").arg(i))}, {"entity", "product"},
+                                         {"label", json::str(QStringLiteral("Product %1").arg(i))}, {"reason", "edited"}});
+    run(db->upsertCacheItems(api->cacheBucket(QStringLiteral("sync_conflicts")), std::move(conflicts)));
+    server.posRoute("GET", QStringLiteral("/sync-pull"),
+                    ServerReply::json(json::Object{{"message", "The server is being updated and will be back in a few "
+                                                               "minutes. Please try again later."}}, 503));
+    connectivity.goOnline();
+    waitIdle();
+    ASSERT_TRUE(engine->lastRunFailed());
+    ASSERT_GT(engine->rejectedCount(), 0);
+    ASSERT_FALSE(engine->keptDamagedFiles().isEmpty());
+    ASSERT_GT(engine->conflictCount(), 0);
+
+    for (const QSize size : {QSize(1024, 720), QSize(1280, 800)}) {
+        Page page(engine.get(), size);
+        SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
+        QApplication::processEvents();
+        expectFits(sheet, page);
+        EXPECT_TRUE(shown(sheet, "syncSheetSyncNow"));
+        const QWidget* button = child(sheet, "syncSheetSyncNow");
+        EXPECT_LE(button->mapTo(sheet, QPoint(0, button->height())).y(), sheet->height()) << "the buttons are cut off";
+        sheet->close();
+        QApplication::processEvents();
+    }
+    Page page(engine.get(), QSize(1024, 720));
+    snapshot(page, QStringLiteral("full-1024"));
 }
 
 TEST(SyncErrorJoin, DropsOnlyTheFullStopBeforeEachSeparator)
