@@ -82,7 +82,9 @@ QCoro::Task<void> DesktopWindow::initialize(QWidget& window, AppPreferences& pre
         } else {
             target->resize(firstSize);
             QRect frame(QPoint(0, 0), firstSize);
-            if (QScreen* screen = screenFor(*target))
+            if (areaOverride())
+                frame.moveCenter(areaOverride()->center());
+            else if (QScreen* screen = screenFor(*target))
                 frame.moveCenter(screen->availableGeometry().center());
             target->move(frame.topLeft());
         }

@@ -15,6 +15,7 @@
 namespace {
 
 const QString kBoundsKey = QString::fromLatin1(AppPreferences::windowBoundsKey);
+const QRect kDesktop(0, 0, 1920, 1040);
 
 class DesktopWindowTest : public ::testing::Test {
 protected:
@@ -24,7 +25,7 @@ protected:
         prefs = std::make_unique<AppPreferences>(dir.filePath(QStringLiteral("prefs.ini")));
         window = std::make_unique<QWidget>();
         // A desktop of the usual size; the test platform's own screen is smaller than the minimum window.
-        DesktopWindow::setAvailableAreaOverride(QRect(0, 0, 1920, 1040));
+        DesktopWindow::setAvailableAreaOverride(kDesktop);
     }
 
     void TearDown() override { DesktopWindow::setAvailableAreaOverride(std::nullopt); }
@@ -34,7 +35,7 @@ protected:
     QRect centredFirstSize() const
     {
         QRect expected(QPoint(0, 0), QSize(1280, 800));
-        expected.moveCenter(window->screen()->availableGeometry().center());
+        expected.moveCenter(kDesktop.center());
         return expected;
     }
 
@@ -74,7 +75,8 @@ TEST_F(DesktopWindowTest, BoundsSavedOnALargerScreenComeBackOntoThisOne)
     DesktopWindow::setAvailableAreaOverride(QRect(0, 0, 1366, 740));
     ASSERT_TRUE(prefs->writeText(kBoundsKey, QStringLiteral("1200,500,1600,1000")));
     initialize();
-    EXPECT_EQ(window->geometry(), QRect(0, 0, 1366, 740));
+    EXPECT_EQ(window->pos(), QPoint(0, 0));
+    EXPECT_EQ(window->size(), QSize(1366, 740));
 
     struct Case {
         QRect saved;

@@ -10,15 +10,19 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRadius = 28;
 constexpr int kMaxWidth = 680;
+constexpr int kLeastConflictRoom = 48;
 
 const QString kDeletedKept = QStringLiteral("deleted_offline_kept_on_server");
 
@@ -271,13 +275,28 @@ void SyncStatusSheet::fillConflicts()
     conflictRows_->addStretch(1);
     // Room for the rows themselves, up to a few of them; longer lists scroll.
     conflictList_->adjustSize();
-    conflictScroll_->setMinimumHeight(qMin(conflictList_->sizeHint().height(), 180));
+    conflictScroll_->setMinimumHeight(qMin(conflictList_->sizeHint().height(), conflictRoom_));
 }
 
 void SyncStatusSheet::placeIn(const QWidget* window)
 {
-    if (window)
-        placeOver(window, kMaxWidth, int(window->height() * 0.7));
+    if (!window)
+        return;
+    const int limit = int(window->height() * 0.7);
+    placeOver(window, kMaxWidth, limit);
+    // Everything the sheet holds at once can need more than its share of a small window: the conflict list
+    // gives up room first (it scrolls), and the sheet never runs past the window's foot.
+    // (A hidden window takes any height it is given; its layout's minimum wins once it shows.)
+    const auto needed = [this] { return std::max(height(), minimumSizeHint().height()); };
+    if (const int excess = needed() - limit; excess > 0 && !conflictsSection_->isHidden()) {
+        conflictRoom_ = std::max(kLeastConflictRoom, conflictScroll_->minimumHeight() - excess);
+        conflictScroll_->setMinimumHeight(conflictRoom_);
+        layout()->activate(); // the sheet's own minimum follows now, not at the next event
+        placeOver(window, kMaxWidth, limit);
+    }
+    const QPoint foot = window->mapToGlobal(QPoint(0, window->height()));
+    if (const int h = needed(); y() + h > foot.y())
+        setGeometry(x(), foot.y() - h, width(), h);
 }
 
 SyncStatusSheet* showSyncStatusSheet(QWidget* context, SyncEngine* engine)
