@@ -162,6 +162,8 @@ TEST_F(DocumentDispatchSheetTest, AWalkInSaleNamesNoRecipientAndEachSaleItsOwnCu
 
 TEST_F(DocumentDispatchSheetTest, APartialAnswerKeepsTheSheetOpenInAmber)
 {
+    demo->demoSales().push_back(json::Object{{"id", "55"}, {"customer_name", "Ada Lovelace"},
+                                             {"customer_email", "ada@example.com"}, {"total", 3.8}});
     InvoiceActionsData data = sale55();
     data.batchDispatchEndpoint = QString::fromLatin1(InvoiceActionsData::batchSendEndpoint);
     UnifiedDocumentDispatchSheet* sheet = openActions(data);
