@@ -14,6 +14,7 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/RecipientEditDialog.h"
 #include "core/widgets/SnackBar.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr char16_t kCloseIcon = 0xe5cd;
 constexpr char16_t kPdfIcon = 0xe415;
-constexpr char16_t kPrintIcon = 0xe8ad;
 constexpr char16_t kSendIcon = 0xe163;
 constexpr char16_t kCheckedIcon = 0xe834;
 constexpr char16_t kUncheckedIcon = 0xe835;
@@ -197,7 +197,7 @@ UnifiedDocumentDispatchSheet::UnifiedDocumentDispatchSheet(QWidget* caller, Unif
     if (data_.showPreview)
         entry("pdfPreviewEntry", kPdfIcon, QStringLiteral("PDF Preview"),
               QStringLiteral("Shared full-screen thermal/A4 preview with Print and Share"));
-    entry("thermalPrintEntry", kPrintIcon, QStringLiteral("Thermal Print"),
+    entry("thermalPrintEntry", glyph::print, QStringLiteral("Thermal Print"),
           QStringLiteral("Bluetooth / Network ESC/POS thermal printer"));
 
     rowsBox_ = new QWidget(body);

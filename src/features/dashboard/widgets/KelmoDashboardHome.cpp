@@ -2,6 +2,7 @@
 
 #include "core/utils/Rounding.h"
 #include "core/widgets/ClearLayout.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/charts/BarChart.h"
 #include "core/widgets/charts/LineChart.h"
@@ -35,10 +36,6 @@ const QColor amber(0xF5, 0xB5, 0x46);
 const QColor rising(0x34, 0xD3, 0x99);
 const QColor falling(0xF8, 0x71, 0x71);
 
-constexpr char16_t expandGlyph = 0xe5cf;
-constexpr char16_t addGlyph = 0xe145;
-constexpr char16_t upGlyph = 0xe5d8;
-constexpr char16_t downGlyph = 0xe5db;
 constexpr char16_t trendingGlyph = 0xe8e5;
 constexpr char16_t checkCircleGlyph = 0xe86c;
 constexpr char16_t shippingGlyph = 0xe558;
@@ -52,7 +49,7 @@ QPushButton* pill(const QString& label, const QString& name, QWidget* parent)
 {
     auto* b = new QPushButton(label, parent);
     b->setObjectName(name);
-    b->setIcon(MaterialIcon::icon(expandGlyph, muted, 14));
+    b->setIcon(MaterialIcon::icon(glyph::expandMore, muted, 14));
     b->setLayoutDirection(Qt::RightToLeft);
     b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:1px solid %2;border-radius:10px;"
                                     "padding:4px 10px;font-size:12px;}")
@@ -183,7 +180,7 @@ QWidget* KelmoDashboardHome::header()
         if (onRangeTap_)
             onRangeTap_();
     });
-    auto* add = new QPushButton(MaterialIcon::icon(addGlyph, white, 18), QStringLiteral("Add Product"), box);
+    auto* add = new QPushButton(MaterialIcon::icon(glyph::add, white, 18), QStringLiteral("Add Product"), box);
     add->setObjectName(QStringLiteral("kelmoAddProduct"));
     add->setCursor(Qt::PointingHandCursor);
     add->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:10px;padding:8px 16px;"
@@ -285,7 +282,7 @@ QWidget* KelmoDashboardHome::statCard(const QString& key, const QString& label, 
     auto* arrow = new QLabel(card);
     arrow->setObjectName(QStringLiteral("kelmoArrow-") + key);
     arrow->setProperty("rising", up);
-    arrow->setPixmap(MaterialIcon::pixmap(up ? upGlyph : downGlyph, up ? rising : falling, 14));
+    arrow->setPixmap(MaterialIcon::pixmap(up ? glyph::arrowUpward : glyph::arrowDownward, up ? rising : falling, 14));
     changeRow->addWidget(arrow);
     QLabel* ct = text(DashboardFigures::kelmoChange(change), 12, QFont::DemiBold, up ? rising : falling, card);
     ct->setObjectName(QStringLiteral("kelmoChange-") + key);

@@ -4,6 +4,7 @@
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/charts/BarChart.h"
 #include "features/dashboard/DashboardFigures.h"
@@ -20,12 +21,8 @@
 namespace {
 
 constexpr char16_t walletGlyph = 0xe850;
-constexpr char16_t bagGlyph = 0xf1cc;
 constexpr char16_t boxGlyph = 0xe1a1;
-constexpr char16_t peopleGlyph = 0xe7fb;
 constexpr char16_t filterGlyph = 0xe152;
-constexpr char16_t addGlyph = 0xe145;
-constexpr char16_t expandGlyph = 0xe5cf;
 constexpr char16_t upRightGlyph = 0xf1e1;
 constexpr char16_t downRightGlyph = 0xf1e4;
 
@@ -92,7 +89,7 @@ QPushButton* pill(const QString& label, const QString& name, QWidget* parent)
     const Look l = look();
     auto* b = new QPushButton(label, parent);
     b->setObjectName(name);
-    b->setIcon(MaterialIcon::icon(expandGlyph, l.secondary, 16));
+    b->setIcon(MaterialIcon::icon(glyph::expandMore, l.secondary, 16));
     b->setLayoutDirection(Qt::RightToLeft); // the sign after the text
     b->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:12px;"
                                     "padding:3px 10px;font-size:12px;}")
@@ -256,7 +253,7 @@ QWidget* PoshDashboardHome::header()
         if (onRangeTap_)
             onRangeTap_();
     });
-    auto* add = new QPushButton(MaterialIcon::icon(addGlyph, AppTheme::readableOn(l.primary), 18),
+    auto* add = new QPushButton(MaterialIcon::icon(glyph::add, AppTheme::readableOn(l.primary), 18),
                                 QStringLiteral("Add Product"), box);
     add->setObjectName(QStringLiteral("poshAddProduct"));
     add->setCursor(Qt::PointingHandCursor);
@@ -308,12 +305,12 @@ QWidget* PoshDashboardHome::statistics()
     std::vector<QWidget*> tiles{
         tile(QStringLiteral("earnings"), walletGlyph, l.primary, QStringLiteral("Total Earnings"),
              formatter_.format(model_.rangeRevenue), model_.revenueDelta(), QString()),
-        tile(QStringLiteral("sales"), bagGlyph, QColor(0x3B, 0x82, 0xF6), QStringLiteral("Number of Sales"),
+        tile(QStringLiteral("sales"), glyph::shoppingBag, QColor(0x3B, 0x82, 0xF6), QStringLiteral("Number of Sales"),
              QString::number(model_.rangeOrders), model_.ordersDelta(), QString()),
         tile(QStringLiteral("catalogue"), boxGlyph, QColor(0x8B, 0x5C, 0xF6), QStringLiteral("Catalogue"),
              QString::number(model_.productCount) + QStringLiteral(" items"), std::nullopt,
              QString::number(model_.customerCount) + QStringLiteral(" customers")),
-        tile(QStringLiteral("customers"), peopleGlyph, QColor(0x0E, 0xA5, 0xE9), QStringLiteral("Customers"),
+        tile(QStringLiteral("customers"), glyph::people, QColor(0x0E, 0xA5, 0xE9), QStringLiteral("Customers"),
              QString::number(model_.customerCount), std::nullopt, QStringLiteral("Registered")),
     };
     auto* grid = new QWidget(card);

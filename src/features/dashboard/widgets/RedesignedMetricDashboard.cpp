@@ -8,6 +8,7 @@
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/charts/Sparkline.h"
 #include "features/dashboard/DashboardProvider.h"
@@ -29,11 +30,7 @@
 namespace {
 
 constexpr char16_t paymentsGlyph = 0xef63;
-constexpr char16_t bagGlyph = 0xf1cc;
-constexpr char16_t peopleGlyph = 0xe7fb;
 constexpr char16_t inventoryGlyph = 0xe1a1;
-constexpr char16_t upGlyph = 0xe5d8;
-constexpr char16_t downGlyph = 0xe5db;
 constexpr char16_t calendarGlyph = 0xe935;
 constexpr char16_t errorGlyph = 0xe000;
 constexpr char16_t clockGlyph = 0xe8b5;
@@ -367,8 +364,8 @@ QWidget* RedesignedMetricDashboard::metricCard(const Metric& m, QWidget* parent)
                           : m.key == u"customers" ? QColor(0x8B, 0x5C, 0xF6)
                                                   : amber;
     const char16_t glyph = m.key == u"sales" ? paymentsGlyph
-                           : m.key == u"orders" ? bagGlyph
-                           : m.key == u"customers" ? peopleGlyph
+                           : m.key == u"orders" ? glyph::shoppingBag
+                           : m.key == u"customers" ? glyph::people
                                                    : inventoryGlyph;
     auto* outer = new QWidget(parent); // carries the side margins of the wide row
     auto* ol = new QVBoxLayout(outer);
@@ -400,7 +397,7 @@ QWidget* RedesignedMetricDashboard::metricCard(const Metric& m, QWidget* parent)
         pr->setContentsMargins(6, 2, 8, 2);
         pr->setSpacing(2);
         auto* arrow = new QLabel(pill);
-        arrow->setPixmap(MaterialIcon::pixmap(m.positive ? upGlyph : downGlyph, tone, 12));
+        arrow->setPixmap(MaterialIcon::pixmap(m.positive ? glyph::arrowUpward : glyph::arrowDownward, tone, 12));
         pr->addWidget(arrow);
         QLabel* trendText = text(*m.trend, 11, QFont::Bold, tone, pill);
         trendText->setObjectName(QStringLiteral("metricTrendText-") + m.key);

@@ -1,6 +1,7 @@
 #include "features/home/widgets/NavigationTree.h"
 
 #include "core/widgets/ClearLayout.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/SplitNavigationTile.h"
 #include "features/home/widgets/NavEntryRow.h"
@@ -20,7 +21,6 @@ constexpr char16_t homeGlyph = 0xe88a;
 constexpr char16_t subEntryGlyph = 0xe5da; // subdirectory arrow
 constexpr char16_t openInNewGlyph = 0xe89e;
 constexpr char16_t cloudOffGlyph = 0xe2c1;
-constexpr char16_t refreshGlyph = 0xe5d5;
 
 QLabel* iconLabel(const SduiIconRegistry::Icon& icon, const QColor& colour, int px, QWidget* parent)
 {
@@ -280,7 +280,7 @@ QWidget* NavigationTree::unavailableView(const QString& message)
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(style_.text.name()));
     column->addWidget(text);
-    auto* retry = new QPushButton(MaterialIcon::icon(refreshGlyph, style_.accent, 16), QStringLiteral("Retry navigation"), box);
+    auto* retry = new QPushButton(MaterialIcon::icon(glyph::refresh, style_.accent, 16), QStringLiteral("Retry navigation"), box);
     retry->setObjectName(QStringLiteral("retryNavigationButton"));
     retry->setFlat(true);
     retry->setCursor(Qt::PointingHandCursor);

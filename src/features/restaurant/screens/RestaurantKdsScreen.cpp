@@ -8,6 +8,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr char16_t kPrint = 0xe8ad;
 constexpr int kCardWidth = 330;
 // Minutes after which a ticket's waiting time shows red.
 constexpr int kLateMinutes = 15;
@@ -234,7 +234,7 @@ QWidget* RestaurantKdsScreen::ticketCard(const KitchenTicketModel& ticket, QWidg
     print->setToolTip(QStringLiteral("Print KOT"));
     print->setAutoRaise(true);
     print->setCursor(Qt::PointingHandCursor);
-    print->setIcon(MaterialIcon::icon(kPrint, theme.strongText(), 20));
+    print->setIcon(MaterialIcon::icon(glyph::print, theme.strongText(), 20));
     connect(print, &QToolButton::clicked, this, [this, ticket] {
         startDetached(printKitchenTicket(this, ticket), "RestaurantKdsScreen print");
     });

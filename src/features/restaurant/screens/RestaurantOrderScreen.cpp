@@ -10,6 +10,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/ProgressButton.h"
@@ -46,9 +47,7 @@
 
 namespace {
 
-constexpr char16_t kAdd = 0xe145;    // add
 constexpr char16_t kRemove = 0xe15b; // remove
-constexpr char16_t kEdit = 0xe3c9;   // edit
 constexpr char16_t kCheck = 0xe86c;  // check_circle
 const QColor kGreen(0x2E, 0x7D, 0x32);
 const QColor kAmber(0xB2, 0x6A, 0x00);
@@ -197,7 +196,7 @@ RestaurantOrderScreen::RestaurantOrderScreen(RestaurantRepository& repository, s
     auto* footColumn = new QVBoxLayout(foot);
     footColumn->setContentsMargins(0, 8, 0, 0);
     footColumn->setSpacing(8);
-    auto* add = new QPushButton(MaterialIcon::icon(kAdd, theme.colorScheme().primary, 18), QStringLiteral("Add Item"), foot);
+    auto* add = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().primary, 18), QStringLiteral("Add Item"), foot);
     add->setObjectName(QStringLiteral("orderAddItem"));
     add->setMinimumHeight(40);
     add->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 10px; color: %1;"
@@ -304,7 +303,7 @@ void RestaurantOrderScreen::renderSeats()
         connect(chip, &QPushButton::clicked, this, [this, seat] { pad_->setActiveSeat(seat); });
         seatChips_->addWidget(chip);
     }
-    auto* add = new ChoiceChip(QStringLiteral("Add Seat"), QStringLiteral("seatAdd"), nullptr, kAdd);
+    auto* add = new ChoiceChip(QStringLiteral("Add Seat"), QStringLiteral("seatAdd"), nullptr, glyph::add);
     connect(add, &QPushButton::clicked, this, [this] { pad_->addSeat(); });
     seatChips_->addWidget(add);
     seatChips_->addStretch(1);
@@ -385,7 +384,7 @@ QWidget* RestaurantOrderScreen::lineRow(std::size_t index, bool sent, bool canEd
         pencil->setObjectName(QStringLiteral("linePriceEdit"));
         pencil->setAutoRaise(true);
         pencil->setToolTip(QStringLiteral("Override Price"));
-        pencil->setIcon(MaterialIcon::icon(kEdit, theme.secondaryText(), 16));
+        pencil->setIcon(MaterialIcon::icon(glyph::edit, theme.secondaryText(), 16));
         connect(pencil, &QToolButton::clicked, this, [this, index] { startDetached(editPrice(index), "RestaurantOrderScreen price"); });
         priceRow->addWidget(pencil);
     }
@@ -406,7 +405,7 @@ QWidget* RestaurantOrderScreen::lineRow(std::size_t index, bool sent, bool canEd
         connect(minus, &QToolButton::clicked, this, [this, index] { pad_->decrease(index); });
         auto* plus = new QToolButton(row);
         plus->setObjectName(QStringLiteral("linePlus"));
-        plus->setIcon(MaterialIcon::icon(kAdd, theme.strongText(), 18));
+        plus->setIcon(MaterialIcon::icon(glyph::add, theme.strongText(), 18));
         plus->setToolTip(QStringLiteral("One more"));
         connect(plus, &QToolButton::clicked, this, [this, index] { pad_->increase(index); });
         QLabel* quantity = text(quantityText(line.quantity), row, 14, true);

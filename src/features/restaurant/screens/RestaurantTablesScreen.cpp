@@ -12,6 +12,7 @@
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/FloatingActionButton.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
@@ -42,10 +43,7 @@
 namespace {
 
 constexpr char16_t kMore = 0xe5d4;   // more_vert
-constexpr char16_t kAdd = 0xe145;    // add
-constexpr char16_t kDelete = 0xe872; // delete
 constexpr char16_t kQr = 0xef6b;     // qr_code
-constexpr char16_t kEdit = 0xe3c9;   // edit
 
 ApiClient* rootApi()
 {
@@ -175,7 +173,7 @@ RestaurantTablesScreen::RestaurantTablesScreen(ApiClient* api, QWidget* parent, 
     connect(pull, &PullToRefresh::refreshRequested, this,
             [this] { startDetached(reload(), "RestaurantTablesScreen refresh"); });
 
-    add_ = new FloatingActionButton(kAdd, QStringLiteral("Add Table"), this);
+    add_ = new FloatingActionButton(glyph::add, QStringLiteral("Add Table"), this);
     add_->setObjectName(QStringLiteral("tablesAddTable"));
     connect(add_, &QPushButton::clicked, this,
             [this] { startDetached(editTable(std::nullopt), "RestaurantTablesScreen add table"); });
@@ -262,7 +260,7 @@ void RestaurantTablesScreen::render()
         remove->setObjectName(QStringLiteral("floorDelete_") + floor.id);
         remove->setAutoRaise(true);
         remove->setToolTip(QStringLiteral("Delete floor"));
-        remove->setIcon(MaterialIcon::icon(kDelete, theme.secondaryText(), 20));
+        remove->setIcon(MaterialIcon::icon(glyph::trash, theme.secondaryText(), 20));
         connect(remove, &QToolButton::clicked, this,
                 [this, floor] { startDetached(deleteFloor(floor), "RestaurantTablesScreen delete floor"); });
         header->addWidget(remove);
@@ -483,8 +481,8 @@ QCoro::Task<void> RestaurantTablesScreen::showTableActions(DiningTableModel tabl
             column->addWidget(button);
         };
         entry(kQr, QStringLiteral("QR Stand"), QStringLiteral("qr"), theme.bodyText());
-        entry(kEdit, QStringLiteral("Edit table"), QStringLiteral("edit"), theme.bodyText());
-        entry(kDelete, QStringLiteral("Delete table"), QStringLiteral("delete"), theme.colorScheme().error);
+        entry(glyph::edit, QStringLiteral("Edit table"), QStringLiteral("edit"), theme.bodyText());
+        entry(glyph::trash, QStringLiteral("Delete table"), QStringLiteral("delete"), theme.colorScheme().error);
         return content;
     };
     const QVariant choice = co_await showAdaptiveSheet(this, builder, std::nullopt, std::nullopt, 360);

@@ -6,6 +6,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/TextLabel.h"
@@ -34,8 +35,6 @@ namespace {
 
 constexpr char16_t kSplit = 0xe0b6;    // call_split
 constexpr char16_t kPerson = 0xe7fd;   // person
-constexpr char16_t kAdd = 0xe145;      // add
-constexpr char16_t kDelete = 0xe872;   // delete
 constexpr char16_t kCalendar = 0xe878; // event
 const QColor kGreen(0x2E, 0x7D, 0x32);
 const QColor kAmber(0xF5, 0x7F, 0x17);
@@ -133,7 +132,7 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     who->addWidget(customerName_);
     who->addWidget(customerPhone_);
     customerRow->addLayout(who, 1);
-    customerAdd_ = new QPushButton(MaterialIcon::icon(kAdd, theme.colorScheme().primary, 18),
+    customerAdd_ = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().primary, 18),
                                    QStringLiteral("Add Customer"), customerBox);
     customerAdd_->setObjectName(QStringLiteral("settleAddCustomer"));
     customerAdd_->setFlat(true);
@@ -209,7 +208,7 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     rowsColumn_->setContentsMargins(0, 0, 0, 0);
     rowsColumn_->setSpacing(8);
     splitColumn->addWidget(rowsHost);
-    auto* addRow = new QPushButton(MaterialIcon::icon(kAdd, theme.colorScheme().primary, 18),
+    auto* addRow = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().primary, 18),
                                    QStringLiteral("Add Payment"), splitBox_);
     addRow->setObjectName(QStringLiteral("settleAddPayment"));
     addRow->setFlat(true);
@@ -341,7 +340,7 @@ void SettleBillSheet::rebuildRows()
         line->addWidget(row.amount, 3);
         row.remove = new QToolButton(row.line);
         row.remove->setObjectName(QStringLiteral("settleRowRemove%1").arg(i));
-        row.remove->setIcon(MaterialIcon::icon(kDelete, theme.secondaryText(), 20));
+        row.remove->setIcon(MaterialIcon::icon(glyph::trash, theme.secondaryText(), 20));
         row.remove->setAutoRaise(true);
         row.remove->setToolTip(QStringLiteral("Remove payment"));
         connect(row.remove, &QToolButton::clicked, this, [this, i] {

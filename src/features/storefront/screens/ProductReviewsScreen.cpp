@@ -11,6 +11,7 @@
 #include "core/widgets/DesktopContentArea.h"
 #include "core/widgets/FilterChipRow.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
@@ -34,7 +35,6 @@ const QStringList ProductReviewsScreen::routeNames = {QStringLiteral("product_re
 namespace {
 
 constexpr char16_t kSettings = 0xe8b8;
-constexpr char16_t kRefresh = 0xe5d5;
 constexpr char16_t kPending = 0xe8ae; // hourglass: awaiting a decision
 constexpr char16_t kCheck = 0xe876;
 constexpr char16_t kStar = 0xe838;
@@ -108,7 +108,7 @@ ProductReviewsScreen::ProductReviewsScreen(QWidget* parent) : QWidget(parent)
     pendingBadge_ = bar->addTitleBadge(kAmber, QStringLiteral("reviewsPendingBadge"));
     connect(bar->addAction(kSettings, QStringLiteral("Settings"), QStringLiteral("reviewsSettings")), &QToolButton::clicked,
             this, [this] { startDetached(showSettings(), "ProductReviewsScreen settings"); });
-    connect(bar->addAction(kRefresh, QStringLiteral("Refresh"), QStringLiteral("reviewsRefresh")), &QToolButton::clicked,
+    connect(bar->addAction(glyph::refresh, QStringLiteral("Refresh"), QStringLiteral("reviewsRefresh")), &QToolButton::clicked,
             this, &ProductReviewsScreen::reload);
     column->addWidget(bar);
 

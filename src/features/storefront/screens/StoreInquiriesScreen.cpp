@@ -12,6 +12,7 @@
 #include "core/widgets/DesktopContentArea.h"
 #include "core/widgets/FilterChipRow.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
@@ -34,7 +35,6 @@ const QStringList StoreInquiriesScreen::routeNames = {QStringLiteral("store_inqu
 
 namespace {
 
-constexpr char16_t kRefresh = 0xe5d5;
 constexpr char16_t kInbox = 0xe156;
 
 const QColor kRed(0xEF, 0x44, 0x44);
@@ -64,7 +64,7 @@ StoreInquiriesScreen::StoreInquiriesScreen(QWidget* parent) : QWidget(parent)
     column->setSpacing(0);
     auto* bar = new PageTitleBar(QStringLiteral("Store Inquiries"), this);
     newBadge_ = bar->addTitleBadge(kRed, QStringLiteral("inquiriesNewBadge"));
-    connect(bar->addAction(kRefresh, QStringLiteral("Refresh"), QStringLiteral("inquiriesRefresh")), &QToolButton::clicked,
+    connect(bar->addAction(glyph::refresh, QStringLiteral("Refresh"), QStringLiteral("inquiriesRefresh")), &QToolButton::clicked,
             this, &StoreInquiriesScreen::reload);
     column->addWidget(bar);
 

@@ -2,6 +2,7 @@
 
 #include "core/models/VectorListModel.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/storefront/PublishedCatalogModel.h"
 
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr char16_t kCopy = 0xe14d;
-constexpr char16_t kDelete = 0xe872;
 constexpr char16_t kLink = 0xe157;
 constexpr int kButton = 40;
 
@@ -68,7 +68,7 @@ void CatalogCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     for (const Area& area : areas) {
         if (area.first == revoke)
-            paintIconButton(painter, area.second, kDelete, theme.colorScheme().error, hovered(index, revoke));
+            paintIconButton(painter, area.second, glyph::trash, theme.colorScheme().error, hovered(index, revoke));
         else
             paintIconButton(painter, area.second, kCopy, theme.secondaryText(), hovered(index, copyLink));
     }

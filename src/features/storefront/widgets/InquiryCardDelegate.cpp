@@ -2,6 +2,7 @@
 
 #include "core/models/VectorListModel.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/storefront/StoreInquiryRecord.h"
 
@@ -14,7 +15,6 @@ constexpr char16_t kPhone = 0xe0b0;
 constexpr char16_t kWhatsAppGlyph = 0xea9c;
 constexpr char16_t kMail = 0xe0be;
 constexpr char16_t kMore = 0xe5d4;
-constexpr char16_t kDelete = 0xe872;
 constexpr int kPad = 16;
 constexpr int kButton = 36;
 constexpr int kAvatar = 40;
@@ -210,7 +210,7 @@ void InquiryCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             case whatsApp: paintIconButton(painter, area.second, kWhatsAppGlyph, kWhatsApp, hover); break;
             case email: paintIconButton(painter, area.second, kMail, theme.colorScheme().primary, hover); break;
             case changeStatus: paintIconButton(painter, area.second, kMore, theme.secondaryText(), hover); break;
-            case remove: paintIconButton(painter, area.second, kDelete, kRed, hover); break;
+            case remove: paintIconButton(painter, area.second, glyph::trash, kRed, hover); break;
             default: break;
             }
         }

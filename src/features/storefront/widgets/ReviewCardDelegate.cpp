@@ -2,6 +2,7 @@
 
 #include "core/models/VectorListModel.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/storefront/ProductReviewRecord.h"
 
@@ -14,7 +15,6 @@ constexpr char16_t kStar = 0xe838;
 constexpr char16_t kStarOutline = 0xe83a;
 constexpr char16_t kCheck = 0xe876;
 constexpr char16_t kHidden = 0xe8f5;
-constexpr char16_t kDelete = 0xe872;
 constexpr int kPad = 16;
 constexpr int kButton = 36;
 
@@ -178,7 +178,7 @@ void ReviewCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawLine(left, y + 6, right, y + 6);
         for (const Area& area : areas) {
             if (area.first == remove) {
-                paintIconButton(painter, area.second, kDelete, kRed, hovered(index, remove));
+                paintIconButton(painter, area.second, glyph::trash, kRed, hovered(index, remove));
             } else if (review->isApproved) {
                 paintPill(painter, area.second, option.font, toggleLabel(*review), kHidden, QColor(),
                           theme.secondaryText(), hovered(index, toggleApproval));
