@@ -38,7 +38,7 @@ constexpr char16_t kSendIcon = 0xe163;
 constexpr char16_t kCheckedIcon = 0xe834;
 constexpr char16_t kUncheckedIcon = 0xe835;
 const QColor kDarkSheet(QRgb(0xFF131E29));
-const QColor kEmerald(QRgb(0xFF10B981));
+const QColor kEmeraldAccent(QRgb(0xFF10B981));
 
 struct Palette {
     QColor strong, muted, tile, tileBorder, divider;
@@ -182,7 +182,7 @@ UnifiedDocumentDispatchSheet::UnifiedDocumentDispatchSheet(QWidget* caller, Unif
         auto* row = new QHBoxLayout(frame);
         row->setContentsMargins(14, 10, 14, 10);
         row->setSpacing(12);
-        row->addWidget(iconBubble(frame, icon, kEmerald));
+        row->addWidget(iconBubble(frame, icon, kEmeraldAccent));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(textLabel(title, "tileTitle", frame));
@@ -327,7 +327,7 @@ QWidget* UnifiedDocumentDispatchSheet::buildRow(int index)
         check->setEnabled(!isDispatching_);
         const QColor muted = paletteFor(dark_).muted;
         auto paint = [check, muted](bool on) {
-            check->setIcon(MaterialIcon::icon(on ? kCheckedIcon : kUncheckedIcon, on ? kEmerald : muted, 26));
+            check->setIcon(MaterialIcon::icon(on ? kCheckedIcon : kUncheckedIcon, on ? kEmeraldAccent : muted, 26));
         };
         paint(item.selected);
         connect(check, &QToolButton::toggled, this, [this, index, paint](bool on) {

@@ -62,9 +62,9 @@ QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& 
 }
 
 // A label that shortens its text with an ellipsis to the width it gets.
-class ElidedLabel : public QLabel {
+class EllipsisLabel : public QLabel {
 public:
-    ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text)
+    EllipsisLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setText(text);
@@ -274,7 +274,7 @@ DynamicModuleScreen::DynamicModuleScreen(ModuleSchema module, OnOpen onOpen, QWi
         title->setWordWrap(true);
         title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
         inner->addWidget(title);
-        auto* subtitle = new ElidedLabel(action.subtitle, card);
+        auto* subtitle = new EllipsisLabel(action.subtitle, card);
         subtitle->setObjectName(QStringLiteral("moduleActionSubtitle"));
         QFont small = subtitle->font();
         small.setPixelSize(11);

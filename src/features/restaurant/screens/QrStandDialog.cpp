@@ -27,7 +27,7 @@ namespace {
 
 constexpr char16_t kClose = 0xe5cd; // close
 constexpr char16_t kSave = 0xe80d;  // share
-const QColor kGreen(0x2E, 0x7D, 0x32);
+const QColor kStandGreen(0x2E, 0x7D, 0x32);
 const QColor kLightGreen(0xA5, 0xD6, 0xA7);
 
 QLabel* centred(const QString& text, QWidget* parent, int pixelSize, bool bold, const QColor& colour)
@@ -93,7 +93,7 @@ QrStandDialog::QrStandDialog(const DiningTableModel& table, const QString& busin
     cardColumn->addWidget(centred(businessName, card_, 17, true, Qt::black));
     auto* pill = centred(table.tableNumber, card_, 14, true, Qt::white);
     pill->setObjectName(QStringLiteral("qrStandPill"));
-    pill->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 12px; padding: 4px 16px;").arg(kGreen.name()));
+    pill->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 12px; padding: 4px 16px;").arg(kStandGreen.name()));
     auto* pillRow = new QHBoxLayout;
     pillRow->addStretch(1);
     pillRow->addWidget(pill);

@@ -38,12 +38,6 @@ constexpr int kLateMinutes = 15;
 const QColor kAlarmRed(0xE5, 0x39, 0x35);
 const QColor kGrey(0x75, 0x75, 0x75);
 
-ApiClient* rootApi()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->api() : nullptr;
-}
-
 QLabel* label(const QString& text, QWidget* parent, int pixelSize = 14, bool bold = false)
 {
     auto* l = new QLabel(text, parent);
@@ -57,7 +51,7 @@ QLabel* label(const QString& text, QWidget* parent, int pixelSize = 14, bool bol
 
 } // namespace
 
-RestaurantKdsScreen::RestaurantKdsScreen(QWidget* parent) : RestaurantKdsScreen(rootApi(), {}, {}, parent) {}
+RestaurantKdsScreen::RestaurantKdsScreen(QWidget* parent) : RestaurantKdsScreen(AppProviders::currentApi(), {}, {}, parent) {}
 
 RestaurantKdsScreen::RestaurantKdsScreen(ApiClient& api, Clock now, std::function<void(const QString&)> play,
                                          QWidget* parent)

@@ -39,7 +39,7 @@ constexpr char16_t kInbox = 0xe156;
 
 const QColor kRed(0xEF, 0x44, 0x44);
 
-const QString kPath = QStringLiteral("/tenant/storefront/inquiries");
+const QString kInquiriesPath = QStringLiteral("/tenant/storefront/inquiries");
 
 QString stateLabel(const QString& state)
 {
@@ -191,7 +191,7 @@ QCoro::Task<void> StoreInquiriesScreen::load(quint64 generation, ApiClient::Quer
         render();
         co_return;
     }
-    QCoro::Task<json::Object> call = api_->get(kPath, std::move(query));
+    QCoro::Task<json::Object> call = api_->get(kInquiriesPath, std::move(query));
     const ApiOutcome<json::Object> answer = co_await attemptCall(std::move(call));
     if (!self || generation != generation_)
         co_return;

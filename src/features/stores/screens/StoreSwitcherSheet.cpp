@@ -35,7 +35,7 @@ constexpr int kRadius = 16;
 constexpr int kRowHeight = 60;
 constexpr int kRowGap = 4;
 
-StoreProvider* rootStores()
+StoreProvider* switcherStores()
 {
     const AppProviders* providers = AppProviders::current();
     return providers && providers->api() && providers->preferences() ? &providers->stores() : nullptr;
@@ -51,7 +51,7 @@ QWidget* areaFor(QWidget* window)
 
 } // namespace
 
-StoreSwitcherSheet::StoreSwitcherSheet(QWidget* parent) : StoreSwitcherSheet(rootStores(), parent) {}
+StoreSwitcherSheet::StoreSwitcherSheet(QWidget* parent) : StoreSwitcherSheet(switcherStores(), parent) {}
 
 StoreSwitcherSheet::StoreSwitcherSheet(StoreProvider* stores, QWidget* parent) : QWidget(parent), stores_(stores)
 {
