@@ -22,9 +22,10 @@ function(merka_collect_sources out_core out_ui)
   set(${out_ui} ${_ui} PARENT_SCOPE)
 endfunction()
 
-# One test executable per directory below tests/ that holds *Test.cpp files; each GoogleTest case
-# becomes its own CTest test so the suite runs in parallel.
-function(merka_add_test_dirs)
+# The test program: every directory below tests/ that holds *Test.cpp files (with the helpers beside them) in
+# one executable, so that the sanitizer runtime, Qt and the client are linked once. ctest runs it once per
+# GoogleTest suite (cmake/MerkaTestSuites.cmake), in parallel.
+function(merka_add_test_program name)
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*Test.cpp)
   set(_dirs)
   foreach(t IN LISTS _tests)
@@ -32,18 +33,24 @@ function(merka_add_test_dirs)
     list(APPEND _dirs ${d})
   endforeach()
   list(REMOVE_DUPLICATES _dirs)
+  set(_srcs)
   foreach(d IN LISTS _dirs)
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${d})
-    string(REPLACE "/" "_" name "test_${rel}")
-    file(GLOB _srcs CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
-    add_executable(${name} ${_srcs})
-    target_link_libraries(${name} PRIVATE merka_test_support)
-    target_precompile_headers(${name} REUSE_FROM merka_test_support)
-    merka_unity_groups(${name})
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    file(GLOB _dir_srcs CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
+    list(APPEND _srcs ${_dir_srcs})
   endforeach()
+  add_executable(${name} ${_srcs})
+  target_link_libraries(${name} PRIVATE merka_test_support)
+  merka_unity_groups(${name})
+
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  string(CONCAT _content
+         "set(MERKA_TEST_PROGRAM \"$<TARGET_FILE:${name}>\")\n"
+         "set(MERKA_TEST_TIMEOUT 120)\n"
+         "set(MERKA_CMAKE \"${CMAKE_COMMAND}\")\n"
+         "set(MERKA_TEST_ENVIRONMENT \"QT_QPA_PLATFORM=offscreen\")\n"
+         "include(\"${PROJECT_SOURCE_DIR}/cmake/MerkaTestSuites.cmake\")\n")
+  file(GENERATE OUTPUT "${_include}" CONTENT "${_content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()
 
 # Unity builds: most of a compile here is spent parsing the same Qt and Boost headers, so the sources of one

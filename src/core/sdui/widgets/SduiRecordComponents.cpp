@@ -263,7 +263,7 @@ protected:
         }
         p.setFont(font());
         p.setPen(labelColour_);
-        p.drawText(QRect(0, 28, width(), fontMetrics().height()), Qt::AlignHCenter | Qt::AlignTop, plainLabel());
+        p.drawText(QRect(0, 28, width(), fontMetrics().height()), Qt::AlignHCenter | Qt::AlignTop, text());
     }
 
 private:

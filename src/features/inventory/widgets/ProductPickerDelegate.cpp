@@ -77,7 +77,7 @@ void ProductPickerDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     } else {
         painter->setPen(theme.secondaryText());
         painter->setFont(MaterialIcon::font(22));
-        painter->drawText(avatar, Qt::AlignCenter, MaterialIcon::text(spare_ ? kBuild : glyph::inventory));
+        painter->drawText(avatar, Qt::AlignCenter, MaterialIcon::text(spare_ ? kBuild : glyph::inventory2));
     }
 
     const QRect text(avatar.right() + 16, option.rect.top() + 10, option.rect.right() - avatar.right() - 32,

@@ -74,7 +74,7 @@ void ProductTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(iconColor);
     painter->setFont(MaterialIcon::font(16));
     const QRect iconBox(chip.left() + 8, chip.top(), 18, chip.height());
-    painter->drawText(iconBox, Qt::AlignCenter, MaterialIcon::text(glyph::inventory));
+    painter->drawText(iconBox, Qt::AlignCenter, MaterialIcon::text(glyph::inventory2));
     QFont chipFont = option.font;
     chipFont.setPixelSize(13);
     chipFont.setWeight(QFont::Medium);
