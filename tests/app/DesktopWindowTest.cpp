@@ -42,13 +42,17 @@ protected:
 
     std::optional<QString> storedBounds() { return prefs->readText(kBoundsKey); }
 
-    // The opening stores the bounds once it settles: let it, and start from a clean slate after that.
+    // A save the opening left pending (the platform may or may not report the first placement) is let run
+    // out and land, and the test starts from a clean slate.
     void settleTheOpening(ManualTickers& clock)
     {
         QCoreApplication::processEvents();
-        clock.advance(WindowBoundsSaver::settleMs);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return storedBounds().has_value(); }, 5000));
-        ASSERT_TRUE(prefs->remove(kBoundsKey));
+        if (clock.anyActive()) {
+            clock.advance(WindowBoundsSaver::settleMs);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return storedBounds().has_value(); }, 5000));
+        }
+        if (storedBounds())
+            ASSERT_TRUE(prefs->remove(kBoundsKey));
     }
 
     // Resizes the window and waits until the resize has reached it: on a loaded machine that can take
@@ -160,10 +164,11 @@ TEST_F(DesktopWindowTest, ResizesStoreTheBoundsOnceTheGestureSettles)
 
     QSize size(1100, 760);
     for (int i = 0; i < 10; ++i) {
-        size += QSize(10, 5);
-        resizeAndWaitForTheEvent(size);
+        // A tenth of a second between the steps of the drag.
         clock.advance(100);
         QCoreApplication::processEvents();
+        size += QSize(10, 5);
+        resizeAndWaitForTheEvent(size);
         ASSERT_FALSE(storedBounds().has_value()) << "stored during the gesture, after resize " << i + 1;
     }
 
@@ -191,8 +196,12 @@ TEST_F(DesktopWindowTest, AMoveIsStoredToo)
     settleTheOpening(clock);
 
     window->move(40, 30);
-    clock.advance(WindowBoundsSaver::settleMs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storedBounds().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.advance(WindowBoundsSaver::settleMs);
+            return storedBounds().has_value();
+        },
+        5000));
     EXPECT_EQ(*storedBounds(), QStringLiteral("40.0,30.0,1280.0,800.0"));
 }
 
