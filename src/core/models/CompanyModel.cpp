@@ -46,6 +46,26 @@ bool unlessZero(const Value* v)
     return !(v->is_string() && v->get_string() == "0");
 }
 
+// The module list as names: text entries as they are, objects by their "key", "slug" or "id"; blanks and
+// anything else are left out.
+QStringList moduleNames(const boost::json::value* v)
+{
+    QStringList names;
+    if (!v || !v->is_array())
+        return names;
+    for (const boost::json::value& entry : v->get_array()) {
+        QString name;
+        if (entry.is_string())
+            name = json::toQString(entry.get_string());
+        else if (entry.is_object())
+            name = RecordJson::readText(entry.get_object(), {"key", "slug", "id"}, QString());
+        name = name.trimmed();
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
 } // namespace
 
 CompanyModel CompanyModel::fromJson(const boost::json::value& value)
@@ -85,6 +105,7 @@ CompanyModel CompanyModel::fromJson(const boost::json::value& value)
     c.timezone = tz.isEmpty() ? QStringLiteral("UTC") : tz;
     c.isDemo = onlyWhenOne(json::find(o, "is_demo")) ||
                RecordJson::readText(o, "plan_name", QString()).toLower().contains(u"demo");
+    c.modules = moduleNames(json::find(o, "modules"));
     return c;
 }
 
@@ -123,6 +144,13 @@ boost::json::object CompanyModel::toJson() const
         o["storefront_url"] = json::str(*storefrontUrl);
     o["timezone"] = json::str(timezone);
     o["is_demo"] = isDemo;
+    // Written only when there is a list, so a cached company of a server that sends none reads back as before.
+    if (!modules.isEmpty()) {
+        boost::json::array names;
+        for (const QString& name : modules)
+            names.emplace_back(json::str(name));
+        o["modules"] = std::move(names);
+    }
     return o;
 }
 

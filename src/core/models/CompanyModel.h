@@ -4,6 +4,7 @@
 #include "core/json/Json.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -36,6 +37,9 @@ struct CompanyModel {
     std::optional<QString> storefrontUrl;
     QString timezone = QStringLiteral("UTC");
     bool isDemo = false;
+    // The names of the modules enabled for the company ("modules"); empty when the server sent none, which
+    // the menu reads as every module.
+    QStringList modules;
 
     // Lenient: missing keys and nulls take the defaults above and text fields take any value's text form.
     // Throws json::TypeError only when "restaurant_mode_locked" is neither a boolean nor null.

@@ -194,7 +194,7 @@ std::vector<NavSection> HomeMenu::compile(const Inputs& inputs)
 }
 
 std::vector<NavSection> HomeMenu::sectionsFor(const Inputs& inputs, const std::optional<CompanyModel>& company,
-                                              const std::optional<UserModel>& user, const QStringList& companyModules)
+                                              const std::optional<UserModel>& user)
 {
     const std::vector<NavSection> compiled = compile(inputs);
     QHash<QString, const NavItemConfig*> itemByKey;
@@ -239,7 +239,8 @@ std::vector<NavSection> HomeMenu::sectionsFor(const Inputs& inputs, const std::o
 
     // The business-mode rule.
     const QString mode = inputs.activeMode.trimmed().toLower();
-    const bool retailEnabled = !company || companyModules.isEmpty() || companyModules.contains(QStringLiteral("retail"));
+    const bool retailEnabled =
+        !company || company->modules.isEmpty() || company->modules.contains(QStringLiteral("retail"));
     if (mode != u"retail" && mode != u"general" && !mode.isEmpty() && !retailEnabled) {
         rowsOf.remove(QStringLiteral("cashier_sales"));
         targetOrder.removeAll(QStringLiteral("cashier_sales"));

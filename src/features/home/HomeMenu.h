@@ -89,11 +89,10 @@ public:
 
     // The compiled sections in the bootstrap's order, without empty ones.
     static std::vector<NavSection> compile(const Inputs& inputs);
-    // The final menu for a company and user, either of which may be absent. `companyModules` is the
+    // The final menu for a company and user, either of which may be absent. The business-mode rule reads the
     // company's module list (empty: every module).
     static std::vector<NavSection> sectionsFor(const Inputs& inputs, const std::optional<CompanyModel>& company,
-                                               const std::optional<UserModel>& user,
-                                               const QStringList& companyModules = {});
+                                               const std::optional<UserModel>& user);
     // The entries of all sections, in order.
     static std::vector<FeatureTile> features(const std::vector<NavSection>& sections);
 

@@ -116,6 +116,30 @@ TEST_F(DashboardScreenTest, DrawerShowsEveryEntryAndOpensTheTappedOne)
     EXPECT_EQ(nav->depth(), depth);
 }
 
+// The company's module list arrives with the sign-in and reaches the menu: a pharmacy without the retail
+// module gets no counter-sale section, one that lists "retail" keeps it.
+TEST_F(DashboardScreenTest, ThePharmacyTenantsModulesDecideTheCounterSaleSection)
+{
+    struct Case {
+        std::vector<const char*> modules;
+        bool cashierSection;
+    };
+    for (const Case& c : {Case{{"pharmacy"}, false}, Case{{"pharmacy", "retail"}, true}}) {
+        demo->setBusinessMode(QStringLiteral("pharmacy"));
+        boost::json::array modules;
+        for (const char* m : c.modules)
+            modules.emplace_back(m);
+        demo->company()["modules"] = modules;
+        DashboardScreen* shell = openShell(1280, NavDockPosition::left);
+        const std::vector<NavSection> sections = shell->sections();
+        ASSERT_FALSE(sections.empty());
+        EXPECT_EQ(std::any_of(sections.begin(), sections.end(), [](const NavSection& s) { return s.key == u"cashier_sales"; }),
+                  c.cashierSection)
+            << c.modules.size();
+        nav->pop();
+    }
+}
+
 // The side rail switches from the compact rail to the tree rail between 1023 and 1024 px.
 TEST_F(DashboardScreenTest, RailSwitchesAt1024)
 {

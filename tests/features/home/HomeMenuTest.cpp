@@ -131,10 +131,10 @@ TEST(HomeMenu, UsersSeeOnlyTheEntriesTheirPermissionsAllow)
     }
 }
 
-// The business mode drops the counter-sale section of a tenant in another mode without the retail module.
+// The business mode drops the counter-sale section of a tenant in another mode without the retail module; the
+// module list is the one the company record read from the server.
 TEST(HomeMenu, BusinessModeRule)
 {
-    CompanyModel company;
     struct Case {
         const char* mode;
         QStringList modules;
@@ -154,7 +154,14 @@ TEST(HomeMenu, BusinessModeRule)
         in.activeMode = QString::fromLatin1(c.mode);
         // An entry moved into the section goes with it.
         in.nav.items = {override("inventory", QStringLiteral("cashier_sales"), std::nullopt, 0)};
-        const auto sections = HomeMenu::sectionsFor(in, c.withCompany ? std::optional(company) : std::nullopt, std::nullopt, c.modules);
+        boost::json::object record{{"id", "c1"}, {"name", "Shop"}};
+        boost::json::array modules;
+        for (const QString& m : c.modules)
+            modules.emplace_back(json::str(m));
+        record["modules"] = std::move(modules);
+        const CompanyModel company = CompanyModel::fromJson(record);
+        EXPECT_EQ(company.modules, c.modules);
+        const auto sections = HomeMenu::sectionsFor(in, c.withCompany ? std::optional(company) : std::nullopt, std::nullopt);
         const bool has = std::any_of(sections.begin(), sections.end(), [](const NavSection& s) { return s.key == u"cashier_sales"; });
         EXPECT_EQ(has, c.cashierSection) << c.mode << " " << c.modules.join(',').toStdString();
         const auto all = HomeMenu::features(sections);
