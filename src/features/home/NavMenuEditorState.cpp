@@ -22,6 +22,16 @@ bool nonEmpty(const std::optional<QString>& text)
     return text && !text->isEmpty();
 }
 
+// The parent an entry of the server's menu names ("parent_id", else "parent"), else the entry it is listed
+// under: the menu compilation nests entries the same way, so the editor starts from the menu the user sees.
+std::optional<QString> namedOrEnclosing(const std::optional<QString>& named, const QString& key,
+                                        const std::optional<QString>& enclosing)
+{
+    if (named && !named->trimmed().isEmpty() && *named != key)
+        return named;
+    return enclosing;
+}
+
 // Key of an object entry: "key", else "id", as text; empty when neither holds one.
 QString keyOfObject(const json::Object& o)
 {
@@ -41,7 +51,8 @@ void collectMaps(const json::Value* value, const std::optional<QString>& parent,
         const QString key = keyOfObject(*o);
         if (!key.isEmpty() && !seen.contains(key)) {
             seen.insert(key);
-            out.push_back({key, RecordJson::readText(*o, {"title", "label"}, key), parent});
+            out.push_back({key, RecordJson::readText(*o, {"title", "label"}, key),
+                           namedOrEnclosing(RecordJson::readText(*o, {"parent_id", "parent"}), key, parent)});
         }
         collectMaps(json::find(*o, {"children", "items"}), key.isEmpty() ? parent : std::optional<QString>(key), seen, out);
     }
@@ -53,7 +64,7 @@ void collectTyped(const std::vector<SduiNavItemSchema>& items, const std::option
     for (const SduiNavItemSchema& item : items) {
         if (!item.key.isEmpty() && !seen.contains(item.key)) {
             seen.insert(item.key);
-            out.push_back({item.key, item.title, parent});
+            out.push_back({item.key, item.title, namedOrEnclosing(item.parent, item.key, parent)});
         }
         collectTyped(item.children, item.key.isEmpty() ? parent : std::optional<QString>(item.key), seen, out);
     }

@@ -1,3 +1,4 @@
+#include "core/models/SduiNavSectionSchema.h"
 #include "features/home/NavMenuEditorState.h"
 #include "features/home/NavMenuRowsModel.h"
 #include "support/Eventually.h"
@@ -351,6 +352,33 @@ TEST_F(NavMenuEditorStateTest, LoadAppliesOverrides)
     // no override names, stays nested where the server's menu has it.
     EXPECT_EQ(shape("sales"), QStringLiteral("pos:0 held:1 orders:0 quotes:0 users:0"));
     EXPECT_FALSE(section("sales").items[3].visible);
+}
+
+// A Save without a change posts the menu as loaded: nesting the server gives by "children" or by "parent_id",
+// read from its schema maps or from the bootstrap's typed sections, survives with its depths.
+TEST_F(NavMenuEditorStateTest, UnchangedSaveKeepsTheServersNesting)
+{
+    const char* byChildren = R"([{"key": "s", "items": [
+        {"key": "A", "children": [{"key": "A1", "children": [{"key": "A2"}]}]}, {"key": "B"}]}])";
+    const char* byParentId = R"([{"key": "s", "items": [
+        {"key": "A"}, {"key": "A1", "parent_id": "A"}, {"key": "A2", "parent_id": "A1"}, {"key": "B", "parent_id": ""}]}])";
+    const char* byParent = R"([{"key": "s", "items": [
+        {"key": "A"}, {"key": "A1", "parent": "A"}, {"key": "A2", "parent": "A1"}, {"key": "B"}]}])";
+    for (const char* text : {byChildren, byParentId, byParent}) {
+        const json::Value value = json::parse(std::string_view(text));
+        std::vector<SduiNavSectionSchema> typed;
+        for (const json::Value& element : value.get_array())
+            typed.push_back(SduiNavSectionSchema::fromJson(element));
+        for (const auto& descriptors :
+             {NavMenuEditorState::parseSectionCollection(&value), NavMenuEditorState::parseSectionCollection(typed)}) {
+            NavMenuEditorState fresh;
+            fresh.load(descriptors, NavConfig{});
+            QStringList got;
+            for (const NavItemConfig& item : fresh.buildConfig().items)
+                got << QStringLiteral("%1<%2:%3").arg(item.key, item.parent.value_or(QStringLiteral("-"))).arg(item.level);
+            EXPECT_EQ(got, (QStringList{"A<-:0", "A1<A:1", "A2<A1:2", "B<-:0"})) << text;
+        }
+    }
 }
 
 // The list model follows the state: same rows update in place, moved rows reset it.
