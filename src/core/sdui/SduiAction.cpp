@@ -3,6 +3,7 @@
 #include "core/utils/ContactLinks.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <cmath>
@@ -75,6 +76,18 @@ QString SduiAction::withQuery(const QString& address, const QStringList& entries
     return address + (address.contains(u'?') ? u'&' : u'?') + entries.join(u'&');
 }
 
+bool SduiAction::isSecretFieldName(const QString& name)
+{
+    // Fields are known here only by their names. Word boundaries are "_", "-", ".", blanks, digits and the
+    // step from a small to a capital letter, so "pincode" and "shipping" stay while "userPin" goes.
+    static const QRegularExpression camel(QStringLiteral("([a-z])([A-Z])"));
+    static const QRegularExpression secret(QStringLiteral("(^|[^a-z])(pass(word|code|phrase)?|pwd|pin|otp|secret)([^a-z]|$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString words = name;
+    words.replace(camel, QStringLiteral("\\1_\\2"));
+    return secret.match(words).hasMatch() || name.contains(QLatin1String("password"), Qt::CaseInsensitive);
+}
+
 QString SduiAction::filteredAddress(const json::Object& action, const json::Object& formValues)
 {
     QStringList names;
@@ -91,7 +104,7 @@ QString SduiAction::filteredAddress(const json::Object& action, const json::Obje
         if (!value || value->is_null() || value->is_array() || value->is_object())
             continue;
         const QString text = json::textForm(*value).trimmed();
-        if (!text.isEmpty())
+        if (!text.isEmpty() && !isSecretFieldName(name))
             entries << formEncodedPair(name, text);
     }
     return withQuery(textOr(action, "endpoint"), entries);

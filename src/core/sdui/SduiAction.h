@@ -40,12 +40,15 @@ public:
     // The search bar's reload path: `base` with "search=" and the encoded text after "?", or after "&"
     // when `base` already holds a "?"; an empty text ends the path in "search=".
     static QString searchPath(const QString& base, const QString& text);
+    // A form value whose name marks a password, PIN, one-time code or secret ("pin", "new_password",
+    // "userPin", "otp_code"): such values never go into an address, where logs and history would keep them.
+    static bool isSecretFieldName(const QString& name);
     // The address with the entries appended after "?", or after "&" when it already holds a "?";
     // unchanged without entries.
     static QString withQuery(const QString& address, const QStringList& entries);
     // The "filter_view" address: the action's "endpoint" with a query of the form values named by its
     // "fields" (when that is a list; else every form value, in the map's order). Values that are null,
-    // lists, objects or blank are left out; the others go trimmed.
+    // lists, objects or blank are left out, and so are secrets (isSecretFieldName); the others go trimmed.
     static QString filteredAddress(const json::Object& action, const json::Object& formValues);
 
     // ---- answers ----

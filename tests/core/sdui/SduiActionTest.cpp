@@ -1,4 +1,5 @@
 #include "core/sdui/SduiAction.h"
+#include "core/sdui/widgets/SduiComponentSheet.h"
 #include "core/sdui/SduiOfflineRule.h"
 #include "support/JsonSamples.h"
 
@@ -100,4 +101,32 @@ TEST(SduiActionTest, TheFilterQueryTakesTrimmedScalarFormValues)
     for (const Case& c : cases)
         EXPECT_EQ(SduiAction::filteredAddress(parsedObject(c.action), values), QString::fromUtf8(c.address)) << c.action;
     EXPECT_EQ(SduiAction::formEncodedPair(QStringLiteral("a&b"), QStringLiteral("x=y z")), QStringLiteral("a%26b=x%3Dy+z"));
+}
+
+// Secrets never reach an address: the view filter and the remote sheet's reload leave out the same names.
+TEST(SduiActionTest, SecretFormValuesStayOutOfTheViewFilterAndTheSheetReload)
+{
+    struct Case {
+        const char* name;
+        bool secret;
+    };
+    const Case cases[] = {
+        {"pin", true},        {"PIN", true},          {"staff_pin", true},   {"userPin", true},
+        {"password", true},   {"new_password", true}, {"confirmPassword", true}, {"passcode", true},
+        {"otp", true},        {"otp-code", true},     {"client_secret", true}, {"pwd", true},
+        {"pincode", false},   {"shipping", false},    {"spinner", false},    {"q", false},
+        {"passport_no", false}, {"topic", false},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(SduiAction::isSecretFieldName(name), c.secret) << c.name;
+        json::Object values;
+        values[json::toJsonString(name)] = "4321";
+        values["q"] = "shoes";
+        const QString expected = c.secret || name == u"q" ? QStringLiteral("/v?q=shoes")
+                                                          : QStringLiteral("/v?%1=4321&q=shoes").arg(name);
+        json::Object action{{"endpoint", "/v"}};
+        EXPECT_EQ(SduiAction::filteredAddress(action, values), expected) << c.name;
+        EXPECT_EQ(SduiComponentSheet::withFormValueQuery(QStringLiteral("/v"), values), expected) << c.name;
+    }
 }

@@ -16,7 +16,6 @@
 #include "features/repair/widgets/showRepairUnifiedDispatchSheet.h"
 
 #include <QLabel>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -59,14 +58,6 @@ std::optional<json::Object> postSaleAction(const json::Object& answer)
     if (std::optional<json::Object> data = SduiAction::postSaleData(answer))
         return json::Object{{"type", "show_post_sale_sheet"}, {"data", std::move(*data)}};
     return std::nullopt;
-}
-
-bool isSecretName(const QString& name)
-{
-    // Password and PIN fields are known here only by their names.
-    static const QRegularExpression secret(QStringLiteral("(^|[^a-z])(pass(word|code)?|pin|otp|secret)([^a-z]|$)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return secret.match(name).hasMatch() || name.contains(QLatin1String("password"), Qt::CaseInsensitive);
 }
 
 // The sheet's dispatch, as a free coroutine: the scope's callback may go with the sheet while it runs.
@@ -163,7 +154,7 @@ QString SduiComponentSheet::withFormValueQuery(const QString& endpoint, const js
         if (value.is_null() || value.is_array() || value.is_object())
             continue;
         const QString name = json::toQString(member.key());
-        if (isSecretName(name))
+        if (SduiAction::isSecretFieldName(name))
             continue;
         entries << SduiAction::formEncodedPair(name, json::textForm(value));
     }
