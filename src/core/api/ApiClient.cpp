@@ -228,8 +228,10 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
     // another origin (a picture on a CDN) carries none of them.
     if (sameOrigin(url, QUrl(p.serverAddress))) {
         req.setRawHeader("Accept", "application/json");
-        req.setRawHeader("Accept-Language", p.locale.toUtf8());
-        req.setRawHeader("X-App-Locale", p.locale.toUtf8());
+        if (r.languageHeaders) {
+            req.setRawHeader("Accept-Language", p.locale.toUtf8());
+            req.setRawHeader("X-App-Locale", p.locale.toUtf8());
+        }
         if (p.token)
             req.setRawHeader("Authorization", "Bearer " + p.token->toUtf8());
         const std::optional<int> store = r.storeOverride ? r.storeOverride : p.storeId;
@@ -589,7 +591,8 @@ QCoro::Task<ApiClient::RawAnswer> ApiClient::requestRaw(QString path, QString me
 {
     auto [url, verb] = co_await describedRequest(std::move(path), std::move(method));
     Prepared p = co_await prepare();
-    Request r{.method = verb, .target = Target::FullUrl, .path = url.toString(), .body = std::move(data)};
+    Request r{.method = verb, .target = Target::FullUrl, .path = url.toString(), .body = std::move(data),
+              .languageHeaders = false};
     const Response response = co_await send(std::move(r), std::move(p), url);
     if (!response.status)
         throwTransportFailure(response);

@@ -84,8 +84,9 @@ public:
         bool isSuccess() const { return status >= 200 && status < 300; }
     };
     // A server-described request under the same rules as requestAbsolute (origin, "/api/", methods,
-    // headers, bounds), for screens that read the status themselves. Any status comes back as an answer;
-    // only a request that got none (refused, time-out, no connection) fails with an ApiException.
+    // bounds), for screens that read the status themselves. It carries no language headers: only the
+    // token, "Accept", "Content-Type" with a body, and the store. Any status comes back as an answer; only
+    // a request that got none (refused, time-out, no connection) fails with an ApiException.
     QCoro::Task<RawAnswer> requestRaw(QString path, QString method, std::optional<json::Value> data = std::nullopt);
     // A relative POST whose "X-Store-Id" is `storeId` for this request only.
     QCoro::Task<json::Object> postForStore(QString path, json::Value data, int storeId);
@@ -136,6 +137,9 @@ private:
         std::optional<json::Value> body;
         std::optional<int> storeOverride;
         bool download = false; // the download bound, not the JSON one
+        // The language headers: server-described sheets and lists send only the token, "Accept",
+        // "Content-Type" and the store.
+        bool languageHeaders = true;
         // Multipart: the file and its part name, optional form fields.
         bool multipart = false;
         QByteArray fileBytes;

@@ -176,6 +176,42 @@ TEST_F(ApiClientTest, HeadersFollowTheTokenLanguageAndStoreOfEachRequest)
     EXPECT_EQ(second.body, R"({"a":1})");
 }
 
+// Server-described sheets and lists read raw answers and send exactly the token, "Accept", "Content-Type" with
+// a body and the store: no language headers, whatever the chosen language.
+TEST_F(ApiClientTest, RawRequestsCarryOnlyTheTokenAcceptContentTypeAndStore)
+{
+    server.route("*", "/api/v1/forms/echo", ServerReply::json(json::Object{{"ok", true}}));
+    run(prefs->saveLocale("ar"));
+    setToken("tok-1");
+    api->storeId = 4;
+    struct Case {
+        const char* method;
+        std::optional<json::Value> body;
+        QStringList headers;
+    };
+    const std::vector<Case> cases{
+        {"GET", std::nullopt, {"accept", "authorization", "x-store-id"}},
+        {"POST", json::Value(json::Object{{"a", 1}}), {"accept", "authorization", "content-type", "x-store-id"}},
+        {"PUT", json::Value(json::Object{{"a", 1}}), {"accept", "authorization", "content-type", "x-store-id"}},
+    };
+    // What the network layer adds on its own, whoever sends.
+    const QStringList transport{"host", "connection", "accept-encoding", "user-agent", "content-length"};
+    for (const Case& c : cases) {
+        const ApiClient::RawAnswer answer = run(api->requestRaw(QStringLiteral("/api/v1/forms/echo"), QString::fromLatin1(c.method), c.body));
+        EXPECT_TRUE(answer.isSuccess());
+        QStringList names;
+        for (const auto& [name, value] : server.lastRequest()->headers) {
+            const QString lower = QString::fromLatin1(name).toLower();
+            if (!transport.contains(lower))
+                names << lower;
+        }
+        names.sort();
+        EXPECT_EQ(names, c.headers) << c.method;
+        EXPECT_EQ(server.lastRequest()->header("Authorization"), "Bearer tok-1");
+        EXPECT_EQ(server.lastRequest()->header("X-Store-Id"), "4");
+    }
+}
+
 TEST_F(ApiClientTest, AbsoluteJsonFamiliesGoToTheServerRoot)
 {
     server.route("*", "/api/v1/public/echo", ServerReply::json(json::Object{{"ok", true}}));
