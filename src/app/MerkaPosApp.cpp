@@ -34,7 +34,7 @@ MerkaPosApp::MerkaPosApp(const AppProviders::Given& objects, Options options, QW
 {
     setObjectName(QStringLiteral("merkaPosApp"));
     setWindowTitle(QString::fromLatin1(title));
-    platformPalette();
+    ThemeProvider::setPlatformPalette(platformPalette());
 
     providers_ = new AppProviders(objects, this);
     defineRoutes();
@@ -86,16 +86,7 @@ QStringList MerkaPosApp::supportedLocales(const QString& current)
     return locales;
 }
 
-bool MerkaPosApp::prefersDark(ThemeMode mode)
-{
-    switch (mode) {
-    case ThemeMode::light: return false;
-    case ThemeMode::dark: return true;
-    case ThemeMode::system: break;
-    }
-    const QPalette& palette = platformPalette();
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
-}
+bool MerkaPosApp::prefersDark(ThemeMode mode) { return ThemeProvider::prefersDark(mode); }
 
 void MerkaPosApp::applyLook()
 {

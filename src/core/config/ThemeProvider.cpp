@@ -43,6 +43,27 @@ ThemeProvider::ThemeProvider(AppPreferences& preferences, QObject* parent)
 
 ThemeProvider::~ThemeProvider() = default;
 
+namespace {
+std::optional<QPalette>& platformPaletteSlot()
+{
+    static std::optional<QPalette> palette;
+    return palette;
+}
+} // namespace
+
+void ThemeProvider::setPlatformPalette(const std::optional<QPalette>& palette) { platformPaletteSlot() = palette; }
+
+bool ThemeProvider::prefersDark(ThemeMode mode)
+{
+    switch (mode) {
+    case ThemeMode::light: return false;
+    case ThemeMode::dark: return true;
+    case ThemeMode::system: break;
+    }
+    const std::optional<QPalette>& palette = platformPaletteSlot();
+    return palette && palette->color(QPalette::Window).lightness() < palette->color(QPalette::WindowText).lightness();
+}
+
 ThemeProvider* ThemeProvider::current()
 {
     return currentSlot().data();

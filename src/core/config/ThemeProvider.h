@@ -11,6 +11,7 @@
 #include "core/config/ThemeMode.h"
 
 #include <QColor>
+#include <QPalette>
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -52,6 +53,13 @@ public:
     std::optional<QColor> activeLinkColor() const { return activeLinkColor_; }
     std::optional<QColor> canvasColor() const { return canvasColor_; }
     ThemeMode themeMode() const { return themeMode_; }
+    // Whether the chosen mode shows the dark theme: "system" follows the platform's palette as it was before
+    // the application set its own. The window and every sheet that asks for the current theme use this one
+    // rule, so a shared sheet is dark on a dark desktop too.
+    bool prefersDark() const { return prefersDark(themeMode_); }
+    static bool prefersDark(ThemeMode mode);
+    // The platform's own palette, recorded at start-up before the application replaces it; none: light.
+    static void setPlatformPalette(const std::optional<QPalette>& palette);
 
     // Both themes from the current colours.
     AppTheme lightTheme(AppPageTransition transition) const;

@@ -5,7 +5,7 @@
 AppTheme currentTheme()
 {
     if (ThemeProvider* provider = ThemeProvider::current()) {
-        return provider->themeMode() == ThemeMode::dark ? provider->darkTheme(AppPageTransition::slide)
+        return provider->prefersDark() ? provider->darkTheme(AppPageTransition::slide)
                                                          : provider->lightTheme(AppPageTransition::slide);
     }
     return AppTheme::light(std::nullopt, std::nullopt, std::nullopt, AppPageTransition::slide,

@@ -3,6 +3,7 @@
 #include "core/config/PlatformBrandingProvider.h"
 #include "core/config/ThemeProvider.h"
 #include "core/storage/AppPreferences.h"
+#include "core/widgets/CurrentTheme.h"
 #include "features/settings/SettingsRepository.h"
 #include "support/ApiTestFixture.h"
 
@@ -381,3 +382,35 @@ TEST_F(ThemeRefreshTest, AMissingOrUnreadableProfileColourOrAFailedRequestChange
 }
 
 } // namespace
+
+// "system" follows the platform's palette wherever the theme is asked for: the window and the shared sheets
+// (currentTheme) give the same answer, dark on a dark desktop.
+TEST_F(ThemeProviderTest, SystemModeFollowsThePlatformPaletteEverywhere)
+{
+    ThemeProvider theme(*prefs);
+    ThemeProvider::setCurrent(&theme);
+    QPalette darkDesktop;
+    darkDesktop.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    darkDesktop.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+    QPalette lightDesktop;
+    lightDesktop.setColor(QPalette::Window, QColor(0xf0, 0xf0, 0xf0));
+    lightDesktop.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
+    struct Case {
+        ThemeMode mode;
+        std::optional<QPalette> desktop;
+        bool dark;
+    };
+    const std::vector<Case> cases{
+        {ThemeMode::system, darkDesktop, true},  {ThemeMode::system, lightDesktop, false},
+        {ThemeMode::system, std::nullopt, false}, {ThemeMode::light, darkDesktop, false},
+        {ThemeMode::dark, lightDesktop, true},
+    };
+    for (const Case& c : cases) {
+        ThemeProvider::setPlatformPalette(c.desktop);
+        theme.setThemeMode(c.mode);
+        EXPECT_EQ(theme.prefersDark(), c.dark) << nameOf(c.mode).toStdString();
+        EXPECT_EQ(currentTheme().brightness() == Brightness::dark, c.dark) << nameOf(c.mode).toStdString();
+    }
+    ThemeProvider::setPlatformPalette(std::nullopt);
+    ThemeProvider::setCurrent(nullptr);
+}
