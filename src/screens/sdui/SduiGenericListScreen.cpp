@@ -7,6 +7,7 @@
 #include "core/sdui/widgets/SduiDynamicFormSheet.h"
 #include "core/sdui/widgets/SduiItemDetailSheet.h"
 #include "core/utils/Detached.h"
+#include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
@@ -119,6 +120,9 @@ SduiGenericListScreen::SduiGenericListScreen(QString route, std::optional<QStrin
             controller->refresh();
     }, body_);
     error_->setObjectName(QStringLiteral("genericListError"));
+    // A failed load reads as an error: its text in the theme's error colour.
+    if (auto* message = error_->findChild<QLabel*>(QStringLiteral("errorViewMessage")))
+        message->setStyleSheet(QStringLiteral("color:%1;").arg(currentTheme().colorScheme().error.name()));
 
     list_ = new QListView(body_);
     list_->setObjectName(QStringLiteral("genericListView"));

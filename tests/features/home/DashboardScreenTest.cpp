@@ -13,11 +13,15 @@
 #include "features/stores/screens/StoreSwitcherSheet.h"
 #include "test-server/ServerReply.h"
 #include "support/CounterSaleProviders.h"
+#include "support/JsonSamples.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <algorithm>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 
 namespace {
 
@@ -140,6 +144,29 @@ TEST_F(DashboardScreenTest, ThePharmacyTenantsModulesDecideTheCounterSaleSection
     }
 }
 
+// The account menu: "Log Out" in red, and the theme row with a switch showing the theme in effect, which
+// sets the mode it is flipped to.
+TEST_F(DashboardScreenTest, AccountMenuHasARedLogOutAndAThemeSwitch)
+{
+    for (const bool dark : {false, true}) {
+        applyTheme(dark);
+        auto* popup = new ProfileMenuPopup(std::nullopt, [] {}, window.get());
+        QMenu* menu = popup->buildMenu();
+        QWidget* logout = menu->findChild<QWidget*>(QStringLiteral("profileMenuRow-logout"));
+        ASSERT_NE(logout, nullptr);
+        auto* text = logout->findChild<QLabel*>(QStringLiteral("profileMenuRowText"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), QStringLiteral("Log Out"));
+        EXPECT_TRUE(text->styleSheet().contains(QStringLiteral("#d32f2f"), Qt::CaseInsensitive)) << text->styleSheet().toStdString();
+        auto* themeSwitch = menu->findChild<QAbstractButton*>(QStringLiteral("profileMenuThemeSwitch"));
+        ASSERT_NE(themeSwitch, nullptr);
+        EXPECT_EQ(themeSwitch->isChecked(), dark);
+        themeSwitch->click();
+        EXPECT_EQ(theme->themeMode(), dark ? ThemeMode::light : ThemeMode::dark);
+        delete popup;
+    }
+}
+
 // The side rail switches from the compact rail to the tree rail between 1023 and 1024 px.
 TEST_F(DashboardScreenTest, RailSwitchesAt1024)
 {
@@ -254,6 +281,33 @@ TEST_F(DashboardScreenTest, BellShowsTheViewsCount)
         return badge && badge->text() == u"4";
     }));
     EXPECT_EQ(shell->unreadCount(), 4);
+}
+
+// A long count ("99+") sits on the bell's shoulder and widens the button: the bell's glyph stays uncovered,
+// left to right and right to left.
+TEST_F(DashboardScreenTest, TheBadgeOfALongCountLeavesTheBellVisible)
+{
+    server.route("GET", QStringLiteral("/api/tenant/views/dashboard"),
+                 testserver::ServerReply::json(parsedObject(
+                     R"({"schema": {"app_bar": {"actions": [{"type": "notification_bell", "badge_count": 150}]}}})")));
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QApplication::setLayoutDirection(direction);
+        DashboardScreen* shell = openShell(1280, NavDockPosition::left);
+        QLabel* badge = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            badge = named<QLabel>(shell, QStringLiteral("notificationBadge"));
+            return badge && badge->text() == u"99+";
+        }));
+        auto* bell = qobject_cast<QToolButton*>(badge->parentWidget());
+        ASSERT_NE(bell, nullptr);
+        const QRect glyph(QPoint((bell->width() - 22) / 2, (bell->height() - 22) / 2), QSize(22, 22));
+        EXPECT_FALSE(badge->geometry().contains(glyph.center())) << int(direction);
+        EXPECT_GE((badge->geometry() & glyph).width(), 0);
+        EXPECT_LE((badge->geometry() & glyph).width(), 9) << int(direction);
+        EXPECT_TRUE(bell->rect().contains(badge->geometry())) << int(direction);
+        nav->pop();
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // Sign-out from the account menu asks first, then returns to the sign-in page.

@@ -45,6 +45,7 @@
 #include "features/stores/screens/StoreSwitcherSheet.h"
 #include "l10n/AppLocalizations.h"
 
+#include <algorithm>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -497,9 +498,14 @@ QToolButton* DashboardScreen::buildBell()
         badge->setAlignment(Qt::AlignCenter);
         badge->setStyleSheet(QStringLiteral("background:#DC2626;color:white;border-radius:8px;font-size:10px;font-weight:bold;padding:0 4px;"));
         badge->adjustSize();
-        badge->setMinimumWidth(16);
-        badge->setFixedHeight(16);
-        badge->move(bell->width() - badge->width() - 2, 2);
+        badge->setFixedSize(std::max(16, badge->width()), 16);
+        // The badge starts on the bell's right shoulder and the button widens for a long count ("99+"),
+        // so the count never hides the bell.
+        const int iconRight = (bell->width() + bell->iconSize().width()) / 2;
+        const int x = iconRight - 9;
+        if (x + badge->width() > bell->width())
+            bell->setFixedWidth(x + badge->width() + 1);
+        badge->move(bell->isRightToLeft() ? bell->width() - x - badge->width() : x, 1);
     }
     return bell;
 }

@@ -11,6 +11,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QTextOption>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,6 +23,33 @@ constexpr char16_t homeGlyph = 0xe88a;
 constexpr char16_t subEntryGlyph = 0xe5da; // subdirectory arrow
 constexpr char16_t openInNewGlyph = 0xe89e;
 constexpr char16_t cloudOffGlyph = 0xe2c1;
+
+// A section title that never widens its surface: a long title ends in "…" at the width it is given (the
+// whole title in its tooltip), and a title in another script than the page's keeps its own reading
+// order while it sits on the page's leading edge.
+class NavSectionTitleLabel : public QLabel {
+public:
+    NavSectionTitleLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setToolTip(text);
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        QTextOption option(Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+        option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        painter.drawText(QRectF(area), shown, option);
+    }
+};
 
 QLabel* iconLabel(const SduiIconRegistry::Icon& icon, const QColor& colour, int px, QWidget* parent)
 {
@@ -122,14 +151,18 @@ QWidget* NavigationTree::sectionTitle(const NavSection& section, const GroupedSe
     }
     if (style_.dark && colour != style_.muted && colour.lightnessF() < 0.55)
         colour = colour.lighter(170); // a dark section colour stays readable on a dark drawer
-    auto* label = new QLabel(section.title.toUpper(), this);
+    auto* label = new NavSectionTitleLabel(section.title.toUpper(), this);
     label->setObjectName(style_.prefix + QStringLiteral("-section-title-") + section.key);
     QFont font = label->font();
     font.setPixelSize(11);
     font.setWeight(QFont::ExtraBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
     label->setFont(font);
-    label->setContentsMargins(style_.indentBase, 10, 8, 4);
+    // Margins on the reading side: the leading indent on the right when the page reads right to left.
+    if (isRightToLeft())
+        label->setContentsMargins(8, 10, style_.indentBase, 4);
+    else
+        label->setContentsMargins(style_.indentBase, 10, 8, 4);
     label->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
     return label;
 }

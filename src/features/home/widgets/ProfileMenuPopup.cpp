@@ -7,6 +7,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/sdui/widgets/SduiSwitch.h"
 #include "features/home/HomeShellRules.h"
 #include "features/settings/screens/ServerSettingsScreen.h"
 #include "l10n/AppLocalizations.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -30,6 +32,54 @@ constexpr char16_t lightModeGlyph = 0xe518;
 constexpr char16_t logoutGlyph = 0xe9ba;
 
 bool darkInEffect() { return currentTheme().brightness() == Brightness::dark; }
+
+// A menu row drawn by the menu itself cannot take a colour of its own or a switch at its end (the style
+// draws every item alike), so the sign-out row and the theme row are widgets: icon, text, an optional
+// switch, a hover tint, and a click that closes the menu and runs the entry.
+class ProfileMenuWidgetRow : public QWidget {
+public:
+    ProfileMenuWidgetRow(const QIcon& icon, const QString& text, const QColor& textColour, QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(36);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 4, 12, 4);
+        row->setSpacing(12);
+        auto* glyph = new QLabel(this);
+        glyph->setPixmap(icon.pixmap(20, 20));
+        row->addWidget(glyph);
+        label_ = new QLabel(text, this);
+        label_->setObjectName(QStringLiteral("profileMenuRowText"));
+        label_->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(textColour.name()));
+        row->addWidget(label_, 1);
+    }
+    void addTrailing(QWidget* widget) { static_cast<QHBoxLayout*>(layout())->addWidget(widget); }
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!underMouse())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor tint = currentTheme().strongText();
+        tint.setAlphaF(0.07);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tint);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 1, -2, -1), 8, 8);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+            onClick();
+    }
+
+private:
+    QLabel* label_ = nullptr;
+};
 
 } // namespace
 
@@ -111,15 +161,47 @@ QMenu* ProfileMenuPopup::buildMenu()
     add("preferences", tuneGlyph, QStringLiteral("Preferences"), iconColour);
     add("change_password", glyph::lock, QStringLiteral("Change Password"), iconColour);
     add("server", dnsGlyph, texts.text(QStringLiteral("serverAddress")), iconColour);
+    QPointer<QMenu> shown(menu);
+    auto widgetRow = [&](const char* value, char16_t glyph, const QString& text, const QColor& iconTint,
+                         const QColor& textColour) {
+        auto* action = new QWidgetAction(menu);
+        action->setObjectName(QString::fromLatin1(value));
+        action->setText(text);
+        auto* row = new ProfileMenuWidgetRow(MaterialIcon::icon(glyph, iconTint, 20), text, textColour, menu);
+        row->setObjectName(QStringLiteral("profileMenuRow-") + QString::fromLatin1(value));
+        action->setDefaultWidget(row);
+        const QString chosen = QString::fromLatin1(value);
+        // The row and the menu's own trigger (keyboard) run the entry the same way.
+        row->onClick = [action] { action->trigger(); };
+        connect(action, &QAction::triggered, this, [this, chosen, shown] {
+            if (shown)
+                shown->close();
+            choose(chosen);
+        });
+        menu->addAction(action);
+        return std::pair{action, row};
+    };
     const bool dark = darkInEffect();
-    QAction* theme_ = add("theme_toggle", dark ? darkModeGlyph : lightModeGlyph,
-                          dark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode"), iconColour);
-    theme_->setCheckable(true);
-    theme_->setChecked(dark);
+    auto [themeAction, themeRow] = widgetRow("theme_toggle", dark ? darkModeGlyph : lightModeGlyph,
+                                             dark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode"),
+                                             iconColour, theme.strongText());
+    themeAction->setCheckable(true);
+    themeAction->setChecked(dark);
+    auto* themeSwitch = new SduiSwitch(themeRow);
+    themeSwitch->setObjectName(QStringLiteral("profileMenuThemeSwitch"));
+    themeSwitch->setChecked(dark);
+    themeRow->addTrailing(themeSwitch);
+    // The switch sets the mode it shows; the row itself flips the theme in effect.
+    connect(themeSwitch, &QAbstractButton::toggled, this, [shown](bool on) {
+        if (shown)
+            shown->close();
+        if (ThemeProvider* provider = ThemeProvider::current())
+            provider->setThemeMode(on ? ThemeMode::dark : ThemeMode::light);
+    });
     menu->addSeparator();
-    QAction* logout = add("logout", logoutGlyph, QStringLiteral("Log Out"), QColor(0xD3, 0x2F, 0x2F));
-    Q_UNUSED(logout);
-    menu->setStyleSheet(QStringLiteral("QMenu{border-radius:12px;padding:6px;} QMenu::item#logout{color:#D32F2F;}"));
+    const QColor red(0xD3, 0x2F, 0x2F);
+    widgetRow("logout", logoutGlyph, QStringLiteral("Log Out"), red, red);
+    menu->setStyleSheet(QStringLiteral("QMenu{border-radius:12px;padding:6px;}"));
     return menu;
 }
 

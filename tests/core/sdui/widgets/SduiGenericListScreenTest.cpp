@@ -9,11 +9,13 @@
 #include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/sdui/widgets/SduiDynamicFormSheet.h"
 #include "core/sdui/widgets/SduiItemDetailSheet.h"
+#include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
 #include "screens/sdui/SduiGenericListScreen.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -141,6 +143,10 @@ TEST_F(SduiGenericListScreenTest, AFailedLoadShowsTheErrorAndRetries)
     auto* error = find<ErrorView>(screen, QStringLiteral("genericListError"));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(), QStringLiteral("Failed to load list (404)"));
+    // The error text in the theme's error colour, not the body's grey.
+    auto* message = error->findChild<QLabel*>(QStringLiteral("errorViewMessage"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->palette().color(QPalette::WindowText), currentTheme().colorScheme().error);
     // Neither a search description nor a customer or wallet route: no search field.
     EXPECT_FALSE(find<QLineEdit>(screen, QStringLiteral("genericListSearch")));
 
