@@ -9,6 +9,7 @@
 #include "core/widgets/TextLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +20,31 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
+
+// Runs a callback whenever the watched widget changes size. The module grid counts its columns from the
+// scroll viewport, which takes its new width only after the screen's own resize has been handled.
+class ModuleViewportResizeWatcher : public QObject {
+public:
+    ModuleViewportResizeWatcher(QWidget* watched, std::function<void()> onResize)
+        : QObject(watched), onResize_(std::move(onResize))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && onResize_)
+            onResize_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onResize_;
+};
 
 using Action = DynamicModuleScreen::Action;
 
@@ -282,6 +307,7 @@ DynamicModuleScreen::DynamicModuleScreen(ModuleSchema module, OnOpen onOpen, QWi
 
     scroll_->setWidget(content);
     column->addWidget(scroll_, 1);
+    new ModuleViewportResizeWatcher(scroll_->viewport(), [this] { layOutGrid(); });
     layOutGrid();
 }
 

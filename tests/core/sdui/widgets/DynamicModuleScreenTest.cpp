@@ -85,6 +85,8 @@ TEST(DynamicModuleScreenTest, ShowsTheModuleAndHandsTaskKeysToItsOpener)
     screen.resize(1280, 3000);
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    // Wide from the first showing, without a further resize.
+    EXPECT_EQ(screen.gridColumns(), 3);
 
     EXPECT_EQ(labelText(&screen, "moduleFeaturesPillText"), QStringLiteral("2 features active"));
     EXPECT_EQ(labelText(&screen, "moduleHeroDescription"), QStringLiteral("Everything your team needs, in one place."));
