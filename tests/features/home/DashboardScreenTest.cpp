@@ -2,6 +2,8 @@
 
 #include "core/config/BootstrapCache.h"
 #include "core/config/NavDockProvider.h"
+#include "core/models/NavConfig.h"
+#include "l10n/AppLocalizations.h"
 #include "core/sdui/widgets/DynamicSchemaPage.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/widgets/ErrorView.h"
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <algorithm>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -164,6 +167,84 @@ TEST_F(DashboardScreenTest, AccountMenuHasARedLogOutAndAThemeSwitch)
         themeSwitch->click();
         EXPECT_EQ(theme->themeMode(), dark ? ThemeMode::light : ThemeMode::dark);
         delete popup;
+    }
+}
+
+// Whether a widget shows anything in the window's picture: more than its background colour.
+bool dashboardInkIn(const QImage& shot, const QWidget* window, const QWidget* widget)
+{
+    const QRect area = QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()) & shot.rect();
+    if (area.isEmpty())
+        return false;
+    const QColor background = shot.pixelColor(area.topLeft());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (shot.pixelColor(x, y) != background)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Right to left, Latin-only texts still show: the change-password entry and a custom section title
+// ("MONEY") in the drawer and in the tree rail.
+TEST_F(DashboardScreenTest, LatinLabelsShowOnAnArabicPage)
+{
+    AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("en")));
+    });
+    DashboardScreen* shell = openShell(560, NavDockPosition::left);
+    const std::vector<NavSection> before = shell->sections();
+    ASSERT_GE(before.size(), 2u);
+    const QString money = before[1].key;
+    NavConfig nav = providers->bootstrap().nav();
+    NavSectionOrder order;
+    order.key = money;
+    order.order = 1;
+    order.customTitle = QStringLiteral("MONEY");
+    nav.sections.push_back(order);
+    providers->bootstrap().applyNav(nav);
+    for (const bool dark : {false, true}) {
+        applyTheme(dark);
+        window->resize(560, 720);
+        shell->openDrawer();
+        QTest::qWait(50);
+        NavigationDrawer* drawer = shell->drawer();
+        ASSERT_TRUE(drawer && drawer->isOpen());
+        QWidget* entry = named(drawer, QStringLiteral("drawer-item-change-password"));
+        ASSERT_NE(entry, nullptr);
+        auto* entryText = entry->findChild<QLabel*>(QStringLiteral("navEntryLabel"));
+        ASSERT_NE(entryText, nullptr);
+        EXPECT_EQ(entryText->text(), QStringLiteral("Change Password"));
+        auto* title = named<QLabel>(drawer, QStringLiteral("drawer-section-title-") + money);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QStringLiteral("MONEY"));
+        const QImage shot = window->grab().toImage();
+        EXPECT_TRUE(dashboardInkIn(shot, window.get(), entryText)) << dark;
+        EXPECT_TRUE(dashboardInkIn(shot, window.get(), title)) << dark;
+        shoot(QStringLiteral("shell_drawer_ar_%1_560x720").arg(dark ? "dark" : "light"));
+        drawer->close();
+
+        window->resize(1280, 800);
+        QLabel* railTitle = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            const auto all = shell->findChildren<QLabel*>();
+            for (QLabel* label : all) {
+                if (label->objectName().endsWith(QStringLiteral("-section-title-") + money) && label->isVisible()
+                    && !label->objectName().startsWith(QStringLiteral("drawer")))
+                    railTitle = label;
+            }
+            return railTitle != nullptr;
+        }));
+        QTest::qWait(50);
+        EXPECT_TRUE(dashboardInkIn(window->grab().toImage(), window.get(), railTitle)) << dark;
+        shoot(QStringLiteral("shell_ar_%1_1280x800").arg(dark ? "dark" : "light"));
+        window->resize(1024, 720);
+        QTest::qWait(50);
+        shoot(QStringLiteral("shell_ar_%1_1024x720").arg(dark ? "dark" : "light"));
     }
 }
 
