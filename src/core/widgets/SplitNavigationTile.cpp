@@ -99,6 +99,9 @@ void SplitNavigationTile::build()
     font.setPixelSize(inputs_.dense ? 14 : 15);
     font.setWeight(inputs_.selected ? QFont::DemiBold : QFont::Normal);
     titleLabel_->setFont(font);
+    // Next to the icon on the page's reading side, also for a Latin-only title on a right-to-left page.
+    titleLabel_->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                              (titleLabel_->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
     line->addWidget(titleLabel_, 1);
     row_->installEventFilter(this);
 

@@ -194,8 +194,9 @@ TEST_F(ApiClientTest, RawRequestsCarryOnlyTheTokenAcceptContentTypeAndStore)
         {"POST", json::Value(json::Object{{"a", 1}}), {"accept", "authorization", "content-type", "x-store-id"}},
         {"PUT", json::Value(json::Object{{"a", 1}}), {"accept", "authorization", "content-type", "x-store-id"}},
     };
-    // What the network layer adds on its own, whoever sends.
-    const QStringList transport{"host", "connection", "accept-encoding", "user-agent", "content-length"};
+    // What the network layer adds on its own, whoever sends; its "Accept-Language" is the machine's, never
+    // the language chosen in the application.
+    const QStringList transport{"host", "connection", "accept-encoding", "user-agent", "content-length", "accept-language"};
     for (const Case& c : cases) {
         const ApiClient::RawAnswer answer = run(api->requestRaw(QStringLiteral("/api/v1/forms/echo"), QString::fromLatin1(c.method), c.body));
         EXPECT_TRUE(answer.isSuccess());
@@ -209,6 +210,7 @@ TEST_F(ApiClientTest, RawRequestsCarryOnlyTheTokenAcceptContentTypeAndStore)
         EXPECT_EQ(names, c.headers) << c.method;
         EXPECT_EQ(server.lastRequest()->header("Authorization"), "Bearer tok-1");
         EXPECT_EQ(server.lastRequest()->header("X-Store-Id"), "4");
+        EXPECT_FALSE(server.lastRequest()->header("Accept-Language").startsWith("ar")) << c.method;
     }
 }
 

@@ -381,8 +381,6 @@ TEST_F(ThemeRefreshTest, AMissingOrUnreadableProfileColourOrAFailedRequestChange
     EXPECT_FALSE(prefs->readText(ThemeProvider::primaryColorKey));
 }
 
-} // namespace
-
 // "system" follows the platform's palette wherever the theme is asked for: the window and the shared sheets
 // (currentTheme) give the same answer, dark on a dark desktop.
 TEST_F(ThemeProviderTest, SystemModeFollowsThePlatformPaletteEverywhere)
@@ -414,3 +412,5 @@ TEST_F(ThemeProviderTest, SystemModeFollowsThePlatformPaletteEverywhere)
     ThemeProvider::setPlatformPalette(std::nullopt);
     ThemeProvider::setCurrent(nullptr);
 }
+
+} // namespace

@@ -222,9 +222,15 @@ TEST_F(DashboardScreenTest, LatinLabelsShowOnAnArabicPage)
         auto* title = named<QLabel>(drawer, QStringLiteral("drawer-section-title-") + money);
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), QStringLiteral("MONEY"));
-        const QImage shot = window->grab().toImage();
-        EXPECT_TRUE(dashboardInkIn(shot, window.get(), entryText)) << dark;
-        EXPECT_TRUE(dashboardInkIn(shot, window.get(), title)) << dark;
+        auto* scroll = drawer->findChild<QScrollArea*>(QStringLiteral("pos_main_navigation_drawer_scroll"));
+        ASSERT_NE(scroll, nullptr);
+        scroll->ensureWidgetVisible(entry);
+        QTest::qWait(20);
+        EXPECT_TRUE(dashboardInkIn(window->grab().toImage(), window.get(), entryText)) << dark;
+        shoot(QStringLiteral("shell_drawer_ar_end_%1_560x720").arg(dark ? "dark" : "light"));
+        scroll->ensureWidgetVisible(title);
+        QTest::qWait(20);
+        EXPECT_TRUE(dashboardInkIn(window->grab().toImage(), window.get(), title)) << dark;
         shoot(QStringLiteral("shell_drawer_ar_%1_560x720").arg(dark ? "dark" : "light"));
         drawer->close();
 

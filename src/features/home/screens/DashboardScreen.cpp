@@ -499,13 +499,14 @@ QToolButton* DashboardScreen::buildBell()
         badge->setStyleSheet(QStringLiteral("background:#DC2626;color:white;border-radius:8px;font-size:10px;font-weight:bold;padding:0 4px;"));
         badge->adjustSize();
         badge->setFixedSize(std::max(16, badge->width()), 16);
-        // The badge starts on the bell's right shoulder and the button widens for a long count ("99+"),
-        // so the count never hides the bell.
-        const int iconRight = (bell->width() + bell->iconSize().width()) / 2;
-        const int x = iconRight - 9;
-        if (x + badge->width() > bell->width())
-            bell->setFixedWidth(x + badge->width() + 1);
-        badge->move(bell->isRightToLeft() ? bell->width() - x - badge->width() : x, 1);
+        // The badge overlaps only the bell's shoulder (9 px of the glyph); a long count ("99+") widens the
+        // button, whose glyph stays centred, so the count never hides the bell.
+        constexpr int shoulder = 9;
+        const int glyph = bell->iconSize().width();
+        const int width = std::max(bell->width(), glyph + 2 * (badge->width() - shoulder) + 2);
+        bell->setFixedWidth(width);
+        const int x = (width + glyph) / 2 - shoulder;
+        badge->move(bell->isRightToLeft() ? width - x - badge->width() : x, 1);
     }
     return bell;
 }

@@ -32,6 +32,9 @@ NavEntryRow::NavEntryRow(QWidget* leading, const QString& label, QWidget* traili
     label_->setFont(font);
     // A style sheet: the application's own sheet would override a palette colour.
     label_->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg((look.selected ? look.accent : look.text).name()));
+    // On the page's reading side next to the icon, also for a Latin-only label on a right-to-left page
+    // (the label would otherwise follow its own text to the far edge).
+    label_->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute | (label_->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
     label_->setMinimumWidth(0);
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(label_, 1);
