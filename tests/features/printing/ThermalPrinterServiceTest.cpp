@@ -73,6 +73,36 @@ TEST_F(ThermalPrinterServiceTest, CharactersLatin1LacksNeverFail)
     EXPECT_EQ(EscPosBuilder::encode(text), QByteArray("''\".--Rs caf\xE9 ? ?"));
 }
 
+// A product name or note holding ESC p (the cash drawer), GS V (a cut) or a code-page switch prints as text:
+// the ticket's only control bytes are the builder's own commands.
+TEST_F(ThermalPrinterServiceTest, TextsCarryNoControlBytesIntoTheTicket)
+{
+    QString every;
+    for (char16_t c = 0; c < 0x20; ++c)
+        every += QChar(c);
+    for (char16_t c = 0x7F; c <= 0x9F; ++c)
+        every += QChar(c);
+    const QByteArray encoded = EscPosBuilder::encode(every);
+    ASSERT_EQ(encoded.size(), every.size());
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        const char16_t c = every[i].unicode();
+        const bool gap = c == u'\t' || c == u'\n' || c == 0x0B || c == 0x0C || c == u'\r' || c == 0x85;
+        EXPECT_EQ(encoded[i], gap ? ' ' : '?') << "U+" << QString::number(c, 16).toStdString();
+    }
+    // Printable Latin-1 stays as it is, the no-break space included.
+    EXPECT_EQ(EscPosBuilder::encode(QStringLiteral("A~\u00A0\u00A1\u00FF")), QByteArray("A~\xA0\xA1\xFF"));
+
+    set(ThermalPrinterService::paperSizeKey, QStringLiteral("58mm"));
+    const QString drawer = QStringLiteral("Burger\x1Bp\x00\x19\xFA");
+    const QString cutter = QStringLiteral("note\x1DV0\x1Bt\x10\nmore");
+    const QByteArray ticket =
+        service().buildTokenTicketBytes(QStringLiteral("KITCHEN\x1B@"), {drawer, cutter}, QStringLiteral("K\x07"));
+    const QByteArray expected = reset + centre + boldOn + line("KITCHEN?@") + large + line("K?") + left + boldOff
+                                + normal + line(QByteArray(32, '-')) + line(QByteArray("Burger?p??\xFA", 11))
+                                + line("note?V0?t? more") + feed2 + cut;
+    EXPECT_EQ(ticket.toHex(' '), expected.toHex(' '));
+}
+
 TEST_F(ThermalPrinterServiceTest, PaperSizeFromSettings)
 {
     const struct {

@@ -4,6 +4,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -47,7 +48,7 @@ SduiSearchableOptionSheet::SduiSearchableOptionSheet(const QString& title, std::
     column->setSpacing(10);
 
     auto* top = new QHBoxLayout;
-    auto* heading = new QLabel(title, this);
+    auto* heading = new PlainLabel(title, this);
     heading->setObjectName(QStringLiteral("sduiOptionTitle"));
     QFont bold = heading->font();
     bold.setPixelSize(17);
@@ -92,7 +93,7 @@ SduiSearchableOptionSheet::SduiSearchableOptionSheet(const QString& title, std::
     });
     column->addWidget(list_, 1);
 
-    empty_ = new QLabel(QStringLiteral("No matches"), this);
+    empty_ = new PlainLabel(QStringLiteral("No matches"), this);
     empty_->setObjectName(QStringLiteral("sduiOptionEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.secondaryText().name()));

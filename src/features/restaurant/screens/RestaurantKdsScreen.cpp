@@ -10,6 +10,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -46,8 +47,7 @@ ApiClient* rootApi()
 
 QLabel* label(const QString& text, QWidget* parent, int pixelSize = 14, bool bold = false)
 {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
+    auto* l = new PlainLabel(text, parent);
     QFont f = l->font();
     f.setPixelSize(pixelSize);
     f.setBold(bold);

@@ -56,7 +56,6 @@ ApiClient* rootApi()
 QLabel* text(const QString& value, QWidget* parent, int pixelSize = 14, bool bold = false)
 {
     QLabel* label = makeTextLabel(value, pixelSize, bold ? QFont::Bold : QFont::Normal, currentTheme().strongText(), parent);
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

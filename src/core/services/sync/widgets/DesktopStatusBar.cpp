@@ -4,6 +4,7 @@
 #include "core/services/sync/widgets/ElidedLabel.h"
 #include "core/services/sync/widgets/SyncDisplayStyle.h"
 #include "core/services/sync/widgets/SyncSpinner.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +17,7 @@ constexpr int kSymbolPx = 16;
 
 QLabel* symbolLabel(QWidget* parent, const char* name)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setFixedSize(kSymbolPx, kSymbolPx);
     return label;
@@ -24,7 +25,7 @@ QLabel* symbolLabel(QWidget* parent, const char* name)
 
 QLabel* textLabel(QWidget* parent, const char* name)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setObjectName(QLatin1String(name));
     QFont font = label->font();
     font.setPixelSize(12);
