@@ -12,13 +12,15 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <string_view>
 
 namespace {
 
-// Markup a page could carry in any text: bold, a local file as a picture, a link and a style sheet.
-const char* const kHostile =
-    R"(<b>Hostile</b><img src="file:///etc/hostname"><a href="https://evil.example">x</a><link rel="stylesheet" href="file:///etc/passwd">)";
+// Markup a page could carry in any text: bold, a local file as a picture, a link and a style sheet. The files
+// do not exist: a text document asks the resource provider only for what it cannot read itself, so each
+// attempt to load one is seen below.
+const char* const kHostile = R"(<b>Hostile</b><img src="file:///merka-probe/picture.png"><a href="https://evil.example">x</a>)"
+                             R"(<link rel="stylesheet" href="file:///merka-probe/style.css">)";
 
 bool carriesHostile(const QString& text)
 {
@@ -55,18 +57,21 @@ json::Object hostileObject(int depth, bool listsOfTexts)
     static const char* const listKeys[] = {
         "options", "items", "columns", "rows", "stages", "steps", "tabs", "fields", "actions", "metrics",
         "meta_items", "key_value_pairs", "tags", "sections", "lines", "pairs", "chips", "filters", "segments",
-        "presets", "stats", "values", "entries", "details", "data",
+        "presets", "stats", "values", "entries", "details", "headers",
     };
     json::Object object;
     for (const char* key : textKeys)
         object[key] = hostileText();
     object["key"] = "k";
     object["selected"] = true;
+    // Inside lists an entry is a text component too, for the lists that hold components.
+    object["type"] = "text";
     if (depth > 0) {
         for (const char* key : listKeys) {
             json::Array list;
-            for (int i = 0; i < 2; ++i) {
-                if (listsOfTexts)
+            for (int i = 0; i < depth; ++i) {
+                // Headings are texts: an object there would only be shown as its JSON.
+                if (listsOfTexts || std::string_view(key) == "headers")
                     list.push_back(hostileText());
                 else
                     list.push_back(hostileObject(depth - 1, listsOfTexts));
@@ -123,6 +128,10 @@ void inspect(QWidget* root, Findings& out)
         }
         if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model()) {
             const QAbstractItemModel* model = view->model();
+            for (int column = 0; column < std::min(model->columnCount(), 10); ++column) {
+                if (carriesHostile(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()))
+                    ++out.shown;
+            }
             for (int row = 0; row < std::min(model->rowCount(), 20); ++row) {
                 for (int column = 0; column < std::min(model->columnCount(), 10); ++column) {
                     const QModelIndex index = model->index(row, column);
@@ -171,7 +180,8 @@ TEST(SduiHostileTextTest, EveryComponentTypeShowsMarkupAsText)
     }
     QTextDocument::setDefaultResourceProvider({});
     EXPECT_TRUE(fetched.isEmpty()) << fetched.first().toString().toStdString();
-    // Only the components that show no text of their own stay silent; the rest were really looked at.
-    const std::vector<std::string> textless = {"divider", "icon", "image_network"};
+    // Only the components that show no text of their own, or paint their texts themselves (as text), stay
+    // silent; the rest were really looked at.
+    const std::vector<std::string> textless = {"badge", "divider", "document_preview_card", "icon", "image_network"};
     EXPECT_EQ(silent, textless);
 }
