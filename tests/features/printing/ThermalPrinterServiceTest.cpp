@@ -7,6 +7,7 @@
 #include "core/utils/BlockingWait.h"
 #include "features/printing/EscPosBuilder.h"
 #include "features/printing/ThermalPrinterService.h"
+#include "features/restaurant/KitchenTicketSlip.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -101,6 +102,27 @@ TEST_F(ThermalPrinterServiceTest, TextsCarryNoControlBytesIntoTheTicket)
                                 + normal + line(QByteArray(32, '-')) + line(QByteArray("Burger?p??\xFA", 11))
                                 + line("note?V0?t? more") + feed2 + cut;
     EXPECT_EQ(ticket.toHex(' '), expected.toHex(' '));
+}
+
+// A kitchen ticket is made of the shop's and the guests' texts: a table number, a dish, a modifier or a note
+// holding ESC p (the cash drawer), GS V (a cut) or ESC @ prints as text, and the printer only gets the
+// builder's own commands.
+TEST_F(ThermalPrinterServiceTest, AKitchenTicketOfHostileTextsPrintsThemAsText)
+{
+    set(ThermalPrinterService::paperSizeKey, QStringLiteral("58mm"));
+    const KitchenTicketModel ticket = KitchenTicketModel::fromJson(json::parse(std::string_view(R"({
+        "id": 7, "kot_number": "KOT\u001bp\u00007", "table_name": "T4\u001bp\u0000\u0019\u00fa",
+        "service_type": "dine_in", "kitchen_notes": "line1\nline2\u001dV0",
+        "items": [{"name": "Soup\u001dV0", "price": 4, "quantity": 1.0, "modifiers": [{"name": "extra\u001b@"}],
+                   "note": "hot\u001bt\u0010"}]})")));
+    const QByteArray bytes = service().buildTokenTicketBytes(QString::fromLatin1(KitchenTicketSlip::printHeader),
+                                                             KitchenTicketSlip::lines(ticket), ticket.kotNumber);
+    const QByteArray expected = reset + centre + boldOn + line("KITCHEN ORDER TICKET") + large + line("KOT?p?7")
+                                + left + boldOff + normal + line(QByteArray(32, '-'))
+                                + line(QByteArray("Table: T4?p??\xFA", 14)) + line("Service: dine in") + feed1
+                                + line("1 x Soup?V0") + line("   + extra?@") + line("   * hot?t?") + feed1
+                                + line("Note: line1 line2?V0") + feed2 + cut;
+    EXPECT_EQ(bytes.toHex(' '), expected.toHex(' '));
 }
 
 TEST_F(ThermalPrinterServiceTest, PaperSizeFromSettings)

@@ -544,6 +544,14 @@ TEST_F(RestaurantScreensPictures, Screenshots)
             QCoreApplication::processEvents();
             screenshots::saveWithDialogs(window.get(), QStringLiteral("restaurant-qr-stand") + suffix);
             closeSheets();
+
+            // A table number and business name that look like markup are shown as written.
+            standTable.tableNumber = QStringLiteral("<b>T2</b><img src=\"file:///merka-probe/t.png\">");
+            startDetached(QrStandDialog::open(tables, standTable, QStringLiteral("<i>Demo</i> Bistro")), "pictures: stand");
+            ASSERT_TRUE(waitForChild<QrStandDialog>(QStringLiteral("qrStandDialog")));
+            QCoreApplication::processEvents();
+            screenshots::saveWithDialogs(window.get(), QStringLiteral("restaurant-qr-stand-markup") + suffix);
+            closeSheets();
         }
     }
 }

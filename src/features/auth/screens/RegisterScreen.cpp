@@ -280,7 +280,7 @@ QWidget* RegisterScreen::buildFooter()
     auto* column = new QVBoxLayout(footer);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    auto* arrow = new QLabel;
+    auto* arrow = new PlainLabel;
     DirectionalIcon::attach(arrow, MaterialIcon::pixmap(WizardLook::glyph("arrow_forward"), kMutedText, 18));
     auto* card = new AuthInfoCard(WizardLook::glyph("person_add"), QStringLiteral("Already have an account?"),
                                   QStringLiteral("Sign in to your existing workspace"), arrow, footer);

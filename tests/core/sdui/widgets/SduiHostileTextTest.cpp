@@ -1,6 +1,7 @@
 #include "ComponentHost.h"
 
 #include "core/sdui/widgets/DynamicSchemaParser.h"
+#include "support/Screenshots.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -172,6 +173,8 @@ TEST(SduiHostileTextTest, EveryComponentTypeShowsMarkupAsText)
             host.layout->addWidget(element);
             host.show();
             inspect(host.window.get(), findings);
+            screenshots::save(host.window.get(), QStringLiteral("sdui-hostile-") + type +
+                                                     (listsOfTexts ? QStringLiteral("-texts") : QString()));
         }
         for (const std::string& place : findings.interpreted)
             ADD_FAILURE() << place;
