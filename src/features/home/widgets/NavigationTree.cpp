@@ -3,6 +3,7 @@
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SplitNavigationTile.h"
 #include "features/home/widgets/NavEntryRow.h"
 #include "l10n/AppLocalizations.h"
@@ -27,9 +28,9 @@ constexpr char16_t cloudOffGlyph = 0xe2c1;
 // A section title that never widens its surface: a long title ends in "…" at the width it is given (the
 // whole title in its tooltip), and a title in another script than the page's keeps its own reading
 // order while it sits on the page's leading edge.
-class NavSectionTitleLabel : public QLabel {
+class NavSectionTitleLabel : public PlainLabel {
 public:
-    NavSectionTitleLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+    NavSectionTitleLabel(const QString& text, QWidget* parent) : PlainLabel(text, parent)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setToolTip(text);
@@ -53,7 +54,7 @@ protected:
 
 QLabel* iconLabel(const SduiIconRegistry::Icon& icon, const QColor& colour, int px, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setPixmap(MaterialIcon::pixmap(icon, colour, px));
     label->setFixedSize(px + 2, px + 2);
     label->setAlignment(Qt::AlignCenter);
@@ -63,7 +64,7 @@ QLabel* iconLabel(const SduiIconRegistry::Icon& icon, const QColor& colour, int 
 // The icon in white on a rounded square of the accent: the selected look of a leaf.
 QLabel* selectedIcon(const SduiIconRegistry::Icon& icon, const QColor& accent, int square, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setPixmap(MaterialIcon::pixmap(icon, Qt::white, square - 12));
     label->setFixedSize(square, square);
     label->setAlignment(Qt::AlignCenter);
@@ -198,7 +199,7 @@ QWidget* NavigationTree::trailing(const FeatureTile& tile)
     if (tile.isExternal)
         return iconLabel(codePointIcon(openInNewGlyph), style_.muted, 16, this);
     if (tile.badge && !tile.badge->isEmpty()) {
-        auto* pill = new QLabel(*tile.badge, this);
+        auto* pill = new PlainLabel(*tile.badge, this);
         pill->setObjectName(QStringLiteral("navEntryBadge"));
         pill->setStyleSheet(QStringLiteral("background:#DC2626;color:white;border-radius:8px;padding:1px 6px;font-size:11px;font-weight:bold;"));
         return pill;
@@ -308,7 +309,7 @@ QWidget* NavigationTree::unavailableView(const QString& message)
     row->setSpacing(10);
     row->addWidget(iconLabel(codePointIcon(cloudOffGlyph), style_.muted, 20, box), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
-    auto* text = new QLabel(message.isEmpty() ? QString::fromLatin1(noNavigationMessage) : message, box);
+    auto* text = new PlainLabel(message.isEmpty() ? QString::fromLatin1(noNavigationMessage) : message, box);
     text->setObjectName(QStringLiteral("navigationUnavailableMessage"));
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(style_.text.name()));
