@@ -56,6 +56,7 @@ TEST(CompanyModel, RealisticPayloadRoundTripsInKeyOrder)
     EXPECT_EQ(c.logoUrl, "/uploads/logo.png");
     EXPECT_EQ(c.subdomain, "casa"); // from "slug"
     EXPECT_TRUE(c.isDemo);
+    EXPECT_EQ(c.modules, QStringList{QStringLiteral("pos")}); // kept, written last, read back equal
     EXPECT_TRUE(c.isRestaurantMode());
     EXPECT_FALSE(c.isIndia());
     EXPECT_EQ(c.taxLabel(), "Tax");
@@ -69,7 +70,7 @@ TEST(CompanyModel, RealisticPayloadRoundTripsInKeyOrder)
               R"("require_customer_verification":true,"enable_order_notifications":true,)"
               R"("enable_product_reviews":false,"drawer_cover_url":null,"logo_url":"/uploads/logo.png",)"
               R"("favicon_url":null,"slug":"casa","subdomain":"casa","custom_domain":"shop.casa.example",)"
-              R"("timezone":"Africa/Nairobi","is_demo":true})");
+              R"("timezone":"Africa/Nairobi","is_demo":true,"modules":["pos"]})");
     EXPECT_EQ(CompanyModel::fromJson(written), c);
 }
 

@@ -45,7 +45,8 @@ protected:
         painter.setPen(palette().color(QPalette::WindowText));
         const QRect area = contentsRect();
         const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-        QTextOption option(Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+        // Absolute: the text's own direction must not flip the page's side.
+        QTextOption option(Qt::AlignVCenter | Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
         option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         option.setWrapMode(QTextOption::NoWrap);
         painter.drawText(QRectF(area), shown, option);
