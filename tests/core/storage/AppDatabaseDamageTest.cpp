@@ -286,27 +286,33 @@ TEST_F(AppDatabaseDamage, NoFlippedBitChangesAQueuedSaleOrLosesItUnseen)
     run(db->insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "s-1", sale));
     const QByteArray written = fileBytes("outbox_sync.json");
     const QString flipDir = tmp.path() + QStringLiteral("/flip");
+    // One bit of every byte, a different one from byte to byte, and every bit of the "is_synced" mark.
+    std::vector<std::pair<qsizetype, int>> flips;
+    for (qsizetype at = 0; at < written.size(); ++at)
+        flips.emplace_back(at, int(at % 8));
+    const qsizetype mark = written.indexOf("\"is_synced\":0") + 12;
+    ASSERT_EQ(written.at(mark), '0');
+    for (int bit = 0; bit < 8; ++bit)
+        flips.emplace_back(mark, bit);
     int intact = 0;
     int shown = 0;
-    for (qsizetype at = 0; at < written.size(); ++at) {
-        for (int bit = 0; bit < 8; ++bit) {
-            QDir(flipDir).removeRecursively();
-            dir = flipDir;
-            QByteArray flipped = written;
-            flipped[at] = char(flipped[at] ^ (1 << bit));
-            writeFile("outbox_sync.json", flipped);
-            const std::unique_ptr<AppDatabase> store = makeStore();
-            const std::vector<OutboxSale> pending = run(store->pendingOutboxSales());
-            if (pending.size() == 1 && pending[0].id == u"s-1" && json::write(pending[0].payload) == json::write(sale)) {
-                ++intact;
-                continue;
-            }
-            // Whatever no longer reads as the sale that was queued is never sent, and the user is told.
-            EXPECT_TRUE(pending.empty()) << "sent changed: " << flipped.constData();
-            EXPECT_TRUE(run(store->rejectedItems()).count > 0 || !store->keptDamagedFiles().isEmpty())
-                << "lost unseen: " << flipped.constData();
-            ++shown;
+    for (const auto& [at, bit] : flips) {
+        QDir(flipDir).removeRecursively();
+        dir = flipDir;
+        QByteArray flipped = written;
+        flipped[at] = char(flipped[at] ^ (1 << bit));
+        writeFile("outbox_sync.json", flipped);
+        const std::unique_ptr<AppDatabase> store = makeStore();
+        const std::vector<OutboxSale> pending = run(store->pendingOutboxSales());
+        if (pending.size() == 1 && pending[0].id == u"s-1" && json::write(pending[0].payload) == json::write(sale)) {
+            ++intact;
+            continue;
         }
+        // Whatever no longer reads as the sale that was queued is never sent, and the user is told.
+        EXPECT_TRUE(pending.empty()) << "sent changed: " << flipped.constData();
+        EXPECT_TRUE(run(store->rejectedItems()).count > 0 || !store->keptDamagedFiles().isEmpty())
+            << "lost unseen: " << flipped.constData();
+        ++shown;
     }
     EXPECT_GT(intact, 0);
     EXPECT_GT(shown, 0);

@@ -156,7 +156,7 @@ TEST_F(AppDatabaseSales, RejectedSalesWaitForARetryAndStayInTheFile)
     EXPECT_EQ(json::write(json::parse(fileBytes("outbox_sync.json")).as_array()[1]),
               R"({"id":"b","payload":{"n":2},"created_at":"2025-03-01T10:00:00.000","is_synced":0,)"
               R"("synced_at":null,"attempt_count":1,"last_error":"The sales.0.total field must be a number.",)"
-              R"("status":"rejected"})");
+              R"("checksum":"ab3f4e7515fb2e207a836fa1bdb64299","status":"rejected"})");
     EXPECT_EQ(run(db->unsyncedOutboxCount()), 1);
     ASSERT_EQ(run(db->pendingOutboxSales()).size(), 1u);
     const RejectedItems rejected = run(db->rejectedItems());

@@ -6,8 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -354,8 +358,27 @@ TEST_F(SyncEngineTest, ASessionThatGainsACompanyStartsARun)
     EXPECT_EQ(requestsTo(kPull).size(), 2u);
 }
 
+// A store whose writes fail on demand, as on a full disk.
+class FailingWritesStore : public AppDatabase {
+public:
+    using AppDatabase::AppDatabase;
+    bool failWrites = false;
+
+protected:
+    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
+    {
+        return failWrites ? -1 : AppDatabase::writeFileBytes(device, pieces);
+    }
+};
+
 TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorKeepsTheLastOutcome)
 {
+    auto failing = std::make_unique<FailingWritesStore>(db->directory());
+    FailingWritesStore& store = *failing;
+    db = std::move(failing);
+    inventory = std::make_unique<InventoryRepository>(*api, *db);
+    customers = std::make_unique<CustomersRepository>(*api, *db);
+    taxes = std::make_unique<TaxesRepository>(*api, *db);
     startEngine();
     const auto syncedAt = engine->lastSyncedAt();
     ASSERT_TRUE(syncedAt);
@@ -368,11 +391,8 @@ TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorKeepsTheLastOutcome)
     ASSERT_TRUE(failedError);
     EXPECT_NE(failedRunEnd, syncedAt); // a run with errors still records its end
 
-    // The sales outbox cannot be opened (a directory stands in its place): the run ends on that error and
-    // passes it on.
-    const QString outbox = db->directory() + QStringLiteral("/outbox_sync.json");
-    ASSERT_TRUE(QFile::remove(outbox));
-    ASSERT_TRUE(QDir().mkdir(outbox));
+    // The sale's failure cannot be recorded (the disk is full): the run ends on that error and passes it on.
+    store.failWrites = true;
     EXPECT_ANY_THROW(run(engine->syncNow()));
     EXPECT_FALSE(engine->isSyncing());
     EXPECT_EQ(engine->lastError(), failedError);
