@@ -116,6 +116,12 @@ std::string saleChecksum(const json::Object& row, const json::Value& isSynced)
     return digest.left(16).toHex().toStdString();
 }
 
+void stampChecksum(json::Object& row)
+{
+    const json::Value* isSynced = row.if_contains("is_synced");
+    row[kChecksum] = json::Value(boost::json::string_view(saleChecksum(row, isSynced ? *isSynced : json::Value(nullptr))));
+}
+
 // How a sales row stands against its checksum.
 enum class SaleCheck {
     Whole,   // it matches, or the row has none (written by an older client)
@@ -135,18 +141,20 @@ SaleCheck checkSale(json::Object& row)
     if (saleChecksum(row, isSynced ? *isSynced : json::Value(nullptr)) == expected)
         return SaleCheck::Whole;
     for (const int mark : {0, 1}) {
-        if (saleChecksum(row, json::Value(mark)) == expected) {
-            row["is_synced"] = mark;
+        if (saleChecksum(row, json::Value(mark)) != expected)
+            continue;
+        // An older client that knows no checksum marks a sale synced without taking it again; it also gives
+        // the row a "synced_at" time, which no flipped bit of a queued row's null makes. Sending such a sale
+        // again would record it twice.
+        const json::Value* syncedAt = row.if_contains("synced_at");
+        if (mark == 0 && syncMarkOf(row) == SyncMark::Synced && syncedAt && syncedAt->is_string()) {
+            stampChecksum(row);
             return SaleCheck::Mended;
         }
+        row["is_synced"] = mark;
+        return SaleCheck::Mended;
     }
     return SaleCheck::Changed;
-}
-
-void stampChecksum(json::Object& row)
-{
-    const json::Value* isSynced = row.if_contains("is_synced");
-    row[kChecksum] = json::Value(boost::json::string_view(saleChecksum(row, isSynced ? *isSynced : json::Value(nullptr))));
 }
 
 std::vector<const json::Object*> sortedByCreatedAt(const json::Array& rows)

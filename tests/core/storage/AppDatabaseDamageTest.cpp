@@ -318,6 +318,26 @@ TEST_F(AppDatabaseDamage, NoFlippedBitChangesAQueuedSaleOrLosesItUnseen)
     EXPECT_GT(shown, 0);
 }
 
+TEST_F(AppDatabaseDamage, ASaleAnOlderClientMarkedSyncedStaysSynced)
+{
+    // An older client knows no checksum: it marks the sale synced, with its time, and leaves the checksum
+    // the sale was queued with.
+    run(db->insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "s-1", obj(R"({"id":"s-1","total":4.5})")));
+    json::Array rows = json::parse(fileBytes("outbox_sync.json")).as_array();
+    json::Object& row = rows[0].as_object();
+    const json::Value queuedSum = row.at("checksum");
+    row["is_synced"] = 1;
+    row["synced_at"] = "2025-03-01T09:05:00.000";
+    writeFile("outbox_sync.json", QByteArray::fromStdString(json::write(rows)));
+
+    const std::unique_ptr<AppDatabase> store = makeStore();
+    EXPECT_TRUE(run(store->pendingOutboxSales()).empty());
+    EXPECT_EQ(run(store->rejectedItems()).count, 0);
+    const json::Object stored = json::parse(fileBytes("outbox_sync.json")).as_array()[0].as_object();
+    EXPECT_EQ(stored.at("is_synced"), json::Value(1));
+    EXPECT_NE(stored.at("checksum"), queuedSum); // taken again: the next look finds it whole
+}
+
 TEST_F(AppDatabaseDamage, ACacheRowThatIsNotAnObjectIsDroppedAndTheFileAsItWasIsKept)
 {
     const QByteArray damaged = R"({"products":{"1":{"id":1},"2":"oops","3":{"id":3}},"taxes":{"9":[9],"8":{"id":8}}})";
