@@ -232,6 +232,19 @@ int reportLoad(const char* self)
     return 0;
 }
 
+// Queues the n-th sale of a till's day: three lines of tea.
+void queueBenchSale(AppDatabase& db, int n)
+{
+    json::Object sale{{"total", 149.5 * (1 + n % 7)}, {"payment_method", "cash"}, {"_store_id", "3"}};
+    json::Array items;
+    for (int i = 0; i < 3; ++i)
+        items.push_back(json::Object{{"product_id", 10000 + (n + i) % 5000}, {"quantity", 1 + i},
+                                     {"price", 149.5}, {"name", "Organic Green Tea - 250 g pack"}});
+    sale["items"] = std::move(items);
+    run(db.insertOutboxSale(QDateTime::currentDateTime(), QUuid::createUuid().toString(QUuid::WithoutBraces),
+                            std::move(sale)));
+}
+
 int reportBuckets()
 {
     std::printf("%9s %10s %12s\n", "buckets", "file", "first read");
@@ -268,16 +281,8 @@ int reportBuckets()
         const QString dir = tmp.path() + QStringLiteral("/merka_pos_offline");
         {
             AppDatabase db(dir);
-            for (int n = 0; n < count; ++n) {
-                json::Object sale{{"total", 149.5 * (1 + n % 7)}, {"payment_method", "cash"}, {"_store_id", 3}};
-                json::Array items;
-                for (int i = 0; i < 3; ++i)
-                    items.push_back(json::Object{{"product_id", 10000 + (n + i) % 5000}, {"quantity", 1 + i},
-                                                 {"price", 149.5}, {"name", "Organic Green Tea - 250 g pack"}});
-                sale["items"] = std::move(items);
-                run(db.insertOutboxSale(QDateTime::currentDateTime(), QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                        std::move(sale)));
-            }
+            for (int n = 0; n < count; ++n)
+                queueBenchSale(db, n);
         }
         AppDatabase db(dir);
         QElapsedTimer t;
@@ -399,14 +404,7 @@ int main(int argc, char** argv)
     QTemporaryDir tmp;
     AppDatabase db(tmp.path() + QStringLiteral("/merka_pos_offline"));
     const auto queueSale = [&](int n) {
-        json::Object sale{{"total", 149.5 * (1 + n % 7)}, {"payment_method", "cash"}, {"_store_id", "3"}};
-        json::Array items;
-        for (int i = 0; i < 3; ++i)
-            items.push_back(json::Object{{"product_id", 10000 + (n + i) % 5000}, {"quantity", 1 + i},
-                                         {"price", 149.5}, {"name", "Organic Green Tea - 250 g pack"}});
-        sale["items"] = std::move(items);
-        run(db.insertOutboxSale(QDateTime::currentDateTime(), QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                std::move(sale)));
+        queueBenchSale(db, n);
         return run(db.unsyncedOutboxCount());
     };
     QElapsedTimer total;
