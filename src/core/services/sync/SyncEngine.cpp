@@ -256,15 +256,16 @@ void SyncEngine::noteFailure(const std::exception_ptr& error)
 void SyncEngine::forgetSession()
 {
     ++sessionsEnded_;
-    if (!lastError_ && !lastRunFailed_ && !lastSyncedAt_ && conflicts_.empty() && rejectedCount_ == 0
-        && !firstRejection_)
+    if (!lastError_ && !lastRunFailed_ && !lastSyncedAt_ && conflicts_.empty() && setAside_.rejectedCount == 0
+        && !setAside_.firstRejection)
         return;
     lastError_.reset();
     lastRunFailed_ = false;
     lastSyncedAt_.reset();
     conflicts_.clear();
-    rejectedCount_ = 0;
-    firstRejection_.reset();
+    // The session's rejected items go with it; files kept aside belong to the store, whoever signs in.
+    setAside_.rejectedCount = 0;
+    setAside_.firstRejection.reset();
     Q_EMIT changed();
 }
 
