@@ -256,15 +256,16 @@ void SyncEngine::noteFailure(const std::exception_ptr& error)
 void SyncEngine::forgetSession()
 {
     ++sessionsEnded_;
-    if (!lastError_ && !lastRunFailed_ && !lastSyncedAt_ && conflicts_.empty() && rejectedCount_ == 0
-        && !firstRejection_)
+    if (!lastError_ && !lastRunFailed_ && !lastSyncedAt_ && conflicts_.empty() && setAside_.rejectedCount == 0
+        && !setAside_.firstRejection)
         return;
     lastError_.reset();
     lastRunFailed_ = false;
     lastSyncedAt_.reset();
     conflicts_.clear();
-    rejectedCount_ = 0;
-    firstRejection_.reset();
+    // The session's rejected items go with it; files kept aside belong to the store, whoever signs in.
+    setAside_.rejectedCount = 0;
+    setAside_.firstRejection.reset();
     Q_EMIT changed();
 }
 
@@ -413,15 +414,16 @@ QCoro::Task<void> SyncEngine::refreshUnsyncedCount()
     QPointer<SyncEngine> self(this);
     const OutboxScope owner = scope();
     countedFor_ = {owner.companyId, owner.userId};
+    // Taken first: damage found by the reads below counts as seen by them.
+    const quint64 damage = db_.damageEvents();
     const int sales = co_await db_.unsyncedOutboxCount(owner);
     const int changes = co_await db_.pendingMutationCount(owner);
     const RejectedItems rejected = co_await db_.rejectedItems(owner);
     if (!self)
         co_return;
     unsyncedCount_ = sales + changes;
-    rejectedCount_ = rejected.count;
-    firstRejection_ = rejected.firstMessage;
-    keptDamagedFiles_ = db_.keptDamagedFiles();
+    setAside_ = SetAsideItems{rejected.count, rejected.firstMessage, db_.keptDamagedFiles()};
+    damageCounted_ = damage;
     Q_EMIT changed();
 }
 
@@ -450,10 +452,10 @@ QCoro::Task<void> SyncEngine::queueOfflineSale(QDateTime saleTime, QString saleI
     if (!self)
         co_return;
     // The count already taken for this session grows by the one sale: counting both outboxes again after
-    // every sale would cost more the longer the client stays offline. Unless the sale found the outbox
-    // damaged and set it aside: then what was counted is gone, and the sheet must name the kept file.
+    // every sale would cost more the longer the client stays offline. Unless the store found damage on the
+    // way (a file or a row set aside): then what was counted no longer holds, and the user must see it.
     if (owner.companyId && countedFor_ == std::make_pair(owner.companyId, owner.userId)
-        && db_.keptDamagedFiles() == keptDamagedFiles_) {
+        && db_.damageEvents() == damageCounted_) {
         ++unsyncedCount_;
         Q_EMIT changed();
         co_return;
