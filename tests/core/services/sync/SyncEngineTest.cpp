@@ -353,7 +353,7 @@ TEST_F(SyncEngineTest, ASessionThatGainsACompanyStartsARun)
     EXPECT_EQ(requestsTo(kPull).size(), 2u);
 }
 
-TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorKeepsTheLastOutcome)
+TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorShowsThatErrorAndKeepsTheLastSyncTime)
 {
     startEngine();
     const auto syncedAt = engine->lastSyncedAt();
@@ -367,14 +367,20 @@ TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorKeepsTheLastOutcome)
     ASSERT_TRUE(failedError);
     EXPECT_NE(failedRunEnd, syncedAt); // a run with errors still records its end
 
-    // The sales outbox cannot be opened (a directory stands in its place): the run ends on that error and
-    // passes it on.
+    // The sales outbox cannot be opened (a directory stands in its place): the run ends on that error,
+    // shows it as its own and passes it on.
     const QString outbox = db->directory() + QStringLiteral("/outbox_sync.json");
     ASSERT_TRUE(QFile::remove(outbox));
     ASSERT_TRUE(QDir().mkdir(outbox));
-    EXPECT_ANY_THROW(run(engine->syncNow()));
+    QString thrown;
+    try {
+        run(engine->syncNow());
+    } catch (const std::exception& e) {
+        thrown = QString::fromUtf8(e.what());
+    }
+    ASSERT_FALSE(thrown.isEmpty());
     EXPECT_FALSE(engine->isSyncing());
-    EXPECT_EQ(engine->lastError(), failedError);
+    EXPECT_EQ(engine->lastError(), QStringLiteral("Sales: ") + thrown);
     EXPECT_TRUE(engine->lastRunFailed());
     EXPECT_EQ(engine->lastSyncedAt(), failedRunEnd);
 }
