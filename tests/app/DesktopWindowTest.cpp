@@ -2,8 +2,9 @@
 #include "app/WindowBoundsSaver.h"
 #include "core/storage/AppPreferences.h"
 #include "core/utils/BlockingWait.h"
+#include "support/ManualTickers.h"
 
-#include <QElapsedTimer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,36 @@ protected:
     }
 
     std::optional<QString> storedBounds() { return prefs->readText(kBoundsKey); }
+
+    // The opening stores the bounds once it settles: let it, and start from a clean slate after that.
+    void settleTheOpening(ManualTickers& clock)
+    {
+        QCoreApplication::processEvents();
+        clock.advance(WindowBoundsSaver::settleMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return storedBounds().has_value(); }, 5000));
+        ASSERT_TRUE(prefs->remove(kBoundsKey));
+    }
+
+    // Resizes the window and waits until the resize has reached it: on a loaded machine that can take
+    // longer than any pause a test would choose.
+    void resizeAndWaitForTheEvent(const QSize& size)
+    {
+        ResizeWatch watch(*window, size);
+        window->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watch.seen; }, 5000)) << "no resize to " << size.width();
+    }
+
+    struct ResizeWatch : QObject {
+        ResizeWatch(QWidget& window, QSize size) : size(size) { window.installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Resize && static_cast<QResizeEvent*>(event)->size() == size)
+                seen = true;
+            return false;
+        }
+        QSize size;
+        bool seen = false;
+    };
 
     QTemporaryDir dir;
     std::unique_ptr<AppPreferences> prefs;
@@ -89,27 +120,26 @@ TEST_F(DesktopWindowTest, ABrokenPreferencesStoreStillGivesAShownWindow)
 
 TEST_F(DesktopWindowTest, ResizesStoreTheBoundsOnceTheGestureSettles)
 {
+    ManualTickers clock;
     initialize();
-    // The opening itself stores the bounds once it settles; start from a clean slate after that.
-    QTest::qWait(WindowBoundsSaver::settleMs + 300);
-    ASSERT_TRUE(prefs->remove(kBoundsKey));
+    settleTheOpening(clock);
 
     QSize size(1100, 760);
     for (int i = 0; i < 10; ++i) {
         size += QSize(10, 5);
-        window->resize(size);
-        QTest::qWait(100);
+        resizeAndWaitForTheEvent(size);
+        clock.advance(100);
+        QCoreApplication::processEvents();
         ASSERT_FALSE(storedBounds().has_value()) << "stored during the gesture, after resize " << i + 1;
     }
-    QElapsedTimer sinceLast;
-    sinceLast.start();
 
-    // Nothing before the settle time has passed since the last event...
-    QTest::qWait(WindowBoundsSaver::settleMs - 100 - 150);
+    // Nothing until the settle time has passed since the last event...
+    clock.advance(WindowBoundsSaver::settleMs - 1);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(storedBounds().has_value());
     // ...then one save of the final bounds.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storedBounds().has_value(); }, 2000));
-    EXPECT_GE(sinceLast.elapsed() + 100, WindowBoundsSaver::settleMs);
+    clock.advance(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedBounds().has_value(); }, 5000));
     const QPoint pos = window->pos();
     EXPECT_EQ(*storedBounds(), QStringLiteral("%1.0,%2.0,1200.0,810.0").arg(pos.x()).arg(pos.y()));
 
@@ -122,12 +152,13 @@ TEST_F(DesktopWindowTest, ResizesStoreTheBoundsOnceTheGestureSettles)
 
 TEST_F(DesktopWindowTest, AMoveIsStoredToo)
 {
+    ManualTickers clock;
     initialize();
-    QTest::qWait(WindowBoundsSaver::settleMs + 300);
-    ASSERT_TRUE(prefs->remove(kBoundsKey));
+    settleTheOpening(clock);
 
     window->move(40, 30);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storedBounds().has_value(); }, 2000));
+    clock.advance(WindowBoundsSaver::settleMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedBounds().has_value(); }, 5000));
     EXPECT_EQ(*storedBounds(), QStringLiteral("40.0,30.0,1280.0,800.0"));
 }
 
