@@ -37,13 +37,28 @@ protected:
 
     std::optional<QString> storedBounds() { return prefs->readText(kBoundsKey); }
 
-    // The opening stores the bounds once it settles: let it, and start from a clean slate after that.
+    // Where the window system moves or sizes the opened window after the saver watches it, the opening
+    // stores its bounds once it settles: let it, and start from a clean slate after that.
     void settleTheOpening(ManualTickers& clock)
     {
         QCoreApplication::processEvents();
         clock.advance(WindowBoundsSaver::settleMs);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return storedBounds().has_value(); }, 5000));
-        ASSERT_TRUE(prefs->remove(kBoundsKey));
+        QCoreApplication::processEvents();
+        prefs->remove(kBoundsKey);
+    }
+
+    // Lets gestures settle until the stored bounds pass `wanted`. The window's own events may reach it after
+    // any chosen moment, so the clock moves on at every look.
+    template <typename Wanted>
+    bool settlesTo(ManualTickers& clock, Wanted wanted)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                clock.advance(WindowBoundsSaver::settleMs);
+                const std::optional<QString> stored = storedBounds();
+                return stored && wanted(*stored);
+            },
+            5000);
     }
 
     // Resizes the window and waits until the resize has reached it: on a loaded machine that can take
@@ -157,9 +172,8 @@ TEST_F(DesktopWindowTest, AMoveIsStoredToo)
     settleTheOpening(clock);
 
     window->move(40, 30);
-    clock.advance(WindowBoundsSaver::settleMs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storedBounds().has_value(); }, 5000));
-    EXPECT_EQ(*storedBounds(), QStringLiteral("40.0,30.0,1280.0,800.0"));
+    EXPECT_TRUE(settlesTo(clock, [](const QString& stored) { return stored == QStringLiteral("40.0,30.0,1280.0,800.0"); }))
+        << storedBounds().value_or(QStringLiteral("nothing")).toStdString();
 }
 
 } // namespace

@@ -49,11 +49,22 @@ QString statusFailure(int status) { return QStringLiteral("Request failed (HTTP 
 constexpr qint64 kReadBufferBytes = qint64(1) << 20;
 
 // A failure of the transfer itself (the connection, a proxy, the protocol), as against the statuses Qt also
-// reports as errors (404, 500 and the like), which come with their whole answer.
+// reports as errors, which come with their whole answer: Qt gives 400 and 418 as an invalid operation and
+// 407 as a proxy's demand for a login, so those two codes are answers too.
 bool isTransferFailure(QNetworkReply::NetworkError e)
 {
+    if (e == QNetworkReply::ProtocolInvalidOperationError || e == QNetworkReply::ProxyAuthenticationRequiredError)
+        return false;
     return (e > QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied) ||
            (e >= QNetworkReply::ProtocolUnknownError && e < QNetworkReply::InternalServerError);
+}
+
+// Whether the body came as Qt hands it over, so that its length is the one the answer announced (a
+// compressed body is announced by its compressed length).
+bool bodyAsSent(const QNetworkReply& reply)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return encoding.isEmpty() || encoding == "identity";
 }
 
 // A JSON answer's body, decoded piece by piece as it arrives; with a list to read out, that list's elements
@@ -476,7 +487,14 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // The peer ended the transfer before the whole body came: a body shorter than its length, a chunked one
     // without its last chunk, a reset. What arrived must not pass for the answer.
-    out.cutShort = !stopped && status.isValid() && isTransferFailure(error);
+    // Qt itself may end such an answer without an error when the close and the last bytes arrive together,
+    // so the length is checked here as well; a chunked body has no length, but a JSON one that ends early
+    // tells the same (below).
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool chunked = reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
+    out.cutShort = !stopped && status.isValid() &&
+                   (isTransferFailure(error) ||
+                    (announced.isValid() && bodyAsSent(*reply) && received < announced.toLongLong()));
     out.timedOut = timedOut && !tooLarge;
     out.tooLarge = tooLarge;
     out.limit = limit;
@@ -492,7 +510,14 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
                 out.tooLarge = true;
                 out.status.reset();
             } catch (const json::ParseError&) {
-                unreadable = true;
+                // Every piece was JSON so far (else the read had stopped), so the text ended early: under a
+                // chunked answer, the connection ended before its last chunk.
+                if (chunked) {
+                    out.cutShort = true;
+                    out.status.reset();
+                } else {
+                    unreadable = true;
+                }
             }
         }
         out.unreadable = unreadable;

@@ -112,6 +112,10 @@ TEST_F(ApiClientTest, AnAnswerCutShortOrNotJsonIsNoAnswer)
             EXPECT_FALSE(e.data.has_value());
         }
     }
+    // A compressed answer is announced by its compressed length: read whole, it is whole.
+    server.posRoute("GET", "/packed",
+                    ServerReply::bytes(qCompress(catalog).mid(4), "application/json").withHeader("Content-Encoding", "deflate"));
+    EXPECT_EQ(json::writeBytes(run(api->get("/packed"))), catalog);
     // A download cut short is no download either; a whole one is taken as it comes.
     server.posRoute("GET", "/export", ServerReply::text("a,b\n1,2\n").cutShort(ServerReply::Kind::CutByLength));
     EXPECT_EQ(runFailing(api->getBytes("/export")).message, ApiClient::cutShortMessage);
