@@ -16,6 +16,7 @@
 namespace {
 
 const QString kBoundsKey = QString::fromLatin1(AppPreferences::windowBoundsKey);
+const QRect kDesktop(0, 0, 1920, 1040);
 
 class DesktopWindowTest : public ::testing::Test {
 protected:
@@ -24,41 +25,34 @@ protected:
         ASSERT_TRUE(dir.isValid());
         prefs = std::make_unique<AppPreferences>(dir.filePath(QStringLiteral("prefs.ini")));
         window = std::make_unique<QWidget>();
+        // A desktop of the usual size; the test platform's own screen is smaller than the minimum window.
+        DesktopWindow::setAvailableAreaOverride(kDesktop);
     }
+
+    void TearDown() override { DesktopWindow::setAvailableAreaOverride(std::nullopt); }
 
     void initialize() { blockingWait(DesktopWindow::initialize(*window, *prefs)); }
 
     QRect centredFirstSize() const
     {
         QRect expected(QPoint(0, 0), QSize(1280, 800));
-        expected.moveCenter(window->screen()->availableGeometry().center());
+        expected.moveCenter(kDesktop.center());
         return expected;
     }
 
     std::optional<QString> storedBounds() { return prefs->readText(kBoundsKey); }
 
-    // Where the window system moves or sizes the opened window after the saver watches it, the opening
-    // stores its bounds once it settles: let it, and start from a clean slate after that.
+    // A save the opening left pending (the platform may or may not report the first placement) is let run
+    // out and land, and the test starts from a clean slate.
     void settleTheOpening(ManualTickers& clock)
     {
         QCoreApplication::processEvents();
-        clock.advance(WindowBoundsSaver::settleMs);
-        QCoreApplication::processEvents();
-        prefs->remove(kBoundsKey);
-    }
-
-    // Lets gestures settle until the stored bounds pass `wanted`. The window's own events may reach it after
-    // any chosen moment, so the clock moves on at every look.
-    template <typename Wanted>
-    bool settlesTo(ManualTickers& clock, Wanted wanted)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                clock.advance(WindowBoundsSaver::settleMs);
-                const std::optional<QString> stored = storedBounds();
-                return stored && wanted(*stored);
-            },
-            5000);
+        if (clock.anyActive()) {
+            clock.advance(WindowBoundsSaver::settleMs);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return storedBounds().has_value(); }, 5000));
+        }
+        if (storedBounds())
+            ASSERT_TRUE(prefs->remove(kBoundsKey));
     }
 
     // Resizes the window and waits until the resize has reached it: on a loaded machine that can take
@@ -110,6 +104,35 @@ TEST_F(DesktopWindowTest, StoredBoundsAreRestoredExactly)
     EXPECT_EQ(window->size(), QSize(1280, 800));
 }
 
+TEST_F(DesktopWindowTest, BoundsSavedOnALargerScreenComeBackOntoThisOne)
+{
+    // Saved on a 2560 x 1440 desktop; this one is 1366 x 768 (less its panel).
+    DesktopWindow::setAvailableAreaOverride(QRect(0, 0, 1366, 740));
+    ASSERT_TRUE(prefs->writeText(kBoundsKey, QStringLiteral("1200,500,1600,1000")));
+    initialize();
+    EXPECT_EQ(window->pos(), QPoint(0, 0));
+    EXPECT_EQ(window->size(), QSize(1366, 740));
+
+    struct Case {
+        QRect saved;
+        QRect available;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {{10, 20, 1280, 800}, {0, 0, 1920, 1040}, {10, 20, 1280, 800}},     // fits: as saved
+        {{900, 500, 1280, 800}, {0, 0, 1920, 1040}, {640, 240, 1280, 800}}, // pushed back inside
+        {{-300, -50, 1280, 800}, {0, 0, 1920, 1040}, {0, 0, 1280, 800}},    // off the top left
+        {{100, 100, 1280, 800}, {0, 30, 1280, 770}, {0, 30, 1280, 770}},    // shrunk to the area
+        {{100, 100, 1280, 800}, {0, 0, 800, 600}, {0, 0, 1024, 720}},       // never below the minimum
+        {{2000, 100, 1280, 800}, {1920, 0, 1600, 900}, {2000, 100, 1280, 800}}, // a second screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4").arg(c.saved.x()).arg(c.saved.y()).arg(c.saved.width())
+                         .arg(c.saved.height()).toStdString());
+        EXPECT_EQ(DesktopWindow::fitOnScreen(c.saved, c.available), c.expected);
+    }
+}
+
 TEST_F(DesktopWindowTest, StoredBoundsThatAreTooSmallCountAsNone)
 {
     for (const char* stored : {"10,20,399,800", "10,20,1280,299"}) {
@@ -141,10 +164,11 @@ TEST_F(DesktopWindowTest, ResizesStoreTheBoundsOnceTheGestureSettles)
 
     QSize size(1100, 760);
     for (int i = 0; i < 10; ++i) {
-        size += QSize(10, 5);
-        resizeAndWaitForTheEvent(size);
+        // A tenth of a second between the steps of the drag.
         clock.advance(100);
         QCoreApplication::processEvents();
+        size += QSize(10, 5);
+        resizeAndWaitForTheEvent(size);
         ASSERT_FALSE(storedBounds().has_value()) << "stored during the gesture, after resize " << i + 1;
     }
 
@@ -172,8 +196,13 @@ TEST_F(DesktopWindowTest, AMoveIsStoredToo)
     settleTheOpening(clock);
 
     window->move(40, 30);
-    EXPECT_TRUE(settlesTo(clock, [](const QString& stored) { return stored == QStringLiteral("40.0,30.0,1280.0,800.0"); }))
-        << storedBounds().value_or(QStringLiteral("nothing")).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.advance(WindowBoundsSaver::settleMs);
+            return storedBounds().has_value();
+        },
+        5000));
+    EXPECT_EQ(*storedBounds(), QStringLiteral("40.0,30.0,1280.0,800.0"));
 }
 
 } // namespace

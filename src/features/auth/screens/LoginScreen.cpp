@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kPersonIcon = 0xe7fd;
@@ -145,6 +147,9 @@ LoginScreen::LoginScreen(QWidget* parent)
     if (AuthProvider* auth = AppProviders::currentAuth(); auth && auth->status() == AuthStatus::authenticated)
         openHomeAfterFrame();
 
+    configRetry_ = new QTimer(this);
+    configRetry_->setSingleShot(true);
+    connect(configRetry_, &QTimer::timeout, this, &LoginScreen::askAuthConfigAgain);
     startDetached(loadAuthConfig(), "LoginScreen.loadAuthConfig");
 }
 
@@ -408,18 +413,44 @@ QCoro::Task<void> LoginScreen::loadAuthConfig()
     ApiClient* api = apiClient();
     if (!api)
         co_return;
+    configLoading_ = true;
     std::optional<AuthConfig> config;
+    bool askAgain = false;
     try {
         const json::Object answer = co_await api->get(QStringLiteral("/auth/auth-config"));
         config = readAuthConfig(answer);
+    } catch (const ApiException& e) {
+        // No answer, or a server that is starting or overloaded: it may answer later. A refusal stands.
+        const std::optional<int> status = e.statusCode;
+        askAgain = !status || *status >= 500 || *status == 408 || *status == 429;
     } catch (...) {
-        // An unreachable or odd configuration leaves both providers on and no demo stores.
+        // An odd configuration leaves both providers on and no demo stores.
     }
     if (!self)
         co_return;
-    if (config)
+    configLoading_ = false;
+    if (config) {
+        configKnown_ = true;
+        configRetry_->stop();
         applyAuthConfig(*config);
+    } else if (askAgain) {
+        // Meanwhile both providers stay on and no demo store is offered, as for a configuration never read.
+        const int delay = std::min<qint64>(qint64(bounds_.firstRetryMs) << std::min(configRetries_, 20),
+                                           bounds_.maxRetryMs);
+        ++configRetries_;
+        configRetry_->start(delay);
+    } else {
+        configKnown_ = true; // what the server refused it will refuse again
+    }
     Q_EMIT authConfigSettled();
+}
+
+void LoginScreen::askAuthConfigAgain()
+{
+    if (configKnown_ || configLoading_)
+        return;
+    configRetry_->stop();
+    startDetached(loadAuthConfig(), "LoginScreen.loadAuthConfig");
 }
 
 void LoginScreen::showAccountIdField()
@@ -445,6 +476,8 @@ bool LoginScreen::validate()
 
 void LoginScreen::submitForm()
 {
+    // The user acts: a server that was not up when the page opened may be now.
+    askAuthConfigAgain();
     if (!validate())
         return;
     startDetached(signIn(), "LoginScreen.signIn");

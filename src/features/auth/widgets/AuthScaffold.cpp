@@ -30,6 +30,7 @@ const QColor kSlate(QRgb(0xFF64748B));
 const QColor kTitleIconOrange(QRgb(0xFFF97316));
 constexpr int kCardRadius = 24;
 constexpr int kFormSideMargin = 24;
+constexpr int kServerButtonMargin = 8;
 
 // What the frame shows of the platform branding: the holder's values, or the built-in defaults when no
 // holder is reachable (tests of a single screen).
@@ -323,7 +324,7 @@ void AuthScaffold::setOnServerAddress(std::function<void()> onServerAddress)
 {
     onServerAddress_ = std::move(onServerAddress);
     serverButton_->setVisible(static_cast<bool>(onServerAddress_));
-    serverButton_->raise();
+    relayout(); // the card keeps clear of the button
 }
 
 void AuthScaffold::setMaxWidth(int maxWidth)
@@ -619,8 +620,15 @@ bool AuthScaffold::brandFitsOnArt() const
 
 QRect AuthScaffold::cardRect() const
 {
-    const int w = std::min(width() - 2 * cardInset, cardMaxWidth);
+    int w = std::min(width() - 2 * cardInset, cardMaxWidth);
     const int h = std::min(height() - 2 * cardInset, cardMaxHeight);
+    // The server-address button sits in the page's top corner: a card reaching up beside it keeps clear of
+    // it, with the same gap on the other side so the card stays centred.
+    if (onServerAddress_) {
+        const int buttonClearance = kServerButtonMargin + serverButton_->width() + kServerButtonMargin;
+        if ((height() - h) / 2 < kServerButtonMargin + serverButton_->height() + kServerButtonMargin)
+            w = std::min(w, width() - 2 * buttonClearance);
+    }
     return QRect((width() - w) / 2, (height() - h) / 2, std::max(0, w), std::max(0, h));
 }
 
@@ -659,8 +667,9 @@ void AuthScaffold::relayout()
         placeArtBrand();
     applySplitSpacing();
     updateEdgeBar();
-    serverButton_->move(QStyle::visualRect(direction, rect(), QRect(width() - serverButton_->width() - 8, 8,
-                                                                    serverButton_->width(), serverButton_->height()))
+    serverButton_->move(QStyle::visualRect(direction, rect(),
+                                           QRect(width() - serverButton_->width() - kServerButtonMargin,
+                                                 kServerButtonMargin, serverButton_->width(), serverButton_->height()))
                             .topLeft());
     serverButton_->raise();
     update();
