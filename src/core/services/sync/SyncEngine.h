@@ -100,7 +100,8 @@ public:
     // conflicts, reads the connectivity and the counts, and starts a run when online with a company.
     QCoro::Task<void> init();
     // One run. Returns at once while a run is in progress or while paused. An error that ends the run
-    // (a file of the offline store that cannot be read or written) reaches the caller.
+    // (a file of the offline store that cannot be read or written, an answer of the wrong kind) becomes the
+    // run's lastError, with the run marked failed, and reaches the caller.
     QCoro::Task<void> syncNow();
     // Failed, stuck and rejected items go back to pending, then a run.
     QCoro::Task<void> retryFailed();
@@ -178,7 +179,8 @@ private:
     QCoro::Task<std::optional<SendFailure>> trySend(std::optional<int> store, std::vector<OutboxSale> sales,
                                                     OutboxScope runScope);
     // The catalog phase fills `lists`; the pull adds its changes to them and writes them all at once.
-    QCoro::Task<void> pullCatalog(QStringList& errors, OutboxScope runScope, CacheBatch& lists);
+    // `step` follows the list being read, for an error that ends the run.
+    QCoro::Task<void> pullCatalog(QStringList& errors, OutboxScope runScope, CacheBatch& lists, QString& step);
     QCoro::Task<void> pullDeltas(QStringList& errors, OutboxScope runScope, CacheBatch& changes);
     QDateTime now() const;
 

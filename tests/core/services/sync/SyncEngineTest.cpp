@@ -371,7 +371,7 @@ protected:
     }
 };
 
-TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorKeepsTheLastOutcome)
+TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorShowsThatErrorAndKeepsTheLastSyncTime)
 {
     auto failing = std::make_unique<FailingWritesStore>(db->directory());
     FailingWritesStore& store = *failing;
@@ -391,11 +391,18 @@ TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorKeepsTheLastOutcome)
     ASSERT_TRUE(failedError);
     EXPECT_NE(failedRunEnd, syncedAt); // a run with errors still records its end
 
-    // The sale's failure cannot be recorded (the disk is full): the run ends on that error and passes it on.
+    // The sale's failure cannot be recorded (the disk is full): the run ends on that error, shows it as its
+    // own and passes it on.
     store.failWrites = true;
-    EXPECT_ANY_THROW(run(engine->syncNow()));
+    QString thrown;
+    try {
+        run(engine->syncNow());
+    } catch (const std::exception& e) {
+        thrown = QString::fromUtf8(e.what());
+    }
+    ASSERT_FALSE(thrown.isEmpty());
     EXPECT_FALSE(engine->isSyncing());
-    EXPECT_EQ(engine->lastError(), failedError);
+    EXPECT_EQ(engine->lastError(), QStringLiteral("Sales: ") + thrown);
     EXPECT_TRUE(engine->lastRunFailed());
     EXPECT_EQ(engine->lastSyncedAt(), failedRunEnd);
 }
