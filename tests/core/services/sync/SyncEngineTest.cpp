@@ -402,7 +402,8 @@ TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorShowsThatErrorAndKeepsTheLastSync
     }
     ASSERT_FALSE(thrown.isEmpty());
     EXPECT_FALSE(engine->isSyncing());
-    EXPECT_EQ(engine->lastError(), QStringLiteral("Sales: ") + thrown);
+    // The server's refusal of this run comes first, then the error that ended it.
+    EXPECT_EQ(engine->lastError(), QStringLiteral("Sales: Till closed; Sales: ") + thrown);
     EXPECT_TRUE(engine->lastRunFailed());
     EXPECT_EQ(engine->lastSyncedAt(), failedRunEnd);
 }
