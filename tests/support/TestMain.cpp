@@ -1,3 +1,5 @@
+#include "core/widgets/DesktopInputRules.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("MerkaPosTests"));
     QApplication::setApplicationName(QStringLiteral("merka-pos-tests"));
+    // Screens under test take Enter, the wheel and the back keys as they do in the client.
+    DesktopInputRules::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

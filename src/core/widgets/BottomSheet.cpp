@@ -1,7 +1,9 @@
 #include "core/widgets/BottomSheet.h"
 
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/SheetFit.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,26 +11,44 @@ BottomSheet::BottomSheet(QWidget* parent, int cornerRadius)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), cornerRadius_(cornerRadius)
 {
     setModal(true);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque on purpose: see WindowBackdrop.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void BottomSheet::placeOver(const QWidget* area, int maxWidth, int maxHeight)
 {
-    if (!area)
+    if (!area || placing_)
         return;
+    placing_ = true;
+    if (area_ != area || backdrop_.isEmpty())
+        backdrop_.capture(area, this);
+    area_ = area;
+    maxWidth_ = maxWidth;
+    maxHeight_ = maxHeight;
     const QRect frame(area->mapToGlobal(QPoint(0, 0)), area->size());
     const int width = maxWidth > 0 ? qMin(maxWidth, frame.width()) : frame.width();
     const int heightLimit = qMin(maxHeight, frame.height());
     setMaximumHeight(heightLimit);
     setFixedWidth(width);
-    adjustSize();
-    const int height = qMin(heightLimit, sizeHint().height());
+    const int height = fittedSheetHeight(this, width, heightLimit);
     setGeometry(frame.left() + (frame.width() - width) / 2, frame.bottom() + 1 - height, width, height);
+    placing_ = false;
+    update();
+}
+
+bool BottomSheet::event(QEvent* event)
+{
+    const bool done = QDialog::event(event);
+    // The content's wishes changed (an error line came): the sheet follows them, still resting on the foot.
+    if (event->type() == QEvent::LayoutRequest && area_ && isVisible())
+        placeOver(area_, maxWidth_, maxHeight_);
+    return done;
 }
 
 void BottomSheet::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    backdrop_.paint(painter, this, false);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = rect();
     const qreal r = cornerRadius_;

@@ -3,6 +3,7 @@
 #include "core/api/ApiException.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/ProgressButton.h"
 
 #include <QDebug>
@@ -18,7 +19,7 @@ RecordFormSheet::RecordFormSheet(const QString& heading, const QString& buttonTe
     setObjectName(objectName);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,6 +4,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/ErrorText.h"
 #include "core/widgets/ErrorView.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
@@ -467,7 +468,7 @@ void SduiDynamicFormSheet::retry()
 QWidget* SduiDynamicFormSheet::buildForm()
 {
     errorLabels_.clear();
-    auto* scroll = new QScrollArea(stack_);
+    auto* scroll = new FittingScrollArea(stack_);
     scroll->setObjectName(QStringLiteral("formScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

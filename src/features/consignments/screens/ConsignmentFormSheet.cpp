@@ -2,11 +2,13 @@
 
 #include "core/api/ApiException.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/utils/MoneyMath.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
@@ -62,7 +64,7 @@ ConsignmentFormSheet::ConsignmentFormSheet(ConsignmentsRepository repository, Cu
     const AppTheme theme = currentTheme();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
@@ -149,7 +151,7 @@ QDate ConsignmentFormSheet::dueDate() const { return due_->date(); }
 void ConsignmentFormSheet::setCustomer(const CustomerModel& customer)
 {
     customer_ = customer;
-    customerButton_->setText(customer.name);
+    customerButton_->setText(escapeMnemonic(customer.name));
 }
 
 void ConsignmentFormSheet::appendLine(const QString& productId, const QString& name, double unitPrice)

@@ -3,12 +3,14 @@
 #include "core/api/ApiClient.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/BarcodeScannerScreen.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DeleteConfirmation.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
@@ -58,7 +60,7 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
     const AppTheme theme = currentTheme();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -149,7 +151,7 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
     column->addLayout(pair(barcode_, sku_));
 
     auto* autoGenerate = new QPushButton(MaterialIcon::icon(kAutoAwesome, theme.colorScheme().primary, 18),
-                                         QStringLiteral("Auto-generate barcode & SKU"));
+                                         escapeMnemonic(QStringLiteral("Auto-generate barcode & SKU")));
     autoGenerate->setObjectName(QStringLiteral("productAutoGenerate"));
     autoGenerate->setProperty("variant", QStringLiteral("text"));
     connect(autoGenerate, &QPushButton::clicked, this, &ProductFormSheet::autoGenerateIdentifiers);

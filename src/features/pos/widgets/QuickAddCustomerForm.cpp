@@ -3,6 +3,7 @@
 #include "core/api/ApiException.h"
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/ProgressButton.h"
 #include "features/customers/CustomersRepository.h"
@@ -42,7 +43,7 @@ QuickAddCustomerForm::QuickAddCustomerForm(CustomersRepository& repository,
     error_->hide();
     column->addWidget(error_);
     column->addSpacing(14);
-    submit_ = new ProgressButton(QStringLiteral("Create & select customer"), this);
+    submit_ = new ProgressButton(escapeMnemonic(QStringLiteral("Create & select customer")), this);
     submit_->setObjectName(QStringLiteral("quickAddSubmit"));
     submit_->setMinimumHeight(44);
     column->addWidget(submit_);

@@ -2,9 +2,11 @@
 
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
@@ -102,7 +104,7 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -309,7 +311,7 @@ QCoro::Task<void> QuotationFormSheet::pickItemRate(int index)
         column->setContentsMargins(20, 20, 20, 20);
         column->addWidget(boldLabel(QStringLiteral("Tax rate for this item"), 18));
         for (size_t i = 0; i < choices.size(); ++i) {
-            auto* entry = new QPushButton(choices[i].first);
+            auto* entry = new QPushButton(escapeMnemonic(choices[i].first));
             entry->setObjectName(QStringLiteral("quotationItemTax_%1").arg(i));
             entry->setProperty("variant", QStringLiteral("text"));
             entry->setStyleSheet(QStringLiteral("text-align: left; padding: 10px;"));

@@ -1,5 +1,6 @@
 #include "features/staff/screens/ChangeRoleDialog.h"
 
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 
 #include <QLabel>
@@ -26,7 +27,7 @@ ChangeRoleDialog::ChangeRoleDialog(const QString& memberName, const StaffRoles& 
     column->addSpacing(8);
     for (const auto& [key, label] : roles) {
         // A label from the server: an "&" is text, not a shortcut mark.
-        auto* option = new QPushButton(QString(label).replace(u'&', QStringLiteral("&&")), this);
+        auto* option = new QPushButton(escapeMnemonic(label), this);
         option->setObjectName(QStringLiteral("roleOption_") + key);
         option->setProperty("variant", QStringLiteral("text"));
         option->setCheckable(true);

@@ -7,6 +7,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -83,7 +84,7 @@ StorefrontCartSheet::StorefrontCartSheet(StorefrontScreen* screen, StorefrontPro
     emptyColumn->addStretch(1);
     outer->addWidget(emptyView_, 1);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
