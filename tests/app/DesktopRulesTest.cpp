@@ -72,6 +72,7 @@
 #include "features/sales_targets/screens/EditTargetsSheet.h"
 #include "features/service_orders/ServiceOrdersRepository.h"
 #include "features/service_orders/screens/ServiceOrderFormSheet.h"
+#include "features/service_orders/screens/ServiceOrdersScreen.h"
 #include "features/settings/SettingsRepository.h"
 #include "features/settings/widgets/PaymentMethodForm.h"
 #include "features/staff/StaffRepository.h"
@@ -909,4 +910,54 @@ TEST_F(DesktopRulesTest, TheDemoReachesEveryScreen)
             EXPECT_TRUE(keys.contains(key)) << mode.toStdString() << " lacks " << key.toStdString();
         nav->resetTo(new QWidget);
     }
+}
+
+// Pictures of the dialogs, sheets and pages these rules were mended on, at both sizes in both themes.
+TEST_F(DesktopRulesTest, Screenshots)
+{
+    MERKA_SCREENSHOTS_ONLY();
+    const QStringList dialogs{QStringLiteral("paymentMethod"), QStringLiteral("commission"),  QStringLiteral("splitPayment"),
+                              QStringLiteral("quotation"),     QStringLiteral("customerPicker"), QStringLiteral("productPicker"),
+                              QStringLiteral("productForm"),   QStringLiteral("settleBill"),  QStringLiteral("taxRule"),
+                              QStringLiteral("finalizeConsignment"), QStringLiteral("loyaltyCode"),
+                              QStringLiteral("itemCustomization"), QStringLiteral("discount"), QStringLiteral("adjustStock"),
+                              QStringLiteral("quickAddCustomer"), QStringLiteral("confirm")};
+    for (const bool dark : {false, true}) {
+        applyTheme(dark);
+        for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
+            window->resize(size);
+            QApplication::processEvents();
+            const QString suffix = QStringLiteral("_%1_%2x%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                       .arg(size.width()).arg(size.height());
+            for (const QString& name : dialogs) {
+                QDialog* frame = open(kindNamed(name.toLatin1().constData()));
+                if (!frame)
+                    continue;
+                QTest::qWait(250);
+                screenshots::saveWithDialogs(window.get(), QStringLiteral("rules_") + name + suffix);
+                closeAll();
+            }
+            // Pages: the storefront with its way back, the service orders' chips, a server page's tabs.
+            for (const char* key : {"storefront", "service_orders", "settings_reviews"}) {
+                QWidget* screen = QString::fromLatin1(key) == u"service_orders"
+                                      ? static_cast<QWidget*>(new ServiceOrdersScreen)
+                                      : SduiComponentRegistry::instance().resolve(QString::fromLatin1(key))(page);
+                nav->push(screen);
+                QTest::qWait(600);
+                screenshots::save(window.get(), QStringLiteral("rules_page_") + QString::fromLatin1(key) + suffix);
+                nav->pop();
+            }
+            auto* tabs = new DynamicSchemaPage({.route = QStringLiteral("/api/tenant/views/sample-tabs"), .title = QStringLiteral("Tabs")});
+            nav->push(tabs);
+            QTest::qWait(600);
+            screenshots::save(window.get(), QStringLiteral("rules_page_tabs") + suffix);
+            nav->pop();
+            auto* shell = new DashboardScreen;
+            nav->push(shell);
+            QTest::qWait(800);
+            screenshots::save(window.get(), QStringLiteral("rules_page_home") + suffix);
+            nav->pop();
+        }
+    }
+    applyTheme(false);
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -83,6 +84,11 @@ void DesktopInputRules::prepareButton(QWidget* widget)
     auto* button = qobject_cast<QPushButton*>(widget);
     if (!button)
         return;
+    // The toolkit's own dialogs (file, print) choose their default button themselves.
+    for (const QWidget* w = button->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<const QDialogButtonBox*>(w))
+            return;
+    }
     // Only the button the content made default answers Enter; left "auto", Qt would make the first button
     // of the dialog (mostly Cancel) the default one.
     button->setAutoDefault(false);

@@ -27,7 +27,7 @@ RecordFormSheet::RecordFormSheet(const QString& heading, const QString& buttonTe
     auto* body = new QWidget;
     scroll->setWidget(body);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(20, 20, 20, 8);
     column->setSpacing(12);
 
     auto* title = new QLabel(heading);
@@ -51,10 +51,17 @@ RecordFormSheet::RecordFormSheet(const QString& heading, const QString& buttonTe
     column->addSpacing(4);
     column->addWidget(errorLabel_);
 
+    column->addStretch(1);
+
+    // Below the scrolling part, so that it stays in view however long the form grows; Enter in any field
+    // presses it.
     button_ = new ProgressButton(buttonText);
     button_->setObjectName(objectName + QStringLiteral("Save"));
-    column->addWidget(button_);
-    column->addStretch(1);
+    button_->setDefault(true);
+    auto* foot = new QVBoxLayout;
+    foot->setContentsMargins(20, 0, 20, 20);
+    foot->addWidget(button_);
+    outer->addLayout(foot);
 }
 
 void RecordFormSheet::refresh()

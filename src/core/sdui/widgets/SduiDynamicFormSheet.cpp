@@ -480,6 +480,7 @@ QWidget* SduiDynamicFormSheet::buildForm()
     for (const Field& field : fields_)
         column->addWidget(buildField(field, content));
     saveButton_ = new ProgressButton(submitLabel_.value_or(QStringLiteral("Save")), content);
+    saveButton_->setDefault(true);
     saveButton_->setObjectName(QStringLiteral("formSaveButton"));
     saveButton_->setMinimumHeight(48);
     saveButton_->setCursor(Qt::PointingHandCursor);

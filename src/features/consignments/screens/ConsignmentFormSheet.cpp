@@ -139,6 +139,7 @@ ConsignmentFormSheet::ConsignmentFormSheet(ConsignmentsRepository repository, Cu
     error_->hide();
     column->addWidget(error_);
     save_ = new ProgressButton(QStringLiteral("Create consignment"), body);
+    save_->setDefault(true);
     save_->setObjectName(QStringLiteral("consignmentSave"));
     connect(save_, &QPushButton::clicked, this, [this] { startDetached(submit(), "ConsignmentFormSheet save"); });
     column->addWidget(save_);

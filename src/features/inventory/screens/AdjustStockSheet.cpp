@@ -75,7 +75,6 @@ AdjustStockSheet::AdjustStockSheet(QPointer<InventoryProvider> provider, Product
     quantity_->setSuffix(product_.unit);
     quantity_->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(quantity_->lineEdit(), &QLineEdit::textChanged, this, &AdjustStockSheet::refresh);
-    connect(quantity_->lineEdit(), &QLineEdit::returnPressed, this, [this] { startDetached(submit(), "AdjustStockSheet.submit"); });
     column->addWidget(quantity_);
 
     preview_ = new QLabel;
@@ -87,6 +86,8 @@ AdjustStockSheet::AdjustStockSheet(QPointer<InventoryProvider> provider, Product
     column->addWidget(reason_);
 
     save_ = new ProgressButton(QStringLiteral("Save adjustment"));
+    // Enter in the quantity saves the adjustment.
+    save_->setDefault(true);
     save_->setObjectName(QStringLiteral("adjustSave"));
     connect(save_, &QPushButton::clicked, this, [this] { startDetached(submit(), "AdjustStockSheet.submit"); });
     column->addSpacing(4);

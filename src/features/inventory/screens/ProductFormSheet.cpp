@@ -186,6 +186,7 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
     column->addLayout(pair(category_, brand_));
 
     submit_ = new ProgressButton(isEditing() ? QStringLiteral("Save changes") : QStringLiteral("Create product"));
+    submit_->setDefault(true);
     submit_->setObjectName(QStringLiteral("productSubmit"));
     connect(submit_, &QPushButton::clicked, this, [this] { startDetached(submit(), "ProductFormSheet.submit"); });
     column->addSpacing(4);

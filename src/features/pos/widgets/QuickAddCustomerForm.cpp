@@ -44,13 +44,13 @@ QuickAddCustomerForm::QuickAddCustomerForm(CustomersRepository& repository,
     column->addWidget(error_);
     column->addSpacing(14);
     submit_ = new ProgressButton(escapeMnemonic(QStringLiteral("Create & select customer")), this);
+    // Enter in any field creates the customer.
+    submit_->setDefault(true);
     submit_->setObjectName(QStringLiteral("quickAddSubmit"));
     submit_->setMinimumHeight(44);
     column->addWidget(submit_);
     column->addStretch();
     connect(submit_, &QPushButton::clicked, this, &QuickAddCustomerForm::submit);
-    for (FormField* f : {name_, phone_, email_})
-        connect(f->lineEdit(), &QLineEdit::returnPressed, this, &QuickAddCustomerForm::submit);
     QTimer::singleShot(0, name_->lineEdit(), [edit = name_->lineEdit()] { edit->setFocus(); });
 }
 

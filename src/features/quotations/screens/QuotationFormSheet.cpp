@@ -197,6 +197,7 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
     error_->hide();
     column->addWidget(error_);
     submit_ = new ProgressButton(QStringLiteral("Create quotation"));
+    submit_->setDefault(true);
     submit_->setObjectName(QStringLiteral("quotationSubmit"));
     connect(submit_, &QPushButton::clicked, this, [this] { startDetached(submit(), "QuotationFormSheet submit"); });
     column->addWidget(submit_);

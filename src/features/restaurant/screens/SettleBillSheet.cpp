@@ -91,7 +91,7 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     scroll->setWidgetResizable(true);
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 18, 20, 20);
+    column->setContentsMargins(20, 18, 20, 8);
     column->setSpacing(12);
 
     auto* titleRow = new QHBoxLayout;
@@ -240,8 +240,10 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     splitColumn->addWidget(dueDate_);
     column->addWidget(splitBox_);
 
-    settle_ = new ProgressButton(QStringLiteral("Settle Bill"), body);
+    // Below the scrolling part: in view whatever the bill shows (split rows, an error line).
+    settle_ = new ProgressButton(QStringLiteral("Settle Bill"), this);
     settle_->setObjectName(QStringLiteral("settleSubmit"));
+    settle_->setDefault(true);
     settle_->setFixedHeight(50);
     settle_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
                                           " font-weight: 600; font-size: 15px; }"
@@ -249,10 +251,13 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
                                .arg(theme.colorScheme().primary.name(), theme.colorScheme().onPrimary.name(),
                                     theme.border().name()));
     connect(settle_, &QPushButton::clicked, this, [this] { startDetached(submit(), "SettleBillSheet settle"); });
-    column->addWidget(settle_);
     column->addStretch(1);
     scroll->setWidget(body);
     outer->addWidget(scroll);
+    auto* foot = new QVBoxLayout;
+    foot->setContentsMargins(20, 4, 20, 20);
+    foot->addWidget(settle_);
+    outer->addLayout(foot);
     refresh();
 }
 

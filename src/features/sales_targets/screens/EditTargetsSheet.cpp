@@ -103,6 +103,7 @@ EditTargetsSheet::EditTargetsSheet(SalesTargetsRepository repository, SalesTarge
     column->addWidget(error_);
 
     saveButton_ = new ProgressButton(QStringLiteral("Save targets"), page);
+    saveButton_->setDefault(true);
     saveButton_->setObjectName(QStringLiteral("targetsSaveButton"));
     connect(saveButton_, &QPushButton::clicked, this, &EditTargetsSheet::submit);
     column->addWidget(saveButton_);

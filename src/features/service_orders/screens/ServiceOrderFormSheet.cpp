@@ -242,6 +242,7 @@ ServiceOrderFormSheet::ServiceOrderFormSheet(ServiceOrdersRepository repository,
     error_->setWordWrap(true);
     column->addWidget(error_);
     save_ = new ProgressButton(editing_ ? QStringLiteral("Save changes") : QStringLiteral("Create service order"), body);
+    save_->setDefault(true);
     save_->setObjectName(QStringLiteral("serviceOrderSave"));
     connect(save_, &QPushButton::clicked, this, [this] { startDetached(submit(), "ServiceOrderFormSheet save"); });
     column->addWidget(save_);

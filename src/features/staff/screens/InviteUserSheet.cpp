@@ -148,6 +148,7 @@ QWidget* InviteUserSheet::buildForm()
     column->addWidget(error_);
 
     submit_ = new ProgressButton(QStringLiteral("Send invitation"), form);
+    submit_->setDefault(true);
     submit_->setObjectName(QStringLiteral("inviteSubmit"));
     submit_->setActionEnabled(!roles_.empty());
     connect(submit_, &QPushButton::clicked, this, &InviteUserSheet::submit);

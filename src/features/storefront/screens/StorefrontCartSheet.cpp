@@ -194,6 +194,7 @@ StorefrontCartSheet::StorefrontCartSheet(StorefrontScreen* screen, StorefrontPro
     outer->addWidget(scroll, 1);
 
     placeOrder_ = StorefrontLook::primaryButton(QStringLiteral("Place Order Now"), QStringLiteral("storefrontPlaceOrder"), this);
+    placeOrder_->setDefault(true);
     placeOrder_->setMinimumHeight(46);
     connect(placeOrder_, &QPushButton::clicked, this, [this] { startDetached(placeOrder(), "StorefrontCartSheet.placeOrder"); });
     outer->addWidget(placeOrder_);
