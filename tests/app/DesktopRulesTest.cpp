@@ -87,15 +87,18 @@
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <functional>
@@ -651,8 +654,12 @@ TEST_F(DesktopRulesTest, AmpersandsShowAsAmpersands)
         if (!frame)
             continue;
         QTest::qWait(150); // names arrive from the server
-        for (QAbstractButton* button : frame->findChildren<QAbstractButton*>())
-            EXPECT_FALSE(hidesAmpersand(button->text())) << kind.name << ": " << button->text().toStdString();
+        // The buttons whose caption the style draws (buttons that paint their own text show it as it is).
+        for (QAbstractButton* button : frame->findChildren<QAbstractButton*>()) {
+            if (qobject_cast<QPushButton*>(button) || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)
+                || qobject_cast<QToolButton*>(button))
+                EXPECT_FALSE(hidesAmpersand(button->text())) << kind.name << ": " << button->text().toStdString();
+        }
         for (QTabBar* tabs : frame->findChildren<QTabBar*>()) {
             for (int i = 0; i < tabs->count(); ++i)
                 EXPECT_FALSE(hidesAmpersand(tabs->tabText(i))) << kind.name << ": " << tabs->tabText(i).toStdString();

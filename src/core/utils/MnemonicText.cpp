@@ -2,5 +2,5 @@
 
 QString escapeMnemonic(QString text)
 {
-    return escapeMnemonic(text);
+    return text.replace(u'&', QStringLiteral("&&"));
 }

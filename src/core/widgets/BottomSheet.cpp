@@ -17,17 +17,23 @@ BottomSheet::BottomSheet(QWidget* parent, int cornerRadius)
 
 void BottomSheet::placeOver(const QWidget* area, int maxWidth, int maxHeight)
 {
-    if (!area || placing_)
+    if (!area)
         return;
-    placing_ = true;
-    if (area_ != area || backdrop_.isEmpty())
-        backdrop_.capture(area, this);
     area_ = area;
     maxWidth_ = maxWidth;
     maxHeight_ = maxHeight;
-    const QRect frame(area->mapToGlobal(QPoint(0, 0)), area->size());
-    const int width = maxWidth > 0 ? qMin(maxWidth, frame.width()) : frame.width();
-    const int heightLimit = qMin(maxHeight, frame.height());
+    backdrop_.capture(area, this);
+    fit();
+}
+
+void BottomSheet::fit()
+{
+    if (!area_ || placing_)
+        return;
+    placing_ = true;
+    const QRect frame(area_->mapToGlobal(QPoint(0, 0)), area_->size());
+    const int width = maxWidth_ > 0 ? qMin(maxWidth_, frame.width()) : frame.width();
+    const int heightLimit = qMin(maxHeight_, frame.height());
     setMaximumHeight(heightLimit);
     setFixedWidth(width);
     const int height = fittedSheetHeight(this, width, heightLimit);
@@ -40,8 +46,8 @@ bool BottomSheet::event(QEvent* event)
 {
     const bool done = QDialog::event(event);
     // The content's wishes changed (an error line came): the sheet follows them, still resting on the foot.
-    if (event->type() == QEvent::LayoutRequest && area_ && isVisible())
-        placeOver(area_, maxWidth_, maxHeight_);
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        fit();
     return done;
 }
 

@@ -31,6 +31,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Sizes and places the sheet on the foot of its area for what its content asks now.
+    void fit();
+
     int cornerRadius_;
     QColor background_;
     QPointer<const QWidget> area_;

@@ -2,6 +2,7 @@
 
 #include "core/utils/MnemonicText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
+#include "core/widgets/CurrentTheme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +26,13 @@ ChangeRoleDialog::ChangeRoleDialog(const QString& memberName, const StaffRoles& 
     title->setFont(font);
     column->addWidget(title);
     column->addSpacing(8);
+    // The member's present role is marked: tinted and bold in the primary colour.
+    const QColor primary = currentTheme().colorScheme().primary;
+    QColor tint = primary;
+    tint.setAlphaF(0.16);
+    const QString look = QStringLiteral("QPushButton { text-align: left; }"
+                                        "QPushButton:checked { background: %1; color: %2; font-weight: 700; }")
+                             .arg(tint.name(QColor::HexArgb), primary.name());
     for (const auto& [key, label] : roles) {
         // A label from the server: an "&" is text, not a shortcut mark.
         auto* option = new QPushButton(escapeMnemonic(label), this);
@@ -32,7 +40,7 @@ ChangeRoleDialog::ChangeRoleDialog(const QString& memberName, const StaffRoles& 
         option->setProperty("variant", QStringLiteral("text"));
         option->setCheckable(true);
         option->setChecked(key == currentRole);
-        option->setStyleSheet(QStringLiteral("QPushButton { text-align: left; }"));
+        option->setStyleSheet(look);
         const QString chosen = key;
         connect(option, &QPushButton::clicked, this, [this, chosen] { AdaptiveSheetHost::close(this, chosen); });
         column->addWidget(option);
