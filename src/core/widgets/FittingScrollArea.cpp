@@ -11,6 +11,9 @@ FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Preferred, not expanding: the dialog sizes to the content instead of growing to its limit.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // The body lies on the dialog's own surface, in one colour with the buttons below it.
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
 }
 
 int FittingScrollArea::contentHeightFor(int innerWidth) const
@@ -57,5 +60,8 @@ bool FittingScrollArea::eventFilter(QObject* watched, QEvent* event)
     // What the held widget asks for changed: so does what this area asks for.
     if (watched == widget() && event->type() == QEvent::LayoutRequest)
         updateGeometry();
+    // QScrollArea fills the widget it holds with the window colour; this one shows the surface below.
+    if (watched == widget() && event->type() == QEvent::Polish)
+        widget()->setAutoFillBackground(false);
     return QScrollArea::eventFilter(watched, event);
 }

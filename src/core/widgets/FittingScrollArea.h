@@ -5,7 +5,7 @@
 // lines whatever it holds and to be as tall as it may.
 //
 // The held widget is resized with the area (widgetResizable), there is no frame and no horizontal scroll
-// bar.
+// bar, and it is see-through: the body shows the surface of the dialog around it.
 
 #include <QScrollArea>
 

@@ -5,6 +5,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/ProgressButton.h"
+#include "core/widgets/SheetFoot.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -48,20 +49,16 @@ RecordFormSheet::RecordFormSheet(const QString& heading, const QString& buttonTe
     errorLabel_->setWordWrap(true);
     errorLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().colorScheme().error.name()));
     errorLabel_->hide();
-    column->addSpacing(4);
-    column->addWidget(errorLabel_);
-
     column->addStretch(1);
 
-    // Below the scrolling part, so that it stays in view however long the form grows; Enter in any field
-    // presses it.
+    // The error and the button below the scrolling part, in view however long the form grows; Enter in any
+    // field presses the button.
     button_ = new ProgressButton(buttonText);
     button_->setObjectName(objectName + QStringLiteral("Save"));
     button_->setDefault(true);
-    auto* foot = new QVBoxLayout;
-    foot->setContentsMargins(20, 0, 20, 20);
+    QVBoxLayout* foot = addSheetFoot(outer);
+    foot->addWidget(errorLabel_);
     foot->addWidget(button_);
-    outer->addLayout(foot);
 }
 
 void RecordFormSheet::refresh()

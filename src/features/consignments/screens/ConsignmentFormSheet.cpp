@@ -11,6 +11,7 @@
 #include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
+#include "core/widgets/SheetFoot.h"
 #include "core/widgets/SnackBar.h"
 #include "features/inventory/screens/ProductPickerSheet.h"
 #include "features/pos/screens/CustomerPickerSheet.h"
@@ -137,13 +138,14 @@ ConsignmentFormSheet::ConsignmentFormSheet(ConsignmentsRepository repository, Cu
     error_->setWordWrap(true);
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme().error.name()));
     error_->hide();
-    column->addWidget(error_);
     save_ = new ProgressButton(QStringLiteral("Create consignment"), body);
     save_->setDefault(true);
     save_->setObjectName(QStringLiteral("consignmentSave"));
     connect(save_, &QPushButton::clicked, this, [this] { startDetached(submit(), "ConsignmentFormSheet save"); });
-    column->addWidget(save_);
     column->addStretch(1);
+    QVBoxLayout* foot = addSheetFoot(outer);
+    foot->addWidget(error_);
+    foot->addWidget(save_);
     renderLines();
 }
 

@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,7 +60,10 @@ AdjustStockSheet::AdjustStockSheet(QPointer<InventoryProvider> provider, Product
     types_ = new QButtonGroup(this);
     types_->setExclusive(true);
     for (const TypeSpec& spec : kTypes) {
-        auto* chip = new QPushButton(MaterialIcon::icon(spec.icon, theme.bodyText(), 18), QString::fromUtf8(spec.label));
+        // The chosen type is filled with the primary colour; its icon turns to the text colour on it.
+        QIcon icon = MaterialIcon::icon(spec.icon, theme.bodyText(), 18);
+        icon.addPixmap(MaterialIcon::pixmap(spec.icon, theme.colorScheme().onPrimary, 18), QIcon::Normal, QIcon::On);
+        auto* chip = new QPushButton(icon, QString::fromUtf8(spec.label));
         chip->setObjectName(QStringLiteral("adjustType_") + QLatin1String(spec.type));
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);

@@ -14,6 +14,7 @@
 #include "core/widgets/FormField.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
+#include "core/widgets/SheetFoot.h"
 #include "core/widgets/SnackBar.h"
 #include "features/inventory/InventoryProvider.h"
 #include "features/inventory/ProductIdentifiers.h"
@@ -189,8 +190,9 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
     submit_->setDefault(true);
     submit_->setObjectName(QStringLiteral("productSubmit"));
     connect(submit_, &QPushButton::clicked, this, [this] { startDetached(submit(), "ProductFormSheet.submit"); });
-    column->addSpacing(4);
-    column->addWidget(submit_);
+    // The buttons below the scrolling form, in view however long it is.
+    QVBoxLayout* foot = addSheetFoot(outer);
+    foot->addWidget(submit_);
     if (isEditing()) {
         const QColor red = theme.colorScheme().error;
         delete_ = new QPushButton(MaterialIcon::icon(kDelete, red, 18), QStringLiteral("Delete / Archive Product"));
@@ -198,7 +200,7 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
         delete_->setProperty("variant", QStringLiteral("outlined"));
         delete_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(red.name()));
         connect(delete_, &QPushButton::clicked, this, [this] { startDetached(confirmDelete(), "ProductFormSheet.confirmDelete"); });
-        column->addWidget(delete_);
+        foot->addWidget(delete_);
     }
     column->addStretch(1);
 

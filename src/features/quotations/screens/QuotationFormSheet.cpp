@@ -10,6 +10,7 @@
 #include "core/widgets/FormField.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
+#include "core/widgets/SheetFoot.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/customers/CustomersRepository.h"
@@ -195,13 +196,14 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
     error_->setWordWrap(true);
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme().error.name()));
     error_->hide();
-    column->addWidget(error_);
     submit_ = new ProgressButton(QStringLiteral("Create quotation"));
     submit_->setDefault(true);
     submit_->setObjectName(QStringLiteral("quotationSubmit"));
     connect(submit_, &QPushButton::clicked, this, [this] { startDetached(submit(), "QuotationFormSheet submit"); });
-    column->addWidget(submit_);
     column->addStretch(1);
+    QVBoxLayout* foot = addSheetFoot(outer);
+    foot->addWidget(error_);
+    foot->addWidget(submit_);
 
     renderItems();
     if (provider_)

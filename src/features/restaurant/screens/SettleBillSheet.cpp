@@ -9,6 +9,7 @@
 #include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
+#include "core/widgets/SheetFoot.h"
 #include "core/widgets/TextLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/widgets/WrapLayout.h"
@@ -254,10 +255,7 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     column->addStretch(1);
     scroll->setWidget(body);
     outer->addWidget(scroll);
-    auto* foot = new QVBoxLayout;
-    foot->setContentsMargins(20, 4, 20, 20);
-    foot->addWidget(settle_);
-    outer->addLayout(foot);
+    addSheetFoot(outer)->addWidget(settle_);
     refresh();
 }
 

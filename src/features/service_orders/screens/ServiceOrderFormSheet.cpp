@@ -10,6 +10,7 @@
 #include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
+#include "core/widgets/SheetFoot.h"
 #include "features/inventory/screens/ProductPickerSheet.h"
 #include "features/pos/screens/CustomerPickerSheet.h"
 #include "features/service_orders/ServiceOrderDraft.h"
@@ -240,13 +241,14 @@ ServiceOrderFormSheet::ServiceOrderFormSheet(ServiceOrdersRepository repository,
     error_ = errorLabel(body);
     error_->setObjectName(QStringLiteral("serviceOrderFormError"));
     error_->setWordWrap(true);
-    column->addWidget(error_);
     save_ = new ProgressButton(editing_ ? QStringLiteral("Save changes") : QStringLiteral("Create service order"), body);
     save_->setDefault(true);
     save_->setObjectName(QStringLiteral("serviceOrderSave"));
     connect(save_, &QPushButton::clicked, this, [this] { startDetached(submit(), "ServiceOrderFormSheet save"); });
-    column->addWidget(save_);
     column->addStretch(1);
+    QVBoxLayout* foot = addSheetFoot(outer);
+    foot->addWidget(error_);
+    foot->addWidget(save_);
 
     if (editing_) {
         for (const auto& entry : editing_->extraAttributes) {
