@@ -8,7 +8,7 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-QByteArray number(double value) { return QByteArray::number(value, 'f', 2); }
+QByteArray pdfNumber(double value) { return QByteArray::number(value, 'f', 2); }
 
 // A PDF string literal: Latin-1 only; backslashes and parentheses escaped.
 QByteArray literal(const QString& text)
@@ -34,8 +34,8 @@ QByteArray DemoPdf::document(const QString& format, const QStringList& lines)
     const double leading = fontSize * 1.4;
     const double height = a4 ? 297 * kPointsPerMm : 2 * margin + leading * (lines.size() + 1);
 
-    QByteArray content = "BT /F1 " + number(fontSize) + " Tf " + number(leading) + " TL " + number(margin) + ' ' +
-                         number(height - margin - fontSize) + " Td\n";
+    QByteArray content = "BT /F1 " + pdfNumber(fontSize) + " Tf " + pdfNumber(leading) + " TL " + pdfNumber(margin) +
+                         ' ' + pdfNumber(height - margin - fontSize) + " Td\n";
     for (const QString& line : lines)
         content += literal(line) + " Tj T*\n";
     content += "ET\n";
@@ -43,7 +43,7 @@ QByteArray DemoPdf::document(const QString& format, const QStringList& lines)
     const QList<QByteArray> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(width) + ' ' + number(height) +
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + pdfNumber(width) + ' ' + pdfNumber(height) +
             "] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",

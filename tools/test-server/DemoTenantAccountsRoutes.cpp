@@ -1,59 +1,16 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoRecords.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QDateTime>
 
-#include <cmath>
 #include <memory>
 
 namespace testserver {
 
 namespace {
-
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-ServerReply ok(json::Object body, int status = 200)
-{
-    json::Object out{{"success", true}};
-    for (auto& kv : body)
-        out[kv.key()] = std::move(kv.value());
-    return ServerReply::json(out, status);
-}
-
-json::Object bodyOf(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    return body.is_object() ? body.get_object() : json::Object{};
-}
-
-std::optional<double> numberIn(const json::Object& body, std::string_view key)
-{
-    const json::Value* v = body.if_contains(key);
-    return v && v->is_number() ? std::optional<double>(v->to_number<double>()) : std::nullopt;
-}
-
-QString textIn(const json::Object& body, std::string_view key)
-{
-    const json::Value* v = body.if_contains(key);
-    return v && v->is_string() ? json::toQString(v->get_string()).trimmed() : QString();
-}
-
-double money(double value) { return std::round(value * 100.0) / 100.0; }
-
-QString idOf(const json::Object& row) { return row.contains("id") ? json::textForm(row.at("id")) : QString(); }
-
-json::Object* findById(json::Array& rows, const QString& id)
-{
-    for (json::Value& v : rows) {
-        if (json::Object* row = v.if_object(); row && idOf(*row) == id)
-            return row;
-    }
-    return nullptr;
-}
 
 bool isDate(const QString& text) { return QDate::fromString(text, Qt::ISODate).isValid(); }
 
@@ -87,7 +44,7 @@ void settleBill(json::Object& b)
     b["is_overdue"] = due > 0.0 && dueDate.isValid() && dueDate < QDate::currentDate();
 }
 
-json::Object item(const char* productId, const char* name, double price, double quantity, double rate)
+json::Object quotationItem(const char* productId, const char* name, double price, double quantity, double rate)
 {
     return json::Object{{"id", productId},     {"product_id", productId}, {"name", name},
                         {"price", price},      {"quantity", quantity},    {"tax_rate", rate}};
@@ -166,13 +123,14 @@ void DemoTenant::installAccountsRoutes(MerkaTestServer& server)
     for (json::Value& v : data->bills)
         settleBill(v.get_object());
     data->quotations = json::Array{
-        quotation(1, "QUO-0001", "Metal Works", json::Array{item("1", "Espresso beans 1kg", 18.0, 10, 5)}, 0.0, 9.0,
-                  "sent", 20),
+        quotation(1, "QUO-0001", "Metal Works", json::Array{quotationItem("1", "Espresso beans 1kg", 18.0, 10, 5)},
+                  0.0, 9.0, "sent", 20),
         quotation(2, "QUO-0002", "Total Supplies",
-                  json::Array{item("2", "Milk frother", 45.0, 2, 18), item("3", "Ceramic cup", 4.5, 12, 12)}, 5.0, 22.68,
-                  "draft", 30),
-        quotation(3, "QUO-0003", "Ada Lovelace", json::Array{item("1", "Espresso beans 1kg", 18.0, 3, 0)}, 0.0, 0.0,
-                  "converted", -5)};
+                  json::Array{quotationItem("2", "Milk frother", 45.0, 2, 18),
+                              quotationItem("3", "Ceramic cup", 4.5, 12, 12)},
+                  5.0, 22.68, "draft", 30),
+        quotation(3, "QUO-0003", "Ada Lovelace", json::Array{quotationItem("1", "Espresso beans 1kg", 18.0, 3, 0)},
+                  0.0, 0.0, "converted", -5)};
     json::Object withActions = receivable(2001, "INV-2001", "Ada Lovelace", 240.0, 100.0, daysFromToday(3));
     withActions["action"] = json::Object{
         {"type", "show_post_sale_sheet"},

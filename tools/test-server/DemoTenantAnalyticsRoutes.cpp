@@ -1,5 +1,7 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoRecords.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include "core/models/DashboardSummaryModel.h"
@@ -12,7 +14,6 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <cmath>
 
 // The home figures of the demo tenant, computed from its sale history (cancelled sales left out).
 //
@@ -35,13 +36,6 @@
 namespace testserver {
 
 namespace {
-
-ServerReply unauthenticated()
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", "Unauthenticated."}}, 401);
-}
-
-double money(double value) { return std::round(value * 100.0) / 100.0; }
 
 struct DaySale {
     SaleModel sale;

@@ -1,5 +1,6 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QRandomGenerator>
@@ -8,18 +9,7 @@ namespace testserver {
 
 namespace {
 
-constexpr int kCodeSeconds = 600;
-
-ServerReply failure(const char* message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", message}}, status);
-}
-
-json::Object bodyOf(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    return body.is_object() ? body.get_object() : json::Object{};
-}
+constexpr int kSignInCodeSeconds = 600;
 
 bool sameAddress(const QString& a, const QString& b)
 {
@@ -76,7 +66,7 @@ std::optional<QString> DemoTenant::pendingEmailCode() const
 
 void DemoTenant::sendEmailCode(const QString& email)
 {
-    emailCode_ = EmailCode{email, newEmailCode(), QDateTime::currentDateTimeUtc().addSecs(kCodeSeconds)};
+    emailCode_ = EmailCode{email, newEmailCode(), QDateTime::currentDateTimeUtc().addSecs(kSignInCodeSeconds)};
 }
 
 json::Object DemoTenant::signedInAnswer(const RegisteredTenant* tenant)
@@ -99,7 +89,7 @@ void DemoTenant::installAuthRoutes(MerkaTestServer& server)
             {"success", true},
             {"message", "We sent a verification code to your e-mail."},
             {"data", json::Object{{"requires_otp", true}, {"email", json::toJsonString(email)},
-                                  {"expires_in", kCodeSeconds}}},
+                                  {"expires_in", kSignInCodeSeconds}}},
         });
     };
 

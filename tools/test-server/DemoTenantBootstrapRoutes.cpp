@@ -1,6 +1,7 @@
 #include "test-server/DemoTenant.h"
 
 #include "BuildSettings.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QRegularExpression>
@@ -8,11 +9,6 @@
 namespace testserver {
 
 namespace {
-
-ServerReply unauthenticated()
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", "Unauthenticated."}}, 401);
-}
 
 // The language a request asks for: the "locale" query parameter, else the client's language headers.
 // Only the language part counts ("ar-EG" is Arabic).
@@ -36,8 +32,8 @@ struct Text {
 
 json::Value say(const Text& text, bool arabic) { return json::str(QString::fromUtf8(arabic ? text.ar : text.en)); }
 
-json::Object item(const char* key, const Text& title, const char* icon, const char* permission,
-                  const char* endpoint, bool arabic)
+json::Object menuItem(const char* key, const Text& title, const char* icon, const char* permission,
+                      const char* endpoint, bool arabic)
 {
     json::Object o{{"key", key}, {"label", say(title, arabic)}, {"icon", icon}, {"component", key},
                    {"permission", permission}};
@@ -67,20 +63,20 @@ json::Array menu(bool arabic)
             {"color", "#1d4ed8"},
             {"items",
              json::Array{
-                 item("pos", {"Point of Sale", "نقطة البيع"}, "point_of_sale", "pos", "/tenant/views/pos", arabic),
-                 item("sales", {"Sales & Invoices", "المبيعات والفواتير"}, "receipt_long", "sales",
-                      "/tenant/views/sales", arabic),
-                 item("quotations", {"Quotations", "عروض الأسعار"}, "description", "quotes",
-                      "/tenant/views/quotations", arabic),
-                 item("consignments", {"Consignments", "الشحنات"}, "local_shipping", "consignments", "/consignments",
-                      arabic),
-                 item("customers", {"Customers", "العملاء"}, "people", "customers", "/customers", arabic),
-                 item("cash_register", {"Cash Register", "صندوق النقد"}, "point_of_sale", "cash_register",
-                      "/cash-register", arabic),
-                 item("lead_management", {"Leads", "العملاء المحتملون"}, "person_pin", "leads",
-                      "/api/tenant/views/leads", arabic),
-                 item("salon_pos", {"Salon POS", "نقطة بيع الصالون"}, "content_cut", "pos", nullptr, arabic),
-                 item("repair_pos", {"Repair POS", "نقطة بيع الصيانة"}, "build", "pos", nullptr, arabic),
+                 menuItem("pos", {"Point of Sale", "نقطة البيع"}, "point_of_sale", "pos", "/tenant/views/pos", arabic),
+                 menuItem("sales", {"Sales & Invoices", "المبيعات والفواتير"}, "receipt_long", "sales",
+                          "/tenant/views/sales", arabic),
+                 menuItem("quotations", {"Quotations", "عروض الأسعار"}, "description", "quotes",
+                          "/tenant/views/quotations", arabic),
+                 menuItem("consignments", {"Consignments", "الشحنات"}, "local_shipping", "consignments",
+                          "/consignments", arabic),
+                 menuItem("customers", {"Customers", "العملاء"}, "people", "customers", "/customers", arabic),
+                 menuItem("cash_register", {"Cash Register", "صندوق النقد"}, "point_of_sale", "cash_register",
+                          "/cash-register", arabic),
+                 menuItem("lead_management", {"Leads", "العملاء المحتملون"}, "person_pin", "leads",
+                          "/api/tenant/views/leads", arabic),
+                 menuItem("salon_pos", {"Salon POS", "نقطة بيع الصالون"}, "content_cut", "pos", nullptr, arabic),
+                 menuItem("repair_pos", {"Repair POS", "نقطة بيع الصيانة"}, "build", "pos", nullptr, arabic),
              }},
         },
         json::Object{
@@ -89,17 +85,18 @@ json::Array menu(bool arabic)
             {"color", "#b45309"},
             {"items",
              json::Array{
-                 item("inventory", {"All Products", "كل المنتجات"}, "inventory_2", "products", nullptr, arabic),
+                 menuItem("inventory", {"All Products", "كل المنتجات"}, "inventory_2", "products", nullptr, arabic),
                  group("catalog_setup", {"Catalog Setup", "إعداد الكتالوج"}, "tune", arabic,
                        json::Array{
-                           item("categories", {"Categories", "الفئات"}, "category", "products",
-                                "/tenant/views/categories", arabic),
-                           item("brands", {"Brands", "العلامات التجارية"}, "sell", "products", "/tenant/views/brands",
-                                arabic),
-                           item("units", {"Units", "الوحدات"}, "straighten", "products", "/tenant/views/units", arabic),
+                           menuItem("categories", {"Categories", "الفئات"}, "category", "products",
+                                    "/tenant/views/categories", arabic),
+                           menuItem("brands", {"Brands", "العلامات التجارية"}, "sell", "products",
+                                    "/tenant/views/brands", arabic),
+                           menuItem("units", {"Units", "الوحدات"}, "straighten", "products", "/tenant/views/units",
+                                    arabic),
                        }),
-                 item("suppliers", {"Suppliers", "الموردون"}, "local_shipping", "suppliers",
-                      "/tenant/views/suppliers", arabic),
+                 menuItem("suppliers", {"Suppliers", "الموردون"}, "local_shipping", "suppliers",
+                          "/tenant/views/suppliers", arabic),
              }},
         },
         json::Object{
@@ -110,24 +107,24 @@ json::Array menu(bool arabic)
              json::Array{
                  group("accounts", {"Accounts", "الحسابات"}, "account_balance", arabic,
                        json::Array{
-                           item("due_receivables", {"Due Receivables", "المستحقات"}, "account_balance_wallet",
-                                "receivables", "/receivables", arabic),
-                           item("payables", {"Payables", "المدفوعات المستحقة"}, "payments", "payables", "/payables",
-                                arabic),
+                           menuItem("due_receivables", {"Due Receivables", "المستحقات"}, "account_balance_wallet",
+                                    "receivables", "/receivables", arabic),
+                           menuItem("payables", {"Payables", "المدفوعات المستحقة"}, "payments", "payables", "/payables",
+                                    arabic),
                        }),
                  group("insights", {"Reports & Insights", "التقارير والرؤى"}, "insights", arabic,
                        json::Array{
-                           item("reports", {"Reports", "التقارير"}, "bar_chart", "reports", "/reports", arabic),
+                           menuItem("reports", {"Reports", "التقارير"}, "bar_chart", "reports", "/reports", arabic),
                            group("performance", {"Performance", "الأداء"}, "trending_up", arabic,
                                  json::Array{
-                                     item("analytics", {"Analytics", "التحليلات"}, "insights", "analytics",
-                                          "/analytics", arabic),
-                                     item("sales_targets", {"Sales Targets", "أهداف المبيعات"}, "flag", "reports",
-                                          "/sales-targets", arabic),
+                                     menuItem("analytics", {"Analytics", "التحليلات"}, "insights", "analytics",
+                                              "/analytics", arabic),
+                                     menuItem("sales_targets", {"Sales Targets", "أهداف المبيعات"}, "flag", "reports",
+                                              "/sales-targets", arabic),
                                  }),
                        }),
-                 item("operating_expenses", {"Operating Expenses", "المصروفات التشغيلية"}, "request_quote", "expenses",
-                      nullptr, arabic),
+                 menuItem("operating_expenses", {"Operating Expenses", "المصروفات التشغيلية"}, "request_quote",
+                          "expenses", nullptr, arabic),
              }},
         },
         json::Object{
@@ -138,29 +135,29 @@ json::Array menu(bool arabic)
              json::Array{
                  group("team", {"Team", "الفريق"}, "groups", arabic,
                        json::Array{
-                           item("staff", {"Staff", "الموظفون"}, "badge", "staff", "/staff", arabic),
-                           item("devices", {"Devices", "الأجهزة"}, "devices", "devices", "/devices", arabic),
+                           menuItem("staff", {"Staff", "الموظفون"}, "badge", "staff", "/staff", arabic),
+                           menuItem("devices", {"Devices", "الأجهزة"}, "devices", "devices", "/devices", arabic),
                        }),
-                 item("store_management", {"Stores", "المتاجر"}, "store", "stores", "/stores", arabic),
-                 item("coupons", {"Coupons & Discounts", "القسائم والخصومات"}, "local_offer", "settings",
-                      "/api/tenant/views/settings-coupons", arabic),
-                 item("settings", {"Store Settings", "إعدادات المتجر"}, "settings", "settings", nullptr, arabic),
-                 item("taxes", {"Tax Rules", "قواعد الضرائب"}, "receipt", "settings", nullptr, arabic),
-                 item("document_templates", {"Invoice & Quotation Templates", "قوالب الفواتير وعروض الأسعار"},
-                      "description", "settings", nullptr, arabic),
-                 item("printer_setup", {"Printer & Hardware", "الطابعة والأجهزة"}, "print", "settings", nullptr, arabic),
-                 item("app_preferences", {"Appearance", "المظهر"}, "palette", "settings", nullptr, arabic),
+                 menuItem("store_management", {"Stores", "المتاجر"}, "store", "stores", "/stores", arabic),
+                 menuItem("coupons", {"Coupons & Discounts", "القسائم والخصومات"}, "local_offer", "settings",
+                          "/api/tenant/views/settings-coupons", arabic),
+                 menuItem("settings", {"Store Settings", "إعدادات المتجر"}, "settings", "settings", nullptr, arabic),
+                 menuItem("taxes", {"Tax Rules", "قواعد الضرائب"}, "receipt", "settings", nullptr, arabic),
+                 menuItem("document_templates", {"Invoice & Quotation Templates", "قوالب الفواتير وعروض الأسعار"},
+                          "description", "settings", nullptr, arabic),
+                 menuItem("printer_setup", {"Printer & Hardware", "الطابعة والأجهزة"}, "print", "settings", nullptr, arabic),
+                 menuItem("app_preferences", {"Appearance", "المظهر"}, "palette", "settings", nullptr, arabic),
                  group("loyalty", {"Loyalty & Wallets", "الولاء والمحافظ"}, "loyalty", arabic,
                        json::Array{
-                           item("loyalty_wallets", {"Customer Balances", "أرصدة العملاء"}, "account_balance_wallet",
-                                "customers", nullptr, arabic),
-                           item("loyalty_tiers", {"Membership Tiers", "مستويات العضوية"}, "workspace_premium",
-                                "customers", nullptr, arabic),
+                           menuItem("loyalty_wallets", {"Customer Balances", "أرصدة العملاء"}, "account_balance_wallet",
+                                    "customers", nullptr, arabic),
+                           menuItem("loyalty_tiers", {"Membership Tiers", "مستويات العضوية"}, "workspace_premium",
+                                    "customers", nullptr, arabic),
                        }),
-                 item("settings_notifications", {"Verification & Notifications", "التحقق والإشعارات"},
-                      "notifications", "settings", nullptr, arabic),
-                 item("settings_integrations", {"API & Integrations", "الواجهات والتكاملات"}, "hub", "settings",
-                      nullptr, arabic),
+                 menuItem("settings_notifications", {"Verification & Notifications", "التحقق والإشعارات"},
+                          "notifications", "settings", nullptr, arabic),
+                 menuItem("settings_integrations", {"API & Integrations", "الواجهات والتكاملات"}, "hub", "settings",
+                          nullptr, arabic),
                  external("nav_view_live_store", {"View Live Store", "عرض المتجر"}, "open_in_new", arabic),
              }},
         },
@@ -171,10 +168,10 @@ json::Array menu(bool arabic)
             {"color", "#b91c1c"},
             {"items",
              json::Array{
-                 item("restaurant_pos", {"Restaurant Terminal", "محطة المطعم"}, "restaurant_menu", "pos", nullptr,
-                      arabic),
-                 item("floor_plan", {"Tables & Floors", "الطاولات والطوابق"}, "table_restaurant", "pos", nullptr, arabic),
-                 item("kitchen_display", {"Kitchen Display", "شاشة المطبخ"}, "soup_kitchen", "pos", nullptr, arabic),
+                 menuItem("restaurant_pos", {"Restaurant Terminal", "محطة المطعم"}, "restaurant_menu", "pos", nullptr,
+                          arabic),
+                 menuItem("floor_plan", {"Tables & Floors", "الطاولات والطوابق"}, "table_restaurant", "pos", nullptr, arabic),
+                 menuItem("kitchen_display", {"Kitchen Display", "شاشة المطبخ"}, "soup_kitchen", "pos", nullptr, arabic),
              }},
         },
         json::Object{
@@ -183,10 +180,10 @@ json::Array menu(bool arabic)
             {"color", "#0e7490"},
             {"items",
              json::Array{
-                 item("service_orders", {"Service Orders", "أوامر الخدمة"}, "build_circle", "pos", nullptr, arabic),
-                 item("staff_attendance", {"Clock In / Out", "تسجيل الحضور والانصراف"}, "schedule", "staff", nullptr,
-                      arabic),
-                 item("chat_messages", {"Staff Chat", "دردشة الموظفين"}, "forum", "staff", nullptr, arabic),
+                 menuItem("service_orders", {"Service Orders", "أوامر الخدمة"}, "build_circle", "pos", nullptr, arabic),
+                 menuItem("staff_attendance", {"Clock In / Out", "تسجيل الحضور والانصراف"}, "schedule", "staff", nullptr,
+                          arabic),
+                 menuItem("chat_messages", {"Staff Chat", "دردشة الموظفين"}, "forum", "staff", nullptr, arabic),
              }},
         },
         json::Object{
@@ -195,23 +192,23 @@ json::Array menu(bool arabic)
             {"color", "#7c3aed"},
             {"items",
              json::Array{
-                 item("storefront", {"In-App Storefront", "المتجر داخل التطبيق"}, "storefront", "settings", nullptr,
-                      arabic),
-                 item("catalog", {"Catalog Links", "روابط الكتالوج"}, "link", "products", nullptr, arabic),
-                 item("settings_reviews", {"Product Reviews", "تقييمات المنتجات"}, "reviews", "settings", nullptr,
-                      arabic),
-                 item("store_inquiries", {"Customer Inquiries", "استفسارات العملاء"}, "mark_email_unread", "settings",
-                      nullptr, arabic),
-                 item("store_domain", {"Storefront Domain", "نطاق المتجر"}, "language", "settings", nullptr, arabic),
-                 item("storefront_menus", {"Store Menus & Pages", "قوائم وصفحات المتجر"}, "menu_book", "settings",
-                      nullptr, arabic),
-                 item("settings_faqs", {"Store FAQs", "الأسئلة الشائعة"}, "help", "settings", nullptr, arabic),
+                 menuItem("storefront", {"In-App Storefront", "المتجر داخل التطبيق"}, "storefront", "settings", nullptr,
+                          arabic),
+                 menuItem("catalog", {"Catalog Links", "روابط الكتالوج"}, "link", "products", nullptr, arabic),
+                 menuItem("settings_reviews", {"Product Reviews", "تقييمات المنتجات"}, "reviews", "settings", nullptr,
+                          arabic),
+                 menuItem("store_inquiries", {"Customer Inquiries", "استفسارات العملاء"}, "mark_email_unread", "settings",
+                          nullptr, arabic),
+                 menuItem("store_domain", {"Storefront Domain", "نطاق المتجر"}, "language", "settings", nullptr, arabic),
+                 menuItem("storefront_menus", {"Store Menus & Pages", "قوائم وصفحات المتجر"}, "menu_book", "settings",
+                          nullptr, arabic),
+                 menuItem("settings_faqs", {"Store FAQs", "الأسئلة الشائعة"}, "help", "settings", nullptr, arabic),
              }},
         },
     };
 }
 
-json::Object modules()
+json::Object businessModules()
 {
     const json::Object cart{
         {"show_customer_selector", true}, {"allow_split_payment", true}, {"tax_display", "exclusive"},
@@ -411,7 +408,7 @@ void DemoTenant::installBootstrapRoutes(MerkaTestServer& server)
                  {"subdomain", "demo-mart"},
                  {"storefront_url", json::str(storefront)},
              }},
-            {"modules", modules()},
+            {"modules", businessModules()},
             {"menu_structure", menu(arabic)},
             {"ui_schema", uiSchema(arabic)},
             {"translations", translations(arabic)},

@@ -1,5 +1,7 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoRecords.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QSet>
@@ -25,62 +27,7 @@ struct CatalogState {
     qint64 nextLedgerId = 1;
 };
 
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-ServerReply invalid(const char* field, const QString& message)
-{
-    json::Array messages;
-    messages.emplace_back(json::str(message));
-    json::Object errors;
-    errors[field] = std::move(messages);
-    return ServerReply::json(
-        json::Object{{"success", false}, {"message", json::str(message)}, {"errors", std::move(errors)}}, 422);
-}
-
-ServerReply unauthenticated() { return failure(QStringLiteral("Unauthenticated."), 401); }
-
-ServerReply ok(json::Object body, int status = 200)
-{
-    json::Object out(body.storage());
-    out.reserve(body.size() + 1);
-    out.emplace("success", true);
-    for (auto& kv : body)
-        out[kv.key()] = std::move(kv.value());
-    return ServerReply::json(json::Value(std::move(out)), status);
-}
-
-json::Object bodyOf(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    return body.is_object() ? body.get_object() : json::Object{};
-}
-
 QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
-
-QString idOf(const json::Object& row)
-{
-    const json::Value* id = row.if_contains("id");
-    return id ? json::textForm(*id) : QString();
-}
-
-// A record is found by the server's id or by the client's id it was created with, so a change queued
-// offline under the client's id still reaches the record after the create went through.
-json::Object* findRecord(json::Array& rows, const QString& id)
-{
-    if (id.isEmpty())
-        return nullptr;
-    for (json::Value& v : rows) {
-        json::Object* row = v.if_object();
-        if (!row)
-            continue;
-        if (idOf(*row) == id || json::readString(*row, "external_id") == id)
-            return row;
-    }
-    return nullptr;
-}
 
 bool eraseRecord(json::Array& rows, const QString& id)
 {
@@ -92,16 +39,6 @@ bool eraseRecord(json::Array& rows, const QString& id)
         }
     }
     return false;
-}
-
-qint64 nextId(const json::Array& rows)
-{
-    qint64 max = 0;
-    for (const json::Value& v : rows) {
-        if (const json::Object* row = v.if_object())
-            max = std::max(max, json::readInt(*row, "id", 0));
-    }
-    return max + 1;
 }
 
 json::Value updatedAtOf(const json::Object& row)
@@ -156,7 +93,8 @@ const json::Value* firstOf(const json::Object& row, std::initializer_list<std::s
     return nullptr;
 }
 
-double numberOr(const json::Value* v, double fallback)
+// A number, or a text that holds one; `fallback` for none.
+double anyNumberOr(const json::Value* v, double fallback)
 {
     const std::optional<double> n = v ? json::numberOf(*v) : std::nullopt;
     return n.value_or(fallback);
@@ -194,9 +132,9 @@ void putTextOf(json::Object& view, std::string_view key, const json::Value* v, s
 json::Object productView(const json::Object& p, const json::Array& categories, const json::Array& taxRules,
                          boost::json::storage_ptr storage = {})
 {
-    const double stock = numberOr(firstOf(p, {"current_stock", "stock_quantity"}), 0.0);
-    const double minimum = numberOr(firstOf(p, {"minimum_stock"}), 0.0);
-    double taxRate = numberOr(firstOf(p, {"tax_rate"}), 0.0);
+    const double stock = anyNumberOr(firstOf(p, {"current_stock", "stock_quantity"}), 0.0);
+    const double minimum = anyNumberOr(firstOf(p, {"minimum_stock"}), 0.0);
+    double taxRate = anyNumberOr(firstOf(p, {"tax_rate"}), 0.0);
     if (!p.contains("tax_rate")) {
         const QString ruleId = json::readString(p, "tax_rule_id");
         for (const json::Value& v : taxRules) {
@@ -213,8 +151,8 @@ json::Object productView(const json::Object& p, const json::Array& categories, c
     putTextOf(o, "description", firstOf(p, {"description"}));
     putTextOf(o, "barcode", firstOf(p, {"barcode"}));
     putTextOf(o, "sku", firstOf(p, {"sku"}));
-    o.emplace("sale_price", numberOr(firstOf(p, {"sale_price", "price"}), 0.0));
-    o.emplace("cost_price", numberOr(firstOf(p, {"cost_price"}), 0.0));
+    o.emplace("sale_price", anyNumberOr(firstOf(p, {"sale_price", "price"}), 0.0));
+    o.emplace("cost_price", anyNumberOr(firstOf(p, {"cost_price"}), 0.0));
     o.emplace("current_stock", stock);
     o.emplace("minimum_stock", minimum);
     putTextOf(o, "unit", firstOf(p, {"unit"}), "pcs");
@@ -284,13 +222,13 @@ std::optional<ServerReply> applyProduct(json::Object& row, const json::Object& b
 {
     const QString name = json::readString(body, "name").trimmed();
     if (name.isEmpty())
-        return invalid("name", QStringLiteral("The name field is required."));
+        return invalidField("name", QStringLiteral("The name field is required."));
     for (const char* key : {"sale_price", "cost_price", "current_stock", "minimum_stock", "tax_rate"}) {
         if (body.contains(key) && !numberField(body, key))
-            return invalid(key, QStringLiteral("The %1 must be a number.").arg(QLatin1String(key)));
+            return invalidField(key, QStringLiteral("The %1 must be a number.").arg(QLatin1String(key)));
     }
     if (numberField(body, "sale_price").value_or(0.0) < 0)
-        return invalid("sale_price", QStringLiteral("The sale price must be at least 0."));
+        return invalidField("sale_price", QStringLiteral("The sale price must be at least 0."));
 
     for (const char* legacy : {"price", "stock_quantity", "is_active", "tax_rule_id"})
         json::eraseKey(row, legacy);
@@ -363,12 +301,12 @@ std::optional<ServerReply> applyCustomer(json::Object& row, const json::Object& 
 {
     const QString name = json::readString(body, "name").trimmed();
     if (name.isEmpty())
-        return invalid("name", QStringLiteral("The name field is required."));
+        return invalidField("name", QStringLiteral("The name field is required."));
     const QString email = json::readString(body, "email").trimmed();
     if (!email.isEmpty() && !email.contains(u'@'))
-        return invalid("email", QStringLiteral("The email must be a valid email address."));
+        return invalidField("email", QStringLiteral("The email must be a valid email address."));
     if (body.contains("custom_fields") && !body.at("custom_fields").is_object())
-        return invalid("custom_fields", QStringLiteral("The custom fields must be an object."));
+        return invalidField("custom_fields", QStringLiteral("The custom fields must be an object."));
 
     row["name"] = json::str(name);
     for (const char* key : {"phone", "email", "document", "address", "city", "state"})
@@ -407,10 +345,10 @@ std::optional<ServerReply> applyTax(json::Object& row, const json::Object& body)
 {
     const QString name = json::readString(body, "name").trimmed();
     if (name.isEmpty())
-        return invalid("name", QStringLiteral("The name field is required."));
+        return invalidField("name", QStringLiteral("The name field is required."));
     const std::optional<double> rate = numberField(body, "rate");
     if (!rate || *rate < 0 || *rate > 100)
-        return invalid("rate", QStringLiteral("The rate must be a number between 0 and 100."));
+        return invalidField("rate", QStringLiteral("The rate must be a number between 0 and 100."));
     json::eraseKey(row, "is_active");
     row["name"] = json::str(name);
     row["rate"] = *rate;
@@ -489,9 +427,9 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
         if (!isSignedIn(request))
             return unauthenticated();
         const json::Object body = bodyOf(request);
-        json::Object* row = findRecord(products_, json::readString(body, "id"));
+        json::Object* row = findByServerOrClientId(products_, json::readString(body, "id"));
         if (!row)
-            row = findRecord(products_, json::readString(body, "external_id"));
+            row = findByServerOrClientId(products_, json::readString(body, "external_id"));
         if (row) {
             json::Object updated = *row;
             if (auto refused = applyProduct(updated, body))
@@ -510,15 +448,15 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
         if (!isSignedIn(request))
             return unauthenticated();
         const json::Object body = bodyOf(request);
-        json::Object* row = findRecord(products_, json::readString(body, "product_id"));
+        json::Object* row = findByServerOrClientId(products_, json::readString(body, "product_id"));
         if (!row)
             return failure(QStringLiteral("Product not found."), 404);
         const QString type = json::readString(body, "type");
         if (type != u"add" && type != u"subtract" && type != u"set")
-            return invalid("type", QStringLiteral("The type must be add, subtract or set."));
+            return invalidField("type", QStringLiteral("The type must be add, subtract or set."));
         const std::optional<double> quantity = numberField(body, "quantity");
         if (!quantity || *quantity < 0)
-            return invalid("quantity", QStringLiteral("The quantity must be a number of at least 0."));
+            return invalidField("quantity", QStringLiteral("The quantity must be a number of at least 0."));
         // An adjustment sent again after its answer was lost (or also queued offline) counts once.
         const QString adjustmentId = json::readString(body, "external_id");
         if (!adjustmentId.isEmpty() && !markApplied(QStringLiteral("adjustment:") + adjustmentId))
@@ -547,12 +485,12 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
     server.posRoute("POST", QStringLiteral("/inventory/product/{id}/image"), [this](RecordedRequest& request) {
         if (!isSignedIn(request))
             return unauthenticated();
-        json::Object* row = findRecord(products_, request.params.value(QStringLiteral("id")));
+        json::Object* row = findByServerOrClientId(products_, request.params.value(QStringLiteral("id")));
         if (!row)
             return failure(QStringLiteral("Product not found."), 404);
         const std::optional<RecordedRequest::FormPart> image = request.multipartField("image");
         if (!image || image->content.isEmpty())
-            return invalid("image", QStringLiteral("The image field is required."));
+            return invalidField("image", QStringLiteral("The image field is required."));
         // Only a plain file name goes into the address.
         const QString name = RecordedRequest::plainFileName(image->fileName, QStringLiteral("image"));
         const QString url = QStringLiteral("/storage/products/%1/%2").arg(idOf(*row), name);
@@ -566,7 +504,7 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
             return unauthenticated();
         const std::optional<RecordedRequest::FormPart> file = request.multipartField("file");
         if (!file || file->content.trimmed().isEmpty())
-            return invalid("file", QStringLiteral("The file field is required."));
+            return invalidField("file", QStringLiteral("The file field is required."));
         QStringList lines = QString::fromUtf8(file->content).split(QRegularExpression(QStringLiteral("\r?\n")));
         QStringList header = csvFields(lines.takeFirst());
         for (QString& h : header)
@@ -581,7 +519,7 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
         };
         const qsizetype nameColumn = column({"name"});
         if (nameColumn < 0)
-            return invalid("file", QStringLiteral("The file needs a \"name\" column."));
+            return invalidField("file", QStringLiteral("The file needs a \"name\" column."));
         const qsizetype price = column({"sale_price", "price"});
         const qsizetype cost = column({"cost_price", "cost"});
         const qsizetype stock = column({"current_stock", "stock"});
@@ -628,7 +566,7 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
     server.posRoute("GET", QStringLiteral("/customers/{id}/ledger"), [this, state](RecordedRequest& request) {
         if (!isSignedIn(request))
             return unauthenticated();
-        const json::Object* row = findRecord(customers_, request.params.value(QStringLiteral("id")));
+        const json::Object* row = findByServerOrClientId(customers_, request.params.value(QStringLiteral("id")));
         if (!row)
             return failure(QStringLiteral("Customer not found."), 404);
         return ok(json::Object{{"customer", customerView(*row)}, {"ledger", state->ledgers.value(idOf(*row))}});
@@ -638,9 +576,9 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
         if (!isSignedIn(request))
             return unauthenticated();
         const json::Object body = bodyOf(request);
-        json::Object* row = findRecord(customers_, json::readString(body, "id"));
+        json::Object* row = findByServerOrClientId(customers_, json::readString(body, "id"));
         if (!row)
-            row = findRecord(customers_, json::readString(body, "external_id"));
+            row = findByServerOrClientId(customers_, json::readString(body, "external_id"));
         if (row) {
             json::Object updated = *row;
             if (auto refused = applyCustomer(updated, body))
@@ -661,16 +599,16 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
     server.posRoute("POST", QStringLiteral("/customers/{id}/payment"), [this, state](RecordedRequest& request) {
         if (!isSignedIn(request))
             return unauthenticated();
-        json::Object* row = findRecord(customers_, request.params.value(QStringLiteral("id")));
+        json::Object* row = findByServerOrClientId(customers_, request.params.value(QStringLiteral("id")));
         if (!row)
             return failure(QStringLiteral("Customer not found."), 404);
         const json::Object body = bodyOf(request);
         const std::optional<double> amount = numberField(body, "amount");
         if (!amount || *amount <= 0)
-            return invalid("amount", QStringLiteral("The amount must be greater than 0."));
+            return invalidField("amount", QStringLiteral("The amount must be greater than 0."));
         const QString method = json::readString(body, "payment_method").trimmed();
         if (method.isEmpty())
-            return invalid("payment_method", QStringLiteral("The payment method field is required."));
+            return invalidField("payment_method", QStringLiteral("The payment method field is required."));
 
         // A payment sent again after its answer was lost is booked once.
         const QString externalId = json::readString(body, "external_id");
@@ -723,7 +661,7 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
     server.posRoute("PUT", QStringLiteral("/taxes/{id}"), [this](RecordedRequest& request) {
         if (!isSignedIn(request))
             return unauthenticated();
-        json::Object* row = findRecord(taxRules_, request.params.value(QStringLiteral("id")));
+        json::Object* row = findByServerOrClientId(taxRules_, request.params.value(QStringLiteral("id")));
         if (!row)
             return failure(QStringLiteral("Tax rule not found."), 404);
         json::Object updated = *row;
@@ -746,10 +684,10 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
     server.posRoute("POST", QStringLiteral("/taxes/{id}/set-default"), [this](RecordedRequest& request) {
         if (!isSignedIn(request))
             return unauthenticated();
-        if (!findRecord(taxRules_, request.params.value(QStringLiteral("id"))))
+        if (!findByServerOrClientId(taxRules_, request.params.value(QStringLiteral("id"))))
             return failure(QStringLiteral("Tax rule not found."), 404);
         clearDefault(taxRules_);
-        json::Object* row = findRecord(taxRules_, request.params.value(QStringLiteral("id")));
+        json::Object* row = findByServerOrClientId(taxRules_, request.params.value(QStringLiteral("id")));
         (*row)["is_default"] = true;
         return ok(json::Object{{"tax", taxView(*row)}});
     });

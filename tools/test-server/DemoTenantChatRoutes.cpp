@@ -1,6 +1,7 @@
 #include "test-server/DemoTenant.h"
 
 #include "BuildSettings.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QBuffer>
@@ -24,25 +25,6 @@ constexpr qint64 kAnnouncementId = 3;
 constexpr int kReplyAfterLoads = 2;
 // Pictures up to this size are sent inline, so the demo client shows them without https.
 constexpr qsizetype kInlinePictureBytes = 1024 * 1024;
-
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-ServerReply ok(json::Object body)
-{
-    json::Object out{{"success", true}};
-    for (auto& kv : body)
-        out[kv.key()] = std::move(kv.value());
-    return ServerReply::json(out);
-}
-
-json::Object bodyOf(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    return body.is_object() ? body.get_object() : json::Object{};
-}
 
 QString isoMinutesAgo(int minutes)
 {

@@ -1,5 +1,7 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoRecords.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 namespace testserver {
@@ -13,39 +15,8 @@ struct DemoTenant::ConsignmentsData {
 
 namespace {
 
-ServerReply refusal(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-ServerReply unauthenticated() { return refusal(QStringLiteral("Unauthenticated."), 401); }
-
-double numberOr(const json::Object& o, std::string_view key, double fallback)
-{
-    const json::Value* v = o.if_contains(key);
-    return v && v->is_number() ? v->to_number<double>() : fallback;
-}
-
-std::string textOf(const json::Object& o, std::string_view key)
-{
-    const json::Value* v = o.if_contains(key);
-    return v && v->is_string() ? std::string(v->get_string()) : std::string();
-}
-
-double cents(double value) { return std::round(value * 100.0) / 100.0; }
-
-int indexOfId(const json::Array& records, const QString& id)
-{
-    for (size_t i = 0; i < records.size(); ++i) {
-        const json::Object* record = records[i].if_object();
-        if (record && record->contains("id") && json::textForm(record->at("id")) == id)
-            return int(i);
-    }
-    return -1;
-}
-
 // The sums the platform keeps on a consignment, from its lines.
-void computeTotals(json::Object& consignment)
+void computeConsignmentTotals(json::Object& consignment)
 {
     double dispatched = 0.0, returned = 0.0, sold = 0.0;
     for (json::Value& v : consignment["items"].as_array()) {
@@ -54,14 +25,14 @@ void computeTotals(json::Object& consignment)
         const double back = numberOr(line, "returned_quantity", 0.0);
         const double price = numberOr(line, "unit_price", 0.0);
         line["sold_quantity"] = qty - back;
-        line["sold_total"] = cents((qty - back) * price);
+        line["sold_total"] = money((qty - back) * price);
         dispatched += qty * price;
         returned += back * price;
         sold += (qty - back) * price;
     }
-    consignment["total_dispatched_amount"] = cents(dispatched);
-    consignment["total_returned_amount"] = cents(returned);
-    consignment["total_sold_amount"] = cents(sold);
+    consignment["total_dispatched_amount"] = money(dispatched);
+    consignment["total_returned_amount"] = money(returned);
+    consignment["total_sold_amount"] = money(sold);
 }
 
 json::Object line(qint64 id, qint64 productId, const char* name, double qty, double returned, double price)
@@ -84,7 +55,7 @@ json::Object seeded(qint64 id, qint64 customerId, const char* customer, const ch
                    {"due_date", "2027-01-15"},
                    {"notes", nullptr},
                    {"items", std::move(items)}};
-    computeTotals(c);
+    computeConsignmentTotals(c);
     return c;
 }
 
@@ -121,7 +92,7 @@ void DemoTenant::installConsignmentsRoutes(MerkaTestServer& server)
         json::Array shown;
         qint64 dispatched = 0, reconciled = 0, finalized = 0;
         for (const json::Value& v : all) {
-            const std::string s = textOf(v.get_object(), "status");
+            const std::string s = stringOf(v.get_object(), "status");
             dispatched += s == "dispatched";
             reconciled += s == "reconciled";
             finalized += s == "finalized";
@@ -139,7 +110,7 @@ void DemoTenant::installConsignmentsRoutes(MerkaTestServer& server)
         const json::Array& all = consignmentsData().consignments;
         const int at = indexOfId(all, request.params.value(QStringLiteral("id")));
         if (at < 0)
-            return refusal(QStringLiteral("Consignment not found."), 404);
+            return failure(QStringLiteral("Consignment not found."), 404);
         return ServerReply::json(json::Object{{"success", true}, {"consignment", all[size_t(at)]}});
     });
 
@@ -148,21 +119,21 @@ void DemoTenant::installConsignmentsRoutes(MerkaTestServer& server)
             return unauthenticated();
         const json::Value parsed = request.jsonBody();
         const json::Object body = parsed.is_object() ? parsed.get_object() : json::Object{};
-        const int customerAt = indexOfId(customers_, QString::fromStdString(textOf(body, "customer_id")));
+        const int customerAt = indexOfId(customers_, QString::fromStdString(stringOf(body, "customer_id")));
         if (customerAt < 0)
-            return refusal(QStringLiteral("Select a valid customer."), 422);
+            return failure(QStringLiteral("Select a valid customer."), 422);
         const json::Value* items = body.if_contains("items");
         if (!items || !items->is_array() || items->get_array().empty())
-            return refusal(QStringLiteral("Add at least one item."), 422);
+            return failure(QStringLiteral("Add at least one item."), 422);
         ConsignmentsData& data = consignmentsData();
         json::Array lines;
         for (const json::Value& v : items->get_array()) {
             const json::Object* item = v.if_object();
             if (!item)
-                return refusal(QStringLiteral("Invalid item."), 422);
-            const int productAt = indexOfId(products_, QString::fromStdString(textOf(*item, "product_id")));
+                return failure(QStringLiteral("Invalid item."), 422);
+            const int productAt = indexOfId(products_, QString::fromStdString(stringOf(*item, "product_id")));
             if (productAt < 0)
-                return refusal(QStringLiteral("Unknown product."), 422);
+                return failure(QStringLiteral("Unknown product."), 422);
             const json::Object& product = products_[size_t(productAt)].get_object();
             json::Object l{{"id", data.nextLineId++},
                            {"product_id", product.at("id")},
@@ -182,7 +153,7 @@ void DemoTenant::installConsignmentsRoutes(MerkaTestServer& server)
                        {"due_date", body.contains("due_date") ? body.at("due_date") : json::Value(nullptr)},
                        {"notes", body.contains("notes") ? body.at("notes") : json::Value(nullptr)},
                        {"items", std::move(lines)}};
-        computeTotals(c);
+        computeConsignmentTotals(c);
         data.consignments.insert(data.consignments.begin(), c);
         return ServerReply::json(json::Object{{"success", true}, {"consignment", c}}, 201);
     });
@@ -193,10 +164,10 @@ void DemoTenant::installConsignmentsRoutes(MerkaTestServer& server)
         json::Array& all = consignmentsData().consignments;
         const int at = indexOfId(all, request.params.value(QStringLiteral("id")));
         if (at < 0)
-            return refusal(QStringLiteral("Consignment not found."), 404);
+            return failure(QStringLiteral("Consignment not found."), 404);
         json::Object& c = all[size_t(at)].as_object();
-        if (textOf(c, "status") != "draft")
-            return refusal(QStringLiteral("Only a draft can be dispatched."), 422);
+        if (stringOf(c, "status") != "draft")
+            return failure(QStringLiteral("Only a draft can be dispatched."), 422);
         c["status"] = "dispatched";
         return ServerReply::json(json::Object{{"success", true}, {"consignment", c}});
     });
@@ -207,29 +178,29 @@ void DemoTenant::installConsignmentsRoutes(MerkaTestServer& server)
         json::Array& all = consignmentsData().consignments;
         const int at = indexOfId(all, request.params.value(QStringLiteral("id")));
         if (at < 0)
-            return refusal(QStringLiteral("Consignment not found."), 404);
+            return failure(QStringLiteral("Consignment not found."), 404);
         json::Object& c = all[size_t(at)].as_object();
-        const std::string status = textOf(c, "status");
+        const std::string status = stringOf(c, "status");
         if (status != "dispatched" && status != "reconciled")
-            return refusal(QStringLiteral("Only a dispatched consignment can be reconciled."), 422);
+            return failure(QStringLiteral("Only a dispatched consignment can be reconciled."), 422);
         const json::Value parsed = request.jsonBody();
         const json::Value* items = parsed.is_object() ? parsed.get_object().if_contains("items") : nullptr;
         if (!items || !items->is_array())
-            return refusal(QStringLiteral("The items field is required."), 422);
+            return failure(QStringLiteral("The items field is required."), 422);
         json::Array& lines = c["items"].as_array();
         for (const json::Value& v : items->get_array()) {
             const json::Object* entry = v.if_object();
             const int lineAt = entry && entry->contains("id") ? indexOfId(lines, json::textForm(entry->at("id"))) : -1;
             if (lineAt < 0)
-                return refusal(QStringLiteral("Unknown consignment line."), 422);
+                return failure(QStringLiteral("Unknown consignment line."), 422);
             json::Object& l = lines[size_t(lineAt)].as_object();
             const double back = numberOr(*entry, "returned_qty", -1.0);
             if (back < 0 || back > numberOr(l, "dispatched_quantity", 0.0))
-                return refusal(QStringLiteral("Returned quantity is out of range."), 422);
+                return failure(QStringLiteral("Returned quantity is out of range."), 422);
             l["returned_quantity"] = back;
         }
         c["status"] = "reconciled";
-        computeTotals(c);
+        computeConsignmentTotals(c);
         return ServerReply::json(json::Object{{"success", true}, {"consignment", c}});
     });
 
@@ -239,16 +210,16 @@ void DemoTenant::installConsignmentsRoutes(MerkaTestServer& server)
         ConsignmentsData& data = consignmentsData();
         const int at = indexOfId(data.consignments, request.params.value(QStringLiteral("id")));
         if (at < 0)
-            return refusal(QStringLiteral("Consignment not found."), 404);
+            return failure(QStringLiteral("Consignment not found."), 404);
         json::Object& c = data.consignments[size_t(at)].as_object();
-        const std::string status = textOf(c, "status");
+        const std::string status = stringOf(c, "status");
         if (status != "dispatched" && status != "reconciled")
-            return refusal(QStringLiteral("Only a dispatched consignment can be finalized."), 422);
+            return failure(QStringLiteral("Only a dispatched consignment can be finalized."), 422);
         const json::Value parsed = request.jsonBody();
-        const std::string method = parsed.is_object() ? textOf(parsed.get_object(), "payment_method") : std::string();
+        const std::string method = parsed.is_object() ? stringOf(parsed.get_object(), "payment_method") : std::string();
         if (method != "cash" && method != "card" && method != "bank_transfer" && method != "upi")
-            return refusal(QStringLiteral("Choose a payment method."), 422);
-        computeTotals(c);
+            return failure(QStringLiteral("Choose a payment method."), 422);
+        computeConsignmentTotals(c);
         c["status"] = "finalized";
         const qint64 sale = data.nextSale++;
         json::Object saleRecord{{"id", sale},

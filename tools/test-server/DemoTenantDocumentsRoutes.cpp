@@ -2,6 +2,7 @@
 
 #include "core/utils/ColorHex.h"
 #include "test-server/DemoPdf.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <memory>
@@ -36,19 +37,6 @@ struct DocumentsState {
         {"message_body_template", "Hi {customer_name}, your quotation {quotation_number}: {document_link}"},
     };
 };
-
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-ServerReply unauthenticated() { return failure(QStringLiteral("Unauthenticated."), 401); }
-
-json::Object bodyOf(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    return body.is_object() ? body.get_object() : json::Object{};
-}
 
 QString formatOf(const RecordedRequest& request)
 {

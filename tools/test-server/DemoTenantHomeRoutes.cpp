@@ -1,15 +1,11 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 namespace testserver {
 
 namespace {
-
-ServerReply unauthenticated()
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", "Unauthenticated."}}, 401);
-}
 
 json::Object feedSheet()
 {

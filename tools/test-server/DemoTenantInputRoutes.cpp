@@ -1,19 +1,11 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QUrlQuery>
 
 namespace testserver {
-
-namespace {
-
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-} // namespace
 
 void DemoTenant::installInputRoutes(MerkaTestServer& server)
 {

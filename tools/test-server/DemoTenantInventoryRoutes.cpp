@@ -1,5 +1,7 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoRecords.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QBuffer>
@@ -9,56 +11,6 @@
 namespace testserver {
 
 namespace {
-
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-ServerReply invalid(const char* field, const QString& message)
-{
-    json::Array messages;
-    messages.emplace_back(json::str(message));
-    json::Object errors;
-    errors[field] = std::move(messages);
-    return ServerReply::json(
-        json::Object{{"success", false}, {"message", json::str(message)}, {"errors", std::move(errors)}}, 422);
-}
-
-json::Object bodyOf(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    return body.is_object() ? body.get_object() : json::Object{};
-}
-
-QString idOf(const json::Object& row)
-{
-    const json::Value* id = row.if_contains("id");
-    return id ? json::textForm(*id) : QString();
-}
-
-// The record whose server id, or the client id it was created with, is `id`.
-json::Object* findRecord(json::Array& rows, const QString& id)
-{
-    if (id.isEmpty())
-        return nullptr;
-    for (json::Value& v : rows) {
-        json::Object* row = v.if_object();
-        if (row && (idOf(*row) == id || json::readString(*row, "external_id") == id))
-            return row;
-    }
-    return nullptr;
-}
-
-qint64 nextId(const json::Array& rows)
-{
-    qint64 max = 0;
-    for (const json::Value& v : rows) {
-        if (const json::Object* row = v.if_object())
-            max = std::max(max, json::readInt(*row, "id", 0));
-    }
-    return max + 1;
-}
 
 // One catalog list: its path, the kind its records are kept under, and the fields a record has beside its
 // id and name (texts, then flags with their defaults).
@@ -106,16 +58,16 @@ std::optional<ServerReply> applyRecord(const ListSpec& spec, json::Array& rows, 
 {
     const QString name = json::readString(body, "name").trimmed();
     if (name.isEmpty())
-        return invalid("name", QStringLiteral("The name field is required."));
+        return invalidField("name", QStringLiteral("The name field is required."));
     for (const json::Value& v : rows) {
         const json::Object* other = v.if_object();
         if (other && other != &row && idOf(*other) != idOf(row)
             && json::readString(*other, "name").trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return invalid("name", QStringLiteral("The name has already been taken."));
+            return invalidField("name", QStringLiteral("The name has already been taken."));
     }
     const QString email = json::readString(body, "email").trimmed();
     if (!email.isEmpty() && !email.contains(u'@'))
-        return invalid("email", QStringLiteral("The email must be a valid email address."));
+        return invalidField("email", QStringLiteral("The email must be a valid email address."));
 
     row["name"] = json::str(name);
     for (const char* key : spec.nullableTexts) {
@@ -218,7 +170,7 @@ void DemoTenant::installInventoryRoutes(MerkaTestServer& server)
             json::Array& rows = syncRecords(kind);
             const json::Object body = bodyOf(request);
             // A create sent again after its answer was lost finds the record it made the first time.
-            if (json::Object* existing = findRecord(rows, json::readString(body, "external_id"))) {
+            if (json::Object* existing = findByServerOrClientId(rows, json::readString(body, "external_id"))) {
                 json::Object updated = *existing;
                 if (auto refused = applyRecord(spec, rows, updated, body))
                     return *refused;
@@ -238,7 +190,7 @@ void DemoTenant::installInventoryRoutes(MerkaTestServer& server)
             if (auto reply = modeReply(spec))
                 return *reply;
             json::Array& rows = syncRecords(kind);
-            json::Object* row = findRecord(rows, request.params.value(QStringLiteral("id")));
+            json::Object* row = findByServerOrClientId(rows, request.params.value(QStringLiteral("id")));
             if (!row)
                 return failure(QStringLiteral("Record not found."), 404);
             json::Object updated = *row;
@@ -282,7 +234,7 @@ void DemoTenant::installInventoryRoutes(MerkaTestServer& server)
         const json::Object body = bodyOf(request);
         const QString name = json::readString(body, "name").trimmed();
         if (name.isEmpty())
-            return invalid("name", QStringLiteral("The name field is required."));
+            return invalidField("name", QStringLiteral("The name field is required."));
         return ServerReply::json(json::Object{
             {"success", true}, {"image_url", json::str(generatedImage(name, json::readString(body, "category")))}});
     });

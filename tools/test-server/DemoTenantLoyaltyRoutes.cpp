@@ -1,5 +1,6 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QDebug>
@@ -10,18 +11,6 @@
 namespace testserver {
 
 namespace {
-
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-json::Object bodyObject(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    const json::Object* object = body.if_object();
-    return object ? *object : json::Object{};
-}
 
 QString codeKey(const QString& customerId, const QString& purpose) { return customerId + u'\n' + purpose; }
 
@@ -200,7 +189,7 @@ void DemoTenant::installLoyaltyRoutes(MerkaTestServer& server)
     server.posRoute("POST", QStringLiteral("/loyalty/auth/request-otp"), [this, customerOf](RecordedRequest& request) {
         if (!isSignedIn(request))
             return failure(QStringLiteral("Unauthenticated."), 401);
-        const json::Object body = bodyObject(request);
+        const json::Object body = bodyOf(request);
         const QString customerId = json::readString(body, "customer_id");
         const QString purpose = json::readString(body, "purpose");
         if (!purposes.contains(purpose))
@@ -234,7 +223,7 @@ void DemoTenant::installLoyaltyRoutes(MerkaTestServer& server)
     server.posRoute("POST", QStringLiteral("/loyalty/auth/verify-otp"), [this](RecordedRequest& request) {
         if (!isSignedIn(request))
             return failure(QStringLiteral("Unauthenticated."), 401);
-        const json::Object body = bodyObject(request);
+        const json::Object body = bodyOf(request);
         const QString key = codeKey(json::readString(body, "customer_id"), json::readString(body, "purpose"));
         const QString otp = json::readString(body, "otp").trimmed();
         const auto found = loyaltyCodes_.find(key);
@@ -250,7 +239,7 @@ void DemoTenant::installLoyaltyRoutes(MerkaTestServer& server)
     // Anything else is not valid. A storefront check that names another store than the demo's
     // ("store_slug") is refused, and WELCOME5 is only for a signed-in shop customer ("auth_token").
     auto couponCheck = [this](RecordedRequest& request) {
-        const json::Object body = bodyObject(request);
+        const json::Object body = bodyOf(request);
         const QString code = json::readString(body, "code").trimmed().toUpper();
         const double subtotal = json::readDouble(body, "subtotal", 0.0);
         const std::optional<QString> store = json::readOptString(body, "store_slug");

@@ -1,5 +1,6 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QHash>
@@ -9,11 +10,6 @@
 namespace testserver {
 
 namespace {
-
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
 
 struct StoredUpload {
     QByteArray bytes;

@@ -1,10 +1,11 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoRecords.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QDateTime>
 
-#include <cmath>
 #include <vector>
 
 namespace testserver {
@@ -37,45 +38,8 @@ struct DemoTenant::RegisterData {
 
 namespace {
 
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-json::Object bodyOf(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    return body.is_object() ? body.get_object() : json::Object{};
-}
-
-std::optional<int> storeOf(const RecordedRequest& request)
-{
-    bool ok = false;
-    const int id = request.header("X-Store-Id").toInt(&ok);
-    return ok ? std::optional<int>(id) : std::nullopt;
-}
-
 // A shift or sale without a store belongs to every store (requests that name none, single-store tenants).
 bool sameStore(std::optional<qint64> a, std::optional<qint64> b) { return !a || !b || *a == *b; }
-
-double money(double value) { return std::round(value * 100.0) / 100.0; }
-
-QString isoTime(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
-
-// A JSON number of the body, none when absent or of another type.
-std::optional<double> numberIn(const json::Object& body, std::string_view key)
-{
-    const json::Value* v = body.if_contains(key);
-    if (!v || !v->is_number())
-        return std::nullopt;
-    return v->to_number<double>();
-}
-
-QString textIn(const json::Object& body, std::string_view key)
-{
-    const json::Value* v = body.if_contains(key);
-    return v && v->is_string() ? json::toQString(v->get_string()).trimmed() : QString();
-}
 
 bool isCash(const QString& method) { return method.trimmed().toLower() == u"cash"; }
 
@@ -129,8 +93,8 @@ DemoTenant::RegisterData& DemoTenant::registerData()
             {"id", registers_->nextShiftId++},
             {"terminal_id", "Main POS"},
             {"status", "closed"},
-            {"opened_at", json::str(isoTime(opened))},
-            {"closed_at", json::str(isoTime(opened.addSecs(9 * 3600)))},
+            {"opened_at", json::str(isoUtcWithMs(opened))},
+            {"closed_at", json::str(isoUtcWithMs(opened.addSecs(9 * 3600)))},
             {"opening_balance", p.opening},
             {"expected_cash", expected},
             {"counted_closing_balance", p.counted},
@@ -242,7 +206,7 @@ void DemoTenant::installRegisterRoutes(MerkaTestServer& server)
             {"id", data.nextShiftId++},
             {"terminal_id", "Main POS"},
             {"status", "open"},
-            {"opened_at", json::str(isoTime(QDateTime::currentDateTimeUtc()))},
+            {"opened_at", json::str(isoUtcWithMs(QDateTime::currentDateTimeUtc()))},
             {"closed_at", nullptr},
             {"opening_balance", money(*opening)},
             {"opening_notes", body.contains("opening_notes") ? json::str(textIn(body, "opening_notes"))
@@ -284,7 +248,7 @@ void DemoTenant::installRegisterRoutes(MerkaTestServer& server)
             {"category", json::str(category)},
             {"amount", money(*amount)},
             {"reason", body.contains("reason") ? json::str(textIn(body, "reason")) : json::Value(nullptr)},
-            {"created_at", json::str(isoTime(QDateTime::currentDateTimeUtc()))},
+            {"created_at", json::str(isoUtcWithMs(QDateTime::currentDateTimeUtc()))},
         };
         shift->transactions.push_back(transaction);
         return ServerReply::json(json::Object{{"success", true}, {"transaction", std::move(transaction)}}, 201);
@@ -306,7 +270,7 @@ void DemoTenant::installRegisterRoutes(MerkaTestServer& server)
         shift->fixedMetrics = std::move(metrics);
         json::Object& record = shift->record;
         record["status"] = "closed";
-        record["closed_at"] = json::str(isoTime(QDateTime::currentDateTimeUtc()));
+        record["closed_at"] = json::str(isoUtcWithMs(QDateTime::currentDateTimeUtc()));
         record["expected_cash"] = expected;
         record["counted_closing_balance"] = money(*counted);
         record["cash_difference"] = money(*counted - expected);

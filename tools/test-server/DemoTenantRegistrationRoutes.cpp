@@ -1,5 +1,6 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QCryptographicHash>
@@ -11,20 +12,9 @@ namespace testserver {
 
 namespace {
 
-constexpr int kCodeSeconds = 600;
+constexpr int kRegistrationCodeSeconds = 600;
 constexpr int kDigestIterations = 10000;
 constexpr int kFirstTenantId = 1001;
-
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::toJsonString(message)}}, status);
-}
-
-json::Object bodyOf(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    return body.is_object() ? body.get_object() : json::Object{};
-}
 
 // The store types the platform offers at registration, in the order it shows them.
 json::Array registrationModes()
@@ -233,7 +223,7 @@ void DemoTenant::installRegistrationRoutes(MerkaTestServer& server)
                     {"success", true},
                     {"message", "Your store was created. We sent a verification code to your e-mail."},
                     {"data", json::Object{{"requires_otp", true}, {"email", json::toJsonString(email)},
-                                          {"expires_in", kCodeSeconds}}},
+                                          {"expires_in", kRegistrationCodeSeconds}}},
                 },
                 201);
         }

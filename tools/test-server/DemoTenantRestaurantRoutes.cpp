@@ -1,5 +1,7 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoRecords.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QDateTime>
@@ -27,23 +29,7 @@ namespace {
 // Percent added to every restaurant bill.
 constexpr double kRestaurantTaxRate = 5.0;
 
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-json::Object bodyOf(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    return body.is_object() ? body.get_object() : json::Object{};
-}
-
-QString isoUtc(const QDateTime& at)
-{
-    return at.toUTC().toString(Qt::ISODate);
-}
-
-json::Object item(const char* name, double price, double quantity)
+json::Object ticketItem(const char* name, double price, double quantity)
 {
     return json::Object{{"name", name}, {"price", price}, {"base_price", price}, {"quantity", quantity}, {"seat", 1}};
 }
@@ -66,15 +52,6 @@ json::Object ticket(qint64 id, const QString& table, const char* status, int min
         {"target_completion_at", json::str(isoUtc(sent.addSecs(15 * 60)))},
         {"is_alarm_active", false},
     };
-}
-
-json::Object* findById(json::Array& rows, const QString& id)
-{
-    for (json::Value& v : rows) {
-        if (json::textForm(v.as_object().at("id")) == id)
-            return &v.as_object();
-    }
-    return nullptr;
 }
 
 bool eraseById(json::Array& rows, const QString& id)
@@ -114,13 +91,13 @@ DemoTenant::RestaurantData& DemoTenant::restaurantData()
         json::Object{{"id", 1}, {"name", "Ground Floor"}, {"order_index", 0}, {"tables", std::move(ground)}},
         json::Object{{"id", 2}, {"name", "Terrace"}, {"order_index", 1}, {"tables", std::move(terrace)}},
     };
-    json::Array first{item("Margherita Pizza", 12.5, 2), item("Caesar Salad", 8.0, 1)};
+    json::Array first{ticketItem("Margherita Pizza", 12.5, 2), ticketItem("Caesar Salad", 8.0, 1)};
     first[0].as_object()["variant"] = "Large";
     first[0].as_object()["modifiers"] = json::Array{json::Object{{"name", "Extra cheese"}, {"price", 1.5}}};
     first[1].as_object()["note"] = "No croutons";
-    json::Array second{item("Chicken Biryani", 11.0, 1), item("Garlic Naan", 2.5, 3)};
+    json::Array second{ticketItem("Chicken Biryani", 11.0, 1), ticketItem("Garlic Naan", 2.5, 3)};
     second[0].as_object()["spice_level"] = "Hot";
-    json::Array third{item("Flat White", 3.8, 2)};
+    json::Array third{ticketItem("Flat White", 3.8, 2)};
     d.tickets = json::Array{
         ticket(41, QStringLiteral("T2"), "pending", 3, std::move(first)),
         ticket(42, QStringLiteral("T5"), "preparing", 16, std::move(second)),

@@ -1,5 +1,7 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoRecords.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include "core/models/SaleModel.h"
@@ -24,15 +26,6 @@ struct DemoTenant::SalesData {
 };
 
 namespace {
-
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-double money(double value) { return std::round(value * 100.0) / 100.0; }
-
-QString isoTime(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
 
 std::optional<QDate> dateParam(const RecordedRequest& request, const char* key)
 {
@@ -80,7 +73,7 @@ json::Array seededSales(const json::Array& products)
                           {"tax", tax},
                           {"payment_method", methods[n % 4]},
                           {"store_id", 1 + (n % 7 == 3 ? 1 : 0)},
-                          {"created_at", json::str(isoTime(created))}};
+                          {"created_at", json::str(isoUtcWithMs(created))}};
         // Every fifth sale went on credit: part paid, the rest due on a date around today.
         const int dueInDays[] = {-9, 0, 5, 12, -2, 30, -20};
         if (n % 5 == 1) {
@@ -151,7 +144,7 @@ QString csvField(const QString& text)
     return u'"' + quoted + u'"';
 }
 
-QString number(double value) { return QString::number(value, 'f', 2); }
+QString csvAmount(double value) { return QString::number(value, 'f', 2); }
 
 } // namespace
 
@@ -373,7 +366,7 @@ void DemoTenant::installSalesRoutes(MerkaTestServer& server)
             if ((start && day < *start) || (end && day > *end))
                 continue;
             list.push_back(json::Object{{"terminal_id", c.till},
-                                        {"closed_at", json::str(isoTime(QDateTime(day, QTime(21, 30), Qt::UTC)))},
+                                        {"closed_at", json::str(isoUtcWithMs(QDateTime(day, QTime(21, 30), Qt::UTC)))},
                                         {"counted_closing_balance", c.counted},
                                         {"cash_difference", c.difference}});
         }
@@ -487,8 +480,8 @@ void DemoTenant::installSalesRoutes(MerkaTestServer& server)
             const json::Object report = paymentMethodsOf(start, end);
             for (const json::Value& v : report.at("payment_methods").as_array()) {
                 const json::Object& m = v.as_object();
-                rows << csvField(json::readString(m, "method")) + u',' + number(json::readDouble(m, "amount")) + u','
-                            + json::textForm(m.at("count")) + u',' + number(json::readDouble(m, "share"));
+                rows << csvField(json::readString(m, "method")) + u',' + csvAmount(json::readDouble(m, "amount")) + u','
+                            + json::textForm(m.at("count")) + u',' + csvAmount(json::readDouble(m, "share"));
             }
         } else if (code == u"commissions") {
             rows << QStringLiteral("name,role,sales_count,total_revenue,rate,total_commission");
@@ -496,9 +489,10 @@ void DemoTenant::installSalesRoutes(MerkaTestServer& server)
             for (const json::Value& v : report.at("commissions").as_array()) {
                 const json::Object& m = v.as_object();
                 rows << csvField(json::readString(m, "name")) + u',' + csvField(json::readString(m, "role")) + u','
-                            + json::textForm(m.at("sales_count")) + u',' + number(json::readDouble(m, "total_revenue"))
-                            + u',' + csvField(json::readString(m, "formatted_rate")) + u','
-                            + number(json::readDouble(m, "total_commission"));
+                            + json::textForm(m.at("sales_count")) + u','
+                            + csvAmount(json::readDouble(m, "total_revenue")) + u','
+                            + csvField(json::readString(m, "formatted_rate")) + u','
+                            + csvAmount(json::readDouble(m, "total_commission"));
             }
         } else if (code == u"aging") {
             rows << QStringLiteral("customer,total_due,days_overdue,invoices_count");
@@ -506,7 +500,7 @@ void DemoTenant::installSalesRoutes(MerkaTestServer& server)
             for (const json::Value& v : report.at("customers").as_array()) {
                 const json::Object& m = v.as_object();
                 rows << csvField(json::readString(m, "name", QStringLiteral("Walk-in Client"))) + u','
-                            + number(json::readDouble(m, "total_due")) + u',' + json::textForm(m.at("days_overdue"))
+                            + csvAmount(json::readDouble(m, "total_due")) + u',' + json::textForm(m.at("days_overdue"))
                             + u',' + json::textForm(m.at("invoices_count"));
             }
         } else {

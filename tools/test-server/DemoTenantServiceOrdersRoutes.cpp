@@ -1,5 +1,7 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoRecords.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QDateTime>
@@ -23,13 +25,6 @@ const char* const kStatuses[][2] = {
     {"cancelled", "Cancelled"},
 };
 
-ServerReply refusal(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-ServerReply unauthenticated() { return refusal(QStringLiteral("Unauthenticated."), 401); }
-
 const char* labelOf(std::string_view code)
 {
     for (const auto& entry : kStatuses) {
@@ -39,23 +34,9 @@ const char* labelOf(std::string_view code)
     return nullptr;
 }
 
-double numberOr(const json::Object& o, std::string_view key, double fallback)
-{
-    const json::Value* v = o.if_contains(key);
-    return v && v->is_number() ? v->to_number<double>() : fallback;
-}
-
-std::string textOr(const json::Object& o, std::string_view key)
-{
-    const json::Value* v = o.if_contains(key);
-    return v && v->is_string() ? std::string(v->get_string()) : std::string();
-}
-
-double cents(double value) { return std::round(value * 100.0) / 100.0; }
-
 // The stored totals of an order, worked out as the platform does: parts, labour, less discount, 8.875 % tax on
 // top.
-void computeTotals(json::Object& order)
+void computeOrderTotals(json::Object& order)
 {
     double parts = 0.0;
     if (const json::Value* lines = order.if_contains("parts_used"); lines && lines->is_array()) {
@@ -65,12 +46,12 @@ void computeTotals(json::Object& order)
         }
     }
     const double taxable = std::max(0.0, parts + numberOr(order, "labor_cost", 0.0) - numberOr(order, "discount", 0.0));
-    const double tax = cents(taxable * 0.08875);
-    order["parts_total"] = cents(parts);
+    const double tax = money(taxable * 0.08875);
+    order["parts_total"] = money(parts);
     order["tax_rate"] = 8.875;
     order["tax_amount"] = tax;
     order["is_tax_inclusive"] = false;
-    order["total_amount"] = cents(taxable + tax);
+    order["total_amount"] = money(taxable + tax);
 }
 
 void setStatus(json::Object& order, std::string_view code)
@@ -105,7 +86,7 @@ json::Object seededOrder(qint64 id, const char* customer, const char* phone, con
         {"extra_attributes", json::Object{}},
     };
     setStatus(order, status);
-    computeTotals(order);
+    computeOrderTotals(order);
     return order;
 }
 
@@ -124,23 +105,13 @@ json::Array seededOrders()
     };
 }
 
-int indexOfId(const json::Array& records, const QString& id)
-{
-    for (size_t i = 0; i < records.size(); ++i) {
-        const json::Object* record = records[i].if_object();
-        if (record && record->contains("id") && json::textForm(record->at("id")) == id)
-            return int(i);
-    }
-    return -1;
-}
-
 json::Object counts(const json::Array& orders)
 {
     json::Object out{{"all", qint64(orders.size())}};
     for (const auto& entry : kStatuses)
         out[entry[0]] = 0;
     for (const json::Value& v : orders) {
-        const std::string status = textOr(v.get_object(), "status");
+        const std::string status = stringOf(v.get_object(), "status");
         if (json::Value* n = out.if_contains(status))
             *n = n->as_int64() + 1;
     }
@@ -151,7 +122,7 @@ json::Object counts(const json::Array& orders)
 std::optional<QString> applyForm(json::Object& order, const json::Object& body)
 {
     for (const char* key : {"customer_name", "equipment_name", "reported_defect"}) {
-        if (QString::fromStdString(textOr(body, key)).trimmed().isEmpty())
+        if (QString::fromStdString(stringOf(body, key)).trimmed().isEmpty())
             return QStringLiteral("The %1 field is required.").arg(QString::fromLatin1(key).replace(u'_', u' '));
     }
     for (const char* key : {"customer_id", "customer_name", "customer_phone", "equipment_name", "brand_model",
@@ -163,12 +134,12 @@ std::optional<QString> applyForm(json::Object& order, const json::Object& body)
     order["parts_used"] = parts && parts->is_array() ? *parts : json::Value(json::Array{});
     order["labor_cost"] = numberOr(body, "labor_cost", 0.0);
     order["discount"] = numberOr(body, "discount", 0.0);
-    order["priority"] = boost::json::string(textOr(body, "priority").empty() ? "normal" : textOr(body, "priority"));
+    order["priority"] = boost::json::string(stringOf(body, "priority").empty() ? "normal" : stringOf(body, "priority"));
     if (const json::Value* extra = body.if_contains("extra_attributes"))
         order["extra_attributes"] = *extra;
-    const std::string status = textOr(body, "status");
+    const std::string status = stringOf(body, "status");
     setStatus(order, status.empty() ? "received" : status);
-    computeTotals(order);
+    computeOrderTotals(order);
     return std::nullopt;
 }
 
@@ -185,7 +156,7 @@ json::Object settlementEnvelope(const json::Object& order)
             lines.push_back(json::Object{{"name", part.contains("name") ? part.at("name") : json::Value("Part")},
                                          {"quantity", qty},
                                          {"unit_price", price},
-                                         {"line_total", cents(qty * price)}});
+                                         {"line_total", money(qty * price)}});
         }
     }
     const double labour = numberOr(order, "labor_cost", 0.0);
@@ -196,7 +167,7 @@ json::Object settlementEnvelope(const json::Object& order)
         {"sale_id", order.at("sale_id")},
         {"invoice_number", order.at("invoice_number")},
         {"lines", std::move(lines)},
-        {"subtotal", cents(numberOr(order, "parts_total", 0.0) + labour)},
+        {"subtotal", money(numberOr(order, "parts_total", 0.0) + labour)},
         {"discount", numberOr(order, "discount", 0.0)},
         {"tax", numberOr(order, "tax_amount", 0.0)},
         {"total", total},
@@ -230,7 +201,7 @@ void DemoTenant::installServiceOrdersRoutes(MerkaTestServer& server)
         const QString status = request.queryValue(QStringLiteral("status"));
         json::Array shown;
         for (const json::Value& order : orders) {
-            if (status.isEmpty() || QString::fromStdString(textOr(order.get_object(), "status")) == status)
+            if (status.isEmpty() || QString::fromStdString(stringOf(order.get_object(), "status")) == status)
                 shown.push_back(order);
         }
         return ServerReply::json(
@@ -243,7 +214,7 @@ void DemoTenant::installServiceOrdersRoutes(MerkaTestServer& server)
         const json::Array& orders = serviceOrdersData().orders;
         const int at = indexOfId(orders, request.params.value(QStringLiteral("id")));
         if (at < 0)
-            return refusal(QStringLiteral("Service order not found."), 404);
+            return failure(QStringLiteral("Service order not found."), 404);
         return ServerReply::json(json::Object{{"success", true}, {"service_order", orders[size_t(at)]}});
     });
 
@@ -256,7 +227,7 @@ void DemoTenant::installServiceOrdersRoutes(MerkaTestServer& server)
         json::Object order{{"id", id}, {"order_number", boost::json::string("SO-" + std::to_string(1000 + id))},
                            {"warranty_period", nullptr}, {"warranty_terms", nullptr}};
         if (auto problem = applyForm(order, body.is_object() ? body.get_object() : json::Object{}))
-            return refusal(*problem, 422);
+            return failure(*problem, 422);
         ++data.nextId;
         data.orders.insert(data.orders.begin(), order);
         return ServerReply::json(json::Object{{"success", true}, {"message", "Service order created."}, {"service_order", order}}, 201);
@@ -268,11 +239,11 @@ void DemoTenant::installServiceOrdersRoutes(MerkaTestServer& server)
         json::Array& orders = serviceOrdersData().orders;
         const int at = indexOfId(orders, request.params.value(QStringLiteral("id")));
         if (at < 0)
-            return refusal(QStringLiteral("Service order not found."), 404);
+            return failure(QStringLiteral("Service order not found."), 404);
         const json::Value body = request.jsonBody();
         json::Object order = orders[size_t(at)].get_object();
         if (auto problem = applyForm(order, body.is_object() ? body.get_object() : json::Object{}))
-            return refusal(*problem, 422);
+            return failure(*problem, 422);
         orders[size_t(at)] = order;
         return ServerReply::json(json::Object{{"success", true}, {"service_order", order}});
     });
@@ -283,13 +254,13 @@ void DemoTenant::installServiceOrdersRoutes(MerkaTestServer& server)
         ServiceOrdersData& data = serviceOrdersData();
         const int at = indexOfId(data.orders, request.params.value(QStringLiteral("id")));
         if (at < 0)
-            return refusal(QStringLiteral("Service order not found."), 404);
+            return failure(QStringLiteral("Service order not found."), 404);
         const json::Value body = request.jsonBody();
-        const std::string status = body.is_object() ? textOr(body.get_object(), "status") : std::string();
+        const std::string status = body.is_object() ? stringOf(body.get_object(), "status") : std::string();
         if (!labelOf(status))
-            return refusal(QStringLiteral("Unknown status."), 422);
+            return failure(QStringLiteral("Unknown status."), 422);
         json::Object& order = data.orders[size_t(at)].get_object();
-        const bool settling = status == "delivered_settled" && textOr(order, "status") != "delivered_settled";
+        const bool settling = status == "delivered_settled" && stringOf(order, "status") != "delivered_settled";
         setStatus(order, status);
         json::Object answer{{"success", true}};
         if (settling) {
@@ -313,7 +284,7 @@ void DemoTenant::installServiceOrdersRoutes(MerkaTestServer& server)
         json::Array& orders = serviceOrdersData().orders;
         const int at = indexOfId(orders, request.params.value(QStringLiteral("id")));
         if (at < 0)
-            return refusal(QStringLiteral("Service order not found."), 404);
+            return failure(QStringLiteral("Service order not found."), 404);
         orders.erase(orders.begin() + at);
         return ServerReply::json(json::Object{{"success", true}, {"message", "Service order deleted."}});
     });

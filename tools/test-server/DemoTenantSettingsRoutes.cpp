@@ -1,6 +1,7 @@
 #include "test-server/DemoTenant.h"
 
 #include "BuildSettings.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QHash>
@@ -9,27 +10,6 @@
 namespace testserver {
 
 namespace {
-
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-ServerReply invalidField(const char* field, const QString& message)
-{
-    return ServerReply::json(json::Object{{"success", false},
-                                          {"message", json::str(message)},
-                                          {"errors", json::Object{{field, json::Array{json::str(message)}}}}},
-                             422);
-}
-
-ServerReply unauthenticated() { return failure(QStringLiteral("Unauthenticated."), 401); }
-
-json::Object bodyOf(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    return body.is_object() ? body.get_object() : json::Object{};
-}
 
 QString textOf(const json::Object& object, const char* key)
 {

@@ -1,15 +1,11 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 namespace testserver {
 
 namespace {
-
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
 
 json::Object leave(qint64 id, const char* name, const char* initials, const char* type, const char* days,
                    const char* from, const char* to, const char* reason, const char* status)

@@ -1,6 +1,8 @@
 #include "test-server/DemoTenant.h"
 
 #include "BuildSettings.h"
+#include "test-server/DemoRecords.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QDateTime>
@@ -14,27 +16,6 @@ namespace testserver {
 namespace {
 
 constexpr const char* kDomainConfig = "/api/v1/tenant/storefront/domain-config";
-
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-ServerReply invalidField(const char* field, const QString& message)
-{
-    return ServerReply::json(json::Object{{"success", false},
-                                          {"message", json::str(message)},
-                                          {"errors", json::Object{{field, json::Array{json::str(message)}}}}},
-                             422);
-}
-
-ServerReply unauthenticated() { return failure(QStringLiteral("Unauthenticated."), 401); }
-
-json::Object bodyOf(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    return body.is_object() ? body.get_object() : json::Object{};
-}
 
 QString randomCode(int length)
 {
@@ -73,7 +54,7 @@ json::Array action(std::initializer_list<std::pair<const char*, const char*>> ac
     return out;
 }
 
-const json::Array& modules()
+const json::Array& permissionModules()
 {
     static const json::Array value{
         json::Object{{"slug", "sales"}, {"label", "Sales & Invoices"},
@@ -124,7 +105,7 @@ json::Object defaultGrid(const QString& role)
 {
     const json::Value* defaults = roleDefaults().if_contains(json::toJsonString(role));
     json::Object grid;
-    for (const json::Value& m : modules()) {
+    for (const json::Value& m : permissionModules()) {
         const json::Object& module = m.as_object();
         const boost::json::string& slug = module.at("slug").as_string();
         const json::Array* on = nullptr;
@@ -142,8 +123,6 @@ json::Object defaultGrid(const QString& role)
 }
 
 bool isPrivilegedRole(const QString& role) { return role == u"owner" || role == u"admin"; }
-
-QString isoUtc(const QDateTime& when) { return when.toUTC().toString(Qt::ISODate); }
 
 } // namespace
 
@@ -377,7 +356,7 @@ void DemoTenant::installStaffRoutes(MerkaTestServer& server)
                                   {"name", m->user.at("name")},
                                   {"role", json::str(role)},
                                   {"is_privileged", isPrivilegedRole(role)}}},
-            {"modules", modules()},
+            {"modules", permissionModules()},
             {"grid", m->grid},
             {"role_defaults", roleDefaults()},
         });

@@ -1,6 +1,8 @@
 #include "test-server/DemoTenant.h"
 
 #include "BuildSettings.h"
+#include "test-server/DemoRecords.h"
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QDateTime>
@@ -23,22 +25,6 @@ struct DemoTenant::StorefrontAdminData {
 
 namespace {
 
-ServerReply refusal(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-ServerReply unauthenticated() { return refusal(QStringLiteral("Unauthenticated."), 401); }
-
-json::Object bodyObject(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    const json::Object* object = body.if_object();
-    return object ? *object : json::Object{};
-}
-
-QString isoUtc(const QDateTime& instant) { return instant.toUTC().toString(Qt::ISODate); }
-
 QString publicLink(const QString& token)
 {
     return QStringLiteral("https://demo-mart.%1/c/%2").arg(QString::fromUtf8(build::platformHost), token);
@@ -51,18 +37,6 @@ QString newToken()
     for (int i = 0; i < 10; ++i)
         token.append(QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof(alphabet) - 1))]));
     return token;
-}
-
-// The position of the record whose id, in its text form, is `id`; -1 when there is none.
-int indexOfId(const json::Array& records, const QString& id)
-{
-    for (size_t i = 0; i < records.size(); ++i) {
-        const json::Object* record = records[i].if_object();
-        const json::Value* value = record ? json::find(*record, "id") : nullptr;
-        if (value && json::textForm(*value) == id)
-            return int(i);
-    }
-    return -1;
 }
 
 bool containsText(const json::Object& record, std::initializer_list<const char*> keys, const QString& search)
@@ -222,7 +196,7 @@ void DemoTenant::installStorefrontAdminRoutes(MerkaTestServer& server)
         const auto it = storefrontAdminData().failures.constFind(QString::fromLatin1(write));
         if (it == storefrontAdminData().failures.constEnd())
             return std::nullopt;
-        return refusal(*it, 200);
+        return failure(*it, 200);
     };
 
     // ---- published catalog links ----
@@ -245,13 +219,13 @@ void DemoTenant::installStorefrontAdminRoutes(MerkaTestServer& server)
             return unauthenticated();
         if (auto reply = refused("publish"))
             return *reply;
-        const json::Object body = bodyObject(request);
+        const json::Object body = bodyOf(request);
         const QString title = json::readString(body, "title").trimmed();
         const json::Array ids = json::readArray(body, "product_ids");
         if (title.isEmpty())
-            return refusal(QStringLiteral("The catalog needs a title."), 422);
+            return failure(QStringLiteral("The catalog needs a title."), 422);
         if (ids.empty())
-            return refusal(QStringLiteral("Choose at least one product."), 422);
+            return failure(QStringLiteral("Choose at least one product."), 422);
         const qint64 ttl = json::readInt(body, "ttl_days");
         StorefrontAdminData& data = storefrontAdminData();
         json::Object catalog{{"id", data.nextCatalogId++},
@@ -273,7 +247,7 @@ void DemoTenant::installStorefrontAdminRoutes(MerkaTestServer& server)
         json::Array& catalogs = storefrontAdminData().catalogs;
         const int at = indexOfId(catalogs, request.params.value(QStringLiteral("id")));
         if (at < 0)
-            return refusal(QStringLiteral("Catalog not found."), 404);
+            return failure(QStringLiteral("Catalog not found."), 404);
         catalogs.erase(catalogs.begin() + at);
         return ServerReply::json(json::Object{{"success", true}, {"message", "Catalog link revoked."}});
     });
@@ -319,7 +293,7 @@ void DemoTenant::installStorefrontAdminRoutes(MerkaTestServer& server)
             return unauthenticated();
         if (auto reply = refused("review-settings"))
             return *reply;
-        const json::Object body = bodyObject(request);
+        const json::Object body = bodyOf(request);
         json::Object& settings = storefrontAdminData().reviewSettings;
         for (const char* key : {"enable_product_reviews", "require_review_approval"}) {
             if (const json::Value* value = json::find(body, key); value && value->is_bool())
@@ -336,9 +310,9 @@ void DemoTenant::installStorefrontAdminRoutes(MerkaTestServer& server)
                         json::Array& reviews = storefrontAdminData().reviews;
                         const int at = indexOfId(reviews, request.params.value(QStringLiteral("id")));
                         if (at < 0)
-                            return refusal(QStringLiteral("Review not found."), 404);
+                            return failure(QStringLiteral("Review not found."), 404);
                         json::Object& review = reviews[size_t(at)].as_object();
-                        const json::Object body = bodyObject(request);
+                        const json::Object body = bodyOf(request);
                         const json::Value* wanted = json::find(body, "is_approved");
                         review["is_approved"] = wanted && wanted->is_bool() ? wanted->get_bool()
                                                                             : !json::readBool(review, "is_approved");
@@ -352,7 +326,7 @@ void DemoTenant::installStorefrontAdminRoutes(MerkaTestServer& server)
         json::Array& reviews = storefrontAdminData().reviews;
         const int at = indexOfId(reviews, request.params.value(QStringLiteral("id")));
         if (at < 0)
-            return refusal(QStringLiteral("Review not found."), 404);
+            return failure(QStringLiteral("Review not found."), 404);
         reviews.erase(reviews.begin() + at);
         return ServerReply::json(json::Object{{"success", true}, {"message", "Review deleted."}});
     });
@@ -387,13 +361,13 @@ void DemoTenant::installStorefrontAdminRoutes(MerkaTestServer& server)
             return unauthenticated();
         if (auto reply = refused("inquiry-status"))
             return *reply;
-        const QString state = json::readString(bodyObject(request), "status").trimmed().toLower();
+        const QString state = json::readString(bodyOf(request), "status").trimmed().toLower();
         if (state != u"unread" && state != u"contacted" && state != u"closed")
-            return refusal(QStringLiteral("The status must be unread, contacted or closed."), 422);
+            return failure(QStringLiteral("The status must be unread, contacted or closed."), 422);
         json::Array& inquiries = storefrontAdminData().inquiries;
         const int at = indexOfId(inquiries, request.params.value(QStringLiteral("id")));
         if (at < 0)
-            return refusal(QStringLiteral("Inquiry not found."), 404);
+            return failure(QStringLiteral("Inquiry not found."), 404);
         json::Object& inquiry = inquiries[size_t(at)].as_object();
         inquiry["status"] = json::str(state);
         return ServerReply::json(json::Object{{"success", true}, {"inquiry", inquiry}});
@@ -406,7 +380,7 @@ void DemoTenant::installStorefrontAdminRoutes(MerkaTestServer& server)
         json::Array& inquiries = storefrontAdminData().inquiries;
         const int at = indexOfId(inquiries, request.params.value(QStringLiteral("id")));
         if (at < 0)
-            return refusal(QStringLiteral("Inquiry not found."), 404);
+            return failure(QStringLiteral("Inquiry not found."), 404);
         inquiries.erase(inquiries.begin() + at);
         return ServerReply::json(json::Object{{"success", true}, {"message", "Inquiry deleted."}});
     });

@@ -1,5 +1,6 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QDebug>
@@ -11,18 +12,6 @@
 namespace testserver {
 
 namespace {
-
-ServerReply refusal(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-json::Object bodyObject(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    const json::Object* object = body.if_object();
-    return object ? *object : json::Object{};
-}
 
 QString randomDigits(int count)
 {
@@ -120,7 +109,7 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
         const QString query = request.queryValue(QStringLiteral("auth_token"));
         if (!query.isEmpty())
             return query;
-        const json::Object body = bodyObject(request);
+        const json::Object body = bodyOf(request);
         const json::Value* token = body.if_contains("auth_token");
         return token && token->is_string() ? json::toQString(token->get_string()) : QString();
     };
@@ -152,7 +141,7 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
 
     server.posRoute("GET", QStringLiteral("/api/storefront/catalog"), [=, this](RecordedRequest&) {
         if (storefrontData().catalogFails)
-            return refusal(QStringLiteral("The storefront is temporarily unavailable."), 503);
+            return failure(QStringLiteral("The storefront is temporarily unavailable."), 503);
         json::Array products;
         json::Array categories;
         QStringList seen;
@@ -223,21 +212,21 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
             return ServerReply::json(json::Object{{"wishlist", list}});
         }
         if (!customer)
-            return refusal(QStringLiteral("Please sign in again."), 401);
+            return failure(QStringLiteral("Please sign in again."), 401);
         if (what == u"profile")
             return ServerReply::json(json::Object{{"customer", customer->profile}});
         if (what == u"orders")
             return ServerReply::json(json::Object{{"orders", customer->orders}});
         if (what == u"addresses")
             return ServerReply::json(json::Object{{"addresses", customer->addresses}});
-        return refusal(QStringLiteral("Not found."), 404);
+        return failure(QStringLiteral("Not found."), 404);
     });
 
     server.posRoute("POST", QStringLiteral("/api/storefront/customer/wishlist/toggle"), [=](RecordedRequest& request) {
-        const json::Object body = bodyObject(request);
+        const json::Object body = bodyOf(request);
         const json::Value* id = body.if_contains("product_id");
         if (!id || id->is_null())
-            return refusal(QStringLiteral("The product is required."), 422);
+            return failure(QStringLiteral("The product is required."), 422);
         if (ShopCustomer* customer = customerByToken(tokenOf(request))) {
             const QString text = json::textForm(*id);
             if (customer->wishlist.contains(text))
@@ -249,7 +238,7 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
     });
 
     server.posRoute("POST", QStringLiteral("/api/storefront/customer/login"), [this](RecordedRequest& request) {
-        const json::Object body = bodyObject(request);
+        const json::Object body = bodyOf(request);
         const QString login = json::readString(body, "login");
         const QString password = json::readString(body, "password");
         for (ShopCustomer& c : storefrontData().customers) {
@@ -261,19 +250,19 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
                     json::Object{{"success", true}, {"token", json::str(c.token)}, {"customer", c.profile}});
             }
         }
-        return refusal(QStringLiteral("Invalid login or password."), 401);
+        return failure(QStringLiteral("Invalid login or password."), 401);
     });
 
     server.posRoute("POST", QStringLiteral("/api/storefront/customer/register"), [this](RecordedRequest& request) {
-        const json::Object body = bodyObject(request);
+        const json::Object body = bodyOf(request);
         const QString name = json::readString(body, "name").trimmed();
         const QString phone = json::readString(body, "phone").trimmed();
         const QString password = json::readString(body, "password");
         if (name.isEmpty() || phone.isEmpty() || password.size() < 6)
-            return refusal(QStringLiteral("Name, phone and a password of at least 6 characters are required."), 422);
+            return failure(QStringLiteral("Name, phone and a password of at least 6 characters are required."), 422);
         for (const ShopCustomer& c : storefrontData().customers) {
             if (json::readString(c.profile, "phone") == phone)
-                return refusal(QStringLiteral("An account with this phone number already exists."), 422);
+                return failure(QStringLiteral("An account with this phone number already exists."), 422);
         }
         ShopCustomer c;
         c.profile = json::Object{{"id", qint64(600 + storefrontData().customers.size())},
@@ -287,15 +276,15 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
     });
 
     server.posRoute("POST", QStringLiteral("/api/storefront/customer/profile"), [=](RecordedRequest& request) {
-        const json::Object body = bodyObject(request);
+        const json::Object body = bodyOf(request);
         ShopCustomer* customer = customerByToken(tokenOf(request));
         if (!customer)
-            return refusal(QStringLiteral("Please sign in again."), 401);
+            return failure(QStringLiteral("Please sign in again."), 401);
         if (body.contains("new_password")) {
             if (json::readString(body, "current_password") != customer->password)
-                return refusal(QStringLiteral("The current password is not correct."), 422);
+                return failure(QStringLiteral("The current password is not correct."), 422);
             if (json::readString(body, "new_password").size() < 6)
-                return refusal(QStringLiteral("The new password must have at least 6 characters."), 422);
+                return failure(QStringLiteral("The new password must have at least 6 characters."), 422);
             customer->password = json::readString(body, "new_password");
             return ServerReply::json(json::Object{{"success", true}, {"message", "Password changed."}});
         }
@@ -308,7 +297,7 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
 
     server.posRoute("POST", QStringLiteral("/api/storefront/order"), [=, this](RecordedRequest& request) {
         StorefrontData& data = storefrontData();
-        const json::Object body = bodyObject(request);
+        const json::Object body = bodyOf(request);
         switch (data.orderMode) {
         case StorefrontOrderMode::noConfirmation:
             return ServerReply::json(json::Object{{"success", true}, {"message", "Received."}});
@@ -323,7 +312,7 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
         const json::Array items = json::readArray(body, "items");
         if (items.empty() || json::readString(body, "customer_name").trimmed().isEmpty()
             || json::readString(body, "customer_phone").trimmed().isEmpty())
-            return refusal(QStringLiteral("The order needs a name, a phone and at least one item."), 422);
+            return failure(QStringLiteral("The order needs a name, a phone and at least one item."), 422);
         if (data.orderMode == StorefrontOrderMode::verify) {
             const QString code = json::readString(body, "verification_code");
             if (code.isEmpty()) {
@@ -366,9 +355,9 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
     });
 
     server.posRoute("POST", QStringLiteral("/api/v1/storefront/customer/send-verification"), [this](RecordedRequest& request) {
-        const json::Object body = bodyObject(request);
+        const json::Object body = bodyOf(request);
         if (json::readString(body, "phone").trimmed().isEmpty())
-            return refusal(QStringLiteral("A phone number is required."), 422);
+            return failure(QStringLiteral("A phone number is required."), 422);
         storefrontData().orderCode = randomDigits(6);
         qInfo().noquote() << "Demo storefront: order verification code" << storefrontData().orderCode;
         return ServerReply::json(json::Object{{"success", true}, {"message", "A new code is on its way."}});
@@ -377,7 +366,7 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
     server.posRoute("GET", QStringLiteral("/api/v1/storefront/products/{id}/reviews"), [=, this](RecordedRequest& request) {
         const json::Object* product = productNamed(request.params.value(QStringLiteral("id")));
         if (!product)
-            return refusal(QStringLiteral("Product not found."), 404);
+            return failure(QStringLiteral("Product not found."), 404);
         const json::Array reviews = approvedReviews(json::readString(*product, "name"));
         double sum = 0.0;
         json::Array list;
@@ -401,11 +390,11 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
     server.posRoute("POST", QStringLiteral("/api/v1/storefront/products/{id}/reviews"), [=, this](RecordedRequest& request) {
         const json::Object* product = productNamed(request.params.value(QStringLiteral("id")));
         if (!product)
-            return refusal(QStringLiteral("Product not found."), 404);
-        const json::Object body = bodyObject(request);
+            return failure(QStringLiteral("Product not found."), 404);
+        const json::Object body = bodyOf(request);
         const QString comment = json::readString(body, "comment").trimmed();
         if (comment.size() < 3)
-            return refusal(QStringLiteral("Please write a few words about the product."), 422);
+            return failure(QStringLiteral("Please write a few words about the product."), 422);
         const bool approveAtOnce = !json::readBool(storefrontReviewSettings(), "require_review_approval", true);
         qint64 id = 100;
         for (const json::Value& v : storefrontReviews())

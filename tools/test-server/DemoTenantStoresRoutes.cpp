@@ -1,5 +1,6 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <algorithm>
@@ -10,32 +11,13 @@ namespace {
 
 constexpr const char* kStores = "/api/v1/tenant/stores";
 
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-ServerReply invalidField(const char* field, const QString& message)
-{
-    return ServerReply::json(json::Object{{"success", false},
-                                          {"message", json::str(message)},
-                                          {"errors", json::Object{{field, json::Array{json::str(message)}}}}},
-                             422);
-}
-
-json::Object bodyOf(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    return body.is_object() ? body.get_object() : json::Object{};
-}
-
 bool isActive(const json::Object& row)
 {
     const json::Value* v = row.if_contains("is_active");
     return !v || v->is_null() || json::boolOf(*v).value_or(true);
 }
 
-qint64 idOf(const json::Object& row) { return json::readInt(row, "id"); }
+qint64 numericIdOf(const json::Object& row) { return json::readInt(row, "id"); }
 
 // The demo keeps the owner's current store as an "is_current" mark on its row; without one it is the
 // primary store (or the first active one).
@@ -58,7 +40,7 @@ void makeCurrent(json::Array& stores, qint64 id)
 {
     for (json::Value& v : stores) {
         json::Object& row = v.as_object();
-        row["is_current"] = idOf(row) == id;
+        row["is_current"] = numericIdOf(row) == id;
     }
 }
 
@@ -69,7 +51,7 @@ json::Object* findStore(json::Array& stores, const QString& id)
     if (!ok)
         return nullptr;
     for (json::Value& v : stores) {
-        if (idOf(v.as_object()) == wanted)
+        if (numericIdOf(v.as_object()) == wanted)
             return &v.as_object();
     }
     return nullptr;
@@ -97,7 +79,7 @@ bool codeTaken(const json::Array& stores, const QString& code, qint64 exceptId)
         return false;
     return std::any_of(stores.begin(), stores.end(), [&](const json::Value& v) {
         const json::Object& row = v.as_object();
-        return idOf(row) != exceptId && json::readString(row, "code").compare(code, Qt::CaseInsensitive) == 0;
+        return numericIdOf(row) != exceptId && json::readString(row, "code").compare(code, Qt::CaseInsensitive) == 0;
     });
 }
 
@@ -138,7 +120,7 @@ void DemoTenant::installStoresRoutes(MerkaTestServer& server)
             return invalidField("code", QStringLiteral("The code has already been taken."));
         qint64 nextId = 1;
         for (const json::Value& v : stores_)
-            nextId = std::max(nextId, idOf(v.as_object()) + 1);
+            nextId = std::max(nextId, numericIdOf(v.as_object()) + 1);
         stores_.push_back(json::Object{
             {"id", nextId},
             {"name", json::str(name)},
@@ -166,7 +148,7 @@ void DemoTenant::installStoresRoutes(MerkaTestServer& server)
         const json::Object body = bodyOf(request);
         if (body.contains("name") && json::readString(body, "name").trimmed().isEmpty())
             return invalidField("name", QStringLiteral("The name field is required."));
-        if (codeTaken(stores_, json::readString(body, "code").trimmed(), idOf(*row)))
+        if (codeTaken(stores_, json::readString(body, "code").trimmed(), numericIdOf(*row)))
             return invalidField("code", QStringLiteral("The code has already been taken."));
         const json::Object* before = currentStore(stores_);
         const bool wasCurrent = before == row;
@@ -180,7 +162,7 @@ void DemoTenant::installStoresRoutes(MerkaTestServer& server)
             // The owner moves on to the next store in use.
             json::eraseKey(*row, "is_current");
             if (json::Object* next = currentStore(stores_))
-                makeCurrent(stores_, idOf(*next));
+                makeCurrent(stores_, numericIdOf(*next));
         }
         return ServerReply::json(json::Object{{"success", true}, {"data", present(*row, currentStore(stores_))}});
     });
@@ -193,7 +175,7 @@ void DemoTenant::installStoresRoutes(MerkaTestServer& server)
             return failure(QStringLiteral("Store not found."), 404);
         if (!isActive(*row))
             return failure(QStringLiteral("This store is inactive."), 422);
-        makeCurrent(stores_, idOf(*row));
+        makeCurrent(stores_, numericIdOf(*row));
         return ServerReply::json(json::Object{{"success", true}, {"current_store", present(*row, row)}});
     });
 }

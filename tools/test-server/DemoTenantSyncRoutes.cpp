@@ -1,5 +1,6 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QDateTime>
@@ -91,24 +92,6 @@ struct DemoTenant::SyncData {
 
 namespace {
 
-ServerReply failure(const char* message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", message}}, status);
-}
-
-json::Object bodyOf(const RecordedRequest& request)
-{
-    const json::Value body = request.jsonBody();
-    return body.is_object() ? body.get_object() : json::Object{};
-}
-
-std::optional<int> storeOf(const RecordedRequest& request)
-{
-    bool ok = false;
-    const int id = request.header("X-Store-Id").toInt(&ok);
-    return ok ? std::optional<int>(id) : std::nullopt;
-}
-
 // The batch keys and the kind of record each one writes.
 struct BatchKey {
     const char* key;
@@ -149,7 +132,8 @@ json::Array::iterator findRecord(json::Array& records, const QString& id)
     return std::find_if(records.begin(), records.end(), [&](const json::Value& v) { return hasId(v, id); });
 }
 
-double numberIn(const json::Object& o, std::string_view key) { return json::readDouble(o, json::Keys(key)); }
+// The number under `key`, a number in a text too; 0 when there is none.
+double anyNumberIn(const json::Object& o, std::string_view key) { return json::readDouble(o, json::Keys(key)); }
 
 // Kinds whose records must have a name, as the platform's validation asks.
 bool needsName(std::string_view kind) { return kind != "quotations"; }
@@ -182,11 +166,6 @@ std::optional<QString> salesError(const json::Array& sales)
             return QStringLiteral("The sales.%1.items field must be an array.").arg(i);
     }
     return std::nullopt;
-}
-
-ServerReply invalid(const QString& message)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::toJsonString(message)}}, 422);
 }
 
 } // namespace
@@ -267,8 +246,8 @@ void DemoTenant::installSyncRoutes(MerkaTestServer& server)
             return;
         json::Object& product = it->as_object();
         const char* key = product.contains("current_stock") ? "current_stock" : "stock_quantity";
-        const double stock = numberIn(product, key);
-        const double quantity = numberIn(adjustment, "quantity");
+        const double stock = anyNumberIn(product, key);
+        const double quantity = anyNumberIn(adjustment, "quantity");
         const QString type = json::readString(adjustment, "type");
         double next = stock;
         if (type == u"add")
@@ -286,7 +265,7 @@ void DemoTenant::installSyncRoutes(MerkaTestServer& server)
         if (it == customers_.end())
             return;
         json::Object& customer = it->as_object();
-        customer["balance_due"] = std::max(0.0, numberIn(customer, "balance_due") - numberIn(payment, "amount"));
+        customer["balance_due"] = std::max(0.0, anyNumberIn(customer, "balance_due") - anyNumberIn(payment, "amount"));
         customer["updated_at"] = json::str(syncData().tick());
     };
 
@@ -296,7 +275,7 @@ void DemoTenant::installSyncRoutes(MerkaTestServer& server)
         SyncData& data = syncData();
         const json::Object body = bodyOf(request);
         if (const std::optional<QString> error = batchError(body))
-            return invalid(*error);
+            return failure(*error, 422);
         json::Object idMap;
         auto mapId = [&](const QString& clientId, const std::optional<json::Value>& serverId) {
             if (serverId && !clientId.isEmpty())
@@ -362,7 +341,7 @@ void DemoTenant::installSyncRoutes(MerkaTestServer& server)
         const std::optional<int> headerStore = storeOf(request);
         const json::Array sales = json::readArray(bodyOf(request), "sales");
         if (const std::optional<QString> error = salesError(sales))
-            return invalid(*error);
+            return failure(*error, 422);
         // The company of the session that sent the sales (the seeded one, or a registered tenant).
         const RegisteredTenant* tenant = tenantOf(request);
         const json::Value company = (tenant ? tenant->company : company_).at("id");
@@ -389,7 +368,7 @@ void DemoTenant::installSyncRoutes(MerkaTestServer& server)
                 if (const json::Object* item = line.if_object()) {
                     json::Object adjustment{{"product_id", json::str(json::readString(*item, "product_id"))},
                                             {"type", "subtract"},
-                                            {"quantity", numberIn(*item, "quantity")}};
+                                            {"quantity", anyNumberIn(*item, "quantity")}};
                     adjustStock(adjustment);
                 }
             }

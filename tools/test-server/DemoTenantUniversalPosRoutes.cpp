@@ -1,5 +1,6 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QLocale>
@@ -11,12 +12,7 @@ namespace testserver {
 
 namespace {
 
-ServerReply failure(const QString& message, int status)
-{
-    return ServerReply::json(json::Object{{"success", false}, {"message", json::str(message)}}, status);
-}
-
-QString money(double amount)
+QString dollarText(double amount)
 {
     return QStringLiteral("$") + QLocale(QLocale::English).toString(amount, 'f', 2);
 }
@@ -56,12 +52,14 @@ void DemoTenant::installUniversalPosRoutes(MerkaTestServer& server)
             components.push_back(json::Object{
                 {"type", "line_item_tile"},
                 {"title", json::str(json::readString(*entry, "title") + QStringLiteral(" x ") + QString::number(quantity))},
-                {"subtitle", json::str(money(amount))},
+                {"subtitle", json::str(dollarText(amount))},
                 {"leading_icon", module == u"repair" ? "build" : "content_cut"}});
         }
         total = std::round(total * 100) / 100;
         components.push_back(json::Object{{"type", "text"},
-                                          {"text", json::str(QStringLiteral("Total due: %1 (%2 items)").arg(money(total)).arg(units))},
+                                          {"text", json::str(QStringLiteral("Total due: %1 (%2 items)")
+                                                                 .arg(dollarText(total))
+                                                                 .arg(units))},
                                           {"style", "title_medium"},
                                           {"bold", true}});
         components.push_back(json::Object{{"type", "customer_selector"}, {"label", "Client / Customer"}, {"currency_symbol", "$"}});
@@ -79,7 +77,7 @@ void DemoTenant::installUniversalPosRoutes(MerkaTestServer& server)
                                           {"quick_cash", json::Array{total, std::ceil(total / 50) * 50, std::ceil(total / 100) * 100 + 100}}});
         components.push_back(json::Object{
             {"type", "button"},
-            {"label", json::str(QStringLiteral("Complete Sale · ") + money(total))},
+            {"label", json::str(QStringLiteral("Complete Sale · ") + dollarText(total))},
             {"icon", "check_circle"},
             {"background_color", "#059669"},
             {"action", json::Object{{"type", "form_submit"},
@@ -114,7 +112,7 @@ void DemoTenant::installUniversalPosRoutes(MerkaTestServer& server)
         const QString invoice = (module == u"repair" ? QStringLiteral("RP-") : QStringLiteral("SL-")) + QString::number(++*invoices);
         return ServerReply::json(json::Object{
             {"success", true},
-            {"message", json::str(QStringLiteral("Sale %1 recorded · %2").arg(invoice, money(total)))},
+            {"message", json::str(QStringLiteral("Sale %1 recorded · %2").arg(invoice, dollarText(total)))},
             {"data", json::Object{{"invoice_number", json::str(invoice)}, {"total", total}}}});
     });
 }

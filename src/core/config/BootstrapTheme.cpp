@@ -9,7 +9,7 @@
 
 namespace {
 
-std::optional<QString> textAt(const json::Object& object, const json::Keys& keys)
+std::optional<QString> textFormAt(const json::Object& object, const json::Keys& keys)
 {
     const json::Value* v = json::find(object, keys);
     return v ? std::optional<QString>(json::textForm(*v)) : std::nullopt;
@@ -20,7 +20,7 @@ std::optional<QColor> colourOf(const std::optional<QString>& text)
     return text ? parseHexColor(*text) : std::nullopt;
 }
 
-void putOptional(json::Object& out, std::string_view key, const std::optional<QString>& value)
+void putIfSet(json::Object& out, std::string_view key, const std::optional<QString>& value)
 {
     if (value)
         out[key] = json::str(*value);
@@ -52,14 +52,14 @@ BootstrapTheme BootstrapTheme::fromJson(const json::Value& value)
     static const json::Object empty;
     const json::Object& m = value.is_object() ? value.get_object() : empty;
     BootstrapTheme t;
-    t.primaryColor = textAt(m, {"primary_color", "brand_color", "seed_color"});
-    t.accentColor = textAt(m, "accent_color");
-    t.drawerBg = textAt(m, "drawer_bg");
+    t.primaryColor = textFormAt(m, {"primary_color", "brand_color", "seed_color"});
+    t.accentColor = textFormAt(m, "accent_color");
+    t.drawerBg = textFormAt(m, "drawer_bg");
     const json::Value* on = m.if_contains("drawer_gradient_enabled");
     t.drawerGradientEnabled = on && on->is_bool() && on->get_bool();
-    t.drawerGradientStart = textAt(m, "drawer_gradient_start");
-    t.drawerGradientEnd = textAt(m, "drawer_gradient_end");
-    if (auto direction = textAt(m, "drawer_gradient_direction"))
+    t.drawerGradientStart = textFormAt(m, "drawer_gradient_start");
+    t.drawerGradientEnd = textFormAt(m, "drawer_gradient_end");
+    if (auto direction = textFormAt(m, "drawer_gradient_direction"))
         t.drawerGradientDirection = *direction;
     return t;
 }
@@ -67,12 +67,12 @@ BootstrapTheme BootstrapTheme::fromJson(const json::Value& value)
 json::Object BootstrapTheme::toJson() const
 {
     json::Object out;
-    putOptional(out, "primary_color", primaryColor);
-    putOptional(out, "accent_color", accentColor);
-    putOptional(out, "drawer_bg", drawerBg);
+    putIfSet(out, "primary_color", primaryColor);
+    putIfSet(out, "accent_color", accentColor);
+    putIfSet(out, "drawer_bg", drawerBg);
     out["drawer_gradient_enabled"] = drawerGradientEnabled;
-    putOptional(out, "drawer_gradient_start", drawerGradientStart);
-    putOptional(out, "drawer_gradient_end", drawerGradientEnd);
+    putIfSet(out, "drawer_gradient_start", drawerGradientStart);
+    putIfSet(out, "drawer_gradient_end", drawerGradientEnd);
     out["drawer_gradient_direction"] = json::str(drawerGradientDirection);
     return out;
 }

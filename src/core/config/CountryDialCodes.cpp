@@ -2,7 +2,7 @@
 
 namespace {
 
-struct Row {
+struct DialCodeRow {
     const char* country;
     const char* dialCode;
 };
@@ -14,7 +14,7 @@ const QString fallbackCountry = QStringLiteral("IN");
 const QList<CountryDialCode>& countryDialCodes()
 {
     static const QList<CountryDialCode> table = [] {
-        static constexpr Row rows[] = {
+        static constexpr DialCodeRow rows[] = {
         {"IN", "+91"},
         {"US", "+1"},
         {"CA", "+1"},
@@ -137,7 +137,7 @@ const QList<CountryDialCode>& countryDialCodes()
         {"ZW", "+263"},
         };
         QList<CountryDialCode> list;
-        for (const Row& row : rows)
+        for (const DialCodeRow& row : rows)
             list.push_back({QString::fromLatin1(row.country), QString::fromLatin1(row.dialCode)});
         return list;
     }();

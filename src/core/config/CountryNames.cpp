@@ -4,16 +4,16 @@
 
 namespace {
 
-struct Row {
+struct CountryNameRow {
     const char* code;
     const char* name; // UTF-8
 };
 
-QList<CountryName> toList(std::initializer_list<Row> rows)
+QList<CountryName> toList(std::initializer_list<CountryNameRow> rows)
 {
     QList<CountryName> list;
     list.reserve(qsizetype(rows.size()));
-    for (const Row& row : rows)
+    for (const CountryNameRow& row : rows)
         list.push_back({QString::fromLatin1(row.code), QString::fromUtf8(row.name)});
     return list;
 }

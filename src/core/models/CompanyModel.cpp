@@ -1,6 +1,7 @@
 #include "core/models/CompanyModel.h"
 
 #include "BuildSettings.h"
+#include "core/models/ModelFields.h"
 #include "core/models/RecordJson.h"
 
 #include <QUrl>
@@ -44,8 +45,6 @@ bool unlessZero(const Value* v)
         return numberValue(*v) != 0.0;
     return !(v->is_string() && v->get_string() == "0");
 }
-
-Value optText(const std::optional<QString>& text) { return text ? json::str(*text) : Value(nullptr); }
 
 } // namespace
 
@@ -111,9 +110,9 @@ boost::json::object CompanyModel::toJson() const
     o["require_customer_verification"] = requireCustomerVerification;
     o["enable_order_notifications"] = enableOrderNotifications;
     o["enable_product_reviews"] = enableProductReviews;
-    o["drawer_cover_url"] = optText(drawerCoverUrl);
-    o["logo_url"] = optText(logoUrl);
-    o["favicon_url"] = optText(faviconUrl);
+    o["drawer_cover_url"] = ModelFields::optText(drawerCoverUrl);
+    o["logo_url"] = ModelFields::optText(logoUrl);
+    o["favicon_url"] = ModelFields::optText(faviconUrl);
     if (slug)
         o["slug"] = json::str(*slug);
     if (subdomain)

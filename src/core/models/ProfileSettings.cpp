@@ -1,13 +1,8 @@
 #include "core/models/ProfileSettings.h"
 
 #include "BuildSettings.h"
+#include "core/models/ModelFields.h"
 #include "core/models/RecordJson.h"
-
-namespace {
-
-json::Value optText(const std::optional<QString>& text) { return text ? json::str(*text) : json::Value(nullptr); }
-
-} // namespace
 
 QString ProfileSettings::defaultCnameTarget()
 {
@@ -62,9 +57,9 @@ boost::json::object ProfileSettings::toJson() const
     o["postal_code"] = json::str(postalCode);
     o["country"] = json::str(country);
     o["primary_color"] = json::str(primaryColor);
-    o["logo_url"] = optText(logoUrl);
-    o["favicon_url"] = optText(faviconUrl);
-    o["drawer_cover_url"] = optText(drawerCoverUrl);
+    o["logo_url"] = ModelFields::optText(logoUrl);
+    o["favicon_url"] = ModelFields::optText(faviconUrl);
+    o["drawer_cover_url"] = ModelFields::optText(drawerCoverUrl);
     o["default_commission_rate"] = defaultCommissionRate;
     o["default_commission_type"] = json::str(defaultCommissionType);
     o["timezone"] = json::str(timezone);

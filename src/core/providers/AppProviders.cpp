@@ -31,6 +31,18 @@ AppProviders* AppProviders::current()
     return currentLayer.data();
 }
 
+ApiClient* AppProviders::currentApi()
+{
+    const AppProviders* providers = current();
+    return providers ? providers->api() : nullptr;
+}
+
+AuthProvider* AppProviders::currentAuth()
+{
+    const AppProviders* providers = current();
+    return providers ? providers->auth() : nullptr;
+}
+
 BootstrapCache& AppProviders::bootstrap() const
 {
     return given_.bootstrap ? *given_.bootstrap : BootstrapCache::instance();

@@ -51,6 +51,10 @@ public:
 
     // The layer of the running root, or null before it exists.
     static AppProviders* current();
+    // The API client and the session holder of the current layer; null when there is none (a screen built
+    // outside the application's tree, as in a test).
+    static ApiClient* currentApi();
+    static AuthProvider* currentAuth();
 
     AppPreferences* preferences() const { return given_.preferences; }
     ApiClient* api() const { return given_.api; }

@@ -5,19 +5,19 @@
 
 namespace {
 
-ShareSheet* replacement = nullptr;
+ShareSheet* replacementSheet = nullptr;
 
 } // namespace
 
 ShareSheet& ShareSheet::current()
 {
     static ClipboardShareSheet clipboard;
-    return replacement ? *replacement : clipboard;
+    return replacementSheet ? *replacementSheet : clipboard;
 }
 
 void ShareSheet::setCurrent(ShareSheet* sheet)
 {
-    replacement = sheet;
+    replacementSheet = sheet;
 }
 
 bool ClipboardShareSheet::shareText(const QString& text)

@@ -5,19 +5,19 @@
 
 namespace {
 
-UrlLauncher* replacement = nullptr;
+UrlLauncher* replacementLauncher = nullptr;
 
 } // namespace
 
 UrlLauncher& UrlLauncher::current()
 {
     static DesktopUrlLauncher desktop;
-    return replacement ? *replacement : desktop;
+    return replacementLauncher ? *replacementLauncher : desktop;
 }
 
 void UrlLauncher::setCurrent(UrlLauncher* launcher)
 {
-    replacement = launcher;
+    replacementLauncher = launcher;
 }
 
 bool UrlLauncher::canOpen(const QUrl& url) const

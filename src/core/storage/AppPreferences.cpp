@@ -9,7 +9,7 @@
 
 namespace {
 
-void logError(const char* method, const QString& error)
+void logPreferencesError(const char* method, const QString& error)
 {
     qDebug().noquote() << QStringLiteral("AppPreferences.%1 error: %2").arg(QLatin1String(method), error);
 }
@@ -40,12 +40,12 @@ QString AppPreferences::platformServerAddress()
 std::optional<QString> AppPreferences::readText(const QString& key, const char* method)
 {
     if (failing_) {
-        logError(method, QStringLiteral("the preferences store could not be accessed"));
+        logPreferencesError(method, QStringLiteral("the preferences store could not be accessed"));
         return std::nullopt;
     }
     const QVariant v = settings_->value(key);
     if (settings_->status() != QSettings::NoError) {
-        logError(method, statusText(settings_->status()));
+        logPreferencesError(method, statusText(settings_->status()));
         return std::nullopt;
     }
     if (!v.isValid())
@@ -56,13 +56,13 @@ std::optional<QString> AppPreferences::readText(const QString& key, const char* 
 bool AppPreferences::writeText(const QString& key, const QString& value, const char* method)
 {
     if (failing_) {
-        logError(method, QStringLiteral("the preferences store could not be accessed"));
+        logPreferencesError(method, QStringLiteral("the preferences store could not be accessed"));
         return false;
     }
     settings_->setValue(key, value);
     settings_->sync();
     if (settings_->status() != QSettings::NoError) {
-        logError(method, statusText(settings_->status()));
+        logPreferencesError(method, statusText(settings_->status()));
         return false;
     }
     return true;
@@ -71,13 +71,13 @@ bool AppPreferences::writeText(const QString& key, const QString& value, const c
 bool AppPreferences::remove(const QString& key, const char* method)
 {
     if (failing_) {
-        logError(method, QStringLiteral("the preferences store could not be accessed"));
+        logPreferencesError(method, QStringLiteral("the preferences store could not be accessed"));
         return false;
     }
     settings_->remove(key);
     settings_->sync();
     if (settings_->status() != QSettings::NoError) {
-        logError(method, statusText(settings_->status()));
+        logPreferencesError(method, statusText(settings_->status()));
         return false;
     }
     return true;

@@ -10,7 +10,7 @@
 
 namespace {
 
-void logError(const char* method, const char* error)
+void logStorageError(const char* method, const char* error)
 {
     qDebug().noquote() << QStringLiteral("SecureStorageService.%1 error: %2")
                               .arg(QLatin1String(method), QString::fromUtf8(error));
@@ -39,7 +39,7 @@ QCoro::Task<std::optional<QString>> SecureStorageService::readToken()
     try {
         co_return co_await store_->read(QString::fromLatin1(tokenKey));
     } catch (const std::exception& e) {
-        logError("readToken", e.what());
+        logStorageError("readToken", e.what());
     }
     // An entry that cannot be read is as good as corrupt: start clean.
     co_await wipeAll();
@@ -52,7 +52,7 @@ QCoro::Task<void> SecureStorageService::saveToken(QString token)
         co_await store_->write(QString::fromLatin1(tokenKey), token);
         co_return;
     } catch (const std::exception& e) {
-        logError("saveToken", e.what());
+        logStorageError("saveToken", e.what());
     }
     co_await wipeAll();
     try {
@@ -68,7 +68,7 @@ QCoro::Task<void> SecureStorageService::clearToken()
         co_await store_->remove(QString::fromLatin1(tokenKey));
         co_return;
     } catch (const std::exception& e) {
-        logError("clearToken", e.what());
+        logStorageError("clearToken", e.what());
     }
     co_await wipeAll();
 }
@@ -118,7 +118,7 @@ QCoro::Task<std::optional<QString>> SecureStorageService::readShopCustomerToken(
             token.reset();
         co_return token;
     } catch (const std::exception& e) {
-        logError("readShopCustomerToken", e.what());
+        logStorageError("readShopCustomerToken", e.what());
     }
     co_return std::nullopt;
 }
@@ -139,7 +139,7 @@ QCoro::Task<bool> SecureStorageService::saveShopCustomerToken(QString companyId,
         co_await store_->write(key, token);
         co_return true;
     } catch (const std::exception& e) {
-        logError("saveShopCustomerToken", e.what());
+        logStorageError("saveShopCustomerToken", e.what());
     }
     co_return false;
 }
@@ -149,7 +149,7 @@ QCoro::Task<void> SecureStorageService::clearShopCustomerToken(QString companyId
     try {
         co_await store_->remove(shopCustomerKey(companyId, storeSlug));
     } catch (const std::exception& e) {
-        logError("clearShopCustomerToken", e.what());
+        logStorageError("clearShopCustomerToken", e.what());
     }
 }
 
@@ -159,7 +159,7 @@ QCoro::Task<void> SecureStorageService::clearShopCustomerTokens()
     try {
         keys = co_await shopCustomerKeys();
     } catch (const std::exception& e) {
-        logError("clearShopCustomerTokens", e.what());
+        logStorageError("clearShopCustomerTokens", e.what());
     }
     bool allGone = true;
     for (const QString& key : keys) {
@@ -167,7 +167,7 @@ QCoro::Task<void> SecureStorageService::clearShopCustomerTokens()
             co_await store_->remove(key);
         } catch (const std::exception& e) {
             allGone = false;
-            logError("clearShopCustomerTokens", e.what());
+            logStorageError("clearShopCustomerTokens", e.what());
         }
     }
     // The index stays while an entry it lists could not be removed, so a later sign-out tries again.
@@ -176,6 +176,6 @@ QCoro::Task<void> SecureStorageService::clearShopCustomerTokens()
     try {
         co_await store_->remove(shopCustomerIndexKey());
     } catch (const std::exception& e) {
-        logError("clearShopCustomerTokens", e.what());
+        logStorageError("clearShopCustomerTokens", e.what());
     }
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-void logError(const char* method, const QString& error)
+void logCacheError(const char* method, const QString& error)
 {
     qDebug().noquote() << QStringLiteral("SessionCache.%1 error: %2").arg(QLatin1String(method), error);
 }
@@ -57,7 +57,7 @@ QCoro::Task<std::optional<CachedSession>> SessionCache::load()
         held_ = CachedSession::fromJson(decoded);
         co_return std::optional<CachedSession>(held_);
     } catch (const std::exception& e) {
-        logError("load", QString::fromUtf8(e.what()));
+        logCacheError("load", QString::fromUtf8(e.what()));
     }
     co_return std::nullopt;
 }
@@ -71,9 +71,9 @@ QCoro::Task<void> SessionCache::save(CompanyModel company, std::optional<UserMod
     held_ = s; // kept for the run even when the store refuses the write
     try {
         if (!preferences_.writeText(QString::fromLatin1(key), json::writeString(s.toJson())))
-            logError("save", QStringLiteral("the preferences store refused the write"));
+            logCacheError("save", QStringLiteral("the preferences store refused the write"));
     } catch (const std::exception& e) {
-        logError("save", QString::fromUtf8(e.what()));
+        logCacheError("save", QString::fromUtf8(e.what()));
     }
     co_return;
 }
@@ -82,6 +82,6 @@ QCoro::Task<void> SessionCache::clear()
 {
     held_.reset();
     if (!preferences_.remove(QString::fromLatin1(key)))
-        logError("clear", QStringLiteral("the preferences store refused the removal"));
+        logCacheError("clear", QStringLiteral("the preferences store refused the removal"));
     co_return;
 }

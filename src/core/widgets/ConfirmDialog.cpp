@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kMaxWidth = 420;
+constexpr int kDialogMaxWidth = 420;
 }
 
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel,
@@ -70,7 +70,7 @@ QCoro::Task<bool> ConfirmDialog::ask(QWidget* context, QString title, QString te
     };
     const std::optional<QColor> background;
     const std::optional<int> maxHeight;
-    const std::optional<int> maxWidth = kMaxWidth;
+    const std::optional<int> maxWidth = kDialogMaxWidth;
     const QVariant result = co_await showAdaptiveSheet(context, std::move(builder), background, maxHeight, maxWidth);
     co_return result.isValid() && result.toBool();
 }

@@ -12,7 +12,7 @@
 
 namespace {
 constexpr int kPageGap = 16;
-const QColor kEmerald(QRgb(0xFF10B981));
+const QColor kPageEmerald(QRgb(0xFF10B981));
 } // namespace
 
 PdfPagesView::PdfPagesView(Producer producer, int maxPageWidth, Fallback fallback, QWidget* parent)
@@ -23,7 +23,7 @@ PdfPagesView::PdfPagesView(Producer producer, int maxPageWidth, Fallback fallbac
 {
     stack_ = new QStackedLayout(this);
     spinner_ = new LoadingIndicator(this);
-    spinner_->setRing(LoadingIndicator::defaultDiameter, LoadingIndicator::defaultStroke, kEmerald);
+    spinner_->setRing(LoadingIndicator::defaultDiameter, LoadingIndicator::defaultStroke, kPageEmerald);
     stack_->addWidget(spinner_);
     view_ = new QPdfView(this);
     view_->setObjectName(QStringLiteral("pdfPagesView"));

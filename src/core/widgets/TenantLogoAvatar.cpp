@@ -10,7 +10,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr qreal kMargin = 2.5;
+constexpr qreal kRingMargin = 2.5;
 }
 
 TenantLogoAvatar::TenantLogoAvatar(std::optional<QString> logoUrl, std::optional<QString> fallbackUrl,
@@ -101,7 +101,7 @@ void TenantLogoAvatar::paintEvent(QPaintEvent*)
     switch (state_) {
     case State::logo: {
         painter.fillPath(outline, Qt::white);
-        const QRectF inner = square.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+        const QRectF inner = square.adjusted(kRingMargin, kRingMargin, -kRingMargin, -kRingMargin);
         const qreal innerRadius = qBound<qreal>(0, radius_ - 2, 100);
         QPainterPath clip;
         clip.addRoundedRect(inner, innerRadius, innerRadius);

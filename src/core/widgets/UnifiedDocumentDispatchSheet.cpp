@@ -15,6 +15,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/RecipientEditDialog.h"
 #include "core/widgets/SnackBar.h"
@@ -34,12 +35,11 @@ namespace {
 
 constexpr char16_t kCloseIcon = 0xe5cd;
 constexpr char16_t kPdfIcon = 0xe415;
-constexpr char16_t kPrintIcon = 0xe8ad;
 constexpr char16_t kSendIcon = 0xe163;
 constexpr char16_t kCheckedIcon = 0xe834;
 constexpr char16_t kUncheckedIcon = 0xe835;
 const QColor kDarkSheet(QRgb(0xFF131E29));
-const QColor kEmerald(QRgb(0xFF10B981));
+const QColor kEmeraldAccent(QRgb(0xFF10B981));
 
 struct Palette {
     QColor strong, muted, tile, tileBorder, divider;
@@ -183,7 +183,7 @@ UnifiedDocumentDispatchSheet::UnifiedDocumentDispatchSheet(QWidget* caller, Unif
         auto* row = new QHBoxLayout(frame);
         row->setContentsMargins(14, 10, 14, 10);
         row->setSpacing(12);
-        row->addWidget(iconBubble(frame, icon, kEmerald));
+        row->addWidget(iconBubble(frame, icon, kEmeraldAccent));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(textLabel(title, "tileTitle", frame));
@@ -198,7 +198,7 @@ UnifiedDocumentDispatchSheet::UnifiedDocumentDispatchSheet(QWidget* caller, Unif
     if (data_.showPreview)
         entry("pdfPreviewEntry", kPdfIcon, QStringLiteral("PDF Preview"),
               QStringLiteral("Shared full-screen thermal/A4 preview with Print and Share"));
-    entry("thermalPrintEntry", kPrintIcon, QStringLiteral("Thermal Print"),
+    entry("thermalPrintEntry", glyph::print, QStringLiteral("Thermal Print"),
           QStringLiteral("Bluetooth / Network ESC/POS thermal printer"));
 
     rowsBox_ = new QWidget(body);
@@ -328,7 +328,7 @@ QWidget* UnifiedDocumentDispatchSheet::buildRow(int index)
         check->setEnabled(!isDispatching_);
         const QColor muted = paletteFor(dark_).muted;
         auto paint = [check, muted](bool on) {
-            check->setIcon(MaterialIcon::icon(on ? kCheckedIcon : kUncheckedIcon, on ? kEmerald : muted, 26));
+            check->setIcon(MaterialIcon::icon(on ? kCheckedIcon : kUncheckedIcon, on ? kEmeraldAccent : muted, 26));
         };
         paint(item.selected);
         connect(check, &QToolButton::toggled, this, [this, index, paint](bool on) {

@@ -8,6 +8,7 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/DocumentFallbackCard.h"
 #include "core/widgets/DocumentPageControls.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/PageTitleBar.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr char16_t kShareIcon = 0xe80d;
-constexpr char16_t kPrintIcon = 0xe8ad;
 
 const char* const kChipLabels[] = {"Thermal 80mm", "Standard A4", "Thermal 58mm"};
 
@@ -54,7 +54,7 @@ UnifiedDocumentPreviewScreen::UnifiedDocumentPreviewScreen(ApiClient& api, Unifi
     auto* bar = new PageTitleBar(data_.displayTitle(), this);
     auto* barRow = qobject_cast<QHBoxLayout*>(bar->layout());
     QToolButton* share = DocumentPageControls::action(bar, "previewShareAction", kShareIcon, QStringLiteral("Share Document"));
-    QToolButton* print = DocumentPageControls::action(bar, "previewPrintAction", kPrintIcon, QStringLiteral("Print"));
+    QToolButton* print = DocumentPageControls::action(bar, "previewPrintAction", glyph::print, QStringLiteral("Print"));
     barRow->addWidget(share);
     barRow->addWidget(print);
     v->addWidget(bar);
@@ -87,7 +87,7 @@ UnifiedDocumentPreviewScreen::UnifiedDocumentPreviewScreen(ApiClient& api, Unifi
     footRow->setSpacing(12);
     QPushButton* shareButton = DocumentPageControls::outlinedButton(QStringLiteral("Share"), kShareIcon, foot);
     shareButton->setObjectName(QStringLiteral("previewShareButton"));
-    QPushButton* printButton = DocumentPageControls::primaryButton(QStringLiteral("Print Now"), kPrintIcon, foot);
+    QPushButton* printButton = DocumentPageControls::primaryButton(QStringLiteral("Print Now"), glyph::print, foot);
     printButton->setObjectName(QStringLiteral("previewPrintButton"));
     footRow->addWidget(shareButton, 1);
     footRow->addWidget(printButton, 1);

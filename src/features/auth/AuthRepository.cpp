@@ -34,7 +34,7 @@ const json::Object* objectAt(const json::Object& o, std::string_view key)
 }
 
 // The text of a key, none when it is missing, null or not a scalar.
-std::optional<QString> textAt(const json::Object& o, std::string_view key)
+std::optional<QString> optionalText(const json::Object& o, std::string_view key)
 {
     const json::Value* v = o.if_contains(key);
     return v ? json::textOf(*v) : std::nullopt;
@@ -50,10 +50,10 @@ bool requiresVerification(const json::Object& p)
 {
     if (const json::Value* v = p.if_contains("requires_otp"); v && v->is_bool() && v->get_bool())
         return true;
-    if (textAt(p, "status") == QStringLiteral("requires_verification"))
+    if (optionalText(p, "status") == QStringLiteral("requires_verification"))
         return true;
-    if (textAt(p, "action") == QStringLiteral("navigate")) {
-        if (const auto route = textAt(p, "route"); route && route->contains(u"verify-otp"))
+    if (optionalText(p, "action") == QStringLiteral("navigate")) {
+        if (const auto route = optionalText(p, "route"); route && route->contains(u"verify-otp"))
             return true;
     }
     return false;
@@ -88,7 +88,7 @@ AuthRepository::SessionAnswer AuthRepository::readSession(const json::Object& an
 LoginResult AuthRepository::readCompletedSignIn(const json::Object& answer)
 {
     const json::Object& p = payloadOf(answer);
-    const auto token = textAt(p, "token");
+    const auto token = optionalText(p, "token");
     if (!token || token->isEmpty())
         throw ApiException(missingTokenMessage);
     LoginResult r;
@@ -116,19 +116,19 @@ RegisterResult AuthRepository::readOutcome(const json::Object& answer, const QSt
     r.requiresVerification = true;
     const json::Object* user = objectAt(p, "user");
     const json::Object* company = objectAt(p, "company");
-    std::optional<QString> email = textAt(p, "email");
+    std::optional<QString> email = optionalText(p, "email");
     if (!email) {
         if (const json::Object* arguments = objectAt(p, "arguments"))
-            email = textAt(*arguments, "email");
+            email = optionalText(*arguments, "email");
     }
     if (!email && user)
-        email = textAt(*user, "email");
+        email = optionalText(*user, "email");
     r.email = email ? *email : sentEmail;
     if (const json::Value* e = p.if_contains("expires_in"); e && (e->is_int64() || e->is_uint64())) {
         if (const auto seconds = json::integerOf(*e); seconds && *seconds >= INT_MIN && *seconds <= INT_MAX)
             r.expiresIn = int(*seconds);
     }
-    r.token = textAt(p, "token");
+    r.token = optionalText(p, "token");
     if (user && hasNonNullId(*user))
         r.user = UserModel::fromJson(*user);
     if (company && hasNonNullId(*company))

@@ -13,7 +13,7 @@ const QString RegistrationMetadata::unavailableMessage =
 
 namespace {
 
-QString textAt(const json::Object& o, const json::Keys& keys)
+QString textFormAt(const json::Object& o, const json::Keys& keys)
 {
     const json::Value* v = json::find(o, keys);
     return v ? json::textForm(*v) : QString();
@@ -21,16 +21,16 @@ QString textAt(const json::Object& o, const json::Keys& keys)
 
 } // namespace
 
-QString RegistrationMetadata::storeTypeKey(const json::Object& type) { return textAt(type, {"key", "id"}); }
+QString RegistrationMetadata::storeTypeKey(const json::Object& type) { return textFormAt(type, {"key", "id"}); }
 
 QString RegistrationMetadata::storeTypeTitle(const json::Object& type)
 {
-    return textAt(type, {"title", "key", "id"});
+    return textFormAt(type, {"title", "key", "id"});
 }
 
 QString RegistrationMetadata::storeTypeSubtitle(const json::Object& type)
 {
-    return textAt(type, {"subtitle", "description"});
+    return textFormAt(type, {"subtitle", "description"});
 }
 
 std::optional<QString> RegistrationMetadata::storeTypeIcon(const json::Object& type)

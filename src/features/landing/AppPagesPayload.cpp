@@ -2,7 +2,7 @@
 
 namespace {
 
-std::optional<QString> textAt(const json::Object& object, std::string_view key)
+std::optional<QString> pageText(const json::Object& object, std::string_view key)
 {
     const json::Value* value = json::find(object, key);
     return value ? json::textOf(*value) : std::nullopt;
@@ -24,18 +24,18 @@ AppPagesPayload AppPagesPayload::fromAnswer(const json::Object& answer)
     const json::Value* show = json::find(answer, "show_app_version");
     const json::Value* footerFlag = json::find(answer, "footer_visible");
     payload.showAppVersion = show ? isTrue(show) : isTrue(footerFlag);
-    payload.appVersion = textAt(answer, "app_version");
+    payload.appVersion = pageText(answer, "app_version");
 
     const json::Object* modal = json::asObject(json::find(answer, "modal"));
     const json::Object* footer = json::asObject(json::find(answer, "footer"));
-    if (auto title = textAt(answer, "modal_title"))
+    if (auto title = pageText(answer, "modal_title"))
         payload.modalTitle = *title;
     else if (modal)
-        payload.modalTitle = textAt(*modal, "title").value_or(defaultTitle());
-    if (auto subtitle = textAt(answer, "modal_subtitle"))
+        payload.modalTitle = pageText(*modal, "title").value_or(defaultTitle());
+    if (auto subtitle = pageText(answer, "modal_subtitle"))
         payload.modalSubtitle = *subtitle;
     else if (modal)
-        payload.modalSubtitle = textAt(*modal, "subtitle").value_or(defaultSubtitle());
+        payload.modalSubtitle = pageText(*modal, "subtitle").value_or(defaultSubtitle());
 
     if (footerFlag)
         payload.footerVisible = isTrue(footerFlag);
@@ -44,10 +44,10 @@ AppPagesPayload AppPagesPayload::fromAnswer(const json::Object& answer)
     else
         payload.footerVisible = payload.showAppVersion && payload.appVersion && !payload.appVersion->isEmpty();
 
-    if (auto text = textAt(answer, "footer_text"))
+    if (auto text = pageText(answer, "footer_text"))
         payload.footerText = text;
-    else if (footer && textAt(*footer, "text"))
-        payload.footerText = textAt(*footer, "text");
+    else if (footer && pageText(*footer, "text"))
+        payload.footerText = pageText(*footer, "text");
     else
         payload.footerText = payload.appVersion;
     return payload;

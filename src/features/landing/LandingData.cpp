@@ -10,7 +10,7 @@
 namespace {
 
 // The text form of the first non-null value under the keys, or none. An empty text stays empty.
-std::optional<QString> textAt(const json::Object& object, const json::Keys& keys)
+std::optional<QString> landingText(const json::Object& object, const json::Keys& keys)
 {
     const json::Value* value = json::find(object, keys);
     if (!value)
@@ -18,9 +18,9 @@ std::optional<QString> textAt(const json::Object& object, const json::Keys& keys
     return json::textOf(*value);
 }
 
-QString textAt(const json::Object& object, const json::Keys& keys, const QString& fallback)
+QString landingText(const json::Object& object, const json::Keys& keys, const QString& fallback)
 {
-    return textAt(object, keys).value_or(fallback);
+    return landingText(object, keys).value_or(fallback);
 }
 
 const json::Object& objectAt(const json::Object& object, std::string_view key)
@@ -135,12 +135,12 @@ bool enabledFlag(const json::Object& object, const json::Object& branding)
 LandingBranding LandingBranding::fromJson(const json::Object& object)
 {
     LandingBranding b;
-    b.platformName = textAt(object, "platform_name", b.platformName);
-    b.logoUrl = textAt(object, "logo_url");
-    b.faviconUrl = textAt(object, "favicon_url");
-    b.primaryColor = textAt(object, "primary_color", b.primaryColor);
-    b.accentColor = textAt(object, "accent_color", b.accentColor);
-    b.authBannerImageUrl = textAt(object, "auth_banner_image_url");
+    b.platformName = landingText(object, "platform_name", b.platformName);
+    b.logoUrl = landingText(object, "logo_url");
+    b.faviconUrl = landingText(object, "favicon_url");
+    b.primaryColor = landingText(object, "primary_color", b.primaryColor);
+    b.accentColor = landingText(object, "accent_color", b.accentColor);
+    b.authBannerImageUrl = landingText(object, "auth_banner_image_url");
     const json::Value* show = json::find(object, "show_auth_banner");
     b.showAuthBanner = show && show->is_bool() && show->as_bool();
     return b;
@@ -149,36 +149,36 @@ LandingBranding LandingBranding::fromJson(const json::Object& object)
 LandingHero LandingHero::fromJson(const json::Object& object)
 {
     LandingHero h;
-    h.badge = textAt(object, "badge", QStringLiteral("✨ Next-Gen Omnichannel POS"));
-    h.title = textAt(object, "title", QStringLiteral("Sell Everywhere. Track Everything. Grow Faster."));
-    h.subtitle = textAt(object, "subtitle",
+    h.badge = landingText(object, "badge", QStringLiteral("✨ Next-Gen Omnichannel POS"));
+    h.title = landingText(object, "title", QStringLiteral("Sell Everywhere. Track Everything. Grow Faster."));
+    h.subtitle = landingText(object, "subtitle",
                         QStringLiteral("Cloud flexibility with 100% offline-first reliability. Built for modern retail, "
                                        "restaurants, and growing enterprises."));
-    h.ctaPrimaryText = textAt(object, "cta_primary_text", QStringLiteral("Start Free Trial"));
-    h.ctaSecondaryText = textAt(object, "cta_secondary_text", QStringLiteral("Live Demo"));
-    h.bannerImageUrl = textAt(object, "banner_image_url");
+    h.ctaPrimaryText = landingText(object, "cta_primary_text", QStringLiteral("Start Free Trial"));
+    h.ctaSecondaryText = landingText(object, "cta_secondary_text", QStringLiteral("Live Demo"));
+    h.bannerImageUrl = landingText(object, "banner_image_url");
     return h;
 }
 
 LandingHardwareItem LandingHardwareItem::fromJson(const json::Object& object)
 {
-    return {textAt(object, "icon", QStringLiteral("🔌")), textAt(object, "title", {}), textAt(object, "desc", {}),
-            textAt(object, "tag", {})};
+    return {landingText(object, "icon", QStringLiteral("🔌")), landingText(object, "title", {}), landingText(object, "desc", {}),
+            landingText(object, "tag", {})};
 }
 
 LandingSolutionItem LandingSolutionItem::fromJson(const json::Object& object)
 {
-    return {textAt(object, "icon", QStringLiteral("🏢")), textAt(object, "title", {}), textAt(object, "desc", {})};
+    return {landingText(object, "icon", QStringLiteral("🏢")), landingText(object, "title", {}), landingText(object, "desc", {})};
 }
 
 LandingFeatureItem LandingFeatureItem::fromJson(const json::Object& object)
 {
-    return {textAt(object, "icon", QStringLiteral("✨")), textAt(object, "title", {}), textAt(object, "body", {})};
+    return {landingText(object, "icon", QStringLiteral("✨")), landingText(object, "title", {}), landingText(object, "body", {})};
 }
 
 LandingStatItem LandingStatItem::fromJson(const json::Object& object)
 {
-    return {textAt(object, "value", {}), textAt(object, "label", {})};
+    return {landingText(object, "value", {}), landingText(object, "label", {})};
 }
 
 LandingPlanItem LandingPlanItem::fromJson(const json::Object& object)
@@ -186,11 +186,11 @@ LandingPlanItem LandingPlanItem::fromJson(const json::Object& object)
     LandingPlanItem p;
     if (const json::Value* id = json::find(object, "id"))
         p.id = *id;
-    p.name = textAt(object, "name", p.name);
+    p.name = landingText(object, "name", p.name);
     p.price = planNumber(object, "price").value_or(0.0);
-    p.currency = textAt(object, "currency", p.currency);
-    p.billingPeriod = textAt(object, {"billing_period", "billing_cycle"}, p.billingPeriod);
-    p.description = textAt(object, "description");
+    p.currency = landingText(object, "currency", p.currency);
+    p.billingPeriod = landingText(object, {"billing_period", "billing_cycle"}, p.billingPeriod);
+    p.description = landingText(object, "description");
     p.features = planFeatures(object);
     const json::Value* featured = json::find(object, "is_featured");
     p.isFeatured = featured && featured->is_bool() && featured->as_bool();
@@ -222,12 +222,12 @@ QString LandingPlanItem::priceText() const
 
 LandingTestimonialItem LandingTestimonialItem::fromJson(const json::Object& object)
 {
-    return {textAt(object, "quote", {}), textAt(object, "name", {}), textAt(object, "role", {})};
+    return {landingText(object, "quote", {}), landingText(object, "name", {}), landingText(object, "role", {})};
 }
 
 LandingFaqItem LandingFaqItem::fromJson(const json::Object& object)
 {
-    return {textAt(object, {"q", "question"}, {}), textAt(object, {"a", "answer"}, {})};
+    return {landingText(object, {"q", "question"}, {}), landingText(object, {"a", "answer"}, {})};
 }
 
 LandingDownloads LandingDownloads::fromJson(const json::Object& object)
@@ -238,9 +238,9 @@ LandingDownloads LandingDownloads::fromJson(const json::Object& object)
     };
     LandingDownloads d;
     d.playstoreEnabled = flag("playstore_enabled");
-    d.playstoreUrl = textAt(object, "playstore_url");
+    d.playstoreUrl = landingText(object, "playstore_url");
     d.windowsEnabled = flag("windows_enabled");
-    d.windowsUrl = textAt(object, "windows_url");
+    d.windowsUrl = landingText(object, "windows_url");
     return d;
 }
 
@@ -253,15 +253,15 @@ LandingContact LandingContact::fromJson(const json::Object& object)
 {
     const json::Object& settings = objectAt(object, "settings");
     LandingContact c;
-    c.supportPhone = textAt(object, "support_phone", defaultSupportPhone());
-    c.supportEmail = textAt(object, "support_email", defaultSupportEmail());
-    c.pageTitle = textAt(settings, "page_title", QStringLiteral("Get in Touch"));
-    c.pageSubtitle = textAt(settings, "page_subtitle",
+    c.supportPhone = landingText(object, "support_phone", defaultSupportPhone());
+    c.supportEmail = landingText(object, "support_email", defaultSupportEmail());
+    c.pageTitle = landingText(settings, "page_title", QStringLiteral("Get in Touch"));
+    c.pageSubtitle = landingText(settings, "page_subtitle",
                             QStringLiteral("Questions before you sign up or need a tailored enterprise setup? Our "
                                            "specialists are ready to help."));
-    c.headOfficeAddress = textAt(object, "head_office_address")
-                              .value_or(textAt(settings, "head_office_address", defaultHeadOffice()));
-    c.workingHours = textAt(object, "working_hours").value_or(textAt(settings, "working_hours", defaultWorkingHours()));
+    c.headOfficeAddress = landingText(object, "head_office_address")
+                              .value_or(landingText(settings, "head_office_address", defaultHeadOffice()));
+    c.workingHours = landingText(object, "working_hours").value_or(landingText(settings, "working_hours", defaultWorkingHours()));
     return c;
 }
 

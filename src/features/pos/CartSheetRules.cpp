@@ -8,10 +8,10 @@
 
 namespace {
 
-const QString kWallet = QStringLiteral("wallet");
-const QString kCash = QStringLiteral("cash");
+const QString kWalletMethod = QStringLiteral("wallet");
+const QString kCashMethod = QStringLiteral("cash");
 
-bool isWalletMethod(const PaymentMethodModel& m) { return m.code.toLower() == kWallet || m.id.toLower() == kWallet; }
+bool isWalletMethod(const PaymentMethodModel& m) { return m.code.toLower() == kWalletMethod || m.id.toLower() == kWalletMethod; }
 
 PaymentMethodModel method(const QString& key, const QString& name, qint64 order, const QString& description = {})
 {
@@ -53,7 +53,7 @@ std::vector<PaymentMethodModel> CartSheetRules::methodsFor(const std::vector<Pay
     }
     if (walletAllowed) {
         if (std::none_of(out.begin(), out.end(), isWalletMethod))
-            out.push_back(method(kWallet, QStringLiteral("Store Wallet"), 99,
+            out.push_back(method(kWalletMethod, QStringLiteral("Store Wallet"), 99,
                                  QStringLiteral("Customer store prepaid wallet")));
     } else {
         out.erase(std::remove_if(out.begin(), out.end(), isWalletMethod), out.end());
@@ -65,9 +65,9 @@ bool CartSheetRules::canCompleteSale(const PosProvider& pos)
 {
     if (pos.cartIsEmpty() || pos.isProcessing() || pos.requiresCustomerForDue())
         return false;
-    if (pos.paymentMethod() == kWallet && !(pos.customer() && pos.customer()->walletBalance > money::tolerance))
+    if (pos.paymentMethod() == kWalletMethod && !(pos.customer() && pos.customer()->walletBalance > money::tolerance))
         return false;
-    const bool cashShort = pos.isPartialWallet() && pos.secondaryPaymentMethod() == kCash
+    const bool cashShort = pos.isPartialWallet() && pos.secondaryPaymentMethod() == kCashMethod
                            && pos.secondaryCashTendered() > 0
                            && pos.secondaryCashTendered() < pos.walletRemainingAmount() - money::tolerance;
     return !cashShort;
@@ -75,10 +75,10 @@ bool CartSheetRules::canCompleteSale(const PosProvider& pos)
 
 std::optional<QString> CartSheetRules::verificationPurpose(const PosProvider& pos)
 {
-    bool walletUse = pos.paymentMethod() == kWallet;
+    bool walletUse = pos.paymentMethod() == kWalletMethod;
     if (pos.isSplitPayment()) {
         for (const PaymentEntry& row : pos.splitPayments())
-            walletUse = walletUse || row.methodCode == kWallet;
+            walletUse = walletUse || row.methodCode == kWalletMethod;
     }
     const bool pointsUse = pos.redeemedPoints() > 0;
     if (!(walletUse || pointsUse) || !pos.customer() || pos.isLoyaltyCustomerVerified(pos.customer()->id))

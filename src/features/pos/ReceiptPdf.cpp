@@ -14,7 +14,7 @@ const QColor kGreyEEEEEE(QRgb(0xFFEEEEEE));
 
 PdfColumn::Font font(double size, bool bold = false) { return PdfColumn::Font{size, bold, QColor(Qt::black)}; }
 
-bool hasText(const std::optional<QString>& s) { return s && !s->isEmpty(); }
+bool filled(const std::optional<QString>& s) { return s && !s->isEmpty(); }
 
 QString taxIdLine(const InvoicePreviewData& d)
 {
@@ -56,7 +56,7 @@ PdfColumn ReceiptPdf::standardLayout(const InvoicePreviewData& d, const Currency
 {
     PdfColumn issuer;
     issuer.text(d.companyName, font(18, true));
-    if (hasText(d.taxId))
+    if (filled(d.taxId))
         issuer.text(taxIdLine(d), font(10));
     PdfColumn heading;
     heading.text(d.title.toUpper() + QStringLiteral(" PREVIEW"), font(16, true), Qt::AlignRight);
@@ -65,7 +65,7 @@ PdfColumn ReceiptPdf::standardLayout(const InvoicePreviewData& d, const Currency
     PdfColumn c;
     c.split(std::move(issuer), std::move(heading));
     c.gap(16);
-    if (hasText(d.customerName))
+    if (filled(d.customerName))
         c.text(QStringLiteral("Bill to: ") + *d.customerName, font(11));
     c.gap(16);
 
@@ -112,12 +112,12 @@ PdfColumn ReceiptPdf::thermalLayout(const InvoicePreviewData& d, const CurrencyF
 {
     PdfColumn c;
     c.text(d.companyName, font(13, true), Qt::AlignHCenter);
-    if (hasText(d.taxId))
+    if (filled(d.taxId))
         c.text(taxIdLine(d), font(8), Qt::AlignHCenter);
     c.gap(4);
     c.text(d.title.toUpper() + QStringLiteral(" PREVIEW"), font(9, true), Qt::AlignHCenter);
     c.text(kPending, font(7), Qt::AlignHCenter);
-    if (hasText(d.customerName)) {
+    if (filled(d.customerName)) {
         c.gap(4);
         c.text(QStringLiteral("Customer: ") + *d.customerName, font(8));
     }

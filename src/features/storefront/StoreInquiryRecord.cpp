@@ -4,7 +4,7 @@
 
 namespace {
 
-QString anyText(const json::Object& object, std::string_view key, const QString& fallback)
+QString inquiryText(const json::Object& object, std::string_view key, const QString& fallback)
 {
     const json::Value* value = json::find(object, key);
     return value ? json::textForm(*value) : fallback;
@@ -21,14 +21,14 @@ StoreInquiryRecord StoreInquiryRecord::fromJson(const json::Object& object)
 {
     StoreInquiryRecord inquiry;
     inquiry.source = object;
-    inquiry.id = anyText(object, "id", QString());
-    inquiry.name = anyText(object, "name", QStringLiteral("Customer"));
-    inquiry.email = anyText(object, "email", QString());
-    inquiry.phone = anyText(object, "phone", QString());
-    inquiry.subject = anyText(object, "subject", QStringLiteral("Inquiry"));
-    inquiry.message = anyText(object, "message", QString());
-    inquiry.status = anyText(object, "status", QStringLiteral("unread")).toLower();
-    inquiry.createdAtHuman = anyText(object, "created_at_human", anyText(object, "created_at", QString()));
+    inquiry.id = inquiryText(object, "id", QString());
+    inquiry.name = inquiryText(object, "name", QStringLiteral("Customer"));
+    inquiry.email = inquiryText(object, "email", QString());
+    inquiry.phone = inquiryText(object, "phone", QString());
+    inquiry.subject = inquiryText(object, "subject", QStringLiteral("Inquiry"));
+    inquiry.message = inquiryText(object, "message", QString());
+    inquiry.status = inquiryText(object, "status", QStringLiteral("unread")).toLower();
+    inquiry.createdAtHuman = inquiryText(object, "created_at_human", inquiryText(object, "created_at", QString()));
     return inquiry;
 }
 

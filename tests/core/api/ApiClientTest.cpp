@@ -1,5 +1,6 @@
 #include "core/utils/BlockingWait.h"
 #include "support/ApiTestFixture.h"
+#include "support/JsonSamples.h"
 
 #include "core/api/ApiEndpoints.h"
 #include "core/services/sync/OfflineWriteable.h"
@@ -8,12 +9,6 @@
 
 using testserver::RecordedRequest;
 using testserver::ServerReply;
-
-namespace {
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
-
-} // namespace
 
 class ApiClientTest : public ApiTestFixture {};
 

@@ -1,22 +1,12 @@
+#include "ColorTestSupport.h"
+
 #include "core/config/AppTheme.h"
-#include "core/utils/ColorHex.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-QColor hex(const char* text)
-{
-    return *parseHexColor(QString::fromLatin1(text));
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = AppTheme::relativeLuminance(a), lb = AppTheme::relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 TEST(AppTheme, ReadableForegroundFollowsTheEstimatedBrightness)
 {

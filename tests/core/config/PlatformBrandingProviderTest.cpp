@@ -1,6 +1,7 @@
+#include "ColorTestSupport.h"
+
 #include "BuildSettings.h"
 #include "core/config/PlatformBrandingProvider.h"
-#include "core/utils/ColorHex.h"
 #include "support/ApiTestFixture.h"
 #include "test-server/DemoTenant.h"
 
@@ -10,11 +11,6 @@
 namespace {
 
 using testserver::ServerReply;
-
-QColor hex(const char* text)
-{
-    return *parseHexColor(QString::fromLatin1(text));
-}
 
 class PlatformBrandingTest : public ApiTestFixture {
 protected:

@@ -1,7 +1,8 @@
+#include "ColorTestSupport.h"
+
 #include "core/config/PlatformBrandingProvider.h"
 #include "core/config/ThemeProvider.h"
 #include "core/storage/AppPreferences.h"
-#include "core/utils/ColorHex.h"
 #include "features/settings/SettingsRepository.h"
 #include "support/ApiTestFixture.h"
 
@@ -10,11 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QColor hex(const char* text)
-{
-    return *parseHexColor(QString::fromLatin1(text));
-}
 
 // Collects the debug lines written while it lives.
 class LogCapture {

@@ -1,3 +1,4 @@
+#include "ColorTestSupport.h"
 #include "ThemeSampleForm.h"
 #include "core/config/AppTheme.h"
 #include "core/utils/ColorHex.h"
@@ -20,12 +21,6 @@ QStringList& styleWarnings()
 {
     static QStringList w;
     return w;
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = AppTheme::relativeLuminance(a), lb = AppTheme::relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The strongest contrast between any pixel of the widget's area in the shot and the given background: text

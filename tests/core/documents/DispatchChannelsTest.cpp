@@ -1,16 +1,15 @@
 #include "core/documents/DispatchChannels.h"
 #include "core/documents/UnifiedDocumentDispatchData.h"
 #include "support/ApiTestFixture.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-json::Object obj(std::string_view text) { return json::parse(text).get_object(); }
-
 std::vector<DispatchChannelItem> parse(std::string_view answer, const QString& email = {}, const QString& phone = {})
 {
-    return DispatchChannels::parse(obj(answer), email, phone);
+    return DispatchChannels::parse(parsedObject(answer), email, phone);
 }
 
 QStringList keys(const std::vector<DispatchChannelItem>& rows)
@@ -26,7 +25,7 @@ QStringList keys(const std::vector<DispatchChannelItem>& rows)
 TEST(DispatchChannelsTest, AnEntryBecomesACloudRowOrADeviceLink)
 {
     const DispatchChannelItem cloud =
-        DispatchChannelItem::fromJson(obj(R"({"channel": "WhatsApp", "api_enabled": true})"), {}, QStringLiteral("+15550111"));
+        DispatchChannelItem::fromJson(parsedObject(R"({"channel": "WhatsApp", "api_enabled": true})"), {}, QStringLiteral("+15550111"));
     EXPECT_EQ(cloud.channel, QStringLiteral("whatsapp"));
     EXPECT_TRUE(cloud.isCloudChannel());
     EXPECT_TRUE(cloud.selected);
@@ -36,31 +35,31 @@ TEST(DispatchChannelsTest, AnEntryBecomesACloudRowOrADeviceLink)
     EXPECT_EQ(cloud.color, QColor(QStringLiteral("#25D366")));
 
     const DispatchChannelItem local = DispatchChannelItem::fromJson(
-        obj(R"({"channel": "whatsapp", "mode": "local_intent", "title": "Cloud WA", "default": true})"), {}, {});
+        parsedObject(R"({"channel": "whatsapp", "mode": "local_intent", "title": "Cloud WA", "default": true})"), {}, {});
     EXPECT_TRUE(local.isLocalIntent());
     EXPECT_FALSE(local.selected) << "a device link is never ticked";
     EXPECT_EQ(local.title, QStringLiteral("Open WhatsApp App"));
 
     const DispatchChannelItem byLink =
-        DispatchChannelItem::fromJson(obj(R"({"channel": "email", "url": "mailto:a@b.example"})"), {}, {});
+        DispatchChannelItem::fromJson(parsedObject(R"({"channel": "email", "url": "mailto:a@b.example"})"), {}, {});
     EXPECT_TRUE(byLink.isLocalIntent());
 
-    const DispatchChannelItem hook = DispatchChannelItem::fromJson(obj(R"({"channel": "custom_webhook", "color": "#abc"})"), {}, {});
+    const DispatchChannelItem hook = DispatchChannelItem::fromJson(parsedObject(R"({"channel": "custom_webhook", "color": "#abc"})"), {}, {});
     EXPECT_EQ(hook.channel, QStringLiteral("webhook"));
     EXPECT_EQ(hook.title, QStringLiteral("Trigger External Webhook"));
     EXPECT_EQ(hook.color, QColor(QStringLiteral("#A855F7"))) << "three digits are no colour: the channel's own";
     EXPECT_FALSE(hook.selected);
 
     const DispatchChannelItem titled = DispatchChannelItem::fromJson(
-        obj(R"({"channel": "custom_webhook", "label": "ERP", "leading": {"icon": "hub", "color": "#123456"}, "channel_id": "12"})"),
+        parsedObject(R"({"channel": "custom_webhook", "label": "ERP", "leading": {"icon": "hub", "color": "#123456"}, "channel_id": "12"})"),
         {}, {});
     EXPECT_EQ(titled.title, QStringLiteral("ERP"));
     EXPECT_EQ(titled.color, QColor(QStringLiteral("#123456")));
     EXPECT_EQ(titled.channelId, 12);
 
-    const DispatchChannelItem email = DispatchChannelItem::fromJson(obj(R"({"channel": "email"})"), QStringLiteral("a@b.example"), {});
+    const DispatchChannelItem email = DispatchChannelItem::fromJson(parsedObject(R"({"channel": "email"})"), QStringLiteral("a@b.example"), {});
     EXPECT_TRUE(email.selected) << "e-mail is ticked once it has an address";
-    EXPECT_FALSE(DispatchChannelItem::fromJson(obj(R"({"channel": "email"})"), {}, {}).selected);
+    EXPECT_FALSE(DispatchChannelItem::fromJson(parsedObject(R"({"channel": "email"})"), {}, {}).selected);
 }
 
 TEST(DispatchChannelsTest, AnswersWithoutUsableRowsGiveNone)
@@ -123,11 +122,11 @@ TEST(DispatchChannelsTest, DeviceLinksCarryTheRecipientAndTheMessage)
     EXPECT_EQ(link("email", {}, {}, "mailto:desk@shop.example?subject=Yours"),
               QStringLiteral("mailto:desk%40shop.example?subject=Yours&body=Hi"));
     // A message cannot add parameters of its own.
-    EXPECT_EQ(DispatchChannelItem::fromJson(obj(R"({"channel": "sms", "api_enabled": false})"), {}, {})
+    EXPECT_EQ(DispatchChannelItem::fromJson(parsedObject(R"({"channel": "sms", "api_enabled": false})"), {}, {})
                   .deviceUri({}, QStringLiteral("a&b=c"), QStringLiteral("1"), {})
                   .toString(QUrl::FullyEncoded),
               QStringLiteral("sms:1?body=a%26b%3Dc"));
-    EXPECT_THROW(DispatchChannelItem::fromJson(obj(R"({"channel": "webhook"})"), {}, {}).deviceUri({}, {}, {}, {}),
+    EXPECT_THROW(DispatchChannelItem::fromJson(parsedObject(R"({"channel": "webhook"})"), {}, {}).deviceUri({}, {}, {}, {}),
                  std::invalid_argument);
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2025, 3, 5), QTime(14, 7));
+const QDateTime kPrintedAt(QDate(2025, 3, 5), QTime(14, 7));
 
 // Blanks collapsed, so a row reads "label value" whatever the layout's spacing.
 QString flat(const QString& text) { return text.simplified(); }
@@ -27,7 +27,7 @@ TEST(LocalDocumentPdfTest, PagesHaveTheSizeOfTheirFormat)
     } cases[] = {{"a4", 595.28, 841.89}, {"80mm", 226.77, 0}, {"58mm", 164.41, 0}, {"letter", 226.77, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
-        const auto pages = PdfInspection::pageSizes(LocalDocumentPdf::build(d, QString::fromLatin1(c.format), kNow));
+        const auto pages = PdfInspection::pageSizes(LocalDocumentPdf::build(d, QString::fromLatin1(c.format), kPrintedAt));
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_NEAR(pages[0].width(), c.width, 0.5);
         if (c.height > 0)
@@ -38,10 +38,10 @@ TEST(LocalDocumentPdfTest, PagesHaveTheSizeOfTheirFormat)
 TEST(LocalDocumentPdfTest, ARollPageGrowsWithItsLines)
 {
     UnifiedDocumentDispatchData d = DocumentSamples::indiaInvoice();
-    const double three = PdfInspection::pageSizes(LocalDocumentPdf::build(d, QStringLiteral("80mm"), kNow)).at(0).height();
+    const double three = PdfInspection::pageSizes(LocalDocumentPdf::build(d, QStringLiteral("80mm"), kPrintedAt)).at(0).height();
     for (int i = 0; i < 40; ++i)
         d.lines.push_back({QStringLiteral("Extra item %1").arg(i), 1, 1, 1});
-    const auto pages = PdfInspection::pageSizes(LocalDocumentPdf::build(d, QStringLiteral("80mm"), kNow));
+    const auto pages = PdfInspection::pageSizes(LocalDocumentPdf::build(d, QStringLiteral("80mm"), kPrintedAt));
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_GT(pages[0].height(), three + 40 * 8) << "forty more lines, each at least 8 pt";
     EXPECT_LT(three, 400);
@@ -49,7 +49,7 @@ TEST(LocalDocumentPdfTest, ARollPageGrowsWithItsLines)
 
 TEST(LocalDocumentPdfTest, IndiaInvoiceOnA4SplitsTheTaxAndReadsBack)
 {
-    const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(DocumentSamples::indiaInvoice(), QStringLiteral("a4"), kNow)));
+    const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(DocumentSamples::indiaInvoice(), QStringLiteral("a4"), kPrintedAt)));
     for (const char* expected :
          {"Chai Point", "INVOICE", "#INV-0012", "GSTIN: 29ABCDE1234F1Z5", "5 Mar 2025, 2:07 PM", "Bill To: Asha Rao",
           "Item Qty Unit Price Amount", "Rice 2 \u20B940.00 \u20B980.00", "Masala Chai 0.50 \u20B930.00 \u20B915.00",
@@ -65,7 +65,7 @@ TEST(LocalDocumentPdfTest, TheTaxHalvesAddUpToTheTax)
 {
     UnifiedDocumentDispatchData d = DocumentSamples::indiaInvoice();
     d.tax = 18.31;
-    const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(d, QStringLiteral("a4"), kNow)));
+    const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(d, QStringLiteral("a4"), kPrintedAt)));
     const QRegularExpression half(QStringLiteral("[CS]GST \\+\u20B9(\\d+\\.\\d\\d)"));
     double sum = 0;
     int halves = 0;
@@ -77,7 +77,7 @@ TEST(LocalDocumentPdfTest, TheTaxHalvesAddUpToTheTax)
 
 TEST(LocalDocumentPdfTest, RollReceiptNamesTheTaxOnceAndWritesQuantities)
 {
-    const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(DocumentSamples::indiaInvoice(), QStringLiteral("58mm"), kNow)));
+    const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(DocumentSamples::indiaInvoice(), QStringLiteral("58mm"), kPrintedAt)));
     for (const char* expected : {"CHAI POINT", "*** TAX INVOICE / RECEIPT ***", "Receipt #: INV-0012 05/03/2025 14:07",
                                  "Customer: Asha Rao", "2x Rice \u20B980.00", "0.50x Masala Chai \u20B915.00",
                                  "GST: +\u20B918.30", "TOTAL: \u20B9130.80", "Paid: \u20B9100.00", "Due: \u20B930.80",
@@ -97,12 +97,12 @@ TEST(LocalDocumentPdfTest, ZeroAmountsLeaveTheirRowsOut)
     d.total = 50;
     for (const char* format : {"a4", "80mm"}) {
         SCOPED_TRACE(format);
-        const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(d, QString::fromLatin1(format), kNow)));
+        const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(d, QString::fromLatin1(format), kPrintedAt)));
         EXPECT_TRUE(text.contains(QStringLiteral("$50.00")));
         for (const char* absent : {"Subtotal", "Discount", "Tax", "Paid", "Due"})
             EXPECT_FALSE(text.contains(QString::fromLatin1(absent))) << absent;
     }
-    EXPECT_TRUE(flat(PdfInspection::text(LocalDocumentPdf::build(d, QStringLiteral("a4"), kNow))).contains(QStringLiteral("QUOTATION #Q-1")));
+    EXPECT_TRUE(flat(PdfInspection::text(LocalDocumentPdf::build(d, QStringLiteral("a4"), kPrintedAt))).contains(QStringLiteral("QUOTATION #Q-1")));
 }
 
 TEST(LocalDocumentPdfTest, AKitchenTicketShowsItsTableWithoutABillToLine)
@@ -112,7 +112,7 @@ TEST(LocalDocumentPdfTest, AKitchenTicketShowsItsTableWithoutABillToLine)
     d.documentNumber = QStringLiteral("KOT-7");
     d.companyName = QStringLiteral("Kitchen Order Ticket");
     d.tableLabel = QStringLiteral("T4");
-    const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(d, QStringLiteral("a4"), kNow)));
+    const QString text = flat(PdfInspection::text(LocalDocumentPdf::build(d, QStringLiteral("a4"), kPrintedAt)));
     EXPECT_TRUE(text.contains(QStringLiteral("Table T4")));
     EXPECT_FALSE(text.contains(QStringLiteral("Bill To")));
     EXPECT_TRUE(text.contains(QStringLiteral("Service / Order Details 1 $0.00 $0.00")));
@@ -123,7 +123,7 @@ TEST(LocalDocumentPdfTest, ALongInvoiceContinuesOnANewPageWithItsHeader)
     UnifiedDocumentDispatchData d = DocumentSamples::indiaInvoice();
     for (int i = 0; i < 40; ++i)
         d.lines.push_back({QStringLiteral("Line item %1").arg(i), 1, 1, 1});
-    const QByteArray pdf = LocalDocumentPdf::build(d, QStringLiteral("a4"), kNow);
+    const QByteArray pdf = LocalDocumentPdf::build(d, QStringLiteral("a4"), kPrintedAt);
     EXPECT_EQ(PdfInspection::pageSizes(pdf).size(), 2u);
     const QString text = PdfInspection::text(pdf);
     EXPECT_EQ(text.count(QStringLiteral("Unit Price")), 2);
@@ -133,14 +133,14 @@ TEST(LocalDocumentPdfTest, ALongInvoiceContinuesOnANewPageWithItsHeader)
 TEST(LocalDocumentPdfTest, DocumentsEmbedTheSystemFacesOrFallBackToTheDefaultFont)
 {
     const UnifiedDocumentDispatchData d = DocumentSamples::indiaInvoice();
-    const QByteArray withFaces = LocalDocumentPdf::build(d, QStringLiteral("a4"), kNow);
+    const QByteArray withFaces = LocalDocumentPdf::build(d, QStringLiteral("a4"), kPrintedAt);
     EXPECT_TRUE(withFaces.contains("NotoSans-Regular"));
     EXPECT_TRUE(withFaces.contains("NotoSans-Bold"));
 
     const QString installed = DocumentFonts::directory();
     QTemporaryDir empty;
     DocumentFonts::setDirectory(empty.path());
-    const QByteArray without = LocalDocumentPdf::build(d, QStringLiteral("a4"), kNow);
+    const QByteArray without = LocalDocumentPdf::build(d, QStringLiteral("a4"), kPrintedAt);
     DocumentFonts::setDirectory(installed);
     EXPECT_FALSE(DocumentFonts::family().value_or(QString()).isEmpty());
     EXPECT_EQ(PdfInspection::pageSizes(without).size(), 1u);

@@ -1,10 +1,10 @@
 #include "core/models/AnalyticsModel.h"
 #include "core/models/AnalyticsRange.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-json::Value j(const char* text) { return json::parse(std::string_view(text)); }
 
 const char* kAnswer = R"({
   "kpis": {"today_revenue": 820.5, "today_orders": 14, "range_revenue": 18250.75, "range_orders": 312,
@@ -48,7 +48,7 @@ TEST(AnalyticsRange, CodesLabelsAndDefault)
 
 TEST(AnalyticsModel, ReadsATypicalAnswer)
 {
-    const AnalyticsModel m = AnalyticsModel::fromJson(j(kAnswer));
+    const AnalyticsModel m = AnalyticsModel::fromJson(parsed(kAnswer));
     EXPECT_EQ(m.todayRevenue, 820.5);
     EXPECT_EQ(m.todayOrders, 14);
     EXPECT_EQ(m.rangeLabel, "March 2025");
@@ -75,17 +75,17 @@ TEST(AnalyticsModel, ReadsATypicalAnswer)
 
 TEST(AnalyticsModel, EmptyAnswerAndMonthFallbacks)
 {
-    const AnalyticsModel empty = AnalyticsModel::fromJson(j("{}"));
+    const AnalyticsModel empty = AnalyticsModel::fromJson(parsed("{}"));
     EXPECT_EQ(empty, AnalyticsModel{});
     EXPECT_EQ(empty.rangeLabel, "This Month");
     EXPECT_EQ(empty.revenueDelta(), 0.0);
     EXPECT_EQ(empty.ordersDelta(), 0.0);
 
-    const AnalyticsModel notObjects = AnalyticsModel::fromJson(j(R"({"kpis":[1],"range":"x","revenue_trend":null})"));
+    const AnalyticsModel notObjects = AnalyticsModel::fromJson(parsed(R"({"kpis":[1],"range":"x","revenue_trend":null})"));
     EXPECT_EQ(notObjects, AnalyticsModel{});
 
     const AnalyticsModel month = AnalyticsModel::fromJson(
-        j(R"({"kpis":{"month_revenue":500,"range_revenue":null,"month_orders":7.9,"prev_month_revenue":250,)"
+        parsed(R"({"kpis":{"month_revenue":500,"range_revenue":null,"month_orders":7.9,"prev_month_revenue":250,)"
           R"("prev_month_orders":4},"range":{"label":2025}})"));
     EXPECT_EQ(month.rangeRevenue, 500.0);
     EXPECT_EQ(month.monthRevenue, 500.0);
@@ -127,7 +127,7 @@ TEST(TransactionEntry, StatusAndCompletion)
         {R"({"badge":"success"})", "Completed", "", true},
     };
     for (const auto& [text, label, variant, completed] : cases) {
-        const TransactionEntry e = TransactionEntry::fromJson(j(text));
+        const TransactionEntry e = TransactionEntry::fromJson(parsed(text));
         EXPECT_EQ(e.statusLabel, QString::fromLatin1(label)) << text;
         EXPECT_EQ(e.statusVariant, QString::fromLatin1(variant)) << text;
         EXPECT_EQ(e.isCompleted(), completed) << text;
@@ -141,8 +141,8 @@ TEST(RecentContactEntry, Initials)
         {R"({"name":"  corner   shop owner  "})", "CO"}, {R"({"name":"mary jane watson"})", "MW"},
     };
     for (const auto& [text, initials] : cases)
-        EXPECT_EQ(RecentContactEntry::fromJson(j(text)).initials(), QString::fromLatin1(initials)) << text;
-    EXPECT_EQ(RecentContactEntry::fromJson(j("{}")).name, "Customer");
+        EXPECT_EQ(RecentContactEntry::fromJson(parsed(text)).initials(), QString::fromLatin1(initials)) << text;
+    EXPECT_EQ(RecentContactEntry::fromJson(parsed("{}")).name, "Customer");
 }
 
 TEST(AnalyticsModel, WrongTypesFailTheAnswer)
@@ -154,5 +154,5 @@ TEST(AnalyticsModel, WrongTypesFailTheAnswer)
                              R"({"payment_breakdown":[{"count":"3"}]})", R"({"monthly_activity":[{"year":"2025"}]})",
                              R"({"recent_customers":[{"name":false}]})", R"({"top_products":[{"units_sold":"4"}]})",
                              "[]"})
-        EXPECT_THROW(AnalyticsModel::fromJson(j(text)), json::TypeError) << text;
+        EXPECT_THROW(AnalyticsModel::fromJson(parsed(text)), json::TypeError) << text;
 }

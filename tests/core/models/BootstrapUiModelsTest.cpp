@@ -2,14 +2,13 @@
 #include "core/models/SduiJson.h"
 #include "core/models/SduiNavSectionSchema.h"
 #include "core/models/SduiUiSchema.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
 namespace {
-
-json::Value j(const char* text) { return json::parse(std::string_view(text)); }
 
 QStringList keysOf(const std::vector<SduiNavItemSchema>& items)
 {
@@ -51,7 +50,7 @@ const char* kSections = R"([
 
 TEST(SduiNavSectionSchema, ReadsSectionsWithTheirItems)
 {
-    const json::Array sections = j(kSections).as_array();
+    const json::Array sections = parsed(kSections).as_array();
     const SduiNavSectionSchema crm = SduiNavSectionSchema::fromJson(sections[0]);
     EXPECT_EQ(crm.key, "crm");
     EXPECT_EQ(crm.title, "Customers");
@@ -94,7 +93,7 @@ TEST(SduiNavSectionSchema, ReadsSectionsWithTheirItems)
 
 TEST(SduiNavSectionSchema, WritesAndReadsBackTheSameSection)
 {
-    const json::Value sections = j(kSections);
+    const json::Value sections = parsed(kSections);
     for (const json::Value& raw : sections.as_array()) {
         const SduiNavSectionSchema section = SduiNavSectionSchema::fromJson(raw);
         const json::Object stored = section.toJson();
@@ -132,17 +131,17 @@ TEST(SduiNavSectionSchema, WritesAndReadsBackTheSameSection)
 
 TEST(SduiNavSectionSchema, LeadingItemsComeFirst)
 {
-    const auto s = SduiNavSectionSchema::fromJson(j(R"({"key":"ops","items":[{"key":"a"},{"key":"b"},{"key":"c"}],)"
+    const auto s = SduiNavSectionSchema::fromJson(parsed(R"({"key":"ops","items":[{"key":"a"},{"key":"b"},{"key":"c"}],)"
                                                     R"("first_item":{"key":"c"},"sub_items":[{"key":"b"},7]})"));
     EXPECT_EQ(keysOf(s.items), (QStringList{"c", "b", "a"}));
     EXPECT_EQ(s.firstItem()->key, "c");
     EXPECT_EQ(keysOf(s.subItems()), (QStringList{"b", "a"}));
 
-    const auto one = SduiNavSectionSchema::fromJson(j(R"({"key":"k","custom_title":"  Mine  ","items":[{"key":"a"}]})"));
+    const auto one = SduiNavSectionSchema::fromJson(parsed(R"({"key":"k","custom_title":"  Mine  ","items":[{"key":"a"}]})"));
     EXPECT_EQ(one.customTitle, QString("Mine"));
     EXPECT_TRUE(one.subItems().empty());
 
-    const auto none = SduiNavSectionSchema::fromJson(j(R"({"key":"k","title":"Title","custom_title":"  "})"));
+    const auto none = SduiNavSectionSchema::fromJson(parsed(R"({"key":"k","title":"Title","custom_title":"  "})"));
     EXPECT_FALSE(none.customTitle.has_value());
     EXPECT_FALSE(none.firstItem().has_value());
     EXPECT_EQ(none.displayTitle(), "Title");
@@ -153,11 +152,11 @@ TEST(SduiNavSectionSchema, LeadingItemsComeFirst)
 TEST(SduiNavSectionSchema, BadEntriesAreSkippedAndLogged)
 {
     LogCapture log;
-    const auto s = SduiNavSectionSchema::fromJson(j(R"({"key":"ops","items":[{"key":"a"},5,{"key":"b"}]})"));
+    const auto s = SduiNavSectionSchema::fromJson(parsed(R"({"key":"ops","items":[{"key":"a"},5,{"key":"b"}]})"));
     EXPECT_EQ(keysOf(s.items), (QStringList{"a", "b"}));
-    const auto odd = SduiNavSectionSchema::fromJson(j(R"({"items":"nope"})"));
+    const auto odd = SduiNavSectionSchema::fromJson(parsed(R"({"items":"nope"})"));
     EXPECT_TRUE(odd.items.empty());
-    const auto item = SduiNavItemSchema::fromJson(j(R"({"key":"reports","children":[null]})"));
+    const auto item = SduiNavItemSchema::fromJson(parsed(R"({"key":"reports","children":[null]})"));
     EXPECT_TRUE(item.children.empty());
     EXPECT_EQ(LogCapture::lines(),
               (QStringList{"Bootstrap navigation: ignoring non-object item at index 1 for section ops.",
@@ -165,50 +164,50 @@ TEST(SduiNavSectionSchema, BadEntriesAreSkippedAndLogged)
                            "Bootstrap navigation: ignoring non-object child at index 0 for reports."}));
 
     // Items may also arrive as an object of entries.
-    const auto keyed = SduiNavSectionSchema::fromJson(j(R"({"key":"m","children":{"x":{"key":"one"},"y":{"key":"two"}}})"));
+    const auto keyed = SduiNavSectionSchema::fromJson(parsed(R"({"key":"m","children":{"x":{"key":"one"},"y":{"key":"two"}}})"));
     EXPECT_EQ(keysOf(keyed.items), (QStringList{"one", "two"}));
-    EXPECT_TRUE(SduiNavSectionSchema::fromJson(j("42")).items.empty());
+    EXPECT_TRUE(SduiNavSectionSchema::fromJson(parsed("42")).items.empty());
 }
 
 TEST(SduiNavItemSchema, KeysTitlesAndIcons)
 {
-    const auto blankKey = SduiNavItemSchema::fromJson(j(R"({"key":"","id":"x1","label":"Point of Sale"})"));
+    const auto blankKey = SduiNavItemSchema::fromJson(parsed(R"({"key":"","id":"x1","label":"Point of Sale"})"));
     EXPECT_EQ(blankKey.key, "point_of_sale");
     EXPECT_EQ(blankKey.title, "Point of Sale");
 
-    EXPECT_EQ(SduiNavItemSchema::fromJson(j(R"({"id":12,"title":"Stock"})")).key, "12");
-    EXPECT_EQ(SduiNavItemSchema::fromJson(j(R"({"component":"reports_hub"})")).key, "reports_hub");
-    const auto bare = SduiNavItemSchema::fromJson(j("{}"));
+    EXPECT_EQ(SduiNavItemSchema::fromJson(parsed(R"({"id":12,"title":"Stock"})")).key, "12");
+    EXPECT_EQ(SduiNavItemSchema::fromJson(parsed(R"({"component":"reports_hub"})")).key, "reports_hub");
+    const auto bare = SduiNavItemSchema::fromJson(parsed("{}"));
     EXPECT_EQ(bare.key, "");
     EXPECT_EQ(bare.title, "");
     EXPECT_FALSE(bare.component.has_value());
     EXPECT_EQ(SduiJson::keyFromTitle(QStringLiteral("  Stock -- Take (2025)  ")), "stock_take_2025_");
 
-    const auto core = SduiNavItemSchema::fromJson(j(R"({"key":"pos","parent_id":"sales","children":[{"key":"a"}]})"));
+    const auto core = SduiNavItemSchema::fromJson(parsed(R"({"key":"pos","parent_id":"sales","children":[{"key":"a"}]})"));
     EXPECT_FALSE(core.parent.has_value());
     EXPECT_TRUE(core.children.empty());
     EXPECT_EQ(core.type, "link");
-    EXPECT_FALSE(SduiNavItemSchema::fromJson(j(R"({"key":"POS","children":[{"key":"a"}]})")).children.empty());
+    EXPECT_FALSE(SduiNavItemSchema::fromJson(parsed(R"({"key":"POS","children":[{"key":"a"}]})")).children.empty());
 
-    const auto codeOnly = SduiNavItemSchema::fromJson(j(R"({"key":"k","icon":{"code_point":59553}})"));
+    const auto codeOnly = SduiNavItemSchema::fromJson(parsed(R"({"key":"k","icon":{"code_point":59553}})"));
     EXPECT_EQ(codeOnly.icon, "0xe8a1");
-    const auto number = SduiNavItemSchema::fromJson(j(R"({"key":"k","icon":59553})"));
+    const auto number = SduiNavItemSchema::fromJson(parsed(R"({"key":"k","icon":59553})"));
     EXPECT_EQ(number.icon, "59553");
     EXPECT_EQ(number.iconSource, json::Value(59553));
     EXPECT_EQ(json::write(number.toJson().at("icon")), "59553");
-    const auto named = SduiNavItemSchema::fromJson(j(R"({"key":"k","icon":"receipt_long"})"));
+    const auto named = SduiNavItemSchema::fromJson(parsed(R"({"key":"k","icon":"receipt_long"})"));
     EXPECT_EQ(named.iconSource, json::Value("receipt_long"));
     const auto flat = SduiNavItemSchema::fromJson(
-        j(R"({"key":"k","icon_code":"0xe8a1","icon_type":"custom","icon_family":"Brand","icon_url":"/i.svg"})"));
+        parsed(R"({"key":"k","icon_code":"0xe8a1","icon_type":"custom","icon_family":"Brand","icon_url":"/i.svg"})"));
     EXPECT_EQ(json::write(*flat.iconSource), R"({"type":"custom","code_point":"0xe8a1","font_family":"Brand","url":"/i.svg"})");
 
-    EXPECT_TRUE(SduiNavItemSchema::fromJson(j(R"({"is_external_url":true})")).isExternal);
-    EXPECT_FALSE(SduiNavItemSchema::fromJson(j(R"({"is_external":"true"})")).isExternal);
+    EXPECT_TRUE(SduiNavItemSchema::fromJson(parsed(R"({"is_external_url":true})")).isExternal);
+    EXPECT_FALSE(SduiNavItemSchema::fromJson(parsed(R"({"is_external":"true"})")).isExternal);
 }
 
 TEST(ModuleSchema, FeaturesCartSwitchesAndRoundTrip)
 {
-    const ModuleSchema m = ModuleSchema::fromJson(j(R"({"id":"restaurant","title":"Restaurant","layout_type":"tables",)"
+    const ModuleSchema m = ModuleSchema::fromJson(parsed(R"({"id":"restaurant","title":"Restaurant","layout_type":"tables",)"
         R"("icon":"restaurant","features":{"has_kot":true,"has_tables":"true","split_bills":1},)"
         R"("cart_configuration":{"allow_split_payment":false,"tax_display":"inclusive","allow_notes":null}})"));
     EXPECT_TRUE(m.featureEnabled("has_kot"));
@@ -225,20 +224,20 @@ TEST(ModuleSchema, FeaturesCartSwitchesAndRoundTrip)
               R"("allow_discounts":true,"allow_held_carts":true,"allow_notes":true}})");
     EXPECT_EQ(ModuleSchema::fromJson(m.toJson()), m);
 
-    const ModuleSchema plain = ModuleSchema::fromJson(j(R"({"id":"retail","cart_configuration":"none"})"));
+    const ModuleSchema plain = ModuleSchema::fromJson(parsed(R"({"id":"retail","cart_configuration":"none"})"));
     EXPECT_EQ(plain.title, "retail");
     EXPECT_EQ(plain.layoutType, "standard_grid");
     EXPECT_EQ(plain.cartConfiguration, ModuleCartConfig{});
     EXPECT_FALSE(plain.toJson().contains("icon"));
     EXPECT_EQ(ModuleSchema::fromJson(plain.toJson()), plain);
 
-    EXPECT_THROW(ModuleSchema::fromJson(j(R"({"cart_configuration":{"allow_notes":"no"}})")), json::TypeError);
-    EXPECT_THROW(ModuleSchema::fromJson(j(R"({"cart_configuration":{"allow_discounts":1}})")), json::TypeError);
+    EXPECT_THROW(ModuleSchema::fromJson(parsed(R"({"cart_configuration":{"allow_notes":"no"}})")), json::TypeError);
+    EXPECT_THROW(ModuleSchema::fromJson(parsed(R"({"cart_configuration":{"allow_discounts":1}})")), json::TypeError);
 }
 
 TEST(SduiUiSchema, ReadsWritesAndReadsBack)
 {
-    const SduiUiSchema ui = SduiUiSchema::fromJson(j(R"({
+    const SduiUiSchema ui = SduiUiSchema::fromJson(parsed(R"({
       "payment_methods": [{"id": 7}, {"id": "upi", "code": "UPI", "name": "UPI", "is_credit": "yes",
                            "requires_customer": true, "metadata": {"vpa": "shop@bank"}}, "cash"],
       "status_labels": {"orders": {"pending": {"label": "Pending", "color": "#f59e0b"}, "bad": 1},
@@ -293,30 +292,30 @@ TEST(SduiUiSchema, ReadsWritesAndReadsBack)
 TEST(SduiUiSchema, DefaultsAndFailures)
 {
     const SduiUiSchema defaults;
-    EXPECT_EQ(SduiUiSchema::fromJson(j("null")), defaults);
-    EXPECT_EQ(SduiUiSchema::fromJson(j(R"("GST")")), defaults);
-    EXPECT_EQ(SduiUiSchema::fromJson(j(R"({"payment_methods":{"id":1},"action_pills":"x"})")), defaults);
+    EXPECT_EQ(SduiUiSchema::fromJson(parsed("null")), defaults);
+    EXPECT_EQ(SduiUiSchema::fromJson(parsed(R"("GST")")), defaults);
+    EXPECT_EQ(SduiUiSchema::fromJson(parsed(R"({"payment_methods":{"id":1},"action_pills":"x"})")), defaults);
     EXPECT_EQ(json::write(defaults.toJson()),
               R"({"payment_methods":[],"status_labels":{},"tax_configuration":{"tax_id":"","tax_label":"Tax",)"
               R"("display_mode":"country_default","is_india":false,"sub_components":[]},"action_pills":[]})");
 
     // "tax" is taken whenever it is sent, so a text there hides a usable "tax_configuration".
-    const SduiUiSchema hidden = SduiUiSchema::fromJson(j(R"({"tax":"GST","tax_configuration":{"tax_label":"VAT"}})"));
+    const SduiUiSchema hidden = SduiUiSchema::fromJson(parsed(R"({"tax":"GST","tax_configuration":{"tax_label":"VAT"}})"));
     EXPECT_EQ(hidden.taxConfiguration, SduiTaxConfigSchema{});
-    EXPECT_EQ(SduiUiSchema::fromJson(j(R"({"tax_configuration":{"tax_label":"VAT"}})")).taxConfiguration.taxLabel, "VAT");
-    EXPECT_EQ(SduiTaxConfigSchema::fromJson(j("[1,2]")), SduiTaxConfigSchema{});
+    EXPECT_EQ(SduiUiSchema::fromJson(parsed(R"({"tax_configuration":{"tax_label":"VAT"}})")).taxConfiguration.taxLabel, "VAT");
+    EXPECT_EQ(SduiTaxConfigSchema::fromJson(parsed("[1,2]")), SduiTaxConfigSchema{});
 
     for (const char* text : {R"({"tax":{"sub_components":[{"split":"0.5"}]}})",
                              R"({"tax":{"sub_components":[{"rate":"half"}]}})",
                              R"({"tax":{"sub_components":[{"split":0.5,"rate":"0.5"}]}})"})
-        EXPECT_THROW(SduiUiSchema::fromJson(j(text)), json::TypeError) << text;
+        EXPECT_THROW(SduiUiSchema::fromJson(parsed(text)), json::TypeError) << text;
 }
 
 TEST(SduiJson, SafeMapAndList)
 {
-    EXPECT_TRUE(SduiJson::safeSduiMap(j("[1]")).empty());
-    EXPECT_EQ(json::write(SduiJson::safeSduiMap(j(R"({"b":1,"a":2})"))), R"({"b":1,"a":2})");
-    EXPECT_EQ(json::write(SduiJson::safeSduiList(j(R"({"b":1,"a":[2]})"))), R"([1,[2]])");
-    EXPECT_EQ(json::write(SduiJson::safeSduiList(j(R"([3,"x"])"))), R"([3,"x"])");
-    EXPECT_TRUE(SduiJson::safeSduiList(j(R"("text")")).empty());
+    EXPECT_TRUE(SduiJson::safeSduiMap(parsed("[1]")).empty());
+    EXPECT_EQ(json::write(SduiJson::safeSduiMap(parsed(R"({"b":1,"a":2})"))), R"({"b":1,"a":2})");
+    EXPECT_EQ(json::write(SduiJson::safeSduiList(parsed(R"({"b":1,"a":[2]})"))), R"([1,[2]])");
+    EXPECT_EQ(json::write(SduiJson::safeSduiList(parsed(R"([3,"x"])"))), R"([3,"x"])");
+    EXPECT_TRUE(SduiJson::safeSduiList(parsed(R"("text")")).empty());
 }

@@ -1,10 +1,7 @@
 #include "core/models/BottomNavConfig.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-json::Value parse(const char* text) { return json::parse(std::string_view(text)); }
-} // namespace
 
 TEST(BottomNavConfig, EmptyObjectGivesTheDefaultCentreAction)
 {
@@ -43,7 +40,7 @@ TEST(BottomNavConfig, ItemSynonymsAndIconRule)
         {R"({"id": 9, "label": 12})", "12", "9", "/home"},
     };
     for (const Case& c : cases) {
-        const BottomNavItemConfig item = BottomNavItemConfig::fromJson(parse(c.json));
+        const BottomNavItemConfig item = BottomNavItemConfig::fromJson(parsed(c.json));
         EXPECT_EQ(item.label, QString::fromUtf8(c.label)) << c.json;
         EXPECT_EQ(item.icon, QString::fromUtf8(c.icon)) << c.json;
         EXPECT_EQ(item.route, QString::fromUtf8(c.route)) << c.json;
@@ -52,7 +49,7 @@ TEST(BottomNavConfig, ItemSynonymsAndIconRule)
 
 TEST(BottomNavConfig, RealisticPayloadRoundTrips)
 {
-    const BottomNavConfig c = BottomNavConfig::fromJson(parse(R"({
+    const BottomNavConfig c = BottomNavConfig::fromJson(parsed(R"({
         "items": [
             {"id": "home", "label": "Home", "icon": "home", "route": "/home"},
             {"id": "sales", "title": "Sales", "icon": {"code_point": 59596}, "target_route": "/sales",
@@ -79,8 +76,8 @@ TEST(BottomNavConfig, RealisticPayloadRoundTrips)
 
 TEST(BottomNavConfig, NonObjectItemMakesTheRecordUnreadable)
 {
-    EXPECT_THROW(BottomNavConfig::fromJson(parse(R"({"items": [{"id": "a"}, "b"]})")), json::TypeError);
-    EXPECT_TRUE(BottomNavConfig::fromJson(parse(R"({"items": {"a": {"id": "a"}}})")).items.empty());
+    EXPECT_THROW(BottomNavConfig::fromJson(parsed(R"({"items": [{"id": "a"}, "b"]})")), json::TypeError);
+    EXPECT_TRUE(BottomNavConfig::fromJson(parsed(R"({"items": {"a": {"id": "a"}}})")).items.empty());
     // A centre action that is not an object reads as all defaults.
-    EXPECT_EQ(BottomNavConfig::fromJson(parse(R"({"center_action": "scan"})")).centerAction, CenterActionConfig());
+    EXPECT_EQ(BottomNavConfig::fromJson(parsed(R"({"center_action": "scan"})")).centerAction, CenterActionConfig());
 }

@@ -4,14 +4,13 @@
 #include "core/models/ProductModel.h"
 #include "core/models/SaleModel.h"
 #include "core/models/TaxRuleModel.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-json::Value j(const char* text) { return json::parse(std::string_view(text)); }
 
 // Reading a record's own cache row gives the record back, and writing it again gives the same bytes.
 template <typename Record>
@@ -38,7 +37,7 @@ const char* kProduct = R"({
 
 TEST(ProductModel, ReadsATypicalProductAndWritesItsCacheRowInOrder)
 {
-    const ProductModel p = ProductModel::fromJson(j(kProduct));
+    const ProductModel p = ProductModel::fromJson(parsed(kProduct));
     EXPECT_EQ(p.id, "1042");
     EXPECT_EQ(p.categoryId, QString("7"));
     EXPECT_EQ(p.imageUrl, QString("/storage/p/1042.jpg"));
@@ -69,7 +68,7 @@ TEST(ProductModel, MissingAndNullFieldsTakeDefaults)
 {
     for (const char* text : {"{}", R"({"id":null,"name":null,"sale_price":null,"unit":null,"active":null,)"
                                    R"("variants":null,"average_rating":null,"image_url":null})"}) {
-        const ProductModel p = ProductModel::fromJson(j(text));
+        const ProductModel p = ProductModel::fromJson(parsed(text));
         EXPECT_EQ(p.id, "null") << text;
         EXPECT_EQ(p.name, "");
         EXPECT_EQ(p.salePrice, 0.0);
@@ -88,7 +87,7 @@ TEST(ProductModel, MissingAndNullFieldsTakeDefaults)
 
 TEST(ProductModel, NumbersStayNumbersAndTextFormFieldsTakeAnything)
 {
-    const ProductModel p = ProductModel::fromJson(j(R"({"sale_price":12,"duration_minutes":30.9,"description":5})"));
+    const ProductModel p = ProductModel::fromJson(parsed(R"({"sale_price":12,"duration_minutes":30.9,"description":5})"));
     EXPECT_EQ(p.salePrice, 12.0);
     EXPECT_EQ(p.durationMinutes, 30);
     EXPECT_EQ(p.description, QString("5"));
@@ -98,18 +97,18 @@ TEST(ProductModel, NumbersStayNumbersAndTextFormFieldsTakeAnything)
 
 TEST(ProductModel, ImageComesFromTheFirstKeyThatHoldsAnything)
 {
-    EXPECT_EQ(ProductModel::fromJson(j(R"({"image_url":null,"photo":"  shoe.png  "})")).imageUrl, QString("shoe.png"));
-    EXPECT_EQ(ProductModel::fromJson(j(R"({"imageUrl":"a.png","image":"b.png"})")).imageUrl, QString("a.png"));
+    EXPECT_EQ(ProductModel::fromJson(parsed(R"({"image_url":null,"photo":"  shoe.png  "})")).imageUrl, QString("shoe.png"));
+    EXPECT_EQ(ProductModel::fromJson(parsed(R"({"imageUrl":"a.png","image":"b.png"})")).imageUrl, QString("a.png"));
     // A blank first key means no image, even when a later key holds one.
-    EXPECT_FALSE(ProductModel::fromJson(j(R"({"image_url":"  ","image":"b.png"})")).imageUrl.has_value());
+    EXPECT_FALSE(ProductModel::fromJson(parsed(R"({"image_url":"  ","image":"b.png"})")).imageUrl.has_value());
 }
 
 TEST(ProductModel, OptionListsKeepOnlyObjectsOfAnArray)
 {
-    EXPECT_EQ(ProductModel::fromJson(j(R"({"variants":[1,{"name":"L"},"x",null]})")).variants.size(), 1u);
-    EXPECT_TRUE(ProductModel::fromJson(j(R"({"variants":{"name":"L"}})")).variants.empty());
-    EXPECT_TRUE(ProductModel::fromJson(j(R"({"modifiers":"none"})")).modifiers.empty());
-    EXPECT_TRUE(ProductModel::fromJson(j(R"({"spice_levels":[{"level":"hot"}]})")).hasCustomizations());
+    EXPECT_EQ(ProductModel::fromJson(parsed(R"({"variants":[1,{"name":"L"},"x",null]})")).variants.size(), 1u);
+    EXPECT_TRUE(ProductModel::fromJson(parsed(R"({"variants":{"name":"L"}})")).variants.empty());
+    EXPECT_TRUE(ProductModel::fromJson(parsed(R"({"modifiers":"none"})")).modifiers.empty());
+    EXPECT_TRUE(ProductModel::fromJson(parsed(R"({"spice_levels":[{"level":"hot"}]})")).hasCustomizations());
 }
 
 TEST(ProductModel, ServiceDetection)
@@ -129,7 +128,7 @@ TEST(ProductModel, ServiceDetection)
         {"{}", false},
     };
     for (const auto& [text, service] : cases)
-        EXPECT_EQ(ProductModel::fromJson(j(text)).isService(), service) << text;
+        EXPECT_EQ(ProductModel::fromJson(parsed(text)).isService(), service) << text;
 }
 
 TEST(CatalogRecords, AValueOfAnotherJsonTypeFailsTheWholeRecord)
@@ -169,7 +168,7 @@ TEST(CatalogRecords, AValueOfAnotherJsonTypeFailsTheWholeRecord)
     };
     for (const auto& [read, text] : cases) {
         try {
-            read(j(text));
+            read(parsed(text));
             ADD_FAILURE() << "accepted " << text;
         } catch (const json::TypeError& e) {
             EXPECT_NE(std::string(e.what()), "") << text;
@@ -186,7 +185,7 @@ TEST(CustomerModel, PointsTierAndCustomFields)
       "tier": {"name": "Gold", "points_multiplier": 1.5},
       "custom_fields": {"birthday": "1990-04-12", "vip": true}
     })";
-    const CustomerModel c = CustomerModel::fromJson(j(payload));
+    const CustomerModel c = CustomerModel::fromJson(parsed(payload));
     EXPECT_EQ(c.loyaltyPoints, 10);
     EXPECT_EQ(c.pointsBalance, 10);
     EXPECT_EQ(c.tierName, "Gold");
@@ -203,16 +202,16 @@ TEST(CustomerModel, PointsTierAndCustomFields)
     expected.pointsMultiplier = 1.0;
     EXPECT_EQ(roundTrip(c), expected);
 
-    EXPECT_EQ(CustomerModel::fromJson(j(R"({"loyalty_points":50})")).pointsBalance, 50);
-    EXPECT_EQ(CustomerModel::fromJson(j(R"({"points_balance":null,"loyalty_points":50})")).loyaltyPoints, 50);
-    EXPECT_EQ(CustomerModel::fromJson(j(R"({"tier_name":"Silver","tier":{"name":"Gold"}})")).tierName, "Silver");
+    EXPECT_EQ(CustomerModel::fromJson(parsed(R"({"loyalty_points":50})")).pointsBalance, 50);
+    EXPECT_EQ(CustomerModel::fromJson(parsed(R"({"points_balance":null,"loyalty_points":50})")).loyaltyPoints, 50);
+    EXPECT_EQ(CustomerModel::fromJson(parsed(R"({"tier_name":"Silver","tier":{"name":"Gold"}})")).tierName, "Silver");
 
-    const CustomerModel textTier = CustomerModel::fromJson(j(R"({"tier":"Gold","custom_fields":[1]})"));
+    const CustomerModel textTier = CustomerModel::fromJson(parsed(R"({"tier":"Gold","custom_fields":[1]})"));
     EXPECT_EQ(textTier.tierName, "Standard");
     EXPECT_EQ(textTier.pointsMultiplier, 1.0);
     EXPECT_TRUE(textTier.customFields.empty());
 
-    const CustomerModel empty = CustomerModel::fromJson(j("{}"));
+    const CustomerModel empty = CustomerModel::fromJson(parsed("{}"));
     EXPECT_EQ(empty.id, "null");
     EXPECT_EQ(empty.tierName, "Standard");
     EXPECT_EQ(roundTrip(empty), empty);
@@ -220,7 +219,7 @@ TEST(CustomerModel, PointsTierAndCustomFields)
 
 TEST(SaleModel, ReadsSynonymsDatesAndDefaults)
 {
-    const SaleModel s = SaleModel::fromJson(j(R"({
+    const SaleModel s = SaleModel::fromJson(parsed(R"({
       "id": 501, "invoice_number": "INV-2025-0042", "customer_name": "Walk-in",
       "items": [{"product_name": "Latte", "quantity": 2, "price": 3.5, "total": 7}, "junk"],
       "total_amount": 20, "discount": 1.5, "tax": 0.9, "payment_method": "card", "payment_status": "partial",
@@ -239,13 +238,13 @@ TEST(SaleModel, ReadsSynonymsDatesAndDefaults)
     EXPECT_EQ(*s.dueDate, QDateTime(QDate(2025, 3, 20), QTime(0, 0), Qt::LocalTime));
     EXPECT_FALSE(s.isCancelled());
 
-    const SaleModel both = SaleModel::fromJson(j(R"({"sale_number":"S-1","invoice_number":"I-1","total":5,)"
+    const SaleModel both = SaleModel::fromJson(parsed(R"({"sale_number":"S-1","invoice_number":"I-1","total":5,)"
                                                  R"("total_amount":9,"createdAt":"not a date","created_at":"2025-01-01"})"));
     EXPECT_EQ(both.saleNumber, "S-1");
     EXPECT_EQ(both.total, 5.0);
     EXPECT_FALSE(both.createdAt.has_value()); // the camel-case key is there, so the other is not consulted
 
-    const SaleModel empty = SaleModel::fromJson(j(R"({"items":null,"status":null})"));
+    const SaleModel empty = SaleModel::fromJson(parsed(R"({"items":null,"status":null})"));
     EXPECT_EQ(empty.id, "null");
     EXPECT_EQ(empty.saleNumber, "");
     EXPECT_EQ(empty.paymentMethod, "cash");
@@ -254,34 +253,34 @@ TEST(SaleModel, ReadsSynonymsDatesAndDefaults)
     EXPECT_TRUE(empty.items.empty());
     EXPECT_FALSE(empty.dueDate.has_value());
 
-    EXPECT_TRUE(SaleModel::fromJson(j(R"({"status":"cancelled"})")).isCancelled());
-    EXPECT_FALSE(SaleModel::fromJson(j(R"({"status":"Cancelled"})")).isCancelled());
+    EXPECT_TRUE(SaleModel::fromJson(parsed(R"({"status":"cancelled"})")).isCancelled());
+    EXPECT_FALSE(SaleModel::fromJson(parsed(R"({"status":"Cancelled"})")).isCancelled());
 }
 
 TEST(CategoryModel, RoundTripAndSalonTypes)
 {
-    const CategoryModel c = CategoryModel::fromJson(j(R"({"id":3,"name":"Hair","type":"salon","color":"#FF8800",)"
+    const CategoryModel c = CategoryModel::fromJson(parsed(R"({"id":3,"name":"Hair","type":"salon","color":"#FF8800",)"
                                                       R"("description":"Cuts and colour","active":false,"sort":4})"));
     EXPECT_TRUE(c.isSalon());
     EXPECT_EQ(json::write(c.toJson()),
               R"({"id":"3","name":"Hair","type":"salon","color":"#FF8800","description":"Cuts and colour","active":false})");
     EXPECT_EQ(roundTrip(c), c);
 
-    const CategoryModel plain = CategoryModel::fromJson(j(R"({"id":"9","name":"Drinks"})"));
+    const CategoryModel plain = CategoryModel::fromJson(parsed(R"({"id":"9","name":"Drinks"})"));
     EXPECT_FALSE(plain.isSalon());
     EXPECT_TRUE(plain.active);
     EXPECT_EQ(json::write(plain.toJson()),
               R"({"id":"9","name":"Drinks","type":null,"color":null,"description":"","active":true})");
     EXPECT_EQ(roundTrip(plain), plain);
-    EXPECT_TRUE(CategoryModel::fromJson(j(R"({"type":"service"})")).isSalon());
+    EXPECT_TRUE(CategoryModel::fromJson(parsed(R"({"type":"service"})")).isSalon());
 }
 
 TEST(TaxRuleModel, RoundTripKeepsTheRateADouble)
 {
-    const TaxRuleModel t = TaxRuleModel::fromJson(j(R"({"id":12,"name":"GST 18%","rate":18,"is_default":true})"));
+    const TaxRuleModel t = TaxRuleModel::fromJson(parsed(R"({"id":12,"name":"GST 18%","rate":18,"is_default":true})"));
     EXPECT_EQ(json::write(t.toJson()), R"({"id":"12","name":"GST 18%","rate":18.0,"is_default":true,"active":true})");
     EXPECT_EQ(roundTrip(t), t);
-    const TaxRuleModel empty = TaxRuleModel::fromJson(j("{}"));
+    const TaxRuleModel empty = TaxRuleModel::fromJson(parsed("{}"));
     EXPECT_EQ(empty.rate, 0.0);
     EXPECT_FALSE(empty.isDefault);
     EXPECT_TRUE(empty.active);
@@ -290,14 +289,14 @@ TEST(TaxRuleModel, RoundTripKeepsTheRateADouble)
 TEST(PaymentMethodModel, MetadataIsWrittenOnlyWhenThere)
 {
     const PaymentMethodModel upi = PaymentMethodModel::fromJson(
-        j(R"({"id":4,"name":"UPI","code":"upi","description":"Scan to pay","is_active":true,"order_index":2,)"
+        parsed(R"({"id":4,"name":"UPI","code":"upi","description":"Scan to pay","is_active":true,"order_index":2,)"
           R"("metadata":{"vpa":"shop@bank","qr":true}})"));
     EXPECT_EQ(json::write(upi.toJson()),
               R"({"id":"4","name":"UPI","code":"upi","description":"Scan to pay","is_active":true,"order_index":2,)"
               R"("metadata":{"vpa":"shop@bank","qr":true}})");
     EXPECT_EQ(roundTrip(upi), upi);
 
-    const PaymentMethodModel cash = PaymentMethodModel::fromJson(j(R"({"id":"cash","name":"Cash","metadata":"n/a"})"));
+    const PaymentMethodModel cash = PaymentMethodModel::fromJson(parsed(R"({"id":"cash","name":"Cash","metadata":"n/a"})"));
     EXPECT_FALSE(cash.metadata.has_value());
     EXPECT_EQ(cash.orderIndex, 0);
     EXPECT_TRUE(cash.isActive);

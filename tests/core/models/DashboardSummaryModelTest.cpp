@@ -1,10 +1,9 @@
 #include "core/models/DashboardSummaryModel.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-json::Value j(const char* text) { return json::parse(std::string_view(text)); }
 
 // Stands in for the company's currency formatter: "$" and two decimals, grouped.
 QString dollars(double v)
@@ -16,7 +15,7 @@ const QDateTime kMorning(QDate(2025, 3, 5), QTime(9, 15), Qt::LocalTime);
 
 DashboardSummaryModel summaryOf(const char* answer, const QDateTime& now = kMorning)
 {
-    return DashboardSummaryModel::fromAnalytics(AnalyticsModel::fromJson(j(answer)), dollars, QStringLiteral("Asha"), now);
+    return DashboardSummaryModel::fromAnalytics(AnalyticsModel::fromJson(parsed(answer)), dollars, QStringLiteral("Asha"), now);
 }
 
 } // namespace
@@ -150,17 +149,17 @@ TEST(DashboardSummaryModel, RecentTransactions)
 TEST(SalesOverviewPoint, ReadsChartPointsStrictly)
 {
     const SalesOverviewPoint p =
-        SalesOverviewPoint::fromJson(j(R"({"label":"Mon","day":"Mon 3 Mar","amount":120,"orders":4.7,"date":"2025-03-03"})"));
+        SalesOverviewPoint::fromJson(parsed(R"({"label":"Mon","day":"Mon 3 Mar","amount":120,"orders":4.7,"date":"2025-03-03"})"));
     EXPECT_EQ(p.label, "Mon");
     EXPECT_EQ(p.day, "Mon 3 Mar");
     EXPECT_EQ(p.amount, 120.0);
     EXPECT_EQ(p.orders, 4);
 
-    const SalesOverviewPoint empty = SalesOverviewPoint::fromJson(j(R"({"label":null,"date":null})"));
+    const SalesOverviewPoint empty = SalesOverviewPoint::fromJson(parsed(R"({"label":null,"date":null})"));
     EXPECT_EQ(empty.label, "");
     EXPECT_EQ(empty.amount, 0.0);
     EXPECT_EQ(empty.orders, 0);
 
     for (const char* text : {R"({"amount":"120"})", R"({"orders":"4"})", R"({"label":5})", R"({"date":20250303})", "[]"})
-        EXPECT_THROW(SalesOverviewPoint::fromJson(j(text)), json::TypeError) << text;
+        EXPECT_THROW(SalesOverviewPoint::fromJson(parsed(text)), json::TypeError) << text;
 }

@@ -1,14 +1,11 @@
 #include "core/models/LedgerEntryModel.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-json::Value j(const char* text) { return json::parse(std::string_view(text)); }
-}
-
 TEST(LedgerEntryModel, ReadsSaleAndPaymentRows)
 {
-    const json::Array ledger = j(R"([
+    const json::Array ledger = parsed(R"([
       {"type": "invoice", "id": 881, "sale_number": "S-1042", "date": "2025-03-05T23:30:00Z", "total": 120,
        "paid_amount": 80, "due_amount": 40.5, "status": "partial", "items_count": 3, "reference": null},
       {"type": "payment", "id": "p-17", "sale_number": "S-1042", "date": "2025-03-07T09:00:00+05:30",
@@ -44,13 +41,13 @@ TEST(LedgerEntryModel, ReadsSaleAndPaymentRows)
 TEST(LedgerEntryModel, NullsDefaultsAndUnreadableDates)
 {
     const LedgerEntryModel e = LedgerEntryModel::fromJson(
-        j(R"({"type":null,"sale_number":null,"date":"last Tuesday","total":null,"payment_method":null})"));
+        parsed(R"({"type":null,"sale_number":null,"date":"last Tuesday","total":null,"payment_method":null})"));
     EXPECT_EQ(e.type, "invoice");
     EXPECT_EQ(e.id, "null");
     EXPECT_FALSE(e.date.has_value());
     EXPECT_FALSE(e.total.has_value());
-    EXPECT_TRUE(LedgerEntryModel::fromJson(j(R"({"type":"Invoice"})")).type == "Invoice");
-    EXPECT_FALSE(LedgerEntryModel::fromJson(j(R"({"type":"Invoice"})")).isInvoice());
+    EXPECT_TRUE(LedgerEntryModel::fromJson(parsed(R"({"type":"Invoice"})")).type == "Invoice");
+    EXPECT_FALSE(LedgerEntryModel::fromJson(parsed(R"({"type":"Invoice"})")).isInvoice());
 }
 
 TEST(LedgerEntryModel, AnyKnownKeyOfTheWrongTypeFailsTheRow)
@@ -59,5 +56,5 @@ TEST(LedgerEntryModel, AnyKnownKeyOfTheWrongTypeFailsTheRow)
                              R"({"type":1})", R"({"sale_number":1042})", R"({"date":20250305})",
                              R"({"payment_method":["cash"]})", R"({"paid_amount":"80"})", R"({"items_count":"3"})",
                              R"({"status":0})", R"({"reference":123})", R"({"notes":{}})", "5", "null"})
-        EXPECT_THROW(LedgerEntryModel::fromJson(j(text)), json::TypeError) << text;
+        EXPECT_THROW(LedgerEntryModel::fromJson(parsed(text)), json::TypeError) << text;
 }

@@ -1,11 +1,11 @@
 #include "core/models/NavConfig.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-json::Value parse(const char* text) { return json::parse(std::string_view(text)); }
-NavConfig config(const char* text) { return NavConfig::fromJson(parse(text)); }
+NavConfig config(const char* text) { return NavConfig::fromJson(parsed(text)); }
 
 // "section[key(child ...) key]" per section, for readable tree assertions.
 QString outlineNodes(const json::Array& nodes)
@@ -228,7 +228,7 @@ TEST(NavConfig, DuplicateKeysThatNameEachOtherDoNotLoop)
 
 TEST(NavItemConfig, CopyWithKeepsIdentity)
 {
-    const NavItemConfig item = NavItemConfig::fromJson(parse(
+    const NavItemConfig item = NavItemConfig::fromJson(parsed(
         R"({"key": "sales", "section": "a", "parent": "p", "level": 1, "order": 4, "visible": false,
             "children": [{"key": "c1"}, 3, {}]})"));
     ASSERT_EQ(item.children.size(), 1u);

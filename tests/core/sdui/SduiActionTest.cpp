@@ -1,5 +1,6 @@
 #include "core/sdui/SduiAction.h"
 #include "core/sdui/SduiOfflineRule.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -52,17 +53,13 @@ TEST(SduiActionTest, EndpointsThatNeedAConnectionAndEntityNames)
         EXPECT_EQ(SduiOfflineRule::entityName(QString::fromUtf8(c.endpoint)), QString::fromUtf8(c.entity)) << c.endpoint;
 }
 
-namespace {
-json::Object object(const char* text) { return json::parse(std::string_view(text)).as_object(); }
-} // namespace
-
 TEST(SduiActionTest, PostSaleRequestsAndTabDirectivesOfAnswers)
 {
-    EXPECT_TRUE(SduiAction::postSaleData(object(R"({"post_sale_sheet": {"action": "show_post_sale_sheet", "data": {"sale_id": 3}}})")));
+    EXPECT_TRUE(SduiAction::postSaleData(parsedObject(R"({"post_sale_sheet": {"action": "show_post_sale_sheet", "data": {"sale_id": 3}}})")));
     for (const char* answer : {R"({"post_sale_sheet": {"action": "SHOW_POST_SALE_SHEET", "data": {}}})",
                                R"({"post_sale_sheet": {"action": "show_post_sale_sheet", "data": [1]}})",
                                R"({"post_sale_sheet": {"data": {}}})", R"({"post_sale_sheet": "yes"})", "{}"})
-        EXPECT_FALSE(SduiAction::postSaleData(object(answer))) << answer;
+        EXPECT_FALSE(SduiAction::postSaleData(parsedObject(answer))) << answer;
 
     struct Case {
         const char* answer;
@@ -80,7 +77,7 @@ TEST(SduiActionTest, PostSaleRequestsAndTabDirectivesOfAnswers)
         {R"({"next_action": null})", R"({"next_action": {"type": "ADVANCE_TAB", "is_final": true}})", std::nullopt, true},
     };
     for (const Case& c : cases) {
-        const std::optional<json::Object> directive = SduiAction::tabDirective(object(c.answer), object(c.action));
+        const std::optional<json::Object> directive = SduiAction::tabDirective(parsedObject(c.answer), parsedObject(c.action));
         ASSERT_EQ(directive.has_value(), c.directive) << c.answer << c.action;
         if (directive)
             EXPECT_EQ(SduiAction::tabTargetIndex(*directive), c.index) << c.answer << c.action;
@@ -89,7 +86,7 @@ TEST(SduiActionTest, PostSaleRequestsAndTabDirectivesOfAnswers)
 
 TEST(SduiActionTest, TheFilterQueryTakesTrimmedScalarFormValues)
 {
-    const json::Object values = object(R"({"q": "  red shoes ", "empty": "  ", "tags": ["a"], "n": 5, "none": null})");
+    const json::Object values = parsedObject(R"({"q": "  red shoes ", "empty": "  ", "tags": ["a"], "n": 5, "none": null})");
     struct Case {
         const char* action;
         const char* address;
@@ -101,6 +98,6 @@ TEST(SduiActionTest, TheFilterQueryTakesTrimmedScalarFormValues)
         {R"({"endpoint": "/a", "fields": ["a&b"]})", "/a"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SduiAction::filteredAddress(object(c.action), values), QString::fromUtf8(c.address)) << c.action;
+        EXPECT_EQ(SduiAction::filteredAddress(parsedObject(c.action), values), QString::fromUtf8(c.address)) << c.action;
     EXPECT_EQ(SduiAction::formEncodedPair(QStringLiteral("a&b"), QStringLiteral("x=y z")), QStringLiteral("a%26b=x%3Dy+z"));
 }

@@ -1,16 +1,11 @@
 #include "core/sdui/SduiFileRules.h"
 #include "core/utils/BoundedFileRead.h"
+#include "support/JsonSamples.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-json::Object obj(const char* text) { return json::parse(std::string_view(text)).as_object(); }
-
-} // namespace
 
 TEST(SduiFileRulesTest, ExtensionsAndLimits)
 {
@@ -19,10 +14,10 @@ TEST(SduiFileRulesTest, ExtensionsAndLimits)
     EXPECT_EQ(SduiFileRules::extensionOf(QStringLiteral("README")), QString());
 
     const QStringList defaults{"jpg", "jpeg", "png", "webp", "pdf", "heic"};
-    EXPECT_EQ(SduiFileRules::allowedExtensions(obj("{}")), defaults);
-    EXPECT_EQ(SduiFileRules::allowedExtensions(obj(R"({"allowed_extensions": []})")), defaults);
-    EXPECT_EQ(SduiFileRules::allowedExtensions(obj(R"({"allowed_extensions": "pdf"})")), defaults);
-    EXPECT_EQ(SduiFileRules::allowedExtensions(obj(R"({"allowed_extensions": [" PDF ", "Csv", 7]})")), (QStringList{"pdf", "csv", "7"}));
+    EXPECT_EQ(SduiFileRules::allowedExtensions(parsedObject("{}")), defaults);
+    EXPECT_EQ(SduiFileRules::allowedExtensions(parsedObject(R"({"allowed_extensions": []})")), defaults);
+    EXPECT_EQ(SduiFileRules::allowedExtensions(parsedObject(R"({"allowed_extensions": "pdf"})")), defaults);
+    EXPECT_EQ(SduiFileRules::allowedExtensions(parsedObject(R"({"allowed_extensions": [" PDF ", "Csv", 7]})")), (QStringList{"pdf", "csv", "7"}));
     EXPECT_EQ(SduiFileRules::extensionMessage(defaults),
               QStringLiteral("Only JPG, JPEG, PNG, WEBP, PDF, HEIC files are allowed. Executable and script files are blocked."));
     // A gif is a picture for the preview, but not an allowed upload by default.
@@ -35,15 +30,15 @@ TEST(SduiFileRulesTest, ExtensionsAndLimits)
     };
     for (const Limit& l : {Limit{"{}", 10}, Limit{R"({"max_size_mb": 2})", 2}, Limit{R"({"max_size_mb": 2.7})", 2},
                            Limit{R"({"max_size_mb": "5"})", 10}, Limit{R"({"max_size_mb": null})", 10}}) {
-        EXPECT_EQ(SduiFileRules::maxMegabytes(obj(l.description)), l.megabytes) << l.description;
-        EXPECT_EQ(SduiFileRules::maxBytes(obj(l.description)), l.megabytes * 1048576) << l.description;
+        EXPECT_EQ(SduiFileRules::maxMegabytes(parsedObject(l.description)), l.megabytes) << l.description;
+        EXPECT_EQ(SduiFileRules::maxBytes(parsedObject(l.description)), l.megabytes * 1048576) << l.description;
     }
     EXPECT_EQ(SduiFileRules::sizeMessage(2), QStringLiteral("That file is larger than the 2MB limit."));
 }
 
 TEST(SduiFileRulesTest, TheAddressInTheAnswer)
 {
-    const json::Object nested = obj(R"({"success": true, "data": {"url": "/files/a.png", "file": {"url": 42}}})");
+    const json::Object nested = parsedObject(R"({"success": true, "data": {"url": "/files/a.png", "file": {"url": 42}}})");
     EXPECT_EQ(SduiFileRules::readPath(nested, QStringLiteral("data.url")), QStringLiteral("/files/a.png"));
     EXPECT_EQ(SduiFileRules::readPath(nested, QStringLiteral("data.file.url")), QStringLiteral("42"));
     EXPECT_EQ(SduiFileRules::readPath(nested, QStringLiteral("url")), std::nullopt);
@@ -52,9 +47,9 @@ TEST(SduiFileRulesTest, TheAddressInTheAnswer)
 
     // The picker falls back on the top-level "url", then "file_url"; an empty link is no link.
     EXPECT_EQ(SduiFileRules::uploadedLink(nested, QStringLiteral("url")), std::nullopt);
-    EXPECT_EQ(SduiFileRules::uploadedLink(obj(R"({"file_url": "/f.pdf"})"), QStringLiteral("data.url")), QStringLiteral("/f.pdf"));
-    EXPECT_EQ(SduiFileRules::uploadedLink(obj(R"({"url": "/u.pdf", "file_url": "/f.pdf"})"), QStringLiteral("x")), QStringLiteral("/u.pdf"));
-    EXPECT_EQ(SduiFileRules::uploadedLink(obj(R"({"url": ""})"), QStringLiteral("url")), std::nullopt);
+    EXPECT_EQ(SduiFileRules::uploadedLink(parsedObject(R"({"file_url": "/f.pdf"})"), QStringLiteral("data.url")), QStringLiteral("/f.pdf"));
+    EXPECT_EQ(SduiFileRules::uploadedLink(parsedObject(R"({"url": "/u.pdf", "file_url": "/f.pdf"})"), QStringLiteral("x")), QStringLiteral("/u.pdf"));
+    EXPECT_EQ(SduiFileRules::uploadedLink(parsedObject(R"({"url": ""})"), QStringLiteral("url")), std::nullopt);
 }
 
 TEST(SduiFileRulesTest, FileNamesAreCleanedBeforeTheyTravel)

@@ -1,4 +1,5 @@
 #include "core/sdui/SduiIconRegistry.h"
+#include "support/JsonSamples.h"
 
 #include <QRawFont>
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@ Icon code(qint64 point, const QString& family = SduiIconRegistry::materialFamily
 }
 
 Icon glyph(qint64 point, Style style) { return Icon{point, SduiIconRegistry::materialFamily(), style}; }
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 QString describe(const Icon& icon)
 {

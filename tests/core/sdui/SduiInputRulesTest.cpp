@@ -1,14 +1,10 @@
 #include "core/sdui/SduiAction.h"
 #include "core/sdui/SduiInputRules.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-json::Object obj(const char* text)
-{
-    return json::parse(std::string_view(text)).as_object();
-}
 
 using R = SduiInputRules;
 
@@ -16,17 +12,17 @@ using R = SduiInputRules;
 
 TEST(SduiInputRulesTest, RequiredRuleAndItsMessage)
 {
-    EXPECT_TRUE(R::isRequired(obj(R"({"required": true})")));
-    EXPECT_TRUE(R::isRequired(obj(R"({"validation": {"required": true}})")));
-    EXPECT_FALSE(R::isRequired(obj(R"({"required": "true"})")));
-    EXPECT_FALSE(R::isRequired(obj(R"({"required": 1})")));
-    EXPECT_FALSE(R::isRequired(obj(R"({"validation": "required"})")));
-    EXPECT_EQ(R::requiredMessage(obj(R"({"label": "Phone"})")), QStringLiteral("Phone is required."));
-    EXPECT_EQ(R::requiredMessage(obj(R"({})")), QStringLiteral("This field is required."));
-    EXPECT_EQ(R::requiredMessage(obj(R"({"label": "Phone", "validation": {"required_message": "We need a phone."}})")),
+    EXPECT_TRUE(R::isRequired(parsedObject(R"({"required": true})")));
+    EXPECT_TRUE(R::isRequired(parsedObject(R"({"validation": {"required": true}})")));
+    EXPECT_FALSE(R::isRequired(parsedObject(R"({"required": "true"})")));
+    EXPECT_FALSE(R::isRequired(parsedObject(R"({"required": 1})")));
+    EXPECT_FALSE(R::isRequired(parsedObject(R"({"validation": "required"})")));
+    EXPECT_EQ(R::requiredMessage(parsedObject(R"({"label": "Phone"})")), QStringLiteral("Phone is required."));
+    EXPECT_EQ(R::requiredMessage(parsedObject(R"({})")), QStringLiteral("This field is required."));
+    EXPECT_EQ(R::requiredMessage(parsedObject(R"({"label": "Phone", "validation": {"required_message": "We need a phone."}})")),
               QStringLiteral("We need a phone."));
     // A message outside "validation" is not the server's message for the rule.
-    EXPECT_EQ(R::requiredMessage(obj(R"({"label": "Phone", "required_message": "ignored"})")), QStringLiteral("Phone is required."));
+    EXPECT_EQ(R::requiredMessage(parsedObject(R"({"label": "Phone", "required_message": "ignored"})")), QStringLiteral("Phone is required."));
 }
 
 // Every text rule in its order, with its message; the first that fails speaks.
@@ -90,7 +86,7 @@ TEST(SduiInputRulesTest, TextRulesInOrderWithEveryMessage)
         {R"({"min": 5})", QStringLiteral("1"), std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(R::textMessage(obj(c.description), c.text), c.message) << c.description << " / " << c.text.value_or(none).toStdString();
+        EXPECT_EQ(R::textMessage(parsedObject(c.description), c.text), c.message) << c.description << " / " << c.text.value_or(none).toStdString();
 }
 
 TEST(SduiInputRulesTest, BoundsAreWrittenWithADecimalPlace)
@@ -121,11 +117,11 @@ TEST(SduiInputRulesTest, OptionFormats)
 TEST(SduiInputRulesTest, DateAndTimeValueForms)
 {
     using M = R::DateTimeMode;
-    EXPECT_EQ(R::dateTimeMode(obj(R"({"mode": "TIME"})")), M::time);
-    EXPECT_EQ(R::dateTimeMode(obj(R"({"mode": "datetime"})")), M::dateTime);
-    EXPECT_EQ(R::dateTimeMode(obj(R"({"mode": "date_time"})")), M::dateTime);
-    EXPECT_EQ(R::dateTimeMode(obj(R"({"mode": "week"})")), M::date);
-    EXPECT_EQ(R::dateTimeMode(obj(R"({})")), M::date);
+    EXPECT_EQ(R::dateTimeMode(parsedObject(R"({"mode": "TIME"})")), M::time);
+    EXPECT_EQ(R::dateTimeMode(parsedObject(R"({"mode": "datetime"})")), M::dateTime);
+    EXPECT_EQ(R::dateTimeMode(parsedObject(R"({"mode": "date_time"})")), M::dateTime);
+    EXPECT_EQ(R::dateTimeMode(parsedObject(R"({"mode": "week"})")), M::date);
+    EXPECT_EQ(R::dateTimeMode(parsedObject(R"({})")), M::date);
     const QDate day(2025, 3, 3);
     EXPECT_EQ(R::dateTimeValue(M::date, day, QTime(9, 7)), QStringLiteral("2025-03-03"));
     EXPECT_EQ(R::dateTimeValue(M::dateTime, day, QTime(9, 7)), QStringLiteral("2025-03-03 09:07"));

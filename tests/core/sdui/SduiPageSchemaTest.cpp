@@ -1,17 +1,16 @@
 #include "core/sdui/SduiFormatError.h"
 #include "core/sdui/SduiPageSchema.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-json::Object obj(const char* text) { return json::parse(std::string_view(text)).as_object(); }
-
 // The text a refused schema shows, or "accepted".
 QString checked(const char* text)
 {
     try {
-        SduiPageSchema::check(obj(text));
+        SduiPageSchema::check(parsedObject(text));
         return QStringLiteral("accepted");
     } catch (const SduiFormatError& e) {
         return e.text();
@@ -39,16 +38,16 @@ TEST(SduiPageSchemaTest, VersionAndComponentsChecks)
 
 TEST(SduiPageSchemaTest, AnswersWrappedOrBare)
 {
-    EXPECT_EQ(json::readString(SduiPageSchema::fromAnswer(obj(R"({"schema": {"title": "In"}, "title": "Out"})")), "title"),
+    EXPECT_EQ(json::readString(SduiPageSchema::fromAnswer(parsedObject(R"({"schema": {"title": "In"}, "title": "Out"})")), "title"),
               QStringLiteral("In"));
-    EXPECT_EQ(json::readString(SduiPageSchema::fromAnswer(obj(R"({"schema": null, "title": "Whole"})")), "title"),
+    EXPECT_EQ(json::readString(SduiPageSchema::fromAnswer(parsedObject(R"({"schema": null, "title": "Whole"})")), "title"),
               QStringLiteral("Whole"));
-    EXPECT_THROW(SduiPageSchema::fromAnswer(obj(R"({"schema": [1]})")), SduiFormatError);
+    EXPECT_THROW(SduiPageSchema::fromAnswer(parsedObject(R"({"schema": [1]})")), SduiFormatError);
 }
 
 TEST(SduiPageSchemaTest, InitialValuesFromEveryLevel)
 {
-    const json::Object schema = obj(R"({
+    const json::Object schema = parsedObject(R"({
         "components": [
             {"type": "text_input", "name": "first", "initial_value": "a"},
             {"type": "text_input", "name": "fallback", "initial_value": null, "default": 5},
@@ -92,20 +91,20 @@ TEST(SduiPageSchemaTest, TitleRule)
     for (const Case& c : cases)
         EXPECT_EQ(SduiPageSchema::displayTitle(c.raw), QString::fromUtf8(c.shown)) << c.shown;
 
-    const json::Object appBarOnly = obj(R"({"app_bar": {"title": "From bar"}})");
+    const json::Object appBarOnly = parsedObject(R"({"app_bar": {"title": "From bar"}})");
     EXPECT_EQ(SduiPageSchema::rawTitle(&appBarOnly, QStringLiteral("Page")), QStringLiteral("From bar"));
-    const json::Object both = obj(R"({"title": 12, "app_bar": {"title": "From bar"}})");
+    const json::Object both = parsedObject(R"({"title": 12, "app_bar": {"title": "From bar"}})");
     EXPECT_EQ(SduiPageSchema::rawTitle(&both, QStringLiteral("Page")), QStringLiteral("12"));
-    const json::Object none = obj(R"({"title": null, "app_bar": "bar"})");
+    const json::Object none = parsedObject(R"({"title": null, "app_bar": "bar"})");
     EXPECT_EQ(SduiPageSchema::rawTitle(&none, QStringLiteral("Page")), QStringLiteral("Page"));
     EXPECT_EQ(SduiPageSchema::rawTitle(nullptr, std::nullopt), std::nullopt);
 }
 
 TEST(SduiPageSchemaTest, LayoutAndDocumentPreview)
 {
-    EXPECT_EQ(SduiPageSchema::layout(obj(R"({"layout": " Column "})")), QStringLiteral("column"));
-    EXPECT_EQ(SduiPageSchema::layout(obj(R"({"layout": null})")), QStringLiteral("scroll_view"));
-    EXPECT_EQ(SduiPageSchema::layout(obj(R"({})")), QStringLiteral("scroll_view"));
+    EXPECT_EQ(SduiPageSchema::layout(parsedObject(R"({"layout": " Column "})")), QStringLiteral("column"));
+    EXPECT_EQ(SduiPageSchema::layout(parsedObject(R"({"layout": null})")), QStringLiteral("scroll_view"));
+    EXPECT_EQ(SduiPageSchema::layout(parsedObject(R"({})")), QStringLiteral("scroll_view"));
     EXPECT_TRUE(SduiPageSchema::isDocumentPreview(QStringLiteral("/api/v1/documents/invoice/12/preview")));
     EXPECT_FALSE(SduiPageSchema::isDocumentPreview(QStringLiteral("/api/v1/documents/invoice/12")));
     EXPECT_FALSE(SduiPageSchema::isDocumentPreview(QStringLiteral("/api/tenant/views/preview")));

@@ -1,6 +1,7 @@
 #include "core/models/CompanyModel.h"
 #include "core/utils/CurrencyFormatter.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <limits>

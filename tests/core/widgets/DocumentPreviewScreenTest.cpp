@@ -29,11 +29,6 @@ UnifiedDocumentDispatchData sale(const QString& id)
     return d;
 }
 
-QCoro::Task<void> openActions(QWidget* context, InvoiceActionsData data)
-{
-    co_await showInvoiceActionsSheet(context, std::move(data));
-}
-
 } // namespace
 
 class DocumentPreviewScreenTest : public SignedInScreenFixture {
@@ -152,7 +147,7 @@ TEST_F(DocumentPreviewScreenTest, AfterASaleThePreviewPrintsTheServersA4Page)
     data.invoiceNumber = QStringLiteral("INV-12");
     data.total = 3.8;
     data.batchDispatchEndpoint = QString::fromLatin1(InvoiceActionsData::batchSendEndpoint);
-    startDetached(openActions(home, data), "test");
+    startDetached(showInvoiceActionsSheet(home, data), "test");
     auto* sheet = window->findChild<UnifiedDocumentDispatchSheet*>();
     ASSERT_TRUE(sheet);
     click(sheet->findChild<QWidget*>(QStringLiteral("pdfPreviewEntry")));

@@ -20,15 +20,6 @@
 #include <QPainter>
 #include <QSignalSpy>
 
-namespace {
-
-QCoro::Task<void> openActions(QWidget* context, InvoiceActionsData data)
-{
-    co_await showInvoiceActionsSheet(context, std::move(data));
-}
-
-} // namespace
-
 struct Look {
     bool dark;
     QSize size;
@@ -103,7 +94,7 @@ TEST_P(DocumentScreensRenderTest, PreviewInEachFormatAndTheDispatchSheet)
         data.customerPhone = QStringLiteral("+15550111");
         data.taxId = QStringLiteral("EIN 12-3456789");
         data.batchDispatchEndpoint = QString::fromLatin1(InvoiceActionsData::batchSendEndpoint);
-        startDetached(openActions(home, data), "test");
+        startDetached(showInvoiceActionsSheet(home, data), "test");
         auto* sheet = window->findChild<UnifiedDocumentDispatchSheet*>();
         ASSERT_TRUE(sheet);
         QSignalSpy discovered(sheet, &UnifiedDocumentDispatchSheet::discoveryFinished);

@@ -1,5 +1,6 @@
 #include "support/Eventually.h"
 #include "support/ApiTestFixture.h"
+#include "support/JsonSamples.h"
 
 #include "core/services/TenantTimeService.h"
 #include "core/storage/SessionCache.h"
@@ -18,8 +19,6 @@ using testserver::RecordedRequest;
 using testserver::ServerReply;
 
 namespace {
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 const QString kSessionPath = QStringLiteral("/api/v1/pos/auth/session");
 

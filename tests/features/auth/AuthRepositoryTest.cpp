@@ -1,14 +1,9 @@
 #include "support/ApiTestFixture.h"
+#include "support/JsonSamples.h"
 
 #include "features/auth/AuthRepository.h"
 
 using testserver::ServerReply;
-
-namespace {
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
-
-} // namespace
 
 class AuthRepositoryTest : public ApiTestFixture {
 protected:

@@ -1,4 +1,5 @@
 #include "support/ApiTestFixture.h"
+#include "support/JsonSamples.h"
 
 #include "features/auth/RegistrationMetadata.h"
 #include "test-server/DemoTenant.h"
@@ -7,8 +8,6 @@ using testserver::DemoTenant;
 using testserver::ServerReply;
 
 namespace {
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 RegistrationMetadata read(const char* text) { return RegistrationMetadata::fromJson(parsed(text).as_object()); }
 

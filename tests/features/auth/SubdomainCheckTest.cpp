@@ -1,5 +1,6 @@
 #include "support/Eventually.h"
 #include "support/ApiTestFixture.h"
+#include "support/JsonSamples.h"
 
 #include "features/auth/AuthRepository.h"
 #include "features/auth/SubdomainCheck.h"
@@ -12,8 +13,6 @@ using testserver::DemoTenant;
 using testserver::ServerReply;
 
 namespace {
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 const QString kCheckPath = QStringLiteral("/api/v1/pos/auth/check-subdomain");
 

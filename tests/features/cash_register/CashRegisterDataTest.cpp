@@ -2,6 +2,7 @@
 
 #include "core/models/CashRegisterModel.h"
 #include "features/sales/SalesRepository.h"
+#include "support/JsonSamples.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -10,10 +11,7 @@ namespace {
 
 using testserver::ServerReply;
 
-const QString kCurrent = QStringLiteral("/cash-register/current");
 const QString kHistory = QStringLiteral("/cash-register/history");
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 TEST(CashRegisterModelTest, ReadsEachFieldOnlyInItsOwnJsonType)
 {
@@ -92,11 +90,12 @@ TEST_F(CashRegisterDataTest, CurrentShiftLoadEndsInTheRightState)
         SCOPED_TRACE(c.name);
         CashRegisterProvider provider(repository());
         // A shift known from before: a failed load must keep it.
-        server.posRoute("GET", kCurrent, ServerReply::json(parsed(R"({"register": {"id": 4, "status": "open"}})")));
+        server.posRoute("GET", kCurrentRegisterPath,
+                        ServerReply::json(parsed(R"({"register": {"id": 4, "status": "open"}})")));
         run(provider.loadCurrent());
         ASSERT_TRUE(provider.current());
 
-        server.posRoute("GET", kCurrent, c.reply);
+        server.posRoute("GET", kCurrentRegisterPath, c.reply);
         QSignalSpy changes(&provider, &CashRegisterProvider::changed);
         run(provider.loadCurrent());
         EXPECT_EQ(changes.count(), 2); // loading, then the outcome
@@ -194,12 +193,13 @@ TEST_F(CashRegisterDataTest, FailedOrUnreadableSubmissionsEndWithTheirMessage)
 
 TEST_F(CashRegisterDataTest, ProviderThatGoesWhileARequestRunsIsLeftAlone)
 {
-    server.posRoute("GET", kCurrent, ServerReply::json(parsed(R"({"register": {"id": 4, "status": "open"}})")).after(150));
+    server.posRoute("GET", kCurrentRegisterPath,
+                    ServerReply::json(parsed(R"({"register": {"id": 4, "status": "open"}})")).after(150));
     auto provider = std::make_unique<CashRegisterProvider>(repository());
     QCoro::Task<void> load = provider->loadCurrent();
     provider.reset();
     run(std::move(load)); // ends without touching the provider (AddressSanitizer watches)
-    EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos") + kCurrent).size(), 1u);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos") + kCurrentRegisterPath).size(), 1u);
 }
 
 // The demo register counts the cash of the sales pushed while a shift is open, for that shift's figures.

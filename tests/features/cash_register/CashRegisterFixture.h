@@ -11,6 +11,9 @@
 
 #include <functional>
 
+// The open register, under the point-of-sale API.
+inline const QString kCurrentRegisterPath = QStringLiteral("/cash-register/current");
+
 // The bodies of the POSTs the server received for a path under the point-of-sale API, as sent.
 inline QList<QByteArray> postsTo(const testserver::MerkaTestServer& server, const QString& posPath)
 {

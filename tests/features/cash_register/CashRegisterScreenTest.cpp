@@ -1,5 +1,6 @@
 #include "CashRegisterFixture.h"
 #include "support/AuthScreenFixture.h"
+#include "support/JsonSamples.h"
 
 #include "core/providers/AppProviders.h"
 #include "core/widgets/AppNavigator.h"
@@ -22,10 +23,6 @@
 namespace {
 
 using testserver::ServerReply;
-
-const QString kCurrent = QStringLiteral("/cash-register/current");
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 // The screen in the window of the page fixture, on the demo tenant, signed in.
 class CashRegisterScreenTest : public AuthScreenFixture {
@@ -154,13 +151,13 @@ TEST_F(CashRegisterScreenTest, WholeShiftFromOpenToClose)
 // that works once the answer is readable.
 TEST_F(CashRegisterScreenTest, UnreadableAnswerEndsInTheErrorView)
 {
-    server.posRoute("GET", kCurrent,
+    server.posRoute("GET", kCurrentRegisterPath,
                     ServerReply::json(parsed(R"({"register": {"id": 9, "status": "open", "opening_balance": "100"}})")));
     CashRegisterScreen* screen = openScreen();
     ASSERT_TRUE(eventually([&] { return shown(screen) == u"errorView"; }));
     EXPECT_EQ(screen->findChild<ErrorView*>()->message(), CashRegisterRepository::unreadableAnswerMessage);
 
-    server.posRoute("GET", kCurrent,
+    server.posRoute("GET", kCurrentRegisterPath,
                     ServerReply::json(parsed(R"({"register": {"id": 9, "status": "open", "opening_balance": 100}})")));
     click(QStringLiteral("errorViewRetry"));
     ASSERT_TRUE(eventually([&] { return shown(screen) == u"registerOpenShift"; }));
@@ -190,7 +187,7 @@ TEST_F(CashRegisterScreenTest, MissingFiguresFallBackToTheFloat)
         {"detail without metrics", ServerReply::json(parsed(R"({"register": {"id": 9, "status": "open"}})")), false},
         {"detail fails", ServerReply::json(parsed(R"({"success": false, "message": "Server Error"})"), 500), true},
     };
-    server.posRoute("GET", kCurrent,
+    server.posRoute("GET", kCurrentRegisterPath,
                     ServerReply::json(parsed(R"({"register": {"id": 9, "status": "open", "opening_balance": 75}})")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +221,8 @@ TEST_F(CashRegisterScreenTest, MissingFiguresFallBackToTheFloat)
 
 TEST_F(CashRegisterScreenTest, HistoryListsPastShiftsEvenWhenTheCurrentLoadFailed)
 {
-    server.posRoute("GET", kCurrent, ServerReply::json(parsed(R"({"success": false, "message": "Down"})"), 503));
+    server.posRoute("GET", kCurrentRegisterPath,
+                    ServerReply::json(parsed(R"({"success": false, "message": "Down"})"), 503));
     CashRegisterScreen* screen = openScreen();
     ASSERT_TRUE(eventually([&] { return shown(screen) == u"errorView"; }));
     click(QStringLiteral("registerHistoryButton"));

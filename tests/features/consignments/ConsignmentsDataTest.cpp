@@ -1,4 +1,5 @@
 #include "support/ApiTestFixture.h"
+#include "support/JsonSamples.h"
 
 #include "core/api/ApiException.h"
 #include "features/consignments/ConsignmentReconciliation.h"
@@ -11,8 +12,6 @@ namespace {
 
 using testserver::RecordedRequest;
 using testserver::ServerReply;
-
-json::Object parse(const char* text) { return json::parse(std::string_view(text)).as_object(); }
 
 class ConsignmentsDataTest : public ApiTestFixture {
 protected:
@@ -35,12 +34,12 @@ protected:
 
 TEST_F(ConsignmentsDataTest, ReadsRecordsWithTheirDefaultsAndCountsCutToWholeNumbers)
 {
-    answerList(parse(R"({"success": true})"));
+    answerList(parsedObject(R"({"success": true})"));
     const ConsignmentListing empty = run(repository().fetchConsignments());
     EXPECT_TRUE(empty.consignments.empty());
     EXPECT_EQ(empty.stats.dispatched + empty.stats.reconciled + empty.stats.finalized, 0);
 
-    answerList(parse(R"({"stats": {"dispatched": 3.7, "finalized": null, "total": 9},
+    answerList(parsedObject(R"({"stats": {"dispatched": 3.7, "finalized": null, "total": 9},
                          "consignments": [{"id": 5, "items": [{"id": 9, "dispatched_quantity": 10}]}]})"));
     const ConsignmentListing listing = run(repository().fetchConsignments());
     EXPECT_EQ(listing.stats.dispatched, 3);
@@ -59,7 +58,7 @@ TEST_F(ConsignmentsDataTest, AWrongTypeOrAMissingRecordFailsTheRead)
                                R"({"consignments": [{"id": 1, "items": [{"id": 2, "unit_price": "4"}]}]})",
                                R"({"consignments": [{"id": 1, "items": ["x"]}]})",
                                R"({"stats": {"reconciled": "2"}})"}) {
-        answerList(parse(answer));
+        answerList(parsedObject(answer));
         EXPECT_EQ(runFailing(repository().fetchConsignments()).message, ConsignmentsRepository::unreadableAnswerMessage)
             << answer;
     }
@@ -105,7 +104,7 @@ TEST_F(ConsignmentsDataTest, RequestsCarryTheirBodiesInOrderAndTheFilterOnlyWhen
 
 TEST(ConsignmentReconciliationTest, SoldQuantitiesStayWithinWhatWasDispatched)
 {
-    const ConsignmentModel c = ConsignmentModel::fromJson(json::Value(parse(R"({"id": 1, "status": "dispatched", "items": [
+    const ConsignmentModel c = ConsignmentModel::fromJson(json::Value(parsedObject(R"({"id": 1, "status": "dispatched", "items": [
         {"id": "a", "product_name": "Tea", "dispatched_quantity": 10, "returned_quantity": 2, "unit_price": 4},
         {"id": "b", "product_name": "Jam", "dispatched_quantity": 5, "unit_price": 2.5}]})")));
     ConsignmentReconciliation r;

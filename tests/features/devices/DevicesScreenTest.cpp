@@ -1,4 +1,5 @@
 #include "support/AdminScreenFixture.h"
+#include "support/JsonSamples.h"
 
 #include "core/widgets/ConfirmDialog.h"
 #include "features/devices/DeviceSessionModel.h"
@@ -9,8 +10,6 @@
 #include <QStackedWidget>
 
 namespace {
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 using testserver::RecordedRequest;
 using testserver::ServerReply;

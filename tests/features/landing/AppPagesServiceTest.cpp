@@ -1,4 +1,5 @@
 #include "support/ApiTestFixture.h"
+#include "support/JsonSamples.h"
 
 #include "features/landing/AppPagesService.h"
 #include "test-server/DemoTenant.h"
@@ -11,8 +12,6 @@ using testserver::ServerReply;
 namespace {
 
 const QString kPagesPath = QStringLiteral("/api/v1/pos/app-pages");
-
-json::Object parsed(const char* text) { return json::parse(std::string_view(text)).as_object(); }
 
 class AppPagesServiceTest : public ApiTestFixture {
 protected:
@@ -41,10 +40,10 @@ TEST(AppPageModel, ReadsIdsAndRefusesTextsOfAnotherKind)
     for (const Case c : {Case{R"({"id": "12"})", 12}, Case{R"({"id": "twelve"})", 0}, Case{R"({"id": 7})", 7},
                          Case{R"({"id": 7.0})", 0}, Case{R"({})", 0}}) {
         SCOPED_TRACE(c.json);
-        EXPECT_EQ(AppPageModel::fromJson(parsed(c.json)).id, c.id);
+        EXPECT_EQ(AppPageModel::fromJson(parsedObject(c.json)).id, c.id);
     }
-    EXPECT_THROW(AppPageModel::fromJson(parsed(R"({"title": 5})")), json::TypeError);
-    EXPECT_THROW(AppPagesPayload::fromAnswer(parsed(R"({"data": [{"url": {}}]})")), json::TypeError);
+    EXPECT_THROW(AppPageModel::fromJson(parsedObject(R"({"title": 5})")), json::TypeError);
+    EXPECT_THROW(AppPagesPayload::fromAnswer(parsedObject(R"({"data": [{"url": {}}]})")), json::TypeError);
 
     EXPECT_EQ(AppPageModel::formatUpdatedAt(QStringLiteral("2025-03-05T10:00:00Z")), QStringLiteral("05-03-2025"));
     EXPECT_EQ(AppPageModel::formatUpdatedAt(QStringLiteral("2025-03-05")), QStringLiteral("05-03-2025"));
@@ -54,21 +53,21 @@ TEST(AppPageModel, ReadsIdsAndRefusesTextsOfAnotherKind)
 
 TEST(AppPagesPayload, SheetTextsAndFooterRules)
 {
-    const AppPagesPayload bare = AppPagesPayload::fromAnswer(parsed(R"({"success": true, "data": [{"title": "T"}, 3]})"));
+    const AppPagesPayload bare = AppPagesPayload::fromAnswer(parsedObject(R"({"success": true, "data": [{"title": "T"}, 3]})"));
     EXPECT_EQ(bare.pages.size(), 1u);
     EXPECT_EQ(bare.modalTitle, QStringLiteral("Legal & App Information"));
     EXPECT_FALSE(bare.footerText.has_value());
 
-    const AppPagesPayload hidden = AppPagesPayload::fromAnswer(parsed(R"({"show_app_version": false, "footer_visible": true})"));
+    const AppPagesPayload hidden = AppPagesPayload::fromAnswer(parsedObject(R"({"show_app_version": false, "footer_visible": true})"));
     EXPECT_FALSE(hidden.showAppVersion);
     EXPECT_TRUE(hidden.footerVisible);
 
-    const AppPagesPayload version = AppPagesPayload::fromAnswer(parsed(R"({"app_version": "v2"})"));
+    const AppPagesPayload version = AppPagesPayload::fromAnswer(parsedObject(R"({"app_version": "v2"})"));
     EXPECT_FALSE(version.footerVisible);
     EXPECT_EQ(version.footerText, QStringLiteral("v2"));
 
     const AppPagesPayload nested =
-        AppPagesPayload::fromAnswer(parsed(R"({"modal": {"title": "Info", "subtitle": "Sub"}, "footer": {"visible": true, "text": "F"}})"));
+        AppPagesPayload::fromAnswer(parsedObject(R"({"modal": {"title": "Info", "subtitle": "Sub"}, "footer": {"visible": true, "text": "F"}})"));
     EXPECT_EQ(nested.modalTitle, QStringLiteral("Info"));
     EXPECT_EQ(nested.modalSubtitle, QStringLiteral("Sub"));
     EXPECT_TRUE(nested.footerVisible);

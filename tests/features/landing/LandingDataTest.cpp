@@ -1,13 +1,8 @@
 #include "features/landing/LandingData.h"
 #include "features/landing/LandingThemeTokens.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-json::Object parsed(const char* text) { return json::parse(std::string_view(text)).as_object(); }
-
-} // namespace
 
 TEST(LandingData, EnabledFlagFollowsTheFirstKeyThatCarriesAValue)
 {
@@ -30,13 +25,13 @@ TEST(LandingData, EnabledFlagFollowsTheFirstKeyThatCarriesAValue)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        EXPECT_EQ(LandingData::fromJson(parsed(c.json)).enabled, c.enabled);
+        EXPECT_EQ(LandingData::fromJson(parsedObject(c.json)).enabled, c.enabled);
     }
 }
 
 TEST(LandingData, ReadsListsLenientlyAndRejectsAListOfTheWrongKind)
 {
-    const LandingData d = LandingData::fromJson(parsed(R"({
+    const LandingData d = LandingData::fromJson(parsedObject(R"({
         "hardware": [{"title": "Printer"}, {"icon": "X", "title": 5}, "text", null],
         "faqs": [{"q": "Q1", "question": "ignored", "a": "A1"}, {"q": null, "question": "Q2", "answer": "A2"}],
         "stats": null,
@@ -59,13 +54,13 @@ TEST(LandingData, ReadsListsLenientlyAndRejectsAListOfTheWrongKind)
     for (const char* wrong : {R"({"hardware": {"title": "x"}})", R"({"plans": "none"})",
                               R"({"plans": [{"price": "19"}]})", R"({"plans": [{"limits": {"invoices": "5"}}]})"}) {
         SCOPED_TRACE(wrong);
-        EXPECT_THROW(LandingData::fromJson(parsed(wrong)), LandingParseError);
+        EXPECT_THROW(LandingData::fromJson(parsedObject(wrong)), LandingParseError);
     }
 }
 
 TEST(LandingData, PlansReadFeaturesLimitsAndPrices)
 {
-    const LandingData d = LandingData::fromJson(parsed(R"({"plans": [
+    const LandingData d = LandingData::fromJson(parsedObject(R"({"plans": [
         {"price": 19, "features": {"pos_terminal": true, "support": "24/7", "beta": false, "note": ""},
          "limits": {"dispositivos": 3}, "invoice_limit": 12.9, "billing_cycle": "year", "extensions": ["a", null, 2]},
         {"price": 49.5, "currency": "INR", "features": ["One", null, 2], "is_featured": 1},
@@ -93,7 +88,7 @@ TEST(LandingData, PlansReadFeaturesLimitsAndPrices)
 
 TEST(LandingData, ContactInfoLaysItsValuesOverContact)
 {
-    const LandingData d = LandingData::fromJson(parsed(R"({
+    const LandingData d = LandingData::fromJson(parsedObject(R"({
         "contact": {"support_phone": "+1 111", "working_hours": "9-5", "settings": {"page_title": "Talk to us"}},
         "contact_info": {"support_phone": "+44 222", "working_hours": null}
     })"));

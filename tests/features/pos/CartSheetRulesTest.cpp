@@ -15,7 +15,7 @@ QStringList keys(const std::vector<PaymentMethodModel>& methods)
     return out;
 }
 
-PaymentMethodModel method(const QString& id, const QString& code, bool active = true)
+PaymentMethodModel serverMethod(const QString& id, const QString& code, bool active = true)
 {
     PaymentMethodModel m;
     m.id = id;
@@ -35,8 +35,8 @@ TEST(CartSheetRulesTest, PaymentMethodListTable)
     EXPECT_EQ(keys(CartSheetRules::methodsFor(none, true)),
               (QStringList{"cash", "card", "upi", "credit", "other", "wallet"}));
     // A server wallet spelled in capitals keeps the built-in one out, and goes when the wallet is not allowed.
-    const std::vector<PaymentMethodModel> server{method("1", "cash"), method("2", "WALLET"), method("3", "card", false),
-                                                 method("wallet", "")};
+    const std::vector<PaymentMethodModel> server{serverMethod("1", "cash"), serverMethod("2", "WALLET"),
+                                                 serverMethod("3", "card", false), serverMethod("wallet", "")};
     EXPECT_EQ(keys(CartSheetRules::methodsFor(server, true)), (QStringList{"cash", "WALLET", "wallet"}));
     EXPECT_EQ(keys(CartSheetRules::methodsFor(server, false)), (QStringList{"cash"}));
 

@@ -52,7 +52,7 @@ TEST(TypedAmountTest, LocaleDecimalsAndNoSilentZero)
     }
 }
 
-PaymentMethodModel method(const QString& id, const QString& code, std::optional<json::Object> metadata)
+PaymentMethodModel methodWithMetadata(const QString& id, const QString& code, std::optional<json::Object> metadata)
 {
     PaymentMethodModel m;
     m.id = id;
@@ -65,12 +65,12 @@ PaymentMethodModel method(const QString& id, const QString& code, std::optional<
 TEST(BankDetailsTest, OnlyTransferMethodsWithPrintableValues)
 {
     const std::vector<PaymentMethodModel> methods{
-        method("1", "bank_transfer", json::Object{{"bank_name", ""}, {"upi_id", ""}}),
-        method("2", "bank_transfer_2", json::Object{{"bank_name", ""}, {"account_no", 1234567890}}),
-        method("3", "upi", json::Object{{"qr", "x"}}),
-        method("upi-77", "", json::Object{{"upi_id", "shop@upi"}}),
-        method("5", "card", json::Object{{"bank_name", "Card Bank"}}),
-        method("6", "transfer", std::nullopt),
+        methodWithMetadata("1", "bank_transfer", json::Object{{"bank_name", ""}, {"upi_id", ""}}),
+        methodWithMetadata("2", "bank_transfer_2", json::Object{{"bank_name", ""}, {"account_no", 1234567890}}),
+        methodWithMetadata("3", "upi", json::Object{{"qr", "x"}}),
+        methodWithMetadata("upi-77", "", json::Object{{"upi_id", "shop@upi"}}),
+        methodWithMetadata("5", "card", json::Object{{"bank_name", "Card Bank"}}),
+        methodWithMetadata("6", "transfer", std::nullopt),
     };
     EXPECT_FALSE(BankDetails::metadataFor(methods, "bank_transfer"));
     const auto second = BankDetails::metadataFor(methods, "bank_transfer_2");

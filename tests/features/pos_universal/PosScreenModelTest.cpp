@@ -2,14 +2,13 @@
 #include "features/pos_universal/PosScreenModel.h"
 #include "features/pos_universal/UniversalCatalogModel.h"
 #include "features/pos_universal/UniversalPosProvider.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-json::Object page(const char* text) { return json::parse(std::string_view(text)).as_object(); }
-
-PosCatalogItem item(const char* text) { return PosCatalogItem::fromJson(page(text)); }
+PosCatalogItem item(const char* text) { return PosCatalogItem::fromJson(parsedObject(text)); }
 
 } // namespace
 
@@ -26,15 +25,15 @@ TEST(PosScreenModel, AnEmptyPageGivesEveryDefault)
     EXPECT_EQ(model.cartLabelTemplate, QStringLiteral("View Cart · {count} items · {total}"));
 
     // Only the boolean false turns the scanner off; containers of the wrong kind count as empty.
-    EXPECT_TRUE(PosScreenModel::fromJson(page(R"({"search": {"scanner_enabled": "false"}})")).scannerEnabled);
-    EXPECT_FALSE(PosScreenModel::fromJson(page(R"({"search": {"scanner_enabled": false}})")).scannerEnabled);
-    const PosScreenModel odd = PosScreenModel::fromJson(page(R"({"title": 7, "search": [], "catalog": "x", "cart_bar": 3})"));
+    EXPECT_TRUE(PosScreenModel::fromJson(parsedObject(R"({"search": {"scanner_enabled": "false"}})")).scannerEnabled);
+    EXPECT_FALSE(PosScreenModel::fromJson(parsedObject(R"({"search": {"scanner_enabled": false}})")).scannerEnabled);
+    const PosScreenModel odd = PosScreenModel::fromJson(parsedObject(R"({"title": 7, "search": [], "catalog": "x", "cart_bar": 3})"));
     EXPECT_EQ(odd.title, QStringLiteral("7"));
     EXPECT_TRUE(odd.items.empty());
 
     // Entries that are not objects are skipped.
     const PosScreenModel mixed = PosScreenModel::fromJson(
-        page(R"({"categories": [{"id": 1, "label": "Hair"}, 5, {"label": "All"}], "catalog": {"items": ["x", {"title": "Cut"}]}})"));
+        parsedObject(R"({"categories": [{"id": 1, "label": "Hair"}, 5, {"label": "All"}], "catalog": {"items": ["x", {"title": "Cut"}]}})"));
     ASSERT_EQ(mixed.categories.size(), 2u);
     EXPECT_EQ(mixed.categories[0].id, json::Value(1));
     EXPECT_FALSE(mixed.categories[1].id);
@@ -53,16 +52,16 @@ TEST(PosScreenModel, WrongKindsMakeTheSchemaUnreadable)
     };
     for (const char* text : cases) {
         try {
-            PosScreenModel::fromJson(page(text));
+            PosScreenModel::fromJson(parsedObject(text));
             ADD_FAILURE() << "read: " << text;
         } catch (const SduiFormatError& e) {
             EXPECT_TRUE(e.text().startsWith(QStringLiteral("FormatException: "))) << text;
         }
     }
     // The answer may wrap the page in "schema"; a "schema" that is not an object is a fault, a null one is not.
-    EXPECT_EQ(UniversalPosProvider::readAnswer(page(R"({"schema": {"title": "Salon"}})")).title, QStringLiteral("Salon"));
-    EXPECT_EQ(UniversalPosProvider::readAnswer(page(R"({"schema": null, "title": "Salon"})")).title, QStringLiteral("Salon"));
-    EXPECT_THROW(UniversalPosProvider::readAnswer(page(R"({"schema": [{"title": "Salon"}]})")), SduiFormatError);
+    EXPECT_EQ(UniversalPosProvider::readAnswer(parsedObject(R"({"schema": {"title": "Salon"}})")).title, QStringLiteral("Salon"));
+    EXPECT_EQ(UniversalPosProvider::readAnswer(parsedObject(R"({"schema": null, "title": "Salon"})")).title, QStringLiteral("Salon"));
+    EXPECT_THROW(UniversalPosProvider::readAnswer(parsedObject(R"({"schema": [{"title": "Salon"}]})")), SduiFormatError);
 }
 
 TEST(PosScreenModel, BannerAndBadgeColours)

@@ -1,4 +1,5 @@
 #include "features/pos_universal/UniversalPosProvider.h"
+#include "support/JsonSamples.h"
 
 #include "core/api/ApiClient.h"
 #include "core/utils/BlockingWait.h"
@@ -8,8 +9,6 @@
 
 namespace {
 
-json::Object object(const char* text) { return json::parse(std::string_view(text)).as_object(); }
-
 const CurrencyFormatter dollars(QStringLiteral("$"));
 
 } // namespace
@@ -17,7 +16,7 @@ const CurrencyFormatter dollars(QStringLiteral("$"));
 TEST(UniversalPosProvider, AddToCartActionsFillTheCart)
 {
     UniversalPosProvider pos(QStringLiteral("/api/tenant/views/salon-pos"));
-    const json::Object haircut = object(R"({"type": "add_to_cart", "item": {"id": 101, "title": "Hair Cut", "price": 150}})");
+    const json::Object haircut = parsedObject(R"({"type": "add_to_cart", "item": {"id": 101, "title": "Hair Cut", "price": 150}})");
     UniversalPosProvider::Taken taken = pos.takeAction(haircut);
     EXPECT_TRUE(taken.handled);
     EXPECT_EQ(taken.toast, QStringLiteral("Hair Cut added to cart."));
@@ -54,14 +53,14 @@ TEST(UniversalPosProvider, AddToCartActionsFillTheCart)
          QStringLiteral("Shampoo could not be added to the cart."), 10},
     };
     for (const Case& c : cases) {
-        taken = pos.takeAction(object(c.action));
+        taken = pos.takeAction(parsedObject(c.action));
         EXPECT_EQ(taken.handled, c.handled) << c.action;
         EXPECT_EQ(taken.toast, c.toast) << c.action;
         EXPECT_EQ(pos.cart().count(), c.count) << c.action;
     }
 
     // A limit of 3 holds however much is asked for.
-    const json::Object serum = object(
+    const json::Object serum = parsedObject(
         R"({"type": "add_to_cart", "item": {"id": "P-77", "batch_id": "B-2291", "max_quantity": 3.9, "quantity": 5, "price": 38.5}})");
     pos.takeAction(serum);
     pos.takeAction(serum);
@@ -70,7 +69,7 @@ TEST(UniversalPosProvider, AddToCartActionsFillTheCart)
 
 TEST(UniversalPosProvider, FilteringByCategoryAndSearch)
 {
-    const PosScreenModel schema = PosScreenModel::fromJson(object(R"({"catalog": {"items": [
+    const PosScreenModel schema = PosScreenModel::fromJson(parsedObject(R"({"catalog": {"items": [
         {"title": "Hair Cut", "subtitle": "30 min", "category_id": 1},
         {"title": "Blow Dry", "category_id": "1"},
         {"title": "Manicure", "subtitle": "Nails and CUTICLES"},

@@ -1,3 +1,4 @@
+#include "support/JsonSamples.h"
 #include "support/ScreenTheme.h"
 #include "support/Screenshots.h"
 #include "support/SignedInScreenFixture.h"
@@ -19,18 +20,16 @@
 
 namespace {
 
-json::Object parse(const char* text) { return json::parse(std::string_view(text)).as_object(); }
-
 TEST(RepairTicketShareTest, TitlesChipsAndStatusLabels)
 {
     EXPECT_EQ(RepairTicketShare::statusLabel(QStringLiteral("ready_for_pickup")), QStringLiteral("Ready for pickup"));
     EXPECT_EQ(RepairTicketShare::statusLabel(QStringLiteral("__")), QStringLiteral("__"));
-    EXPECT_EQ(RepairTicketShare::shareTitle(parse(R"({"device": "Phone"})")), QStringLiteral("Ticket Created"));
-    EXPECT_EQ(RepairTicketShare::shareTitle(parse(R"({"id": 57})")), QStringLiteral("Ticket #57 Created"));
-    EXPECT_EQ(RepairTicketShare::deviceChip(parse(R"({"device": "iPhone", "status": "under_diagnosis"})")),
+    EXPECT_EQ(RepairTicketShare::shareTitle(parsedObject(R"({"device": "Phone"})")), QStringLiteral("Ticket Created"));
+    EXPECT_EQ(RepairTicketShare::shareTitle(parsedObject(R"({"id": 57})")), QStringLiteral("Ticket #57 Created"));
+    EXPECT_EQ(RepairTicketShare::deviceChip(parsedObject(R"({"device": "iPhone", "status": "under_diagnosis"})")),
               QStringLiteral("iPhone  •  Under diagnosis"));
-    EXPECT_EQ(RepairTicketShare::deviceChip(parse(R"({"device": "iPhone"})")), QStringLiteral("iPhone"));
-    EXPECT_TRUE(RepairTicketShare::deviceChip(parse(R"({"status": "received"})")).isEmpty());
+    EXPECT_EQ(RepairTicketShare::deviceChip(parsedObject(R"({"device": "iPhone"})")), QStringLiteral("iPhone"));
+    EXPECT_TRUE(RepairTicketShare::deviceChip(parsedObject(R"({"status": "received"})")).isEmpty());
 
     const std::pair<const char*, const char*> titles[] = {
         {R"({"id": 57})", "#REP-57"},
@@ -40,13 +39,13 @@ TEST(RepairTicketShareTest, TitlesChipsAndStatusLabels)
         {R"({})", "TICKET"},
     };
     for (const auto& [map, title] : titles)
-        EXPECT_EQ(RepairTicketShare::documentTitle(parse(map)), QString::fromUtf8(title)) << map;
+        EXPECT_EQ(RepairTicketShare::documentTitle(parsedObject(map)), QString::fromUtf8(title)) << map;
 }
 
 TEST(RepairTicketShareTest, OnlyHttpsAddressesOnTheWhatsAppHostOpen)
 {
     const QString chat = QString::fromUtf8(build::whatsappChatUrl);
-    EXPECT_EQ(RepairTicketShare::whatsAppAddress(parse(R"({"share_text": "Ticket 5 & more"})")).toEncoded(),
+    EXPECT_EQ(RepairTicketShare::whatsAppAddress(parsedObject(R"({"share_text": "Ticket 5 & more"})")).toEncoded(),
               (chat + QStringLiteral("?text=Ticket%205%20%26%20more")).toUtf8());
     const std::pair<QString, bool> cases[] = {
         {chat + QStringLiteral("15550111?text=hi"), true},
@@ -65,7 +64,7 @@ TEST(RepairTicketShareTest, OnlyHttpsAddressesOnTheWhatsAppHostOpen)
 
 TEST(RepairTicketShareTest, TheRepairDocumentTakesTheTicketsCustomerAndDevice)
 {
-    const UnifiedDocumentDispatchData d = RepairTicketShare::dispatchData(parse(
+    const UnifiedDocumentDispatchData d = RepairTicketShare::dispatchData(parsedObject(
         R"({"id": 57, "model": "Pixel 7", "customer": {"name": "Ada", "phone": "+1555", "email": "a@b.c"},
             "customer_phone": "+1999", "problem_reported": "No power"})"));
     EXPECT_EQ(d.documentType, QStringLiteral("repair"));
@@ -83,7 +82,7 @@ TEST(RepairTicketShareTest, TheRepairDocumentTakesTheTicketsCustomerAndDevice)
     EXPECT_TRUE(d.lines.empty());
 
     // Without an id there is no record to ask the server about.
-    const UnifiedDocumentDispatchData none = RepairTicketShare::dispatchData(parse(R"({"device": "Laptop"})"));
+    const UnifiedDocumentDispatchData none = RepairTicketShare::dispatchData(parsedObject(R"({"device": "Laptop"})"));
     EXPECT_EQ(none.documentNumber, QStringLiteral("TICKET"));
     EXPECT_FALSE(none.pdfEndpoint);
     EXPECT_FALSE(none.dispatchOptionsEndpoint);
@@ -95,7 +94,7 @@ protected:
     void tap(const char* ticket, const QString& tile)
     {
         bool done = false;
-        json::Object map = parse(ticket);
+        json::Object map = parsedObject(ticket);
         QPointer<QWidget> context(home);
         startDetached(
             [](QPointer<QWidget> ctx, json::Object t, bool* finished) -> QCoro::Task<void> {
@@ -139,7 +138,7 @@ TEST_F(TicketShareSheetTest, TheRepairDocumentOpensTheDispatchSheet)
 {
     bool done = false;
     QPointer<QWidget> context(home);
-    json::Object ticket = parse(R"({"id": 57, "ticket_number": "RT-9", "customer_name": "Ada"})");
+    json::Object ticket = parsedObject(R"({"id": 57, "ticket_number": "RT-9", "customer_name": "Ada"})");
     startDetached(
         [](QPointer<QWidget> ctx, json::Object t, bool* finished) -> QCoro::Task<void> {
             co_await showRepairUnifiedDispatchSheet(ctx, std::move(t));
@@ -170,7 +169,7 @@ TEST_F(TicketShareSheetTest, Screenshots)
             window->resize(size);
             const QString tag = QStringLiteral("%1x%2_%3").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light");
             QPointer<QWidget> context(home);
-            json::Object ticket = parse(R"({"id": 57, "device": "iPhone 13", "status": "under_diagnosis",
+            json::Object ticket = parsedObject(R"({"id": 57, "device": "iPhone 13", "status": "under_diagnosis",
                                              "customer_phone": "+15550111", "share_text": "Track your repair"})");
             startDetached(showTicketShareSheet(context, std::move(ticket)), "screenshot share sheet");
             auto* sheet = waitForChild<TicketShareSheet>(QStringLiteral("ticketShareSheet"));

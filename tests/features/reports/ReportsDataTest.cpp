@@ -2,6 +2,7 @@
 #include "features/reports/ReportsRepository.h"
 #include "support/ApiTestFixture.h"
 #include "support/Eventually.h"
+#include "support/JsonSamples.h"
 #include "test-server/DemoTenant.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@
 namespace {
 
 using testserver::ServerReply;
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 // The demo tenant of a fresh test server, signed in.
 class ReportsDataTest : public ApiTestFixture {

@@ -1,14 +1,10 @@
 #include "core/models/CompanyModel.h"
 #include "features/restaurant/BillSettlement.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-json::Value parsed(const char* text)
-{
-    return json::parse(std::string_view(text));
-}
 
 std::string bodyOf(const BillSettlement& bill)
 {

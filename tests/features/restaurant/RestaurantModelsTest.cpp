@@ -3,13 +3,12 @@
 #include "core/models/KitchenTicketModel.h"
 #include "core/models/RestaurantSaleModel.h"
 #include "features/restaurant/RestaurantRepository.h"
+#include "support/JsonSamples.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 TEST(RestaurantModelsTest, TicketDefaultsAndIds)
 {

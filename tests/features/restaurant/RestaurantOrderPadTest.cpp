@@ -1,4 +1,5 @@
 #include "support/ApiTestFixture.h"
+#include "support/JsonSamples.h"
 
 #include "core/models/UserModel.h"
 #include "core/utils/CurrencyFormatter.h"
@@ -13,11 +14,6 @@ namespace {
 
 using testserver::RecordedRequest;
 using testserver::ServerReply;
-
-json::Value parsed(const char* text)
-{
-    return json::parse(std::string_view(text));
-}
 
 ProductModel product(const char* id, const char* name, double price, const char* options = nullptr)
 {

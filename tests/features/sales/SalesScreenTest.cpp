@@ -1,3 +1,4 @@
+#include "support/JsonSamples.h"
 #include "support/ScreenTheme.h"
 #include "support/Screenshots.h"
 #include "support/SignedInScreenFixture.h"
@@ -25,8 +26,6 @@ namespace {
 using testserver::ServerReply;
 
 const QDateTime kNow(QDate(2026, 3, 15), QTime(10, 0));
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 // Signed in as the demo owner of an Indian company.
 class SalesScreenTest : public SignedInScreenFixture {

@@ -1,4 +1,5 @@
 #include "support/AuthScreenFixture.h"
+#include "support/JsonSamples.h"
 #include "support/ScreenTheme.h"
 #include "support/Screenshots.h"
 
@@ -18,8 +19,6 @@
 namespace {
 
 using testserver::ServerReply;
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 class SalesTargetsTest : public AuthScreenFixture {
 protected:

@@ -1,4 +1,5 @@
 #include "support/ApiTestFixture.h"
+#include "support/JsonSamples.h"
 
 #include "core/api/ApiException.h"
 #include "core/models/CompanyModel.h"
@@ -35,11 +36,9 @@ protected:
     testserver::DemoTenant demo;
 };
 
-json::Object parse(const char* text) { return json::parse(std::string_view(text)).as_object(); }
-
 TEST_F(ServiceOrdersDataTest, ReadsTheRecordWithItsDefaultsAndKeepsEveryPartKey)
 {
-    answerList(parse(R"({"counts": {"all": 3.7, "received": 2},
+    answerList(parsedObject(R"({"counts": {"all": 3.7, "received": 2},
         "service_orders": [{"id": 7},
                            {"id": "a", "order_number": "SO-9", "parts_used": [{"name": "Fan", "sku": "F1"},
                             {"quantity": 2, "unit_price": 3}], "extra_attributes": {"IMEI": "1", "Color": null},
@@ -67,12 +66,12 @@ TEST_F(ServiceOrdersDataTest, ReadsTheRecordWithItsDefaultsAndKeepsEveryPartKey)
 
 TEST_F(ServiceOrdersDataTest, AnEmptyAnswerIsNoOrdersAndAnyListAttributeIsNone)
 {
-    answerList(parse(R"({"success": true})"));
+    answerList(parsedObject(R"({"success": true})"));
     const ServiceOrderListing empty = run(repository().fetchOrders());
     EXPECT_TRUE(empty.counts.isEmpty());
     EXPECT_TRUE(empty.orders.empty());
 
-    answerList(parse(R"({"service_orders": [{"id": 1, "extra_attributes": ["IMEI"]}]})"));
+    answerList(parsedObject(R"({"service_orders": [{"id": 1, "extra_attributes": ["IMEI"]}]})"));
     EXPECT_TRUE(run(repository().fetchOrders()).orders[0].extraAttributes.empty());
 }
 
@@ -84,7 +83,7 @@ TEST_F(ServiceOrdersDataTest, AValueOfTheWrongTypeFailsTheWholeRead)
                                R"({"service_orders": [{"id": 1, "is_tax_inclusive": "yes"}]})",
                                R"({"service_orders": [{"customer_name": "no id"}]})",
                                R"({"counts": {"all": "3"}})"}) {
-        answerList(parse(answer));
+        answerList(parsedObject(answer));
         const ApiException e = runFailing(repository().fetchOrders());
         EXPECT_EQ(e.message, ServiceOrdersRepository::unreadableAnswerMessage) << answer;
         EXPECT_FALSE(e.statusCode) << answer;
@@ -152,7 +151,7 @@ TEST_F(ServiceOrdersDataTest, SettlingReturnsTheOrderWithItsInvoiceEnvelope)
 
 ServiceOrderModel sampleOrder()
 {
-    return ServiceOrderModel::fromJson(json::Value(parse(R"({"id": 4, "order_number": "1004", "sale_id": null,
+    return ServiceOrderModel::fromJson(json::Value(parsedObject(R"({"id": 4, "order_number": "1004", "sale_id": null,
         "parts_used": [{"name": "Screen", "quantity": 2, "unit_price": 10.5}, {"quantity": 1}],
         "parts_total": 21, "labor_cost": 15, "discount": 1, "tax_amount": 3.1, "tax_rate": 8.875,
         "total_amount": 38.1, "customer_name": "Ada", "customer_phone": "+1555"})")));
@@ -186,7 +185,7 @@ TEST(ServiceOrderInvoiceTest, AnOrderAloneGivesItsPartsLabourAndTheCompanysTerms
 
 TEST(ServiceOrderInvoiceTest, TheEnvelopeWinsWhereItHoldsNumbersAndOnlyItsOwnLinesCount)
 {
-    const json::Object envelope = parse(R"({"invoice_number": "INV-9", "total": "40", "tax": 2,
+    const json::Object envelope = parsedObject(R"({"invoice_number": "INV-9", "total": "40", "tax": 2,
         "paid_amount": 30, "company_name": "Counter 2"})");
     const InvoiceActionsData d = ServiceOrderInvoice::build(sampleOrder(), envelope, nullptr);
     EXPECT_EQ(d.invoiceNumber, QStringLiteral("INV-9"));

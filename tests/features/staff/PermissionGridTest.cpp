@@ -1,11 +1,10 @@
 #include "features/staff/PermissionGrid.h"
 #include "features/staff/PermissionGridBundle.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 // Two listed modules and one the grid knows but the bundle does not list.
 PermissionGridBundle bundle()

@@ -2,12 +2,11 @@
 #include "features/staff/InviteResult.h"
 #include "features/staff/StaffAccess.h"
 #include "features/staff/StaffListing.h"
+#include "support/JsonSamples.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 TEST(StaffModelsTest, ListingKeepsTheServersOrderAndIsStrictAboutTypes)
 {

@@ -1,10 +1,9 @@
 #include "support/ApiTestFixture.h"
+#include "support/JsonSamples.h"
 
 #include "features/staff/StaffRepository.h"
 
 namespace {
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 using testserver::RecordedRequest;
 using testserver::ServerReply;

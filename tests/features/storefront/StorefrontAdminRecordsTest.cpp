@@ -5,6 +5,7 @@
 #include "features/storefront/PublishedCatalogModel.h"
 #include "features/storefront/ProductReviewListing.h"
 #include "features/storefront/StoreInquiryListing.h"
+#include "support/JsonSamples.h"
 
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 #include <ctime>
 
 namespace {
-
-json::Object object(const char* text) { return json::parse(std::string_view(text)).as_object(); }
 
 QString queryText(const ApiClient::Query& query)
 {
@@ -70,7 +69,7 @@ TEST(StorefrontAdminQueries, FilterAndSearchBecomeTheListQuery)
 
 TEST(StorefrontAdminLinks, InquiryLinksCarryDigitsAndAnEncodedAddress)
 {
-    const StoreInquiryRecord inquiry = StoreInquiryRecord::fromJson(object(
+    const StoreInquiryRecord inquiry = StoreInquiryRecord::fromJson(parsedObject(
         R"({"id": 5, "name": "ada", "email": " a@b.c?cc=x@y.z ", "phone": " +1 (555) 010-2233 ", "subject": "Price & stock"})"));
     const QUrl mail = inquiry.mailLink();
     EXPECT_EQ(mail.toEncoded(), QByteArray("mailto:a@b.c%3Fcc%3Dx@y.z?subject=Re%3A%20Price%20%26%20stock"));
@@ -98,7 +97,7 @@ TEST(StorefrontAdminLinks, InquiryLinksCarryDigitsAndAnEncodedAddress)
 
 TEST(StorefrontAdminRecords, InquiryDefaultsStatesAndCounts)
 {
-    const std::optional<StoreInquiryListing> listing = StoreInquiryListing::fromAnswer(object(R"({"success": true, "data": {
+    const std::optional<StoreInquiryListing> listing = StoreInquiryListing::fromAnswer(parsedObject(R"({"success": true, "data": {
         "unread_count": 2.7,
         "inquiries": [{"name": "", "created_at": "2026-12-01"}, {"id": 9, "status": "Archived", "phone": 5550100},
                       {"id": "x", "status": "CONTACTED", "created_at_human": "now", "created_at": "old"}, 7]}})"));
@@ -123,12 +122,12 @@ TEST(StorefrontAdminRecords, InquiryDefaultsStatesAndCounts)
     EXPECT_EQ(listing->inquiries[2].badgeText(), QStringLiteral("CONTACTED"));
     EXPECT_EQ(listing->inquiries[2].createdAtHuman, QStringLiteral("now"));
 
-    EXPECT_FALSE(StoreInquiryListing::fromAnswer(object(R"({"success": "true", "data": {}})")));
+    EXPECT_FALSE(StoreInquiryListing::fromAnswer(parsedObject(R"({"success": "true", "data": {}})")));
 }
 
 TEST(StorefrontAdminRecords, ReviewDefaultsAndStrictApproval)
 {
-    const std::optional<ProductReviewListing> listing = ProductReviewListing::fromAnswer(object(R"({"success": true, "data": {
+    const std::optional<ProductReviewListing> listing = ProductReviewListing::fromAnswer(parsedObject(R"({"success": true, "data": {
         "reviews": [{"id": 4, "is_approved": 1, "rating": 3.9}, {"is_approved": true, "customer_name": 42}],
         "stats": {"pending_count": 0}, "settings": {"require_review_approval": true}}})"));
     ASSERT_TRUE(listing);
@@ -146,8 +145,8 @@ TEST(StorefrontAdminRecords, ReviewDefaultsAndStrictApproval)
     EXPECT_TRUE(listing->settings.enableProductReviews);
     EXPECT_TRUE(listing->settings.requireReviewApproval);
 
-    EXPECT_THROW(ProductReviewListing::fromAnswer(object(R"({"success": true, "data": {"reviews": [1]}})")), json::TypeError);
-    EXPECT_FALSE(ProductReviewListing::fromAnswer(object(R"({"data": {"reviews": []}})")));
+    EXPECT_THROW(ProductReviewListing::fromAnswer(parsedObject(R"({"success": true, "data": {"reviews": [1]}})")), json::TypeError);
+    EXPECT_FALSE(ProductReviewListing::fromAnswer(parsedObject(R"({"data": {"reviews": []}})")));
 }
 
 TEST(StorefrontAdminRecords, CatalogExpiryTexts)

@@ -34,8 +34,6 @@ namespace {
 using testserver::RecordedRequest;
 using testserver::ServerReply;
 
-const QString kApi = QStringLiteral("/api/v1/pos");
-
 class StorefrontAdminScreensTest : public SignedInScreenFixture {
 protected:
     void TearDown() override
@@ -83,7 +81,10 @@ protected:
         click(yes);
     }
 
-    std::vector<RecordedRequest> requestsTo(const QString& path) const { return server.requestsTo(kApi + path); }
+    std::vector<RecordedRequest> requestsTo(const QString& path) const
+    {
+        return server.requestsTo(QStringLiteral("/api/v1/pos") + path);
+    }
 
     // Requests other than the list reads since the last clear.
     int writes() const

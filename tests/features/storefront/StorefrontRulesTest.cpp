@@ -17,8 +17,6 @@ namespace {
 using testserver::DemoTenant;
 using testserver::RecordedRequest;
 
-const QString kApi = QStringLiteral("/api/v1/pos");
-
 ProductModel product(const char* id, double price, const char* category = "Bakery")
 {
     ProductModel p;
@@ -175,7 +173,7 @@ protected:
     {
         QStringList out;
         for (const RecordedRequest& r : server.requests()) {
-            if (r.path.startsWith(kApi + QStringLiteral("/api/storefront/customer/")) && r.method == "GET")
+            if (r.path.startsWith(QStringLiteral("/api/v1/pos/api/storefront/customer/")) && r.method == "GET")
                 out << r.path.section(u'/', -1) + u'?' + QString::fromUtf8(r.rawQuery);
         }
         return out;
@@ -209,7 +207,7 @@ TEST_F(StorefrontProviderTest, TheCartKeepsOneLinePerProductAndACartChangeDropsT
 
     const StorefrontProvider::Notice applied = blockingWait(provider->applyCoupon(QStringLiteral(" save10 ")));
     EXPECT_EQ(applied.tone, StorefrontProvider::Notice::Tone::success);
-    const json::Value sent = server.requestsTo(kApi + QStringLiteral("/api/v1/storefront/coupons/validate")).back().jsonBody();
+    const json::Value sent = server.requestsTo(QStringLiteral("/api/v1/pos/api/v1/storefront/coupons/validate")).back().jsonBody();
     EXPECT_EQ(json::writeString(sent), QStringLiteral(R"({"code":"SAVE10","subtotal":37.0,"store_slug":"demo-mart","auth_token":null})"));
     EXPECT_EQ(provider->couponDiscount(), 10.0);
     EXPECT_EQ(provider->cartFinalPrice(), 27.0);

@@ -25,8 +25,6 @@ namespace {
 using testserver::DemoTenant;
 using testserver::RecordedRequest;
 
-const QString kApi = QStringLiteral("/api/v1/pos");
-
 class StorefrontScreenTest : public SignedInScreenFixture {
 protected:
     void SetUp() override
@@ -88,7 +86,7 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    std::vector<RecordedRequest> orders() const { return server.requestsTo(kApi + QStringLiteral("/api/storefront/order")); }
+    std::vector<RecordedRequest> orders() const { return server.requestsTo(QStringLiteral("/api/v1/pos/api/storefront/order")); }
 };
 
 TEST_F(StorefrontScreenTest, TheRoutesAndTheRegistryOpenTheShop)
@@ -134,7 +132,7 @@ TEST_F(StorefrontScreenTest, AShopperBrowsesFillsTheCartAndOrdersWithAVerificati
     typeInto("storefrontCouponField", QStringLiteral(" save10 "));
     click(visibleChild<QPushButton>(QStringLiteral("storefrontCouponApply")));
     ASSERT_TRUE(eventually([&] { return shop->appliedCoupon().has_value(); }));
-    const std::vector<RecordedRequest> checks = server.requestsTo(kApi + QStringLiteral("/api/v1/storefront/coupons/validate"));
+    const std::vector<RecordedRequest> checks = server.requestsTo(QStringLiteral("/api/v1/pos/api/v1/storefront/coupons/validate"));
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_TRUE(json::writeString(checks[0].jsonBody()).startsWith(QStringLiteral(R"({"code":"SAVE10",)")));
     EXPECT_EQ(QString::fromUtf8(checks[0].rawQuery), QStringLiteral("store=demo-mart"));

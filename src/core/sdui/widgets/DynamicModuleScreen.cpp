@@ -3,6 +3,7 @@
 #include "core/sdui/SduiIconRegistry.h"
 #include "core/utils/ColorHex.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/TextLabel.h"
@@ -19,29 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-namespace glyph {
-constexpr char16_t pointOfSale = 0xf17e;
-constexpr char16_t inventory2 = 0xe1a1;
-constexpr char16_t receiptLong = 0xef6e;
-constexpr char16_t contentCut = 0xe14e;
-constexpr char16_t eventAvailable = 0xe614;
-constexpr char16_t calendarMonth = 0xebcc;
-constexpr char16_t addTask = 0xf23a;
-constexpr char16_t assignment = 0xe85d;
-constexpr char16_t localPharmacy = 0xe550;
-constexpr char16_t medicalInformation = 0xebed;
-constexpr char16_t eventBusy = 0xe615;
-constexpr char16_t restaurant = 0xe56c;
-constexpr char16_t tableRestaurant = 0xeac6;
-constexpr char16_t soupKitchen = 0xe7d3;
-constexpr char16_t apps = 0xe5c3;
-constexpr char16_t infoOutline = 0xe88f;
-constexpr char16_t checkCircleOutline = 0xe92d;
-constexpr char16_t cloudDone = 0xe2bf;
-constexpr char16_t checkCircle = 0xe86c;
-constexpr char16_t lightbulbOutline = 0xe90f;
-} // namespace glyph
 
 using Action = DynamicModuleScreen::Action;
 
@@ -62,9 +40,9 @@ QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& 
 }
 
 // A label that shortens its text with an ellipsis to the width it gets.
-class ElidedLabel : public QLabel {
+class EllipsisLabel : public QLabel {
 public:
-    ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text)
+    EllipsisLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setText(text);
@@ -274,7 +252,7 @@ DynamicModuleScreen::DynamicModuleScreen(ModuleSchema module, OnOpen onOpen, QWi
         title->setWordWrap(true);
         title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
         inner->addWidget(title);
-        auto* subtitle = new ElidedLabel(action.subtitle, card);
+        auto* subtitle = new EllipsisLabel(action.subtitle, card);
         subtitle->setObjectName(QStringLiteral("moduleActionSubtitle"));
         QFont small = subtitle->font();
         small.setPixelSize(11);

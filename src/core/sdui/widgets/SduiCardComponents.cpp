@@ -34,7 +34,7 @@ namespace {
 
 using Parser = DynamicSchemaParser;
 
-const QColor kGreen(0x10, 0xB9, 0x81);
+const QColor kEmerald(0x10, 0xB9, 0x81);
 
 QLabel* text(QWidget* parent, const QString& content, int px, int weight, const QColor& colour, const QString& name)
 {
@@ -386,7 +386,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(ring_, 2));
-        p.setBrush(kGreen);
+        p.setBrush(kEmerald);
         p.drawEllipse(QRectF(2, 2, 11, 11));
     }
 
@@ -556,7 +556,7 @@ QWidget* SduiCardComponents::buildUserCard(QWidget* context, const json::Object&
 
     const QString badge = SduiAction::textOr(d, "badge");
     const bool online = SduiAction::flag(d, "is_online") || badge.toLower() == QLatin1String("online");
-    auto* avatar = new UserAvatar(userInitials(d), userCardColour(json::find(d, {"avatar_color", "avatar_bg"}), kGreen), online, card);
+    auto* avatar = new UserAvatar(userInitials(d), userCardColour(json::find(d, {"avatar_color", "avatar_bg"}), kEmerald), online, card);
     const QString picture = SduiAction::textOr(d, {"avatar", "image_url"});
     if (!picture.isEmpty()) {
         auto* image = new AppNetworkImage(picture, serverBase(context), 42, 42, ImageFit::cover, AppNetworkImage::defaultFallbackIcon,
@@ -609,7 +609,7 @@ QWidget* SduiCardComponents::buildUserCard(QWidget* context, const json::Object&
         count->setStyleSheet(QStringLiteral("QLabel { color: white; background: #10B981; border-radius: 9px; padding: 2px 7px; font-size: 10px; font-weight: 700; }"));
         end->addWidget(count, 0, Qt::AlignRight);
     } else if (!badge.isEmpty() && !online) {
-        end->addWidget(pill(card, badge, userCardColour(json::find(d, "badge_color"), kGreen), 10, 6, QStringLiteral("2px 6px"), QString(),
+        end->addWidget(pill(card, badge, userCardColour(json::find(d, "badge_color"), kEmerald), 10, 6, QStringLiteral("2px 6px"), QString(),
                             QStringLiteral("sduiUserBadge")),
                        0, Qt::AlignRight);
     }
@@ -726,7 +726,7 @@ QWidget* SduiCardComponents::buildAnnouncementCard(QWidget* context, const json:
     const QString badge = SduiAction::textOr(d, "badge");
     if (!badge.isEmpty()) {
         const json::Value* colourValue = json::find(d, "badge_color");
-        const QColor colour = SduiIconRegistry::parseColor(colourValue ? json::textForm(*colourValue) : QStringLiteral("#10B981"), kGreen);
+        const QColor colour = SduiIconRegistry::parseColor(colourValue ? json::textForm(*colourValue) : QStringLiteral("#10B981"), kEmerald);
         QColor half = colour;
         half.setAlphaF(0.5f);
         heading->addWidget(pill(card, badge, colour, 11, 6, QStringLiteral("3px 8px"),

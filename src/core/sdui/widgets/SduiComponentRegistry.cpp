@@ -7,6 +7,7 @@
 #include "core/widgets/AppRouter.h"
 #include "core/widgets/BarcodeScannerScreen.h"
 #include "core/widgets/ComingSoonScreen.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/screens/LoginScreen.h"
 #include "features/auth/screens/VerifyOtpScreen.h"
@@ -55,11 +56,6 @@
 #include <QVariant>
 
 namespace {
-
-// The glyph of the stand-in screen of an unknown module.
-namespace glyph {
-constexpr char16_t apps = 0xe5c3;
-} // namespace glyph
 
 using Builder = SduiComponentRegistry::ScreenBuilder;
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString css(const QColor& c) { return c.name(QColor::HexArgb); }
+QString argbName(const QColor& c) { return c.name(QColor::HexArgb); }
 
 QSpinBox* clockBox(int maximum, int value, const QString& name, QWidget* parent)
 {
@@ -39,7 +39,7 @@ SduiDateTimeDialog::SduiDateTimeDialog(Mode mode, QDate initialDate, QTime initi
     setObjectName(QStringLiteral("sduiDateTimeDialog"));
     setWindowTitle(mode == Mode::date ? QStringLiteral("Select date") : QStringLiteral("Select time"));
     setModal(true);
-    const QString emerald = css(PosDateRangeDialog::emerald());
+    const QString emerald = argbName(PosDateRangeDialog::emerald());
     setStyleSheet(PosDateRangeDialog::darkStyleSheet(objectName(), QStringLiteral("sduiDateTimeHelp")) +
                   QStringLiteral("#sduiHour, #sduiMinute { background-color: #1E293B; color: white; border: 1px solid #334155; "
                                  "border-radius: 12px; selection-background-color: %1; }"

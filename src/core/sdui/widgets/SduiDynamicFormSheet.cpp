@@ -6,6 +6,7 @@
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr char16_t closeGlyph = 0xe5cd;
 constexpr char16_t calendarGlyph = 0xe935;
 
 bool isSwitchKind(const QString& type)
@@ -211,7 +211,7 @@ SduiDynamicFormSheet::SduiDynamicFormSheet(Inputs inputs, QWidget* parent) : QWi
         auto* close = new QToolButton(this);
         close->setObjectName(QStringLiteral("formSheetClose"));
         close->setAutoRaise(true);
-        close->setIcon(MaterialIcon::icon(closeGlyph, QColor(QRgb(0xFFF8FAFC)), 22));
+        close->setIcon(MaterialIcon::icon(glyph::close, QColor(QRgb(0xFFF8FAFC)), 22));
         close->setToolTip(QStringLiteral("Close"));
         connect(close, &QToolButton::clicked, this, [this] { AdaptiveSheetHost::close(this); });
         header->addWidget(close);

@@ -13,7 +13,7 @@
 namespace {
 constexpr int kHeaderHeight = 20;
 constexpr int kAreaHeight = 38;
-constexpr int kInset = 12;
+constexpr int kTrackInset = 12;
 } // namespace
 
 SduiHsvSlider::SduiHsvSlider(const QString& label, double value, double maximum, std::vector<QColor> track, QWidget* parent)
@@ -59,7 +59,7 @@ void SduiHsvSlider::moveTo(double value)
 
 QRectF SduiHsvSlider::barRect() const
 {
-    return QRectF(kInset, kHeaderHeight + (kAreaHeight - 10) / 2.0, width() - 2 * kInset, 10);
+    return QRectF(kTrackInset, kHeaderHeight + (kAreaHeight - 10) / 2.0, width() - 2 * kTrackInset, 10);
 }
 
 void SduiHsvSlider::moveToX(qreal x)

@@ -9,6 +9,7 @@
 #include "core/utils/Detached.h"
 #include "core/utils/MnemonicText.h"
 #include "core/widgets/FittingScrollArea.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/TextLabel.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr char16_t closeGlyph = 0xe5cd;
 constexpr char16_t checkGlyph = 0xe5ca;
 constexpr char16_t downGlyph = 0xe5db;
 constexpr char16_t upGlyph = 0xe5d8;
@@ -201,7 +201,7 @@ QWidget* SduiItemDetailSheet::buildHeader()
     close->setObjectName(QStringLiteral("itemDetailClose"));
     close->setAutoRaise(true);
     close->setToolTip(QStringLiteral("Close"));
-    close->setIcon(MaterialIcon::icon(closeGlyph, light, 22));
+    close->setIcon(MaterialIcon::icon(glyph::close, light, 22));
     connect(close, &QToolButton::clicked, this, [this] { AdaptiveSheetHost::close(this); });
     row->addWidget(close, 0, Qt::AlignTop);
     return header;
@@ -322,7 +322,7 @@ QWidget* SduiItemDetailSheet::buildActions()
         if (statusOf(item_) == u"pending" && mayApprove()) {
             QPushButton* reject = button(QStringLiteral("Reject"), QStringLiteral("leaveRejectButton"),
                                          QStringLiteral("#EF4444"), QStringLiteral("white"));
-            reject->setIcon(MaterialIcon::icon(closeGlyph, Qt::white, 18));
+            reject->setIcon(MaterialIcon::icon(glyph::close, Qt::white, 18));
             QPushButton* approve = button(QStringLiteral("Approve"), QStringLiteral("leaveApproveButton"),
                                           QStringLiteral("#10B981"), QStringLiteral("white"));
             approve->setIcon(MaterialIcon::icon(checkGlyph, Qt::white, 18));

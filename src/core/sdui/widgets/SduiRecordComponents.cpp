@@ -36,7 +36,7 @@ using Parser = DynamicSchemaParser;
 QColor primaryText() { return Parser::isDark() ? QColor(0xF8, 0xFA, 0xFC) : QColor(0x0F, 0x17, 0x2A); }
 QColor mutedText() { return Parser::isDark() ? QColor(0x94, 0xA3, 0xB8) : QColor(0x64, 0x74, 0x8B); }
 
-QColor secondaryText(const AppTheme& theme)
+QColor secondaryColour(const AppTheme& theme)
 {
     return theme.secondaryText().isValid() ? theme.secondaryText() : theme.strongText();
 }
@@ -53,7 +53,7 @@ QColor colourText(const json::Object& description, const json::Keys& keys, const
     return value ? SduiIconRegistry::parseColor(json::textForm(*value)) : fallback;
 }
 
-QLabel* text(QWidget* parent, const QString& content, int px, int weight, const QColor& colour, const QString& name = {})
+QLabel* plainLabel(QWidget* parent, const QString& content, int px, int weight, const QColor& colour, const QString& name = {})
 {
     QLabel* l = makeTextLabel(content, px, weight, colour, parent);
     if (!name.isEmpty())
@@ -524,7 +524,7 @@ QWidget* SduiRecordComponents::buildEntityRecordCard(QWidget* context, const jso
             end->addWidget(badge, 0, Qt::AlignRight);
         }
         if (!amount.isEmpty())
-            end->addWidget(text(card, amount, 14, QFont::Bold, dark ? QColor(0x2D, 0xD4, 0xBF) : QColor(0x0F, 0x76, 0x6E), QStringLiteral("sduiRecordAmount")),
+            end->addWidget(plainLabel(card, amount, 14, QFont::Bold, dark ? QColor(0x2D, 0xD4, 0xBF) : QColor(0x0F, 0x76, 0x6E), QStringLiteral("sduiRecordAmount")),
                            0, Qt::AlignRight);
         end->addStretch(1);
         header->addLayout(end);
@@ -549,7 +549,7 @@ QWidget* SduiRecordComponents::buildEntityRecordCard(QWidget* context, const jso
             row->setSpacing(4);
             if (icon)
                 row->addWidget(glyph(box, *icon, mutedText(), 13));
-            row->addWidget(text(box, content, 12, QFont::Normal, mutedText(), QStringLiteral("sduiRecordDetail")));
+            row->addWidget(plainLabel(box, content, 12, QFont::Normal, mutedText(), QStringLiteral("sduiRecordDetail")));
             flow->addWidget(box);
         };
         if (!phone.isEmpty())
@@ -583,7 +583,7 @@ QWidget* SduiRecordComponents::buildEntityRecordCard(QWidget* context, const jso
         row->setContentsMargins(10, 6, 10, 6);
         row->setSpacing(6);
         row->addWidget(glyph(box, char16_t(0xe26c) /* notes */, mutedText(), 14), 0, Qt::AlignTop);
-        QLabel* noteText = text(box, note, 12, QFont::Normal, mutedText(), QStringLiteral("sduiRecordNoteText"));
+        QLabel* noteText = plainLabel(box, note, 12, QFont::Normal, mutedText(), QStringLiteral("sduiRecordNoteText"));
         noteText->setWordWrap(true);
         // At most two lines.
         noteText->setMaximumHeight(noteText->fontMetrics().lineSpacing() * 2 + 2);
@@ -671,10 +671,10 @@ QWidget* SduiRecordComponents::buildProgressBarStat(QWidget* context, const json
     column->setSpacing(0);
     auto* caption = new QHBoxLayout;
     caption->setSpacing(8);
-    caption->addWidget(text(box, Parser::tr(json::readString(d, "label")), 13, QFont::DemiBold, primaryText(), QStringLiteral("sduiProgressLabel")));
+    caption->addWidget(plainLabel(box, Parser::tr(json::readString(d, "label")), 13, QFont::DemiBold, primaryText(), QStringLiteral("sduiProgressLabel")));
     const QString count = json::readString(d, {"count", "count_text"});
     if (!count.isEmpty()) {
-        QLabel* pill = text(box, count, 11, QFont::DemiBold, mutedText(), QStringLiteral("sduiProgressCount"));
+        QLabel* pill = plainLabel(box, count, 11, QFont::DemiBold, mutedText(), QStringLiteral("sduiProgressCount"));
         pill->setStyleSheet(pill->styleSheet() + QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 1px 7px; }")
                                                      .arg((dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xE2, 0xE8, 0xF0)).name()));
         caption->addWidget(pill);
@@ -682,7 +682,7 @@ QWidget* SduiRecordComponents::buildProgressBarStat(QWidget* context, const json
     caption->addStretch(1);
     const QString value = json::readString(d, {"value", "value_text", "amount"});
     if (!value.isEmpty())
-        caption->addWidget(text(box, value, 13, QFont::Bold, primaryText(), QStringLiteral("sduiProgressValue")));
+        caption->addWidget(plainLabel(box, value, 13, QFont::Bold, primaryText(), QStringLiteral("sduiProgressValue")));
     column->addLayout(caption);
     column->addSpacing(6);
     const double share = progressShare(d);
@@ -708,7 +708,7 @@ QWidget* SduiRecordComponents::buildProgressBarStat(QWidget* context, const json
     const QString subtitle = Parser::tr(json::readString(d, "subtitle"));
     if (!subtitle.isEmpty()) {
         column->addSpacing(4);
-        QLabel* sub = text(box, subtitle, 11, QFont::Normal, dark ? QColor(0x64, 0x74, 0x8B) : QColor(0x94, 0xA3, 0xB8), QStringLiteral("sduiProgressSubtitle"));
+        QLabel* sub = plainLabel(box, subtitle, 11, QFont::Normal, dark ? QColor(0x64, 0x74, 0x8B) : QColor(0x94, 0xA3, 0xB8), QStringLiteral("sduiProgressSubtitle"));
         sub->setWordWrap(true);
         column->addWidget(sub);
     }
@@ -790,20 +790,20 @@ QWidget* SduiRecordComponents::buildNotificationItem(QWidget* context, const jso
     row->addWidget(square, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* title = text(item, Parser::tr(json::readString(d, "title")), 14, QFont::Bold, theme.strongText(), QStringLiteral("sduiNotificationTitle"));
+    QLabel* title = plainLabel(item, Parser::tr(json::readString(d, "title")), 14, QFont::Bold, theme.strongText(), QStringLiteral("sduiNotificationTitle"));
     title->setWordWrap(true);
     texts->addWidget(title);
-    QLabel* subtitle = text(item, Parser::tr(json::readString(d, "subtitle")), 12, QFont::Normal, secondaryText(theme), QStringLiteral("sduiNotificationSubtitle"));
+    QLabel* subtitle = plainLabel(item, Parser::tr(json::readString(d, "subtitle")), 12, QFont::Normal, secondaryColour(theme), QStringLiteral("sduiNotificationSubtitle"));
     subtitle->setWordWrap(true);
     texts->addWidget(subtitle);
     const QString meta = notificationMeta(d);
     if (!meta.isEmpty()) {
         texts->addSpacing(2);
-        texts->addWidget(text(item, meta, 10, QFont::DemiBold, secondaryText(theme), QStringLiteral("sduiNotificationMeta")));
+        texts->addWidget(plainLabel(item, meta, 10, QFont::DemiBold, secondaryColour(theme), QStringLiteral("sduiNotificationMeta")));
     }
     row->addLayout(texts, 1);
     if (action)
-        row->addWidget(glyph(item, char16_t(0xe5cc) /* chevron_right */, secondaryText(theme), 20), 0, Qt::AlignVCenter);
+        row->addWidget(glyph(item, char16_t(0xe5cc) /* chevron_right */, secondaryColour(theme), 20), 0, Qt::AlignVCenter);
     item->finish();
     return padded(context, item, QMargins(0, 4, 0, 4), QStringLiteral("sduiNotificationItemOuter"));
 }
@@ -831,11 +831,11 @@ QWidget* SduiRecordComponents::buildListTile(QWidget* context, const json::Objec
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* title = text(tile, Parser::tr(json::readString(d, "title")), 14, QFont::DemiBold, theme.strongText(), QStringLiteral("sduiListTileTitle"));
+    QLabel* title = plainLabel(tile, Parser::tr(json::readString(d, "title")), 14, QFont::DemiBold, theme.strongText(), QStringLiteral("sduiListTileTitle"));
     title->setWordWrap(true);
     texts->addWidget(title);
     if (json::find(d, "subtitle")) {
-        QLabel* subtitle = text(tile, Parser::tr(json::readString(d, "subtitle")), 13, QFont::Normal, secondaryText(theme), QStringLiteral("sduiListTileSubtitle"));
+        QLabel* subtitle = plainLabel(tile, Parser::tr(json::readString(d, "subtitle")), 13, QFont::Normal, secondaryColour(theme), QStringLiteral("sduiListTileSubtitle"));
         subtitle->setWordWrap(true);
         texts->addWidget(subtitle);
     }
@@ -846,11 +846,11 @@ QWidget* SduiRecordComponents::buildListTile(QWidget* context, const json::Objec
         const int px = size && size->is_number() ? std::max(1, int(size->to_number<double>())) : 18;
         const json::Value* icon = json::find(*trailing, "icon");
         const SduiIconRegistry::Icon glyphIcon = icon ? SduiIconRegistry::resolve(*icon) : SduiIconRegistry::resolve(qint64(0xe5cc));
-        QLabel* end = glyph(tile, glyphIcon, Parser::semanticColor(json::find(*trailing, "color"), secondaryText(theme)), px);
+        QLabel* end = glyph(tile, glyphIcon, Parser::semanticColor(json::find(*trailing, "color"), secondaryColour(theme)), px);
         end->setObjectName(QStringLiteral("sduiListTileTrailing"));
         row->addWidget(end, 0, Qt::AlignVCenter);
     } else if (action) {
-        QLabel* end = glyph(tile, char16_t(0xe5cc), secondaryText(theme), 18);
+        QLabel* end = glyph(tile, char16_t(0xe5cc), secondaryColour(theme), 18);
         end->setObjectName(QStringLiteral("sduiListTileTrailing"));
         row->addWidget(end, 0, Qt::AlignVCenter);
     }
@@ -872,18 +872,18 @@ QWidget* SduiRecordComponents::buildLineItemTile(QWidget* context, const json::O
         row->addWidget(glyph(tile, SduiIconRegistry::resolve(*icon), theme.colorScheme().primary, 22), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* title = text(tile, Parser::tr(json::readString(d, "title")), 14, QFont::DemiBold, theme.strongText(), QStringLiteral("sduiLineItemTitle"));
+    QLabel* title = plainLabel(tile, Parser::tr(json::readString(d, "title")), 14, QFont::DemiBold, theme.strongText(), QStringLiteral("sduiLineItemTitle"));
     title->setWordWrap(true);
     texts->addWidget(title);
     if (json::find(d, "subtitle")) {
-        QLabel* subtitle = text(tile, Parser::tr(json::readString(d, "subtitle")), 12, QFont::Normal, secondaryText(theme), QStringLiteral("sduiLineItemSubtitle"));
+        QLabel* subtitle = plainLabel(tile, Parser::tr(json::readString(d, "subtitle")), 12, QFont::Normal, secondaryColour(theme), QStringLiteral("sduiLineItemSubtitle"));
         subtitle->setWordWrap(true);
         texts->addWidget(subtitle);
     }
     row->addLayout(texts, 1);
     if (action) {
         const bool rtl = context && context->layoutDirection() == Qt::RightToLeft;
-        row->addWidget(glyph(tile, char16_t(rtl ? 0xe5e0 : 0xe5e1), secondaryText(theme), 14), 0, Qt::AlignVCenter);
+        row->addWidget(glyph(tile, char16_t(rtl ? 0xe5e0 : 0xe5e1), secondaryColour(theme), 14), 0, Qt::AlignVCenter);
     }
     tile->finish();
     return padded(context, tile, QMargins(0, 4, 0, 4), QStringLiteral("sduiLineItemTileOuter"));

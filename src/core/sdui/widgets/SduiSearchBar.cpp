@@ -7,6 +7,7 @@
 #include "core/utils/Detached.h"
 #include "core/utils/Ticker.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 
 #include <QHBoxLayout>
@@ -14,13 +15,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
-
-namespace {
-
-constexpr char16_t kSearchGlyph = 0xe8b6;
-constexpr char16_t kCloseGlyph = 0xe5cd;
-
-} // namespace
 
 QWidget* SduiSearchBar::build(QWidget* context, const json::Object& description)
 {
@@ -42,7 +36,7 @@ SduiSearchBar::SduiSearchBar(QWidget* parent, const json::Object& description)
     field_->setAccessibleName(field_->placeholderText());
     const json::Value* iconValue = json::find(description, "prefix_icon");
     const SduiIconRegistry::Icon icon = SduiIconRegistry::resolve(std::optional<QString>(iconValue ? json::textForm(*iconValue) : QStringLiteral("search")),
-                                                                  SduiIconRegistry::Icon{kSearchGlyph});
+                                                                  SduiIconRegistry::Icon{glyph::search});
     field_->addAction(MaterialIcon::icon(icon, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
     row->addWidget(field_);
 
@@ -52,7 +46,7 @@ SduiSearchBar::SduiSearchBar(QWidget* parent, const json::Object& description)
     clear_->setAutoRaise(true);
     clear_->setCursor(Qt::PointingHandCursor);
     clear_->setToolTip(QStringLiteral("Clear"));
-    clear_->setIcon(MaterialIcon::icon(kCloseGlyph, theme.secondaryText(), 18));
+    clear_->setIcon(MaterialIcon::icon(glyph::close, theme.secondaryText(), 18));
     clear_->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
     auto* inside = new QHBoxLayout(field_);
     inside->setContentsMargins(0, 0, 6, 0);

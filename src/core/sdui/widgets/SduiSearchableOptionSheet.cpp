@@ -3,6 +3,7 @@
 #include "core/utils/ColorHex.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 
 #include <QFrame>
@@ -15,9 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr char16_t kSearchGlyph = 0xe8b6;
-constexpr char16_t kCloseGlyph = 0xe5cd;
-constexpr char16_t kCheckGlyph = 0xe5ca;
 constexpr int kValueRole = Qt::UserRole + 1;
 } // namespace
 
@@ -58,7 +56,7 @@ SduiSearchableOptionSheet::SduiSearchableOptionSheet(const QString& title, std::
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("sduiOptionClose"));
     close->setAutoRaise(true);
-    close->setIcon(MaterialIcon::icon(kCloseGlyph, theme.secondaryText(), 22));
+    close->setIcon(MaterialIcon::icon(glyph::close, theme.secondaryText(), 22));
     close->setToolTip(QStringLiteral("Close"));
     connect(close, &QToolButton::clicked, this, [this] { AdaptiveSheetHost::close(this); });
     top->addWidget(close);
@@ -68,7 +66,7 @@ SduiSearchableOptionSheet::SduiSearchableOptionSheet(const QString& title, std::
     filter_->setObjectName(QStringLiteral("sduiOptionFilter"));
     filter_->setPlaceholderText(hint);
     filter_->setClearButtonEnabled(true);
-    filter_->addAction(MaterialIcon::icon(kSearchGlyph, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
+    filter_->addAction(MaterialIcon::icon(glyph::search, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
     connect(filter_, &QLineEdit::textChanged, this, &SduiSearchableOptionSheet::onQuery);
     column->addWidget(filter_);
 
@@ -112,7 +110,7 @@ void SduiSearchableOptionSheet::onQuery(const QString& text)
         auto* item = new QListWidgetItem(option.label, list_);
         item->setData(kValueRole, option.value);
         if (selected_ && option.value == *selected_) {
-            item->setIcon(MaterialIcon::icon(kCheckGlyph, primary, 18));
+            item->setIcon(MaterialIcon::icon(glyph::check, primary, 18));
             item->setBackground(QColor(primary.red(), primary.green(), primary.blue(), 26));
         }
     }

@@ -7,6 +7,7 @@
 #include "core/utils/Detached.h"
 #include "core/utils/MnemonicText.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/SnackBar.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr char16_t kBackGlyph = 0xe5c4;
 constexpr char16_t kForwardGlyph = 0xe5c8;
-constexpr char16_t kCheckGlyph = 0xe5ca;
 
 // n segments 4 high sharing the width with gaps of 6; those up to the current step in the primary colour.
 class SegmentBar : public QWidget {
@@ -189,7 +189,7 @@ void SduiStepper::showStep()
 void SduiStepper::showBusy()
 {
     const bool last = index_ == stepCount() - 1;
-    next_->setIcon(submitting_ ? QIcon() : MaterialIcon::icon(last ? kCheckGlyph : kForwardGlyph, currentTheme().colorScheme().onPrimary, 18));
+    next_->setIcon(submitting_ ? QIcon() : MaterialIcon::icon(last ? glyph::check : kForwardGlyph, currentTheme().colorScheme().onPrimary, 18));
     spinner_->setVisible(submitting_);
     next_->setEnabled(!submitting_);
     back_->setEnabled(!submitting_);

@@ -10,7 +10,7 @@
 
 namespace {
 constexpr char16_t kSend = 0xe163;
-const QColor kGreen(QRgb(0xFF10B981));
+const QColor kSubmitGreen(QRgb(0xFF10B981));
 } // namespace
 
 SduiSubmitBar::SduiSubmitBar(const QString& label, bool dark, std::function<void()> onPress, QWidget* parent)
@@ -33,7 +33,7 @@ SduiSubmitBar::SduiSubmitBar(const QString& label, bool dark, std::function<void
     button_->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none; border-radius: 10px;"
                                           " font-weight: 600; font-size: 15px; }"
                                           "QPushButton:disabled { background-color: %1; color: white; }")
-                               .arg(kGreen.name()));
+                               .arg(kSubmitGreen.name()));
     connect(button_, &QPushButton::clicked, this, [onPress] {
         if (onPress)
             onPress();

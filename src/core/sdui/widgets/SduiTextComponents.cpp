@@ -39,7 +39,7 @@ namespace {
 
 using Parser = DynamicSchemaParser;
 
-QString css(const QColor& c)
+QString rgbaCss(const QColor& c)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
@@ -58,7 +58,7 @@ void setLook(QLabel* l, int pixelSize, QFont::Weight weight, const QColor& colou
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(colour)));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgbaCss(colour)));
 }
 
 QColor secondaryText(const AppTheme& theme)
@@ -209,7 +209,7 @@ QWidget* SduiTextComponents::buildText(QWidget* context, const json::Object& des
         font.setWeight(QFont::Bold);
     font.setItalic(SduiAction::flag(description, "italic"));
     l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(textColour(json::find(description, "color"), style))));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgbaCss(textColour(json::find(description, "color"), style))));
     // A text the server left untranslated still sits on the page's side, not on its own language's.
     l->setAlignment(Qt::AlignVCenter);
     alignToPage(l, Parser::parseTextAlign(json::find(description, "align")));
@@ -313,7 +313,7 @@ QWidget* SduiTextComponents::buildCodeSnippet(QWidget* context, const json::Obje
     mono.setPixelSize(13);
     mono.setWeight(QFont::DemiBold);
     codeLabel->setFont(mono);
-    codeLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(dark ? QColor(0xF8, 0xFA, 0xFC) : QColor(0x0F, 0x17, 0x2A))));
+    codeLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgbaCss(dark ? QColor(0xF8, 0xFA, 0xFC) : QColor(0x0F, 0x17, 0x2A))));
     // Code reads left to right on every page.
     codeLabel->setLayoutDirection(Qt::LeftToRight);
     texts->addWidget(codeLabel);
@@ -363,7 +363,7 @@ QWidget* SduiTextComponents::buildSectionHeader(QWidget* context, const json::Ob
     rule->setObjectName(QStringLiteral("sduiSectionHeaderRule"));
     rule->setFixedHeight(1);
     rule->setAutoFillBackground(true);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(css(Parser::semanticColor(json::find(description, "divider_color"), theme.border()))));
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(rgbaCss(Parser::semanticColor(json::find(description, "divider_color"), theme.border()))));
     column->addWidget(rule);
     return w;
 }
@@ -523,8 +523,8 @@ QWidget* SduiTextComponents::buildSectionTitle(QWidget* context, const json::Obj
         auto* pill = new QLabel(pillText, w);
         pill->setObjectName(QStringLiteral("sduiSectionTitlePill"));
         pill->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 2px 8px; font-size: 11px; font-weight: 700;")
-                                .arg(css(dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xE2, 0xE8, 0xF0)),
-                                     css(dark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x64, 0x74, 0x8B))));
+                                .arg(rgbaCss(dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xE2, 0xE8, 0xF0)),
+                                     rgbaCss(dark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x64, 0x74, 0x8B))));
         row->addWidget(pill);
     }
     row->addStretch(1);

@@ -14,7 +14,7 @@
 
 namespace {
 
-DocumentPrinter* replacement = nullptr;
+DocumentPrinter* replacementPrinter = nullptr;
 
 // Pages are drawn as pictures; beyond this the printout gains nothing and the pictures grow large.
 constexpr int kMaxRenderDpi = 300;
@@ -24,12 +24,12 @@ constexpr int kMaxRenderDpi = 300;
 DocumentPrinter& DocumentPrinter::current()
 {
     static DesktopDocumentPrinter desktop;
-    return replacement ? *replacement : desktop;
+    return replacementPrinter ? *replacementPrinter : desktop;
 }
 
 void DocumentPrinter::setCurrent(DocumentPrinter* printer)
 {
-    replacement = printer;
+    replacementPrinter = printer;
 }
 
 QCoro::Task<bool> DesktopDocumentPrinter::printPdf(QByteArray pdf, DocumentPageFormat format, QString jobName)

@@ -3,16 +3,16 @@
 #include "core/services/widgets/DesktopFilePicker.h"
 
 namespace {
-FilePicker* replacement = nullptr;
+FilePicker* replacementPicker = nullptr;
 }
 
 FilePicker& FilePicker::current()
 {
     static DesktopFilePicker desktop;
-    return replacement ? *replacement : desktop;
+    return replacementPicker ? *replacementPicker : desktop;
 }
 
-void FilePicker::setCurrent(FilePicker* picker) { replacement = picker; }
+void FilePicker::setCurrent(FilePicker* picker) { replacementPicker = picker; }
 
 QStringList FilePicker::imageExtensions()
 {

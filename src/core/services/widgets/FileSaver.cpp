@@ -9,16 +9,16 @@
 #include <stdexcept>
 
 namespace {
-FileSaver* replacement = nullptr;
+FileSaver* replacementSaver = nullptr;
 }
 
 FileSaver& FileSaver::current()
 {
     static DesktopFileSaver desktop;
-    return replacement ? *replacement : desktop;
+    return replacementSaver ? *replacementSaver : desktop;
 }
 
-void FileSaver::setCurrent(FileSaver* saver) { replacement = saver; }
+void FileSaver::setCurrent(FileSaver* saver) { replacementSaver = saver; }
 
 QCoro::Task<bool> DesktopFileSaver::saveFile(QString suggestedName, QByteArray bytes, QString filter)
 {

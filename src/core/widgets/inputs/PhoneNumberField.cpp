@@ -69,7 +69,7 @@ protected:
     }
 };
 
-QString css(const QColor& colour)
+QString cssColour(const QColor& colour)
 {
     return colour.name(QColor::HexArgb);
 }
@@ -259,17 +259,17 @@ void PhoneNumberField::applyStyle()
 
     label_->setStyleSheet(
         QStringLiteral("QLabel { color: %1; font-size: 13px; font-weight: 600; background: transparent; }")
-            .arg(css(colours.color(QPalette::Active, QPalette::WindowText))));
+            .arg(cssColour(colours.color(QPalette::Active, QPalette::WindowText))));
     // The box draws the outline; the parts inside stay bare.
     input_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; "
                                          "padding: 10px 12px 10px 6px; }\n"
                                          "QLineEdit:disabled { color: %2; }")
-                              .arg(css(text), css(muted)));
+                              .arg(cssColour(text), cssColour(muted)));
     dialBox_->setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: none; color: %1; "
                                            "padding: 10px 4px 10px 12px; }\n"
                                            "QComboBox:disabled { color: %2; }\n"
                                            "QComboBox::drop-down { border: none; width: %3px; }")
-                                .arg(css(text), css(muted))
+                                .arg(cssColour(text), cssColour(muted))
                                 .arg(DialCodeBox::arrowWidth));
     auto* dial = static_cast<DialCodeBox*>(dialBox_);
     dial->arrowColor = muted;

@@ -54,12 +54,6 @@ const QColor kGoogleText(QRgb(0xFF1F2937));
 const QColor kMuted(QRgb(0xFF64748B));
 const QColor kHintGrey(QRgb(0xFF94A3B8));
 
-AuthProvider* authHolder()
-{
-    AppProviders* providers = AppProviders::current();
-    return providers ? providers->auth() : nullptr;
-}
-
 ApiClient* apiClient()
 {
     AppProviders* providers = AppProviders::current();
@@ -139,16 +133,16 @@ LoginScreen::LoginScreen(QWidget* parent)
     scaffold_->setFooter(buildFooter());
     retranslate();
 
-    if (AuthProvider* auth = authHolder())
+    if (AuthProvider* auth = AppProviders::currentAuth())
         connect(auth, &AuthProvider::changed, this, [this] {
             updateBusy();
-            if (AuthProvider* a = authHolder(); a && a->status() == AuthStatus::authenticated)
+            if (AuthProvider* a = AppProviders::currentAuth(); a && a->status() == AuthStatus::authenticated)
                 openHomeAfterFrame();
         });
     if (AppProviders* providers = AppProviders::current(); providers && providers->locale())
         connect(providers->locale(), &LocaleProvider::changed, this, &LoginScreen::retranslate);
     updateBusy();
-    if (AuthProvider* auth = authHolder(); auth && auth->status() == AuthStatus::authenticated)
+    if (AuthProvider* auth = AppProviders::currentAuth(); auth && auth->status() == AuthStatus::authenticated)
         openHomeAfterFrame();
 
     startDetached(loadAuthConfig(), "LoginScreen.loadAuthConfig");
@@ -342,7 +336,7 @@ void LoginScreen::retranslate()
 
 void LoginScreen::updateBusy()
 {
-    AuthProvider* auth = authHolder();
+    AuthProvider* auth = AppProviders::currentAuth();
     const bool authenticating = auth && auth->status() == AuthStatus::authenticating;
     signInButton_->setLoading(authenticating);
     for (QPushButton* chip : demoChips_->findChildren<QPushButton*>())
@@ -459,7 +453,7 @@ void LoginScreen::submitForm()
 QCoro::Task<void> LoginScreen::signIn()
 {
     QPointer<LoginScreen> self(this);
-    QPointer<AuthProvider> auth = authHolder();
+    QPointer<AuthProvider> auth = AppProviders::currentAuth();
     if (!auth)
         co_return;
     const QString accountId = accountIdField_->text().trimmed();

@@ -39,7 +39,7 @@
 
 namespace {
 
-const QColor kMuted(0x64, 0x74, 0x8B);
+const QColor kMutedText(0x64, 0x74, 0x8B);
 
 std::optional<QString> required(const QString& text)
 {
@@ -85,7 +85,7 @@ RegisterScreen::RegisterScreen(QWidget* parent) : QWidget(parent)
     backToLogin->setObjectName(QStringLiteral("registerBackToLogin"));
     backToLogin->setFlat(true);
     backToLogin->setCursor(Qt::PointingHandCursor);
-    DirectionalIcon::attach(backToLogin, MaterialIcon::pixmap(WizardLook::glyph("arrow_back"), kMuted, 18));
+    DirectionalIcon::attach(backToLogin, MaterialIcon::pixmap(WizardLook::glyph("arrow_back"), kMutedText, 18));
     backToLogin->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #334155; font-weight: 600;"
                                               " padding: 6px 8px; } QPushButton:disabled { color: #94A3B8; }"));
     connect(backToLogin, &QPushButton::clicked, this, &RegisterScreen::closeWizard);
@@ -280,7 +280,7 @@ QWidget* RegisterScreen::buildFooter()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     auto* arrow = new QLabel;
-    DirectionalIcon::attach(arrow, MaterialIcon::pixmap(WizardLook::glyph("arrow_forward"), kMuted, 18));
+    DirectionalIcon::attach(arrow, MaterialIcon::pixmap(WizardLook::glyph("arrow_forward"), kMutedText, 18));
     auto* card = new AuthInfoCard(WizardLook::glyph("person_add"), QStringLiteral("Already have an account?"),
                                   QStringLiteral("Sign in to your existing workspace"), arrow, footer);
     card->setObjectName(QStringLiteral("registerSignInCard"));

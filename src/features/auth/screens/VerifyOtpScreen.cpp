@@ -25,12 +25,6 @@ namespace {
 constexpr char16_t kEnvelopeCheckIcon = 0xf18c; // mark_email_read
 const QColor kGreen(QRgb(0xFF15803D));
 
-AuthProvider* authHolder()
-{
-    AppProviders* providers = AppProviders::current();
-    return providers ? providers->auth() : nullptr;
-}
-
 } // namespace
 
 VerifyOtpScreen::VerifyOtpScreen(QString email, QWidget* parent)
@@ -123,12 +117,12 @@ VerifyOtpScreen::VerifyOtpScreen(QString email, QWidget* parent)
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, &VerifyOtpScreen::stepCooldown);
 
-    if (AuthProvider* auth = authHolder())
+    if (AuthProvider* auth = AppProviders::currentAuth())
         connect(auth, &AuthProvider::changed, this, [this] {
-            if (AuthProvider* a = authHolder(); a && a->status() == AuthStatus::authenticated)
+            if (AuthProvider* a = AppProviders::currentAuth(); a && a->status() == AuthStatus::authenticated)
                 QTimer::singleShot(0, this, [this] { openHome(); });
         });
-    if (AuthProvider* auth = authHolder(); auth && auth->status() == AuthStatus::authenticated)
+    if (AuthProvider* auth = AppProviders::currentAuth(); auth && auth->status() == AuthStatus::authenticated)
         QTimer::singleShot(0, this, [this] { openHome(); });
 
     startCooldown();
@@ -197,7 +191,7 @@ void VerifyOtpScreen::submitForm()
 QCoro::Task<void> VerifyOtpScreen::verify(QString code)
 {
     QPointer<VerifyOtpScreen> self(this);
-    QPointer<AuthProvider> auth = authHolder();
+    QPointer<AuthProvider> auth = AppProviders::currentAuth();
     if (!auth)
         co_return;
     verifying_ = true;
@@ -230,7 +224,7 @@ void VerifyOtpScreen::requestNewCode()
 QCoro::Task<void> VerifyOtpScreen::resend()
 {
     QPointer<VerifyOtpScreen> self(this);
-    QPointer<AuthProvider> auth = authHolder();
+    QPointer<AuthProvider> auth = AppProviders::currentAuth();
     if (!auth)
         co_return;
     resending_ = true;

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QColor kMuted(0x94, 0xA3, 0xB8);
+const QColor kSearchIconGrey(0x94, 0xA3, 0xB8);
 
 } // namespace
 
@@ -63,12 +63,12 @@ PickerSheet::PickerSheet(QWidget* window, const QString& title, std::vector<Pick
     search_ = new QLineEdit(panel_);
     search_->setObjectName(QStringLiteral("pickerSearch"));
     search_->setPlaceholderText(QStringLiteral("Search ") + title.toLower());
-    search_->addAction(MaterialIcon::icon(WizardLook::glyph("search"), kMuted, 20), QLineEdit::LeadingPosition);
+    search_->addAction(MaterialIcon::icon(WizardLook::glyph("search"), kSearchIconGrey, 20), QLineEdit::LeadingPosition);
     search_->setMinimumHeight(40);
     search_->setStyleSheet(QStringLiteral("QLineEdit { background: #F1F5F9; border: 1px solid #E2E8F0;"
                                           " border-radius: 12px; padding: 0 8px; color: #0F172A; }"
                                           " QLineEdit:focus { border: 2px solid #F97316; }"));
-    clear_ = search_->addAction(MaterialIcon::icon(WizardLook::glyph("clear"), kMuted, 18), QLineEdit::TrailingPosition);
+    clear_ = search_->addAction(MaterialIcon::icon(WizardLook::glyph("clear"), kSearchIconGrey, 18), QLineEdit::TrailingPosition);
     clear_->setObjectName(QStringLiteral("pickerClear"));
     clear_->setToolTip(QStringLiteral("Clear"));
     clear_->setVisible(false);

@@ -11,13 +11,13 @@
 
 namespace {
 
-const QColor kHint(0x94, 0xA3, 0xB8);
+const QColor kPlaceholder(0x94, 0xA3, 0xB8);
 const QColor kText(0x0F, 0x17, 0x2A);
 
 QLabel* iconLabel(char16_t code, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setPixmap(MaterialIcon::pixmap(code, kHint, 20));
+    label->setPixmap(MaterialIcon::pixmap(code, kPlaceholder, 20));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

@@ -17,7 +17,7 @@ const QColor kIdleIcon(0x64, 0x74, 0x8B);
 const QColor kTitle(0x0F, 0x17, 0x2A);
 const QColor kSubtitle(0x64, 0x74, 0x8B);
 
-QColor mix(const QColor& a, const QColor& b, double t)
+QColor blend(const QColor& a, const QColor& b, double t)
 {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
                             float(a.greenF() + (b.greenF() - a.greenF()) * t),
@@ -26,7 +26,7 @@ QColor mix(const QColor& a, const QColor& b, double t)
 }
 
 // The primary colour at 10 %, flattened on white so that the card stays opaque.
-QColor tint(const QColor& primary) { return mix(Qt::white, primary, 0.10); }
+QColor tint(const QColor& primary) { return blend(Qt::white, primary, 0.10); }
 
 } // namespace
 
@@ -117,8 +117,8 @@ void StoreTypeCard::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     QPainterPath path;
     path.addRoundedRect(box, 12, 12);
-    p.fillPath(path, mix(kIdleBackground, tint(primary_), t));
-    p.setPen(QPen(mix(kIdleBorder, primary_, t), borderWidth));
+    p.fillPath(path, blend(kIdleBackground, tint(primary_), t));
+    p.setPen(QPen(blend(kIdleBorder, primary_, t), borderWidth));
     p.drawPath(path);
     if (hasFocus()) {
         QColor ring = primary_;

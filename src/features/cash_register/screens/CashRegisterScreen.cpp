@@ -43,12 +43,6 @@ constexpr char16_t kRemove = 0xe15b;
 // The open shift's column stays readable on wide windows.
 constexpr int kColumnWidth = 640;
 
-ApiClient* rootApi()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->api() : nullptr;
-}
-
 QPushButton* button(const QString& text, char16_t icon, const char* objectName, const QString& variant,
                     QWidget* parent)
 {
@@ -66,7 +60,7 @@ QPushButton* button(const QString& text, char16_t icon, const char* objectName, 
 
 } // namespace
 
-CashRegisterScreen::CashRegisterScreen(QWidget* parent) : CashRegisterScreen(rootApi(), signedInMoney(), parent) {}
+CashRegisterScreen::CashRegisterScreen(QWidget* parent) : CashRegisterScreen(AppProviders::currentApi(), signedInMoney(), parent) {}
 
 CashRegisterScreen::CashRegisterScreen(ApiClient& api, CurrencyFormatter money, QWidget* parent)
     : CashRegisterScreen(&api, std::move(money), parent)

@@ -1,6 +1,7 @@
 #include "features/chat/widgets/ChatAnnouncementCard.h"
 
 #include "core/widgets/AppNetworkImage.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/chat/widgets/ChatPalette.h"
 
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr char16_t kCampaign = 0xef49;
-constexpr char16_t kClose = 0xe5cd;
-constexpr char16_t kPdf = 0xe415;
 constexpr char16_t kOpenInNew = 0xe89e;
 
 QString buttonStyle(const QColor& colour)
@@ -90,7 +89,7 @@ ChatAnnouncementCard::ChatAnnouncementCard(QString baseUrl, QWidget* parent)
     row->setSpacing(8);
     pdf_ = new QPushButton(brochureLabel(), buttons_);
     pdf_->setObjectName(QStringLiteral("chatAnnouncementPdf"));
-    pdf_->setIcon(MaterialIcon::icon(kPdf, Qt::white, 16));
+    pdf_->setIcon(MaterialIcon::icon(glyph::pictureAsPdf, Qt::white, 16));
     pdf_->setCursor(Qt::PointingHandCursor);
     cta_ = new QPushButton(buttons_);
     cta_->setObjectName(QStringLiteral("chatAnnouncementCta"));
@@ -141,7 +140,7 @@ void ChatAnnouncementCard::applyColours()
     if (!style_.needsRestyle(c))
         return;
     icon_->setPixmap(MaterialIcon::pixmap(kCampaign, c.amber, 20));
-    close_->setIcon(MaterialIcon::icon(kClose, c.mutedText, 16));
+    close_->setIcon(MaterialIcon::icon(glyph::close, c.mutedText, 16));
     title_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ChatPalette::css(c.text)));
     message_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ChatPalette::css(c.text)));
     pdf_->setStyleSheet(buttonStyle(c.pdfRed));

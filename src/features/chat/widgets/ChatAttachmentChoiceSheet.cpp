@@ -1,6 +1,7 @@
 #include "features/chat/widgets/ChatAttachmentChoiceSheet.h"
 
 #include "core/widgets/AdaptiveSheetHost.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/chat/widgets/ChatPalette.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr char16_t kCamera = 0xe412;
 constexpr char16_t kGallery = 0xe413;
-constexpr char16_t kDocument = 0xe873;
 
 // One choice: an icon in a tinted circle, the title and a muted subtitle.
 class ChoiceRow : public QAbstractButton {
@@ -95,7 +95,7 @@ ChatAttachmentChoiceSheet::ChatAttachmentChoiceSheet(bool cameraAvailable, QWidg
          cameraAvailable ? QStringLiteral("Capture photo with camera") : noCameraText()},
         {"gallery", kGallery, 0xFF10B981, QStringLiteral("Upload Photo from Gallery"),
          QStringLiteral("Select JPG, PNG, WEBP")},
-        {"document", kDocument, 0xFFF59E0B, QStringLiteral("Select Document / PDF"),
+        {"document", glyph::description, 0xFFF59E0B, QStringLiteral("Select Document / PDF"),
          QStringLiteral("PDF, Word document, Excel sheet, Text file")},
     };
     for (const Choice& choice : choices) {

@@ -1,5 +1,6 @@
 #include "features/chat/widgets/ChatAttachmentPreviewBar.h"
 
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/chat/widgets/ChatPalette.h"
 
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr char16_t kDocument = 0xe873;
-constexpr char16_t kClose = 0xe5cd;
 constexpr int kThumb = 36;
 
 QPixmap roundedThumbnail(const QByteArray& bytes, qreal ratio)
@@ -95,7 +94,7 @@ void ChatAttachmentPreviewBar::setAttachment(const std::optional<ChatAttachment>
         if (isImage_)
             thumb = roundedThumbnail(attachment->bytes, devicePixelRatioF());
         if (thumb.isNull())
-            thumb = MaterialIcon::pixmap(kDocument, ChatPalette::current().mutedText, 28);
+            thumb = MaterialIcon::pixmap(glyph::description, ChatPalette::current().mutedText, 28);
         thumbnail_->setPixmap(thumb);
     }
     show();
@@ -122,7 +121,7 @@ void ChatAttachmentPreviewBar::applyColours()
                                  "QLabel#chatAttachmentSize { color: %4; }")
                       .arg(ChatPalette::css(c.surface), ChatPalette::css(c.border), ChatPalette::css(c.text),
                            ChatPalette::css(c.mutedText)));
-    clear_->setIcon(MaterialIcon::icon(kClose, c.mutedText, 18));
+    clear_->setIcon(MaterialIcon::icon(glyph::close, c.mutedText, 18));
 }
 
 void ChatAttachmentPreviewBar::changeEvent(QEvent* event)

@@ -1,5 +1,6 @@
 #include "features/chat/widgets/ChatBubbleDelegate.h"
 
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/chat/ChatMessageListModel.h"
 #include "features/chat/widgets/ChatImageStore.h"
@@ -12,8 +13,6 @@ namespace {
 
 constexpr char16_t kVerified = 0xef76;
 constexpr char16_t kZoomIn = 0xe8ff;
-constexpr char16_t kPdf = 0xe415;
-constexpr char16_t kDocument = 0xe873;
 constexpr char16_t kBrokenImage = 0xe3ad;
 
 const ChatMessageListModel* listOf(const QModelIndex& index)
@@ -139,7 +138,7 @@ void ChatBubbleDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
             QPainterPath tile;
             tile.addRoundedRect(QRectF(box), 8, 8);
             p->fillPath(tile, l.own ? QColor(255, 255, 255, 40) : c.tile);
-            drawIcon(p, pdf ? kPdf : kDocument, pdf ? c.pdfRed : (l.own ? c.ownText : c.mutedText),
+            drawIcon(p, pdf ? glyph::pictureAsPdf : glyph::description, pdf ? c.pdfRed : (l.own ? c.ownText : c.mutedText),
                      QRect(box.left() + 10, box.center().y() - 14, 28, 28));
             const QRect textArea = box.adjusted(46, 6, -8, -6);
             p->setFont(ChatBubbleLayout::tileFont());

@@ -1,6 +1,7 @@
 #include "features/chat/widgets/ChatEmojiDrawer.h"
 
 #include "core/utils/MnemonicText.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/chat/ChatEmojiTabs.h"
 #include "features/chat/widgets/ChatBubbleLayout.h"
@@ -16,7 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr char16_t kClose = 0xe5cd;
 constexpr int kCell = 48;
 constexpr int kGap = 6;
 } // namespace
@@ -63,7 +63,7 @@ ChatEmojiDrawer::ChatEmojiDrawer(QWidget* parent) : QFrame(parent)
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     close->setFocusPolicy(Qt::NoFocus);
-    close->setIcon(MaterialIcon::icon(kClose, palette().color(QPalette::WindowText), 18));
+    close->setIcon(MaterialIcon::icon(glyph::close, palette().color(QPalette::WindowText), 18));
     connect(close, &QToolButton::clicked, this, &ChatEmojiDrawer::closeRequested);
     head->addWidget(scroll, 1);
     head->addWidget(close);

@@ -4,6 +4,7 @@
 #include "core/utils/Detached.h"
 #include "core/utils/ImageUrl.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/chat/widgets/ChatZoomableImage.h"
 
@@ -14,8 +15,6 @@
 #include <QToolButton>
 
 namespace {
-
-constexpr char16_t kClose = 0xe5cd;
 
 QCoro::Task<void> load(QPointer<ChatImageViewerDialog> dialog, QString address,
                        std::function<void(std::optional<QImage>)> show)
@@ -57,7 +56,7 @@ ChatImageViewerDialog::ChatImageViewerDialog(QWidget* window, const std::optiona
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     close->setIconSize(QSize(26, 26));
-    close->setIcon(MaterialIcon::icon(kClose, Qt::white, 26));
+    close->setIcon(MaterialIcon::icon(glyph::close, Qt::white, 26));
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     row->addWidget(title_, 1);
     row->addWidget(close);

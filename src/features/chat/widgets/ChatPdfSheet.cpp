@@ -1,6 +1,7 @@
 #include "features/chat/widgets/ChatPdfSheet.h"
 
 #include "core/widgets/AdaptiveSheetHost.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/chat/widgets/ChatPalette.h"
 
@@ -10,7 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr char16_t kPdf = 0xe415;
 constexpr char16_t kOpenInBrowser = 0xe89d;
 constexpr char16_t kDownload = 0xf090;
 } // namespace
@@ -26,7 +26,7 @@ ChatPdfSheet::ChatPdfSheet(const std::optional<QString>& name, QWidget* parent) 
     handle->setProperty("role", QStringLiteral("dragHandle"));
     layout->addWidget(handle, 0, Qt::AlignHCenter);
     auto* icon = new QLabel(this);
-    icon->setPixmap(MaterialIcon::pixmap(kPdf, c.pdfRed, 64));
+    icon->setPixmap(MaterialIcon::pixmap(glyph::pictureAsPdf, c.pdfRed, 64));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     auto* title = new QLabel(name.value_or(QStringLiteral("PDF Document")), this);

@@ -9,6 +9,7 @@
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FittingScrollArea.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SheetFoot.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr char16_t kPerson = 0xe7fd;
 constexpr char16_t kCalendar = 0xe916;
-constexpr char16_t kAdd = 0xe145;
 constexpr char16_t kRemove = 0xe15b;
 constexpr char16_t kDelete = 0xe872;
 constexpr qint64 kDueAfterSeconds = 1296000; // 15 days
@@ -105,7 +105,7 @@ ConsignmentFormSheet::ConsignmentFormSheet(ConsignmentsRepository repository, Cu
 
     auto* itemsHeader = new QHBoxLayout;
     itemsHeader->addWidget(bold(QStringLiteral("Items"), 14, body), 1);
-    auto* add = new QPushButton(MaterialIcon::icon(kAdd, theme.colorScheme().primary, 18), QStringLiteral("Add product"), body);
+    auto* add = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().primary, 18), QStringLiteral("Add product"), body);
     add->setObjectName(QStringLiteral("consignmentAddProduct"));
     add->setFlat(true);
     add->setCursor(Qt::PointingHandCursor);
@@ -185,7 +185,7 @@ void ConsignmentFormSheet::renderLines()
         quantity->setObjectName(QStringLiteral("consignmentLineQuantity"));
         quantity->setMinimumWidth(28);
         quantity->setAlignment(Qt::AlignCenter);
-        auto* plus = iconButton(kAdd, theme.secondaryText(), QStringLiteral("consignmentLinePlus"), card);
+        auto* plus = iconButton(glyph::add, theme.secondaryText(), QStringLiteral("consignmentLinePlus"), card);
         auto* amount = new QLabel(formatter_.format(line.total()), card);
         amount->setObjectName(QStringLiteral("consignmentLineTotal"));
         amount->setMinimumWidth(80);

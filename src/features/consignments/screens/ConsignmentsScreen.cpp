@@ -9,6 +9,7 @@
 #include "core/widgets/FilterChipRow.h"
 #include "core/widgets/FloatingActionButton.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -29,7 +30,6 @@ const QString ConsignmentsScreen::loadFailure = QStringLiteral("Could not load c
 
 namespace {
 
-constexpr char16_t kAdd = 0xe145;
 const QString kAll = QStringLiteral("all");
 
 // A count tile: the number large and bold over its label.
@@ -123,7 +123,7 @@ ConsignmentsScreen::ConsignmentsScreen(QWidget* parent) : QWidget(parent)
     connect(pull, &PullToRefresh::refreshRequested, this, &ConsignmentsScreen::reload);
     column->addWidget(new DesktopContentArea(body, 960, 32, this), 1);
 
-    add_ = new FloatingActionButton(kAdd, QStringLiteral("New consignment"), body);
+    add_ = new FloatingActionButton(glyph::add, QStringLiteral("New consignment"), body);
     add_->setObjectName(QStringLiteral("consignmentsAdd"));
     connect(add_, &QPushButton::clicked, this, [this] { startDetached(openForm(), "ConsignmentsScreen form"); });
     render();

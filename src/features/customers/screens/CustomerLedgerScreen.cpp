@@ -7,6 +7,7 @@
 #include "core/widgets/DesktopContentArea.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr char16_t kReceipt = 0xe8b0;
 constexpr char16_t kPayments = 0xef63;
-constexpr char16_t kAdd = 0xe145;
 
 QLabel* smallLabel(const QString& text, const QColor& colour)
 {
@@ -86,7 +86,7 @@ CustomerLedgerScreen::CustomerLedgerScreen(CustomerModel customer, std::unique_p
     cardColumn->addWidget(contact_);
     pageColumn->addWidget(card);
 
-    payButton_ = new QPushButton(MaterialIcon::icon(kAdd, theme.colorScheme().onPrimary, 18), QStringLiteral("Record payment"));
+    payButton_ = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().onPrimary, 18), QStringLiteral("Record payment"));
     payButton_->setObjectName(QStringLiteral("ledgerRecordPayment"));
     payButton_->setProperty("variant", QStringLiteral("filled"));
     connect(payButton_, &QPushButton::clicked, this, [this] { startDetached(recordPayment(), "CustomerLedgerScreen pay"); });

@@ -8,6 +8,7 @@
 #include "core/widgets/DesktopBoundedField.h"
 #include "core/widgets/DesktopContentArea.h"
 #include "core/widgets/FloatingActionButton.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/SearchLineEdit.h"
@@ -24,7 +25,6 @@ const QString CustomersScreen::fallbackError = QStringLiteral("Could not load cu
 
 namespace {
 
-constexpr char16_t kAdd = 0xe145;
 constexpr char16_t kEdit = 0xe3c9;
 
 std::unique_ptr<CustomersRepository> newRepository()
@@ -62,7 +62,7 @@ CustomersScreen::CustomersScreen(QWidget* parent) : QWidget(parent), money_(sign
     table_ = states_->table();
     bodyColumn->addWidget(states_, 1);
     column->addWidget(new DesktopContentArea(body, 1400, 32, this), 1);
-    auto* add = new FloatingActionButton(kAdd, QStringLiteral("Add customer"), this);
+    auto* add = new FloatingActionButton(glyph::add, QStringLiteral("Add customer"), this);
     add->setObjectName(QStringLiteral("customersAdd"));
     connect(add, &QPushButton::clicked, this, [this] { startDetached(openForm(std::nullopt), "CustomersScreen add"); });
 

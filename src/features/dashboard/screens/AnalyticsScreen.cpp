@@ -38,12 +38,6 @@ namespace {
 constexpr int pagePadding = 16;
 constexpr int cardGap = 12;
 
-ApiClient* rootApi()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->api() : nullptr;
-}
-
 QLabel* heading(const QString& text, QWidget* parent)
 {
     QLabel* l = DashboardParts::label(text, 16, QFont::Bold, currentTheme().strongText(), parent);
@@ -98,7 +92,7 @@ QWidget* listCard(const QString& name, const std::vector<std::array<QString, 3>>
 
 const QString AnalyticsScreen::fallbackError = QStringLiteral("Could not load analytics.");
 
-AnalyticsScreen::AnalyticsScreen(QWidget* parent) : AnalyticsScreen(rootApi(), signedInMoney(), parent) {}
+AnalyticsScreen::AnalyticsScreen(QWidget* parent) : AnalyticsScreen(AppProviders::currentApi(), signedInMoney(), parent) {}
 
 AnalyticsScreen::AnalyticsScreen(ApiClient* api, CurrencyFormatter money, QWidget* parent)
     : QWidget(parent), money_(std::move(money))

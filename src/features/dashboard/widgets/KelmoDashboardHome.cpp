@@ -2,6 +2,7 @@
 
 #include "core/utils/Rounding.h"
 #include "core/widgets/ClearLayout.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/charts/BarChart.h"
 #include "core/widgets/charts/LineChart.h"
@@ -28,31 +29,22 @@ const QColor innerBg(0x1B, 0x1B, 0x27);
 const QColor muted(0x8A, 0x8A, 0xA3);
 const QColor white(Qt::white);
 const QColor violet(0x7C, 0x5C, 0xFF);
-const QColor blue(0x4C, 0x8D, 0xFF);
+const QColor kelmoBlue(0x4C, 0x8D, 0xFF);
 const QColor cyan(0x34, 0xD3, 0xEE);
-const QColor green(0x34, 0xD3, 0x99);
-const QColor amber(0xF5, 0xB5, 0x46);
+const QColor kelmoGreen(0x34, 0xD3, 0x99);
+const QColor kelmoAmber(0xF5, 0xB5, 0x46);
 const QColor rising(0x34, 0xD3, 0x99);
 const QColor falling(0xF8, 0x71, 0x71);
 
-constexpr char16_t expandGlyph = 0xe5cf;
-constexpr char16_t addGlyph = 0xe145;
-constexpr char16_t upGlyph = 0xe5d8;
-constexpr char16_t downGlyph = 0xe5db;
 constexpr char16_t trendingGlyph = 0xe8e5;
 constexpr char16_t checkCircleGlyph = 0xe86c;
 constexpr char16_t shippingGlyph = 0xe558;
 
-QLabel* text(const QString& t, double px, int weight, const QColor& colour, QWidget* parent, bool elide = false)
-{
-    return DashboardParts::label(t, px, weight, colour, parent, elide);
-}
-
-QPushButton* pill(const QString& label, const QString& name, QWidget* parent)
+QPushButton* kelmoPill(const QString& label, const QString& name, QWidget* parent)
 {
     auto* b = new QPushButton(label, parent);
     b->setObjectName(name);
-    b->setIcon(MaterialIcon::icon(expandGlyph, muted, 14));
+    b->setIcon(MaterialIcon::icon(glyph::expandMore, muted, 14));
     b->setLayoutDirection(Qt::RightToLeft);
     b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:1px solid %2;border-radius:10px;"
                                     "padding:4px 10px;font-size:12px;}")
@@ -67,7 +59,7 @@ QWidget* legendDot(const QString& label, const QColor& colour, QWidget* parent)
 
 QLabel* mutedBody(const QString& t, const QString& name, int height, QWidget* parent)
 {
-    QLabel* l = text(t, 13, QFont::Normal, muted, parent);
+    QLabel* l = DashboardParts::label(t, 13, QFont::Normal, muted, parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignCenter);
     l->setFixedHeight(height);
@@ -176,14 +168,14 @@ QWidget* KelmoDashboardHome::header()
 {
     auto* box = new QWidget(content_);
     box->setObjectName(QStringLiteral("kelmoHeader"));
-    QLabel* title = text(QStringLiteral("Order statistic"), 20, QFont::Bold, white, box, true);
-    QPushButton* range = pill(model_.rangeLabel, QStringLiteral("kelmoRangePill"), box);
+    QLabel* title = DashboardParts::label(QStringLiteral("Order statistic"), 20, QFont::Bold, white, box, true);
+    QPushButton* range = kelmoPill(model_.rangeLabel, QStringLiteral("kelmoRangePill"), box);
     range->setCursor(Qt::PointingHandCursor);
     connect(range, &QPushButton::clicked, this, [this] {
         if (onRangeTap_)
             onRangeTap_();
     });
-    auto* add = new QPushButton(MaterialIcon::icon(addGlyph, white, 18), QStringLiteral("Add Product"), box);
+    auto* add = new QPushButton(MaterialIcon::icon(glyph::add, white, 18), QStringLiteral("Add Product"), box);
     add->setObjectName(QStringLiteral("kelmoAddProduct"));
     add->setCursor(Qt::PointingHandCursor);
     add->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:10px;padding:8px 16px;"
@@ -220,11 +212,11 @@ QWidget* KelmoDashboardHome::statRow()
         statCard(QStringLiteral("orders"), QStringLiteral("Total orders"), QString::number(model_.rangeOrders),
                  model_.ordersDelta(), violet),
         statCard(QStringLiteral("sales"), QStringLiteral("Total sales"), formatter_.format(model_.rangeRevenue),
-                 model_.revenueDelta(), blue),
+                 model_.revenueDelta(), kelmoBlue),
         statCard(QStringLiteral("active"), QStringLiteral("Active order"), QString::number(activeOrders()),
                  model_.ordersDelta(), cyan),
         statCard(QStringLiteral("average"), QStringLiteral("Average order size"), formatter_.format(model_.averageOrderValue),
-                 model_.revenueDelta(), green),
+                 model_.revenueDelta(), kelmoGreen),
     };
     auto* box = new QWidget(content_);
     if (built_->wide) {
@@ -260,10 +252,10 @@ QWidget* KelmoDashboardHome::statCard(const QString& key, const QString& label, 
 {
     QFrame* card = DashboardParts::frame(QStringLiteral("kelmoStat-") + key, panelBg, panelBorder, 18, content_);
     QBoxLayout* c = DashboardParts::column(card, 16, 6);
-    c->addWidget(text(label, 12, QFont::Normal, muted, card, true));
+    c->addWidget(DashboardParts::label(label, 12, QFont::Normal, muted, card, true));
     auto* valueRow = new QHBoxLayout;
     valueRow->setSpacing(8);
-    QLabel* v = text(value, 19, QFont::ExtraBold, accent, card, true);
+    QLabel* v = DashboardParts::label(value, 19, QFont::ExtraBold, accent, card, true);
     v->setObjectName(QStringLiteral("kelmoStatValue-") + key);
     valueRow->addWidget(v, 1);
     if (model_.revenueTrend.size() >= 2) {
@@ -285,9 +277,9 @@ QWidget* KelmoDashboardHome::statCard(const QString& key, const QString& label, 
     auto* arrow = new QLabel(card);
     arrow->setObjectName(QStringLiteral("kelmoArrow-") + key);
     arrow->setProperty("rising", up);
-    arrow->setPixmap(MaterialIcon::pixmap(up ? upGlyph : downGlyph, up ? rising : falling, 14));
+    arrow->setPixmap(MaterialIcon::pixmap(up ? glyph::arrowUpward : glyph::arrowDownward, up ? rising : falling, 14));
     changeRow->addWidget(arrow);
-    QLabel* ct = text(DashboardFigures::kelmoChange(change), 12, QFont::DemiBold, up ? rising : falling, card);
+    QLabel* ct = DashboardParts::label(DashboardFigures::kelmoChange(change), 12, QFont::DemiBold, up ? rising : falling, card);
     ct->setObjectName(QStringLiteral("kelmoChange-") + key);
     changeRow->addWidget(ct);
     changeRow->addStretch(1);
@@ -300,7 +292,7 @@ QWidget* KelmoDashboardHome::panel(const QString& name, const QString& title, QW
     QFrame* card = DashboardParts::frame(name, panelBg, panelBorder, 18, content_);
     QBoxLayout* c = DashboardParts::column(card, 18, 0);
     auto* head = new QHBoxLayout;
-    head->addWidget(text(title, 15, QFont::Bold, white, card), 1);
+    head->addWidget(DashboardParts::label(title, 15, QFont::Bold, white, card), 1);
     if (trailing) {
         trailing->setParent(card);
         head->addWidget(trailing);
@@ -320,9 +312,9 @@ QWidget* KelmoDashboardHome::overview()
     tr->setContentsMargins(0, 0, 0, 0);
     tr->setSpacing(10);
     tr->addWidget(legendDot(QStringLiteral("Completed"), violet, trailing));
-    tr->addWidget(legendDot(QStringLiteral("Pending"), amber, trailing));
+    tr->addWidget(legendDot(QStringLiteral("Pending"), kelmoAmber, trailing));
     tr->addWidget(legendDot(QStringLiteral("Total"), cyan, trailing));
-    QPushButton* months = pill(QStringLiteral("Last months"), QStringLiteral("kelmoMonthsPill"), trailing);
+    QPushButton* months = kelmoPill(QStringLiteral("Last months"), QStringLiteral("kelmoMonthsPill"), trailing);
     months->setAttribute(Qt::WA_TransparentForMouseEvents);
     tr->addWidget(months);
 
@@ -351,7 +343,7 @@ QWidget* KelmoDashboardHome::overview()
         chart->setColours(muted, panelBorder);
         chart->setBottomLabels(labels);
         chart->setSeries({{completed, violet, 2.5, 0, false, false},
-                          {pending, amber, 2.5, 0, false, false},
+                          {pending, kelmoAmber, 2.5, 0, false, false},
                           {totals, cyan, 2.5, 0, false, false}});
         chart->setTooltip([completed, pending, totals](int i) {
             return QString::number(qint64(completed[size_t(i)])) + u'\n' + QString::number(qint64(pending[size_t(i)])) +
@@ -378,8 +370,8 @@ QWidget* KelmoDashboardHome::sideTiles()
     // The card is filled with the all-time revenue, so it is titled after it.
     const Spec specs[] = {
         {"revenue", "All-time Revenue", formatter_.format(model_.allTimeRevenue), trendingGlyph, violet},
-        {"confirmed", "Confirm Orders", QString::number(confirmedOrders()), checkCircleGlyph, amber},
-        {"delivered", "Order Delivered", QString::number(model_.allTimeOrders), shippingGlyph, green},
+        {"confirmed", "Confirm Orders", QString::number(confirmedOrders()), checkCircleGlyph, kelmoAmber},
+        {"delivered", "Order Delivered", QString::number(model_.allTimeOrders), shippingGlyph, kelmoGreen},
     };
     for (const Spec& s : specs) {
         QFrame* tile = DashboardParts::frame(QStringLiteral("kelmoTile-") + QLatin1String(s.key), panelBg, panelBorder, 18, box);
@@ -395,8 +387,8 @@ QWidget* KelmoDashboardHome::sideTiles()
         row->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(text(QString::fromLatin1(s.label), 12, QFont::Normal, muted, tile, true));
-        QLabel* v = text(s.value, 18, QFont::Bold, s.colour, tile, true);
+        texts->addWidget(DashboardParts::label(QString::fromLatin1(s.label), 12, QFont::Normal, muted, tile, true));
+        QLabel* v = DashboardParts::label(s.value, 18, QFont::Bold, s.colour, tile, true);
         v->setObjectName(QStringLiteral("kelmoTileValue-") + QLatin1String(s.key));
         texts->addWidget(v);
         row->addLayout(texts, 1);
@@ -412,7 +404,7 @@ QWidget* KelmoDashboardHome::marketing()
     tr->setContentsMargins(0, 0, 0, 0);
     tr->setSpacing(10);
     tr->addWidget(legendDot(QStringLiteral("Completed"), violet, trailing));
-    tr->addWidget(legendDot(QStringLiteral("Pending"), green, trailing));
+    tr->addWidget(legendDot(QStringLiteral("Pending"), kelmoGreen, trailing));
     const std::vector<MonthlyActivityPoint> months = radarMonths();
     QWidget* body = nullptr;
     if (months.size() < 3) {
@@ -431,9 +423,9 @@ QWidget* KelmoDashboardHome::marketing()
         radar->setTitles(titles);
         QColor violetFill = violet;
         violetFill.setAlphaF(0.25);
-        QColor greenFill = green;
+        QColor greenFill = kelmoGreen;
         greenFill.setAlphaF(0.22);
-        radar->setDataSets({{completed, violet, 2, violetFill}, {pending, green, 2, greenFill}});
+        radar->setDataSets({{completed, violet, 2, violetFill}, {pending, kelmoGreen, 2, greenFill}});
         radar->setColours(muted, panelBorder);
         radar->setTitleOffset(0.12);
         body = radar;
@@ -444,7 +436,7 @@ QWidget* KelmoDashboardHome::marketing()
 QWidget* KelmoDashboardHome::orderTracking()
 {
     const auto& trend = model_.revenueTrend;
-    QPushButton* days = pill(QStringLiteral("Last %1 days").arg(trend.size()), QStringLiteral("kelmoDaysPill"), nullptr);
+    QPushButton* days = kelmoPill(QStringLiteral("Last %1 days").arg(trend.size()), QStringLiteral("kelmoDaysPill"), nullptr);
     days->setAttribute(Qt::WA_TransparentForMouseEvents);
     QWidget* body = nullptr;
     if (trend.empty()) {
@@ -470,7 +462,7 @@ QWidget* KelmoDashboardHome::orderTracking()
         chart->setColours(muted, panelBorder);
         chart->setBottomLabels(labels);
         const int last = int(groups.size()) - 1;
-        chart->setGroups(groups, [last](int g, int) { return g == last ? violet : green; });
+        chart->setGroups(groups, [last](int g, int) { return g == last ? violet : kelmoGreen; });
         chart->setStyle({12, 0, 6, true});
         const CurrencyFormatter money = formatter_;
         chart->setBarTooltip([revenues, money](int g, int) { return money.format(revenues[size_t(g)]); });

@@ -5,6 +5,7 @@
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/charts/BarChart.h"
 #include "features/dashboard/DashboardFigures.h"
@@ -21,18 +22,14 @@
 namespace {
 
 constexpr char16_t walletGlyph = 0xe850;
-constexpr char16_t bagGlyph = 0xf1cc;
 constexpr char16_t boxGlyph = 0xe1a1;
-constexpr char16_t peopleGlyph = 0xe7fb;
 constexpr char16_t filterGlyph = 0xe152;
-constexpr char16_t addGlyph = 0xe145;
-constexpr char16_t expandGlyph = 0xe5cf;
 constexpr char16_t upRightGlyph = 0xf1e1;
 constexpr char16_t downRightGlyph = 0xf1e4;
 
 constexpr int panelPadding = 20;
 
-struct Look {
+struct PoshLook {
     bool dark = false;
     QColor primary;
     QColor card;
@@ -44,10 +41,10 @@ struct Look {
     StatusPalette status;
 };
 
-Look look()
+PoshLook poshLook()
 {
     const AppTheme theme = currentTheme();
-    Look l;
+    PoshLook l;
     l.dark = theme.brightness() == Brightness::dark;
     l.primary = theme.colorScheme().primary;
     l.card = theme.surface();
@@ -62,14 +59,9 @@ Look look()
     return l;
 }
 
-QLabel* text(const QString& t, double px, int weight, const QColor& colour, QWidget* parent, bool elide = false)
-{
-    return DashboardParts::label(t, px, weight, colour, parent, elide);
-}
-
 QFrame* panel(const QString& name, QWidget* parent, QBoxLayout** column)
 {
-    const Look l = look();
+    const PoshLook l = poshLook();
     QFrame* f = DashboardParts::frame(name, l.card, l.outline, 18, parent);
     *column = DashboardParts::column(f, panelPadding, 0);
     return f;
@@ -81,7 +73,7 @@ QWidget* panelHeader(const QString& title, QWidget* trailing, QWidget* parent)
     auto* row = new QWidget(parent);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(text(title, 16, QFont::Bold, look().text, row), 1);
+    h->addWidget(DashboardParts::label(title, 16, QFont::Bold, poshLook().text, row), 1);
     if (trailing)
         h->addWidget(trailing);
     return row;
@@ -90,10 +82,10 @@ QWidget* panelHeader(const QString& title, QWidget* trailing, QWidget* parent)
 // A small rounded chip with a text and an expand-more sign.
 QPushButton* pill(const QString& label, const QString& name, QWidget* parent)
 {
-    const Look l = look();
+    const PoshLook l = poshLook();
     auto* b = new QPushButton(label, parent);
     b->setObjectName(name);
-    b->setIcon(MaterialIcon::icon(expandGlyph, l.secondary, 16));
+    b->setIcon(MaterialIcon::icon(glyph::expandMore, l.secondary, 16));
     b->setLayoutDirection(Qt::RightToLeft); // the sign after the text
     b->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:12px;"
                                     "padding:3px 10px;font-size:12px;}")
@@ -108,13 +100,13 @@ QPushButton* textButton(const QString& label, const QString& name, QWidget* pare
     b->setCursor(Qt::PointingHandCursor);
     b->setFlat(true);
     b->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;background:transparent;font-weight:600;padding:4px 6px;}")
-                         .arg(look().primary.name()));
+                         .arg(poshLook().primary.name()));
     return b;
 }
 
 QWidget* deltaChip(double fraction, const QString& name, QWidget* parent)
 {
-    const Look l = look();
+    const PoshLook l = poshLook();
     const bool up = fraction >= 0;
     const QColor colour = up ? l.status.successAccent : l.status.dangerAccent;
     auto* box = new QWidget(parent);
@@ -127,7 +119,7 @@ QWidget* deltaChip(double fraction, const QString& name, QWidget* parent)
     arrow->setPixmap(MaterialIcon::pixmap(up ? upRightGlyph : downRightGlyph, colour, 13));
     arrow->setProperty("rising", up);
     row->addWidget(arrow);
-    QLabel* value = text(DashboardFigures::poshDelta(fraction), 12, QFont::DemiBold, colour, box);
+    QLabel* value = DashboardParts::label(DashboardFigures::poshDelta(fraction), 12, QFont::DemiBold, colour, box);
     value->setObjectName(name + QStringLiteral("Text"));
     row->addWidget(value);
     return box;
@@ -135,8 +127,8 @@ QWidget* deltaChip(double fraction, const QString& name, QWidget* parent)
 
 QWidget* statusBadge(const QString& label, bool completed, QWidget* parent)
 {
-    const Look l = look();
-    QLabel* badge = text(label, 11.5, QFont::DemiBold, completed ? l.status.onSuccessContainer : l.status.onWarningContainer,
+    const PoshLook l = poshLook();
+    QLabel* badge = DashboardParts::label(label, 11.5, QFont::DemiBold, completed ? l.status.onSuccessContainer : l.status.onWarningContainer,
                          parent);
     badge->setObjectName(QStringLiteral("poshStatusBadge"));
     badge->setStyleSheet(badge->styleSheet() + QStringLiteral("QLabel{background:%1;border-radius:10px;padding:2px 10px;}")
@@ -149,7 +141,7 @@ QWidget* rule(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(look().outline.name()));
+    line->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(poshLook().outline.name()));
     return line;
 }
 
@@ -238,10 +230,10 @@ QWidget* PoshDashboardHome::twoUp(QWidget* a, int flexA, QWidget* b, int flexB)
 
 QWidget* PoshDashboardHome::header()
 {
-    const Look l = look();
+    const PoshLook l = poshLook();
     auto* box = new QWidget(content_);
     box->setObjectName(QStringLiteral("poshHeader"));
-    QLabel* title = text(QStringLiteral("Dashboard"), 22, QFont::Black, l.text, box, true);
+    QLabel* title = DashboardParts::label(QStringLiteral("Dashboard"), 22, QFont::Black, l.text, box, true);
     title->setObjectName(QStringLiteral("poshTitle"));
 
     auto* filter = new QPushButton(MaterialIcon::icon(filterGlyph, l.primary, 18),
@@ -257,7 +249,7 @@ QWidget* PoshDashboardHome::header()
         if (onRangeTap_)
             onRangeTap_();
     });
-    auto* add = new QPushButton(MaterialIcon::icon(addGlyph, AppTheme::readableOn(l.primary), 18),
+    auto* add = new QPushButton(MaterialIcon::icon(glyph::add, AppTheme::readableOn(l.primary), 18),
                                 QStringLiteral("Add Product"), box);
     add->setObjectName(QStringLiteral("poshAddProduct"));
     add->setCursor(Qt::PointingHandCursor);
@@ -294,7 +286,7 @@ QWidget* PoshDashboardHome::header()
 
 QWidget* PoshDashboardHome::statistics()
 {
-    const Look l = look();
+    const PoshLook l = poshLook();
     QBoxLayout* c = nullptr;
     QFrame* card = panel(QStringLiteral("poshStatistics"), content_, &c);
     QPushButton* rangePill = pill(model_.rangeLabel, QStringLiteral("poshRangePill"), card);
@@ -309,12 +301,12 @@ QWidget* PoshDashboardHome::statistics()
     std::vector<QWidget*> tiles{
         tile(QStringLiteral("earnings"), walletGlyph, l.primary, QStringLiteral("Total Earnings"),
              formatter_.format(model_.rangeRevenue), model_.revenueDelta(), QString()),
-        tile(QStringLiteral("sales"), bagGlyph, QColor(0x3B, 0x82, 0xF6), QStringLiteral("Number of Sales"),
+        tile(QStringLiteral("sales"), glyph::shoppingBag, QColor(0x3B, 0x82, 0xF6), QStringLiteral("Number of Sales"),
              QString::number(model_.rangeOrders), model_.ordersDelta(), QString()),
         tile(QStringLiteral("catalogue"), boxGlyph, QColor(0x8B, 0x5C, 0xF6), QStringLiteral("Catalogue"),
              QString::number(model_.productCount) + QStringLiteral(" items"), std::nullopt,
              QString::number(model_.customerCount) + QStringLiteral(" customers")),
-        tile(QStringLiteral("customers"), peopleGlyph, QColor(0x0E, 0xA5, 0xE9), QStringLiteral("Customers"),
+        tile(QStringLiteral("customers"), glyph::people, QColor(0x0E, 0xA5, 0xE9), QStringLiteral("Customers"),
              QString::number(model_.customerCount), std::nullopt, QStringLiteral("Registered")),
     };
     auto* grid = new QWidget(card);
@@ -350,7 +342,7 @@ QWidget* PoshDashboardHome::statistics()
 QWidget* PoshDashboardHome::tile(const QString& key, char16_t glyph, const QColor& accent, const QString& label,
                                  const QString& value, std::optional<double> delta, const QString& subtitle)
 {
-    const Look l = look();
+    const PoshLook l = poshLook();
     QFrame* box = DashboardParts::frame(QStringLiteral("poshTile-") + key, l.tile, l.tileBorder, 14, content_);
     QBoxLayout* c = DashboardParts::column(box, 14, 0);
     auto* top = new QHBoxLayout;
@@ -365,16 +357,16 @@ QWidget* PoshDashboardHome::tile(const QString& key, char16_t glyph, const QColo
         top->addWidget(deltaChip(*delta, QStringLiteral("poshDelta-") + key, box));
     c->addLayout(top);
     c->addSpacing(10);
-    QLabel* v = text(value, 18, QFont::Black, l.text, box, true);
+    QLabel* v = DashboardParts::label(value, 18, QFont::Black, l.text, box, true);
     v->setObjectName(QStringLiteral("poshTileValue-") + key);
     c->addWidget(v);
     c->addSpacing(4);
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(4);
-    QLabel* name = text(label, 11.5, QFont::Normal, l.secondary, box, true);
+    QLabel* name = DashboardParts::label(label, 11.5, QFont::Normal, l.secondary, box, true);
     bottom->addWidget(name, 1);
     if (!subtitle.isEmpty()) {
-        QLabel* sub = text(subtitle, 10.5, QFont::Normal, l.secondary, box, true);
+        QLabel* sub = DashboardParts::label(subtitle, 10.5, QFont::Normal, l.secondary, box, true);
         sub->setObjectName(QStringLiteral("poshTileSubtitle-") + key);
         bottom->addWidget(sub, 1);
     }
@@ -384,7 +376,7 @@ QWidget* PoshDashboardHome::tile(const QString& key, char16_t glyph, const QColo
 
 QWidget* PoshDashboardHome::purchaseActivity()
 {
-    const Look l = look();
+    const PoshLook l = poshLook();
     QBoxLayout* c = nullptr;
     QFrame* card = panel(QStringLiteral("poshActivity"), content_, &c);
     const auto& points = model_.monthlyActivity;
@@ -399,7 +391,7 @@ QWidget* PoshDashboardHome::purchaseActivity()
     lr->addWidget(DashboardParts::legendDot(QStringLiteral("Pending"), l.status.warningAccent, 9, 12, l.secondary, legend));
     if (built_->activityRow) {
         auto* row = new QHBoxLayout;
-        row->addWidget(text(QStringLiteral("Purchase Activity"), 16, QFont::Bold, l.text, card), 1);
+        row->addWidget(DashboardParts::label(QStringLiteral("Purchase Activity"), 16, QFont::Bold, l.text, card), 1);
         row->addWidget(legend);
         row->addSpacing(12);
         row->addWidget(year);
@@ -411,7 +403,7 @@ QWidget* PoshDashboardHome::purchaseActivity()
     }
     c->addSpacing(18);
     if (points.empty()) {
-        QLabel* empty = text(QStringLiteral("No purchase activity yet"), 13, QFont::Normal, l.secondary, card);
+        QLabel* empty = DashboardParts::label(QStringLiteral("No purchase activity yet"), 13, QFont::Normal, l.secondary, card);
         empty->setObjectName(QStringLiteral("poshActivityEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setFixedHeight(200);
@@ -452,13 +444,13 @@ QWidget* PoshDashboardHome::purchaseActivity()
 
 QWidget* PoshDashboardHome::popularTags()
 {
-    const Look l = look();
+    const PoshLook l = poshLook();
     QBoxLayout* c = nullptr;
     QFrame* card = panel(QStringLiteral("poshTags"), content_, &c);
     c->addWidget(panelHeader(QStringLiteral("Popular Tags"), nullptr, card));
     c->addSpacing(16);
     if (model_.popularTags.empty()) {
-        QLabel* empty = text(QStringLiteral("Add categories to your products to see tags here."), 13, QFont::Normal,
+        QLabel* empty = DashboardParts::label(QStringLiteral("Add categories to your products to see tags here."), 13, QFont::Normal,
                              l.secondary, card);
         empty->setObjectName(QStringLiteral("poshTagsEmpty"));
         empty->setWordWrap(true);
@@ -489,7 +481,7 @@ QWidget* PoshDashboardHome::popularTags()
 
 QWidget* PoshDashboardHome::recentCustomers()
 {
-    const Look l = look();
+    const PoshLook l = poshLook();
     QBoxLayout* c = nullptr;
     QFrame* card = panel(QStringLiteral("poshCustomers"), content_, &c);
     QPushButton* all = textButton(QStringLiteral("View All"), QStringLiteral("poshViewAllCustomers"), card);
@@ -500,7 +492,7 @@ QWidget* PoshDashboardHome::recentCustomers()
     c->addWidget(panelHeader(QStringLiteral("Recent Customers"), all, card));
     c->addSpacing(6);
     if (model_.recentCustomers.empty()) {
-        QLabel* empty = text(QStringLiteral("No customers yet."), 13, QFont::Normal, l.secondary, card);
+        QLabel* empty = DashboardParts::label(QStringLiteral("No customers yet."), 13, QFont::Normal, l.secondary, card);
         empty->setObjectName(QStringLiteral("poshCustomersEmpty"));
         empty->setContentsMargins(0, 16, 0, 16);
         c->addWidget(empty);
@@ -513,7 +505,7 @@ QWidget* PoshDashboardHome::recentCustomers()
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 8, 0, 8);
         h->setSpacing(12);
-        QLabel* avatar = text(e.initials(), 13, QFont::Bold, l.primary, row);
+        QLabel* avatar = DashboardParts::label(e.initials(), 13, QFont::Bold, l.primary, row);
         avatar->setFixedSize(36, 36);
         avatar->setAlignment(Qt::AlignCenter);
         avatar->setStyleSheet(avatar->styleSheet() + QStringLiteral("QLabel{background:%1;border-radius:18px;}")
@@ -521,11 +513,11 @@ QWidget* PoshDashboardHome::recentCustomers()
         h->addWidget(avatar);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(text(e.name, 13, QFont::DemiBold, l.text, row, true));
-        texts->addWidget(text(e.detail, 12.5, QFont::Normal, l.secondary, row, true));
+        texts->addWidget(DashboardParts::label(e.name, 13, QFont::DemiBold, l.text, row, true));
+        texts->addWidget(DashboardParts::label(e.detail, 12.5, QFont::Normal, l.secondary, row, true));
         h->addLayout(texts, 1);
         h->addSpacing(8);
-        h->addWidget(text(e.time, 11, QFont::Normal, l.secondary, row));
+        h->addWidget(DashboardParts::label(e.time, 11, QFont::Normal, l.secondary, row));
         c->addWidget(row);
     }
     return card;
@@ -533,7 +525,7 @@ QWidget* PoshDashboardHome::recentCustomers()
 
 QWidget* PoshDashboardHome::transactions()
 {
-    const Look l = look();
+    const PoshLook l = poshLook();
     QBoxLayout* c = nullptr;
     QFrame* card = panel(QStringLiteral("poshTransactions"), content_, &c);
     QPushButton* all = textButton(QStringLiteral("View All"), QStringLiteral("poshViewAllTransactions"), card);
@@ -544,7 +536,7 @@ QWidget* PoshDashboardHome::transactions()
     c->addWidget(panelHeader(QStringLiteral("Latest Transactions"), all, card));
     c->addSpacing(12);
     if (model_.recentTransactions.empty()) {
-        QLabel* empty = text(QStringLiteral("No transactions yet."), 13, QFont::Normal, l.secondary, card);
+        QLabel* empty = DashboardParts::label(QStringLiteral("No transactions yet."), 13, QFont::Normal, l.secondary, card);
         empty->setObjectName(QStringLiteral("poshTransactionsEmpty"));
         empty->setContentsMargins(0, 20, 0, 20);
         c->addWidget(empty);
@@ -558,7 +550,7 @@ QWidget* PoshDashboardHome::transactions()
         const char* titles[] = {"Transaction", "Date", "Status", "Amount"};
         const int flex[] = {3, 2, 2, 2};
         for (int i = 0; i < 4; ++i) {
-            QLabel* h = text(QString::fromLatin1(titles[i]), 12, QFont::DemiBold, l.secondary, card);
+            QLabel* h = DashboardParts::label(QString::fromLatin1(titles[i]), 12, QFont::DemiBold, l.secondary, card);
             h->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             if (i == 3)
                 h->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -574,7 +566,7 @@ QWidget* PoshDashboardHome::transactions()
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 10, 0, 10);
         h->setSpacing(8);
-        QLabel* amount = text(formatter_.format(e.amount), 13, QFont::Bold, l.text, row);
+        QLabel* amount = DashboardParts::label(formatter_.format(e.amount), 13, QFont::Bold, l.text, row);
         amount->setObjectName(QStringLiteral("poshTxnAmount"));
         if (table) {
             auto* first = new QWidget(row);
@@ -582,11 +574,11 @@ QWidget* PoshDashboardHome::transactions()
             auto* fc = new QVBoxLayout(first);
             fc->setContentsMargins(0, 0, 0, 0);
             fc->setSpacing(1);
-            fc->addWidget(text(e.reference, 13, QFont::DemiBold, l.text, first, true));
+            fc->addWidget(DashboardParts::label(e.reference, 13, QFont::DemiBold, l.text, first, true));
             if (!e.customer.isEmpty())
-                fc->addWidget(text(e.customer, 11.5, QFont::Normal, l.secondary, first, true));
+                fc->addWidget(DashboardParts::label(e.customer, 11.5, QFont::Normal, l.secondary, first, true));
             h->addWidget(first, 3);
-            QLabel* date = text(e.date, 12.5, QFont::Normal, l.secondary, row, true);
+            QLabel* date = DashboardParts::label(e.date, 12.5, QFont::Normal, l.secondary, row, true);
             date->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             h->addWidget(date, 2);
             auto* statusCell = new QWidget(row);
@@ -602,8 +594,8 @@ QWidget* PoshDashboardHome::transactions()
         } else {
             auto* left = new QVBoxLayout;
             left->setSpacing(2);
-            left->addWidget(text(e.reference, 13, QFont::DemiBold, l.text, row, true));
-            QLabel* second = text(e.customer.isEmpty() ? e.date : e.customer + QStringLiteral(" · ") + e.date, 11.5,
+            left->addWidget(DashboardParts::label(e.reference, 13, QFont::DemiBold, l.text, row, true));
+            QLabel* second = DashboardParts::label(e.customer.isEmpty() ? e.date : e.customer + QStringLiteral(" · ") + e.date, 11.5,
                                   QFont::Normal, l.secondary, row, true);
             second->setObjectName(QStringLiteral("poshTxnSecondLine"));
             left->addWidget(second);

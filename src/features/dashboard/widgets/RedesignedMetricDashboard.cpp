@@ -8,6 +8,7 @@
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/charts/Sparkline.h"
 #include "features/dashboard/DashboardProvider.h"
@@ -29,11 +30,7 @@
 namespace {
 
 constexpr char16_t paymentsGlyph = 0xef63;
-constexpr char16_t bagGlyph = 0xf1cc;
-constexpr char16_t peopleGlyph = 0xe7fb;
 constexpr char16_t inventoryGlyph = 0xe1a1;
-constexpr char16_t upGlyph = 0xe5d8;
-constexpr char16_t downGlyph = 0xe5db;
 constexpr char16_t calendarGlyph = 0xe935;
 constexpr char16_t errorGlyph = 0xe000;
 constexpr char16_t clockGlyph = 0xe8b5;
@@ -53,7 +50,7 @@ const QColor blue(0x25, 0x63, 0xEB);
 QString translated(const QString& text) { return DynamicStringService::t(text); }
 QString translated(const char* text) { return DynamicStringService::t(QString::fromUtf8(text)); }
 
-struct Look {
+struct MetricLook {
     bool dark = false;
     QColor card;
     QColor border;
@@ -62,10 +59,10 @@ struct Look {
     QColor primary;
 };
 
-Look look()
+MetricLook metricLook()
 {
     const AppTheme theme = currentTheme();
-    Look l;
+    MetricLook l;
     l.dark = theme.brightness() == Brightness::dark;
     l.card = l.dark ? QColor(0x1E, 0x29, 0x3B) : QColor(Qt::white);
     l.border = l.dark ? QColor::fromRgbF(1, 1, 1, 0.08) : QColor(0xE2, 0xE8, 0xF0);
@@ -75,17 +72,12 @@ Look look()
     return l;
 }
 
-QLabel* text(const QString& t, double px, int weight, const QColor& colour, QWidget* parent, bool elide = false)
-{
-    return DashboardParts::label(t, px, weight, colour, parent, elide);
-}
-
 void softShadow(QWidget* w)
 {
     auto* shadow = new QGraphicsDropShadowEffect(w);
     shadow->setBlurRadius(18);
     shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, look().dark ? 60 : 18));
+    shadow->setColor(QColor(0, 0, 0, metricLook().dark ? 60 : 18));
     w->setGraphicsEffect(shadow);
 }
 
@@ -259,10 +251,10 @@ QWidget* RedesignedMetricDashboard::demoBanner()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(14, 10, 10, 10);
     row->setSpacing(12);
-    QLabel* tag = text(QStringLiteral("DEMO MODE"), 10, QFont::Black, Qt::white, bar);
+    QLabel* tag = DashboardParts::label(QStringLiteral("DEMO MODE"), 10, QFont::Black, Qt::white, bar);
     tag->setStyleSheet(tag->styleSheet() + QStringLiteral("QLabel{background:rgba(255,255,255,51);border-radius:6px;padding:3px 8px;}"));
     row->addWidget(tag);
-    row->addWidget(text(translated("Sample data active. Explore live web POS interface."), 12, QFont::Normal, Qt::white, bar, true), 1);
+    row->addWidget(DashboardParts::label(translated("Sample data active. Explore live web POS interface."), 12, QFont::Normal, Qt::white, bar, true), 1);
     auto* button = new QPushButton(QStringLiteral("🚀 ") + translated("Try the web POS"), bar);
     button->setObjectName(QStringLiteral("redesignedDemoButton"));
     button->setCursor(Qt::PointingHandCursor);
@@ -282,18 +274,18 @@ QWidget* RedesignedMetricDashboard::demoBanner()
 
 QWidget* RedesignedMetricDashboard::greeting()
 {
-    const Look l = look();
+    const MetricLook l = metricLook();
     const bool wide = *builtWidthClass_ == 2;
     auto* box = new QWidget(content_);
     auto* texts = new QWidget(box);
     auto* tc = new QVBoxLayout(texts);
     tc->setContentsMargins(0, 0, 0, 0);
     tc->setSpacing(4);
-    QLabel* title = text(translatedGreeting(summary_.greeting.title), wide ? 22 : 18, QFont::ExtraBold, l.text, texts);
+    QLabel* title = DashboardParts::label(translatedGreeting(summary_.greeting.title), wide ? 22 : 18, QFont::ExtraBold, l.text, texts);
     title->setObjectName(QStringLiteral("redesignedGreeting"));
     title->setWordWrap(true);
     tc->addWidget(title);
-    tc->addWidget(text(translated("Here's what's happening at your store today."), 12, QFont::Normal, l.secondary, texts));
+    tc->addWidget(DashboardParts::label(translated("Here's what's happening at your store today."), 12, QFont::Normal, l.secondary, texts));
 
     // The date badge; no weather source exists behind the dashboard, so no weather badge is shown.
     auto* badge = new QFrame(box);
@@ -306,7 +298,7 @@ QWidget* RedesignedMetricDashboard::greeting()
     auto* icon = new QLabel(badge);
     icon->setPixmap(MaterialIcon::pixmap(calendarGlyph, l.secondary, 14));
     br->addWidget(icon);
-    QLabel* date = text(summary_.statusBadges.dateText, 12, QFont::DemiBold, l.text, badge);
+    QLabel* date = DashboardParts::label(summary_.statusBadges.dateText, 12, QFont::DemiBold, l.text, badge);
     date->setObjectName(QStringLiteral("redesignedDateText"));
     br->addWidget(date);
 
@@ -361,14 +353,14 @@ void RedesignedMetricDashboard::rebuildMetrics()
 
 QWidget* RedesignedMetricDashboard::metricCard(const Metric& m, QWidget* parent)
 {
-    const Look l = look();
+    const MetricLook l = metricLook();
     const QColor accent = m.key == u"sales"    ? green
                           : m.key == u"orders" ? QColor(0x02, 0x84, 0xC7)
                           : m.key == u"customers" ? QColor(0x8B, 0x5C, 0xF6)
                                                   : amber;
     const char16_t glyph = m.key == u"sales" ? paymentsGlyph
-                           : m.key == u"orders" ? bagGlyph
-                           : m.key == u"customers" ? peopleGlyph
+                           : m.key == u"orders" ? glyph::shoppingBag
+                           : m.key == u"customers" ? glyph::people
                                                    : inventoryGlyph;
     auto* outer = new QWidget(parent); // carries the side margins of the wide row
     auto* ol = new QVBoxLayout(outer);
@@ -400,20 +392,20 @@ QWidget* RedesignedMetricDashboard::metricCard(const Metric& m, QWidget* parent)
         pr->setContentsMargins(6, 2, 8, 2);
         pr->setSpacing(2);
         auto* arrow = new QLabel(pill);
-        arrow->setPixmap(MaterialIcon::pixmap(m.positive ? upGlyph : downGlyph, tone, 12));
+        arrow->setPixmap(MaterialIcon::pixmap(m.positive ? glyph::arrowUpward : glyph::arrowDownward, tone, 12));
         pr->addWidget(arrow);
-        QLabel* trendText = text(*m.trend, 11, QFont::Bold, tone, pill);
+        QLabel* trendText = DashboardParts::label(*m.trend, 11, QFont::Bold, tone, pill);
         trendText->setObjectName(QStringLiteral("metricTrendText-") + m.key);
         pr->addWidget(trendText);
         top->addWidget(pill);
     }
     c->addLayout(top);
     c->addSpacing(12);
-    QLabel* value = text(m.value, 18, QFont::Black, l.text, card, true);
+    QLabel* value = DashboardParts::label(m.value, 18, QFont::Black, l.text, card, true);
     value->setObjectName(QStringLiteral("metricValue-") + m.key);
     c->addWidget(value);
     c->addSpacing(2);
-    c->addWidget(text(translated(m.label), 11, QFont::Normal, l.secondary, card, true));
+    c->addWidget(DashboardParts::label(translated(m.label), 11, QFont::Normal, l.secondary, card, true));
     c->addStretch(1);
     c->addSpacing(8);
     auto* spark = new Sparkline(card);
@@ -430,15 +422,15 @@ QWidget* RedesignedMetricDashboard::metricCard(const Metric& m, QWidget* parent)
 
 QWidget* RedesignedMetricDashboard::receivables()
 {
-    const Look l = look();
+    const MetricLook l = metricLook();
     const ReceivablesSummaryData& r = summary_.receivables;
     QFrame* card = DashboardParts::frame(QStringLiteral("receivablesCard"), l.card, l.border, 24, content_);
     softShadow(card);
     QBoxLayout* c = DashboardParts::column(card, 18, 0);
     auto* head = new QHBoxLayout;
-    head->addWidget(text(translated("Amount Receivable"), 15, QFont::Bold, l.text, card), 1);
+    head->addWidget(DashboardParts::label(translated("Amount Receivable"), 15, QFont::Bold, l.text, card), 1);
     if (r.invoiceCount) {
-        QLabel* count = text(QString::number(*r.invoiceCount) + u' ' + translated("Invoices"), 11, QFont::Bold, red, card);
+        QLabel* count = DashboardParts::label(QString::number(*r.invoiceCount) + u' ' + translated("Invoices"), 11, QFont::Bold, red, card);
         count->setObjectName(QStringLiteral("receivablesInvoiceCount"));
         count->setStyleSheet(count->styleSheet() + QStringLiteral("QLabel{background:%1;border-radius:10px;padding:3px 10px;}")
                                                        .arg(DashboardParts::rgba(red, 0.12)));
@@ -446,10 +438,10 @@ QWidget* RedesignedMetricDashboard::receivables()
     }
     c->addLayout(head);
     c->addSpacing(10);
-    QLabel* total = text(r.totalOutstanding, 26, QFont::Black, l.text, card, true);
+    QLabel* total = DashboardParts::label(r.totalOutstanding, 26, QFont::Black, l.text, card, true);
     total->setObjectName(QStringLiteral("receivablesTotal"));
     c->addWidget(total);
-    c->addWidget(text(translated("Total outstanding pending customer payment"), 11, QFont::Normal, l.secondary, card));
+    c->addWidget(DashboardParts::label(translated("Total outstanding pending customer payment"), 11, QFont::Normal, l.secondary, card));
     c->addSpacing(12);
     auto* divider = new QFrame(card);
     divider->setFixedHeight(1);
@@ -467,10 +459,10 @@ QWidget* RedesignedMetricDashboard::receivables()
         h->setContentsMargins(4, 8, 4, 8);
         h->setSpacing(10);
         h->addWidget(tintedIcon(glyph, colour, 26, 15, 8, tap));
-        h->addWidget(text(translated(label), 12, QFont::Normal, l.text, tap), 1);
+        h->addWidget(DashboardParts::label(translated(label), 12, QFont::Normal, l.text, tap), 1);
         // The analytics answer gives the total only; a split of it is shown when a source provides one.
         if (amount) {
-            QLabel* value = text(*amount, 12, QFont::Bold, l.text, tap);
+            QLabel* value = DashboardParts::label(*amount, 12, QFont::Bold, l.text, tap);
             value->setObjectName(name + QStringLiteral("Amount"));
             h->addWidget(value);
         }
@@ -505,12 +497,12 @@ QWidget* RedesignedMetricDashboard::receivables()
 
 QWidget* RedesignedMetricDashboard::quickActions()
 {
-    const Look l = look();
+    const MetricLook l = metricLook();
     auto* box = new QWidget(content_);
     auto* c = new QVBoxLayout(box);
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(10);
-    c->addWidget(text(translated("Quick Actions"), 14, QFont::Bold, l.text, box));
+    c->addWidget(DashboardParts::label(translated("Quick Actions"), 14, QFont::Bold, l.text, box));
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     struct Spec {
@@ -542,7 +534,7 @@ QWidget* RedesignedMetricDashboard::quickActions()
         tc->setContentsMargins(8, 14, 8, 14);
         tc->setSpacing(8);
         tc->addWidget(tintedIcon(s.glyph, s.colour, 36, 20, 11, tile), 0, Qt::AlignHCenter);
-        QLabel* label = text(translated(s.label), 11, QFont::Bold, l.text, tile, true);
+        QLabel* label = DashboardParts::label(translated(s.label), 11, QFont::Bold, l.text, tile, true);
         label->setAlignment(Qt::AlignCenter);
         tc->addWidget(label);
         row->addWidget(tile, 1);
@@ -553,12 +545,12 @@ QWidget* RedesignedMetricDashboard::quickActions()
 
 QWidget* RedesignedMetricDashboard::recentTransactions()
 {
-    const Look l = look();
+    const MetricLook l = metricLook();
     QFrame* card = DashboardParts::frame(QStringLiteral("recentTransactionsCard"), l.card, l.border, 24, content_);
     softShadow(card);
     QBoxLayout* c = DashboardParts::column(card, 18, 0);
     auto* head = new QHBoxLayout;
-    head->addWidget(text(translated("Recent Transactions"), 15, QFont::Bold, l.text, card), 1);
+    head->addWidget(DashboardParts::label(translated("Recent Transactions"), 15, QFont::Bold, l.text, card), 1);
     auto* all = new QPushButton(translated("View All"), card);
     all->setObjectName(QStringLiteral("recentTransactionsViewAll"));
     all->setCursor(Qt::PointingHandCursor);
@@ -572,7 +564,7 @@ QWidget* RedesignedMetricDashboard::recentTransactions()
     c->addLayout(head);
     c->addSpacing(8);
     if (summary_.recentTransactions.empty()) {
-        QLabel* empty = text(translated("No recent transactions recorded"), 12, QFont::Normal, l.secondary, card);
+        QLabel* empty = DashboardParts::label(translated("No recent transactions recorded"), 12, QFont::Normal, l.secondary, card);
         empty->setObjectName(QStringLiteral("recentTransactionsEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setContentsMargins(0, 16, 0, 16);
@@ -592,7 +584,7 @@ QWidget* RedesignedMetricDashboard::recentTransactions()
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 10, 0, 10);
         h->setSpacing(0);
-        QLabel* avatar = text(t.initials, 13, QFont::Bold, l.primary, row);
+        QLabel* avatar = DashboardParts::label(t.initials, 13, QFont::Bold, l.primary, row);
         avatar->setFixedSize(40, 40);
         avatar->setAlignment(Qt::AlignCenter);
         avatar->setStyleSheet(avatar->styleSheet() + QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:20px;}")
@@ -602,15 +594,15 @@ QWidget* RedesignedMetricDashboard::recentTransactions()
         auto* middle = new QVBoxLayout;
         middle->setSpacing(2);
         const QString name = t.customerName == u"Walk-in" ? translated("Walk-in") : t.customerName;
-        middle->addWidget(text(name, 13, QFont::Bold, l.text, row, true));
-        middle->addWidget(text(t.reference + QStringLiteral(" · ") + t.date, 10, QFont::Normal, l.secondary, row, true));
+        middle->addWidget(DashboardParts::label(name, 13, QFont::Bold, l.text, row, true));
+        middle->addWidget(DashboardParts::label(t.reference + QStringLiteral(" · ") + t.date, 10, QFont::Normal, l.secondary, row, true));
         h->addLayout(middle, 1);
         h->addSpacing(8);
         auto* right = new QVBoxLayout;
         right->setSpacing(3);
-        right->addWidget(text(t.amountText, 13, QFont::Black, l.text, row), 0, Qt::AlignRight);
+        right->addWidget(DashboardParts::label(t.amountText, 13, QFont::Black, l.text, row), 0, Qt::AlignRight);
         const QColor tone = t.isCompleted() ? green : amber;
-        QLabel* status = text(translated(t.statusLabel), 9, QFont::Bold, tone, row);
+        QLabel* status = DashboardParts::label(translated(t.statusLabel), 9, QFont::Bold, tone, row);
         status->setStyleSheet(status->styleSheet() + QStringLiteral("QLabel{background:%1;border-radius:8px;padding:2px 8px;}")
                                                          .arg(DashboardParts::rgba(tone, 0.12)));
         right->addWidget(status, 0, Qt::AlignRight);

@@ -26,10 +26,10 @@
 
 namespace {
 
-constexpr char16_t calendarGlyph = 0xe916; // date_range
+constexpr char16_t dateRangeGlyph = 0xe916; // date_range
 const QColor lineBlue(0x25, 0x63, 0xEB);
 
-QString translated(const char* text) { return DynamicStringService::t(QString::fromUtf8(text)); }
+QString chartText(const char* text) { return DynamicStringService::t(QString::fromUtf8(text)); }
 
 DashboardProvider* rootDashboard() { return AppProviders::current() ? AppProviders::current()->dashboard() : nullptr; }
 
@@ -42,13 +42,13 @@ StoreProvider* rootStores()
 QString pillLabel(const QString& key)
 {
     if (key == u"last_7_days")
-        return translated("Last 7 Days");
+        return chartText("Last 7 Days");
     if (key == u"this_month")
-        return translated("This Month");
+        return chartText("This Month");
     if (key == u"quarter")
-        return translated("Quarter");
+        return chartText("Quarter");
     if (key == u"all_time")
-        return translated("All-Time");
+        return chartText("All-Time");
     return {};
 }
 
@@ -104,7 +104,7 @@ SalesOverviewChart::SalesOverviewChart(SalesOverviewData data, PeriodCallback on
     titles->setSpacing(2);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    title_ = DashboardParts::label(translated("Sales Overview"), 15, QFont::Bold, strong, titleBlock_);
+    title_ = DashboardParts::label(chartText("Sales Overview"), 15, QFont::Bold, strong, titleBlock_);
     title_->setObjectName(QStringLiteral("salesOverviewTitle"));
     titleRow->addWidget(title_);
     spinner_ = new LoadingIndicator(titleBlock_);
@@ -114,7 +114,7 @@ SalesOverviewChart::SalesOverviewChart(SalesOverviewData data, PeriodCallback on
     titleRow->addWidget(spinner_);
     titleRow->addStretch(1);
     titles->addLayout(titleRow);
-    titles->addWidget(DashboardParts::label(translated("Revenue trend with area gradient"), 11, QFont::Normal, muted, titleBlock_));
+    titles->addWidget(DashboardParts::label(chartText("Revenue trend with area gradient"), 11, QFont::Normal, muted, titleBlock_));
     headerRow_->addWidget(titleBlock_, 1);
 
     auto* pillScroll = new QScrollArea(card);
@@ -142,7 +142,7 @@ SalesOverviewChart::SalesOverviewChart(SalesOverviewData data, PeriodCallback on
             calendar_ = new QPushButton(pillTrack_);
             calendar_->setObjectName(QStringLiteral("salesPillCalendar"));
             calendar_->setCursor(Qt::PointingHandCursor);
-            calendar_->setToolTip(translated("Custom"));
+            calendar_->setToolTip(chartText("Custom"));
             calendar_->setFixedSize(26, 26);
             calendar_->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
             connect(calendar_, &QPushButton::clicked, this, &SalesOverviewChart::openDatePicker);
@@ -195,7 +195,7 @@ QString SalesOverviewChart::selectedPeriod() const
 QString SalesOverviewChart::customLabel() const
 {
     if (!customRange_)
-        return translated("Custom");
+        return chartText("Custom");
     return DashboardFigures::dateRangeLabel(customRange_->start, customRange_->end);
 }
 
@@ -280,12 +280,12 @@ void SalesOverviewChart::render()
                      on && !dark_ ? QStringLiteral("1px solid #E2E8F0") : QStringLiteral("none"),
                      on ? QStringLiteral("700") : QStringLiteral("500")));
     }
-    calendar_->setIcon(MaterialIcon::icon(calendarGlyph, selected == u"custom" ? lineBlue : idleFg, 16));
+    calendar_->setIcon(MaterialIcon::icon(dateRangeGlyph, selected == u"custom" ? lineBlue : idleFg, 16));
 
     const SalesOverviewData& series = shownSeries();
     const int n = int(series.points.size());
     if (n == 0) {
-        empty_->setText(loading ? translated("Loading sales overview...") : translated("No sales recorded for this period"));
+        empty_->setText(loading ? chartText("Loading sales overview...") : chartText("No sales recorded for this period"));
         body_->setCurrentWidget(empty_);
         return;
     }

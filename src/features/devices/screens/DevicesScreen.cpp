@@ -31,15 +31,9 @@ constexpr char16_t kDevices = 0xe1b1;
 
 enum Page { LoadingPage, ErrorPage, EmptyPage, ListPage };
 
-ApiClient* rootApi()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->api() : nullptr;
-}
-
 } // namespace
 
-DevicesScreen::DevicesScreen(QWidget* parent) : DevicesScreen(rootApi(), parent) {}
+DevicesScreen::DevicesScreen(QWidget* parent) : DevicesScreen(AppProviders::currentApi(), parent) {}
 
 DevicesScreen::DevicesScreen(ApiClient* api, QWidget* parent) : QWidget(parent)
 {

@@ -7,6 +7,7 @@
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/dashboard/widgets/KelmoDashboardHome.h"
 #include "features/dashboard/widgets/PoshDashboardHome.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr char16_t storefrontGlyph = 0xea12;
-constexpr char16_t refreshGlyph = 0xe5d5;
 constexpr char16_t chevronGlyph = 0xe5cc;
 
 SduiIconRegistry::Icon named(const QString& name) { return HomeShellRules::glyph(name); }
@@ -79,7 +79,7 @@ void HomeDashboardBody::showFailed(const QString& companyName)
     text->setAlignment(Qt::AlignCenter);
     text->setStyleSheet(QStringLiteral("color:%1;").arg(theme.secondaryText().name()));
     inner->addWidget(text);
-    auto* retry = new QPushButton(MaterialIcon::icon(refreshGlyph, theme.colorScheme().primary, 18),
+    auto* retry = new QPushButton(MaterialIcon::icon(glyph::refresh, theme.colorScheme().primary, 18),
                                   AppLocalizations::current().text(QStringLiteral("refresh")), card);
     retry->setObjectName(QStringLiteral("homeFallbackRefresh"));
     connect(retry, &QPushButton::clicked, this, &HomeDashboardBody::refreshRequested);

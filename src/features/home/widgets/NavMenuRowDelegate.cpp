@@ -2,6 +2,7 @@
 
 #include "core/config/AppTheme.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/home/NavMenuEditorState.h"
 #include "features/home/NavMenuRowsModel.h"
@@ -15,15 +16,6 @@
 #include <vector>
 
 namespace {
-
-namespace glyph {
-constexpr char16_t subEntryArrow = 0xe5da; // subdirectory_arrow_right
-constexpr char16_t checked = 0xe834;       // check_box
-constexpr char16_t unchecked = 0xe835;     // check_box_outline_blank
-constexpr char16_t dropDown = 0xe5c5;      // arrow_drop_down
-constexpr char16_t moveToSection = 0xe8d4; // swap_horiz
-constexpr char16_t dragIndicator = 0xe945; // drag_indicator
-} // namespace glyph
 
 constexpr int indent = NavMenuEditorState::indentPerLevel;
 

@@ -4,6 +4,7 @@
 #include "core/config/ThemeProvider.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/TenantLogoAvatar.h"
 #include "features/home/widgets/NavEntryRow.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr char16_t lockGlyph = 0xe897;
 constexpr char16_t moreGlyph = 0xe5d3;
 constexpr char16_t arrowDownGlyph = 0xe5cf;
 
@@ -172,7 +172,7 @@ void NavigationDrawer::open(bool fromRight)
         divider->setStyleSheet(QStringLiteral("background:%1;").arg(line.name(QColor::HexArgb)));
         contentColumn->addWidget(divider);
         NavEntryRow::Look look{colors_.text, colors_.accent, false, style.dark, false, 14, 22, 12, false};
-        auto* row = new NavEntryRow(icon(lockGlyph, colors_.muted, 22, content),
+        auto* row = new NavEntryRow(icon(glyph::lock, colors_.muted, 22, content),
                                     AppLocalizations::current().text(QStringLiteral("changePassword")), nullptr, look, content);
         row->setObjectName(QStringLiteral("drawer-item-change-password"));
         connect(row, &NavEntryRow::activated, this, &NavigationDrawer::changePasswordRequested);

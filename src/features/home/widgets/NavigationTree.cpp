@@ -1,6 +1,7 @@
 #include "features/home/widgets/NavigationTree.h"
 
 #include "core/widgets/ClearLayout.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/SplitNavigationTile.h"
 #include "features/home/widgets/NavEntryRow.h"
@@ -20,7 +21,6 @@ constexpr char16_t homeGlyph = 0xe88a;
 constexpr char16_t subEntryGlyph = 0xe5da; // subdirectory arrow
 constexpr char16_t openInNewGlyph = 0xe89e;
 constexpr char16_t cloudOffGlyph = 0xe2c1;
-constexpr char16_t refreshGlyph = 0xe5d5;
 
 QLabel* iconLabel(const SduiIconRegistry::Icon& icon, const QColor& colour, int px, QWidget* parent)
 {
@@ -42,7 +42,7 @@ QLabel* selectedIcon(const SduiIconRegistry::Icon& icon, const QColor& accent, i
     return label;
 }
 
-SduiIconRegistry::Icon glyph(char16_t codePoint)
+SduiIconRegistry::Icon codePointIcon(char16_t codePoint)
 {
     SduiIconRegistry::Icon icon;
     icon.codePoint = codePoint;
@@ -73,8 +73,8 @@ void NavigationTree::setModel(const Model& model)
 
     // Home.
     const bool homeSelected = model_.selectedKey == u"home";
-    QWidget* homeLeading = homeSelected ? static_cast<QWidget*>(selectedIcon(glyph(homeGlyph), style_.accent, 32, this))
-                                        : iconLabel(glyph(homeGlyph), style_.muted, 22, this);
+    QWidget* homeLeading = homeSelected ? static_cast<QWidget*>(selectedIcon(codePointIcon(homeGlyph), style_.accent, 32, this))
+                                        : iconLabel(codePointIcon(homeGlyph), style_.muted, 22, this);
     NavEntryRow::Look look{style_.text, style_.accent, homeSelected, style_.dark, false, 14, style_.indentBase, 12, false};
     auto* home = new NavEntryRow(homeLeading, AppLocalizations::current().text(QStringLiteral("navHome")), nullptr, look, this);
     home->setObjectName(style_.prefix + QStringLiteral("-item-home"));
@@ -153,7 +153,7 @@ QWidget* NavigationTree::leading(const FeatureTile& tile, int depth, bool select
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     const QColor colour = selected ? style_.accent : withAlpha(style_.muted, 0.85);
-    row->addWidget(iconLabel(glyph(subEntryGlyph), colour, 14, box));
+    row->addWidget(iconLabel(codePointIcon(subEntryGlyph), colour, 14, box));
     row->addWidget(iconLabel(tile.icon, colour, 18, box));
     return box;
 }
@@ -163,7 +163,7 @@ QWidget* NavigationTree::trailing(const FeatureTile& tile)
     if (!style_.showTrailing)
         return nullptr;
     if (tile.isExternal)
-        return iconLabel(glyph(openInNewGlyph), style_.muted, 16, this);
+        return iconLabel(codePointIcon(openInNewGlyph), style_.muted, 16, this);
     if (tile.badge && !tile.badge->isEmpty()) {
         auto* pill = new QLabel(*tile.badge, this);
         pill->setObjectName(QStringLiteral("navEntryBadge"));
@@ -273,14 +273,14 @@ QWidget* NavigationTree::unavailableView(const QString& message)
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(style_.indentBase, 12, 12, 12);
     row->setSpacing(10);
-    row->addWidget(iconLabel(glyph(cloudOffGlyph), style_.muted, 20, box), 0, Qt::AlignTop);
+    row->addWidget(iconLabel(codePointIcon(cloudOffGlyph), style_.muted, 20, box), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     auto* text = new QLabel(message.isEmpty() ? QString::fromLatin1(noNavigationMessage) : message, box);
     text->setObjectName(QStringLiteral("navigationUnavailableMessage"));
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(style_.text.name()));
     column->addWidget(text);
-    auto* retry = new QPushButton(MaterialIcon::icon(refreshGlyph, style_.accent, 16), QStringLiteral("Retry navigation"), box);
+    auto* retry = new QPushButton(MaterialIcon::icon(glyph::refresh, style_.accent, 16), QStringLiteral("Retry navigation"), box);
     retry->setObjectName(QStringLiteral("retryNavigationButton"));
     retry->setFlat(true);
     retry->setCursor(Qt::PointingHandCursor);

@@ -6,6 +6,7 @@
 #include "core/utils/MnemonicText.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/home/HomeShellRules.h"
 #include "features/settings/screens/ServerSettingsScreen.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr char16_t languageGlyph = 0xe894;
 constexpr char16_t tuneGlyph = 0xe429;
-constexpr char16_t lockGlyph = 0xe897;
 constexpr char16_t dnsGlyph = 0xe875;
 constexpr char16_t darkModeGlyph = 0xe51c;
 constexpr char16_t lightModeGlyph = 0xe518;
@@ -110,7 +110,7 @@ QMenu* ProfileMenuPopup::buildMenu()
     add("languages", languageGlyph,
         texts.text(QStringLiteral("Languages & Translations"), QStringLiteral("Languages & Translations")), iconColour);
     add("preferences", tuneGlyph, QStringLiteral("Preferences"), iconColour);
-    add("change_password", lockGlyph, QStringLiteral("Change Password"), iconColour);
+    add("change_password", glyph::lock, QStringLiteral("Change Password"), iconColour);
     add("server", dnsGlyph, texts.text(QStringLiteral("serverAddress")), iconColour);
     const bool dark = darkInEffect();
     QAction* theme_ = add("theme_toggle", dark ? darkModeGlyph : lightModeGlyph,

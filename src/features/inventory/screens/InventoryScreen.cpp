@@ -13,6 +13,7 @@
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/FloatingActionButton.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/SnackBar.h"
@@ -50,11 +51,9 @@ const QString InventoryScreen::deleteMessage = QStringLiteral(
 namespace {
 constexpr char16_t kUploadFile = 0xe9fc;
 constexpr char16_t kAdd = 0xe145;
-constexpr char16_t kSearch = 0xe8b6;
 constexpr char16_t kWarning = 0xe002;
 constexpr char16_t kEdit = 0xe3c9;
 constexpr char16_t kTune = 0xe429;
-constexpr char16_t kDelete = 0xe872;
 constexpr int kActionsWidth = 40;
 
 QString chipStyle(bool selected)
@@ -117,7 +116,7 @@ InventoryScreen::InventoryScreen(std::optional<QString> filter, QWidget* parent)
     search_ = new QLineEdit;
     search_->setObjectName(QStringLiteral("inventorySearch"));
     search_->setPlaceholderText(QStringLiteral("Search products, SKU, or barcode"));
-    search_->addAction(MaterialIcon::icon(kSearch, currentTheme().secondaryText(), 20), QLineEdit::LeadingPosition);
+    search_->addAction(MaterialIcon::icon(glyph::search, currentTheme().secondaryText(), 20), QLineEdit::LeadingPosition);
     search_->setClearButtonEnabled(true);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { provider_->setSearchQuery(text); });
     content->addWidget(new DesktopBoundedField(search_, 420));
@@ -389,7 +388,7 @@ void InventoryScreen::showProductMenu(const ProductModel& product, const QPoint&
     adjust->setData(QStringLiteral("adjust"));
     menu->addSeparator();
     const QColor red = theme.colorScheme().error;
-    QAction* remove = menu->addAction(MaterialIcon::icon(kDelete, red, 18), QStringLiteral("Delete / Archive"));
+    QAction* remove = menu->addAction(MaterialIcon::icon(glyph::trash, red, 18), QStringLiteral("Delete / Archive"));
     remove->setData(QStringLiteral("delete"));
     connect(menu, &QMenu::triggered, this, [this, product](QAction* action) {
         const QString value = action->data().toString();

@@ -12,6 +12,7 @@
 #include "core/widgets/DeleteConfirmation.h"
 #include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/FormField.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SheetFoot.h"
@@ -38,8 +39,6 @@ namespace {
 constexpr char16_t kPhotoLibrary = 0xe413;
 constexpr char16_t kAutoAwesome = 0xe65f;
 constexpr char16_t kScanner = 0xf206;
-constexpr char16_t kDelete = 0xe872;
-
 
 QHBoxLayout* pair(QWidget* left, QWidget* right)
 {
@@ -195,7 +194,7 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
     foot->addWidget(submit_);
     if (isEditing()) {
         const QColor red = theme.colorScheme().error;
-        delete_ = new QPushButton(MaterialIcon::icon(kDelete, red, 18), QStringLiteral("Delete / Archive Product"));
+        delete_ = new QPushButton(MaterialIcon::icon(glyph::trash, red, 18), QStringLiteral("Delete / Archive Product"));
         delete_->setObjectName(QStringLiteral("productDelete"));
         delete_->setProperty("variant", QStringLiteral("outlined"));
         delete_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(red.name()));

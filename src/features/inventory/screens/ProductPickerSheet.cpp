@@ -8,6 +8,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/inventory/InventoryRepository.h"
@@ -31,7 +32,6 @@ const QString ProductPickerSheet::sparePartsEmptyText =
 namespace {
 constexpr char16_t kBuildCircle = 0xef48;
 constexpr char16_t kInventoryBox = 0xe1a1;
-constexpr char16_t kSearch = 0xe8b6;
 
 // Categories of services, which the spare-part mode leaves out.
 bool isServiceCategory(const CategoryModel& c)
@@ -81,7 +81,7 @@ ProductPickerSheet::ProductPickerSheet(std::unique_ptr<InventoryRepository> repo
     search_->setObjectName(QStringLiteral("productPickerSearch"));
     search_->setPlaceholderText(spare_ ? QStringLiteral("Search spare parts, SKU, or barcode")
                                        : QStringLiteral("Search products, SKU, or barcode"));
-    search_->addAction(MaterialIcon::icon(kSearch, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
+    search_->addAction(MaterialIcon::icon(glyph::search, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
     connect(search_, &QLineEdit::textChanged, this, &ProductPickerSheet::setSearchText);
     column->addWidget(search_);
 

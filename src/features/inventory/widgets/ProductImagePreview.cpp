@@ -2,6 +2,7 @@
 
 #include "core/widgets/AppNetworkImage.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 
 #include <QPainter>
@@ -9,7 +10,6 @@
 #include <QToolButton>
 
 namespace {
-constexpr char16_t kInventoryBox = 0xe1a1;
 constexpr char16_t kCancel = 0xe5c9;
 } // namespace
 
@@ -17,7 +17,7 @@ ProductImagePreview::ProductImagePreview(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("productImagePreview"));
     setFixedSize(side, side);
-    network_ = new AppNetworkImage(QString(), QString(), side, side, ImageFit::cover, kInventoryBox, Qt::AlignCenter, this);
+    network_ = new AppNetworkImage(QString(), QString(), side, side, ImageFit::cover, glyph::inventory2, Qt::AlignCenter, this);
     network_->setObjectName(QStringLiteral("productImageNetwork"));
     network_->setGeometry(0, 0, side, side);
     network_->hide();
@@ -91,7 +91,7 @@ void ProductImagePreview::paintEvent(QPaintEvent*)
     } else if (showing_ == u"empty") {
         p.setPen(QColor(0xBD, 0xBD, 0xBD));
         p.setFont(MaterialIcon::font(36));
-        p.drawText(rect(), Qt::AlignCenter, MaterialIcon::text(kInventoryBox));
+        p.drawText(rect(), Qt::AlignCenter, MaterialIcon::text(glyph::inventory2));
     }
     if (generating_) {
         p.fillRect(rect(), QColor(255, 255, 255, 150));

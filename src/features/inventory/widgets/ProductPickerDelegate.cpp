@@ -5,6 +5,7 @@
 #include "core/utils/ImageUrl.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/inventory/ProductListModel.h"
 
@@ -13,7 +14,6 @@
 #include <QPainterPath>
 
 namespace {
-constexpr char16_t kInventoryBox = 0xe1a1;
 constexpr char16_t kBuild = 0xe869;
 constexpr int kAvatar = 40;
 } // namespace
@@ -77,7 +77,7 @@ void ProductPickerDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     } else {
         painter->setPen(theme.secondaryText());
         painter->setFont(MaterialIcon::font(22));
-        painter->drawText(avatar, Qt::AlignCenter, MaterialIcon::text(spare_ ? kBuild : kInventoryBox));
+        painter->drawText(avatar, Qt::AlignCenter, MaterialIcon::text(spare_ ? kBuild : glyph::inventory2));
     }
 
     const QRect text(avatar.right() + 16, option.rect.top() + 10, option.rect.right() - avatar.right() - 32,

@@ -1,6 +1,7 @@
 #include "features/inventory/widgets/ProductTileDelegate.h"
 
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/inventory/ProductListModel.h"
 
@@ -8,7 +9,6 @@
 #include <QPainterPath>
 
 namespace {
-constexpr char16_t kInventoryBox = 0xe1a1;
 constexpr int kPadding = 16;
 constexpr int kChipHeight = 28;
 constexpr int kMenuSize = 32;
@@ -74,7 +74,7 @@ void ProductTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(iconColor);
     painter->setFont(MaterialIcon::font(16));
     const QRect iconBox(chip.left() + 8, chip.top(), 18, chip.height());
-    painter->drawText(iconBox, Qt::AlignCenter, MaterialIcon::text(kInventoryBox));
+    painter->drawText(iconBox, Qt::AlignCenter, MaterialIcon::text(glyph::inventory2));
     QFont chipFont = option.font;
     chipFont.setPixelSize(13);
     chipFont.setWeight(QFont::Medium);

@@ -53,7 +53,7 @@ constexpr char16_t kPayments = 0xef63;
 constexpr char16_t kHelp = 0xe887;
 constexpr char16_t kContactSupport = 0xe94c;
 
-enum Page { ContentPage, SpinnerPage };
+enum LandingPage { ContentPage, SpinnerPage };
 
 QString css(const QColor& colour) { return colour.name(QColor::HexArgb); }
 

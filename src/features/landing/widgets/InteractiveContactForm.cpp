@@ -5,6 +5,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
 #include "core/utils/PhoneNumber.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/inputs/PhoneNumberField.h"
@@ -29,10 +30,8 @@
 namespace {
 
 constexpr char16_t kPerson = 0xe7fd;
-constexpr char16_t kMail = 0xe158;
 constexpr char16_t kHelp = 0xe8fd;
 constexpr char16_t kSend = 0xe163;
-constexpr char16_t kCheckCircle = 0xe86c;
 constexpr char16_t kRefresh = 0xe5d5;
 
 const QColor kSuccess(0x10, 0xB9, 0x81);
@@ -115,7 +114,7 @@ InteractiveContactForm::InteractiveContactForm(QWidget* parent)
     nameBox_ = fieldBox(form, nameLabel_, name_, nameError_);
 
     emailLabel_ = fieldLabel(form, "contactEmailLabel");
-    email_ = lineEdit(form, "contactEmail", kMail);
+    email_ = lineEdit(form, "contactEmail", glyph::mail);
     email_->setPlaceholderText(QStringLiteral("jane@yourstore.com"));
     email_->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     emailError_ = errorLabel(form, "contactEmailError");
@@ -322,7 +321,7 @@ void InteractiveContactForm::restyle()
     confirmText_->setStyleSheet(QStringLiteral("color: %1;").arg(c.textMuted.name()));
     send_->setIcon(MaterialIcon::icon(kSend, Qt::white, 18));
     another_->setIcon(MaterialIcon::icon(kRefresh, c.primary, 18));
-    confirmIcon_->setPixmap(MaterialIcon::pixmap(kCheckCircle, c.primary, 64));
+    confirmIcon_->setPixmap(MaterialIcon::pixmap(glyph::checkCircle, c.primary, 64));
     buildPhoneField();
 }
 

@@ -1,6 +1,7 @@
 #include "features/landing/widgets/LandingSectionBuilder.h"
 
 #include "core/widgets/AppNetworkImage.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/auth/widgets/WrapLayout.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr char16_t kRocket = 0xeb9b;
 constexpr char16_t kEye = 0xe8f4;
-constexpr char16_t kCheckCircle = 0xe86c;
 constexpr char16_t kPointOfSale = 0xf17e;
 constexpr char16_t kReceipt = 0xe8b0;
 constexpr char16_t kInventory = 0xe179;
@@ -33,7 +33,6 @@ constexpr char16_t kAndroid = 0xe859;
 constexpr char16_t kWindows = 0xf067; // desktop_windows
 constexpr char16_t kLocation = 0xe0c8;
 constexpr char16_t kPhone = 0xe0cd;
-constexpr char16_t kMail = 0xe158;
 constexpr char16_t kClock = 0xe8b5;
 
 QString css(const QColor& colour) { return colour.name(QColor::HexArgb); }
@@ -304,7 +303,7 @@ QWidget* LandingSectionBuilder::hero(QWidget* parent)
         auto* itemRow = new QHBoxLayout(item);
         itemRow->setContentsMargins(0, 0, 0, 0);
         itemRow->setSpacing(6);
-        itemRow->addWidget(icon(item, kCheckCircle, k.primary, 18));
+        itemRow->addWidget(icon(item, glyph::checkCircle, k.primary, 18));
         itemRow->addWidget(text(item, c_.t(QString::fromUtf8(line)), 14, 500, k.textMuted, false));
         checkRow->addWidget(item);
     }
@@ -626,7 +625,7 @@ QWidget* LandingSectionBuilder::planCard(QWidget* parent, const LandingPlanItem&
     for (const QString& feature : plan.features) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(icon(box, kCheckCircle, k.primary, 18), 0, Qt::AlignTop);
+        row->addWidget(icon(box, glyph::checkCircle, k.primary, 18), 0, Qt::AlignTop);
         row->addWidget(text(box, c_.t(feature), 14, 400, k.textPrimary), 1);
         v->addLayout(row);
     }
@@ -800,7 +799,7 @@ QWidget* LandingSectionBuilder::contact(QWidget* parent)
     const Entry entries[] = {
         {"Head Office", kLocation, info.headOfficeAddress, LandingContact::defaultHeadOffice()},
         {"Call Center", kPhone, info.supportPhone, LandingContact::callCenterPlaceholder()},
-        {"Email", kMail, info.supportEmail, LandingContact::defaultSupportEmail()},
+        {"Email", glyph::mail, info.supportEmail, LandingContact::defaultSupportEmail()},
         {"Working Hours", kClock, info.workingHours, LandingContact::defaultWorkingHours()},
     };
     std::vector<QWidget*> cards;

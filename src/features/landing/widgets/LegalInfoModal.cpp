@@ -39,7 +39,7 @@ constexpr char16_t kShield = 0xe9e0;
 
 enum Page { LoadingPage, ErrorPage, EmptyPage, ListPage };
 
-QColor tint(const QColor& colour, int alpha)
+QColor faded(const QColor& colour, int alpha)
 {
     QColor c = colour;
     c.setAlpha(alpha);
@@ -88,7 +88,7 @@ LegalInfoModal::LegalInfoModal(QWidget* parent)
     badge->setFixedSize(44, 44);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(MaterialIcon::pixmap(kPolicy, primary, 24));
-    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(tint(primary, 36).name(QColor::HexArgb)));
+    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(faded(primary, 36).name(QColor::HexArgb)));
     head->addWidget(badge);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -305,7 +305,7 @@ void LegalInfoModal::render()
         glyph->setFixedSize(40, 40);
         glyph->setAlignment(Qt::AlignCenter);
         glyph->setPixmap(MaterialIcon::pixmap(accent.icon, colour, 22));
-        glyph->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(tint(colour, 36).name(QColor::HexArgb)));
+        glyph->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(faded(colour, 36).name(QColor::HexArgb)));
         glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(glyph);
         auto* texts = new QVBoxLayout;

@@ -10,6 +10,7 @@
 #include "core/utils/Rounding.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
@@ -49,10 +50,6 @@
 
 namespace {
 
-constexpr char16_t kDelete = 0xe872;
-constexpr char16_t kBuild = 0xe869;
-constexpr char16_t kMedical = 0xe1b5; // medical information
-constexpr char16_t kCart = 0xe8cc;
 constexpr char16_t kPersonOutline = 0xe7ff;
 constexpr char16_t kPauseCircle = 0xe036;
 constexpr char16_t kEditNote = 0xe745;
@@ -107,7 +104,7 @@ CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnComple
     badge_->setObjectName(QStringLiteral("cartItemsBadge"));
     header->addWidget(badge_, 0, Qt::AlignVCenter);
     header->addStretch();
-    clear_ = new QPushButton(MaterialIcon::icon(kDelete, kRed, 18), texts.text(QStringLiteral("clearCart"), QStringLiteral("Clear Cart")), this);
+    clear_ = new QPushButton(MaterialIcon::icon(glyph::trash, kRed, 18), texts.text(QStringLiteral("clearCart"), QStringLiteral("Clear Cart")), this);
     clear_->setObjectName(QStringLiteral("clearCartButton"));
     clear_->setProperty("variant", QStringLiteral("text"));
     clear_->setStyleSheet(QStringLiteral("color: %1;").arg(kRed.name()));
@@ -164,7 +161,7 @@ CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnComple
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->addStretch();
     auto* emptyIcon = new QLabel(empty_);
-    emptyIcon->setPixmap(MaterialIcon::pixmap(kCart, theme.secondaryText(), 56));
+    emptyIcon->setPixmap(MaterialIcon::pixmap(glyph::shoppingCart, theme.secondaryText(), 56));
     emptyIcon->setAlignment(Qt::AlignCenter);
     auto* emptyTitle = new QLabel(texts.cartEmptyTitle(), empty_);
     emptyTitle->setAlignment(Qt::AlignCenter);
@@ -296,7 +293,7 @@ void CartSheet::refreshHeader()
         return;
     const bool repair = pos_->isRepairContext();
     const AppLocalizations texts = AppLocalizations::current();
-    bannerIcon_->setPixmap(MaterialIcon::pixmap(repair ? kBuild : kMedical, paymentTones::green(), 22));
+    bannerIcon_->setPixmap(MaterialIcon::pixmap(repair ? glyph::build : glyph::medical, paymentTones::green(), 22));
     bannerTitle_->setText(repair ? texts.text(QStringLiteral("linkedRepairTicket"), QStringLiteral("Linked Repair Ticket"))
                                  : texts.text(QStringLiteral("attachDoctorRxDetails"), QStringLiteral("Attach Doctor & Rx Details")));
     QStringList parts;

@@ -6,6 +6,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/customers/CustomersRepository.h"
@@ -23,7 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr char16_t kSearch = 0xe8b6;
 constexpr char16_t kPersonAdd = 0xe7fe;
 constexpr char16_t kClose = 0xe5cd;
 constexpr char16_t kPerson = 0xe7fd;
@@ -44,7 +44,7 @@ CustomerPickerSheet::CustomerPickerSheet(CustomersRepository& repository, QWidge
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("customerSearchField"));
     search_->setPlaceholderText(QStringLiteral("Search customers"));
-    search_->addAction(MaterialIcon::icon(kSearch, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
+    search_->addAction(MaterialIcon::icon(glyph::search, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
     search_->setMinimumHeight(40);
     top->addWidget(search_, 1);
     add_ = new QToolButton(this);

@@ -3,6 +3,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -16,12 +17,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-constexpr char16_t kPause = 0xe034;
-constexpr char16_t kCart = 0xe8cc;
-constexpr char16_t kDelete = 0xe872;
-} // namespace
 
 HeldCartsSheet::HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidget* parent)
     : QWidget(parent), pos_(&pos), money_(std::move(money))
@@ -37,7 +32,7 @@ HeldCartsSheet::HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidge
     title_->setObjectName(QStringLiteral("heldCartsTitle"));
     title_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     header->addWidget(title_, 1);
-    hold_ = new QPushButton(MaterialIcon::icon(kPause, theme.colorScheme().primary, 18), texts.holdCurrentCart(), this);
+    hold_ = new QPushButton(MaterialIcon::icon(glyph::pause, theme.colorScheme().primary, 18), texts.holdCurrentCart(), this);
     hold_->setObjectName(QStringLiteral("holdCurrentCartButton"));
     hold_->setProperty("variant", QStringLiteral("text"));
     header->addWidget(hold_);
@@ -109,7 +104,7 @@ void HeldCartsSheet::refresh()
         auto* badge = new QLabel(row);
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setPixmap(MaterialIcon::pixmap(kCart, theme.colorScheme().primary, 20));
+        badge->setPixmap(MaterialIcon::pixmap(glyph::shoppingCart, theme.colorScheme().primary, 20));
         badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px;")
                                  .arg(theme.colorScheme().primaryContainer.name()));
         h->addWidget(badge);
@@ -124,7 +119,7 @@ void HeldCartsSheet::refresh()
         h->addLayout(text, 1);
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("heldCartDelete"));
-        remove->setIcon(MaterialIcon::icon(kDelete, QColor(0xDC, 0x26, 0x26), 20));
+        remove->setIcon(MaterialIcon::icon(glyph::trash, QColor(0xDC, 0x26, 0x26), 20));
         remove->setAutoRaise(true);
         h->addWidget(remove);
         auto* resume = new QPushButton(texts.resume(), row);

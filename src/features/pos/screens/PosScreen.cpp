@@ -13,6 +13,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/SnackBar.h"
@@ -52,13 +53,9 @@ std::function<BarcodeScanner*()> PosScreen::scannerFactory;
 
 namespace {
 constexpr char16_t kInfo = 0xe88e;
-constexpr char16_t kBuild = 0xe869;
-constexpr char16_t kMedical = 0xe1b5;
-constexpr char16_t kSearch = 0xe8b6;
 constexpr char16_t kScan = 0xe3b9; // camera
 constexpr char16_t kQrScanner = 0xf206;
 constexpr char16_t kClear = 0xe14c;
-constexpr char16_t kPause = 0xe034;
 constexpr char16_t kCartCheckout = 0xeb88;
 
 const QString kJoin = QStringLiteral("  ·  ");
@@ -133,7 +130,7 @@ PosScreen::PosScreen(QWidget* parent) : QWidget(parent)
     held_->setObjectName(QStringLiteral("heldOrdersButton"));
     held_->setToolTip(texts.text(QStringLiteral("heldOrders"), QStringLiteral("Held orders")));
     held_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    held_->setIcon(MaterialIcon::icon(kPause, theme.strongText(), 22));
+    held_->setIcon(MaterialIcon::icon(glyph::pause, theme.strongText(), 22));
     held_->setAutoRaise(true);
     title_->setActions({held_});
     connect(held_, &QToolButton::clicked, this, &PosScreen::openCart);
@@ -192,7 +189,7 @@ PosScreen::PosScreen(QWidget* parent) : QWidget(parent)
     search_->setObjectName(QStringLiteral("posSearchField"));
     search_->setPlaceholderText(texts.text(QStringLiteral("searchProductsHint"), QStringLiteral("Search products, SKU, or barcode")));
     search_->setMinimumHeight(42);
-    search_->addAction(MaterialIcon::icon(kSearch, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
+    search_->addAction(MaterialIcon::icon(glyph::search, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
     searchRow->addWidget(search_, 1);
     clearSearch_ = new QToolButton(content);
     clearSearch_->setObjectName(QStringLiteral("posSearchClear"));
@@ -343,7 +340,7 @@ void PosScreen::refresh()
     strip_->setVisible(p->hasRxContext());
     if (p->hasRxContext()) {
         const bool repair = p->isRepairContext();
-        stripIcon_->setPixmap(MaterialIcon::pixmap(repair ? kBuild : kMedical, paymentTones::green(), 20));
+        stripIcon_->setPixmap(MaterialIcon::pixmap(repair ? glyph::build : glyph::medical, paymentTones::green(), 20));
         QStringList parts;
         if (given(p->handoffNumber()))
             parts << (repair ? QStringLiteral("Ticket #") : QStringLiteral("Rx #")) + *p->handoffNumber();

@@ -3,6 +3,7 @@
 #include "core/utils/Detached.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/pos/PosProvider.h"
 #include "features/pos/widgets/PaymentTones.h"
@@ -14,7 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr char16_t kStar = 0xe838;
 constexpr char16_t kLock = 0xe897;
 constexpr char16_t kLoyalty = 0xe89a; // card_membership
 } // namespace
@@ -100,7 +100,7 @@ void LoyaltyRedemptionSection::refresh()
     if (pos_->redeemedPoints() > 0) {
         mode_ = Mode::applied;
         tone = paymentTones::green();
-        glyph = kStar;
+        glyph = glyph::star;
         first_->setText(QStringLiteral("✓ %1 pts applied (-%2%3)")
                             .arg(pos_->redeemedPoints())
                             .arg(symbol_, formatFixed(pos_->pointsDiscount(), 2)));

@@ -6,6 +6,7 @@
 #include "core/utils/TypedAmount.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -22,10 +23,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-namespace {
-constexpr char16_t kStar = 0xe838;
-} // namespace
 
 QString PointsRedeemDialog::capMessage(qint64 maxPoints)
 {
@@ -68,7 +65,7 @@ PointsRedeemDialog::PointsRedeemDialog(PosProvider& pos, std::optional<LoyaltyRe
     field_ = new QLineEdit(QString::number(maxPoints), this);
     field_->setObjectName(QStringLiteral("pointsField"));
     field_->setMinimumHeight(40);
-    field_->addAction(MaterialIcon::icon(kStar, paymentTones::amber(), 18), QLineEdit::LeadingPosition);
+    field_->addAction(MaterialIcon::icon(glyph::star, paymentTones::amber(), 18), QLineEdit::LeadingPosition);
     caption->setBuddy(field_);
     auto* max = new QPushButton(QStringLiteral("MAX"), this);
     max->setObjectName(QStringLiteral("pointsMax"));

@@ -10,6 +10,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DesktopContentArea.h"
 #include "core/widgets/InertHtmlView.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/SignedInCompany.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr char16_t kShare = 0xe80d;
-constexpr char16_t kDelete = 0xe872;
 
 QWidget* amountRow(const QString& label, const QString& value, const QString& objectName, bool strong = false)
 {
@@ -68,7 +68,7 @@ QuotationDetailScreen::QuotationDetailScreen(QuotationModel quotation, CurrencyF
     column->setSpacing(0);
     auto* bar = new PageTitleBar(QStringLiteral("Quote #") + opened_.quoteNumber, this);
     share_ = bar->addAction(kShare, QStringLiteral("Preview, print, or share"), QStringLiteral("quotationShare"));
-    delete_ = bar->addAction(kDelete, QStringLiteral("Delete"), QStringLiteral("quotationDelete"));
+    delete_ = bar->addAction(glyph::trash, QStringLiteral("Delete"), QStringLiteral("quotationDelete"));
     connect(share_, &QToolButton::clicked, this, [this] { startDetached(openActions(), "QuotationDetailScreen actions"); });
     connect(delete_, &QToolButton::clicked, this, [this] { startDetached(remove(), "QuotationDetailScreen delete"); });
     column->addWidget(bar);

@@ -8,6 +8,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/FormField.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SheetFoot.h"
@@ -36,9 +37,7 @@ const QString QuotationFormSheet::unavailableMessage = QStringLiteral("Unable to
 namespace {
 
 constexpr char16_t kSearch = 0xe8b6;
-constexpr char16_t kAdd = 0xe145;
 constexpr char16_t kRemove = 0xe15b;
-constexpr char16_t kDelete = 0xe872;
 
 ApiClient* runningApi()
 {
@@ -129,7 +128,7 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
     auto* itemsHeader = new QHBoxLayout;
     itemsHeader->addWidget(boldLabel(QStringLiteral("Items")));
     itemsHeader->addStretch(1);
-    auto* addProduct = new QPushButton(MaterialIcon::icon(kAdd, theme.colorScheme().primary, 18), QStringLiteral("Add product"));
+    auto* addProduct = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().primary, 18), QStringLiteral("Add product"));
     addProduct->setObjectName(QStringLiteral("quotationAddProduct"));
     addProduct->setProperty("variant", QStringLiteral("text"));
     connect(addProduct, &QPushButton::clicked, this, [this] { startDetached(pickProduct(), "QuotationFormSheet product"); });
@@ -359,12 +358,12 @@ void QuotationFormSheet::renderItems()
                                         theme.strongText());
         auto* quantity = new QLabel(QuotationDraft::number(draft_.itemQuantity(i)));
         quantity->setObjectName(QStringLiteral("quotationItemQuantity"));
-        QToolButton* plus = iconButton(kAdd, QStringLiteral("One more"), QStringLiteral("quotationItemPlus"), theme.strongText());
+        QToolButton* plus = iconButton(glyph::add, QStringLiteral("One more"), QStringLiteral("quotationItemPlus"), theme.strongText());
         auto* amount = new QLabel(money_.format(draft_.itemAmount(i)));
         amount->setObjectName(QStringLiteral("quotationItemAmount"));
         amount->setMinimumWidth(90);
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QToolButton* remove = iconButton(kDelete, QStringLiteral("Remove"), QStringLiteral("quotationItemDelete"),
+        QToolButton* remove = iconButton(glyph::trash, QStringLiteral("Remove"), QStringLiteral("quotationItemDelete"),
                                          theme.colorScheme().error);
         top->addWidget(minus);
         top->addWidget(quantity);

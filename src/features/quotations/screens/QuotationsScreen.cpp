@@ -9,6 +9,7 @@
 #include "core/widgets/DesktopContentArea.h"
 #include "core/widgets/FilterChipRow.h"
 #include "core/widgets/FloatingActionButton.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/SearchLineEdit.h"
@@ -24,7 +25,6 @@ const QString QuotationsScreen::fallbackError = QStringLiteral("Could not load q
 
 namespace {
 
-constexpr char16_t kAdd = 0xe145;
 constexpr char16_t kChevron = 0xe5cc;
 const QString kAll = QStringLiteral("all");
 
@@ -63,7 +63,7 @@ QuotationsScreen::QuotationsScreen(QWidget* parent) : QWidget(parent), money_(si
     table_ = states_->table();
     bodyColumn->addWidget(states_, 1);
     column->addWidget(new DesktopContentArea(body, 1400, 32, this), 1);
-    auto* add = new FloatingActionButton(kAdd, QStringLiteral("New quotation"), this);
+    auto* add = new FloatingActionButton(glyph::add, QStringLiteral("New quotation"), this);
     add->setObjectName(QStringLiteral("quotationsAdd"));
     connect(add, &QPushButton::clicked, this, [this] {
         startDetached(QuotationFormSheet::present(this, money_), "QuotationsScreen form");

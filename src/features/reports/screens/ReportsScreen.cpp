@@ -51,12 +51,6 @@ const QColor kRed(0xDC, 0x26, 0x26);
 const QColor kDarkOrange(0xFF, 0x8C, 0x00);
 const QString kDot = QStringLiteral(" \u00B7 ");
 
-ApiClient* rootApi()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->api() : nullptr;
-}
-
 QString dayText(const QDate& date) { return QLocale(QLocale::English).toString(date, QStringLiteral("MMM d, yyyy")); }
 
 QLabel* label(const QString& value, QWidget* parent, int pixels = 14, int weight = QFont::Normal,
@@ -163,7 +157,7 @@ QString whole(double value) { return formatFixed(value, 0); }
 } // namespace
 
 ReportsScreen::ReportsScreen(QWidget* parent)
-    : ReportsScreen(rootApi(), signedInMoney(), std::make_shared<DesktopSaveFileDialog>(), Clock(), parent)
+    : ReportsScreen(AppProviders::currentApi(), signedInMoney(), std::make_shared<DesktopSaveFileDialog>(), Clock(), parent)
 {
 }
 

@@ -6,6 +6,7 @@
 #include "core/utils/QrCodeImage.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -25,9 +26,8 @@
 namespace {
 
 constexpr char16_t kClose = 0xe5cd; // close
-constexpr char16_t kPrint = 0xe8ad; // print
 constexpr char16_t kSave = 0xe80d;  // share
-const QColor kGreen(0x2E, 0x7D, 0x32);
+const QColor kStandGreen(0x2E, 0x7D, 0x32);
 const QColor kLightGreen(0xA5, 0xD6, 0xA7);
 
 QLabel* centred(const QString& text, QWidget* parent, int pixelSize, bool bold, const QColor& colour)
@@ -93,7 +93,7 @@ QrStandDialog::QrStandDialog(const DiningTableModel& table, const QString& busin
     cardColumn->addWidget(centred(businessName, card_, 17, true, Qt::black));
     auto* pill = centred(table.tableNumber, card_, 14, true, Qt::white);
     pill->setObjectName(QStringLiteral("qrStandPill"));
-    pill->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 12px; padding: 4px 16px;").arg(kGreen.name()));
+    pill->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 12px; padding: 4px 16px;").arg(kStandGreen.name()));
     auto* pillRow = new QHBoxLayout;
     pillRow->addStretch(1);
     pillRow->addWidget(pill);
@@ -124,7 +124,7 @@ QrStandDialog::QrStandDialog(const DiningTableModel& table, const QString& busin
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    print_ = new QPushButton(MaterialIcon::icon(kPrint, theme.colorScheme().primary, 18), QStringLiteral("Print"), this);
+    print_ = new QPushButton(MaterialIcon::icon(glyph::print, theme.colorScheme().primary, 18), QStringLiteral("Print"), this);
     print_->setObjectName(QStringLiteral("qrStandPrint"));
     print_->setMinimumHeight(40);
     print_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 10px; color: %1; padding: 0 16px; }")

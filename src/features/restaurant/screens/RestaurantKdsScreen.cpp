@@ -8,6 +8,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
@@ -31,18 +32,11 @@
 
 namespace {
 
-constexpr char16_t kPrint = 0xe8ad;
 constexpr int kCardWidth = 330;
 // Minutes after which a ticket's waiting time shows red.
 constexpr int kLateMinutes = 15;
 const QColor kAlarmRed(0xE5, 0x39, 0x35);
 const QColor kGrey(0x75, 0x75, 0x75);
-
-ApiClient* rootApi()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->api() : nullptr;
-}
 
 QLabel* label(const QString& text, QWidget* parent, int pixelSize = 14, bool bold = false)
 {
@@ -57,7 +51,7 @@ QLabel* label(const QString& text, QWidget* parent, int pixelSize = 14, bool bol
 
 } // namespace
 
-RestaurantKdsScreen::RestaurantKdsScreen(QWidget* parent) : RestaurantKdsScreen(rootApi(), {}, {}, parent) {}
+RestaurantKdsScreen::RestaurantKdsScreen(QWidget* parent) : RestaurantKdsScreen(AppProviders::currentApi(), {}, {}, parent) {}
 
 RestaurantKdsScreen::RestaurantKdsScreen(ApiClient& api, Clock now, std::function<void(const QString&)> play,
                                          QWidget* parent)
@@ -234,7 +228,7 @@ QWidget* RestaurantKdsScreen::ticketCard(const KitchenTicketModel& ticket, QWidg
     print->setToolTip(QStringLiteral("Print KOT"));
     print->setAutoRaise(true);
     print->setCursor(Qt::PointingHandCursor);
-    print->setIcon(MaterialIcon::icon(kPrint, theme.strongText(), 20));
+    print->setIcon(MaterialIcon::icon(glyph::print, theme.strongText(), 20));
     connect(print, &QToolButton::clicked, this, [this, ticket] {
         startDetached(printKitchenTicket(this, ticket), "RestaurantKdsScreen print");
     });

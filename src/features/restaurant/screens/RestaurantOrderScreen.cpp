@@ -10,6 +10,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/ProgressButton.h"
@@ -46,15 +47,13 @@
 
 namespace {
 
-constexpr char16_t kAdd = 0xe145;    // add
 constexpr char16_t kRemove = 0xe15b; // remove
-constexpr char16_t kEdit = 0xe3c9;   // edit
 constexpr char16_t kCheck = 0xe86c;  // check_circle
 const QColor kGreen(0x2E, 0x7D, 0x32);
 const QColor kAmber(0xB2, 0x6A, 0x00);
 const QColor kOrange(0xEF, 0x6C, 0x00);
 
-QLabel* text(const QString& value, QWidget* parent, int pixelSize = 14, bool bold = false)
+QLabel* orderText(const QString& value, QWidget* parent, int pixelSize = 14, bool bold = false)
 {
     QLabel* label = makeTextLabel(value, pixelSize, bold ? QFont::Bold : QFont::Normal, currentTheme().strongText(), parent);
     label->setTextFormat(Qt::PlainText);
@@ -63,7 +62,7 @@ QLabel* text(const QString& value, QWidget* parent, int pixelSize = 14, bool bol
 
 QLabel* grey(const QString& value, QWidget* parent, int pixelSize = 12)
 {
-    QLabel* label = text(value, parent, pixelSize);
+    QLabel* label = orderText(value, parent, pixelSize);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().secondaryText().name()));
     return label;
 }
@@ -92,7 +91,7 @@ QWidget* priceDialog(QWidget* frame, double current)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 18, 20, 16);
     column->setSpacing(12);
-    column->addWidget(text(QStringLiteral("Override Price"), content, 18, true));
+    column->addWidget(orderText(QStringLiteral("Override Price"), content, 18, true));
     column->addWidget(grey(QStringLiteral("Unit Price"), content));
     auto* field = new QLineEdit(QString::number(current, 'f', 2), content);
     field->setObjectName(QStringLiteral("overridePriceField"));
@@ -197,7 +196,7 @@ RestaurantOrderScreen::RestaurantOrderScreen(RestaurantRepository& repository, s
     auto* footColumn = new QVBoxLayout(foot);
     footColumn->setContentsMargins(0, 8, 0, 0);
     footColumn->setSpacing(8);
-    auto* add = new QPushButton(MaterialIcon::icon(kAdd, theme.colorScheme().primary, 18), QStringLiteral("Add Item"), foot);
+    auto* add = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().primary, 18), QStringLiteral("Add Item"), foot);
     add->setObjectName(QStringLiteral("orderAddItem"));
     add->setMinimumHeight(40);
     add->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 10px; color: %1;"
@@ -206,13 +205,13 @@ RestaurantOrderScreen::RestaurantOrderScreen(RestaurantRepository& repository, s
     connect(add, &QPushButton::clicked, this, [this] { startDetached(addItem(), "RestaurantOrderScreen add item"); });
     footColumn->addWidget(add);
     auto* subtotalRow = new QHBoxLayout;
-    subtotalRow->addWidget(text(QStringLiteral("Subtotal"), foot, 15));
+    subtotalRow->addWidget(orderText(QStringLiteral("Subtotal"), foot, 15));
     subtotalRow->addStretch(1);
-    subtotal_ = text(QString(), foot, 17, true);
+    subtotal_ = orderText(QString(), foot, 17, true);
     subtotal_->setObjectName(QStringLiteral("orderSubtotal"));
     subtotalRow->addWidget(subtotal_);
     footColumn->addLayout(subtotalRow);
-    pendingNote_ = text(QStringLiteral("Send new items to kitchen before settling the bill."), foot, 12);
+    pendingNote_ = orderText(QStringLiteral("Send new items to kitchen before settling the bill."), foot, 12);
     pendingNote_->setObjectName(QStringLiteral("orderPendingNote"));
     pendingNote_->setStyleSheet(QStringLiteral("color: %1;").arg(kAmber.name()));
     footColumn->addWidget(pendingNote_);
@@ -304,7 +303,7 @@ void RestaurantOrderScreen::renderSeats()
         connect(chip, &QPushButton::clicked, this, [this, seat] { pad_->setActiveSeat(seat); });
         seatChips_->addWidget(chip);
     }
-    auto* add = new ChoiceChip(QStringLiteral("Add Seat"), QStringLiteral("seatAdd"), nullptr, kAdd);
+    auto* add = new ChoiceChip(QStringLiteral("Add Seat"), QStringLiteral("seatAdd"), nullptr, glyph::add);
     connect(add, &QPushButton::clicked, this, [this] { pad_->addSeat(); });
     seatChips_->addWidget(add);
     seatChips_->addStretch(1);
@@ -347,7 +346,7 @@ QWidget* RestaurantOrderScreen::lineRow(std::size_t index, bool sent, bool canEd
     auto* details = new QVBoxLayout;
     details->setSpacing(2);
     auto* nameRow = new QHBoxLayout;
-    QLabel* name = text(line.name, row, 14);
+    QLabel* name = orderText(line.name, row, 14);
     QFont nf = name->font();
     nf.setWeight(QFont::DemiBold);
     name->setFont(nf);
@@ -375,7 +374,7 @@ QWidget* RestaurantOrderScreen::lineRow(std::size_t index, bool sent, bool canEd
     unit->setObjectName(QStringLiteral("lineUnitPrice"));
     priceRow->addWidget(unit);
     if (line.isOverridden()) {
-        QLabel* edited = text(QStringLiteral("(edited)"), row, 12);
+        QLabel* edited = orderText(QStringLiteral("(edited)"), row, 12);
         edited->setObjectName(QStringLiteral("lineEdited"));
         edited->setStyleSheet(QStringLiteral("color: %1; font-style: italic;").arg(kOrange.name()));
         priceRow->addWidget(edited);
@@ -385,7 +384,7 @@ QWidget* RestaurantOrderScreen::lineRow(std::size_t index, bool sent, bool canEd
         pencil->setObjectName(QStringLiteral("linePriceEdit"));
         pencil->setAutoRaise(true);
         pencil->setToolTip(QStringLiteral("Override Price"));
-        pencil->setIcon(MaterialIcon::icon(kEdit, theme.secondaryText(), 16));
+        pencil->setIcon(MaterialIcon::icon(glyph::edit, theme.secondaryText(), 16));
         connect(pencil, &QToolButton::clicked, this, [this, index] { startDetached(editPrice(index), "RestaurantOrderScreen price"); });
         priceRow->addWidget(pencil);
     }
@@ -397,7 +396,7 @@ QWidget* RestaurantOrderScreen::lineRow(std::size_t index, bool sent, bool canEd
         auto* check = new QLabel(row);
         check->setPixmap(MaterialIcon::pixmap(kCheck, kGreen, 18));
         layout->addWidget(check);
-        layout->addWidget(text(QStringLiteral("× ") + quantityText(line.quantity), row, 14));
+        layout->addWidget(orderText(QStringLiteral("× ") + quantityText(line.quantity), row, 14));
     } else {
         auto* minus = new QToolButton(row);
         minus->setObjectName(QStringLiteral("lineMinus"));
@@ -406,10 +405,10 @@ QWidget* RestaurantOrderScreen::lineRow(std::size_t index, bool sent, bool canEd
         connect(minus, &QToolButton::clicked, this, [this, index] { pad_->decrease(index); });
         auto* plus = new QToolButton(row);
         plus->setObjectName(QStringLiteral("linePlus"));
-        plus->setIcon(MaterialIcon::icon(kAdd, theme.strongText(), 18));
+        plus->setIcon(MaterialIcon::icon(glyph::add, theme.strongText(), 18));
         plus->setToolTip(QStringLiteral("One more"));
         connect(plus, &QToolButton::clicked, this, [this, index] { pad_->increase(index); });
-        QLabel* quantity = text(quantityText(line.quantity), row, 14, true);
+        QLabel* quantity = orderText(quantityText(line.quantity), row, 14, true);
         quantity->setObjectName(QStringLiteral("lineQuantity"));
         quantity->setMinimumWidth(24);
         quantity->setAlignment(Qt::AlignCenter);
@@ -417,7 +416,7 @@ QWidget* RestaurantOrderScreen::lineRow(std::size_t index, bool sent, bool canEd
         layout->addWidget(quantity);
         layout->addWidget(plus);
     }
-    QLabel* amount = text(money_.format(line.price * line.quantity), row, 14, true);
+    QLabel* amount = orderText(money_.format(line.price * line.quantity), row, 14, true);
     amount->setObjectName(QStringLiteral("lineAmount"));
     amount->setFixedWidth(90);
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -25,7 +25,7 @@ constexpr char16_t kBag = 0xf1cc;        // shopping_bag
 constexpr char16_t kRider = 0xea72;      // delivery_dining
 constexpr char16_t kChevron = 0xe5cc;    // chevron_right
 
-QLabel* text(const QString& value, QWidget* parent, int pixelSize, bool bold, const QColor& colour)
+QLabel* posText(const QString& value, QWidget* parent, int pixelSize, bool bold, const QColor& colour)
 {
     QLabel* label = makeTextLabel(value, pixelSize, bold ? QFont::Bold : QFont::Normal, colour, parent);
     label->setTextFormat(Qt::PlainText);
@@ -54,8 +54,8 @@ ClickableFrame* serviceCard(QWidget* parent, const QString& name, char16_t icon,
     row->addWidget(badge);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    words->addWidget(text(title, card, 16, true, theme.strongText()));
-    words->addWidget(text(subtitle, card, 13, false, theme.secondaryText()));
+    words->addWidget(posText(title, card, 16, true, theme.strongText()));
+    words->addWidget(posText(subtitle, card, 13, false, theme.secondaryText()));
     row->addLayout(words, 1);
     auto* chevron = new QLabel(card);
     chevron->setPixmap(MaterialIcon::pixmap(kChevron, theme.secondaryText(), 24));
@@ -88,10 +88,10 @@ RestaurantPosScreen::RestaurantPosScreen(QWidget* parent) : QWidget(parent)
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(MaterialIcon::pixmap(kRestaurant, theme.colorScheme().primary, 56));
     inner->addWidget(icon);
-    QLabel* start = text(l10n.restaurantPosStartOrder(), body, 22, true, theme.strongText());
+    QLabel* start = posText(l10n.restaurantPosStartOrder(), body, 22, true, theme.strongText());
     start->setAlignment(Qt::AlignCenter);
     inner->addWidget(start);
-    QLabel* subtitle = text(l10n.restaurantPosSubtitle(), body, 14, false, theme.secondaryText());
+    QLabel* subtitle = posText(l10n.restaurantPosSubtitle(), body, 14, false, theme.secondaryText());
     subtitle->setAlignment(Qt::AlignCenter);
     inner->addWidget(subtitle);
     inner->addSpacing(12);

@@ -13,6 +13,7 @@
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/FloatingActionButton.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
@@ -43,18 +44,9 @@
 namespace {
 
 constexpr char16_t kMore = 0xe5d4;   // more_vert
-constexpr char16_t kAdd = 0xe145;    // add
-constexpr char16_t kDelete = 0xe872; // delete
 constexpr char16_t kQr = 0xef6b;     // qr_code
-constexpr char16_t kEdit = 0xe3c9;   // edit
 
-ApiClient* rootApi()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->api() : nullptr;
-}
-
-QLabel* text(const QString& value, QWidget* parent, int pixelSize = 14, bool bold = false)
+QLabel* tableText(const QString& value, QWidget* parent, int pixelSize = 14, bool bold = false)
 {
     QLabel* label = makeTextLabel(value, pixelSize, bold ? QFont::Bold : QFont::Normal, currentTheme().strongText(), parent);
     label->setTextFormat(Qt::PlainText);
@@ -82,7 +74,7 @@ DialogFrame dialogFrame(QWidget* frame, const QString& title, const QString& obj
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 18, 20, 16);
     column->setSpacing(10);
-    column->addWidget(text(title, content, 18, true));
+    column->addWidget(tableText(title, content, 18, true));
     auto* inputs = new QVBoxLayout;
     inputs->setSpacing(8);
     column->addLayout(inputs);
@@ -94,7 +86,7 @@ DialogFrame dialogFrame(QWidget* frame, const QString& title, const QString& obj
 
 QLineEdit* labelledField(const DialogFrame& dialog, const QString& label, const QString& value, const QString& name)
 {
-    dialog.inputs->addWidget(text(label, dialog.content, 12));
+    dialog.inputs->addWidget(tableText(label, dialog.content, 12));
     auto* field = new QLineEdit(value, dialog.content);
     field->setObjectName(name);
     field->setMinimumHeight(36);
@@ -124,7 +116,7 @@ const std::vector<std::pair<QString, QString>>& statusChoices()
 
 } // namespace
 
-RestaurantTablesScreen::RestaurantTablesScreen(QWidget* parent) : RestaurantTablesScreen(rootApi(), parent, NoApi{}) {}
+RestaurantTablesScreen::RestaurantTablesScreen(QWidget* parent) : RestaurantTablesScreen(AppProviders::currentApi(), parent, NoApi{}) {}
 
 RestaurantTablesScreen::RestaurantTablesScreen(ApiClient& api, QWidget* parent)
     : RestaurantTablesScreen(&api, parent, NoApi{})
@@ -176,7 +168,7 @@ RestaurantTablesScreen::RestaurantTablesScreen(ApiClient* api, QWidget* parent, 
     connect(pull, &PullToRefresh::refreshRequested, this,
             [this] { startDetached(reload(), "RestaurantTablesScreen refresh"); });
 
-    add_ = new FloatingActionButton(kAdd, QStringLiteral("Add Table"), this);
+    add_ = new FloatingActionButton(glyph::add, QStringLiteral("Add Table"), this);
     add_->setObjectName(QStringLiteral("tablesAddTable"));
     connect(add_, &QPushButton::clicked, this,
             [this] { startDetached(editTable(std::nullopt), "RestaurantTablesScreen add table"); });
@@ -239,7 +231,7 @@ void RestaurantTablesScreen::render()
     const AppTheme theme = currentTheme();
     if (floors_.empty()) {
         bodyColumn_->addStretch(1);
-        QLabel* none = text(QStringLiteral("No floors yet."), body_, 15);
+        QLabel* none = tableText(QStringLiteral("No floors yet."), body_, 15);
         none->setObjectName(QStringLiteral("tablesEmpty"));
         none->setAlignment(Qt::AlignCenter);
         bodyColumn_->addWidget(none);
@@ -257,13 +249,13 @@ void RestaurantTablesScreen::render()
     }
     for (const DiningFloorModel& floor : floors_) {
         auto* header = new QHBoxLayout;
-        header->addWidget(text(floor.name, body_, 16, true));
+        header->addWidget(tableText(floor.name, body_, 16, true));
         header->addStretch(1);
         auto* remove = new QToolButton(body_);
         remove->setObjectName(QStringLiteral("floorDelete_") + floor.id);
         remove->setAutoRaise(true);
         remove->setToolTip(QStringLiteral("Delete floor"));
-        remove->setIcon(MaterialIcon::icon(kDelete, theme.secondaryText(), 20));
+        remove->setIcon(MaterialIcon::icon(glyph::trash, theme.secondaryText(), 20));
         connect(remove, &QToolButton::clicked, this,
                 [this, floor] { startDetached(deleteFloor(floor), "RestaurantTablesScreen delete floor"); });
         header->addWidget(remove);
@@ -381,7 +373,7 @@ QCoro::Task<void> RestaurantTablesScreen::editTable(std::optional<DiningTableMod
                                             QString::number(editing ? table->seatingCapacity : 4),
                                             QStringLiteral("tableFormCapacity"));
         capacity->setInputMethodHints(Qt::ImhDigitsOnly);
-        dialog.inputs->addWidget(text(QStringLiteral("Floor / Area"), dialog.content, 12));
+        dialog.inputs->addWidget(tableText(QStringLiteral("Floor / Area"), dialog.content, 12));
         auto* floorBox = new QComboBox(dialog.content);
         floorBox->setObjectName(QStringLiteral("tableFormFloor"));
         for (const DiningFloorModel& floor : floors)
@@ -396,7 +388,7 @@ QCoro::Task<void> RestaurantTablesScreen::editTable(std::optional<DiningTableMod
         dialog.inputs->addWidget(floorBox);
         QComboBox* statusBox = nullptr;
         if (editing) {
-            dialog.inputs->addWidget(text(QStringLiteral("Status"), dialog.content, 12));
+            dialog.inputs->addWidget(tableText(QStringLiteral("Status"), dialog.content, 12));
             statusBox = new QComboBox(dialog.content);
             statusBox->setObjectName(QStringLiteral("tableFormStatus"));
             for (const auto& [value, label] : statusChoices())
@@ -484,8 +476,8 @@ QCoro::Task<void> RestaurantTablesScreen::showTableActions(DiningTableModel tabl
             column->addWidget(button);
         };
         entry(kQr, QStringLiteral("QR Stand"), QStringLiteral("qr"), theme.bodyText());
-        entry(kEdit, QStringLiteral("Edit table"), QStringLiteral("edit"), theme.bodyText());
-        entry(kDelete, QStringLiteral("Delete table"), QStringLiteral("delete"), theme.colorScheme().error);
+        entry(glyph::edit, QStringLiteral("Edit table"), QStringLiteral("edit"), theme.bodyText());
+        entry(glyph::trash, QStringLiteral("Delete table"), QStringLiteral("delete"), theme.colorScheme().error);
         return content;
     };
     const QVariant choice = co_await showAdaptiveSheet(this, builder, std::nullopt, std::nullopt, 360);

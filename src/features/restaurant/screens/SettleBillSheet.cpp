@@ -7,6 +7,7 @@
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FittingScrollArea.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SheetFoot.h"
@@ -36,15 +37,13 @@ namespace {
 
 constexpr char16_t kSplit = 0xe0b6;    // call_split
 constexpr char16_t kPerson = 0xe7fd;   // person
-constexpr char16_t kAdd = 0xe145;      // add
-constexpr char16_t kDelete = 0xe872;   // delete
 constexpr char16_t kCalendar = 0xe878; // event
-const QColor kGreen(0x2E, 0x7D, 0x32);
-const QColor kAmber(0xF5, 0x7F, 0x17);
-const QColor kOrange(0xEF, 0x6C, 0x00);
+const QColor kPaidGreen(0x2E, 0x7D, 0x32);
+const QColor kDueAmber(0xF5, 0x7F, 0x17);
+const QColor kChangeOrange(0xEF, 0x6C, 0x00);
 const QColor kRed(0xD3, 0x2F, 0x2F);
 
-QLabel* text(const QString& value, QWidget* parent, int pixelSize = 14, bool bold = false)
+QLabel* billText(const QString& value, QWidget* parent, int pixelSize = 14, bool bold = false)
 {
     QLabel* label = makeTextLabel(value, pixelSize, bold ? QFont::Bold : QFont::Normal, currentTheme().strongText(), parent);
     label->setTextFormat(Qt::PlainText);
@@ -96,7 +95,7 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     column->setSpacing(12);
 
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(text(QStringLiteral("Settle Bill"), body, 20, true));
+    titleRow->addWidget(billText(QStringLiteral("Settle Bill"), body, 20, true));
     titleRow->addStretch(1);
     split_ = new QToolButton(body);
     split_->setObjectName(QStringLiteral("settleSplitToggle"));
@@ -112,7 +111,7 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     titleRow->addWidget(split_);
     column->addLayout(titleRow);
 
-    auto* totalLabel = text(QStringLiteral("Total due: ") + money_.format(total), body, 15);
+    auto* totalLabel = billText(QStringLiteral("Total due: ") + money_.format(total), body, 15);
     totalLabel->setObjectName(QStringLiteral("settleTotalDue"));
     column->addWidget(totalLabel);
 
@@ -128,14 +127,14 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     customerRow->addWidget(personIcon);
     auto* who = new QVBoxLayout;
     who->setSpacing(0);
-    customerName_ = text(QString(), customerBox, 14);
+    customerName_ = billText(QString(), customerBox, 14);
     customerName_->setObjectName(QStringLiteral("settleCustomerName"));
-    customerPhone_ = text(QString(), customerBox, 12);
+    customerPhone_ = billText(QString(), customerBox, 12);
     customerPhone_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
     who->addWidget(customerName_);
     who->addWidget(customerPhone_);
     customerRow->addLayout(who, 1);
-    customerAdd_ = new QPushButton(MaterialIcon::icon(kAdd, theme.colorScheme().primary, 18),
+    customerAdd_ = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().primary, 18),
                                    QStringLiteral("Add Customer"), customerBox);
     customerAdd_->setObjectName(QStringLiteral("settleAddCustomer"));
     customerAdd_->setFlat(true);
@@ -151,7 +150,7 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     customerRow->addWidget(customerRemove_);
     column->addWidget(customerBox);
 
-    errorLabel_ = text(QString(), body, 13);
+    errorLabel_ = billText(QString(), body, 13);
     errorLabel_->setObjectName(QStringLiteral("settleError"));
     errorLabel_->setWordWrap(true);
     errorLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(kRed.name()));
@@ -178,7 +177,7 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     auto* cashColumn = new QVBoxLayout(cashBox_);
     cashColumn->setContentsMargins(0, 0, 0, 0);
     cashColumn->setSpacing(8);
-    cashColumn->addWidget(text(QStringLiteral("Cash Tendered by Customer"), cashBox_, 12));
+    cashColumn->addWidget(billText(QStringLiteral("Cash Tendered by Customer"), cashBox_, 12));
     tender_ = amountEdit(cashBox_, QStringLiteral("settleTender"));
     tender_->setPlaceholderText(QStringLiteral("Cash Tendered by Customer"));
     connect(tender_, &QLineEdit::textChanged, this, [this](const QString& value) {
@@ -190,9 +189,9 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     changeBox_->setObjectName(QStringLiteral("settleChangeBox"));
     auto* changeRow = new QHBoxLayout(changeBox_);
     changeRow->setContentsMargins(12, 10, 12, 10);
-    changeCaption_ = text(QString(), changeBox_, 12, true);
+    changeCaption_ = billText(QString(), changeBox_, 12, true);
     changeCaption_->setObjectName(QStringLiteral("settleChangeCaption"));
-    changeAmount_ = text(QString(), changeBox_, 18, true);
+    changeAmount_ = billText(QString(), changeBox_, 18, true);
     changeAmount_->setObjectName(QStringLiteral("settleChangeAmount"));
     changeRow->addWidget(changeCaption_);
     changeRow->addStretch(1);
@@ -211,7 +210,7 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     rowsColumn_->setContentsMargins(0, 0, 0, 0);
     rowsColumn_->setSpacing(8);
     splitColumn->addWidget(rowsHost);
-    auto* addRow = new QPushButton(MaterialIcon::icon(kAdd, theme.colorScheme().primary, 18),
+    auto* addRow = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().primary, 18),
                                    QStringLiteral("Add Payment"), splitBox_);
     addRow->setObjectName(QStringLiteral("settleAddPayment"));
     addRow->setFlat(true);
@@ -225,9 +224,9 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     addLine->addStretch(1);
     splitColumn->addLayout(addLine);
     auto* remainingRow = new QHBoxLayout;
-    remainingRow->addWidget(text(QStringLiteral("Remaining Balance"), splitBox_, 14, true));
+    remainingRow->addWidget(billText(QStringLiteral("Remaining Balance"), splitBox_, 14, true));
     remainingRow->addStretch(1);
-    remaining_ = text(QString(), splitBox_, 16, true);
+    remaining_ = billText(QString(), splitBox_, 16, true);
     remaining_->setObjectName(QStringLiteral("settleRemaining"));
     remainingRow->addWidget(remaining_);
     splitColumn->addLayout(remainingRow);
@@ -345,7 +344,7 @@ void SettleBillSheet::rebuildRows()
         line->addWidget(row.amount, 3);
         row.remove = new QToolButton(row.line);
         row.remove->setObjectName(QStringLiteral("settleRowRemove%1").arg(i));
-        row.remove->setIcon(MaterialIcon::icon(kDelete, theme.secondaryText(), 20));
+        row.remove->setIcon(MaterialIcon::icon(glyph::trash, theme.secondaryText(), 20));
         row.remove->setAutoRaise(true);
         row.remove->setToolTip(QStringLiteral("Remove payment"));
         connect(row.remove, &QToolButton::clicked, this, [this, i] {
@@ -383,7 +382,7 @@ void SettleBillSheet::refresh()
         methodChips_[i]->setChosen(BillSettlement::methodCodes()[qsizetype(i)] == state_.method());
     cashBox_->setVisible(state_.method() == u"cash");
     const bool covers = state_.tenderCovers();
-    const QColor tone = covers ? kGreen : kAmber;
+    const QColor tone = covers ? kPaidGreen : kDueAmber;
     changeCaption_->setText(covers ? QStringLiteral("CHANGE DUE TO CUSTOMER") : QStringLiteral("REMAINING DUE BALANCE"));
     changeAmount_->setText(money_.format(covers ? state_.changeDue() : state_.remainingDue()));
     changeBox_->setStyleSheet(QStringLiteral("#settleChangeBox { border: 1px solid %1; border-radius: 10px; background: %2; }")
@@ -395,7 +394,7 @@ void SettleBillSheet::refresh()
     for (const RowWidgets& row : rows_)
         row.remove->setEnabled(rows_.size() > 1);
     const double balance = state_.remainingBalance();
-    remainingColour_ = state_.balanceLeft() ? kOrange : kGreen;
+    remainingColour_ = state_.balanceLeft() ? kChangeOrange : kPaidGreen;
     remaining_->setText(money_.format(balance > 0 ? balance : 0.0));
     remaining_->setStyleSheet(QStringLiteral("color: %1;").arg(remainingColour_.name()));
     dueDate_->setVisible(state_.balanceLeft());

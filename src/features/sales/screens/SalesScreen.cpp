@@ -65,12 +65,6 @@ ChipLook chipLook(const QString& key)
     return {"All", 0, std::nullopt};
 }
 
-ApiClient* rootApi()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->api() : nullptr;
-}
-
 std::optional<int> currentStoreId()
 {
     const AppProviders* providers = AppProviders::current();
@@ -99,7 +93,7 @@ SalesScreen::SalesScreen(std::optional<QString> initialTag, std::optional<QStrin
     : QWidget(parent), money_(signedInMoney())
 {
     setObjectName(QStringLiteral("salesScreen"));
-    if (ApiClient* api = rootApi())
+    if (ApiClient* api = AppProviders::currentApi())
         repository_.emplace(*api);
     const AppTheme theme = currentTheme();
 

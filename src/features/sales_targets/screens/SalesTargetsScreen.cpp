@@ -39,12 +39,6 @@ constexpr char16_t kChevronLeft = 0xe5cb;
 constexpr char16_t kChevronRight = 0xe5cc;
 constexpr int kColumnWidth = 820;
 
-ApiClient* rootApi()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->api() : nullptr;
-}
-
 QLabel* label(const QString& text, QWidget* parent, int pixels = 14, int weight = QFont::Normal,
               std::optional<QColor> colour = std::nullopt)
 {
@@ -69,7 +63,7 @@ QToolButton* stepButton(char16_t icon, const QString& tip, const QString& name, 
 
 } // namespace
 
-SalesTargetsScreen::SalesTargetsScreen(QWidget* parent) : SalesTargetsScreen(rootApi(), signedInMoney(), Clock(), parent) {}
+SalesTargetsScreen::SalesTargetsScreen(QWidget* parent) : SalesTargetsScreen(AppProviders::currentApi(), signedInMoney(), Clock(), parent) {}
 
 SalesTargetsScreen::SalesTargetsScreen(ApiClient& api, CurrencyFormatter money, Clock clock, QWidget* parent)
     : SalesTargetsScreen(&api, std::move(money), std::move(clock), parent)

@@ -8,6 +8,7 @@
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FittingScrollArea.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SheetFoot.h"
@@ -35,7 +36,6 @@ const QString ServiceOrderFormSheet::numberMessage = QStringLiteral("Enter a num
 namespace {
 
 constexpr char16_t kPersonSearch = 0xf106;
-constexpr char16_t kAdd = 0xe145;
 constexpr char16_t kRemove = 0xe15b;
 constexpr char16_t kClose = 0xe5cd;
 
@@ -154,7 +154,7 @@ ServiceOrderFormSheet::ServiceOrderFormSheet(ServiceOrdersRepository repository,
 
     auto* detailsHeader = new QHBoxLayout;
     detailsHeader->addWidget(heading(QStringLiteral("Additional Details / Custom Specifications"), body), 1);
-    auto* addField = textButton(kAdd, QStringLiteral("Add Field"), QStringLiteral("serviceOrderAddField"), body);
+    auto* addField = textButton(glyph::add, QStringLiteral("Add Field"), QStringLiteral("serviceOrderAddField"), body);
     connect(addField, &QPushButton::clicked, this, [this] { addDetailRow(); });
     detailsHeader->addWidget(addField);
     column->addLayout(detailsHeader);
@@ -174,7 +174,7 @@ ServiceOrderFormSheet::ServiceOrderFormSheet(ServiceOrdersRepository repository,
 
     auto* partHeader = new QHBoxLayout;
     partHeader->addWidget(heading(QStringLiteral("Parts used"), body), 1);
-    auto* addPartButton = textButton(kAdd, QStringLiteral("Add part"), QStringLiteral("serviceOrderAddPart"), body);
+    auto* addPartButton = textButton(glyph::add, QStringLiteral("Add part"), QStringLiteral("serviceOrderAddPart"), body);
     connect(addPartButton, &QPushButton::clicked, this, [this] { startDetached(addPart(), "ServiceOrderFormSheet part"); });
     partHeader->addWidget(addPartButton);
     column->addLayout(partHeader);
@@ -363,7 +363,7 @@ void ServiceOrderFormSheet::renderParts()
         quantity->setObjectName(QStringLiteral("serviceOrderPartQuantity"));
         quantity->setAlignment(Qt::AlignCenter);
         quantity->setMinimumWidth(28);
-        auto* plus = iconButton(kAdd, theme.secondaryText(), QStringLiteral("serviceOrderPartPlus"), row);
+        auto* plus = iconButton(glyph::add, theme.secondaryText(), QStringLiteral("serviceOrderPartPlus"), row);
         auto* amount = new QLabel(
             formatter_.format(ServiceOrderModel::partQuantity(part) * ServiceOrderModel::partUnitPrice(part)), row);
         amount->setObjectName(QStringLiteral("serviceOrderPartTotal"));

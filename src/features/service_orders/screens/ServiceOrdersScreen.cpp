@@ -13,6 +13,7 @@
 #include "core/widgets/FilterChipRow.h"
 #include "core/widgets/FloatingActionButton.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SnackBar.h"
@@ -36,7 +37,6 @@ const QString ServiceOrdersScreen::catalogTitle = QStringLiteral("Service Catalo
 
 namespace {
 
-constexpr char16_t kAdd = 0xe145;
 const QString kAll = QStringLiteral("all");
 
 std::vector<FilterChipRow::Chip> statusChips()
@@ -117,7 +117,7 @@ ServiceOrdersScreen::ServiceOrdersScreen(QWidget* parent) : QWidget(parent)
     connect(pull, &PullToRefresh::refreshRequested, this, &ServiceOrdersScreen::reload);
     column->addWidget(new DesktopContentArea(body, 960, 32, listPage_), 1);
 
-    add_ = new FloatingActionButton(kAdd, QStringLiteral("New service order"), body);
+    add_ = new FloatingActionButton(glyph::add, QStringLiteral("New service order"), body);
     add_->setObjectName(QStringLiteral("serviceOrdersAdd"));
     connect(add_, &QPushButton::clicked, this, [this] { startDetached(openForm(), "ServiceOrdersScreen form"); });
     pages_->addWidget(listPage_);

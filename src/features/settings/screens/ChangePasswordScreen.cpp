@@ -15,15 +15,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-ApiClient* rootApi()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->api() : nullptr;
-}
-} // namespace
-
-ChangePasswordScreen::ChangePasswordScreen(QWidget* parent) : ChangePasswordScreen(rootApi(), parent) {}
+ChangePasswordScreen::ChangePasswordScreen(QWidget* parent) : ChangePasswordScreen(AppProviders::currentApi(), parent) {}
 
 ChangePasswordScreen::ChangePasswordScreen(ApiClient* api, QWidget* parent) : QWidget(parent), api_(api)
 {

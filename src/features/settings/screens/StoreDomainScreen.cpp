@@ -42,12 +42,6 @@ constexpr char16_t kLanguage = 0xe894;
 constexpr char16_t kInfo = 0xe88e;
 constexpr char16_t kCircle = 0xef4a;
 
-ApiClient* rootApi()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->api() : nullptr;
-}
-
 QString storefrontHost() { return QString::fromUtf8(build::platformHost); }
 
 QFont monospace(bool bold)
@@ -101,7 +95,7 @@ bool succeeded(const json::Object& answer)
 
 } // namespace
 
-StoreDomainScreen::StoreDomainScreen(QWidget* parent) : StoreDomainScreen(rootApi(), parent) {}
+StoreDomainScreen::StoreDomainScreen(QWidget* parent) : StoreDomainScreen(AppProviders::currentApi(), parent) {}
 
 StoreDomainScreen::StoreDomainScreen(ApiClient* api, QWidget* parent) : QWidget(parent)
 {

@@ -31,15 +31,9 @@ namespace {
 
 constexpr char16_t kTune = 0xe429;
 
-ApiClient* rootApi()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->api() : nullptr;
-}
-
 } // namespace
 
-TenantSettingsScreen::TenantSettingsScreen(QWidget* parent) : TenantSettingsScreen(rootApi(), parent) {}
+TenantSettingsScreen::TenantSettingsScreen(QWidget* parent) : TenantSettingsScreen(AppProviders::currentApi(), parent) {}
 
 TenantSettingsScreen::TenantSettingsScreen(ApiClient* api, QWidget* parent) : QWidget(parent)
 {

@@ -31,7 +31,7 @@ namespace {
 constexpr char16_t kPayments = 0xe8a1; // payment
 
 // The company of the session takes the saved money format at once, so amounts shown from now on use it.
-void applyToCompany(const QString& currency, const QString& symbol)
+void applyCurrency(const QString& currency, const QString& symbol)
 {
     const AppProviders* providers = AppProviders::current();
     AuthProvider* auth = providers ? providers->auth() : nullptr;
@@ -131,7 +131,7 @@ QCoro::Task<void> FinancialSettingsTab::save()
     try {
         // What was sent is what the server took; an answer without the group must not reset the company.
         co_await repository.updateFinancial(currency, decimals, symbol, position);
-        applyToCompany(currency, symbol);
+        applyCurrency(currency, symbol);
         if (self)
             showSnackBar(this, QStringLiteral("Financial settings saved."), snackColors::success());
     } catch (const ApiException& e) {

@@ -50,12 +50,6 @@ constexpr char16_t kOpen = 0xe89e;
 
 using BrandImage = SettingsRepository::BrandImage;
 
-AuthProvider* sessionHolder()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->auth() : nullptr;
-}
-
 ThemeProvider* themeHolder()
 {
     const AppProviders* providers = AppProviders::current();
@@ -84,9 +78,9 @@ CompanyModel::ImageChanges imageChange(BrandImage kind, const std::optional<QStr
     return changes;
 }
 
-void applyToCompany(BrandImage kind, const std::optional<QString>& address, bool clear)
+void applyBrandImage(BrandImage kind, const std::optional<QString>& address, bool clear)
 {
-    AuthProvider* auth = sessionHolder();
+    AuthProvider* auth = AppProviders::currentAuth();
     if (!auth)
         return;
     const CompanyModel::ImageChanges changes = imageChange(kind, address, clear);
@@ -530,7 +524,7 @@ QCoro::Task<void> ProfileSettingsTab::save()
             if (ThemeProvider* theme = themeHolder())
                 theme->setColor(*applied);
         }
-        if (AuthProvider* auth = sessionHolder())
+        if (AuthProvider* auth = AppProviders::currentAuth())
             startDetached(auth->reloadSession(), "ProfileSettingsTab.reloadSession");
         showSnackBar(this, l10n.profileSaved(), snackColors::success());
     } catch (const ApiException& e) {
@@ -569,7 +563,7 @@ QCoro::Task<void> ProfileSettingsTab::pickImage(BrandImage kind, bool camera)
         if (!self)
             co_return;
         images_[i] = address;
-        applyToCompany(kind, address, false);
+        applyBrandImage(kind, address, false);
     } catch (const ApiException& e) {
         if (self)
             showSnackBar(this, e.message, snackColors::failure());
@@ -596,7 +590,7 @@ QCoro::Task<void> ProfileSettingsTab::removeImage(BrandImage kind)
         if (!self)
             co_return;
         images_[i].reset();
-        applyToCompany(kind, std::nullopt, true);
+        applyBrandImage(kind, std::nullopt, true);
     } catch (const ApiException& e) {
         if (self)
             showSnackBar(this, e.message, snackColors::failure());

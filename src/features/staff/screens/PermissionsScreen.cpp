@@ -31,7 +31,7 @@ constexpr char16_t kSave = 0xe161;
 constexpr char16_t kExpandMore = 0xe5cf;
 constexpr char16_t kExpandLess = 0xe5ce;
 
-enum Page { LoadingPage, MessagePage, GridPage };
+enum PermissionsPage { PermissionsLoadingPage, MessagePage, GridPage };
 
 } // namespace
 
@@ -51,7 +51,7 @@ PermissionsScreen::PermissionsScreen(std::shared_ptr<StaffRepository> repository
     layout->addWidget(titleBar_);
 
     stack_ = new QStackedWidget(this);
-    stack_->insertWidget(LoadingPage, new LoadingIndicator(stack_));
+    stack_->insertWidget(PermissionsLoadingPage, new LoadingIndicator(stack_));
     message_ = new QLabel(stack_);
     message_->setObjectName(QStringLiteral("permissionsMessage"));
     message_->setAlignment(Qt::AlignCenter);
@@ -111,7 +111,7 @@ void PermissionsScreen::render()
 {
     saveButton_->setVisible(!loading_ && editable());
     if (loading_) {
-        stack_->setCurrentIndex(LoadingPage);
+        stack_->setCurrentIndex(PermissionsLoadingPage);
     } else if (error_) {
         message_->setText(*error_);
         stack_->setCurrentIndex(MessagePage);

@@ -44,12 +44,6 @@ constexpr int kFabSize = 56;
 
 enum Page { LoadingPage, ErrorPage, ListPage };
 
-ApiClient* rootApi()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->api() : nullptr;
-}
-
 QString entryText(const QString& value, const StaffUserModel& member)
 {
     if (value == u"resend")
@@ -68,7 +62,7 @@ QString entryText(const QString& value, const StaffUserModel& member)
 
 } // namespace
 
-StaffScreen::StaffScreen(QWidget* parent) : StaffScreen(rootApi(), parent) {}
+StaffScreen::StaffScreen(QWidget* parent) : StaffScreen(AppProviders::currentApi(), parent) {}
 
 StaffScreen::StaffScreen(ApiClient* api, QWidget* parent) : QWidget(parent)
 {

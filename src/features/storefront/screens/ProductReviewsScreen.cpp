@@ -11,6 +11,7 @@
 #include "core/widgets/DesktopContentArea.h"
 #include "core/widgets/FilterChipRow.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
@@ -34,7 +35,6 @@ const QStringList ProductReviewsScreen::routeNames = {QStringLiteral("product_re
 namespace {
 
 constexpr char16_t kSettings = 0xe8b8;
-constexpr char16_t kRefresh = 0xe5d5;
 constexpr char16_t kPending = 0xe8ae; // hourglass: awaiting a decision
 constexpr char16_t kCheck = 0xe876;
 constexpr char16_t kStar = 0xe838;
@@ -46,7 +46,7 @@ const QColor kAmber(0xF5, 0x9E, 0x0B);
 const QColor kDarkBlue(0x1E, 0x3A, 0x8A);
 const QColor kDarkGrey(0x42, 0x42, 0x42);
 
-const QString kPath = QStringLiteral("/tenant/storefront/reviews");
+const QString kReviewsPath = QStringLiteral("/tenant/storefront/reviews");
 
 QLabel* figure(QWidget* parent, const QString& name, const QColor& colour)
 {
@@ -108,7 +108,7 @@ ProductReviewsScreen::ProductReviewsScreen(QWidget* parent) : QWidget(parent)
     pendingBadge_ = bar->addTitleBadge(kAmber, QStringLiteral("reviewsPendingBadge"));
     connect(bar->addAction(kSettings, QStringLiteral("Settings"), QStringLiteral("reviewsSettings")), &QToolButton::clicked,
             this, [this] { startDetached(showSettings(), "ProductReviewsScreen settings"); });
-    connect(bar->addAction(kRefresh, QStringLiteral("Refresh"), QStringLiteral("reviewsRefresh")), &QToolButton::clicked,
+    connect(bar->addAction(glyph::refresh, QStringLiteral("Refresh"), QStringLiteral("reviewsRefresh")), &QToolButton::clicked,
             this, &ProductReviewsScreen::reload);
     column->addWidget(bar);
 
@@ -246,7 +246,7 @@ QCoro::Task<void> ProductReviewsScreen::load(quint64 generation, ApiClient::Quer
         render();
         co_return;
     }
-    QCoro::Task<json::Object> call = api_->get(kPath, std::move(query));
+    QCoro::Task<json::Object> call = api_->get(kReviewsPath, std::move(query));
     const ApiOutcome<json::Object> answer = co_await attemptCall(std::move(call));
     // An older answer that arrives after a newer request was sent speaks for a filter no longer shown.
     if (!self || generation != generation_)
@@ -372,7 +372,7 @@ QCoro::Task<void> ProductReviewsScreen::showSettings()
     const json::Object body{{"enable_product_reviews", chosen->enableProductReviews},
                             {"require_review_approval", chosen->requireReviewApproval}};
     std::function<QCoro::Task<json::Object>()> send = [api, body] {
-        return api->post(kPath + QStringLiteral("/settings"), json::Value(body));
+        return api->post(kReviewsPath + QStringLiteral("/settings"), json::Value(body));
     };
     const std::optional<QString> failure = co_await writeFailure(std::move(send), true);
     if (!self)

@@ -12,6 +12,7 @@
 #include "core/widgets/DesktopContentArea.h"
 #include "core/widgets/FilterChipRow.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
@@ -34,12 +35,11 @@ const QStringList StoreInquiriesScreen::routeNames = {QStringLiteral("store_inqu
 
 namespace {
 
-constexpr char16_t kRefresh = 0xe5d5;
 constexpr char16_t kInbox = 0xe156;
 
 const QColor kRed(0xEF, 0x44, 0x44);
 
-const QString kPath = QStringLiteral("/tenant/storefront/inquiries");
+const QString kInquiriesPath = QStringLiteral("/tenant/storefront/inquiries");
 
 QString stateLabel(const QString& state)
 {
@@ -64,7 +64,7 @@ StoreInquiriesScreen::StoreInquiriesScreen(QWidget* parent) : QWidget(parent)
     column->setSpacing(0);
     auto* bar = new PageTitleBar(QStringLiteral("Store Inquiries"), this);
     newBadge_ = bar->addTitleBadge(kRed, QStringLiteral("inquiriesNewBadge"));
-    connect(bar->addAction(kRefresh, QStringLiteral("Refresh"), QStringLiteral("inquiriesRefresh")), &QToolButton::clicked,
+    connect(bar->addAction(glyph::refresh, QStringLiteral("Refresh"), QStringLiteral("inquiriesRefresh")), &QToolButton::clicked,
             this, &StoreInquiriesScreen::reload);
     column->addWidget(bar);
 
@@ -191,7 +191,7 @@ QCoro::Task<void> StoreInquiriesScreen::load(quint64 generation, ApiClient::Quer
         render();
         co_return;
     }
-    QCoro::Task<json::Object> call = api_->get(kPath, std::move(query));
+    QCoro::Task<json::Object> call = api_->get(kInquiriesPath, std::move(query));
     const ApiOutcome<json::Object> answer = co_await attemptCall(std::move(call));
     if (!self || generation != generation_)
         co_return;

@@ -31,7 +31,7 @@
 
 namespace {
 
-QString textOf(const json::Object& record, std::string_view key, const QString& fallback = {})
+QString recordText(const json::Object& record, std::string_view key, const QString& fallback = {})
 {
     const json::Value* v = record.if_contains(key);
     return v && !v->is_null() ? json::textForm(*v) : fallback;
@@ -70,7 +70,7 @@ StorefrontAccountSheet::StorefrontAccountSheet(StorefrontScreen* screen, Storefr
     const AppTheme theme = currentTheme();
     const QColor accent = theme.colorScheme().primary;
     const json::Object profile = provider_->customer().value_or(json::Object{});
-    storedGender_ = textOf(profile, "gender");
+    storedGender_ = recordText(profile, "gender");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(10);
@@ -80,7 +80,7 @@ StorefrontAccountSheet::StorefrontAccountSheet(StorefrontScreen* screen, Storefr
     header->setAttribute(Qt::WA_StyledBackground);
     header->setStyleSheet(QStringLiteral("#storefrontAccountHeader { background: %1; border-radius: 14px; }").arg(theme.inputFill().name()));
     auto* headRow = new QHBoxLayout(header);
-    const QString name = textOf(profile, "name");
+    const QString name = recordText(profile, "name");
     auto* avatar = makeTextLabel(name.trimmed().isEmpty() ? QStringLiteral("U") : name.trimmed().left(1).toUpper(), 20,
                                  QFont::Bold, Qt::white, header);
     avatar->setObjectName(QStringLiteral("storefrontAccountAvatar"));
@@ -93,9 +93,9 @@ StorefrontAccountSheet::StorefrontAccountSheet(StorefrontScreen* screen, Storefr
     auto* shownName = makeTextLabel(name.isEmpty() ? QStringLiteral("Customer") : name, 17, QFont::Bold, theme.strongText(), header);
     shownName->setObjectName(QStringLiteral("storefrontAccountName"));
     names->addWidget(shownName);
-    QString contact = textOf(profile, "phone");
+    QString contact = recordText(profile, "phone");
     if (contact.isEmpty())
-        contact = textOf(profile, "email");
+        contact = recordText(profile, "email");
     names->addWidget(makeTextLabel(contact.isEmpty() ? QStringLiteral("Verified Member") : contact, 12, QFont::Normal,
                                    theme.secondaryText(), header));
     headRow->addLayout(names, 1);
@@ -137,14 +137,14 @@ QWidget* StorefrontAccountSheet::buildProfileTab()
     head->addWidget(editToggle_);
     column->addLayout(head);
     name_ = StorefrontLook::labelledField(column, tab, QStringLiteral("Full Name"), QStringLiteral("storefrontProfileName"));
-    name_->setText(textOf(profile, "name"));
+    name_->setText(recordText(profile, "name"));
     column->addWidget(makeTextLabel(QStringLiteral("Date of Birth"), 12, QFont::Normal, theme.secondaryText(), tab));
     auto* birthRow = new QHBoxLayout;
     birth_ = new QLineEdit(tab);
     birth_->setObjectName(QStringLiteral("storefrontProfileBirth"));
     birth_->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
     birth_->setReadOnly(true);
-    birth_->setText(textOf(profile, "date_of_birth"));
+    birth_->setText(recordText(profile, "date_of_birth"));
     birthRow->addWidget(birth_, 1);
     birthPick_ = new QPushButton(QStringLiteral("📅"), tab);
     birthPick_->setObjectName(QStringLiteral("storefrontProfileBirthPick"));
@@ -171,9 +171,9 @@ QWidget* StorefrontAccountSheet::buildProfileTab()
     genderRow->addStretch(1);
     column->addLayout(genderRow);
     phone_ = StorefrontLook::labelledField(column, tab, QStringLiteral("Mobile Number"), QStringLiteral("storefrontProfilePhone"));
-    phone_->setText(textOf(profile, "phone"));
+    phone_->setText(recordText(profile, "phone"));
     email_ = StorefrontLook::labelledField(column, tab, QStringLiteral("Email Address"), QStringLiteral("storefrontProfileEmail"));
-    email_->setText(textOf(profile, "email"));
+    email_->setText(recordText(profile, "email"));
     save_ = StorefrontLook::primaryButton(QStringLiteral("Save Profile Changes"), QStringLiteral("storefrontSaveProfile"), tab);
     connect(save_, &QPushButton::clicked, this, [this] { startDetached(saveProfile(), "StorefrontAccountSheet.saveProfile"); });
     column->addWidget(save_);
@@ -296,21 +296,21 @@ void StorefrontAccountSheet::refreshLists()
         card->setStyleSheet(QStringLiteral("#storefrontOrderCard { border: 1px solid %1; border-radius: 10px; }").arg(theme.border().name()));
         auto* c = new QVBoxLayout(card);
         auto* top = new QHBoxLayout;
-        top->addWidget(makeTextLabel(textOf(order, "sale_number", QStringLiteral("Order")), 14, QFont::Bold, theme.strongText(), card));
-        const QString status = textOf(order, "status", QStringLiteral("pending")).toLower();
+        top->addWidget(makeTextLabel(recordText(order, "sale_number", QStringLiteral("Order")), 14, QFont::Bold, theme.strongText(), card));
+        const QString status = recordText(order, "status", QStringLiteral("pending")).toLower();
         auto* badge = makeTextLabel(status.toUpper(), 11, QFont::Bold, QColor(statusColour(status)), card);
         badge->setObjectName(QStringLiteral("storefrontOrderStatus"));
         top->addWidget(badge);
         top->addStretch(1);
-        QString total = textOf(order, "total");
+        QString total = recordText(order, "total");
         if (total.isEmpty())
-            total = textOf(order, "net_amount", QStringLiteral("0.00"));
+            total = recordText(order, "net_amount", QStringLiteral("0.00"));
         // The amount as the server wrote it, in the company's currency.
         top->addWidget(makeTextLabel(provider_->money().symbol() + total, 14, QFont::Bold, theme.strongText(), card));
         c->addLayout(top);
-        c->addWidget(makeTextLabel(textOf(order, "created_at") + QStringLiteral(" • ") + textOf(order, "payment_method", QStringLiteral("COD")),
+        c->addWidget(makeTextLabel(recordText(order, "created_at") + QStringLiteral(" • ") + recordText(order, "payment_method", QStringLiteral("COD")),
                                    12, QFont::Normal, theme.secondaryText(), card));
-        const QString tracking = textOf(order, "tracking_code");
+        const QString tracking = recordText(order, "tracking_code");
         if (!tracking.isEmpty()) {
             auto* chip = new QPushButton(QStringLiteral("🚚 Tracking: %1  ⧉").arg(tracking), card);
             chip->setObjectName(QStringLiteral("storefrontOrderTracking"));
@@ -354,10 +354,10 @@ void StorefrontAccountSheet::refreshLists()
         auto* card = new QWidget;
         auto* h = new QHBoxLayout(card);
         auto* texts = new QVBoxLayout;
-        texts->addWidget(makeTextLabel(textOf(address, "street_address"), 14, QFont::Bold, theme.strongText(), card));
-        texts->addWidget(makeTextLabel(textOf(address, "city"), 12, QFont::Normal, theme.secondaryText(), card));
+        texts->addWidget(makeTextLabel(recordText(address, "street_address"), 14, QFont::Bold, theme.strongText(), card));
+        texts->addWidget(makeTextLabel(recordText(address, "city"), 12, QFont::Normal, theme.secondaryText(), card));
         h->addLayout(texts, 1);
-        h->addWidget(makeTextLabel(textOf(address, "type", QStringLiteral("HOME")).toUpper(), 11, QFont::Bold,
+        h->addWidget(makeTextLabel(recordText(address, "type", QStringLiteral("HOME")).toUpper(), 11, QFont::Bold,
                                    theme.colorScheme().primary, card));
         addresses_->addWidget(card);
     }

@@ -48,7 +48,7 @@
 
 namespace {
 
-QString hex(const QColor& c) { return c.name(QColor::HexArgb); }
+QString argbName(const QColor& c) { return c.name(QColor::HexArgb); }
 
 QPushButton* iconTextButton(char16_t glyph, const QString& text, const QString& name, QWidget* parent)
 {
@@ -356,11 +356,11 @@ void StorefrontScreen::restyle()
         "QLabel[storefrontCardTitle=\"true\"] { font-size: 14px; font-weight: 700; }"
         "QLabel[storefrontLink=\"true\"] { color: %5; font-size: 12px; font-weight: 600; }"
         "#storefrontEmpty { color: %8; }")
-                      .arg(hex(page), hex(theme.strongText()), dark ? QStringLiteral("#0B1220") : QStringLiteral("#111827"),
-                           QStringLiteral("#E5E7EB"), hex(accent), dark ? QStringLiteral("#14532D") : QStringLiteral("#DCFCE7"),
-                           dark ? QStringLiteral("#86EFAC") : QStringLiteral("#166534"), hex(theme.secondaryText()),
-                           hex(theme.border()))
-                      .arg(hex(theme.surface()), hex(accent.darker(dark ? 170 : 140))));
+                      .arg(argbName(page), argbName(theme.strongText()), dark ? QStringLiteral("#0B1220") : QStringLiteral("#111827"),
+                           QStringLiteral("#E5E7EB"), argbName(accent), dark ? QStringLiteral("#14532D") : QStringLiteral("#DCFCE7"),
+                           dark ? QStringLiteral("#86EFAC") : QStringLiteral("#166534"), argbName(theme.secondaryText()),
+                           argbName(theme.border()))
+                      .arg(argbName(theme.surface()), argbName(accent.darker(dark ? 170 : 140))));
     themeSwitch_->setText(dark ? QStringLiteral("☀ Light") : QStringLiteral("☾ Dark"));
     if (chips_) {
         shownCategories_.clear(); // new accent: build the row anew

@@ -2,6 +2,7 @@
 
 #include "core/models/VectorListModel.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/storefront/PublishedCatalogModel.h"
 
@@ -10,11 +11,10 @@
 namespace {
 
 constexpr char16_t kCopy = 0xe14d;
-constexpr char16_t kDelete = 0xe872;
 constexpr char16_t kLink = 0xe157;
-constexpr int kButton = 40;
+constexpr int kCatalogButton = 40;
 
-QRect cardOf(const QRect& rect) { return rect.adjusted(0, 0, 0, -CatalogCardDelegate::gap); }
+QRect catalogCardRect(const QRect& rect) { return rect.adjusted(0, 0, 0, -CatalogCardDelegate::gap); }
 
 } // namespace
 
@@ -24,15 +24,15 @@ std::vector<ActionCardDelegate::Area> CatalogCardDelegate::actionAreas(const QRe
     const PublishedCatalogModel* catalog = VectorListModel<PublishedCatalogModel>::of(index);
     if (!catalog)
         return out;
-    const QRect card = cardOf(rect);
+    const QRect card = catalogCardRect(rect);
     int right = card.right() - 12;
-    const int top = card.center().y() - kButton / 2;
+    const int top = card.center().y() - kCatalogButton / 2;
     if (!catalog->id.isEmpty()) {
-        out.emplace_back(revoke, QRect(right - kButton + 1, top, kButton, kButton));
-        right -= kButton + 4;
+        out.emplace_back(revoke, QRect(right - kCatalogButton + 1, top, kCatalogButton, kCatalogButton));
+        right -= kCatalogButton + 4;
     }
     if (!catalog->url.isEmpty())
-        out.emplace_back(copyLink, QRect(right - kButton + 1, top, kButton, kButton));
+        out.emplace_back(copyLink, QRect(right - kCatalogButton + 1, top, kCatalogButton, kCatalogButton));
     return out;
 }
 
@@ -42,7 +42,7 @@ void CatalogCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (!catalog)
         return;
     const AppTheme theme = currentTheme();
-    const QRect card = cardOf(option.rect);
+    const QRect card = catalogCardRect(option.rect);
     painter->save();
     paintCard(painter, card, theme.surface(), theme.border(), 1);
 
@@ -68,7 +68,7 @@ void CatalogCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     for (const Area& area : areas) {
         if (area.first == revoke)
-            paintIconButton(painter, area.second, kDelete, theme.colorScheme().error, hovered(index, revoke));
+            paintIconButton(painter, area.second, glyph::trash, theme.colorScheme().error, hovered(index, revoke));
         else
             paintIconButton(painter, area.second, kCopy, theme.secondaryText(), hovered(index, copyLink));
     }

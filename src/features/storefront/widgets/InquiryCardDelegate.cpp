@@ -2,6 +2,7 @@
 
 #include "core/models/VectorListModel.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/storefront/StoreInquiryRecord.h"
 
@@ -14,23 +15,22 @@ constexpr char16_t kPhone = 0xe0b0;
 constexpr char16_t kWhatsAppGlyph = 0xea9c;
 constexpr char16_t kMail = 0xe0be;
 constexpr char16_t kMore = 0xe5d4;
-constexpr char16_t kDelete = 0xe872;
-constexpr int kPad = 16;
-constexpr int kButton = 36;
+constexpr int kInquiryPad = 16;
+constexpr int kInquiryButton = 36;
 constexpr int kAvatar = 40;
-constexpr int kSubjectTop = kPad + kAvatar + 12;
+constexpr int kSubjectTop = kInquiryPad + kAvatar + 12;
 constexpr int kSubjectHeight = 22;
 constexpr int kStripHeight = 34;
-constexpr int kActionsHeight = 12 + kButton + 10;
+constexpr int kInquiryActionsHeight = 12 + kInquiryButton + 10;
 
-const QColor kRed(0xEF, 0x44, 0x44);
-const QColor kAmber(0xF5, 0x9E, 0x0B);
-const QColor kGreen(0x16, 0xA3, 0x4A);
+const QColor kInquiryRed(0xEF, 0x44, 0x44);
+const QColor kInquiryAmber(0xF5, 0x9E, 0x0B);
+const QColor kInquiryGreen(0x16, 0xA3, 0x4A);
 const QColor kWhatsApp(0x25, 0xD3, 0x66);
 
 const StoreInquiryRecord* inquiryOf(const QModelIndex& index) { return VectorListModel<StoreInquiryRecord>::of(index); }
 
-QRect cardOf(const QRect& rect) { return rect.adjusted(0, 0, 0, -InquiryCardDelegate::gap); }
+QRect inquiryCardRect(const QRect& rect) { return rect.adjusted(0, 0, 0, -InquiryCardDelegate::gap); }
 
 bool hasStrip(const StoreInquiryRecord& inquiry) { return inquiry.hasPhone() || inquiry.hasEmail(); }
 
@@ -39,13 +39,13 @@ bool hasActions(const StoreInquiryRecord& inquiry) { return hasStrip(inquiry) ||
 QColor badgeColour(const StoreInquiryRecord& inquiry)
 {
     if (inquiry.status == u"contacted")
-        return kAmber;
+        return kInquiryAmber;
     if (inquiry.status == u"closed")
-        return kGreen;
-    return kRed;
+        return kInquiryGreen;
+    return kInquiryRed;
 }
 
-int viewWidth(const QStyleOptionViewItem& option)
+int inquiryViewWidth(const QStyleOptionViewItem& option)
 {
     if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
         return view->viewport()->width();
@@ -68,20 +68,20 @@ std::vector<ActionCardDelegate::Area> InquiryCardDelegate::actionAreas(const QRe
     const StoreInquiryRecord* inquiry = inquiryOf(index);
     if (!inquiry || !hasActions(*inquiry))
         return out;
-    const QRect card = cardOf(rect);
-    const int top = card.bottom() - kActionsHeight + 12;
-    int x = card.left() + kPad - 6;
+    const QRect card = inquiryCardRect(rect);
+    const int top = card.bottom() - kInquiryActionsHeight + 12;
+    int x = card.left() + kInquiryPad - 6;
     if (inquiry->hasPhone()) {
-        out.emplace_back(call, QRect(x, top, kButton, kButton));
-        x += kButton + 4;
-        out.emplace_back(whatsApp, QRect(x, top, kButton, kButton));
-        x += kButton + 4;
+        out.emplace_back(call, QRect(x, top, kInquiryButton, kInquiryButton));
+        x += kInquiryButton + 4;
+        out.emplace_back(whatsApp, QRect(x, top, kInquiryButton, kInquiryButton));
+        x += kInquiryButton + 4;
     }
     if (inquiry->hasEmail())
-        out.emplace_back(email, QRect(x, top, kButton, kButton));
+        out.emplace_back(email, QRect(x, top, kInquiryButton, kInquiryButton));
     if (!inquiry->id.isEmpty()) {
-        const QRect del(card.right() - kPad - kButton + 7, top, kButton, kButton);
-        out.emplace_back(changeStatus, del.translated(-kButton - 4, 0));
+        const QRect del(card.right() - kInquiryPad - kInquiryButton + 7, top, kInquiryButton, kInquiryButton);
+        out.emplace_back(changeStatus, del.translated(-kInquiryButton - 4, 0));
         out.emplace_back(remove, del);
     }
     return out;
@@ -104,11 +104,11 @@ QSize InquiryCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
     const StoreInquiryRecord* inquiry = inquiryOf(index);
     if (!inquiry)
         return {};
-    const int message = messageHeight(option.font, *inquiry, viewWidth(option) - 2 * kPad);
+    const int message = messageHeight(option.font, *inquiry, inquiryViewWidth(option) - 2 * kInquiryPad);
     int height = kSubjectTop + kSubjectHeight + 4 + message + 10;
     if (hasStrip(*inquiry))
         height += kStripHeight + 10;
-    height += hasActions(*inquiry) ? kActionsHeight : kPad - 10;
+    height += hasActions(*inquiry) ? kInquiryActionsHeight : kInquiryPad - 10;
     return QSize(200, height + gap);
 }
 
@@ -119,22 +119,22 @@ void InquiryCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         return;
     const AppTheme theme = currentTheme();
     const bool dark = theme.brightness() == Brightness::dark;
-    const QRect card = cardOf(option.rect);
+    const QRect card = inquiryCardRect(option.rect);
     painter->save();
     if (inquiry->isUnread()) {
-        QColor outline = kRed;
+        QColor outline = kInquiryRed;
         outline.setAlphaF(0.7);
         paintCard(painter, card, theme.surface(), outline, 2);
     } else {
         paintCard(painter, card, theme.surface(), theme.border(), 1);
     }
-    const int left = card.left() + kPad;
-    const int right = card.right() - kPad;
+    const int left = card.left() + kInquiryPad;
+    const int right = card.right() - kInquiryPad;
     const int width = right - left;
     painter->setRenderHint(QPainter::Antialiasing);
 
     // Avatar, name, time and the state badge.
-    const QRect avatar(left, card.top() + kPad, kAvatar, kAvatar);
+    const QRect avatar(left, card.top() + kInquiryPad, kAvatar, kAvatar);
     QColor avatarFill = theme.colorScheme().primary;
     avatarFill.setAlphaF(dark ? 0.35 : 0.15);
     painter->setPen(Qt::NoPen);
@@ -144,18 +144,18 @@ void InquiryCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setFont(sized(option.font, 17, QFont::Bold));
     painter->drawText(avatar, Qt::AlignCenter, inquiry->avatarLetter());
     const QColor state = badgeColour(*inquiry);
-    const int badge = paintBadge(painter, QPoint(right, card.top() + kPad + 2), option.font, inquiry->badgeText(), state,
+    const int badge = paintBadge(painter, QPoint(right, card.top() + kInquiryPad + 2), option.font, inquiry->badgeText(), state,
                                  Qt::white, true);
     const int nameLeft = avatar.right() + 12;
     const int nameWidth = right - badge - 8 - nameLeft;
     painter->setFont(sized(option.font, 15, QFont::DemiBold));
     painter->setPen(theme.strongText());
     const bool timed = !inquiry->createdAtHuman.isEmpty();
-    paintElided(painter, QRect(nameLeft, card.top() + kPad + (timed ? 0 : 10), nameWidth, 20), inquiry->name);
+    paintElided(painter, QRect(nameLeft, card.top() + kInquiryPad + (timed ? 0 : 10), nameWidth, 20), inquiry->name);
     if (timed) {
         painter->setFont(sized(option.font, 12));
         painter->setPen(theme.secondaryText());
-        paintElided(painter, QRect(nameLeft, card.top() + kPad + 21, nameWidth, 18), inquiry->createdAtHuman);
+        paintElided(painter, QRect(nameLeft, card.top() + kInquiryPad + 21, nameWidth, 18), inquiry->createdAtHuman);
     }
 
     // Subject and message.
@@ -210,7 +210,7 @@ void InquiryCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             case whatsApp: paintIconButton(painter, area.second, kWhatsAppGlyph, kWhatsApp, hover); break;
             case email: paintIconButton(painter, area.second, kMail, theme.colorScheme().primary, hover); break;
             case changeStatus: paintIconButton(painter, area.second, kMore, theme.secondaryText(), hover); break;
-            case remove: paintIconButton(painter, area.second, kDelete, kRed, hover); break;
+            case remove: paintIconButton(painter, area.second, glyph::trash, kInquiryRed, hover); break;
             default: break;
             }
         }

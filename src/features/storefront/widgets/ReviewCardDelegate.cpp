@@ -2,6 +2,7 @@
 
 #include "core/models/VectorListModel.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/storefront/ProductReviewRecord.h"
 
@@ -14,7 +15,6 @@ constexpr char16_t kStar = 0xe838;
 constexpr char16_t kStarOutline = 0xe83a;
 constexpr char16_t kCheck = 0xe876;
 constexpr char16_t kHidden = 0xe8f5;
-constexpr char16_t kDelete = 0xe872;
 constexpr int kPad = 16;
 constexpr int kButton = 36;
 
@@ -33,7 +33,7 @@ constexpr int kActionsHeight = 12 + kButton + 12;
 
 const ProductReviewRecord* reviewOf(const QModelIndex& index) { return VectorListModel<ProductReviewRecord>::of(index); }
 
-QRect cardOf(const QRect& rect) { return rect.adjusted(0, 0, 0, -ReviewCardDelegate::gap); }
+QRect reviewCardRect(const QRect& rect) { return rect.adjusted(0, 0, 0, -ReviewCardDelegate::gap); }
 
 QColor tintOf(const QColor& colour, bool dark)
 {
@@ -72,7 +72,7 @@ std::vector<ActionCardDelegate::Area> ReviewCardDelegate::actionAreas(const QRec
     const ProductReviewRecord* review = reviewOf(index);
     if (!review || review->id.isEmpty())
         return out;
-    const QRect card = cardOf(rect);
+    const QRect card = reviewCardRect(rect);
     const int top = card.bottom() - kActionsHeight + 13;
     const QRect remove(card.right() - kPad - kButton + 1, top, kButton, kButton);
     const int width = pillWidth(QFont(), toggleLabel(*review), true);
@@ -109,7 +109,7 @@ void ReviewCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         return;
     const AppTheme theme = currentTheme();
     const bool dark = theme.brightness() == Brightness::dark;
-    const QRect card = cardOf(option.rect);
+    const QRect card = reviewCardRect(option.rect);
     painter->save();
     if (review->isApproved)
         paintCard(painter, card, theme.surface(), theme.border(), 1);
@@ -178,7 +178,7 @@ void ReviewCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawLine(left, y + 6, right, y + 6);
         for (const Area& area : areas) {
             if (area.first == remove) {
-                paintIconButton(painter, area.second, kDelete, kRed, hovered(index, remove));
+                paintIconButton(painter, area.second, glyph::trash, kRed, hovered(index, remove));
             } else if (review->isApproved) {
                 paintPill(painter, area.second, option.font, toggleLabel(*review), kHidden, QColor(),
                           theme.secondaryText(), hovered(index, toggleApproval));

@@ -16,8 +16,8 @@
 
 namespace {
 
-const QColor kRed(0xE1, 0x1D, 0x48);
-const QColor kGreen(0x16, 0xA3, 0x4A);
+const QColor kProductRed(0xE1, 0x1D, 0x48);
+const QColor kProductGreen(0x16, 0xA3, 0x4A);
 
 const ProductModel* productOf(const QModelIndex& index)
 {
@@ -155,7 +155,7 @@ void StorefrontProductDelegate::paint(QPainter* p, const QStyleOptionViewItem& o
     p->setBrush(dark ? QColor(0x11, 0x18, 0x27, 220) : QColor(255, 255, 255, 230));
     p->drawEllipse(heartRect);
     p->setFont(MaterialIcon::font(20));
-    p->setPen(wished ? kRed : theme.secondaryText());
+    p->setPen(wished ? kProductRed : theme.secondaryText());
     p->drawText(heartRect, Qt::AlignCenter, MaterialIcon::text(wished ? storefrontGlyph::heart : storefrontGlyph::heartOutline));
 
     const int left = r.left() + 12;

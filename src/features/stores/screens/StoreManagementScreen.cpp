@@ -5,6 +5,7 @@
 #include "core/utils/Detached.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/SnackBar.h"
@@ -23,11 +24,7 @@
 
 namespace {
 
-constexpr char16_t kCheckCircle = 0xe86c;
-constexpr char16_t kStorefront = 0xea12;
 constexpr char16_t kEdit = 0xe3c9;
-constexpr char16_t kAddBusiness = 0xe729;
-constexpr char16_t kRefresh = 0xe5d5;
 
 StoreProvider* rootStores()
 {
@@ -108,7 +105,7 @@ void StoreManagementScreen::render()
         auto* retry = new QPushButton(QStringLiteral("Retry"), row);
         retry->setObjectName(QStringLiteral("storesRetry"));
         retry->setProperty("variant", QStringLiteral("text"));
-        retry->setIcon(MaterialIcon::icon(kRefresh, theme.colorScheme().primary, 18));
+        retry->setIcon(MaterialIcon::icon(glyph::refresh, theme.colorScheme().primary, 18));
         connect(retry, &QPushButton::clicked, this,
                 [this] { startDetached(stores_->load(), "StoreManagementScreen.load"); });
         line->addWidget(retry);
@@ -129,7 +126,7 @@ void StoreManagementScreen::render()
         auto* add = new QPushButton(QStringLiteral("Add New Store / Branch"), list_);
         add->setObjectName(QStringLiteral("addStoreButton"));
         add->setProperty("variant", QStringLiteral("outlined"));
-        add->setIcon(MaterialIcon::icon(kAddBusiness, theme.colorScheme().primary, 20));
+        add->setIcon(MaterialIcon::icon(glyph::addBusiness, theme.colorScheme().primary, 20));
         add->setEnabled(!busy);
         connect(add, &QPushButton::clicked, this, &StoreManagementScreen::addStore);
         listLayout_->addWidget(add, 0, Qt::AlignLeft);
@@ -150,7 +147,7 @@ QWidget* StoreManagementScreen::storeCard(const StoreBranch& store, bool busy, b
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(14);
     auto* icon = new QLabel(card);
-    icon->setPixmap(MaterialIcon::pixmap(isCurrent ? kCheckCircle : kStorefront,
+    icon->setPixmap(MaterialIcon::pixmap(isCurrent ? glyph::checkCircle : glyph::storefront,
                                          isCurrent ? theme.colorScheme().primary : theme.secondaryText(), 26));
     row->addWidget(icon, 0, Qt::AlignTop);
 

@@ -12,6 +12,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -31,16 +32,12 @@
 namespace {
 
 constexpr char16_t kStore = 0xe8d1;
-constexpr char16_t kStorefront = 0xea12;
-constexpr char16_t kCheckCircle = 0xe86c;
-constexpr char16_t kRefresh = 0xe5d5;
-constexpr char16_t kAddBusiness = 0xe729;
 constexpr char16_t kSettings = 0xe8b8;
 constexpr int kRadius = 16;
 constexpr int kRowHeight = 60;
 constexpr int kRowGap = 4;
 
-StoreProvider* rootStores()
+StoreProvider* switcherStores()
 {
     const AppProviders* providers = AppProviders::current();
     return providers && providers->api() && providers->preferences() ? &providers->stores() : nullptr;
@@ -56,7 +53,7 @@ QWidget* areaFor(QWidget* window)
 
 } // namespace
 
-StoreSwitcherSheet::StoreSwitcherSheet(QWidget* parent) : StoreSwitcherSheet(rootStores(), parent) {}
+StoreSwitcherSheet::StoreSwitcherSheet(QWidget* parent) : StoreSwitcherSheet(switcherStores(), parent) {}
 
 StoreSwitcherSheet::StoreSwitcherSheet(StoreProvider* stores, QWidget* parent) : QWidget(parent), stores_(stores)
 {
@@ -123,7 +120,7 @@ void StoreSwitcherSheet::render()
         auto* retry = new QPushButton(escapeMnemonic(*error + QStringLiteral("\nRetry loading stores")), this);
         retry->setObjectName(QStringLiteral("storeSwitcherRetry"));
         retry->setProperty("variant", QStringLiteral("text"));
-        retry->setIcon(MaterialIcon::icon(kRefresh, theme.colorScheme().primary, 18));
+        retry->setIcon(MaterialIcon::icon(glyph::refresh, theme.colorScheme().primary, 18));
         retry->setMinimumHeight(56);
         connect(retry, &QPushButton::clicked, this,
                 [this] { startDetached(stores_->load(), "StoreSwitcherSheet.load"); });
@@ -163,7 +160,7 @@ void StoreSwitcherSheet::render()
         auto* add = new QPushButton(QStringLiteral("Add New Store / Branch"), this);
         add->setObjectName(QStringLiteral("storeSwitcherAdd"));
         add->setProperty("variant", QStringLiteral("outlined"));
-        add->setIcon(MaterialIcon::icon(kAddBusiness, theme.colorScheme().primary, 20));
+        add->setIcon(MaterialIcon::icon(glyph::addBusiness, theme.colorScheme().primary, 20));
         add->setEnabled(!switching_ && !stores_->isLoading());
         connect(add, &QPushButton::clicked, this, &StoreSwitcherSheet::addStore);
         content_->addWidget(add);
@@ -220,7 +217,7 @@ QWidget* StoreSwitcherSheet::storeRow(const StoreBranch& store, bool enabled)
     line->setContentsMargins(12, 8, 12, 8);
     line->setSpacing(12);
     auto* icon = new QLabel(row);
-    icon->setPixmap(MaterialIcon::pixmap(isCurrent ? kStore : kStorefront,
+    icon->setPixmap(MaterialIcon::pixmap(isCurrent ? kStore : glyph::storefront,
                                          isCurrent ? theme.colorScheme().primary : theme.secondaryText(), 24));
     line->addWidget(icon);
     auto* texts = new QVBoxLayout;
@@ -246,7 +243,7 @@ QWidget* StoreSwitcherSheet::storeRow(const StoreBranch& store, bool enabled)
     line->addLayout(texts, 1);
     if (isCurrent) {
         auto* check = new QLabel(row);
-        check->setPixmap(MaterialIcon::pixmap(kCheckCircle, theme.colorScheme().primary, 22));
+        check->setPixmap(MaterialIcon::pixmap(glyph::checkCircle, theme.colorScheme().primary, 22));
         line->addWidget(check);
     }
     for (QLabel* label : row->findChildren<QLabel*>())

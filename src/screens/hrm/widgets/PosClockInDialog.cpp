@@ -116,12 +116,6 @@ private:
     int angle_ = 0;
 };
 
-ApiClient* rootApi()
-{
-    const AppProviders* providers = AppProviders::current();
-    return providers ? providers->api() : nullptr;
-}
-
 QPushButton* actionButton(const QString& text, const QColor& colour, const char* objectName, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
@@ -139,7 +133,7 @@ QPushButton* actionButton(const QString& text, const QColor& colour, const char*
 
 PosClockInDialog::PosClockInDialog(QString serverBaseUrl, QString bearerToken, std::optional<int> storeId,
                                    QWidget* parent)
-    : PosClockInDialog(rootApi(), std::move(serverBaseUrl), std::move(bearerToken), storeId, parent)
+    : PosClockInDialog(AppProviders::currentApi(), std::move(serverBaseUrl), std::move(bearerToken), storeId, parent)
 {
 }
 

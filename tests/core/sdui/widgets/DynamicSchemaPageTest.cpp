@@ -8,6 +8,7 @@
 #include "core/sdui/widgets/SduiOfflineBanner.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/PageTitleBar.h"
+#include "support/JsonSamples.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -16,10 +17,7 @@ using testserver::ServerReply;
 
 namespace {
 
-const QString kSample = QStringLiteral("/api/tenant/views/sample");
 const QString kTest = QStringLiteral("/api/tenant/views/test-page");
-
-json::Object obj(const char* text) { return json::parse(std::string_view(text)).as_object(); }
 
 class DynamicSchemaPageTest : public SduiPageFixture {
 protected:
@@ -67,7 +65,7 @@ TEST_F(DynamicSchemaPageTest, WrappedAndBareSchemasLoadAndRender)
     EXPECT_EQ(bare->titleBar()->title(), QStringLiteral("Today at a glance"));
 
     // A "schema" member that is null: the whole answer is the schema.
-    serve(obj(R"({"schema": null, "title": "Whole", "components": [{"type": "text", "text": "Hello"}]})"));
+    serve(parsedObject(R"({"schema": null, "title": "Whole", "components": [{"type": "text", "text": "Hello"}]})"));
     DynamicSchemaPage* whole = open(kTest);
     ASSERT_TRUE(loaded(whole));
     EXPECT_EQ(whole->titleBar()->title(), QStringLiteral("Whole"));
@@ -86,22 +84,22 @@ TEST_F(DynamicSchemaPageTest, AnEmptyRouteShowsAnEmptyPageWithoutARequest)
 
 TEST_F(DynamicSchemaPageTest, RefusedSchemasShowTheirTextEvenWithACachedCopy)
 {
-    serve(obj(R"({"title": "Old", "components": []})"));
+    serve(parsedObject(R"({"title": "Old", "components": []})"));
     DynamicSchemaPage* page = open(kTest);
     ASSERT_TRUE(loaded(page));
 
-    serve(obj(R"({"schema": {"schema_version": 2, "components": []}})"));
+    serve(parsedObject(R"({"schema": {"schema_version": 2, "components": []}})"));
     blockingWait(page->fetchSchema());
     EXPECT_EQ(errorText(page),
               QStringLiteral("FormatException: This screen requires SDUI schema version 2; this client supports version 1."));
     EXPECT_FALSE(page->isFromCache());
 
-    serve(obj(R"({"title": "No list"})"));
+    serve(parsedObject(R"({"title": "No list"})"));
     blockingWait(page->fetchSchema());
     EXPECT_EQ(errorText(page), QStringLiteral("FormatException: Invalid SDUI schema: components must be a list."));
 
     // Retry in the error view fetches again.
-    serve(obj(R"({"title": "Back", "components": []})"));
+    serve(parsedObject(R"({"title": "Back", "components": []})"));
     auto* retry = find<QPushButton>(page, QString());
     ASSERT_NE(retry, nullptr);
     QTest::mouseClick(retry, Qt::LeftButton);
@@ -148,11 +146,11 @@ TEST_F(DynamicSchemaPageTest, ColumnGridAndTabsLayouts)
     EXPECT_EQ(json::readString(*tabs->formValues(), "receipt_footer"), QStringLiteral("Thank you for shopping at Demo Mart!"));
 
     // "Column" with blanks around it is the column layout; a grid without a count has two columns.
-    serve(obj(R"({"layout": " Column ", "components": [{"type": "text", "text": "In a column"}]})"));
+    serve(parsedObject(R"({"layout": " Column ", "components": [{"type": "text", "text": "In a column"}]})"));
     DynamicSchemaPage* column = open(kTest);
     ASSERT_TRUE(loaded(column));
     EXPECT_TRUE(texts(column).contains(QStringLiteral("In a column")));
-    serve(obj(R"({"layout": "grid", "components": [{"type": "text", "text": "a"}, {"type": "text", "text": "b"},
+    serve(parsedObject(R"({"layout": "grid", "components": [{"type": "text", "text": "a"}, {"type": "text", "text": "b"},
                                                    {"type": "text", "text": "c"}]})"));
     DynamicSchemaPage* two = open(kTest);
     ASSERT_TRUE(loaded(two));
@@ -216,7 +214,7 @@ TEST_F(DynamicSchemaPageTest, TheCachedCopyBelongsToItsUserAndAPageWithoutOneSho
 
 TEST_F(DynamicSchemaPageTest, AppBarTitleBackButtonAndActions)
 {
-    serve(obj(R"({
+    serve(parsedObject(R"({
         "app_bar": {"title": "low-stock", "show_back_button": false, "actions": [
             {"type": "notification_bell", "icon": "notifications", "badge_count": 2.7,
              "action": {"type": "navigate", "route": "sample"}},
@@ -249,7 +247,7 @@ TEST_F(DynamicSchemaPageTest, AppBarTitleBackButtonAndActions)
     }));
 
     // "false" as text does not hide the back button.
-    serve(obj(R"({"app_bar": {"show_back_button": "false"}, "components": []})"));
+    serve(parsedObject(R"({"app_bar": {"show_back_button": "false"}, "components": []})"));
     DynamicSchemaPage* other = open(kTest);
     ASSERT_TRUE(loaded(other));
     EXPECT_TRUE(other->titleBar()->backButton()->isVisibleTo(window.get()));
@@ -257,12 +255,12 @@ TEST_F(DynamicSchemaPageTest, AppBarTitleBackButtonAndActions)
 
 TEST_F(DynamicSchemaPageTest, FloatingButtonIsTheFirstGivenDescriptionWhenItIsAnObject)
 {
-    serve(obj(R"({"fab": true, "floating_action_button": {"type": "button", "label": "Never"}, "components": []})"));
+    serve(parsedObject(R"({"fab": true, "floating_action_button": {"type": "button", "label": "Never"}, "components": []})"));
     DynamicSchemaPage* none = open(kTest);
     ASSERT_TRUE(loaded(none));
     EXPECT_EQ(find(none, QStringLiteral("sduiButton")), nullptr);
 
-    serve(obj(R"({"fab_action": {"type": "button", "label": "New note", "action": {"type": "navigate", "route": "sample"}},
+    serve(parsedObject(R"({"fab_action": {"type": "button", "label": "New note", "action": {"type": "navigate", "route": "sample"}},
                   "components": []})"));
     DynamicSchemaPage* page = open(kTest);
     ASSERT_TRUE(loaded(page));
@@ -279,7 +277,7 @@ TEST_F(DynamicSchemaPageTest, FloatingButtonIsTheFirstGivenDescriptionWhenItIsAn
 
 TEST_F(DynamicSchemaPageTest, SubmittingThePageFormSendsEveryValueAndClosesThePage)
 {
-    serve(obj(R"({"submit_url": "/api/tenant/sample/submit", "submit_label": "Send", "method": "put",
+    serve(parsedObject(R"({"submit_url": "/api/tenant/sample/submit", "submit_label": "Send", "method": "put",
                   "components": [{"type": "text_input", "name": "note", "initial_value": "Hi"}]})"));
     server.route("PUT", QStringLiteral("/api/tenant/sample/submit"),
                  [this](testserver::RecordedRequest&) {
@@ -345,7 +343,7 @@ TEST_F(DynamicSchemaPageTest, DocumentPreviewPagesPrintAndShare)
 {
     const QString route = QStringLiteral("/api/v1/documents/invoice/12/preview");
     server.route("GET", route,
-                 ServerReply::json(obj(R"({"title": "Invoice", "submit_url": "/api/x", "components": []})")));
+                 ServerReply::json(parsedObject(R"({"title": "Invoice", "submit_url": "/api/x", "components": []})")));
     theme->setThemeMode(ThemeMode::dark);
     DynamicSchemaPage* page = open(route);
     ASSERT_TRUE(loaded(page));
@@ -362,7 +360,7 @@ TEST_F(DynamicSchemaPageTest, DocumentPreviewPagesPrintAndShare)
 
     // With a print action, Print runs it.
     server.route("GET", route,
-                 ServerReply::json(obj(R"({"title": "Invoice", "components": [],
+                 ServerReply::json(parsedObject(R"({"title": "Invoice", "components": [],
                                            "print_action": {"type": "navigate", "route": "sample"}})")));
     blockingWait(page->fetchSchema());
     QTest::mouseClick(find<QToolButton>(page, QStringLiteral("sduiPrintButton")), Qt::LeftButton);
@@ -374,20 +372,20 @@ TEST_F(DynamicSchemaPageTest, DocumentPreviewPagesPrintAndShare)
 
 TEST_F(DynamicSchemaPageTest, PageBackgroundFollowsTheSchema)
 {
-    serve(obj(R"({"background_color": "#FFF8E1", "loading_background_color": "#000000", "components": []})"));
+    serve(parsedObject(R"({"background_color": "#FFF8E1", "loading_background_color": "#000000", "components": []})"));
     DynamicSchemaPage* page = open(kTest);
     ASSERT_TRUE(loaded(page));
     EXPECT_EQ(page->pageBackground(false), QColor(QRgb(0xFFFFF8E1)));
     EXPECT_EQ(page->pageBackground(true), QColor(QRgb(0xFF000000)));
 
     const QColor themed = theme->lightTheme(AppPageTransition::slide).pageBackground();
-    serve(obj(R"({"style": {"backgroundColor": "#ECFDF5"}, "components": []})"));
+    serve(parsedObject(R"({"style": {"backgroundColor": "#ECFDF5"}, "components": []})"));
     blockingWait(page->fetchSchema());
     EXPECT_EQ(page->pageBackground(false), QColor(QRgb(0xFFECFDF5)));
     EXPECT_EQ(page->pageBackground(true), themed);
 
     // A blank colour is no colour: the theme's background, not the style's.
-    serve(obj(R"({"style": {"backgroundColor": "#ECFDF5"}, "background_color": "  ", "components": []})"));
+    serve(parsedObject(R"({"style": {"backgroundColor": "#ECFDF5"}, "background_color": "  ", "components": []})"));
     blockingWait(page->fetchSchema());
     EXPECT_EQ(page->pageBackground(false), themed);
 }

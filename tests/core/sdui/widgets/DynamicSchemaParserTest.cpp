@@ -3,6 +3,7 @@
 #include "core/config/ThemeProvider.h"
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 #include "core/widgets/CurrentTheme.h"
+#include "support/JsonSamples.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,14 +12,9 @@
 
 namespace {
 
-json::Object obj(const char* text)
-{
-    return json::parse(std::string_view(text)).as_object();
-}
-
 QString actionText(const char* description)
 {
-    const std::optional<json::Object> action = DynamicSchemaParser::componentAction(obj(description));
+    const std::optional<json::Object> action = DynamicSchemaParser::componentAction(parsedObject(description));
     return action ? json::writeString(*action) : QStringLiteral("none");
 }
 
@@ -70,7 +66,7 @@ TEST(DynamicSchemaParserTest, ChildrenAreSearchedByPresenceAndOnlyObjectsCount)
     for (const Case& c : cases) {
         std::vector<const char*> seen;
         std::vector<QString> texts;
-        for (const json::Object& child : DynamicSchemaParser::extractChildren(obj(c.description)))
+        for (const json::Object& child : DynamicSchemaParser::extractChildren(parsedObject(c.description)))
             texts.push_back(json::readString(child, "text"));
         ASSERT_EQ(texts.size(), c.texts.size()) << c.description;
         for (std::size_t i = 0; i < texts.size(); ++i)
@@ -148,7 +144,7 @@ TEST(DynamicSchemaParserTest, NumbersInsetsAndAlignments)
     };
     const CountCase counts[] = {{R"({"n": 2.9})", 2}, {R"({"n": -2.9})", -2}, {R"({"n": "3"})", std::nullopt}, {R"({"n": null})", std::nullopt}};
     for (const CountCase& c : counts)
-        EXPECT_EQ(P::parseCount(obj(c.description), "n"), c.expected) << c.description;
+        EXPECT_EQ(P::parseCount(parsedObject(c.description), "n"), c.expected) << c.description;
 
     const json::Value end = value(R"("END")"), centreWithBlank = value(R"(" center")"), justify = value(R"("justify")");
     EXPECT_EQ(P::parseTextAlign(&end), Qt::AlignRight);
@@ -215,9 +211,9 @@ TEST(DynamicSchemaParserTest, InputsBindToTheFormValuesByName)
 {
     using P = DynamicSchemaParser;
     ComponentHost host;
-    const json::Object named = obj(R"({"name": 42, "initial_value": "seed"})");
+    const json::Object named = parsedObject(R"({"name": 42, "initial_value": "seed"})");
     EXPECT_EQ(P::inputKey(named), QStringLiteral("42"));
-    EXPECT_EQ(P::inputKey(obj(R"({})")), QString());
+    EXPECT_EQ(P::inputKey(parsedObject(R"({})")), QString());
     EXPECT_EQ(json::writeString(P::boundValue(host.window.get(), named)), QStringLiteral(R"("seed")"));
     (*host.formValues)["42"] = nullptr;
     EXPECT_EQ(json::writeString(P::boundValue(host.window.get(), named)), QStringLiteral(R"("seed")"));
@@ -228,5 +224,5 @@ TEST(DynamicSchemaParserTest, InputsBindToTheFormValuesByName)
     QWidget orphan;
     EXPECT_EQ(json::writeString(P::boundValue(&orphan, named)), QStringLiteral(R"("seed")"));
     P::writeValue(&orphan, named, json::Value(1));
-    EXPECT_TRUE(P::boundValue(&orphan, obj(R"({"name": "x"})")).is_null());
+    EXPECT_TRUE(P::boundValue(&orphan, parsedObject(R"({"name": "x"})")).is_null());
 }

@@ -12,6 +12,7 @@
 #include "features/chat/screens/ChatConversationScreen.h"
 #include "features/pos/RxCartHandoff.h"
 #include "screens/hrm/widgets/PosClockInDialog.h"
+#include "support/JsonSamples.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,10 +24,7 @@ using testserver::ServerReply;
 
 namespace {
 
-const QString kSample = QStringLiteral("/api/tenant/views/sample");
 const QString kNotes = QStringLiteral("/api/v1/tenant/customers/42/notes");
-
-json::Object obj(const char* text) { return json::parse(std::string_view(text)).as_object(); }
 
 class SduiActionDispatcherTest : public SduiPageFixture {
 protected:
@@ -57,7 +55,7 @@ protected:
         return nullptr;
     }
 
-    void dispatch(DynamicSchemaPage* page, const char* action) { blockingWait(page->dispatchAction(obj(action))); }
+    void dispatch(DynamicSchemaPage* page, const char* action) { blockingWait(page->dispatchAction(parsedObject(action))); }
 
     const DynamicSchemaPage* topPage() const { return qobject_cast<DynamicSchemaPage*>(nav->top()); }
 };
@@ -115,13 +113,13 @@ TEST_F(SduiActionDispatcherTest, AHookThatTakesTheActionStopsItBeforeTheClientIs
         return [](bool take) -> QCoro::Task<bool> { co_return take; }(json::readString(action, "type") == u"api_post");
     };
     SduiActionDispatcher dispatcher(fields);
-    blockingWait(dispatcher.dispatch(window.get(), obj(R"({"type": "api_post", "endpoint": "/api/v1/tenant/customers/42/notes"})")));
+    blockingWait(dispatcher.dispatch(window.get(), parsedObject(R"({"type": "api_post", "endpoint": "/api/v1/tenant/customers/42/notes"})")));
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(clientAsked, 0);
     EXPECT_TRUE(server.requests().empty());
 
     // Let through, the client is asked once at entry and once for the request.
-    blockingWait(dispatcher.dispatch(window.get(), obj(R"({"type": "teleport"})")));
+    blockingWait(dispatcher.dispatch(window.get(), parsedObject(R"({"type": "teleport"})")));
     EXPECT_EQ(clientAsked, 1);
 }
 

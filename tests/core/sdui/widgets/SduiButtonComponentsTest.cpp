@@ -2,6 +2,7 @@
 
 #include "core/sdui/widgets/SduiButtonComponents.h"
 #include "core/sdui/widgets/SduiCaptionButton.h"
+#include "support/JsonSamples.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -9,11 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-json::Object obj(const char* text)
-{
-    return json::parse(std::string_view(text)).as_object();
-}
 
 using B = SduiButtonComponents;
 
@@ -33,16 +29,16 @@ QPushButton* shownButton(const QString& name)
 
 TEST(SduiButtonComponentsTest, VariantStyleMapAndWidth)
 {
-    EXPECT_EQ(B::variantOf(obj(R"({"variant": " Outline "})")), B::Variant::outlined);
-    EXPECT_EQ(B::variantOf(obj(R"({"variant": "outline_primary"})")), B::Variant::outlined);
-    EXPECT_EQ(B::variantOf(obj(R"({"variant": "DANGER"})")), B::Variant::danger);
-    EXPECT_EQ(B::variantOf(obj(R"({"variant": "destructive"})")), B::Variant::danger);
-    EXPECT_EQ(B::variantOf(obj(R"({"variant": "ghost"})")), B::Variant::primary);
-    EXPECT_EQ(B::variantOf(obj(R"({})")), B::Variant::primary);
+    EXPECT_EQ(B::variantOf(parsedObject(R"({"variant": " Outline "})")), B::Variant::outlined);
+    EXPECT_EQ(B::variantOf(parsedObject(R"({"variant": "outline_primary"})")), B::Variant::outlined);
+    EXPECT_EQ(B::variantOf(parsedObject(R"({"variant": "DANGER"})")), B::Variant::danger);
+    EXPECT_EQ(B::variantOf(parsedObject(R"({"variant": "destructive"})")), B::Variant::danger);
+    EXPECT_EQ(B::variantOf(parsedObject(R"({"variant": "ghost"})")), B::Variant::primary);
+    EXPECT_EQ(B::variantOf(parsedObject(R"({})")), B::Variant::primary);
 
-    EXPECT_EQ(json::writeString(B::withStyleMap(obj(R"({"style": {"backgroundColor": "#111111", "borderRadius": 4}})"))),
+    EXPECT_EQ(json::writeString(B::withStyleMap(parsedObject(R"({"style": {"backgroundColor": "#111111", "borderRadius": 4}})"))),
               QStringLiteral(R"({"style":{"backgroundColor":"#111111","borderRadius":4},"background_color":"#111111","border_radius":4})"));
-    EXPECT_EQ(json::readString(B::withStyleMap(obj(R"({"background_color": "#222222", "style": {"backgroundColor": "#111111"}})")), "background_color"),
+    EXPECT_EQ(json::readString(B::withStyleMap(parsedObject(R"({"background_color": "#222222", "style": {"backgroundColor": "#111111"}})")), "background_color"),
               QStringLiteral("#222222"));
 
     struct Case {
@@ -57,7 +53,7 @@ TEST(SduiButtonComponentsTest, VariantStyleMapAndWidth)
                           {R"({"full_width": "yes"})", false},
                           {R"({"dense": "true"})", true}};
     for (const Case& c : cases)
-        EXPECT_EQ(B::fillsWidth(obj(c.description)), c.fills) << c.description;
+        EXPECT_EQ(B::fillsWidth(parsedObject(c.description)), c.fills) << c.description;
 
     ComponentHost host(800, 400);
     host.build(R"({"type": "button_primary", "label": "Wide"})");
@@ -158,7 +154,7 @@ TEST(SduiButtonComponentsTest, SegmentedTabRewritesItsQueryInPlace)
         EXPECT_EQ(B::withQueryParameter(QString::fromLatin1(c.endpoint), QString::fromLatin1(c.name), QString::fromLatin1(c.value)),
                   QString::fromLatin1(c.result)) << c.endpoint;
 
-    const json::Object action = B::segmentedTabAction(obj(R"({"type": "navigate", "endpoint": "/x?status=open&page=2", "title": "T"})"),
+    const json::Object action = B::segmentedTabAction(parsedObject(R"({"type": "navigate", "endpoint": "/x?status=open&page=2", "title": "T"})"),
                                                       QStringLiteral("status"), QStringLiteral("closed"));
     EXPECT_EQ(json::writeString(action),
               QStringLiteral(R"({"type":"refresh_sheet","endpoint":"/x?status=closed&page=2","title":"T","refresh_in_place":true})"));

@@ -2,14 +2,13 @@
 
 #include "core/sdui/SduiFormState.h"
 #include "core/sdui/widgets/SduiCustomerSelector.h"
+#include "support/JsonSamples.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
 
 namespace {
-
-json::Object obj(std::string_view text) { return json::parse(text).as_object(); }
 
 class SduiCustomerSelectorTest : public SduiLiveComponentFixture {
 protected:
@@ -61,12 +60,12 @@ TEST_F(SduiCustomerSelectorTest, ASearchRowWritesTheServerIdNameAndPhone)
 
 TEST_F(SduiCustomerSelectorTest, RowsWithoutServerIdAndBlankSearches)
 {
-    EXPECT_EQ(SduiCustomerSelector::idOf(obj(R"({"server_id": 9, "id": "local-9"})")), QStringLiteral("9"));
-    EXPECT_EQ(SduiCustomerSelector::idOf(obj(R"({"id": "local-9"})")), QStringLiteral("local-9"));
-    EXPECT_EQ(SduiCustomerSelector::idOf(obj(R"({"name": "x"})")), QString());
+    EXPECT_EQ(SduiCustomerSelector::idOf(parsedObject(R"({"server_id": 9, "id": "local-9"})")), QStringLiteral("9"));
+    EXPECT_EQ(SduiCustomerSelector::idOf(parsedObject(R"({"id": "local-9"})")), QStringLiteral("local-9"));
+    EXPECT_EQ(SduiCustomerSelector::idOf(parsedObject(R"({"name": "x"})")), QString());
 
     SduiCustomerSelector* s = selector(R"({"type": "customer_picker", "name": "client", "fields": {"name_field": "n", "phone_field": "p"}})");
-    s->selectCustomer(obj(R"({"name": "Walk-in"})"));
+    s->selectCustomer(parsedObject(R"({"name": "Walk-in"})"));
     EXPECT_EQ(formValue("client"), QStringLiteral("\"\""));
     EXPECT_EQ(formValue("n"), QStringLiteral("\"Walk-in\""));
     EXPECT_EQ(formValue("p"), QStringLiteral("\"\""));
@@ -98,6 +97,6 @@ TEST_F(SduiCustomerSelectorTest, RestoredValuesAndTheRequiredName)
 
     auto* relaxed = new QWidget(host);
     auto* relaxedForm = new SduiFormState(relaxed);
-    DynamicSchemaParser::buildComponent(relaxed, obj(R"({"type": "customer_selector", "required": "true"})"));
+    DynamicSchemaParser::buildComponent(relaxed, parsedObject(R"({"type": "customer_selector", "required": "true"})"));
     EXPECT_TRUE(relaxedForm->validate());
 }

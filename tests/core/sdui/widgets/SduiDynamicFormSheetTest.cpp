@@ -13,31 +13,31 @@
 
 namespace {
 
-using Sheet = SduiDynamicFormSheet;
+using FormSheet = SduiDynamicFormSheet;
 
-QCoro::Task<void> openSheet(QWidget* context, Sheet::Inputs inputs)
+QCoro::Task<void> openFormSheet(QWidget* context, FormSheet::Inputs inputs)
 {
-    co_await Sheet::show(context, std::move(inputs));
+    co_await FormSheet::show(context, std::move(inputs));
 }
 
 TEST(SduiDynamicFormSheetRules, NumbersMethodsAndSwitchValues)
 {
-    EXPECT_EQ(json::writeString(Sheet::numberValue(QStringLiteral("12"))), QStringLiteral("12"));
-    EXPECT_EQ(json::writeString(Sheet::numberValue(QStringLiteral("12.5"))), QStringLiteral("12.5"));
-    EXPECT_EQ(json::writeString(Sheet::numberValue(QStringLiteral("12a"))), QStringLiteral("\"12a\""));
-    EXPECT_EQ(json::writeString(Sheet::numberValue(QString())), QStringLiteral("\"\""));
+    EXPECT_EQ(json::writeString(FormSheet::numberValue(QStringLiteral("12"))), QStringLiteral("12"));
+    EXPECT_EQ(json::writeString(FormSheet::numberValue(QStringLiteral("12.5"))), QStringLiteral("12.5"));
+    EXPECT_EQ(json::writeString(FormSheet::numberValue(QStringLiteral("12a"))), QStringLiteral("\"12a\""));
+    EXPECT_EQ(json::writeString(FormSheet::numberValue(QString())), QStringLiteral("\"\""));
 
     // PATCH and DELETE go out as themselves; GET never carries form values in an address.
-    EXPECT_EQ(Sheet::sendMethod(QStringLiteral("patch")), QStringLiteral("PATCH"));
-    EXPECT_EQ(Sheet::sendMethod(QStringLiteral("Delete")), QStringLiteral("DELETE"));
-    EXPECT_EQ(Sheet::sendMethod(QStringLiteral("put")), QStringLiteral("PUT"));
-    EXPECT_EQ(Sheet::sendMethod(QStringLiteral("get")), QStringLiteral("POST"));
-    EXPECT_EQ(Sheet::sendMethod(QString()), QStringLiteral("POST"));
+    EXPECT_EQ(FormSheet::sendMethod(QStringLiteral("patch")), QStringLiteral("PATCH"));
+    EXPECT_EQ(FormSheet::sendMethod(QStringLiteral("Delete")), QStringLiteral("DELETE"));
+    EXPECT_EQ(FormSheet::sendMethod(QStringLiteral("put")), QStringLiteral("PUT"));
+    EXPECT_EQ(FormSheet::sendMethod(QStringLiteral("get")), QStringLiteral("POST"));
+    EXPECT_EQ(FormSheet::sendMethod(QString()), QStringLiteral("POST"));
 
     for (const char* on : {"true", "1", "\"1\"", "\"true\""})
-        EXPECT_TRUE(Sheet::isOn(json::parse(std::string_view(on)))) << on;
+        EXPECT_TRUE(FormSheet::isOn(json::parse(std::string_view(on)))) << on;
     for (const char* off : {"false", "0", "2", "\"yes\"", "null", "[]"})
-        EXPECT_FALSE(Sheet::isOn(json::parse(std::string_view(off)))) << off;
+        EXPECT_FALSE(FormSheet::isOn(json::parse(std::string_view(off)))) << off;
 }
 
 class SduiDynamicFormSheetTest : public SignedInScreenFixture {
@@ -60,9 +60,9 @@ protected:
             ]}})")).get_object();
     }
 
-    Sheet* openInline(Sheet::Inputs inputs)
+    FormSheet* openInline(FormSheet::Inputs inputs)
     {
-        auto* form = new Sheet(std::move(inputs));
+        auto* form = new FormSheet(std::move(inputs));
         show(form);
         eventually([form] { return !form->isLoading(); });
         return form;
@@ -81,7 +81,7 @@ TEST_F(SduiDynamicFormSheetTest, SubmitsEveryKindInOrderByPutAndKeepsWhatWasType
 {
     api->storeId = 1;
     int saved = 0;
-    Sheet* form = openInline({.schema = description(), .onSaved = [&saved] { ++saved; }});
+    FormSheet* form = openInline({.schema = description(), .onSaved = [&saved] { ++saved; }});
     EXPECT_EQ(form->title(), QStringLiteral("Edit Expense"));
     ASSERT_TRUE(form->findChild<QCheckBox*>(QStringLiteral("formField_paid"))->isChecked());
 
@@ -129,7 +129,7 @@ TEST_F(SduiDynamicFormSheetTest, SubmitsEveryKindInOrderByPutAndKeepsWhatWasType
 
 TEST_F(SduiDynamicFormSheetTest, FetchesItsDescriptionAndShowsWhyALoadFailed)
 {
-    Sheet* form = openInline({.endpoint = QStringLiteral("api/tenant/forms/expense")});
+    FormSheet* form = openInline({.endpoint = QStringLiteral("api/tenant/forms/expense")});
     EXPECT_EQ(form->title(), QStringLiteral("Record Expense"));
     EXPECT_EQ(form->fields().size(), 7u);
     EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("formSaveButton"))->text(), QStringLiteral("Save Expense"));
@@ -138,11 +138,11 @@ TEST_F(SduiDynamicFormSheetTest, FetchesItsDescriptionAndShowsWhyALoadFailed)
     EXPECT_EQ(json::writeString(payload.at("category")), QStringLiteral("\"utilities\""));
     EXPECT_EQ(json::writeString(payload.at("paid")), QStringLiteral("true"));
 
-    Sheet* missing = openInline({.endpoint = QStringLiteral("/api/tenant/forms/nothing-here")});
+    FormSheet* missing = openInline({.endpoint = QStringLiteral("/api/tenant/forms/nothing-here")});
     EXPECT_EQ(missing->message(), QStringLiteral("Failed to load form (404)"));
 
     // Another origin is refused before anything is sent.
-    Sheet* foreign = openInline({.endpoint = QStringLiteral("https://elsewhere.example/api/tenant/forms/expense")});
+    FormSheet* foreign = openInline({.endpoint = QStringLiteral("https://elsewhere.example/api/tenant/forms/expense")});
     ASSERT_TRUE(foreign->message());
     EXPECT_TRUE(foreign->message()->startsWith(QStringLiteral("Connection error: "))) << foreign->message()->toStdString();
 }
@@ -151,9 +151,9 @@ TEST_F(SduiDynamicFormSheetTest, AsASheetItClosesWithTrueAfterASave)
 {
     int saved = 0;
     std::optional<QVariant> result;
-    Sheet::Inputs inputs{.endpoint = QStringLiteral("/api/tenant/forms/expense"), .onSaved = [&saved] { ++saved; }};
-    QCoro::connect(Sheet::show(home, std::move(inputs)), home, [&result](const QVariant& r) { result = r; });
-    Sheet* form = waitForChild<Sheet>(QStringLiteral("sduiDynamicFormSheet"));
+    FormSheet::Inputs inputs{.endpoint = QStringLiteral("/api/tenant/forms/expense"), .onSaved = [&saved] { ++saved; }};
+    QCoro::connect(FormSheet::show(home, std::move(inputs)), home, [&result](const QVariant& r) { result = r; });
+    FormSheet* form = waitForChild<FormSheet>(QStringLiteral("sduiDynamicFormSheet"));
     ASSERT_TRUE(form);
     eventually([form] { return !form->isLoading(); });
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("formSheetTitle"))->text(), QStringLiteral("Record Expense"));
@@ -173,15 +173,15 @@ TEST_F(SduiDynamicFormSheetTest, Screenshots)
     MERKA_SCREENSHOTS_ONLY();
     for (const auto& [size, name] : {std::pair{QSize(1280, 800), "dialog"}, std::pair{QSize(560, 800), "sheet"}}) {
         window->resize(size);
-        Sheet::Inputs inputs{.endpoint = QStringLiteral("/api/tenant/forms/expense")};
-        startDetached(openSheet(home, std::move(inputs)), "screenshot");
-        Sheet* form = waitForChild<Sheet>(QStringLiteral("sduiDynamicFormSheet"));
+        FormSheet::Inputs inputs{.endpoint = QStringLiteral("/api/tenant/forms/expense")};
+        startDetached(openFormSheet(home, std::move(inputs)), "screenshot");
+        FormSheet* form = waitForChild<FormSheet>(QStringLiteral("sduiDynamicFormSheet"));
         ASSERT_TRUE(form);
         eventually([form] { return !form->isLoading(); });
         QTest::qWait(50);
         screenshots::saveWithDialogs(window.get(), QStringLiteral("form-sheet-") + QString::fromLatin1(name));
         AdaptiveSheetHost::close(form);
-        eventually([] { return !visibleChild<Sheet>(QStringLiteral("sduiDynamicFormSheet")); });
+        eventually([] { return !visibleChild<FormSheet>(QStringLiteral("sduiDynamicFormSheet")); });
     }
 }
 

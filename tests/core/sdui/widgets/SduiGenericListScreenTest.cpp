@@ -1,5 +1,6 @@
 #include "SduiPageFixture.h"
 
+#include "support/JsonSamples.h"
 #include "support/Screenshots.h"
 
 #include "core/config/ThemeMode.h"
@@ -23,8 +24,6 @@ using testserver::ServerReply;
 namespace {
 
 const QString kWallets = QStringLiteral("/api/tenant/loyalty/views/wallets");
-
-json::Object obj(const char* text) { return json::parse(std::string_view(text)).as_object(); }
 
 class SduiGenericListScreenTest : public SduiPageFixture {
 protected:
@@ -80,7 +79,7 @@ TEST(SduiGenericListRulesTest, AddressesColoursAndIcons)
     EXPECT_EQ(C::iconFor(&unknown), char16_t(0xe913));
 
     // Cards: the avatar, title and history lines as drawn.
-    const SduiGenericListModel::Card card = SduiGenericListModel::cardOf(obj(
+    const SduiGenericListModel::Card card = SduiGenericListModel::cardOf(parsedObject(
         R"({"name": "ada", "history": [{"is_credit": true, "amount": 5, "bonus": ""}, {"type": "Purchase", "is_credit": "true"}, 3]})"));
     EXPECT_EQ(card.avatar, QStringLiteral("A"));
     EXPECT_EQ(card.title, QStringLiteral("ada"));
@@ -89,7 +88,7 @@ TEST(SduiGenericListRulesTest, AddressesColoursAndIcons)
     EXPECT_EQ(card.history[0].label, QStringLiteral("Top-up (Cash)"));
     EXPECT_EQ(card.history[0].amount, QStringLiteral("+5"));
     EXPECT_EQ(card.history[1].amount, QStringLiteral("-"));
-    EXPECT_EQ(SduiGenericListModel::cardOf(obj(R"({"title": ""})")).avatar, QStringLiteral("R"));
+    EXPECT_EQ(SduiGenericListModel::cardOf(parsedObject(R"({"title": ""})")).avatar, QStringLiteral("R"));
 }
 
 TEST_F(SduiGenericListScreenTest, WalletsShowMetricsButtonsAndCardsAndSearchOnePauseAtATime)
@@ -150,7 +149,7 @@ TEST_F(SduiGenericListScreenTest, AFailedLoadShowsTheErrorAndRetries)
     ASSERT_TRUE(eventually([&] { return server.requestsTo(route).size() == 2u && !screen->controller().isLoading(); }));
     EXPECT_EQ(error->message(), QStringLiteral("Failed to load list (201)"));
 
-    server.route("GET", route, ServerReply::json(obj(R"({"title": "Points", "items": [{"name": "Ada"}]})")));
+    server.route("GET", route, ServerReply::json(parsedObject(R"({"title": "Points", "items": [{"name": "Ada"}]})")));
     QTest::mouseClick(error->findChild<QPushButton*>(), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return screen->model().recordCount() == 1; }));
     EXPECT_TRUE(screen->listView()->isVisible());
@@ -186,7 +185,7 @@ TEST_F(SduiGenericListScreenTest, TenThousandRecordsScrollWithoutAWidgetPerRecor
 TEST_F(SduiGenericListScreenTest, CardTapsRunTheRecordsActionOrOpenItsDetail)
 {
     const QString route = QStringLiteral("/api/tenant/loyalty/views/tapping");
-    server.route("GET", route, ServerReply::json(obj(R"({"items": [
+    server.route("GET", route, ServerReply::json(parsedObject(R"({"items": [
         {"title": "Own action", "action": {"type": "navigate", "label": "Go there"}},
         {"title": "Detail", "action": {"type": "navigate", "label": "Never"}, "action_target": "/x", "points": 7}]})")));
     SduiGenericListScreen* screen = openList(route);
@@ -213,7 +212,7 @@ TEST_F(SduiGenericListScreenTest, CardTapsRunTheRecordsActionOrOpenItsDetail)
 TEST_F(SduiGenericListScreenTest, AFormAnswerIsShownAsTheForm)
 {
     const QString route = QStringLiteral("/api/tenant/loyalty/views/customer-rules");
-    server.route("GET", route, ServerReply::json(obj(R"({"layout": "form_view", "title": "Points Earning Rules",
+    server.route("GET", route, ServerReply::json(parsedObject(R"({"layout": "form_view", "title": "Points Earning Rules",
         "fields": [{"name": "points_per_dollar", "type": "number", "label": "Points per dollar"}],
         "items": [{"title": "ignored"}]})")));
     SduiGenericListScreen* screen = openList(route);

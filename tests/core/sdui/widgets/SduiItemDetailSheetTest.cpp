@@ -1,3 +1,4 @@
+#include "support/JsonSamples.h"
 #include "support/Screenshots.h"
 #include "support/SignedInScreenFixture.h"
 
@@ -8,12 +9,7 @@
 
 namespace {
 
-using Sheet = SduiItemDetailSheet;
-
-json::Object record(const char* text)
-{
-    return json::parse(std::string_view(text)).get_object();
-}
+using DetailSheet = SduiItemDetailSheet;
 
 TEST(SduiItemDetailSheetRules, WhatMakesALeaveRequest)
 {
@@ -32,41 +28,41 @@ TEST(SduiItemDetailSheetRules, WhatMakesALeaveRequest)
         {R"({"title": "Wallet", "status": "pending"})", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Sheet::isLeaveRequest(record(c.record)), c.leave) << c.record;
+        EXPECT_EQ(DetailSheet::isLeaveRequest(parsedObject(c.record)), c.leave) << c.record;
 }
 
 TEST(SduiItemDetailSheetRules, RowsColoursAndTheFormButton)
 {
-    const auto rows = Sheet::detailRows(record(R"({
+    const auto rows = DetailSheet::detailRows(parsedObject(R"({
         "ID": 3, "title": "Amina", "leave_type": "Annual", "startDate": "2026-12-21", "note": "", "amount": 12.5,
         "extra": {"a": 1}, "tags": [1], "gone": null, "badge_color": "#fff",
         "meta_items": [{"icon": "phone", "text": "12"}, {"label": "VIP"}, {"icon": "x"}, 5]})"));
-    const std::vector<Sheet::Row> expected{
+    const std::vector<DetailSheet::Row> expected{
         {QStringLiteral("Title"), QStringLiteral("Amina")},       {QStringLiteral("Leave Type"), QStringLiteral("Annual")},
         {QStringLiteral("Startdate"), QStringLiteral("2026-12-21")}, {QStringLiteral("Amount"), QStringLiteral("12.5")},
         {QStringLiteral("PHONE"), QStringLiteral("12")},           {QStringLiteral("INFO"), QStringLiteral("VIP")},
     };
     EXPECT_EQ(rows, expected);
 
-    EXPECT_EQ(Sheet::parseColor(QStringLiteral("#F59E0B")), QColor::fromRgba(0xFFF59E0Bu));
-    EXPECT_EQ(Sheet::parseColor(QStringLiteral(" 80ff0000 ")), QColor::fromRgba(0x80FF0000u));
-    EXPECT_EQ(Sheet::parseColor(QStringLiteral("#fff")), QColor::fromRgba(0xFF10B981u));
-    EXPECT_EQ(Sheet::parseColor(QStringLiteral("#GGGGGG")), QColor::fromRgba(0xFF10B981u));
+    EXPECT_EQ(DetailSheet::parseColor(QStringLiteral("#F59E0B")), QColor::fromRgba(0xFFF59E0Bu));
+    EXPECT_EQ(DetailSheet::parseColor(QStringLiteral(" 80ff0000 ")), QColor::fromRgba(0x80FF0000u));
+    EXPECT_EQ(DetailSheet::parseColor(QStringLiteral("#fff")), QColor::fromRgba(0xFF10B981u));
+    EXPECT_EQ(DetailSheet::parseColor(QStringLiteral("#GGGGGG")), QColor::fromRgba(0xFF10B981u));
 
-    EXPECT_EQ(Sheet::formButtonText(record(R"({"action_target": "api/tenant/loyalty/forms/topup"})")),
+    EXPECT_EQ(DetailSheet::formButtonText(parsedObject(R"({"action_target": "api/tenant/loyalty/forms/topup"})")),
               QStringLiteral("+ Top-up"));
-    EXPECT_EQ(Sheet::formButtonText(record(R"({"action_target": "api/x/edit"})")), QStringLiteral("Edit"));
-    EXPECT_EQ(Sheet::formButtonText(record(R"({"action_target": "x", "action_label": "Adjust"})")), QStringLiteral("Adjust"));
-    EXPECT_EQ(Sheet::formButtonText(record(R"({"action_target": null})")), std::nullopt);
+    EXPECT_EQ(DetailSheet::formButtonText(parsedObject(R"({"action_target": "api/x/edit"})")), QStringLiteral("Edit"));
+    EXPECT_EQ(DetailSheet::formButtonText(parsedObject(R"({"action_target": "x", "action_label": "Adjust"})")), QStringLiteral("Adjust"));
+    EXPECT_EQ(DetailSheet::formButtonText(parsedObject(R"({"action_target": null})")), std::nullopt);
 }
 
 class SduiItemDetailSheetTest : public SignedInScreenFixture {
 protected:
-    Sheet* open(json::Object item, std::function<void()> refresh, std::optional<QVariant>* result)
+    DetailSheet* open(json::Object item, std::function<void()> refresh, std::optional<QVariant>* result)
     {
-        QCoro::connect(Sheet::show(home, std::move(item), std::move(refresh)), home,
+        QCoro::connect(DetailSheet::show(home, std::move(item), std::move(refresh)), home,
                        [result](const QVariant& r) { *result = r; });
-        return waitForChild<Sheet>(QStringLiteral("sduiItemDetailSheet"));
+        return waitForChild<DetailSheet>(QStringLiteral("sduiItemDetailSheet"));
     }
 };
 
@@ -76,7 +72,7 @@ TEST_F(SduiItemDetailSheetTest, ApprovesAPendingLeaveOnTheServerAndClosesWithTru
     ASSERT_EQ(json::readString(leave, "status"), QStringLiteral("pending"));
     int refreshed = 0;
     std::optional<QVariant> result;
-    Sheet* sheet = open(leave, [&refreshed] { ++refreshed; }, &result);
+    DetailSheet* sheet = open(leave, [&refreshed] { ++refreshed; }, &result);
     ASSERT_TRUE(sheet);
     auto* approve = sheet->findChild<QPushButton*>(QStringLiteral("leaveApproveButton"));
     auto* reject = sheet->findChild<QPushButton*>(QStringLiteral("leaveRejectButton"));
@@ -107,7 +103,7 @@ TEST_F(SduiItemDetailSheetTest, ARefusedDecisionKeepsTheSheetOpenWithTheServersM
     decided["status"] = "pending";
     std::optional<QVariant> result;
     int refreshed = 0;
-    Sheet* sheet = open(decided, [&refreshed] { ++refreshed; }, &result);
+    DetailSheet* sheet = open(decided, [&refreshed] { ++refreshed; }, &result);
     ASSERT_TRUE(sheet);
     auto* reject = sheet->findChild<QPushButton*>(QStringLiteral("leaveRejectButton"));
     click(reject);
@@ -121,7 +117,7 @@ TEST_F(SduiItemDetailSheetTest, ARefusedDecisionKeepsTheSheetOpenWithTheServersM
 TEST_F(SduiItemDetailSheetTest, OtherRecordsOfferCloseAndTheirForm)
 {
     std::optional<QVariant> result;
-    Sheet* sheet = open(record(R"({"name": "Walk-in", "status": "pending", "action_target": "/api/tenant/forms/expense"})"),
+    DetailSheet* sheet = open(parsedObject(R"({"name": "Walk-in", "status": "pending", "action_target": "/api/tenant/forms/expense"})"),
                         [] {}, &result);
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(sheet->findChild<QPushButton*>(QStringLiteral("leaveApproveButton")));
@@ -138,15 +134,15 @@ TEST_F(SduiItemDetailSheetTest, OtherRecordsOfferCloseAndTheirForm)
     EXPECT_TRUE(eventually([] { return !visibleChild<QWidget>(QStringLiteral("sduiDynamicFormSheet")); }));
 }
 
-QCoro::Task<void> openSheet(QWidget* context, json::Object item)
+QCoro::Task<void> openDetailSheet(QWidget* context, json::Object item)
 {
-    co_await Sheet::show(context, std::move(item), [] {});
+    co_await DetailSheet::show(context, std::move(item), [] {});
 }
 
 TEST_F(SduiItemDetailSheetTest, Screenshots)
 {
     MERKA_SCREENSHOTS_ONLY();
-    json::Object wallet = record(R"({"title": "Grace Mensah", "subtitle": "Gold member", "badge": "Active",
+    json::Object wallet = parsedObject(R"({"title": "Grace Mensah", "subtitle": "Gold member", "badge": "Active",
         "badge_color": "#2563EB", "phone": "+233 24 555 0101", "balance": "$120.00", "points": 840,
         "meta_items": [{"icon": "mail", "text": "grace@example.com"}],
         "history": [{"is_credit": true, "type": "Top-up", "method": "Card", "bonus": "+$5 bonus", "amount": "$50.00"},
@@ -156,13 +152,13 @@ TEST_F(SduiItemDetailSheetTest, Screenshots)
     for (const auto& [size, name] : {std::pair{QSize(1280, 800), "dialog"}, std::pair{QSize(560, 800), "sheet"}}) {
         window->resize(size);
         for (const auto& [item, kind] : {std::pair{leave, "leave"}, std::pair{wallet, "wallet"}}) {
-            startDetached(openSheet(home, item), "screenshot");
-            Sheet* sheet = waitForChild<Sheet>(QStringLiteral("sduiItemDetailSheet"));
+            startDetached(openDetailSheet(home, item), "screenshot");
+            DetailSheet* sheet = waitForChild<DetailSheet>(QStringLiteral("sduiItemDetailSheet"));
             ASSERT_TRUE(sheet);
             QTest::qWait(50);
             screenshots::saveWithDialogs(window.get(), QStringLiteral("item-detail-%1-%2").arg(QLatin1String(kind), QLatin1String(name)));
             AdaptiveSheetHost::close(sheet);
-            eventually([] { return !visibleChild<Sheet>(QStringLiteral("sduiItemDetailSheet")); });
+            eventually([] { return !visibleChild<DetailSheet>(QStringLiteral("sduiItemDetailSheet")); });
         }
     }
 }

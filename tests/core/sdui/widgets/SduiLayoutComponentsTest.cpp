@@ -9,6 +9,7 @@
 #include "core/sdui/widgets/SduiLayoutComponents.h"
 #include "core/storage/AppPreferences.h"
 #include "core/widgets/CurrentTheme.h"
+#include "support/JsonSamples.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -22,11 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-json::Object obj(const char* text)
-{
-    return json::parse(std::string_view(text)).as_object();
-}
 
 QRect geometryOf(const ComponentHost& host, const QString& text)
 {
@@ -264,15 +260,15 @@ TEST(SduiLayoutComponentsTest, SwipingAPageSwitchesTabs)
 TEST(SduiLayoutComponentsTest, NavigationConfigurationFromAComponent)
 {
     // Sections without items in "nav_config": the "sections" list is used.
-    const std::optional<NavConfig> fromSections = SduiLayoutComponents::navigationConfigFromSchema(obj(R"({
+    const std::optional<NavConfig> fromSections = SduiLayoutComponents::navigationConfigFromSchema(parsedObject(R"({
         "nav_config": {"sections": [{"key": "main", "title": "Main"}]},
         "sections": [{"key": "main", "title": "Main", "items": [{"key": "pos", "title": "POS"}]}]})"));
     ASSERT_TRUE(fromSections.has_value());
     EXPECT_FALSE(fromSections->items.empty());
     // "items" that are plain entries are no list of sections.
-    EXPECT_FALSE(SduiLayoutComponents::navigationConfigFromSchema(obj(R"({"items": [{"key": "pos"}]})")).has_value());
-    EXPECT_FALSE(SduiLayoutComponents::navigationConfigFromSchema(obj(R"({"sections": []})")).has_value());
-    EXPECT_TRUE(SduiLayoutComponents::navigationConfigFromSchema(obj(R"({"items": [{"key": "s", "children": [{"key": "a"}]}]})")).has_value());
+    EXPECT_FALSE(SduiLayoutComponents::navigationConfigFromSchema(parsedObject(R"({"items": [{"key": "pos"}]})")).has_value());
+    EXPECT_FALSE(SduiLayoutComponents::navigationConfigFromSchema(parsedObject(R"({"sections": []})")).has_value());
+    EXPECT_TRUE(SduiLayoutComponents::navigationConfigFromSchema(parsedObject(R"({"items": [{"key": "s", "children": [{"key": "a"}]}]})")).has_value());
 }
 
 TEST(SduiLayoutComponentsTest, AccordionOpensAndCloses)

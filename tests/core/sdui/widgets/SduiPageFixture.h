@@ -16,6 +16,7 @@
 #include "core/widgets/SnackBar.h"
 
 #include <QLabel>
+#include <QString>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -35,6 +36,9 @@ public:
 
 class SduiPageFixture : public SyncEngineFixture {
 protected:
+    // The demo server's sample page.
+    static inline const QString kSample = QStringLiteral("/api/tenant/views/sample");
+
     void SetUp() override
     {
         SyncEngineFixture::SetUp();

@@ -1,5 +1,6 @@
 #include "ComponentHost.h"
 #include "SduiPageFixture.h"
+#include "support/JsonSamples.h"
 #include "support/RecordingUrlLauncher.h"
 #include "support/Screenshots.h"
 
@@ -18,12 +19,6 @@
 #include <QTableView>
 #include <QToolButton>
 
-namespace {
-
-json::Object obj(const char* text) { return json::parse(std::string_view(text)).as_object(); }
-
-} // namespace
-
 TEST(SduiRecordComponentsTest, RecordCardRules)
 {
     struct Avatar {
@@ -33,24 +28,24 @@ TEST(SduiRecordComponentsTest, RecordCardRules)
     };
     for (const Avatar& a : {Avatar{"{}", "acme corp ltd", "AC"}, Avatar{"{}", "Acme", "AC"}, Avatar{"{}", "A", "A"},
                             Avatar{"{}", "", "L"}, Avatar{R"({"initials": "zz"})", "Acme", "zz"}, Avatar{R"({"avatar_text": ""})", "bo li", "BL"}})
-        EXPECT_EQ(SduiRecordComponents::avatarText(obj(a.description), QString::fromUtf8(a.title)), QString::fromUtf8(a.letters)) << a.description << a.title;
+        EXPECT_EQ(SduiRecordComponents::avatarText(parsedObject(a.description), QString::fromUtf8(a.title)), QString::fromUtf8(a.letters)) << a.description << a.title;
 
-    EXPECT_EQ(SduiRecordComponents::stripeColour(obj(R"({"priority": "High"})")), QColor(0xEF, 0x44, 0x44));
-    EXPECT_EQ(SduiRecordComponents::stripeColour(obj(R"({"stripe_color": "", "priority": "medium"})")), QColor(0xF5, 0x9E, 0x0B));
-    EXPECT_EQ(SduiRecordComponents::stripeColour(obj(R"({"accent_color": "#8B5CF6", "priority": "low"})")), QColor(0x8B, 0x5C, 0xF6));
-    EXPECT_EQ(SduiRecordComponents::stripeColour(obj(R"({"priority": "someday"})")), std::nullopt);
+    EXPECT_EQ(SduiRecordComponents::stripeColour(parsedObject(R"({"priority": "High"})")), QColor(0xEF, 0x44, 0x44));
+    EXPECT_EQ(SduiRecordComponents::stripeColour(parsedObject(R"({"stripe_color": "", "priority": "medium"})")), QColor(0xF5, 0x9E, 0x0B));
+    EXPECT_EQ(SduiRecordComponents::stripeColour(parsedObject(R"({"accent_color": "#8B5CF6", "priority": "low"})")), QColor(0x8B, 0x5C, 0xF6));
+    EXPECT_EQ(SduiRecordComponents::stripeColour(parsedObject(R"({"priority": "someday"})")), std::nullopt);
 
-    EXPECT_EQ(json::writeString(SduiRecordComponents::cardAction(obj(R"({"title": "A"})"))),
+    EXPECT_EQ(json::writeString(SduiRecordComponents::cardAction(parsedObject(R"({"title": "A"})"))),
               QStringLiteral(R"({"type":"item_detail","item":{"title":"A"}})"));
-    EXPECT_EQ(json::writeString(SduiRecordComponents::cardAction(obj(R"({"action_target": "/api/f"})"))),
+    EXPECT_EQ(json::writeString(SduiRecordComponents::cardAction(parsedObject(R"({"action_target": "/api/f"})"))),
               QStringLiteral(R"({"type":"modal_form","target":"/api/f","item":{"action_target":"/api/f"}})"));
-    EXPECT_EQ(json::writeString(SduiRecordComponents::cardAction(obj(R"({"action": 3, "on_click": {"type": "x"}})"))),
+    EXPECT_EQ(json::writeString(SduiRecordComponents::cardAction(parsedObject(R"({"action": 3, "on_click": {"type": "x"}})"))),
               QStringLiteral(R"({"type":"x"})"));
 }
 
 TEST(SduiRecordComponentsTest, PipelineProgressAndNotificationRules)
 {
-    const json::Array defaults = SduiRecordComponents::pipelineStages(obj("{}"));
+    const json::Array defaults = SduiRecordComponents::pipelineStages(parsedObject("{}"));
     ASSERT_EQ(defaults.size(), 5u);
     EXPECT_EQ(json::readString(defaults[3].as_object(), "label"), QStringLiteral("Proposal"));
     struct Current {
@@ -60,7 +55,7 @@ TEST(SduiRecordComponentsTest, PipelineProgressAndNotificationRules)
     for (const Current& c : {Current{R"({"current_stage": "PROPOSAL"})", 3}, Current{R"({"current_step": 2.9, "current_stage": "won"})", 2},
                              Current{R"({"current_step": 9})", 5}, Current{R"({"current_step": -3})", 0},
                              Current{R"({"active_stage": "nothing"})", 0}})
-        EXPECT_EQ(SduiRecordComponents::pipelineCurrent(obj(c.description), defaults), c.index) << c.description;
+        EXPECT_EQ(SduiRecordComponents::pipelineCurrent(parsedObject(c.description), defaults), c.index) << c.description;
 
     struct Share {
         const char* description;
@@ -69,11 +64,11 @@ TEST(SduiRecordComponentsTest, PipelineProgressAndNotificationRules)
     for (const Share& s : {Share{R"({"progress": 0.5})", 0.5}, Share{R"({"progress": 50})", 0.5}, Share{R"({"progress": 1})", 1},
                            Share{R"({"progress": 1.5})", 0.015}, Share{R"({"progress": 150})", 1}, Share{R"({"progress": -0.2})", 0},
                            Share{R"({"progress": "0.5"})", 0}, Share{R"({"progress": "0.5", "percentage": 25})", 0.25}})
-        EXPECT_DOUBLE_EQ(SduiRecordComponents::progressShare(obj(s.description)), s.share) << s.description;
+        EXPECT_DOUBLE_EQ(SduiRecordComponents::progressShare(parsedObject(s.description)), s.share) << s.description;
 
-    EXPECT_EQ(SduiRecordComponents::notificationMeta(obj(R"({"category": "billing", "timestamp": "2024-05-01T10:20:30.000Z"})")),
+    EXPECT_EQ(SduiRecordComponents::notificationMeta(parsedObject(R"({"category": "billing", "timestamp": "2024-05-01T10:20:30.000Z"})")),
               QStringLiteral("BILLING  \u2022  2024-05-01 10:20:30"));
-    EXPECT_EQ(SduiRecordComponents::notificationMeta(obj("{}")), QString());
+    EXPECT_EQ(SduiRecordComponents::notificationMeta(parsedObject("{}")), QString());
 }
 
 // The table is a view over a model, also for thousands of rows: cells are not widgets.
@@ -117,11 +112,11 @@ TEST(SduiRecordComponentsTest, CardRules)
     EXPECT_DOUBLE_EQ(SduiCardComponents::number(&half), 12.5);
     EXPECT_DOUBLE_EQ(SduiCardComponents::number(&junk), 0);
 
-    EXPECT_EQ(SduiCardComponents::userInitials(obj(R"({"title": "ann lee"})")), QStringLiteral("AL"));
-    EXPECT_EQ(SduiCardComponents::userInitials(obj(R"({"title": "ann lee", "initials": "al"})")), QStringLiteral("al"));
-    EXPECT_EQ(SduiCardComponents::userInitials(obj(R"({"title": ""})")), QStringLiteral("?"));
-    EXPECT_EQ(SduiCardComponents::unreadCount(obj(R"({"unread_count": "7"})")), 7);
-    EXPECT_EQ(SduiCardComponents::unreadCount(obj(R"({"unread_count": "seven"})")), 0);
+    EXPECT_EQ(SduiCardComponents::userInitials(parsedObject(R"({"title": "ann lee"})")), QStringLiteral("AL"));
+    EXPECT_EQ(SduiCardComponents::userInitials(parsedObject(R"({"title": "ann lee", "initials": "al"})")), QStringLiteral("al"));
+    EXPECT_EQ(SduiCardComponents::userInitials(parsedObject(R"({"title": ""})")), QStringLiteral("?"));
+    EXPECT_EQ(SduiCardComponents::unreadCount(parsedObject(R"({"unread_count": "7"})")), 7);
+    EXPECT_EQ(SduiCardComponents::unreadCount(parsedObject(R"({"unread_count": "seven"})")), 0);
     const json::Value bad = json::parse(std::string_view("\"nothex\""));
     const json::Value eight = json::parse(std::string_view("\"#80FF0000\""));
     EXPECT_EQ(SduiCardComponents::userCardColour(&bad, QColor(0x10, 0xB9, 0x81)), QColor(0x10, 0xB9, 0x81));

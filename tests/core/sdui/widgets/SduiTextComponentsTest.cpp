@@ -8,6 +8,7 @@
 #include "core/widgets/AppNetworkImage.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/sdui/SduiStatusBadge.h"
+#include "support/JsonSamples.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -16,15 +17,6 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-json::Object obj(const char* text)
-{
-    return json::parse(std::string_view(text)).as_object();
-}
-
-} // namespace
 
 TEST(SduiTextComponentsTest, StylesAndDarkThemeGreys)
 {
@@ -111,11 +103,11 @@ TEST(SduiTextComponentsTest, DisplayComponentDefaults)
 TEST(SduiTextComponentsTest, BannerColoursAndTap)
 {
     using T = SduiTextComponents;
-    EXPECT_EQ(T::bannerColours(obj(R"({"gradient_colors": ["#FF0000"]})")), (std::vector<QColor>{QColor(255, 0, 0), QColor(255, 0, 0)}));
-    EXPECT_EQ(T::bannerColours(obj(R"({"gradient_colors": [], "colors": ["#000000", "zz"]})")),
+    EXPECT_EQ(T::bannerColours(parsedObject(R"({"gradient_colors": ["#FF0000"]})")), (std::vector<QColor>{QColor(255, 0, 0), QColor(255, 0, 0)}));
+    EXPECT_EQ(T::bannerColours(parsedObject(R"({"gradient_colors": [], "colors": ["#000000", "zz"]})")),
               (std::vector<QColor>{QColor(0, 0, 0), QColor(0x25, 0x63, 0xEB)}));
-    EXPECT_EQ(T::bannerColours(obj(R"({"color": "#00FF00"})")), (std::vector<QColor>{QColor(0, 255, 0), QColor(0, 255, 0)}));
-    EXPECT_EQ(T::bannerColours(obj(R"({})")), (std::vector<QColor>{QColor(0x0F, 0x76, 0x6E), QColor(0x06, 0x5F, 0x46)}));
+    EXPECT_EQ(T::bannerColours(parsedObject(R"({"color": "#00FF00"})")), (std::vector<QColor>{QColor(0, 255, 0), QColor(0, 255, 0)}));
+    EXPECT_EQ(T::bannerColours(parsedObject(R"({})")), (std::vector<QColor>{QColor(0x0F, 0x76, 0x6E), QColor(0x06, 0x5F, 0x46)}));
 
     ComponentHost host;
     host.build(R"({"type": "header_banner", "title": "Support", "subtitle": "We answer fast", "action_type": "open_chat"})");

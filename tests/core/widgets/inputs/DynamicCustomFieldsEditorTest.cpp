@@ -18,11 +18,11 @@ CustomFieldPair pair(const QString& name, const QString& value)
     return {{QStringLiteral("name"), name}, {QStringLiteral("value"), value}};
 }
 
-struct Harness {
+struct EditorHarness {
     std::vector<CustomFieldPairs> reports;
     std::unique_ptr<DynamicCustomFieldsEditor> editor;
 
-    explicit Harness(const CustomFieldPairs& fields)
+    explicit EditorHarness(const CustomFieldPairs& fields)
     {
         editor = std::make_unique<DynamicCustomFieldsEditor>(
             fields, [this](const CustomFieldPairs& pairs) { reports.push_back(pairs); });
@@ -43,7 +43,7 @@ struct Harness {
 TEST(DynamicCustomFieldsEditor, StartsWithTheGivenRowsAndReportsNothing)
 {
     CustomFieldPair noValue{{QStringLiteral("name"), QStringLiteral("Blood Group")}};
-    Harness h({pair("GSTIN", "29ABCDE1234F1Z5"), noValue});
+    EditorHarness h({pair("GSTIN", "29ABCDE1234F1Z5"), noValue});
     ASSERT_EQ(h.editor->rowCount(), 2);
     EXPECT_EQ(h.editor->nameInput(0)->text(), "GSTIN");
     EXPECT_EQ(h.editor->valueInput(0)->text(), "29ABCDE1234F1Z5");
@@ -54,7 +54,7 @@ TEST(DynamicCustomFieldsEditor, StartsWithTheGivenRowsAndReportsNothing)
     EXPECT_FALSE(h.editor->emptyLabel()->isVisible());
     EXPECT_TRUE(h.reports.empty());
 
-    Harness empty({});
+    EditorHarness empty({});
     EXPECT_EQ(empty.editor->rowCount(), 0);
     EXPECT_TRUE(empty.editor->emptyLabel()->isVisible());
     EXPECT_EQ(empty.editor->emptyLabel()->text(),
@@ -64,7 +64,7 @@ TEST(DynamicCustomFieldsEditor, StartsWithTheGivenRowsAndReportsNothing)
 
 TEST(DynamicCustomFieldsEditor, ReportsNamedRowsTrimmedInOrder)
 {
-    Harness h({pair("  Emergency Contact ", " 555 0100 "), pair("", "orphan value"), pair("Tag", "a")});
+    EditorHarness h({pair("  Emergency Contact ", " 555 0100 "), pair("", "orphan value"), pair("Tag", "a")});
     QTest::keyClicks(h.editor->valueInput(2), "b");
     EXPECT_EQ(h.last(), (CustomFieldPairs{pair("Emergency Contact", "555 0100"), pair("Tag", "ab")}));
 
@@ -85,7 +85,7 @@ TEST(DynamicCustomFieldsEditor, ReportsNamedRowsTrimmedInOrder)
 
 TEST(DynamicCustomFieldsEditor, AddsAndRemovesRows)
 {
-    Harness h({pair("GSTIN", "X1")});
+    EditorHarness h({pair("GSTIN", "X1")});
     QTest::mouseClick(h.editor->addButton(), Qt::LeftButton);
     ASSERT_EQ(h.editor->rowCount(), 2);
     ASSERT_EQ(h.reports.size(), 1u);

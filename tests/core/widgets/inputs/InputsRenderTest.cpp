@@ -19,7 +19,7 @@
 
 namespace {
 
-CustomFieldPair pair(const char* name, const char* value)
+CustomFieldPair customFieldPair(const char* name, const char* value)
 {
     return {{QStringLiteral("name"), QString::fromLatin1(name)}, {QStringLiteral("value"), QString::fromLatin1(value)}};
 }
@@ -63,8 +63,8 @@ struct Form {
         disabled.enabled = false;
         column->addWidget(new PhoneNumberField(disabled, &window));
 
-        editor = new DynamicCustomFieldsEditor({pair("GSTIN", "29ABCDE1234F1Z5"), pair("Blood Group", "O+"),
-                                                pair("", "")},
+        editor = new DynamicCustomFieldsEditor({customFieldPair("GSTIN", "29ABCDE1234F1Z5"),
+                                                customFieldPair("Blood Group", "O+"), customFieldPair("", "")},
                                                {}, &window);
         column->addWidget(editor);
         emptyEditor = new DynamicCustomFieldsEditor({}, {}, &window);

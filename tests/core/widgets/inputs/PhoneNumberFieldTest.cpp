@@ -26,11 +26,11 @@ std::ostream& operator<<(std::ostream& os, const Report& r)
 }
 
 // A field with its reports recorded.
-struct Harness {
+struct PhoneFieldHarness {
     std::vector<Report> reports;
     std::unique_ptr<PhoneNumberField> field;
 
-    explicit Harness(PhoneNumberField::Options options)
+    explicit PhoneFieldHarness(PhoneNumberField::Options options)
     {
         options.onChanged = [this](const QString& full, const QString& local, const QString& dial) {
             reports.push_back({full, local, dial});
@@ -73,7 +73,7 @@ TEST(PhoneNumberField, StartsFromAStoredNumber)
         {"  ", " ", "+91", ""},
     };
     for (const auto& c : cases) {
-        Harness h(withInitial(c.initial, c.defaultDialCode));
+        PhoneFieldHarness h(withInitial(c.initial, c.defaultDialCode));
         EXPECT_EQ(h.field->dialCode(), QLatin1String(c.dial)) << c.initial;
         EXPECT_EQ(h.input()->text(), QLatin1String(c.text)) << c.initial;
         EXPECT_EQ(h.dial()->currentIndex(), 0);
@@ -84,25 +84,25 @@ TEST(PhoneNumberField, StartsFromAStoredNumber)
 
 TEST(PhoneNumberField, DropDownOffersTheCurrentCodeThenTheCommonOnes)
 {
-    Harness us(withInitial("+1 202 555 0123"));
+    PhoneFieldHarness us(withInitial("+1 202 555 0123"));
     ASSERT_EQ(us.dial()->count(), 17);
     EXPECT_EQ(us.dial()->itemText(0), "+1 (US)");
     EXPECT_EQ(us.dial()->itemText(1), "+91 (IN)");
     EXPECT_EQ(us.dial()->itemText(2), "+44 (GB)");
     EXPECT_EQ(us.dial()->itemText(16), "+92 (PK)");
 
-    Harness ireland(withInitial("+353 87 123 4567"));
+    PhoneFieldHarness ireland(withInitial("+353 87 123 4567"));
     ASSERT_EQ(ireland.dial()->count(), 18);
     EXPECT_EQ(ireland.dial()->itemText(0), "+353 (IE)");
     EXPECT_EQ(ireland.dial()->itemText(1), "+91 (IN)");
 
-    Harness unknown(withInitial("", "+999"));
+    PhoneFieldHarness unknown(withInitial("", "+999"));
     EXPECT_EQ(unknown.dial()->itemText(0), "+999 (IN)");
 }
 
 TEST(PhoneNumberField, TypedDialCodesSwitchTheDropDown)
 {
-    Harness h(withInitial("", "+91"));
+    PhoneFieldHarness h(withInitial("", "+91"));
     QTest::keyClicks(h.input(), "+44");
     EXPECT_EQ(h.field->dialCode(), "+44");
     EXPECT_EQ(h.input()->text(), "");
@@ -112,14 +112,14 @@ TEST(PhoneNumberField, TypedDialCodesSwitchTheDropDown)
     EXPECT_EQ(h.last(), (Report{"+447911123456", "7911123456", "+44"}));
 
     // An uncommon code stays in the text and its digits count as local digits.
-    Harness irish(withInitial("", "+91"));
+    PhoneFieldHarness irish(withInitial("", "+91"));
     QTest::keyClicks(irish.input(), "+353");
     EXPECT_EQ(irish.field->dialCode(), "+91");
     EXPECT_EQ(irish.input()->text(), "+353");
     EXPECT_EQ(irish.last(), (Report{"+91353", "353", "+91"}));
 
     // A pasted number: the longest common code, the rest reduced to digits, trunk zero gone.
-    Harness pasted(withInitial("", "+91"));
+    PhoneFieldHarness pasted(withInitial("", "+91"));
     pasted.input()->setText("+971 (0)50-123 4567");
     EXPECT_EQ(pasted.field->dialCode(), "+971");
     EXPECT_EQ(pasted.input()->text(), "501234567");
@@ -144,7 +144,7 @@ TEST(PhoneNumberField, LeadingZerosAndForeignCharacters)
         {"9x8#7*", "987"},
     };
     for (const auto& c : cases) {
-        Harness h(withInitial("", "+91"));
+        PhoneFieldHarness h(withInitial("", "+91"));
         QTest::keyClicks(h.input(), c.typed);
         EXPECT_EQ(h.input()->text(), QLatin1String(c.text)) << c.typed;
     }
@@ -152,7 +152,7 @@ TEST(PhoneNumberField, LeadingZerosAndForeignCharacters)
 
 TEST(PhoneNumberField, ReportsTheFullNumberOnlyWithDigits)
 {
-    Harness h(withInitial("", "+91"));
+    PhoneFieldHarness h(withInitial("", "+91"));
     QTest::keyClicks(h.input(), "(");
     EXPECT_EQ(h.last(), (Report{"", "", "+91"}));
     QTest::keyClicks(h.input(), "98765) 43210 ");
@@ -175,7 +175,7 @@ TEST(PhoneNumberField, ReportsTheFullNumberOnlyWithDigits)
 
 TEST(PhoneNumberField, HintFollowsTheDialCodeUnlessGiven)
 {
-    Harness h(withInitial("", "+91"));
+    PhoneFieldHarness h(withInitial("", "+91"));
     EXPECT_EQ(h.input()->placeholderText(), "98765 43210");
     QTest::keyClicks(h.input(), "+1");
     EXPECT_EQ(h.input()->placeholderText(), "(555) 123-4567");
@@ -184,7 +184,7 @@ TEST(PhoneNumberField, HintFollowsTheDialCodeUnlessGiven)
 
     PhoneNumberField::Options options = withInitial("", "+91");
     options.hintText = QStringLiteral("Contact phone");
-    Harness given(options);
+    PhoneFieldHarness given(options);
     QTest::keyClicks(given.input(), "+44");
     EXPECT_EQ(given.input()->placeholderText(), "Contact phone");
     EXPECT_EQ(given.field->label()->text(), "Phone");
@@ -196,7 +196,7 @@ TEST(PhoneNumberField, UsesTheCallersTextHolderAndGivesItBack)
     {
         PhoneNumberField::Options options = withInitial("+44 7911 123456");
         options.controller = holder.get();
-        Harness h(options);
+        PhoneFieldHarness h(options);
         EXPECT_EQ(h.input(), holder.get());
         EXPECT_EQ(holder->text(), "7911123456");
         QTest::keyClicks(holder.get(), "7");
@@ -212,7 +212,7 @@ TEST(PhoneNumberField, UsesTheCallersTextHolderAndGivesItBack)
     auto filled = std::make_unique<QLineEdit>(QStringLiteral("555"));
     PhoneNumberField::Options options = withInitial("+1 202 555 0123");
     options.controller = filled.get();
-    Harness h(options);
+    PhoneFieldHarness h(options);
     EXPECT_EQ(filled->text(), "555");
     EXPECT_EQ(h.field->dialCode(), "+1");
 }

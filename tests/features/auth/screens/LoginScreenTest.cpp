@@ -1,4 +1,5 @@
 #include "support/AuthScreenFixture.h"
+#include "support/JsonSamples.h"
 
 #include "features/auth/screens/ForgotPasswordScreen.h"
 #include "features/auth/screens/LoginScreen.h"
@@ -19,11 +20,6 @@ using testserver::ServerReply;
 namespace {
 
 const QString kLoginPath = QStringLiteral("/api/v1/pos/auth/login");
-
-json::Object parsedObject(const char* text)
-{
-    return json::parse(std::string_view(text)).as_object();
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "support/Eventually.h"
 #include "support/ApiTestFixture.h"
+#include "support/JsonSamples.h"
 #include "support/Screenshots.h"
 
 #include "core/providers/AppProviders.h"
@@ -28,8 +29,6 @@ using testserver::DemoTenant;
 using testserver::ServerReply;
 
 namespace {
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 const QString kRegisterPath = QStringLiteral("/api/v1/pos/auth/register");
 const QString kMetaPath = QStringLiteral("/api/app/registration-meta");

@@ -6,6 +6,7 @@
 #include "features/pos/screens/CartSheet.h"
 #include "l10n/AppLocalizations.h"
 
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 

@@ -1,4 +1,5 @@
 #include "support/AdminScreenFixture.h"
+#include "support/JsonSamples.h"
 
 #include "core/widgets/inputs/FormTextField.h"
 #include "features/settings/StoreDomainConfig.h"
@@ -12,8 +13,6 @@
 #include <QToolButton>
 
 namespace {
-
-json::Value parsed(const char* text) { return json::parse(std::string_view(text)); }
 
 using testserver::RecordedRequest;
 using testserver::ServerReply;

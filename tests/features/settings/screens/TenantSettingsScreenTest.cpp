@@ -264,11 +264,11 @@ TEST_F(TenantSettingsScreenTest, PaymentMethodsErrorAndClearedDescription)
     EXPECT_EQ(screen->methods()[1].description, QString());
 }
 
-class AppPreferencesTest : public TenantSettingsScreenTest {};
+class BrandColourPreferenceTest : public TenantSettingsScreenTest {};
 
 // On a hand-driven clock: typing a colour key by key sends one save, half a second after the last key; the
 // profile follows only for a user who may edit the tenant's settings; a refused save falls back.
-TEST_F(AppPreferencesTest, TypedColourIsSavedOnceAfterThePause)
+TEST_F(BrandColourPreferenceTest, TypedColourIsSavedOnceAfterThePause)
 {
     for (const bool owner : {true, false}) {
         SCOPED_TRACE(owner ? "owner" : "cashier");
