@@ -9,11 +9,16 @@
 
 #include "core/config/BootstrapCache.h"
 #include "core/config/NavDockProvider.h"
+#include "core/stores/StoreProvider.h"
 #include "core/models/DiningTableModel.h"
 #include "core/models/PaymentMethodModel.h"
 #include "core/models/TaxRuleModel.h"
 #include "core/models/VendorBillModel.h"
 #include "core/sdui/widgets/DynamicSchemaPage.h"
+#include "core/sdui/widgets/SduiColorDialog.h"
+#include "core/sdui/widgets/SduiDateTimeDialog.h"
+#include "core/sdui/widgets/SduiDynamicFormSheet.h"
+#include "core/sdui/widgets/SduiSearchableOptionSheet.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/sdui/widgets/SduiOfflineBanner.h"
 #include "core/utils/Detached.h"
@@ -24,16 +29,25 @@
 #include "core/widgets/ConfirmDialog.h"
 #include "core/widgets/DesktopInputRules.h"
 #include "core/widgets/ErrorView.h"
+#include "core/widgets/HelpSupportSheet.h"
+#include "core/widgets/RecipientEditDialog.h"
+#include "core/widgets/showPosDateRangePicker.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/cash_register/CashRegisterProvider.h"
 #include "features/cash_register/CashRegisterRepository.h"
 #include "features/cash_register/screens/CashMovementSheet.h"
 #include "features/cash_register/screens/CloseRegisterSheet.h"
 #include "features/cash_register/screens/OpenRegisterSheet.h"
+#include "features/catalog_admin/BrandsRepository.h"
 #include "features/catalog_admin/CategoriesRepository.h"
 #include "features/catalog_admin/SuppliersRepository.h"
+#include "features/catalog_admin/UnitsRepository.h"
+#include "features/catalog_admin/screens/BrandFormDialog.h"
 #include "features/catalog_admin/screens/CategoryFormSheet.h"
 #include "features/catalog_admin/screens/SupplierFormSheet.h"
+#include "features/catalog_admin/screens/UnitFormDialog.h"
+#include "features/chat/widgets/ChatAttachmentChoiceSheet.h"
+#include "features/chat/widgets/ChatReactionPicker.h"
 #include "features/consignments/ConsignmentsRepository.h"
 #include "features/consignments/screens/ConsignmentFormSheet.h"
 #include "features/consignments/screens/FinalizeConsignmentSheet.h"
@@ -73,6 +87,7 @@
 #include "features/service_orders/ServiceOrdersRepository.h"
 #include "features/service_orders/screens/ServiceOrderFormSheet.h"
 #include "features/service_orders/screens/ServiceOrdersScreen.h"
+#include "features/service_orders/widgets/ServiceOrderStatusMenu.h"
 #include "features/settings/SettingsRepository.h"
 #include "features/settings/widgets/PaymentMethodForm.h"
 #include "features/staff/StaffRepository.h"
@@ -80,7 +95,14 @@
 #include "features/staff/screens/ChangeRoleDialog.h"
 #include "features/staff/screens/CommissionDialog.h"
 #include "features/staff/screens/InviteUserSheet.h"
+#include "features/stores/screens/StoreEditorDialog.h"
+#include "features/stores/screens/StoreSwitcherSheet.h"
+#include "features/storefront/CatalogRepository.h"
+#include "features/storefront/StorefrontOrderOutcome.h"
+#include "features/storefront/StorefrontProvider.h"
+#include "features/storefront/screens/PublishCatalogSheet.h"
 #include "features/storefront/screens/ReviewSettingsSheet.h"
+#include "features/storefront/screens/StorefrontReviewDialog.h"
 #include "features/storefront/screens/StorefrontScreen.h"
 #include "features/taxes/screens/TaxFormSheet.h"
 #include "test-server/ServerReply.h"
@@ -199,6 +221,8 @@ protected:
         cash = std::make_unique<CashRegisterProvider>(CashRegisterRepository(*api));
         categories = std::make_unique<CategoriesRepository>(*api, *counterSale.db);
         suppliers = std::make_unique<SuppliersRepository>(*api, *counterSale.db);
+        brands = std::make_unique<BrandsRepository>(*api, *counterSale.db);
+        units = std::make_unique<UnitsRepository>(*api, *counterSale.db);
         restaurant = std::make_unique<RestaurantRepository>(*api);
         page = show(new QWidget);
         page->setObjectName(QStringLiteral("rulesPage"));
@@ -423,7 +447,144 @@ protected:
                 return new NavMoveSectionDialog(QStringLiteral("Tax Rules"), targets, frame);
             });
         });
+        add("brandForm", [this] {
+            startDetached([](QPointer<QWidget> context, BrandsRepository* repo) -> QCoro::Task<void> {
+                co_await BrandFormDialog::edit(context, *repo, std::nullopt);
+            }(page, brands.get()), "rules.brand");
+        });
+        add("unitForm", [this] {
+            startDetached([](QPointer<QWidget> context, UnitsRepository* repo) -> QCoro::Task<void> {
+                co_await UnitFormDialog::edit(context, *repo, std::nullopt);
+            }(page, units.get()), "rules.unit");
+        });
+        add("createStore", [this] {
+            startDetached([](QPointer<QWidget> context, StoreProvider* stores) -> QCoro::Task<void> {
+                co_await StoreEditorDialog::edit(context, *stores, std::nullopt);
+            }(page, &providers->stores()), "rules.createStore");
+        });
+        add("storeEditor", [this] {
+            StoreProvider& stores = providers->stores();
+            if (stores.stores().empty())
+                run(stores.load());
+            if (stores.stores().empty()) {
+                ADD_FAILURE() << "the demo has no store";
+                return;
+            }
+            startDetached([](QPointer<QWidget> context, StoreProvider* stores, StoreBranch store) -> QCoro::Task<void> {
+                co_await StoreEditorDialog::edit(context, *stores, store);
+            }(page, &stores, stores.stores().front()), "rules.storeEditor");
+        });
+        add("storeSwitcher", [this] {
+            startDetached([](QPointer<QWidget> context, StoreProvider* stores) -> QCoro::Task<void> {
+                co_await StoreSwitcherSheet::show(context, stores);
+            }(page, &providers->stores()), "rules.storeSwitcher");
+        });
+        add("recipient", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+                co_await RecipientEditDialog::ask(context, RecipientEditDialog::Kind::email, QStringLiteral("ada@example.com"));
+            }(page), "rules.recipient");
+        });
+        add("dateRange", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+                co_await showPosDateRangePicker(context, DateRange(QDate(2025, 3, 1), QDate(2025, 3, 10)), std::nullopt,
+                                                std::nullopt, QDateTime(QDate(2025, 3, 10), QTime(12, 0)));
+            }(page), "rules.dateRange");
+        });
+        add("colorPicker", [this] {
+            auto* dialog = new SduiColorDialog(QColor(0x33, 0x66, 0x99), {.title = QStringLiteral("Brand & label colour")}, window.get());
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+        });
+        add("datePicker", [this] {
+            auto* dialog = new SduiDateTimeDialog(SduiDateTimeDialog::Mode::date, QDate(2025, 3, 10), QTime(), QDate(2025, 1, 1),
+                                                  QDate(2025, 12, 31), window.get());
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+        });
+        add("dynamicForm", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+                co_await SduiDynamicFormSheet::show(context, {.endpoint = QStringLiteral("/api/tenant/forms/form-expense")});
+            }(page), "rules.dynamicForm");
+        });
+        add("optionSearch", [this] {
+            sheet([](QWidget* frame) {
+                std::vector<SduiInputRules::Option> options{{QStringLiteral("Fresh & Co"), QStringLiteral("1")},
+                                                            {QStringLiteral("Smith & Sons"), QStringLiteral("2")}};
+                return new SduiSearchableOptionSheet(QStringLiteral("Supplier"), options, QStringLiteral("2"),
+                                                     QStringLiteral("Search"), frame);
+            });
+        }, true);
+        add("publishCatalog", [this] {
+            sheet([this](QWidget* frame) {
+                std::vector<CatalogProductOption> products{{QStringLiteral("1"), QStringLiteral("Fish & Chips"), 4.5},
+                                                           {QStringLiteral("2"), QStringLiteral("Tea"), 1.2}};
+                return new PublishCatalogSheet(CatalogRepository(*api), products, frame);
+            });
+        });
+        add("helpSupport", [this] {
+            sheet([](QWidget* frame) {
+                return new HelpSupportSheet(QStringLiteral("help@example.com"), QStringLiteral("+15550100"), frame);
+            });
+        });
+        add("reactions", [this] { sheet([](QWidget* frame) { return new ChatReactionPicker(frame); }); });
+        add("attachment", [this] { sheet([](QWidget* frame) { return new ChatAttachmentChoiceSheet(true, frame); }); });
+        add("shopCart", [this] {
+            if (StorefrontScreen* screen = shop()) {
+                screen->provider()->addToCart(screen->provider()->products().at(0), 2);
+                screen->showCartDrawer();
+            }
+        }, true);
+        add("shopProduct", [this] {
+            if (StorefrontScreen* screen = shop())
+                screen->showProductDetail(screen->provider()->products().at(0));
+        });
+        add("shopSignIn", [this] {
+            if (StorefrontScreen* screen = shop())
+                screen->showAccountPortal();
+        });
+        add("shopReview", [this] {
+            if (StorefrontScreen* screen = shop()) {
+                sheet([screen](QWidget* frame) {
+                    return new StorefrontReviewDialog(screen, screen->provider(), screen->provider()->products().at(0), [] {},
+                                                      frame);
+                });
+            }
+        });
+        add("shopVerification", [this] {
+            if (StorefrontScreen* screen = shop()) {
+                StorefrontOrderOutcome held;
+                held.kind = StorefrontOrderOutcome::Kind::held;
+                held.channelLabel = QStringLiteral("EMAIL & SMS");
+                held.message = QStringLiteral("The code you entered has expired. Ask for a new code and enter it "
+                                              "within ten minutes to complete this order.");
+                screen->handleOrderOutcome(held, screen);
+            }
+        });
+        add("shopAccepted", [this] {
+            if (StorefrontScreen* screen = shop()) {
+                StorefrontOrderOutcome accepted;
+                accepted.kind = StorefrontOrderOutcome::Kind::accepted;
+                accepted.saleNumber = QStringLiteral("S-1001");
+                accepted.trackingCode = QStringLiteral("TRK-7");
+                screen->showOrderAccepted(accepted);
+            }
+        });
         return all;
+    }
+
+    // The in-app storefront, open on the window with its catalog loaded, for the sheets it opens.
+    StorefrontScreen* shop()
+    {
+        if (!storefront) {
+            storefront = new StorefrontScreen;
+            nav->push(storefront);
+            eventually([this] { return !storefront->provider()->isLoading() && !storefront->provider()->products().empty(); });
+        }
+        if (storefront->provider()->products().empty()) {
+            ADD_FAILURE() << "the storefront shows no product";
+            return nullptr;
+        }
+        return storefront;
     }
 
     Kind kindNamed(const char* name)
@@ -504,6 +665,9 @@ protected:
     std::unique_ptr<CashRegisterProvider> cash;
     std::unique_ptr<CategoriesRepository> categories;
     std::unique_ptr<SuppliersRepository> suppliers;
+    std::unique_ptr<BrandsRepository> brands;
+    std::unique_ptr<UnitsRepository> units;
+    QPointer<StorefrontScreen> storefront;
     std::unique_ptr<RestaurantRepository> restaurant;
     std::vector<std::unique_ptr<AdaptiveSheetHost>> hosts;
     QWidget* page = nullptr;
@@ -587,6 +751,22 @@ TEST_F(DesktopRulesTest, EnterSavesThePaymentMethodAndTheCommission)
     QTest::keyClick(rate, Qt::Key_Return);
     ASSERT_TRUE(eventually([&] { return closed; }));
     EXPECT_TRUE(result.isValid()) << "the typed rate was lost";
+
+    // A Name field (brands, units): Enter saves, and the dialog closes as saved so that the list reloads.
+    auto saved = std::make_shared<std::optional<bool>>();
+    const std::set<QWidget*> before = openWindows();
+    startDetached([](QPointer<QWidget> context, BrandsRepository* repo, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+        *out = co_await BrandFormDialog::edit(context, *repo, std::nullopt);
+    }(page, brands.get(), saved), "rules.brandEnter");
+    QDialog* brandDialog = frameOpenedSince(before);
+    ASSERT_NE(brandDialog, nullptr);
+    auto* brandName = brandDialog->findChild<QLineEdit*>();
+    ASSERT_NE(brandName, nullptr);
+    brandName->setFocus();
+    QTest::keyClicks(brandName, QStringLiteral("Fish & Co"));
+    QTest::keyClick(brandName, Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return saved->has_value(); }));
+    EXPECT_EQ(*saved, std::optional<bool>(true));
 }
 
 // The wheel over a combo box, spin box, slider or tab bar that does not have the focus leaves its value as it
@@ -670,6 +850,21 @@ TEST_F(DesktopRulesTest, AmpersandsShowAsAmpersands)
         }
         closeAll();
     }
+
+    // The pages the fault was seen on: the service orders' status chips and the status menu of an order.
+    auto* orders = new ServiceOrdersScreen;
+    nav->push(orders);
+    QTest::qWait(300);
+    int chips = 0;
+    for (QAbstractButton* button : orders->findChildren<QAbstractButton*>()) {
+        chips += button->text().contains(QLatin1String("Settled"));
+        EXPECT_FALSE(hidesAmpersand(button->text())) << "service orders: " << button->text().toStdString();
+    }
+    EXPECT_GT(chips, 0);
+    ServiceOrderStatusMenu menu(QStringLiteral("received"), nullptr);
+    for (QAction* action : menu.actions())
+        EXPECT_FALSE(hidesAmpersand(action->text())) << action->text().toStdString();
+    nav->pop();
 }
 
 // Every dialog and sheet fits the window at 1024 x 720 and 1280 x 800: its panel within the box, everything it
@@ -685,11 +880,14 @@ TEST_F(DesktopRulesTest, DialogsFitTheirContentAndTheWindow)
                 continue;
             QTest::qWait(100);
             auto* dialog = qobject_cast<AdaptiveDialog*>(frame);
-            ASSERT_NE(dialog, nullptr) << kind.name;
-            QWidget* panel = dialog->panel();
-            const int box = std::min(dialog->boxSize().height(), dialog->height() - 2 * AdaptiveDialog::verticalInset);
+            // A dialog of its own (not in the adaptive frame) fits inside the window.
+            QWidget* panel = dialog ? dialog->panel() : frame;
+            const int box = dialog ? std::min(dialog->boxSize().height(), dialog->height() - 2 * AdaptiveDialog::verticalInset)
+                                   : window->height();
+            if (!dialog)
+                EXPECT_LE(frame->width(), window->width()) << kind.name;
             EXPECT_LE(panel->height(), box) << kind.name;
-            EXPECT_GE(panel->height(), panel->layout()->totalMinimumSize().height()) << kind.name << " is cut off";
+            EXPECT_GE(panel->height(), panel->layout() ? panel->layout()->totalMinimumSize().height() : 0) << kind.name << " is cut off";
             if (kind.tall)
                 EXPECT_EQ(panel->height(), box) << kind.name;
             for (QPushButton* button : panel->findChildren<QPushButton*>()) {
@@ -750,11 +948,14 @@ TEST_F(DesktopRulesTest, NothingPaintsBlack)
             QDialog* frame = open(kind);
             if (!frame)
                 continue;
-            const QImage picture = frame->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-            const QRgb corner = picture.pixel(2, 2);
-            EXPECT_EQ(qAlpha(corner), 255) << kind.name;
-            if (!dark)
-                EXPECT_GT(qGray(corner), 40) << kind.name << ": the dim is black";
+            // The dim around the adaptive frame's panel (a dialog of its own has none).
+            if (qobject_cast<AdaptiveDialog*>(frame)) {
+                const QImage picture = frame->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+                const QRgb corner = picture.pixel(2, 2);
+                EXPECT_EQ(qAlpha(corner), 255) << kind.name;
+                if (!dark)
+                    EXPECT_GT(qGray(corner), 40) << kind.name << ": the dim is black";
+            }
             EXPECT_LT(blackShare(panelOf(frame)), dark ? 0.5 : 0.2) << kind.name;
             closeAll();
         }
