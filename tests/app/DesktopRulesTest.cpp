@@ -9,18 +9,20 @@
 
 #include "core/config/BootstrapCache.h"
 #include "core/config/NavDockProvider.h"
-#include "core/stores/StoreProvider.h"
+#include "core/documents/InvoiceActionsData.h"
 #include "core/models/DiningTableModel.h"
 #include "core/models/PaymentMethodModel.h"
 #include "core/models/TaxRuleModel.h"
 #include "core/models/VendorBillModel.h"
 #include "core/sdui/widgets/DynamicSchemaPage.h"
 #include "core/sdui/widgets/SduiColorDialog.h"
+#include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/sdui/widgets/SduiDateTimeDialog.h"
 #include "core/sdui/widgets/SduiDynamicFormSheet.h"
-#include "core/sdui/widgets/SduiSearchableOptionSheet.h"
-#include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/sdui/widgets/SduiOfflineBanner.h"
+#include "core/sdui/widgets/SduiSearchableOptionSheet.h"
+#include "core/services/sync/widgets/SyncStatusSheet.h"
+#include "core/stores/StoreProvider.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AdaptiveDialog.h"
 #include "core/widgets/AppNavigator.h"
@@ -31,8 +33,8 @@
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/HelpSupportSheet.h"
 #include "core/widgets/RecipientEditDialog.h"
-#include "core/widgets/showPosDateRangePicker.h"
 #include "core/widgets/showAdaptiveSheet.h"
+#include "core/widgets/showPosDateRangePicker.h"
 #include "features/cash_register/CashRegisterProvider.h"
 #include "features/cash_register/CashRegisterRepository.h"
 #include "features/cash_register/screens/CashMovementSheet.h"
@@ -60,6 +62,7 @@
 #include "features/inventory/screens/AdjustStockSheet.h"
 #include "features/inventory/screens/ProductFormSheet.h"
 #include "features/inventory/screens/ProductPickerSheet.h"
+#include "features/landing/widgets/LegalInfoModal.h"
 #include "features/payables/PayablesProvider.h"
 #include "features/payables/screens/BillFormSheet.h"
 #include "features/payables/screens/RecordBillPaymentSheet.h"
@@ -68,6 +71,7 @@
 #include "features/pos/screens/CartSheet.h"
 #include "features/pos/screens/CustomerPickerSheet.h"
 #include "features/pos/screens/HeldCartsSheet.h"
+#include "features/pos/screens/showInvoiceActionsSheet.h"
 #include "features/pos/widgets/AmountPaidDialog.h"
 #include "features/pos/widgets/DiscountDialog.h"
 #include "features/pos/widgets/DueDatePicker.h"
@@ -78,6 +82,7 @@
 #include "features/pos/widgets/SplitPaymentEditor.h"
 #include "features/quotations/screens/QuotationFormSheet.h"
 #include "features/receivables/screens/ReminderDialog.h"
+#include "features/repair/widgets/showTicketShareSheet.h"
 #include "features/restaurant/RestaurantRepository.h"
 #include "features/restaurant/screens/ItemCustomizationSheet.h"
 #include "features/restaurant/screens/QrStandDialog.h"
@@ -95,8 +100,6 @@
 #include "features/staff/screens/ChangeRoleDialog.h"
 #include "features/staff/screens/CommissionDialog.h"
 #include "features/staff/screens/InviteUserSheet.h"
-#include "features/stores/screens/StoreEditorDialog.h"
-#include "features/stores/screens/StoreSwitcherSheet.h"
 #include "features/storefront/CatalogRepository.h"
 #include "features/storefront/StorefrontOrderOutcome.h"
 #include "features/storefront/StorefrontProvider.h"
@@ -104,6 +107,8 @@
 #include "features/storefront/screens/ReviewSettingsSheet.h"
 #include "features/storefront/screens/StorefrontReviewDialog.h"
 #include "features/storefront/screens/StorefrontScreen.h"
+#include "features/stores/screens/StoreEditorDialog.h"
+#include "features/stores/screens/StoreSwitcherSheet.h"
 #include "features/taxes/screens/TaxFormSheet.h"
 #include "test-server/ServerReply.h"
 
@@ -528,6 +533,35 @@ protected:
         });
         add("reactions", [this] { sheet([](QWidget* frame) { return new ChatReactionPicker(frame); }); });
         add("attachment", [this] { sheet([](QWidget* frame) { return new ChatAttachmentChoiceSheet(true, frame); }); });
+        add("invoiceActions", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+                InvoiceActionsData sale;
+                sale.documentId = QStringLiteral("55");
+                sale.invoiceNumber = QStringLiteral("INV-55");
+                sale.companyName = QStringLiteral("Fish & Chips Co");
+                sale.customerName = QStringLiteral("Smith & Sons");
+                sale.lines = {{QStringLiteral("Croissant & Jam"), 2, 1.9, 3.8}};
+                sale.subtotal = 3.8;
+                sale.total = 3.8;
+                sale.paidAmount = 3.8;
+                co_await showInvoiceActionsSheet(context, std::move(sale));
+            }(page), "rules.invoiceActions");
+        });
+        add("ticketShare", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+                json::Object ticket{{"ticket_number", "T-7"}, {"device", "Laptop & Charger"}, {"customer_name", "Smith & Sons"}};
+                co_await showTicketShareSheet(context, std::move(ticket));
+            }(page), "rules.ticketShare");
+        });
+        add("syncStatus", [this] { showSyncStatusSheet(page, counterSale.engine.get()); });
+        add("legalInfo", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> { co_await LegalInfoModal::show(context); }(page),
+                          "rules.legal");
+        }, true);
+        add("shopFaqs", [this] {
+            if (StorefrontScreen* screen = shop())
+                screen->showFaqs(QString());
+        });
         add("shopCart", [this] {
             if (StorefrontScreen* screen = shop()) {
                 screen->provider()->addToCart(screen->provider()->products().at(0), 2);
