@@ -680,6 +680,11 @@ protected:
             QApplication::processEvents();
         }
         hosts.clear();
+        // The storefront a kind opened its sheet from leaves, so that the next kind opens over the page.
+        if (storefront && nav->top() == storefront) {
+            nav->pop();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 
     static QWidget* panelOf(QDialog* frame)
@@ -857,6 +862,19 @@ TEST_F(DesktopRulesTest, TheWheelNeverChangesAValueItPassesOver)
     method->setFocus();
     wheel(method, -120);
     EXPECT_NE(method->currentIndex(), start);
+    closeAll();
+
+    // A server page's tabs: the wheel over them scrolls the page and keeps the tab shown.
+    auto* tabsPage = new DynamicSchemaPage({.route = QStringLiteral("/api/tenant/views/sample-tabs"), .title = QStringLiteral("Tabs")});
+    nav->push(tabsPage);
+    QTabBar* tabs = nullptr;
+    ASSERT_TRUE(eventually([&] { return (tabs = tabsPage->findChild<QTabBar*>()) != nullptr && tabs->count() > 1; }));
+    QApplication::processEvents();
+    const int shown = tabs->currentIndex();
+    wheel(tabs, -120);
+    wheel(tabs, -120);
+    EXPECT_EQ(tabs->currentIndex(), shown);
+    nav->pop();
 }
 
 // No button, tab or menu entry of any dialog or sheet takes an "&" of its text (from a name or a fixed label)
@@ -1163,7 +1181,8 @@ TEST_F(DesktopRulesTest, Screenshots)
                               QStringLiteral("productForm"),   QStringLiteral("settleBill"),  QStringLiteral("taxRule"),
                               QStringLiteral("finalizeConsignment"), QStringLiteral("loyaltyCode"),
                               QStringLiteral("itemCustomization"), QStringLiteral("discount"), QStringLiteral("adjustStock"),
-                              QStringLiteral("quickAddCustomer"), QStringLiteral("confirm")};
+                              QStringLiteral("quickAddCustomer"), QStringLiteral("confirm"),
+                              QStringLiteral("brandForm"), QStringLiteral("shopVerification")};
     for (const bool dark : {false, true}) {
         applyTheme(dark);
         for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
