@@ -19,6 +19,7 @@
 #include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/sdui/widgets/SduiDateTimeDialog.h"
 #include "core/sdui/widgets/SduiDynamicFormSheet.h"
+#include "core/sdui/widgets/SduiItemDetailSheet.h"
 #include "core/sdui/widgets/SduiOfflineBanner.h"
 #include "core/sdui/widgets/SduiSearchableOptionSheet.h"
 #include "core/services/sync/widgets/SyncStatusSheet.h"
@@ -49,6 +50,7 @@
 #include "features/catalog_admin/screens/SupplierFormSheet.h"
 #include "features/catalog_admin/screens/UnitFormDialog.h"
 #include "features/chat/widgets/ChatAttachmentChoiceSheet.h"
+#include "features/chat/widgets/ChatPdfSheet.h"
 #include "features/chat/widgets/ChatReactionPicker.h"
 #include "features/consignments/ConsignmentsRepository.h"
 #include "features/consignments/screens/ConsignmentFormSheet.h"
@@ -110,6 +112,7 @@
 #include "features/stores/screens/StoreEditorDialog.h"
 #include "features/stores/screens/StoreSwitcherSheet.h"
 #include "features/taxes/screens/TaxFormSheet.h"
+#include "screens/hrm/widgets/showPosClockInDialog.h"
 #include "test-server/ServerReply.h"
 
 #include <QAbstractSlider>
@@ -561,6 +564,23 @@ protected:
         add("shopFaqs", [this] {
             if (StorefrontScreen* screen = shop())
                 screen->showFaqs(QString());
+        });
+        add("clockIn", [this] {
+            startDetached(showPosClockInDialog(QPointer<QWidget>(page), QPointer<ApiClient>(api.get())), "rules.clockIn");
+        });
+        add("itemDetail", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+                json::Object item{{"id", 9}, {"title", "Fish & Chips order"}, {"name", "Smith & Sons"}, {"status", "Open"}};
+                co_await SduiItemDetailSheet::show(context, std::move(item), {});
+            }(page), "rules.itemDetail");
+        });
+        add("pdfSheet", [this] { sheet([](QWidget* frame) { return new ChatPdfSheet(QStringLiteral("Terms & Prices.pdf"), frame); }); });
+        add("shopAccount", [this] {
+            if (StorefrontScreen* screen = shop()) {
+                if (!screen->provider()->isCustomerSignedIn())
+                    run(screen->provider()->signIn(QStringLiteral("shopper@demo.merka"), QStringLiteral("shop1234")));
+                screen->showAccountPortal();
+            }
         });
         add("shopCart", [this] {
             if (StorefrontScreen* screen = shop()) {
