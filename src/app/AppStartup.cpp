@@ -100,7 +100,8 @@ QCoro::Task<void> AppStartup::run()
 
     // 2. The token store on the platform's credential store.
     secureStore_ = options_.credentials ? std::make_unique<SecureStorageService>(std::move(options_.credentials))
-                                        : std::make_unique<SecureStorageService>(options_.credentialFile);
+                                        : std::make_unique<SecureStorageService>(options_.credentialFile,
+                                                                                 options_.preferencesFile);
     SecureStorageService::setCurrent(secureStore_.get());
 
     // 3. The preferences, and the process-wide caches that keep their parts in them.
@@ -178,6 +179,11 @@ QCoro::Task<void> AppStartup::run()
     // 17. The sync engine. Its own start finds no company yet, so it also runs when a session begins.
     sync_ = std::make_unique<SyncEngine>(*api_, *customers_, *database_, *inventory_, *sales_, *taxes_,
                                          *connectivity_);
+    // The home shell's store list chooses the store as the session opens: the session's first run waits
+    // for it rather than start under no store and be cut (and start over) when it arrives.
+    SyncEngine::Bounds syncBounds;
+    syncBounds.storeWaitMs = 20000;
+    sync_->setBounds(syncBounds);
     sync_->followSession(*auth_);
     startInBackground(sync_->init(), "SyncEngine.init");
 

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -22,7 +23,42 @@ QScreen* screenFor(const QWidget& window)
     return QGuiApplication::primaryScreen();
 }
 
+std::optional<QRect>& areaOverride()
+{
+    static std::optional<QRect> area;
+    return area;
+}
+
 } // namespace
+
+void DesktopWindow::setAvailableAreaOverride(std::optional<QRect> area) { areaOverride() = area; }
+
+QRect DesktopWindow::availableAreaFor(const QRect& bounds)
+{
+    if (areaOverride())
+        return *areaOverride();
+    QScreen* screen = QGuiApplication::screenAt(bounds.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : bounds;
+}
+
+QRect DesktopWindow::fitOnScreen(const QRect& saved, const QRect& available, QSize minimum)
+{
+    if (!available.isValid())
+        return saved;
+    const QSize size(std::max(minimum.width(), std::min(saved.width(), available.width())),
+                     std::max(minimum.height(), std::min(saved.height(), available.height())));
+    // Each axis: as saved when it fits, else pushed back inside, else against the area's leading edge.
+    auto place = [](int at, int length, int from, int room) {
+        if (length >= room)
+            return from;
+        return std::clamp(at, from, from + room - length);
+    };
+    return QRect(QPoint(place(saved.x(), size.width(), available.x(), available.width()),
+                        place(saved.y(), size.height(), available.y(), available.height())),
+                 size);
+}
 
 QCoro::Task<void> DesktopWindow::initialize(QWidget& window, AppPreferences& preferences)
 {
@@ -39,13 +75,16 @@ QCoro::Task<void> DesktopWindow::initialize(QWidget& window, AppPreferences& pre
         target->setWindowTitle(QStringLiteral("Merka-POS"));
         if (saved) {
             // The position is the frame's, the size the content's: the same pair the saver stores.
-            const QRect bounds = saved->toRect();
+            // Bounds saved on a larger screen (or one no longer attached) come back onto this one.
+            const QRect bounds = fitOnScreen(saved->toRect(), availableAreaFor(saved->toRect()));
             target->resize(bounds.size());
             target->move(bounds.topLeft());
         } else {
             target->resize(firstSize);
             QRect frame(QPoint(0, 0), firstSize);
-            if (QScreen* screen = screenFor(*target))
+            if (areaOverride())
+                frame.moveCenter(areaOverride()->center());
+            else if (QScreen* screen = screenFor(*target))
                 frame.moveCenter(screen->availableGeometry().center());
             target->move(frame.topLeft());
         }

@@ -1,6 +1,9 @@
 #pragma once
 #include <QCoroTask>
+#include <QRect>
 #include <QSize>
+
+#include <optional>
 
 class AppPreferences;
 class QWidget;
@@ -15,4 +18,12 @@ public:
 
     // Never fails: a failure is logged and start-up goes on with the window as far as it got.
     static QCoro::Task<void> initialize(QWidget& window, AppPreferences& preferences);
+
+    // Saved bounds moved and shrunk as little as needed to lie inside `available` (the screen's area for
+    // windows), never below `minimum`; a screen smaller than the minimum gets the window at its top left.
+    static QRect fitOnScreen(const QRect& saved, const QRect& available, QSize minimum = minimumSize);
+    // The area the window may cover on the screen under the centre of `bounds`, else on the primary screen.
+    static QRect availableAreaFor(const QRect& bounds);
+    // Tests stand in for a screen of another size (none: the real screens again).
+    static void setAvailableAreaOverride(std::optional<QRect> area);
 };

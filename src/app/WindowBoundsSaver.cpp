@@ -2,6 +2,7 @@
 
 #include "core/storage/AppPreferences.h"
 #include "core/utils/Detached.h"
+#include "core/utils/Ticker.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -23,13 +24,16 @@ QCoro::Task<void> persist(AppPreferences& preferences, QRectF bounds)
 } // namespace
 
 WindowBoundsSaver::WindowBoundsSaver(QWidget& window, AppPreferences& preferences)
-    : QObject(&window), window_(window), preferences_(preferences)
+    : QObject(&window), window_(window), preferences_(preferences), countdown_(Ticker::create())
 {
-    timer_.setSingleShot(true);
-    timer_.setInterval(settleMs);
-    connect(&timer_, &QTimer::timeout, this, &WindowBoundsSaver::save);
+    connect(countdown_.get(), &Ticker::tick, this, [this] {
+        countdown_->stop(); // once per gesture
+        save();
+    });
     window.installEventFilter(this);
 }
+
+WindowBoundsSaver::~WindowBoundsSaver() = default;
 
 QRectF WindowBoundsSaver::boundsOf(const QWidget& window)
 {
@@ -39,7 +43,7 @@ QRectF WindowBoundsSaver::boundsOf(const QWidget& window)
 bool WindowBoundsSaver::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        timer_.start(); // restarts a pending one
+        countdown_->start(settleMs); // restarts a pending one
     return QObject::eventFilter(watched, event);
 }
 

@@ -1,4 +1,5 @@
 #include "app/AppStartup.h"
+#include "app/DesktopWindow.h"
 #include "app/MerkaPosApp.h"
 #include "core/api/ApiClient.h"
 #include "core/config/BootstrapCache.h"
@@ -6,7 +7,9 @@
 #include "core/config/ThemeProvider.h"
 #include "core/providers/AppProviders.h"
 #include "core/services/sync/SyncEngine.h"
+#include "core/storage/AppDatabase.h"
 #include "core/storage/AppPreferences.h"
+#include "core/storage/OutboxScope.h"
 #include "core/storage/MemoryCredentialStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/BlockingWait.h"
@@ -44,9 +47,15 @@ protected:
     {
         demo.install(server);
         ASSERT_NE(server.start(), 0);
+        // A desktop that holds the windows the tests open.
+        DesktopWindow::setAvailableAreaOverride(QRect(0, 0, 1920, 1040));
     }
 
-    void TearDown() override { stop(); }
+    void TearDown() override
+    {
+        stop();
+        DesktopWindow::setAvailableAreaOverride(std::nullopt);
+    }
 
     AppStartup& start(std::optional<QString> token = std::nullopt)
     {
@@ -163,8 +172,12 @@ TEST_F(AppStartupTest, WithoutASessionBusTheDemoOwnerSyncsAndTheSessionSurvivesA
         chip = gateShows<LoginScreen>() ? app->window()->findChild<QPushButton*>(QStringLiteral("demoChip")) : nullptr;
         return chip != nullptr;
     }, 20000));
-    // Until now the log holds what a start without a session writes (the fallback's warning among it).
+    // Until now the log holds what a start without a session writes (the fallback's warning among it), and
+    // nothing was asked of the server that only a session may ask.
     EXPECT_EQ(LogCapture::containing(QStringLiteral("credential service cannot be used")).size(), 1);
+    EXPECT_TRUE(LogCapture::containing(QStringLiteral("refresh failed")).isEmpty())
+        << LogCapture::lines().join(u'\n').toStdString();
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/api/v1/pos/app/bootstrap")).empty());
     LogCapture::lines().clear();
     QTest::mouseClick(chip, Qt::LeftButton);
     ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>(); }));
@@ -188,8 +201,11 @@ TEST_F(AppStartupTest, WithoutASessionBusTheDemoOwnerSyncsAndTheSessionSurvivesA
     ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>(); }));
     EXPECT_TRUE(app->auth().isOfflineSession());
 
-    // Signed out, the start after that opens the sign-in page, with the server back.
+    // Signed out, the start after that opens the sign-in page, with the server back. The owner-only file
+    // held nothing but the token: it is gone with it.
+    ASSERT_TRUE(QFile::exists(credentialFile()));
     blockingWait(app->auth().logout());
+    EXPECT_FALSE(QFile::exists(credentialFile()));
     ASSERT_NE(server.start(port), 0);
     const size_t sessionChecks = server.requestsTo(QStringLiteral("/api/v1/pos/auth/session")).size();
     app = &start();
@@ -197,6 +213,38 @@ TEST_F(AppStartupTest, WithoutASessionBusTheDemoOwnerSyncsAndTheSessionSurvivesA
     EXPECT_EQ(app->auth().status(), AuthStatus::unauthenticated);
     EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/auth/session")).size(), sessionChecks)
         << "no token is left to check";
+}
+
+TEST_F(AppStartupTest, ASaleQueuedBeforeARestartIsSentOnceWhenTheSessionAndItsStoreAreBack)
+{
+    {
+        // Left in the outbox by the last run, by the demo owner, before a store was chosen.
+        AppDatabase offline(dir.filePath(QStringLiteral("offline")));
+        json::Object sale{{"id", "sale-before-restart"}, {"total", 3.8}, {"payment_method", "cash"},
+                          {"items", json::Array{json::Object{{"product_id", 3}, {"name", "Croissant"}, {"price", 1.9},
+                                                             {"quantity", 2}}}}};
+        OutboxScope{json::readString(demo.company(), "id"), json::readString(demo.owner(), "id"), std::nullopt}
+            .stamp(sale);
+        blockingWait(offline.insertOutboxSale(QDateTime::currentDateTime(), QStringLiteral("sale-before-restart"),
+                                              std::move(sale)));
+    }
+    AppStartup& app = start(demo.issueToken());
+    ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>(); }));
+    ASSERT_TRUE(eventually([&] {
+        return app.api().storeId && app.sync().lastSyncedAt() && !app.sync().isSyncing()
+               && app.sync().unsyncedCount() == 0;
+    }, 20000));
+    QTest::qWait(1000); // a run that would follow late
+    int pushes = 0;
+    for (const auto& request : server.requestsTo(QStringLiteral("/api/v1/pos/sync-push")))
+        pushes += request.body.contains("sale-before-restart") ? 1 : 0;
+    EXPECT_EQ(pushes, 1);
+    EXPECT_EQ(demo.syncedSales().size(), 1u);
+    // One run, under the store: none started before the store was known only to be cut by it.
+    const auto pulls = server.requestsTo(QStringLiteral("/api/v1/pos/sync-pull"));
+    ASSERT_EQ(pulls.size(), 1u);
+    EXPECT_EQ(pulls.front().header("X-Store-Id"), QByteArray::number(*app.api().storeId));
+    EXPECT_FALSE(app.sync().lastRunFailed());
 }
 
 TEST_F(AppStartupTest, SlowServerShowsTheSplashFirstThenTheHomeScreen)

@@ -55,6 +55,15 @@ public:
                 t->advance(ms);
     }
 
+    // Whether any ticker made and alive is running (a countdown is pending).
+    bool anyActive() const
+    {
+        for (const QPointer<Manual>& t : made_)
+            if (t && t->isActive())
+                return true;
+        return false;
+    }
+
     // Tickers made and still alive.
     int alive() const
     {

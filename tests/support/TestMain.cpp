@@ -1,4 +1,5 @@
 #include "core/widgets/DesktopInputRules.h"
+#include "support/LabelFormatGuard.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("merka-pos-tests"));
     // Screens under test take Enter, the wheel and the back keys as they do in the client.
     DesktopInputRules::install();
+    LabelFormatGuard labelFormats;
+    app.installEventFilter(&labelFormats);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

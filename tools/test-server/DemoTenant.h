@@ -68,6 +68,9 @@ public:
     // Sessions: a new bearer token for the owner, and whether a request carries one that was issued.
     QString issueToken();
     bool isSignedIn(const RecordedRequest& request) const;
+    // Forgets every token it issued, as a restarted server does: each request of those sessions is then
+    // answered 401.
+    void forgetSessions() { tokens_.clear(); }
     // The code the last sign-in or resend "sent" by e-mail, while it is pending.
     std::optional<QString> pendingEmailCode() const;
 

@@ -6,6 +6,7 @@
 #include "test-server/MerkaTestServer.h"
 
 #include <memory>
+#include <utility>
 
 namespace testserver {
 
@@ -73,6 +74,40 @@ json::Array channelsOfDocument()
     };
 }
 
+// The customer a sale was made to, as the dispatch options name it: the customer record its "customer_id"
+// names, else the name, phone and e-mail the sale itself carries. None for a walk-in sale.
+json::Value customerOfSale(const json::Object& sale, const json::Array& customers)
+{
+    const QString id = json::readString(sale, "customer_id");
+    const QString name = json::readString(sale, "customer_name");
+    const json::Object* record = nullptr;
+    for (const json::Value& v : customers) {
+        const json::Object* c = v.if_object();
+        if (!c)
+            continue;
+        const json::Value* cid = c->if_contains("id");
+        if ((!id.isEmpty() && cid && json::textForm(*cid) == id)
+            || (id.isEmpty() && !name.isEmpty() && json::readString(*c, "name") == name)) {
+            record = c;
+            break;
+        }
+    }
+    if (!record && name.isEmpty())
+        return nullptr;
+    auto pick = [&](const char* saleKey, const char* customerKey) {
+        const QString own = json::readString(sale, saleKey);
+        if (!own.isEmpty())
+            return own;
+        return record ? json::readString(*record, customerKey) : QString();
+    };
+    json::Object customer{{"name", json::str(pick("customer_name", "name"))}};
+    for (const auto& [saleKey, key] : {std::pair{"customer_phone", "phone"}, std::pair{"customer_email", "email"}}) {
+        const QString value = pick(saleKey, key);
+        customer[key] = value.isEmpty() ? json::Value(nullptr) : json::Value(json::str(value));
+    }
+    return customer;
+}
+
 } // namespace
 
 void DemoTenant::installDocumentsRoutes(MerkaTestServer& server)
@@ -106,9 +141,27 @@ void DemoTenant::installDocumentsRoutes(MerkaTestServer& server)
     server.route("GET", QStringLiteral("/api/v1/documents/{type}/{id}/dispatch-options"), [this](RecordedRequest& request) {
         if (!isSignedIn(request))
             return unauthenticated();
+        // Each sale's own customer; a walk-in sale, or a document the demo does not keep, names none.
+        json::Value customer(nullptr);
+        const QString type = request.params.value(QStringLiteral("type"));
+        if (type == u"invoice" || type == u"sale") {
+            const QString id = request.params.value(QStringLiteral("id"));
+            for (const json::Array* sales : {&syncedSales(), static_cast<const json::Array*>(&demoSales())}) {
+                for (const json::Value& v : *sales) {
+                    const json::Object* sale = v.if_object();
+                    const json::Value* sid = sale ? sale->if_contains("id") : nullptr;
+                    if (sid && json::textForm(*sid) == id) {
+                        customer = customerOfSale(*sale, customers_);
+                        break;
+                    }
+                }
+                if (!customer.is_null())
+                    break;
+            }
+        }
         return ServerReply::json(json::Object{
             {"success", true},
-            {"customer", json::Object{{"name", "Ada Lovelace"}, {"phone", "+15550111"}, {"email", "ada@example.com"}}},
+            {"customer", std::move(customer)},
             {"channels", channelsOfDocument()},
         });
     });

@@ -1,5 +1,6 @@
 #include "core/config/LocaleProvider.h"
 
+#include "core/api/ApiClient.h"
 #include "core/config/BootstrapCache.h"
 #include "core/services/DynamicStringService.h"
 #include "core/storage/AppPreferences.h"
@@ -65,6 +66,9 @@ QCoro::Task<void> LocaleProvider::setLocale(AppLocale locale)
 QCoro::Task<void> LocaleProvider::refreshFromServer()
 {
     QPointer<LocaleProvider> self(this);
+    // The tenant configuration is a signed-in session's: before one, the server can only refuse.
+    if (!api_.companyId)
+        co_return;
     co_await bootstrap_.refresh(locale_.language(), api_);
     if (self)
         Q_EMIT changed();
@@ -75,6 +79,8 @@ QCoro::Task<void> LocaleProvider::applyTranslations(QString language)
     QPointer<LocaleProvider> self(this);
     DynamicStringService::instance().activate(language);
     Q_EMIT changed();
+    if (!api_.companyId)
+        co_return; // nothing to ask before a session: the texts come with the sign-in's hydration
     try {
         co_await bootstrap_.refresh(language, api_);
     } catch (const std::exception& e) {

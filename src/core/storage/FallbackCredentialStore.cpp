@@ -49,20 +49,48 @@ QString FallbackCredentialStore::defaultFile()
 }
 
 FallbackCredentialStore::FallbackCredentialStore(std::unique_ptr<CredentialStore> service, QString fallbackFile,
-                                                 QString probeKey, std::chrono::milliseconds bound)
-    : service_(std::move(service)), file_(std::move(fallbackFile)), probeKey_(std::move(probeKey)), bound_(bound)
+                                                 QString probeKey, std::chrono::milliseconds bound,
+                                                 QString owedDeletesFile)
+    : service_(std::move(service)), file_(std::move(fallbackFile)),
+      owed_(owedDeletesFile.isEmpty() ? std::make_unique<QSettings>()
+                                      : std::make_unique<QSettings>(owedDeletesFile, QSettings::IniFormat)),
+      probeKey_(std::move(probeKey)), bound_(bound)
 {
+}
+
+QStringList FallbackCredentialStore::owedDeletes() const
+{
+    return owed_->value(QLatin1String(owedDeletesKey)).toStringList();
+}
+
+void FallbackCredentialStore::setOwedDeletes(const QStringList& keys)
+{
+    if (keys.isEmpty())
+        owed_->remove(QLatin1String(owedDeletesKey));
+    else
+        owed_->setValue(QLatin1String(owedDeletesKey), keys);
+    owed_->sync();
+}
+
+void FallbackCredentialStore::oweDelete(const QString& key)
+{
+    QStringList keys = owedDeletes();
+    if (!keys.contains(key)) {
+        keys << key;
+        setOwedDeletes(keys);
+    }
 }
 
 FallbackCredentialStore::~FallbackCredentialStore() = default;
 
-std::unique_ptr<FallbackCredentialStore> FallbackCredentialStore::platform(QString probeKey, QString fallbackFile)
+std::unique_ptr<FallbackCredentialStore> FallbackCredentialStore::platform(QString probeKey, QString fallbackFile,
+                                                                          QString owedDeletesFile)
 {
     if (fallbackFile.isEmpty())
         fallbackFile = defaultFile();
     return std::make_unique<FallbackCredentialStore>(
         std::make_unique<KeychainCredentialStore>(QStringLiteral("merka-pos"), QStringList{probeKey}),
-        std::move(fallbackFile), probeKey);
+        std::move(fallbackFile), probeKey, defaultBound, std::move(owedDeletesFile));
 }
 
 QCoro::Task<CredentialStore*> FallbackCredentialStore::chosen()
@@ -99,6 +127,31 @@ QCoro::Task<void> FallbackCredentialStore::decide()
 
 QCoro::Task<void> FallbackCredentialStore::moveFileIntoService()
 {
+    // The deletes the service owes come first: a sign-out made while it did not answer must not be undone
+    // by the token it still holds, and a token the file holds must not be deleted after it moved in.
+    QStringList owed = owedDeletes();
+    while (!owed.isEmpty()) {
+        const QString key = owed.first();
+        QString failure;
+        try {
+            std::optional<bool> done;
+            if (key == QStringLiteral("*"))
+                done = co_await awaitWithin(serviceDeleteAll(service_.get()), bound_);
+            else
+                done = co_await awaitWithin(serviceDelete(service_.get(), key), bound_);
+            if (!done)
+                failure = noAnswer(bound_);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (!failure.isEmpty()) {
+            chooseFile(QStringLiteral("it did not carry out the deletes it owes: %1").arg(failure));
+            co_return;
+        }
+        owed.removeFirst();
+        setOwedDeletes(owed);
+    }
+
     QMap<QString, std::optional<QString>> entries;
     try {
         entries = file_.entries();
@@ -188,7 +241,7 @@ QCoro::Task<void> FallbackCredentialStore::remove(QString key)
         co_await file_.remove(key);
         const bool serviceDone = co_await serviceRemove(key);
         if (!serviceDone)
-            file_.markRemoved(key);
+            oweDelete(key);
         co_return;
     }
     // Both places are cleared even when the first fails; the first failure is reported.
@@ -215,7 +268,7 @@ QCoro::Task<void> FallbackCredentialStore::removeAll()
         co_await file_.removeAll();
         const bool serviceDone = co_await serviceRemoveAll();
         if (!serviceDone)
-            file_.markRemoved(probeKey_);
+            oweDelete(QStringLiteral("*"));
         co_return;
     }
     std::exception_ptr failure;

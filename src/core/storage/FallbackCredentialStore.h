@@ -3,6 +3,8 @@
 #include "core/storage/FileCredentialStore.h"
 
 #include <QObject>
+#include <QSettings>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -18,8 +20,10 @@
 // holds is moved into it and the file removed.
 //
 // Deletes go to both places, so a signed-out session never comes back from the other one. A delete the
-// service cannot carry out in a file run is kept in the file as a tombstone and done once the service
-// answers again.
+// service cannot carry out in a file run is remembered (the entry's name only, never a credential) in the
+// preferences store under `owedDeletesKey` and done once the service answers again, before anything the
+// file holds moves into it. The file itself goes as soon as it holds no credential. (Files of earlier
+// versions may still hold such deletes as null entries: they are done the same way.)
 class FallbackCredentialStore : public QObject, public CredentialStore {
     Q_OBJECT
 public:
@@ -27,12 +31,20 @@ public:
     // The file in the application-data directory.
     static QString defaultFile();
 
+    static constexpr const char* owedDeletesKey = "merka_pos.credential_deletes_owed";
+
+    // `owedDeletesFile`: an ini file for the deletes the service owes; empty: the application's preferences.
     FallbackCredentialStore(std::unique_ptr<CredentialStore> service, QString fallbackFile, QString probeKey,
-                            std::chrono::milliseconds bound = defaultBound);
+                            std::chrono::milliseconds bound = defaultBound, QString owedDeletesFile = {});
     ~FallbackCredentialStore() override;
 
-    // The operating system's service through qtkeychain, with the file (empty: defaultFile()).
-    static std::unique_ptr<FallbackCredentialStore> platform(QString probeKey, QString fallbackFile = {});
+    // The operating system's service through qtkeychain, with the file (empty: defaultFile()) and the
+    // preferences of `owedDeletesFile` (empty: the application's).
+    static std::unique_ptr<FallbackCredentialStore> platform(QString probeKey, QString fallbackFile = {},
+                                                             QString owedDeletesFile = {});
+
+    // The entries whose delete the service still owes ("*": every entry of the application).
+    QStringList owedDeletes() const;
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString value) override;
@@ -55,9 +67,12 @@ private:
     // A delete in the service, within the bound; false when it did not succeed.
     QCoro::Task<bool> serviceRemove(QString key);
     QCoro::Task<bool> serviceRemoveAll();
+    void setOwedDeletes(const QStringList& keys);
+    void oweDelete(const QString& key);
 
     std::unique_ptr<CredentialStore> service_;
     FileCredentialStore file_;
+    std::unique_ptr<QSettings> owed_;
     QString probeKey_;
     std::chrono::milliseconds bound_;
     bool deciding_ = false;

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -45,7 +47,10 @@ QMap<QString, std::optional<QString>> FileCredentialStore::entries() const
 
 void FileCredentialStore::save(const QMap<QString, std::optional<QString>>& entries)
 {
-    if (entries.isEmpty()) {
+    // A file that would hold no credential is not kept: signing out leaves no file behind. Deletes the
+    // credential service still owes go with it; whatever it holds then is the session of an earlier run
+    // (one the next start may restore, as it would have before this run).
+    if (std::none_of(entries.cbegin(), entries.cend(), [](const std::optional<QString>& v) { return v.has_value(); })) {
         erase();
         return;
     }

@@ -12,6 +12,7 @@
 //
 // An entry may also be a tombstone (null): a delete that the credential service could not carry out yet,
 // passed on to it once it answers again (see FallbackCredentialStore). Reads see a tombstone as no entry.
+// Tombstones are only kept beside a credential: a file left with none is deleted.
 class FileCredentialStore : public CredentialStore {
 public:
     explicit FileCredentialStore(QString path);

@@ -18,8 +18,9 @@ void logStorageError(const char* method, const char* error)
 
 } // namespace
 
-SecureStorageService::SecureStorageService(QString fallbackFile)
-    : store_(FallbackCredentialStore::platform(QString::fromLatin1(tokenKey), std::move(fallbackFile)))
+SecureStorageService::SecureStorageService(QString fallbackFile, QString preferencesFile)
+    : store_(FallbackCredentialStore::platform(QString::fromLatin1(tokenKey), std::move(fallbackFile),
+                                               std::move(preferencesFile)))
 {
 }
 

@@ -15,8 +15,9 @@ public:
     static constexpr const char* tokenKey = "merka_pos.auth_token";
 
     // The operating system's credential service, or for a run where it does not work the owner-only file
-    // `fallbackFile` (empty: the one in the application-data directory).
-    explicit SecureStorageService(QString fallbackFile = {});
+    // `fallbackFile` (empty: the one in the application-data directory). Deletes the service owes are kept
+    // in the preferences file `preferencesFile` (empty: the application's preferences store).
+    explicit SecureStorageService(QString fallbackFile = {}, QString preferencesFile = {});
     explicit SecureStorageService(std::unique_ptr<CredentialStore> store);
 
     QCoro::Task<std::optional<QString>> readToken();

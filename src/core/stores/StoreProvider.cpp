@@ -234,6 +234,9 @@ QCoro::Task<void> StoreProvider::runLoad()
     }
     isLoading_ = false;
     Q_EMIT changed();
+    // The session's first sync run may be waiting for the store: it is known now (or there is none).
+    if (SyncEngine* engine = SyncEngine::active())
+        engine->storeSettled();
 }
 
 // ---- store changes -------------------------------------------------------------------------------------

@@ -454,17 +454,47 @@ QCoro::Task<void> AuthProvider::refreshSessionIfOffline()
             co_return;
         Q_EMIT changed();
     } else if (unauthorized) {
-        token_.reset();
-        co_await secureStore_.clearToken();
-        co_await sessionCache_.clear();
-        if (!self)
-            co_return;
-        isOfflineSession_ = false;
-        applyUser(std::nullopt);
-        applyCompany(std::nullopt);
-        status_ = AuthStatus::unauthenticated;
-        Q_EMIT changed();
+        co_await endRefusedSession();
     }
+}
+
+QCoro::Task<void> AuthProvider::endRefusedSession()
+{
+    QPointer<AuthProvider> self(this);
+    token_.reset();
+    co_await secureStore_.clearToken();
+    co_await sessionCache_.clear();
+    if (!self)
+        co_return;
+    isOfflineSession_ = false;
+    applyUser(std::nullopt);
+    applyCompany(std::nullopt);
+    status_ = AuthStatus::unauthenticated;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> AuthProvider::confirmSession()
+{
+    // One check at a time: every request of a forgotten session is refused, and one answer settles them all.
+    if (confirming_ || status_ != AuthStatus::authenticated || !token_)
+        co_return;
+    QPointer<AuthProvider> self(this);
+    const QString checked = *token_;
+    confirming_ = true;
+    bool unauthorized = false;
+    try {
+        co_await awaitWithin(repository_.session(), std::chrono::milliseconds(bounds_.sessionCheckMs));
+    } catch (const ApiException& e) {
+        unauthorized = e.statusCode == 401;
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    confirming_ = false;
+    // Signed out, or signed in anew, while the answer travelled: that session is not the one refused.
+    if (!unauthorized || status_ != AuthStatus::authenticated || token_ != checked)
+        co_return;
+    co_await endRefusedSession();
 }
 
 void AuthProvider::onConnectivityChanged(const QStringList& connectionKinds)

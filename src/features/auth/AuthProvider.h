@@ -84,6 +84,10 @@ public:
     void updateCompany(const std::function<CompanyModel(const CompanyModel&)>& change);
     // Confirms an offline session with the server: a 401 ends it, no answer keeps it. Never fails.
     QCoro::Task<void> refreshSessionIfOffline();
+    // Asks the server whether it still knows the signed-in session, after a request of the session was
+    // refused with 401: a 401 on the session check ends the session as a sign-out does (the sign-in page
+    // shows); an answer, or none, keeps it. What waits in the outboxes is not touched. Never fails.
+    QCoro::Task<void> confirmSession();
 
 public Q_SLOTS:
     void onConnectivityChanged(const QStringList& connectionKinds);
@@ -97,6 +101,8 @@ private:
     QCoro::Task<void> hydrate(bool force);
     QCoro::Task<void> hydrateIgnoringFailures(bool force);
     void handleUnauthorized();
+    // The server no longer knows the token: token, cached session, user and company go.
+    QCoro::Task<void> endRefusedSession();
     void applyUser(std::optional<UserModel> user);
     void applyCompany(std::optional<CompanyModel> company);
 
@@ -116,4 +122,5 @@ private:
     bool isOfflineSession_ = false;
     std::optional<RegisterResult> pendingVerification_;
     std::optional<QStringList> lastConnectionKinds_;
+    bool confirming_ = false;
 };

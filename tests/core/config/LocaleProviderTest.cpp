@@ -17,6 +17,7 @@ protected:
         answer(R"({"menu_structure": [{"key": "s", "items": [{"key": "pos"}]}],
                    "translations": {"nav.pos": "POS"}})");
         locale = std::make_unique<LocaleProvider>(*prefs, *api, *cache);
+        api->companyId = QStringLiteral("1"); // signed in: the tenant configuration is the session's to ask for
     }
     void TearDown() override
     {
@@ -142,6 +143,14 @@ TEST_F(LocaleProviderTest, OnlyArabicAndUrduAreWrittenRightToLeft)
         EXPECT_EQ(locale->isRightToLeft(), rtl) << code;
         EXPECT_EQ(locale->layoutDirection(), rtl ? Qt::RightToLeft : Qt::LeftToRight) << code;
     }
+}
+
+TEST_F(LocaleProviderTest, NothingIsAskedOfTheServerBeforeASession)
+{
+    api->companyId.reset();
+    run(locale->refreshFromServer());
+    run(locale->load());
+    EXPECT_TRUE(bootstrapRequests().empty());
 }
 
 } // namespace

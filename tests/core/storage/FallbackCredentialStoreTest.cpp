@@ -38,7 +38,7 @@ protected:
     std::unique_ptr<FallbackCredentialStore> run(std::unique_ptr<MemoryCredentialStore> s)
     {
         service = s.get();
-        return std::make_unique<FallbackCredentialStore>(std::move(s), file(), kToken, 200ms);
+        return std::make_unique<FallbackCredentialStore>(std::move(s), file(), kToken, 200ms, preferencesFile());
     }
 
     std::unique_ptr<MemoryCredentialStore> failing()
@@ -51,6 +51,7 @@ protected:
     }
 
     QString file() const { return dir.filePath(QStringLiteral("data/secure.json")); }
+    QString preferencesFile() const { return dir.filePath(QStringLiteral("prefs.ini")); }
     QByteArray fileBytes() const
     {
         QFile f(file());
@@ -66,9 +67,10 @@ protected:
 
 TEST_F(FallbackCredentialStoreTest, AnAnsweringServiceKeepsEverythingAndTakesOverTheFile)
 {
-    // A token left in the file by a run without the service moves into the service; the file goes.
-    FileCredentialStore(file()).markRemoved(QStringLiteral("other"));
+    // A token left in the file by a run without the service moves into the service; the file goes. (An
+    // earlier version kept the deletes the service owed in the file, beside the token.)
     blockingWait(FileCredentialStore(file()).write(kToken, QStringLiteral("from-file")));
+    FileCredentialStore(file()).markRemoved(QStringLiteral("other"));
     auto svc = std::make_unique<MemoryCredentialStore>();
     svc->entries.insert(kToken, QStringLiteral("older"));
     svc->entries.insert(QStringLiteral("other"), QStringLiteral("stale"));
@@ -149,16 +151,30 @@ TEST_F(FallbackCredentialStoreTest, ASignOutInARunWithoutTheServiceNeverComesBac
     blockingWait(store->remove(kToken));
     EXPECT_LT(clock.elapsed(), 2000) << "the service gets its bound, not more";
     EXPECT_FALSE(blockingWait(store->read(kToken)).has_value());
+    // Nothing of a credential is left in a file: the delete the service owes is only the entry's name.
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_EQ(store->owedDeletes(), QStringList{kToken});
     QMap<QString, QString> left = svc->entries;
+    store.reset();
+
+    // A run that signs in again without the service keeps that delete owed: the old token still goes first.
+    auto again = std::make_unique<MemoryCredentialStore>();
+    again->neverAnswers = true;
+    again->entries = left;
+    store = run(std::move(again));
+    blockingWait(store->write(kToken, QStringLiteral("third-run")));
     store.reset();
 
     // The next run's service answers and still holds the old token: the delete it owes is done first.
     auto next = std::make_unique<MemoryCredentialStore>();
     next->entries = left;
     store = run(std::move(next));
-    EXPECT_FALSE(blockingWait(store->read(kToken)).has_value());
-    EXPECT_TRUE(service->entries.isEmpty());
+    EXPECT_EQ(blockingWait(store->read(kToken)), QStringLiteral("third-run"));
+    EXPECT_EQ(service->entries, (QMap<QString, QString>{{kToken, QStringLiteral("third-run")}}));
     EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_TRUE(store->owedDeletes().isEmpty());
+    blockingWait(store->remove(kToken));
+    EXPECT_TRUE(service->entries.isEmpty());
 }
 
 TEST_F(FallbackCredentialStoreTest, TheFileIsOwnerOnlyFromItsFirstByteAndReplacedWhole)

@@ -2,6 +2,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/BottomSheet.h"
 #include "core/widgets/FittingScrollArea.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 
 #include "core/utils/BlockingWait.h"
@@ -24,7 +25,7 @@ QWidget* form(QWidget* frame)
 {
     auto* content = new QWidget(frame);
     auto* column = new QVBoxLayout(content);
-    column->addWidget(new QLabel(QStringLiteral("Discount"), content));
+    column->addWidget(new PlainLabel(QStringLiteral("Discount"), content));
     auto* save = new QPushButton(QStringLiteral("Save"), content);
     save->setObjectName(QStringLiteral("formSave"));
     QObject::connect(save, &QPushButton::clicked, content,
@@ -207,7 +208,7 @@ TEST(AdaptiveSheetTest, TheDimIsTheWindowBelowNeverBlack)
 
 TEST(AdaptiveSheetTest, ContentOutsideASheetHasNoHost)
 {
-    QLabel label;
+    PlainLabel label;
     EXPECT_EQ(AdaptiveSheetHost::of(&label), nullptr);
     EXPECT_FALSE(AdaptiveSheetHost::close(&label, 1));
 }

@@ -1,6 +1,7 @@
 #include "core/utils/BlockingWait.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "support/Eventually.h"
 
@@ -18,7 +19,7 @@
 namespace {
 QWidget* page(const QString& name)
 {
-    auto* w = new QLabel(name);
+    auto* w = new PlainLabel(name);
     w->setObjectName(name);
     return w;
 }
@@ -102,10 +103,10 @@ TEST(AppNavigatorTest, OfFindsTheHoldingNavigatorElseTheRoot)
     AppNavigator inner;
     auto* holder = page("holder");
     inner.push(holder);
-    auto* child = new QLabel(holder);
+    auto* child = new PlainLabel(holder);
     EXPECT_EQ(AppNavigator::of(child), &inner);
     EXPECT_EQ(AppNavigator::of(&inner), &rootNavigator); // a navigator is not its own holder
-    QLabel loose;
+    PlainLabel loose;
     EXPECT_EQ(AppNavigator::of(&loose), &rootNavigator);
     AppNavigator::setRoot(nullptr);
 }
@@ -114,7 +115,7 @@ TEST(SnackBarTest, ShowsOneMessageAtTheFootOfTheWindowAndHidesIt)
 {
     QWidget window;
     window.resize(1280, 800);
-    auto* inside = new QLabel(&window);
+    auto* inside = new PlainLabel(&window);
     window.show();
 
     showSnackBar(inside, QStringLiteral("First"));

@@ -95,6 +95,9 @@ protected:
 
 TEST_F(DocumentDispatchSheetTest, InvoiceActionsSendTheTickedChannelsInOneBatchAndClose)
 {
+    // The server knows the sale's customer by name, and has her e-mail on the sale.
+    demo->demoSales().push_back(json::Object{{"id", "55"}, {"sale_number", "INV-55"}, {"customer_name", "Ada Lovelace"},
+                                             {"customer_email", "ada@example.com"}, {"total", 3.8}});
     InvoiceActionsData data = sale55();
     data.batchDispatchEndpoint = QString::fromLatin1(InvoiceActionsData::batchSendEndpoint);
     UnifiedDocumentDispatchSheet* sheet = openActions(data);
@@ -122,8 +125,45 @@ TEST_F(DocumentDispatchSheetTest, InvoiceActionsSendTheTickedChannelsInOneBatchA
     EXPECT_EQ(anySnackColour(), QColor(QStringLiteral("#10B981")));
 }
 
+TEST_F(DocumentDispatchSheetTest, AWalkInSaleNamesNoRecipientAndEachSaleItsOwnCustomer)
+{
+    // A seeded walk-in sale and one of Grace Hopper's: the server names the customer of each, none for the first.
+    QString walkIn, graces;
+    for (const json::Value& v : demo->demoSales()) {
+        const json::Object& sale = v.as_object();
+        const QString id = json::readString(sale, "id");
+        const QString customer = json::readString(sale, "customer_name");
+        if (customer.isEmpty() && walkIn.isEmpty())
+            walkIn = id;
+        if (customer == u"Grace Hopper" && graces.isEmpty())
+            graces = id;
+    }
+    ASSERT_FALSE(walkIn.isEmpty());
+    ASSERT_FALSE(graces.isEmpty());
+    const json::Object answer =
+        run(api->getAbsolute(QStringLiteral("/api/v1/documents/invoice/%1/dispatch-options").arg(graces)));
+    const json::Object* grace = json::asObject(json::find(answer, "customer"));
+    ASSERT_TRUE(grace);
+    EXPECT_EQ(json::readString(*grace, "name"), QStringLiteral("Grace Hopper"));
+    EXPECT_EQ(json::readString(*grace, "phone"), QStringLiteral("+15550112"));
+
+    InvoiceActionsData data = sale55();
+    data.documentId = walkIn;
+    data.customerName.reset();
+    data.customerPhone.reset();
+    UnifiedDocumentDispatchSheet* sheet = openActions(data);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->targetPhone(), QString());
+    EXPECT_EQ(sheet->targetEmail(), QString());
+    EXPECT_FALSE(sheet->findChild<QAbstractButton*>(QStringLiteral("channelCheck_email"))->isChecked());
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("channelSubtitle_whatsapp"))->text(),
+              QStringLiteral("Tap to enter recipient phone"));
+}
+
 TEST_F(DocumentDispatchSheetTest, APartialAnswerKeepsTheSheetOpenInAmber)
 {
+    demo->demoSales().push_back(json::Object{{"id", "55"}, {"customer_name", "Ada Lovelace"},
+                                             {"customer_email", "ada@example.com"}, {"total", 3.8}});
     InvoiceActionsData data = sale55();
     data.batchDispatchEndpoint = QString::fromLatin1(InvoiceActionsData::batchSendEndpoint);
     UnifiedDocumentDispatchSheet* sheet = openActions(data);

@@ -7,9 +7,11 @@
 #include "core/sdui/widgets/SduiCaptionButton.h"
 #include "core/sdui/widgets/SduiTap.h"
 #include "core/utils/MnemonicText.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/ConfirmDialog.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 
 #include <QFrame>
@@ -78,7 +80,7 @@ QCoro::Task<void> openActionSheet(QPointer<QAbstractButton> trigger, QString tit
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 16, 0, 16);
         column->setSpacing(0);
-        auto* heading = new QLabel(title, content);
+        auto* heading = new PlainLabel(title, content);
         heading->setObjectName(QStringLiteral("sduiActionSheetTitle"));
         heading->setContentsMargins(16, 0, 16, 12);
         heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(theme.strongText().name()));
@@ -189,7 +191,7 @@ QWidget* buildStyled(QWidget* context, const json::Object& description, Variant 
                                    : variant == Variant::outlined ? QStringLiteral("outlined") : QStringLiteral("danger"));
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(sheet);
-    button->setToolTip(label);
+    button->setToolTip(plainToolTip(label));
     QFont font = button->font();
     font.setPixelSize(fontSize);
     font.setWeight(QFont::DemiBold);

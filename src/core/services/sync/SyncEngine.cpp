@@ -194,6 +194,9 @@ SyncEngine::SyncEngine(ApiClient& api, CustomersRepository& customers, AppDataba
 {
     g_active = this;
     connect(&connectivity, &Connectivity::changed, this, &SyncEngine::onConnectivityChanged);
+    storeWait_ = new QTimer(this);
+    storeWait_->setSingleShot(true);
+    connect(storeWait_, &QTimer::timeout, this, &SyncEngine::storeSettled);
 }
 
 SyncEngine::~SyncEngine()
@@ -225,6 +228,46 @@ QDateTime SyncEngine::now() const { return db_.now(); }
 
 OutboxScope SyncEngine::scope() const { return OutboxScope::of(api_); }
 
+bool SyncEngine::hasSession() const { return api_.companyId.has_value(); }
+
+QString SyncEngine::joinErrors(const QStringList& errors)
+{
+    QStringList pieces = errors;
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        QString& piece = pieces[i];
+        // One full stop, not an ellipsis.
+        if (piece.endsWith(u'.') && !piece.endsWith(QLatin1String("..")))
+            piece.chop(1);
+    }
+    return pieces.join(QStringLiteral("; "));
+}
+
+void SyncEngine::noteFailure(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException& e) {
+        if (e.statusCode == 401)
+            runSawUnauthorized_ = true;
+    } catch (...) {
+    }
+}
+
+void SyncEngine::forgetSession()
+{
+    ++sessionsEnded_;
+    if (!lastError_ && !lastRunFailed_ && !lastSyncedAt_ && conflicts_.empty() && rejectedCount_ == 0
+        && !firstRejection_)
+        return;
+    lastError_.reset();
+    lastRunFailed_ = false;
+    lastSyncedAt_.reset();
+    conflicts_.clear();
+    rejectedCount_ = 0;
+    firstRejection_.reset();
+    Q_EMIT changed();
+}
+
 SyncState SyncEngine::displayState() const
 {
     if (isSyncing_)
@@ -242,6 +285,31 @@ SyncState SyncEngine::displayState() const
 
 void SyncEngine::startRun() { startDetached(syncNow(), "SyncEngine.syncNow"); }
 
+void SyncEngine::startSessionRun()
+{
+    if (bounds_.storeWaitMs <= 0 || api_.storeId) {
+        startRun();
+        return;
+    }
+    waitingForStore_ = true;
+    storeWait_->start(bounds_.storeWaitMs);
+}
+
+void SyncEngine::stopWaitingForStore()
+{
+    waitingForStore_ = false;
+    storeWait_->stop();
+}
+
+void SyncEngine::storeSettled()
+{
+    if (!waitingForStore_)
+        return;
+    stopWaitingForStore();
+    if (api_.companyId && isOnline_ && !isSyncing_)
+        startRun();
+}
+
 void SyncEngine::onConnectivityChanged(const QStringList& kinds)
 {
     if (lastKinds_ && *lastKinds_ == kinds)
@@ -258,6 +326,7 @@ void SyncEngine::onConnectivityChanged(const QStringList& kinds)
 void SyncEngine::followSession(AuthProvider& auth)
 {
     QPointer<AuthProvider> session(&auth);
+    session_ = session;
     connect(&auth, &AuthProvider::changed, this, [this, session] {
         if (!session)
             return;
@@ -267,6 +336,10 @@ void SyncEngine::followSession(AuthProvider& auth)
             startDetached(refreshUnsyncedCount(), "SyncEngine.refreshUnsyncedCount");
         if (!signedIn) {
             sessionCompany_.reset();
+            stopWaitingForStore();
+            // Nothing of the session that ended may show on the sign-in page or reach the next one.
+            if (!api_.companyId)
+                forgetSession();
             return;
         }
         const QString company = session->company()->id;
@@ -275,7 +348,7 @@ void SyncEngine::followSession(AuthProvider& auth)
         sessionCompany_ = company;
         // Before init() has finished, init's own start covers the session.
         if (initDone_ && isOnline_ && !isSyncing_)
-            startRun();
+            startSessionRun();
     });
 }
 
@@ -332,7 +405,7 @@ QCoro::Task<void> SyncEngine::init()
         co_return;
     initDone_ = true;
     if (isOnline_ && api_.companyId)
-        startRun();
+        startSessionRun();
 }
 
 QCoro::Task<void> SyncEngine::refreshUnsyncedCount()
@@ -421,7 +494,10 @@ QCoro::Task<void> SyncEngine::syncNow()
     if (isSyncing_ || paused_)
         co_return;
     QPointer<SyncEngine> self(this);
+    stopWaitingForStore(); // this run is the one that waited
     isSyncing_ = true;
+    runSawUnauthorized_ = false;
+    const int sessionsEnded = sessionsEnded_;
     const std::optional<QString> previousError = std::exchange(lastError_, std::nullopt);
     Q_EMIT changed();
 
@@ -442,9 +518,12 @@ QCoro::Task<void> SyncEngine::syncNow()
         ensureAlive(self);
         const QDateTime finished = now();
         co_await db_.setMeta(kLastSyncedAt, AppDatabase::localTimeText(finished));
-        lastSyncedAt_ = finished;
-        lastError_ = errors.isEmpty() ? std::nullopt : std::optional<QString>(errors.join(QStringLiteral("; ")));
-        lastRunFailed_ = !errors.isEmpty();
+        // A run that outlived its session reports to nobody.
+        if (sessionsEnded_ == sessionsEnded) {
+            lastSyncedAt_ = finished;
+            lastError_ = errors.isEmpty() ? std::nullopt : std::optional<QString>(joinErrors(errors));
+            lastRunFailed_ = !errors.isEmpty();
+        }
     } catch (const EngineGone&) {
         co_return;
     } catch (const ScopeChanged&) {
@@ -454,7 +533,7 @@ QCoro::Task<void> SyncEngine::syncNow()
     }
     if (!self)
         co_return;
-    if (failure || scopeChanged)
+    if ((failure || scopeChanged) && sessionsEnded_ == sessionsEnded)
         lastError_ = previousError; // a run that did not finish leaves the last outcome as it was
     isSyncing_ = false;
     try {
@@ -469,6 +548,11 @@ QCoro::Task<void> SyncEngine::syncNow()
         Q_EMIT changed(); // the count could not be refreshed, but the run is over
         std::rethrow_exception(failure);
     }
+    // The server refused the session itself: the session holder asks whether it still knows it, and ends
+    // it when it does not (the sign-in page then shows). Whatever waits to be sent stays for the next
+    // sign-in of its company and user.
+    if (runSawUnauthorized_ && session_ && sessionsEnded_ == sessionsEnded && !scopeChanged)
+        startDetached(session_->confirmSession(), "AuthProvider.confirmSession");
     // The trigger of the new session came while this run held the engine.
     if (scopeChanged && api_.companyId && isOnline_ && !paused_)
         startRun();
@@ -711,6 +795,8 @@ QCoro::Task<std::optional<SyncEngine::SendFailure>> SyncEngine::trySend(std::opt
     }
     if (!failure)
         co_return std::nullopt;
+    if (self)
+        noteFailure(failure);
     co_return SendFailure{errorText(failure), refusedForGood(failure)};
 }
 
@@ -732,6 +818,8 @@ QCoro::Task<std::optional<SyncEngine::SendFailure>> SyncEngine::trySend(std::opt
     try {
         synced = co_await sales_.pushSalesBatch(std::move(records), store);
     } catch (const ApiException& e) {
+        if (self && e.statusCode == 401)
+            runSawUnauthorized_ = true;
         co_return SendFailure{e.message, isRejection(e)};
     }
     ensureAlive(self);
@@ -754,14 +842,14 @@ WaitingChanges waitingFor(const char* entity, const OutboxScope& scope)
     return WaitingChanges{QString::fromLatin1(entity), scope};
 }
 
-// The server's message when the read failed on the server's side; other errors reach the caller.
+// The server's refusal when the read failed on the server's side; other errors reach the caller.
 template <typename T>
-QCoro::Task<std::optional<QString>> serverFailureOf(QCoro::Task<T> read)
+QCoro::Task<std::optional<ApiException>> serverFailureOf(QCoro::Task<T> read)
 {
     try {
         co_await std::move(read);
     } catch (const ApiException& e) {
-        co_return e.message;
+        co_return e;
     }
     co_return std::nullopt;
 }
@@ -778,22 +866,31 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
     std::exception_ptr stop;
     try {
         auto catalog = inventory_.fetchCatalog(&lists);
-        const std::optional<QString> catalogFailure = co_await serverFailureOf(std::move(catalog));
+        const std::optional<ApiException> catalogFailure = co_await serverFailureOf(std::move(catalog));
         ensureCurrent(self, runScope, api_);
-        if (catalogFailure)
-            errors << QStringLiteral("Catalog: ") + *catalogFailure;
+        if (catalogFailure) {
+            errors << QStringLiteral("Catalog: ") + catalogFailure->message;
+            if (catalogFailure->statusCode == 401)
+                runSawUnauthorized_ = true;
+        }
 
         auto customers = customers_.fetchCustomers(&lists);
-        const std::optional<QString> customersFailure = co_await serverFailureOf(std::move(customers));
+        const std::optional<ApiException> customersFailure = co_await serverFailureOf(std::move(customers));
         ensureCurrent(self, runScope, api_);
-        if (customersFailure)
-            errors << QStringLiteral("Customers: ") + *customersFailure;
+        if (customersFailure) {
+            errors << QStringLiteral("Customers: ") + customersFailure->message;
+            if (customersFailure->statusCode == 401)
+                runSawUnauthorized_ = true;
+        }
 
         auto taxes = taxes_.fetchTaxes(&lists);
-        const std::optional<QString> taxesFailure = co_await serverFailureOf(std::move(taxes));
+        const std::optional<ApiException> taxesFailure = co_await serverFailureOf(std::move(taxes));
         ensureCurrent(self, runScope, api_);
-        if (taxesFailure)
-            errors << QStringLiteral("Taxes: ") + *taxesFailure;
+        if (taxesFailure) {
+            errors << QStringLiteral("Taxes: ") + taxesFailure->message;
+            if (taxesFailure->statusCode == 401)
+                runSawUnauthorized_ = true;
+        }
     } catch (const EngineGone&) {
         throw;
     } catch (const ScopeChanged&) {
@@ -890,6 +987,8 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runSco
         if (!failure)
             failure = std::current_exception();
     }
-    if (failure)
+    if (failure) {
         errors << QStringLiteral("Sync pull: ") + errorText(failure);
+        noteFailure(failure);
+    }
 }

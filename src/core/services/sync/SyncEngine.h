@@ -11,8 +11,10 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -42,6 +44,9 @@ public:
     struct Bounds {
         // The longest wait for the "/sync-pull" answer; the request itself is left running.
         int pullMs = 30000;
+        // How long the first run of a session waits for the store list to choose the store (storeSettled());
+        // 0: it starts at once. A run started before the store is known would be cut when it arrives.
+        int storeWaitMs = 0;
     };
 
     static const QString pullTimeoutMessage;
@@ -80,6 +85,12 @@ public:
     int conflictCount() const { return int(conflicts_.size()); }
     // What the sync display shows.
     SyncState displayState() const;
+    // Whether a company is signed in: without one nothing is the engine's to send, count or report.
+    bool hasSession() const;
+
+    // The errors of a run as one text, joined with "; ". A message's own closing full stop is dropped
+    // before the separator ("Sales: Unauthenticated; Sync pull: Unauthenticated.").
+    static QString joinErrors(const QStringList& errors);
 
     // Once per engine: restores the last sync time, resets stuck changes, prunes old ones, loads the
     // conflicts, reads the connectivity and the counts, and starts a run when online with a company.
@@ -102,12 +113,20 @@ public:
     // The store change holds runs off while it works: no run starts while paused.
     void pause();
     void resume();
+    // The store list has chosen the session's store (or found there is none to choose): the session's first
+    // run, when it waits for that, starts now.
+    void storeSettled();
+    // The session's first run is waiting for the store.
+    bool waitingForStore() const { return waitingForStore_; }
     // Waits until no run is in progress, at most `limit`. False when the limit passed first.
     QCoro::Task<bool> waitUntilIdle(std::chrono::milliseconds limit);
 
     // Starts a run whenever the session becomes signed in with a company (a restored session included):
     // init() runs before the session restore has set the company, so its own start finds none. Every
-    // change of company or user (a sign-out too) counts the outboxes again for the new session.
+    // change of company or user (a sign-out too) counts the outboxes again for the new session, and a
+    // session that ends takes its last outcome, sync time and conflicts with it. A run the server answers
+    // with 401 asks the session holder to check the session, which ends it when the server no longer
+    // knows it; the queued items stay for the next sign-in of their company and user.
     void followSession(AuthProvider& auth);
 
     // Stops listening to the connectivity.
@@ -128,6 +147,14 @@ private:
 
     void onConnectivityChanged(const QStringList& kinds);
     void startRun();
+    // The first run of a session: at once when the store is known or nothing waits for it, else once the
+    // store list settles (at most Bounds::storeWaitMs later).
+    void startSessionRun();
+    void stopWaitingForStore();
+    // Forgets what the display shows of a session that ended.
+    void forgetSession();
+    // Notes a refusal of the session itself (401) during the current run.
+    void noteFailure(const std::exception_ptr& error);
     // The company, user and store the client is in now.
     OutboxScope scope() const;
     QCoro::Task<void> loadConflicts();
@@ -176,6 +203,13 @@ private:
     bool initDone_ = false;
     std::optional<QStringList> lastKinds_;
     std::optional<QString> sessionCompany_;
+    QPointer<AuthProvider> session_;
+    // Counts the sessions that ended: a run that outlived its session must not bring its outcome back.
+    int sessionsEnded_ = 0;
+    // The current run was answered 401 somewhere.
+    bool runSawUnauthorized_ = false;
+    bool waitingForStore_ = false;
+    QTimer* storeWait_ = nullptr;
     // The company and user the counts were last taken for.
     std::pair<std::optional<QString>, std::optional<QString>> countedFor_;
 };

@@ -1,11 +1,14 @@
 #include "features/auth/screens/AuthGate.h"
 
 #include "core/providers/AppProviders.h"
+#include "core/widgets/AppNavigator.h"
 #include "features/auth/AuthProvider.h"
 #include "features/auth/screens/AuthSplashView.h"
 #include "features/auth/screens/LoginScreen.h"
 #include "features/home/screens/DashboardScreen.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 AuthGate::AuthGate(QWidget* parent) : AuthGate(defaultTimeLimit, parent) {}
@@ -59,6 +62,18 @@ void AuthGate::rebuild()
     const View next = viewFor(timedOut_, status);
     if (content_ && next == view_)
         return;
+    // A session that ended (signed out, or refused by the server) takes the pages opened in it along: the
+    // sign-in page shows, not a screen of the session that is gone.
+    if (content_ && view_ == View::home && next == View::signIn) {
+        QPointer<AuthGate> self(this);
+        QTimer::singleShot(0, this, [self] {
+            AppNavigator* nav = self ? AppNavigator::of(self) : nullptr;
+            if (!nav || nav->indexOf(self.data()) < 0)
+                return;
+            while (self && nav->top() != self && nav->canPop())
+                nav->pop();
+        });
+    }
     view_ = next;
 
     QWidget* page = nullptr;

@@ -10,6 +10,7 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/DirectionalIcon.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/AuthProvider.h"
@@ -37,6 +38,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -145,6 +148,9 @@ LoginScreen::LoginScreen(QWidget* parent)
     if (AuthProvider* auth = AppProviders::currentAuth(); auth && auth->status() == AuthStatus::authenticated)
         openHomeAfterFrame();
 
+    configRetry_ = new QTimer(this);
+    configRetry_->setSingleShot(true);
+    connect(configRetry_, &QTimer::timeout, this, &LoginScreen::askAuthConfigAgain);
     startDetached(loadAuthConfig(), "LoginScreen.loadAuthConfig");
 }
 
@@ -251,7 +257,7 @@ QWidget* LoginScreen::buildForm()
     googleButton_ = new AuthSocialButton(QStringLiteral("Continue with Google"), new AuthGoogleLogo(20), kGoogleText,
                                          socialSection_);
     googleButton_->setObjectName(QStringLiteral("googleButton"));
-    auto* facebookLogo = new QLabel;
+    auto* facebookLogo = new PlainLabel;
     facebookLogo->setPixmap(MaterialIcon::pixmap(kFacebookIcon, kFacebookBlue, 22));
     facebookButton_ = new AuthSocialButton(QStringLiteral("Continue with Facebook"), facebookLogo, kFacebookBlue,
                                            socialSection_);
@@ -263,7 +269,7 @@ QWidget* LoginScreen::buildForm()
     accountIdCard_ = new AuthInfoCard(kStorefrontIcon, QStringLiteral("Have a store account ID?"),
                                       QStringLiteral("Connect your store to get started"),
                                       [] {
-                                          auto* chevron = new QLabel;
+                                          auto* chevron = new PlainLabel;
                                           chevron->setObjectName(QStringLiteral("accountIdChevron"));
                                           DirectionalIcon::attach(chevron, MaterialIcon::pixmap(kChevronIcon, kHintGrey, 22));
                                           return chevron;
@@ -281,7 +287,7 @@ QWidget* LoginScreen::buildFooter()
     auto* footer = new QWidget;
     footer->setObjectName(QStringLiteral("loginFooter"));
     auto* row = new WrapLayout(footer, 4, 2, true);
-    noStoreLabel_ = new QLabel(footer);
+    noStoreLabel_ = new PlainLabel(footer);
     noStoreLabel_->setObjectName(QStringLiteral("noStoreYetLabel"));
     noStoreLabel_->setProperty("authRole", QStringLiteral("muted"));
     createOneLink_ = linkButton(QString(), "createOneLink", footer);
@@ -289,7 +295,7 @@ QWidget* LoginScreen::buildFooter()
         if (AppNavigator* nav = AppNavigator::of(this))
             nav->push(new RegisterScreen);
     });
-    auto* dot = new QLabel(QStringLiteral("•"), footer);
+    auto* dot = new PlainLabel(QStringLiteral("•"), footer);
     dot->setProperty("authRole", QStringLiteral("muted"));
     backToHomeLink_ = linkButton(QStringLiteral("Back to Home"), "backToHomeLink", footer);
     backToHomeLink_->setIcon(MaterialIcon::icon(kHomeIcon, kMuted, 16));
@@ -408,18 +414,44 @@ QCoro::Task<void> LoginScreen::loadAuthConfig()
     ApiClient* api = apiClient();
     if (!api)
         co_return;
+    configLoading_ = true;
     std::optional<AuthConfig> config;
+    bool askAgain = false;
     try {
         const json::Object answer = co_await api->get(QStringLiteral("/auth/auth-config"));
         config = readAuthConfig(answer);
+    } catch (const ApiException& e) {
+        // No answer, or a server that is starting or overloaded: it may answer later. A refusal stands.
+        const std::optional<int> status = e.statusCode;
+        askAgain = !status || *status >= 500 || *status == 408 || *status == 429;
     } catch (...) {
-        // An unreachable or odd configuration leaves both providers on and no demo stores.
+        // An odd configuration leaves both providers on and no demo stores.
     }
     if (!self)
         co_return;
-    if (config)
+    configLoading_ = false;
+    if (config) {
+        configKnown_ = true;
+        configRetry_->stop();
         applyAuthConfig(*config);
+    } else if (askAgain) {
+        // Meanwhile both providers stay on and no demo store is offered, as for a configuration never read.
+        const int delay = std::min<qint64>(qint64(bounds_.firstRetryMs) << std::min(configRetries_, 20),
+                                           bounds_.maxRetryMs);
+        ++configRetries_;
+        configRetry_->start(delay);
+    } else {
+        configKnown_ = true; // what the server refused it will refuse again
+    }
     Q_EMIT authConfigSettled();
+}
+
+void LoginScreen::askAuthConfigAgain()
+{
+    if (configKnown_ || configLoading_)
+        return;
+    configRetry_->stop();
+    startDetached(loadAuthConfig(), "LoginScreen.loadAuthConfig");
 }
 
 void LoginScreen::showAccountIdField()
@@ -445,6 +477,8 @@ bool LoginScreen::validate()
 
 void LoginScreen::submitForm()
 {
+    // The user acts: a server that was not up when the page opened may be now.
+    askAuthConfigAgain();
     if (!validate())
         return;
     startDetached(signIn(), "LoginScreen.signIn");

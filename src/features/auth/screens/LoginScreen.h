@@ -15,6 +15,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 
 // The page where a user signs in: e-mail or login name, password and an optional store account ID; demo
@@ -36,8 +37,17 @@ public:
         QList<DemoAccount> demoAccounts;
     };
 
+    // While "/auth/auth-config" gets no answer (the server is not up yet), it is asked again after
+    // `firstRetryMs`, then twice as long each time up to `maxRetryMs`, and at once when the user signs in.
+    struct Bounds {
+        int firstRetryMs = 2000;
+        int maxRetryMs = 60000;
+    };
+
     explicit LoginScreen(QWidget* parent = nullptr);
     ~LoginScreen() override;
+
+    void setBounds(Bounds bounds) { bounds_ = bounds; }
 
     // The configuration answer applied to the defaults (both providers on, no demo stores).
     static AuthConfig readAuthConfig(const json::Object& answer);
@@ -51,6 +61,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> loadAuthConfig();
+    // Asks for the configuration again now, unless it is known or on its way.
+    void askAuthConfigAgain();
     QCoro::Task<void> signIn();
     QCoro::Task<void> socialSignIn(QString provider);
     void applyAuthConfig(const AuthConfig& config);
@@ -97,4 +109,9 @@ private:
     bool socialBusy_ = false;
     bool leaving_ = false;
     QList<DemoAccount> demoAccounts_;
+    Bounds bounds_;
+    bool configKnown_ = false;
+    bool configLoading_ = false;
+    int configRetries_ = 0;
+    QTimer* configRetry_ = nullptr;
 };

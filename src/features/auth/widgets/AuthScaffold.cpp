@@ -7,6 +7,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
 #include "features/auth/widgets/AuthIllustration.h"
 #include "features/auth/widgets/AuthPrimaryButton.h"
@@ -30,6 +31,7 @@ const QColor kSlate(QRgb(0xFF64748B));
 const QColor kTitleIconOrange(QRgb(0xFFF97316));
 constexpr int kCardRadius = 24;
 constexpr int kFormSideMargin = 24;
+constexpr int kServerButtonMargin = 8;
 
 // What the frame shows of the platform branding: the holder's values, or the built-in defaults when no
 // holder is reachable (tests of a single screen).
@@ -101,10 +103,9 @@ QColor blendedWithBlack(const QColor& c, double t)
 
 QLabel* textLabel(const QString& text, const char* objectName, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     label->setObjectName(QString::fromLatin1(objectName));
     label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
     alignToPage(label);
     return label;
 }
@@ -184,7 +185,7 @@ AuthScaffold::AuthScaffold(QWidget* parent)
         if (AppNavigator* nav = AppNavigator::of(this); nav && nav->canPop())
             nav->pop();
     });
-    titleIconLabel_ = new QLabel(titleRow_);
+    titleIconLabel_ = new PlainLabel(titleRow_);
     titleIconLabel_->setObjectName(QStringLiteral("authTitleIcon"));
     titleLabel_ = textLabel(QString(), "authTitle", titleRow_);
     titleRowLayout->addWidget(backButton_, 0, Qt::AlignVCenter);
@@ -324,7 +325,7 @@ void AuthScaffold::setOnServerAddress(std::function<void()> onServerAddress)
 {
     onServerAddress_ = std::move(onServerAddress);
     serverButton_->setVisible(static_cast<bool>(onServerAddress_));
-    serverButton_->raise();
+    relayout(); // the card keeps clear of the button
 }
 
 void AuthScaffold::setMaxWidth(int maxWidth)
@@ -620,8 +621,15 @@ bool AuthScaffold::brandFitsOnArt() const
 
 QRect AuthScaffold::cardRect() const
 {
-    const int w = std::min(width() - 2 * cardInset, cardMaxWidth);
+    int w = std::min(width() - 2 * cardInset, cardMaxWidth);
     const int h = std::min(height() - 2 * cardInset, cardMaxHeight);
+    // The server-address button sits in the page's top corner: a card reaching up beside it keeps clear of
+    // it, with the same gap on the other side so the card stays centred.
+    if (onServerAddress_) {
+        const int buttonClearance = kServerButtonMargin + serverButton_->width() + kServerButtonMargin;
+        if ((height() - h) / 2 < kServerButtonMargin + serverButton_->height() + kServerButtonMargin)
+            w = std::min(w, width() - 2 * buttonClearance);
+    }
     return QRect((width() - w) / 2, (height() - h) / 2, std::max(0, w), std::max(0, h));
 }
 
@@ -660,8 +668,9 @@ void AuthScaffold::relayout()
         placeArtBrand();
     applySplitSpacing();
     updateEdgeBar();
-    serverButton_->move(QStyle::visualRect(direction, rect(), QRect(width() - serverButton_->width() - 8, 8,
-                                                                    serverButton_->width(), serverButton_->height()))
+    serverButton_->move(QStyle::visualRect(direction, rect(),
+                                           QRect(width() - serverButton_->width() - kServerButtonMargin,
+                                                 kServerButtonMargin, serverButton_->width(), serverButton_->height()))
                             .topLeft());
     serverButton_->raise();
     update();

@@ -1,6 +1,10 @@
 #include "features/auth/widgets/WrapLayout.h"
 
+#include <QGuiApplication>
+#include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
 
 WrapLayout::WrapLayout(QWidget* parent, int hSpacing, int vSpacing, bool centred)
     : QLayout(parent)
@@ -112,14 +116,19 @@ int WrapLayout::arrange(const QRect& rect, bool apply) const
     if (!row.items.isEmpty())
         rows.append(row);
 
+    // Right to left, rows start at the right edge and run leftwards, as the text of the page does.
+    const QWidget* owner = parentWidget();
+    const Qt::LayoutDirection direction = owner ? owner->layoutDirection() : QGuiApplication::layoutDirection();
     int y = area.top();
     for (const Row& r : rows) {
         int x = area.left() + (centred_ ? std::max(0, (area.width() - r.width) / 2) : 0);
         for (QLayoutItem* item : r.items) {
             const QSize hint = item->sizeHint();
             const int w = std::min(hint.width(), area.width());
-            if (apply)
-                item->setGeometry(QRect(x, y + (r.height - hint.height()) / 2, w, hint.height()));
+            if (apply) {
+                const QRect logical(x, y + (r.height - hint.height()) / 2, w, hint.height());
+                item->setGeometry(QStyle::visualRect(direction, area, logical));
+            }
             x += w + hSpacing_;
         }
         y += r.height + vSpacing_;

@@ -1,5 +1,7 @@
+#include "core/services/sync/SyncSummary.h"
 #include "core/storage/SessionCache.h"
 #include "features/auth/AuthProvider.h"
+#include "support/Eventually.h"
 #include "support/SyncEngineFixture.h"
 #include "support/WriteCountingStore.h"
 
@@ -270,6 +272,45 @@ TEST_F(SyncEndToEndTest, ItemsQueuedUnderOneCompanyGoOnlyWithThatCompanysSession
                 EXPECT_EQ(r.header("Authorization"), bearerA) << r.path.toStdString();
         }
     }
+}
+
+TEST_F(SyncEndToEndTest, ASessionTheServerForgotEndsAndItsSalesWaitForTheSameUsersNextSignIn)
+{
+    SessionCache cache(*prefs);
+    AuthRepository repository(*api);
+    AuthProvider auth(*api, repository, *secure, cache);
+    ASSERT_TRUE(run(auth.login(QString(), demo.ownerLogin(), demo.ownerPassword())));
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    engine->followSession(auth);
+    queueSale(1, std::nullopt);
+
+    // The server restarted meanwhile: every request of the session is refused.
+    demo.forgetSessions();
+    connectivity.goOnline();
+    waitIdle();
+    ASSERT_TRUE(eventually([&] { return auth.status() == AuthStatus::unauthenticated; }));
+    EXPECT_FALSE(credentials->entries.contains(QString::fromLatin1(SecureStorageService::tokenKey)));
+    EXPECT_FALSE(run(cache.load()));
+    // The sign-in page shows nothing of the session that ended; its sale is kept.
+    const SyncSummary shown = SyncSummary::of(*engine);
+    EXPECT_EQ(shown.state, SyncState::online);
+    EXPECT_EQ(shown.pendingCount, 0);
+    EXPECT_FALSE(shown.lastError);
+    EXPECT_FALSE(shown.lastRunFailed);
+    EXPECT_FALSE(shown.lastSyncedAt);
+    EXPECT_EQ(run(db->unsyncedOutboxCount()), 1);
+    EXPECT_TRUE(demo.syncedSales().empty());
+    const size_t sessionChecks = requestsTo(QStringLiteral("/auth/session")).size();
+
+    // The same user signs in again: the sale goes, once.
+    ASSERT_TRUE(run(auth.login(QString(), demo.ownerLogin(), demo.ownerPassword())));
+    waitIdle();
+    EXPECT_EQ(saleCopies(demo.syncedSales()), (QMap<QString, int>{{"sale-1", 1}}));
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+    EXPECT_FALSE(engine->lastRunFailed());
+    EXPECT_EQ(auth.status(), AuthStatus::authenticated);
+    EXPECT_EQ(requestsTo(QStringLiteral("/auth/session")).size(), sessionChecks + 1) << "the sign-in's own check only";
 }
 
 } // namespace

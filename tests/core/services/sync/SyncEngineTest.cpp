@@ -425,8 +425,8 @@ TEST_F(SyncEngineTest, ARefusedRequestIsSentAgainItemByItemAndOnlyTheRefusedItem
     EXPECT_EQ(engine->unsyncedCount(), 0);
     EXPECT_EQ(engine->rejectedCount(), 2);
     EXPECT_EQ(engine->firstRejection(), refusedChange);
-    EXPECT_EQ(engine->lastError(), QStringLiteral("Offline changes: ") + refusedChange + QStringLiteral("; Sales: ") +
-                                       refusedSale);
+    EXPECT_EQ(engine->lastError(), SyncEngine::joinErrors({QStringLiteral("Offline changes: ") + refusedChange,
+                                                           QStringLiteral("Sales: ") + refusedSale}));
 
     // Later runs leave them alone; "Retry failed" sends them again.
     server.clearRequests();

@@ -167,6 +167,37 @@ TEST_F(AuthPageLayoutTest, At1024x720TheFormGetsItsWidthBeforeTheIllustration)
     EXPECT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
 }
 
+TEST_F(AuthPageLayoutTest, TheServerButtonStaysOffTheCardAndTheDemoStoresLeadOnTheirSide)
+{
+    for (const QString language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        useLanguage(language);
+        // 690 and 768: 720 and 800 high windows less the sync status bar.
+        for (const QSize size : {QSize(1024, 690), QSize(1280, 768), QSize(1920, 1050)}) {
+            SCOPED_TRACE(size.width());
+            LoginScreen* screen = openSignIn(size);
+            auto* frame = screen->findChild<AuthScaffold*>();
+            const QWidget* button = child(frame, "authServerAddressButton");
+            ASSERT_TRUE(button->isVisible());
+            // The white rounded card the form and the illustration sit in.
+            ASSERT_TRUE(frame->isSplit());
+            const QRect card = child(frame, "authBody")->geometry();
+            EXPECT_FALSE(card.intersects(button->geometry()))
+                << "card " << card.x() << "," << card.y() << " " << card.width() << "x" << card.height();
+
+            const QWidget* chips = child(screen, "demoChips");
+            const QWidget* chip = child(chips, "demoChip");
+            ASSERT_TRUE(chip);
+            if (language == QLatin1String("ar"))
+                EXPECT_EQ(chip->geometry().right(), chips->rect().right()) << "the chip is not on the right";
+            else
+                EXPECT_EQ(chip->geometry().left(), 0);
+            nav->pop();
+            QApplication::processEvents();
+        }
+    }
+}
+
 TEST_F(AuthPageLayoutTest, SocialButtonsCentreLogoAndLabelAndMirrorRightToLeft)
 {
     for (const QString language : {QStringLiteral("en"), QStringLiteral("ar")}) {

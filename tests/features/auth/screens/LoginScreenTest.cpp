@@ -232,6 +232,47 @@ TEST_F(LoginScreenTest, ProvidersAndDividerFollowTheConfigurationOnScreen)
     EXPECT_FALSE(child(second, "demoSection")->isVisibleTo(second));
 }
 
+TEST_F(LoginScreenTest, AServerThatWasNotUpIsAskedAgainUntilItAnswers)
+{
+    const QString configPath = QStringLiteral("/api/v1/pos/auth/auth-config");
+    server.posRoute("GET", QStringLiteral("/auth/auth-config"),
+                    ServerReply::json(parsedObject(R"({"message": "Service Unavailable"})"), 503));
+    auto* screen = new LoginScreen;
+    screen->setBounds({100, 400});
+    QSignalSpy settled(screen, &LoginScreen::authConfigSettled);
+    show(screen);
+    ASSERT_TRUE(settled.count() > 0 || settled.wait(5000));
+    EXPECT_TRUE(child(screen, "googleButton")->isVisibleTo(screen));
+    EXPECT_FALSE(child(screen, "demoSection")->isVisibleTo(screen));
+    // Asked again, later and later, while the server is still down.
+    ASSERT_TRUE(eventually([&] { return server.requestsTo(configPath).size() >= 3; }));
+
+    // Up at last: the page shows what the server offers, and stops asking.
+    server.posRoute("GET", QStringLiteral("/auth/auth-config"),
+                    ServerReply::json(parsedObject(R"({"social_login": {}, "demo_mode": true,
+                        "demo_accounts": [{"label": "Demo Mart", "email": "a@x", "password": "p"}]})")));
+    ASSERT_TRUE(eventually([&] { return child(screen, "demoSection")->isVisibleTo(screen); }));
+    EXPECT_FALSE(child(screen, "googleButton")->isVisibleTo(screen));
+    EXPECT_FALSE(child(screen, "facebookButton")->isVisibleTo(screen));
+    const size_t asked = server.requestsTo(configPath).size();
+    QTest::qWait(900);
+    EXPECT_EQ(server.requestsTo(configPath).size(), asked);
+}
+
+TEST_F(LoginScreenTest, ARefusedConfigurationIsNotAskedAgain)
+{
+    const QString configPath = QStringLiteral("/api/v1/pos/auth/auth-config");
+    server.posRoute("GET", QStringLiteral("/auth/auth-config"), ServerReply::json(parsedObject(R"({})"), 404));
+    auto* screen = new LoginScreen;
+    screen->setBounds({100, 400});
+    QSignalSpy settled(screen, &LoginScreen::authConfigSettled);
+    show(screen);
+    ASSERT_TRUE(settled.count() > 0 || settled.wait(5000));
+    QTest::qWait(500);
+    EXPECT_EQ(server.requestsTo(configPath).size(), 1u);
+    EXPECT_TRUE(child(screen, "googleButton")->isVisibleTo(screen));
+}
+
 TEST_F(LoginScreenTest, SocialSignInOpensOnlyWebAddresses)
 {
     enableSocialLogin();

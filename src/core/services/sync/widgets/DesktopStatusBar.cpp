@@ -1,14 +1,17 @@
 #include "core/services/sync/widgets/DesktopStatusBar.h"
 
+#include "core/services/sync/SyncSummary.h"
 #include "core/services/sync/SyncTimeText.h"
 #include "core/services/sync/widgets/ElidedLabel.h"
 #include "core/services/sync/widgets/SyncDisplayStyle.h"
 #include "core/services/sync/widgets/SyncSpinner.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStringList>
 
 namespace {
 
@@ -16,7 +19,7 @@ constexpr int kSymbolPx = 16;
 
 QLabel* symbolLabel(QWidget* parent, const char* name)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setFixedSize(kSymbolPx, kSymbolPx);
     return label;
@@ -24,7 +27,7 @@ QLabel* symbolLabel(QWidget* parent, const char* name)
 
 QLabel* textLabel(QWidget* parent, const char* name)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setObjectName(QLatin1String(name));
     QFont font = label->font();
     font.setPixelSize(12);
@@ -44,7 +47,7 @@ QString DesktopStatusBar::stateLabel(SyncState state, const std::optional<QDateT
     case SyncState::online: return QStringLiteral("Online");
     case SyncState::offline: return QStringLiteral("Offline");
     case SyncState::syncing: return QStringLiteral("Syncing…");
-    case SyncState::failed: return QStringLiteral("Sync failed");
+    case SyncState::failed: return SyncSummary::failedLabel;
     }
     return {};
 }
@@ -113,8 +116,13 @@ void DesktopStatusBar::render()
 {
     const AppTheme theme = SyncDisplayStyle::theme();
     const ColorScheme& scheme = theme.colorScheme();
-    const QColor stateColour = SyncDisplayStyle::stateColor(inputs_.state, theme);
     const QColor error = scheme.error;
+    const bool attention = inputs_.attention && !inputs_.attention->isEmpty();
+    // A run that went through while something was set aside is not "Synced": the strip says so in the
+    // error colour (syncing, offline and failed keep their own look).
+    const bool attentionState =
+        attention && (inputs_.state == SyncState::synced || inputs_.state == SyncState::online);
+    const QColor stateColour = attentionState ? error : SyncDisplayStyle::stateColor(inputs_.state, theme);
 
     QPalette pal = palette();
     pal.setColor(QPalette::Window, scheme.surfaceVariant);
@@ -124,10 +132,12 @@ void DesktopStatusBar::render()
     spinner_->setVisible(syncing);
     spinner_->setColor(stateColour);
     symbol_->setVisible(!syncing);
-    if (!syncing)
-        symbol_->setPixmap(SyncDisplayStyle::symbolPixmap(SyncDisplayStyle::stateSymbol(inputs_.state), stateColour,
-                                                          kSymbolPx));
-    stateLabel_->setText(stateLabel(inputs_.state, inputs_.lastSyncedAt));
+    if (!syncing) {
+        const char16_t stateSymbol =
+            attentionState ? SyncDisplayStyle::conflict : SyncDisplayStyle::stateSymbol(inputs_.state);
+        symbol_->setPixmap(SyncDisplayStyle::symbolPixmap(stateSymbol, stateColour, kSymbolPx));
+    }
+    stateLabel_->setText(attentionState ? SyncSummary::attentionLabel : stateLabel(inputs_.state, inputs_.lastSyncedAt));
     stateLabel_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(SyncDisplayStyle::css(stateColour)));
 
     const bool pending = inputs_.pendingCount > 0;
@@ -152,9 +162,14 @@ void DesktopStatusBar::render()
         conflictLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(error)));
     }
 
-    const bool showError = inputs_.state == SyncState::failed && inputs_.lastError && !inputs_.lastError->isEmpty();
-    errorLabel_->setVisible(showError);
-    errorLabel_->setFullText(showError ? *inputs_.lastError : QString());
+    QStringList problems;
+    if (inputs_.state == SyncState::failed && inputs_.lastError && !inputs_.lastError->isEmpty())
+        problems << *inputs_.lastError;
+    // Whatever the state: what was set aside stays on the strip until the user has dealt with it.
+    if (attention)
+        problems << *inputs_.attention;
+    errorLabel_->setVisible(!problems.isEmpty());
+    errorLabel_->setFullText(problems.join(QStringLiteral("; ")));
     errorLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(error)));
 
     const QColor primary = scheme.primary;

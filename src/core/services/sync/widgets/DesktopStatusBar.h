@@ -24,6 +24,9 @@ public:
         int conflictCount = 0;
         std::optional<QDateTime> lastSyncedAt;
         std::optional<QString> lastError;
+        // What was set aside for the user to look at (refused items, unreadable rows or files); none when
+        // nothing was. A run that went through then reads "Needs attention", not "Synced".
+        std::optional<QString> attention;
         std::function<void()> onSyncNow; // none while a run is in progress
         std::function<void()> onTap;
     };

@@ -1,6 +1,7 @@
 #include "core/services/sync/widgets/SyncStatusBar.h"
 
 #include "core/services/sync/SyncEngine.h"
+#include "core/services/sync/SyncSummary.h"
 #include "core/services/sync/widgets/DesktopStatusBar.h"
 #include "core/services/sync/widgets/SyncStatusSheet.h"
 #include "core/utils/Detached.h"
@@ -25,11 +26,14 @@ void SyncStatusBar::refresh()
     DesktopStatusBar::Inputs inputs;
     QPointer<SyncEngine> engine = engine_;
     if (engine) {
-        inputs.state = engine->displayState();
-        inputs.pendingCount = engine->unsyncedCount();
-        inputs.conflictCount = engine->conflictCount();
-        inputs.lastSyncedAt = engine->lastSyncedAt();
-        inputs.lastError = engine->lastError();
+        // The sheet reads the same summary: both tell the same outcome.
+        const SyncSummary summary = SyncSummary::of(*engine);
+        inputs.state = summary.state;
+        inputs.pendingCount = summary.pendingCount;
+        inputs.conflictCount = summary.conflictCount;
+        inputs.lastSyncedAt = summary.lastSyncedAt;
+        inputs.lastError = summary.lastError;
+        inputs.attention = summary.attentionText();
         if (!engine->isSyncing()) {
             inputs.onSyncNow = [engine] {
                 if (engine)

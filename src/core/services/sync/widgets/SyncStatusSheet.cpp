@@ -2,29 +2,35 @@
 
 #include "core/json/Json.h"
 #include "core/services/sync/SyncEngine.h"
+#include "core/services/sync/SyncSummary.h"
 #include "core/services/sync/SyncTimeText.h"
 #include "core/services/sync/widgets/SyncDisplayStyle.h"
 #include "core/services/sync/widgets/SyncSpinner.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/FittingScrollArea.h"
+#include "core/widgets/PlainLabel.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRadius = 28;
 constexpr int kMaxWidth = 680;
+constexpr int kLeastConflictRoom = 48;
 
 const QString kDeletedKept = QStringLiteral("deleted_offline_kept_on_server");
 
 QLabel* label(QWidget* parent, const char* name, int pixelSize, bool bold = false)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new PlainLabel(parent);
     l->setObjectName(QLatin1String(name));
     QFont font = l->font();
     font.setPixelSize(pixelSize);
@@ -59,7 +65,7 @@ SyncStatusSheet::SyncStatusSheet(QWidget* parent, SyncEngine* engine)
     column->setSpacing(10);
 
     auto* heading = new QHBoxLayout;
-    auto* headingSymbol = new QLabel(this);
+    auto* headingSymbol = new PlainLabel(this);
     headingSymbol->setPixmap(SyncDisplayStyle::symbolPixmap(SyncDisplayStyle::sync, scheme.primary, 24));
     auto* title = label(this, "syncSheetTitle", 18, true);
     title->setText(AppLocalizations::current().syncStatusTitle());
@@ -173,25 +179,29 @@ void SyncStatusSheet::refresh()
     const AppLocalizations texts = AppLocalizations::current();
     SyncEngine* engine = engine_;
 
-    const int unsynced = engine ? engine->unsyncedCount() : 0;
-    pending_->setText(unsynced < 1 ? texts.syncCompleted() : texts.unsyncedSalesCount(unsynced));
-    const std::optional<QDateTime> last = engine ? engine->lastSyncedAt() : std::nullopt;
+    // The bar reads the same summary: both tell the same outcome.
+    const SyncSummary summary = engine ? SyncSummary::of(*engine) : SyncSummary{};
+    pending_->setText(summary.outcomeLine(texts));
+    pending_->setStyleSheet(summary.outcomeIsProblem()
+                                ? QStringLiteral("color: %1; font-weight: 600;").arg(SyncDisplayStyle::css(scheme.error))
+                                : QString());
+    const std::optional<QDateTime>& last = summary.lastSyncedAt;
     history_->setText(last ? texts.lastSyncedAt(SyncTimeText::relative(*last)) : texts.syncNeverRun());
-    const std::optional<QString> error = engine ? engine->lastError() : std::nullopt;
+    const std::optional<QString>& error = summary.lastError;
     error_->setVisible(error.has_value());
     error_->setText(error.value_or(QString()));
     // Refused items wait for the user, not for a run: say how many, and why the first one was refused.
-    const int rejected = engine ? engine->rejectedCount() : 0;
+    const int rejected = summary.rejectedCount;
     rejected_->setVisible(rejected > 0);
     if (rejected > 0) {
         QString text = QString::number(rejected) + QStringLiteral(" item(s) rejected and not sent again");
-        if (const std::optional<QString>& first = engine->firstRejection(); first && !first->isEmpty())
+        if (const std::optional<QString>& first = summary.firstRejection; first && !first->isEmpty())
             text += QStringLiteral(": ") + *first;
         rejected_->setText(text);
     }
 
     // Stays for as long as the kept files do: what they hold may be sales nobody has sent.
-    const QStringList damaged = engine ? engine->keptDamagedFiles() : QStringList();
+    const QStringList& damaged = summary.keptDamagedFiles;
     damaged_->setVisible(!damaged.isEmpty());
     if (!damaged.isEmpty()) {
         damaged_->setText(QStringLiteral("An offline file could not be read. It was kept unchanged and selling goes on "
@@ -199,7 +209,7 @@ void SyncStatusSheet::refresh()
                           + damaged.join(u'\n'));
     }
 
-    const int conflictCount = engine ? engine->conflictCount() : 0;
+    const int conflictCount = summary.conflictCount;
     conflictsSection_->setVisible(conflictCount > 0);
     conflictsHeading_->setText(QStringLiteral("Conflicts (") + QString::number(conflictCount) + u')');
     fillConflicts();
@@ -220,7 +230,7 @@ void SyncStatusSheet::refresh()
                        "font-weight: 600; } QPushButton:disabled { color: %3; background: %4; }")
             .arg(SyncDisplayStyle::css(scheme.onPrimary), SyncDisplayStyle::css(scheme.primary),
                  SyncDisplayStyle::css(theme.secondaryText()), SyncDisplayStyle::css(scheme.surfaceVariant)));
-    retryFailed_->setVisible(engine && !syncing && engine->isOnline() && (engine->lastRunFailed() || rejected > 0));
+    retryFailed_->setVisible(engine && !syncing && engine->isOnline() && (summary.lastRunFailed || rejected > 0));
 }
 
 void SyncStatusSheet::fillConflicts()
@@ -246,7 +256,7 @@ void SyncStatusSheet::fillConflicts()
         auto* line = new QHBoxLayout(entry);
         line->setContentsMargins(0, 2, 0, 2);
         line->setSpacing(10);
-        auto* symbol = new QLabel(entry);
+        auto* symbol = new PlainLabel(entry);
         symbol->setPixmap(SyncDisplayStyle::symbolPixmap(
             keptOnServer ? SyncDisplayStyle::restoreFromTrash : SyncDisplayStyle::syncProblem,
             theme.colorScheme().error, 20));
@@ -267,13 +277,28 @@ void SyncStatusSheet::fillConflicts()
     conflictRows_->addStretch(1);
     // Room for the rows themselves, up to a few of them; longer lists scroll.
     conflictList_->adjustSize();
-    conflictScroll_->setMinimumHeight(qMin(conflictList_->sizeHint().height(), 180));
+    conflictScroll_->setMinimumHeight(qMin(conflictList_->sizeHint().height(), conflictRoom_));
 }
 
 void SyncStatusSheet::placeIn(const QWidget* window)
 {
-    if (window)
-        placeOver(window, kMaxWidth, int(window->height() * 0.7));
+    if (!window)
+        return;
+    const int limit = int(window->height() * 0.7);
+    placeOver(window, kMaxWidth, limit);
+    // Everything the sheet holds at once can need more than its share of a small window: the conflict list
+    // gives up room first (it scrolls), and the sheet never runs past the window's foot.
+    // (A hidden window takes any height it is given; its layout's minimum wins once it shows.)
+    const auto needed = [this] { return std::max(height(), minimumSizeHint().height()); };
+    if (const int excess = needed() - limit; excess > 0 && !conflictsSection_->isHidden()) {
+        conflictRoom_ = std::max(kLeastConflictRoom, conflictScroll_->minimumHeight() - excess);
+        conflictScroll_->setMinimumHeight(conflictRoom_);
+        layout()->activate(); // the sheet's own minimum follows now, not at the next event
+        placeOver(window, kMaxWidth, limit);
+    }
+    const QPoint foot = window->mapToGlobal(QPoint(0, window->height()));
+    if (const int h = needed(); y() + h > foot.y())
+        setGeometry(x(), foot.y() - h, width(), h);
 }
 
 SyncStatusSheet* showSyncStatusSheet(QWidget* context, SyncEngine* engine)

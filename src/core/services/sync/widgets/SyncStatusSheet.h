@@ -40,6 +40,8 @@ private:
     QVBoxLayout* conflictRows_ = nullptr;
     QPushButton* syncNow_ = nullptr;
     QPushButton* retryFailed_ = nullptr;
+    // The most height the conflict list asks for before it scrolls.
+    int conflictRoom_ = 180;
     QTimer ringTimer_;
     int ringAngle_ = 0;
 };

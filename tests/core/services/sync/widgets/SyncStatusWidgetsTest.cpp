@@ -2,6 +2,7 @@
 #include "core/services/sync/widgets/SyncStatusBadge.h"
 #include "core/services/sync/widgets/SyncStatusBar.h"
 #include "core/services/sync/widgets/SyncStatusSheet.h"
+#include "core/widgets/PlainLabel.h"
 #include "support/SyncEngineFixture.h"
 
 #include <QApplication>
@@ -49,14 +50,14 @@ SyncStatusSheet* openSheet()
 // A page of the client in miniature: the badge in its app bar and the status bar at its foot.
 class Page : public QWidget {
 public:
-    explicit Page(SyncEngine* engine)
+    explicit Page(SyncEngine* engine, QSize size = QSize(1000, 700))
     {
-        resize(1000, 700);
+        resize(size);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         auto* appBar = new QHBoxLayout;
         appBar->setContentsMargins(16, 8, 16, 8);
-        auto* title = new QLabel(QStringLiteral("Dashboard"), this);
+        auto* title = new PlainLabel(QStringLiteral("Dashboard"), this);
         QFont font = title->font();
         font.setPixelSize(20);
         title->setFont(font);
@@ -95,9 +96,20 @@ protected:
         EXPECT_TRUE(page.grab().save(dirPath + u'/' + name + QStringLiteral("-page.png")));
         SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
         QApplication::processEvents();
+        expectFits(sheet, page);
         EXPECT_TRUE(sheet->grab().save(dirPath + u'/' + name + QStringLiteral("-sheet.png")));
         sheet->close();
         QApplication::processEvents();
+    }
+
+    // The sheet rests on the page's bottom edge, no taller than 70 % of it.
+    static void expectFits(const SyncStatusSheet* sheet, const QWidget& page, bool withinShare = true)
+    {
+        const QRect area(page.mapToGlobal(QPoint(0, 0)), page.size());
+        EXPECT_EQ(sheet->geometry().bottom(), area.bottom()) << "the sheet runs past the window's foot";
+        if (withinShare)
+            EXPECT_LE(sheet->height(), int(page.height() * 0.7));
+        EXPECT_GE(sheet->geometry().top(), area.top());
     }
 
     void queueChanges(int n)
@@ -151,6 +163,7 @@ TEST_F(SyncStatusWidgetsTest, OnlineNeverSyncedAndSyncedStates)
     run(db->setMeta(QStringLiteral("last_synced_at"),
                     AppDatabase::localTimeText(QDateTime::currentDateTime().addSecs(-90))));
     startEngine();
+    api->companyId = QStringLiteral("1"); // signed in: the display shows the session's sync
     Page synced(engine.get());
     EXPECT_EQ(engine->displayState(), SyncState::synced);
     EXPECT_EQ(textOf(synced.bar, "syncStateLabel"), QStringLiteral("Synced 1m ago"));
@@ -296,6 +309,98 @@ TEST_F(SyncStatusWidgetsTest, AFailedRunShowsItsErrorAndOffersARetry)
     sheet->close();
 }
 
+TEST_F(SyncStatusWidgetsTest, AFailedRunWithNothingWaitingReadsFailedOnTheBarAndTheSheetAlike)
+{
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    server.posRoute("GET", QStringLiteral("/inventory"),
+                    ServerReply::json(json::Object{{"message", "Unauthenticated."}}, 401));
+    server.posRoute("GET", QStringLiteral("/sync-pull"),
+                    ServerReply::json(json::Object{{"message", "Unauthenticated."}}, 401));
+    connectivity.goOnline();
+    waitIdle();
+    ASSERT_EQ(engine->unsyncedCount(), 0);
+    // Each message keeps its own words; the separator does not double the full stop.
+    EXPECT_EQ(engine->lastError(), QStringLiteral("Catalog: Unauthenticated; Sync pull: Unauthenticated."));
+
+    Page page(engine.get());
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Sync failed"));
+    EXPECT_EQ(child<QLabel>(page.bar, "syncErrorLabel")->toolTip(), *engine->lastError());
+    SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
+    EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("Sync failed"));
+    EXPECT_EQ(textOf(sheet, "syncSheetError"), *engine->lastError());
+    sheet->close();
+    snapshot(page, QStringLiteral("failed-nothing-pending"));
+
+    // Signed out: the page shows nothing of the session that had it.
+    api->companyId.reset();
+    Page signedOut(engine.get());
+    EXPECT_EQ(textOf(signedOut.bar, "syncStateLabel"), QStringLiteral("Online"));
+    EXPECT_FALSE(shown(signedOut.bar, "syncErrorLabel"));
+    sheet = showSyncStatusSheet(&signedOut, engine.get());
+    EXPECT_FALSE(shown(sheet, "syncSheetError"));
+    EXPECT_EQ(textOf(sheet, "syncSheetHistory"), QStringLiteral("Not synced yet"));
+    EXPECT_FALSE(shown(sheet, "syncSheetRetryFailed"));
+    sheet->close();
+}
+
+TEST_F(SyncStatusWidgetsTest, AFullSheetStillFitsASmallWindow)
+{
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    // Everything the sheet can tell at once: a kept file, a refused sale, conflicts and a failed run.
+    QFile changes(db->directory() + QStringLiteral("/outbox_mutations.json"));
+    ASSERT_TRUE(changes.open(QIODevice::WriteOnly));
+    changes.write(R"([{"id":"m-1","payload":)");
+    changes.close();
+    QFile outbox(db->directory() + QStringLiteral("/outbox_sync.json"));
+    ASSERT_TRUE(outbox.open(QIODevice::WriteOnly));
+    outbox.write(R"([{"id":"s-2","payload":{"id":"s-2","total":5.0,"items":[]},"created_at":"soon","is_synced":0}])");
+    outbox.close();
+    json::Array conflicts;
+    for (int i = 0; i < 8; ++i)
+        conflicts.push_back(json::Object{{"id", json::str(QStringLiteral("product:%1").arg(i))}, {"entity", "product"},
+                                         {"label", json::str(QStringLiteral("Product %1").arg(i))}, {"reason", "edited"}});
+    run(db->upsertCacheItems(api->cacheBucket(QStringLiteral("sync_conflicts")), std::move(conflicts)));
+    server.posRoute("GET", QStringLiteral("/sync-pull"),
+                    ServerReply::json(json::Object{{"message", "The server is being updated and will be back in a few "
+                                                               "minutes. Please try again later."}}, 503));
+    connectivity.goOnline();
+    waitIdle();
+    ASSERT_TRUE(engine->lastRunFailed());
+    ASSERT_GT(engine->rejectedCount(), 0);
+    ASSERT_FALSE(engine->keptDamagedFiles().isEmpty());
+    ASSERT_GT(engine->conflictCount(), 0);
+
+    for (const QSize size : {QSize(1024, 720), QSize(1280, 800)}) {
+        Page page(engine.get(), size);
+        SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
+        QApplication::processEvents();
+        // Everything at once may take a little more than its 70 % of a 720 px window, never more than the window.
+        expectFits(sheet, page, size.height() > 720);
+        EXPECT_LE(sheet->height(), int(page.height() * 0.75));
+        EXPECT_TRUE(shown(sheet, "syncSheetSyncNow"));
+        const QWidget* button = child(sheet, "syncSheetSyncNow");
+        EXPECT_LE(button->mapTo(sheet, QPoint(0, button->height())).y(), sheet->height()) << "the buttons are cut off";
+        sheet->close();
+        QApplication::processEvents();
+    }
+    Page page(engine.get(), QSize(1280, 800));
+    snapshot(page, QStringLiteral("full-1280"));
+}
+
+TEST(SyncErrorJoin, DropsOnlyTheFullStopBeforeEachSeparator)
+{
+    EXPECT_EQ(SyncEngine::joinErrors({}), QString());
+    EXPECT_EQ(SyncEngine::joinErrors({QStringLiteral("Sales: Unauthenticated.")}),
+              QStringLiteral("Sales: Unauthenticated."));
+    EXPECT_EQ(SyncEngine::joinErrors({QStringLiteral("Sales: Unauthenticated."), QStringLiteral("Taxes: No route"),
+                                      QStringLiteral("Sync pull: Wait...")}),
+              QStringLiteral("Sales: Unauthenticated; Taxes: No route; Sync pull: Wait..."));
+    EXPECT_EQ(SyncEngine::joinErrors({QStringLiteral("Catalog: Wait..."), QStringLiteral("x")}),
+              QStringLiteral("Catalog: Wait...; x"));
+}
+
 TEST_F(SyncStatusWidgetsTest, AnUnreadableSaleIsSetAsideAndShownWhileTheRestGoes)
 {
     connectivity.kinds = {Connectivity::none};
@@ -325,9 +430,13 @@ TEST_F(SyncStatusWidgetsTest, AnUnreadableSaleIsSetAsideAndShownWhileTheRestGoes
     EXPECT_EQ(textOf(sheet, "syncSheetRejected"),
               QStringLiteral("1 item(s) rejected and not sent again: unreadable: queued sale s-2 has no readable "
                              "\"created_at\""));
-    EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("Sync completed."));
+    // A run that went through with an item set aside is not "completed" on the sheet nor "Synced" on the bar.
+    EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("Needs attention"));
     EXPECT_TRUE(shown(sheet, "syncSheetRetryFailed"));
     sheet->close();
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Needs attention"));
+    EXPECT_TRUE(shown(page.bar, "syncErrorLabel"));
+    EXPECT_EQ(child<QLabel>(page.bar, "syncErrorLabel")->toolTip(), QStringLiteral("1 item(s) rejected"));
     snapshot(page, QStringLiteral("rejected"));
 }
 
@@ -360,6 +469,10 @@ TEST_F(SyncStatusWidgetsTest, ADamagedOutboxIsKeptAsideNamedOnTheSheetAndSelling
     EXPECT_TRUE(shown(sheet, "syncSheetDamagedFiles"));
     EXPECT_TRUE(textOf(sheet, "syncSheetDamagedFiles").endsWith(kept.first()));
     sheet->close();
+    // Offline, the bar still says that a file was set aside.
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Offline"));
+    EXPECT_TRUE(shown(page.bar, "syncErrorLabel"));
+    EXPECT_EQ(child<QLabel>(page.bar, "syncErrorLabel")->toolTip(), QStringLiteral("An offline file was set aside"));
     snapshot(page, QStringLiteral("damaged"));
 
     // The warning lasts: a later start of the engine still names the kept file.

@@ -1,0 +1,53 @@
+#include "core/services/sync/SyncSummary.h"
+
+#include "core/services/sync/SyncEngine.h"
+#include "l10n/AppLocalizations.h"
+
+const QString SyncSummary::failedLabel = QStringLiteral("Sync failed");
+const QString SyncSummary::attentionLabel = QStringLiteral("Needs attention");
+
+SyncSummary SyncSummary::of(const SyncEngine& engine)
+{
+    SyncSummary s;
+    if (!engine.hasSession()) {
+        s.state = engine.isSyncing() ? SyncState::syncing : engine.isOnline() ? SyncState::online : SyncState::offline;
+        return s;
+    }
+    s.state = engine.displayState();
+    s.pendingCount = engine.unsyncedCount();
+    s.conflictCount = engine.conflictCount();
+    s.rejectedCount = engine.rejectedCount();
+    s.firstRejection = engine.firstRejection();
+    s.keptDamagedFiles = engine.keptDamagedFiles();
+    s.lastSyncedAt = engine.lastSyncedAt();
+    s.lastError = engine.lastError();
+    s.lastRunFailed = engine.lastRunFailed();
+    return s;
+}
+
+std::optional<QString> SyncSummary::attentionText() const
+{
+    QStringList parts;
+    if (rejectedCount > 0)
+        parts << QString::number(rejectedCount) + QStringLiteral(" item(s) rejected");
+    if (keptDamagedFiles.size() == 1)
+        parts << QStringLiteral("an offline file was set aside");
+    else if (keptDamagedFiles.size() > 1)
+        parts << QString::number(keptDamagedFiles.size()) + QStringLiteral(" offline files were set aside");
+    if (parts.isEmpty())
+        return std::nullopt;
+    QString text = parts.join(QStringLiteral("; "));
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+QString SyncSummary::outcomeLine(const AppLocalizations& texts) const
+{
+    if (pendingCount >= 1)
+        return texts.unsyncedSalesCount(pendingCount);
+    if (lastRunFailed)
+        return failedLabel;
+    if (needsAttention())
+        return attentionLabel;
+    return texts.syncCompleted();
+}
