@@ -139,7 +139,7 @@ TEST(AdaptiveSheetTest, ThePanelFitsItsContentAndFollowsIt)
         QWidget window;
         window.resize(width, 700);
         window.show();
-        QLabel* error = nullptr;
+        PlainLabel* error = nullptr;
         std::unique_ptr<AdaptiveSheetHost> host = openAdaptiveSheet(&window, [&error](QWidget* frame) {
             auto* content = new QWidget(frame);
             auto* column = new QVBoxLayout(content);
@@ -147,7 +147,7 @@ TEST(AdaptiveSheetTest, ThePanelFitsItsContentAndFollowsIt)
             auto* fields = new QVBoxLayout(body);
             for (int i = 0; i < 3; ++i)
                 fields->addWidget(new QLineEdit(body));
-            error = new QLabel(QStringLiteral("The server refused the rule: a rule with that name exists already."), body);
+            error = new PlainLabel(QStringLiteral("The server refused the rule: a rule with that name exists already."), body);
             error->setWordWrap(true);
             error->setMinimumHeight(120);
             error->hide();
