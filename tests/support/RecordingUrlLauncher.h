@@ -11,13 +11,14 @@ public:
     RecordingUrlLauncher() { UrlLauncher::setCurrent(this); }
     ~RecordingUrlLauncher() override { UrlLauncher::setCurrent(nullptr); }
 
-    bool open(const QUrl& url) override
+    QList<QUrl> opened;
+    // Whether the system "took" the address.
+    bool opens = true;
+
+protected:
+    bool launch(const QUrl& url) override
     {
         opened.append(url);
         return opens;
     }
-
-    QList<QUrl> opened;
-    // Whether the system "took" the address.
-    bool opens = true;
 };

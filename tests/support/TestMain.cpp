@@ -1,3 +1,5 @@
+#include "support/LabelFormatGuard.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("MerkaPosTests"));
     QApplication::setApplicationName(QStringLiteral("merka-pos-tests"));
+    LabelFormatGuard labelFormats;
+    app.installEventFilter(&labelFormats);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #include "core/api/ApiEndpoints.h"
 
 #include "core/api/ApiException.h"
+#include "core/utils/ContactLinks.h"
 
 #include <QUrl>
 
@@ -64,6 +65,11 @@ QString ApiEndpoints::deviceRevoke(const QString& id) { return QStringLiteral("/
 QString ApiEndpoints::repairIntakeSheet(const QString& id) { return QStringLiteral("/api/tenant/repair/tickets/") + segment(id) + QStringLiteral("/intake-sheet"); }
 QString ApiEndpoints::documentDispatchOptions(const QString& type, const QString& id) { return QStringLiteral("/api/v1/documents/") + segment(type) + u'/' + segment(id) + QStringLiteral("/dispatch-options"); }
 QString ApiEndpoints::documentPreviewModal(const QString& type, const QString& id) { return QStringLiteral("/api/v1/tenant/documents/") + segment(type) + u'/' + segment(id) + QStringLiteral("/preview-modal"); }
+QString ApiEndpoints::receivableReminderSheet(const QString& documentId, const QString& documentType)
+{
+    return QStringLiteral("/api/v1/tenant/receivables/") + segment(documentId) + QStringLiteral("/reminder-sheet?document_type=") +
+           QString::fromLatin1(ContactLinks::uriComponent(documentType));
+}
 QString ApiEndpoints::chatConversationMessages(qint64 conversationId) { return QStringLiteral("/chat/conversations/") + segment(conversationId) + QStringLiteral("/messages"); }
 QString ApiEndpoints::chatMessageReactions(const QString& messageId) { return QStringLiteral("/chat/messages/") + segment(messageId) + QStringLiteral("/reactions"); }
 QString ApiEndpoints::chatPromotionDismiss(qint64 promotionId) { return QStringLiteral("/chat/promotions/") + segment(promotionId) + QStringLiteral("/dismiss"); }

@@ -71,6 +71,8 @@ public:
     static QString repairIntakeSheet(const QString& id);
     static QString documentDispatchOptions(const QString& type, const QString& id);
     static QString documentPreviewModal(const QString& type, const QString& id);
+    // The reminder sheet of a receivable's document, its type as the query parameter "document_type".
+    static QString receivableReminderSheet(const QString& documentId, const QString& documentType);
     static QString chatConversationMessages(qint64 conversationId);
     static QString chatMessageReactions(const QString& messageId);
     static QString chatPromotionDismiss(qint64 promotionId);

@@ -35,6 +35,32 @@ bool UrlLauncher::canOpen(const QUrl& url) const
     return isWebAddress(url);
 }
 
+bool UrlLauncher::open(const QUrl& url)
+{
+    return launch(withoutAttachments(url));
+}
+
+QUrl UrlLauncher::withoutAttachments(const QUrl& url)
+{
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0 || !url.hasQuery())
+        return url;
+    QStringList kept;
+    const QStringList pairs = url.query(QUrl::FullyEncoded).split(u'&');
+    for (const QString& pair : pairs) {
+        const QString name = QUrl::fromPercentEncoding(pair.section(u'=', 0, 0).toUtf8()).trimmed().toLower();
+        if (!name.startsWith(QLatin1String("attach")))
+            kept << pair;
+    }
+    QUrl safe = url;
+    if (kept.size() == pairs.size())
+        return safe;
+    if (kept.isEmpty())
+        safe.setQuery(QString());
+    else
+        safe.setQuery(kept.join(u'&'));
+    return safe;
+}
+
 bool UrlLauncher::isWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -53,7 +79,7 @@ bool UrlLauncher::openWebAddress(const QString& address)
     return open(url);
 }
 
-bool DesktopUrlLauncher::open(const QUrl& url)
+bool DesktopUrlLauncher::launch(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
 }

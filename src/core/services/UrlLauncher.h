@@ -21,17 +21,27 @@ public:
     // Whether the address has a scheme the client opens at all: http, https, mailto, tel, sms and the
     // WhatsApp app's "whatsapp://send".
     virtual bool canOpen(const QUrl& url) const;
-    // Hands the address to the system, as an external application. False when nothing took it.
-    virtual bool open(const QUrl& url) = 0;
+    // Hands the address to the system, as an external application. False when nothing took it. An e-mail
+    // address goes without its attachment parameters (see withoutAttachments).
+    bool open(const QUrl& url);
+
+    // A "mailto:" address without its "attach", "attachment" (and like) parameters: some mail programs attach
+    // the file such a parameter names, so a link from a server could send a local file away. Other addresses
+    // and the other parameters stay as they are.
+    static QUrl withoutAttachments(const QUrl& url);
 
     // An absolute http or https address with a host.
     static bool isWebAddress(const QUrl& url);
     // Opens `address` when it is a web address; false when it is refused or nothing took it.
     bool openWebAddress(const QString& address);
+
+protected:
+    // Hands the (already checked) address to the system.
+    virtual bool launch(const QUrl& url) = 0;
 };
 
 // The system's own handler (QDesktopServices).
 class DesktopUrlLauncher : public UrlLauncher {
-public:
-    bool open(const QUrl& url) override;
+protected:
+    bool launch(const QUrl& url) override;
 };

@@ -1,5 +1,6 @@
 #include "core/widgets/ActionCardDelegate.h"
 
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/MaterialIcon.h"
 
 #include <QAbstractItemView>
@@ -50,7 +51,7 @@ bool ActionCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
     if (event && event->type() == QEvent::ToolTip) {
         const int action = actionAt(option.rect, index, event->pos());
         if (const QString tip = action >= 0 ? actionToolTip(action) : QString(); !tip.isEmpty()) {
-            QToolTip::showText(event->globalPos(), tip, view);
+            QToolTip::showText(event->globalPos(), plainToolTip(tip), view);
             return true;
         }
     }

@@ -1,5 +1,6 @@
 #include "core/widgets/ColumnTable.h"
 
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/ColumnTableCellDelegate.h"
 #include "core/widgets/CurrentTheme.h"
 
@@ -77,7 +78,7 @@ void ColumnTable::setRecords(const std::vector<std::vector<Cell>>& rows)
                 item->setFont(f);
             }
             if (!cell.toolTip.isEmpty())
-                item->setToolTip(cell.toolTip);
+                item->setToolTip(plainToolTip(cell.toolTip));
             setItem(r, c, item);
         }
     }

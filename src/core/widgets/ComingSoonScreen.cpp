@@ -2,6 +2,7 @@
 
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -18,12 +19,12 @@ ComingSoonScreen::ComingSoonScreen(const QString& title, char16_t icon, QWidget*
     auto* body = new QVBoxLayout;
     body->setSpacing(16);
     body->addStretch(1);
-    auto* symbol = new QLabel(this);
+    auto* symbol = new PlainLabel(this);
     symbol->setObjectName(QStringLiteral("comingSoonIcon"));
     symbol->setPixmap(MaterialIcon::pixmap(icon, iconColor(), 48));
     symbol->setAlignment(Qt::AlignCenter);
     body->addWidget(symbol);
-    auto* text = new QLabel(title + QStringLiteral(" is coming soon"), this);
+    auto* text = new PlainLabel(title + QStringLiteral(" is coming soon"), this);
     text->setObjectName(QStringLiteral("comingSoonText"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "core/widgets/ConfirmDialog.h"
 
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackColors.h"
 #include "core/widgets/showAdaptiveSheet.h"
 
@@ -21,7 +22,7 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
-    auto* heading = new QLabel(title, this);
+    auto* heading = new PlainLabel(title, this);
     heading->setObjectName(QStringLiteral("confirmDialogTitle"));
     heading->setProperty("role", QStringLiteral("heading"));
     heading->setWordWrap(true);
@@ -30,10 +31,9 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
     font.setBold(true);
     heading->setFont(font);
     column->addWidget(heading);
-    auto* body = new QLabel(text, this);
+    auto* body = new PlainLabel(text, this);
     body->setObjectName(QStringLiteral("confirmDialogText"));
     body->setWordWrap(true);
-    body->setTextFormat(Qt::PlainText);
     column->addWidget(body);
 
     auto* buttons = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "core/widgets/DeleteConfirmation.h"
 
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QCoroSignal>
 #include <QDialog>
@@ -23,7 +24,7 @@ QCoro::Task<std::optional<bool>> confirmDeletion(QWidget* context, QString name,
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
-    auto* title = new QLabel(QStringLiteral("Delete ") + name + u'?', dialog);
+    auto* title = new PlainLabel(QStringLiteral("Delete ") + name + u'?', dialog);
     title->setObjectName(QStringLiteral("deleteConfirmationTitle"));
     title->setProperty("role", QStringLiteral("heading"));
     title->setWordWrap(true);
@@ -32,7 +33,7 @@ QCoro::Task<std::optional<bool>> confirmDeletion(QWidget* context, QString name,
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
     column->addWidget(title);
-    auto* text = new QLabel(message, dialog);
+    auto* text = new PlainLabel(message, dialog);
     text->setObjectName(QStringLiteral("deleteConfirmationText"));
     text->setWordWrap(true);
     column->addWidget(text);

@@ -1,5 +1,7 @@
 #include "core/widgets/DesktopCameraCapture.h"
 
+#include "core/widgets/PlainLabel.h"
+
 #include <QCamera>
 #include <QCoroSignal>
 #include <QDialog>
@@ -31,7 +33,7 @@ QCoro::Task<std::optional<QImage>> DesktopCameraCapture::capture(QWidget* contex
     auto* preview = new QVideoWidget(dialog);
     preview->setStyleSheet(QStringLiteral("background-color: black;"));
     layout->addWidget(preview, 1);
-    auto* status = new QLabel(dialog);
+    auto* status = new PlainLabel(dialog);
     status->setWordWrap(true);
     layout->addWidget(status);
     auto* row = new QHBoxLayout;

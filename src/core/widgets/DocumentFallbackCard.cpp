@@ -2,6 +2,7 @@
 
 #include "core/documents/DocumentText.h"
 #include "core/documents/UnifiedDocumentDispatchData.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -20,8 +21,7 @@ const QColor kGrey(QRgb(0xFF6B7280));
 
 QLabel* label(const QString& text, QWidget* parent, bool bold = false, const QColor& color = kInk, int px = 0)
 {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
+    auto* l = new PlainLabel(text, parent);
     QFont f = l->font();
     f.setBold(bold);
     if (px > 0)

@@ -1,5 +1,6 @@
 #include "core/widgets/DocumentPageControls.h"
 
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PdfPagesView.h"
@@ -12,7 +13,7 @@ QToolButton* DocumentPageControls::action(QWidget* parent, const char* name, cha
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(tip);
+    button->setToolTip(plainToolTip(tip));
     button->setAutoRaise(true);
     button->setIconSize(QSize(24, 24));
     button->setIcon(MaterialIcon::icon(icon, currentTheme().strongText(), 24));

@@ -1,6 +1,7 @@
 #include "core/widgets/ErrorView.h"
 
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,13 +21,13 @@ ErrorView::ErrorView(const QString& message, std::function<void()> onRetry, QWid
     column->setSpacing(12);
     column->addStretch(1);
 
-    auto* icon = new QLabel(this);
+    auto* icon = new PlainLabel(this);
     icon->setObjectName(QStringLiteral("errorViewIcon"));
     icon->setPixmap(MaterialIcon::pixmap(kErrorOutline, iconColor(), 40));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
 
-    message_ = new QLabel(message, this);
+    message_ = new PlainLabel(message, this);
     message_->setObjectName(QStringLiteral("errorViewMessage"));
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "core/widgets/FloatingActionButton.h"
 
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 
@@ -10,7 +11,7 @@ FloatingActionButton::FloatingActionButton(char16_t icon, const QString& toolTip
     : QPushButton(host), icon_(icon)
 {
     setFixedSize(diameter, diameter);
-    setToolTip(toolTip);
+    setToolTip(plainToolTip(toolTip));
     setAccessibleName(toolTip);
     setCursor(Qt::PointingHandCursor);
     setFlat(true);

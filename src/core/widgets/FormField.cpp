@@ -1,6 +1,7 @@
 #include "core/widgets/FormField.h"
 
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@ FormField::FormField(const QString& label, const QString& objectName, QWidget* p
     column->setSpacing(4);
 
     const AppTheme theme = currentTheme();
-    label_ = new QLabel(label, this);
+    label_ = new PlainLabel(label, this);
     label_->setObjectName(objectName + QStringLiteral("Label"));
     QFont small = label_->font();
     small.setPixelSize(12);
@@ -42,7 +43,7 @@ FormField::FormField(const QString& label, const QString& objectName, QWidget* p
         column->addWidget(line_);
     }
 
-    error_ = new QLabel(this);
+    error_ = new PlainLabel(this);
     error_->setObjectName(objectName + QStringLiteral("Error"));
     error_->setWordWrap(true);
     QFont errorFont = error_->font();
@@ -85,7 +86,7 @@ void FormField::setSuffix(const QString& suffix)
     if (!line_)
         return;
     if (!suffix_) {
-        suffix_ = new QLabel(line_);
+        suffix_ = new PlainLabel(line_);
         suffix_->setObjectName(objectName() + QStringLiteral("Suffix"));
         suffix_->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
                                    .arg(currentTheme().secondaryText().name()));

@@ -5,6 +5,7 @@
 #include "core/utils/ContactLinks.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/chat/screens/InternalStaffChatListScreen.h"
 
 #include <QDialog>
@@ -65,17 +66,17 @@ HelpSupportSheet::HelpSupportSheet(const QString& email, const std::optional<QSt
 
     auto* header = new QHBoxLayout;
     header->setSpacing(14);
-    auto* badge = new QLabel(this);
+    auto* badge = new PlainLabel(this);
     badge->setFixedSize(48, 48);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(MaterialIcon::pixmap(kSupportAgentIcon, Qt::white, 26));
     badge->setStyleSheet(QStringLiteral("background-color: #10B981; border-radius: 24px;"));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = new QLabel(QStringLiteral("Help & Customer Support"), this);
+    auto* title = new PlainLabel(QStringLiteral("Help & Customer Support"), this);
     title->setObjectName(QStringLiteral("helpSupportTitle"));
     title->setProperty("sheetRole", QStringLiteral("title"));
-    auto* subtitle = new QLabel(QStringLiteral("We are here to assist you anytime"), this);
+    auto* subtitle = new PlainLabel(QStringLiteral("We are here to assist you anytime"), this);
     subtitle->setProperty("sheetRole", QStringLiteral("muted"));
     titles->addWidget(title);
     titles->addWidget(subtitle);
@@ -104,7 +105,7 @@ QWidget* HelpSupportSheet::tile(const char* objectName, char16_t icon, const QSt
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    auto* iconLabel = new QLabel(button);
+    auto* iconLabel = new PlainLabel(button);
     iconLabel->setFixedSize(40, 40);
     iconLabel->setAlignment(Qt::AlignCenter);
     iconLabel->setPixmap(MaterialIcon::pixmap(icon, kEmerald, 22));
@@ -113,23 +114,22 @@ QWidget* HelpSupportSheet::tile(const char* objectName, char16_t icon, const QSt
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    auto* titleLabel = new QLabel(title, button);
+    auto* titleLabel = new PlainLabel(title, button);
     titleLabel->setProperty("sheetRole", QStringLiteral("tileTitle"));
     titleRow->addWidget(titleLabel);
     if (online) {
-        auto* badge = new QLabel(QStringLiteral("Online"), button);
+        auto* badge = new PlainLabel(QStringLiteral("Online"), button);
         badge->setObjectName(QStringLiteral("onlineBadge"));
         badge->setProperty("sheetRole", QStringLiteral("badge"));
         titleRow->addWidget(badge);
     }
     titleRow->addStretch(1);
-    auto* detailLabel = new QLabel(detail, button);
+    auto* detailLabel = new PlainLabel(detail, button);
     detailLabel->setObjectName(QString::fromLatin1(objectName) + QStringLiteral("Detail"));
     detailLabel->setProperty("sheetRole", QStringLiteral("muted"));
-    detailLabel->setTextFormat(Qt::PlainText);
     texts->addLayout(titleRow);
     texts->addWidget(detailLabel);
-    auto* arrow = new QLabel(button);
+    auto* arrow = new PlainLabel(button);
     arrow->setPixmap(MaterialIcon::pixmap(kForwardIcon, kMutedOnDark, 22));
     row->addWidget(iconLabel);
     row->addLayout(texts, 1);

@@ -1,8 +1,10 @@
 #include "core/widgets/PageTitleBar.h"
 
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
 
 #include <QEvent>
@@ -55,7 +57,7 @@ PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(pare
     });
     row->addWidget(back_);
 
-    title_ = new QLabel(title, this);
+    title_ = new PlainLabel(title, this);
     title_->setObjectName(QStringLiteral("pageTitle"));
     QFont font = title_->font();
     font.setPixelSize(20);
@@ -109,7 +111,7 @@ QToolButton* PageTitleBar::addAction(char16_t icon, const QString& toolTip, cons
     button->setAutoRaise(true);
     button->setIconSize(QSize(24, 24));
     button->setIcon(MaterialIcon::icon(icon, currentTheme().strongText(), 24));
-    button->setToolTip(toolTip);
+    button->setToolTip(plainToolTip(toolTip));
     button->setAccessibleName(toolTip);
     button->setCursor(Qt::PointingHandCursor);
     actions_->addWidget(button);
@@ -118,7 +120,7 @@ QToolButton* PageTitleBar::addAction(char16_t icon, const QString& toolTip, cons
 
 QLabel* PageTitleBar::addTitleBadge(const QColor& fill, const QString& objectName)
 {
-    auto* badge = new QLabel(this);
+    auto* badge = new PlainLabel(this);
     badge->setObjectName(objectName);
     badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px; padding: 2px 10px;"
                                         " font-weight: bold; font-size: 12px; }")

@@ -1,5 +1,7 @@
 #include "core/widgets/PosDateRangeDialog.h"
 
+#include "core/widgets/PlainLabel.h"
+
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,10 +35,10 @@ PosDateRangeDialog::PosDateRangeDialog(const DateRange& initial, QDate firstDate
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
-    auto* help = new QLabel(QStringLiteral("Select range"), this);
+    auto* help = new PlainLabel(QStringLiteral("Select range"), this);
     help->setObjectName(QStringLiteral("posDateRangeHelp"));
     column->addWidget(help);
-    summary_ = new QLabel(this);
+    summary_ = new PlainLabel(this);
     summary_->setObjectName(QStringLiteral("posDateRangeSummary"));
     QFont big = summary_->font();
     big.setPixelSize(22);

@@ -1,5 +1,7 @@
 #include "core/widgets/RecipientEditDialog.h"
 
+#include "core/widgets/PlainLabel.h"
+
 #include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +21,7 @@ RecipientEditDialog::RecipientEditDialog(Kind kind, const QString& current, QWid
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(24, 20, 24, 16);
     v->setSpacing(10);
-    auto* title = new QLabel(windowTitle(), this);
+    auto* title = new PlainLabel(windowTitle(), this);
     title->setObjectName(QStringLiteral("recipientDialogTitle"));
     QFont font = title->font();
     font.setPixelSize(18);
@@ -27,7 +29,7 @@ RecipientEditDialog::RecipientEditDialog(Kind kind, const QString& current, QWid
     title->setFont(font);
     v->addWidget(title);
 
-    auto* label = new QLabel(phone ? QStringLiteral("Phone Number with Country Code") : QStringLiteral("Email Address"),
+    auto* label = new PlainLabel(phone ? QStringLiteral("Phone Number with Country Code") : QStringLiteral("Email Address"),
                              this);
     v->addWidget(label);
     field_ = new QLineEdit(current, this);

@@ -3,6 +3,7 @@
 #include "core/api/ApiException.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 
 #include <QDebug>
@@ -29,7 +30,7 @@ RecordFormSheet::RecordFormSheet(const QString& heading, const QString& buttonTe
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
 
-    auto* title = new QLabel(heading);
+    auto* title = new PlainLabel(heading);
     title->setObjectName(objectName + QStringLiteral("Heading"));
     title->setProperty("role", QStringLiteral("heading"));
     QFont font = title->font();
@@ -42,7 +43,7 @@ RecordFormSheet::RecordFormSheet(const QString& heading, const QString& buttonTe
     inputs_->setSpacing(12);
     column->addLayout(inputs_);
 
-    errorLabel_ = new QLabel;
+    errorLabel_ = new PlainLabel;
     errorLabel_->setObjectName(objectName + QStringLiteral("Error"));
     errorLabel_->setWordWrap(true);
     errorLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().colorScheme().error.name()));

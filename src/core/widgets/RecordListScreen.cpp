@@ -10,6 +10,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 
 #include <QDebug>
@@ -80,7 +81,7 @@ RecordListScreen::RecordListScreen(const QString& title, const QString& emptyTex
     loading_->setObjectName(QStringLiteral("recordListLoading"));
     error_ = new ErrorView(QString(), [this] { reload(); });
     error_->setObjectName(QStringLiteral("recordListError"));
-    empty_ = new QLabel(emptyText);
+    empty_ = new PlainLabel(emptyText);
     empty_->setObjectName(QStringLiteral("recordListEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     list_ = new QScrollArea;
@@ -157,7 +158,7 @@ void RecordListScreen::showRows()
         if (row.hasDot)
             line->addWidget(new Dot(row.dot.value_or(QColor(0x9e, 0x9e, 0x9e))));
         if (row.badge) {
-            auto* badge = new QLabel(*row.badge);
+            auto* badge = new PlainLabel(*row.badge);
             badge->setObjectName(QStringLiteral("recordRowBadge"));
             badge->setFixedSize(44, 44);
             badge->setAlignment(Qt::AlignCenter);
@@ -168,7 +169,7 @@ void RecordListScreen::showRows()
         }
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* name = new QLabel(row.name);
+        auto* name = new PlainLabel(row.name);
         name->setObjectName(QStringLiteral("recordRowName"));
         QFont font = name->font();
         font.setPixelSize(15);
@@ -177,7 +178,7 @@ void RecordListScreen::showRows()
         name->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
         texts->addWidget(name);
         if (!row.subtitle.isEmpty()) {
-            auto* subtitle = new QLabel(row.subtitle);
+            auto* subtitle = new PlainLabel(row.subtitle);
             subtitle->setObjectName(QStringLiteral("recordRowSubtitle"));
             subtitle->setStyleSheet(QStringLiteral("border: none; background: transparent; color: %1; font-size: 13px;")
                                         .arg(theme.secondaryText().name()));

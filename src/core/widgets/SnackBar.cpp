@@ -1,6 +1,7 @@
 #include "core/widgets/SnackBar.h"
 
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -20,10 +21,9 @@ SnackBar::SnackBar(QWidget* window) : QFrame(window)
 {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_StyledBackground);
-    label_ = new QLabel(this);
+    label_ = new PlainLabel(this);
     label_->setObjectName(QStringLiteral("snackBarText"));
     label_->setWordWrap(true);
-    label_->setTextFormat(Qt::PlainText);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(label_);

@@ -1,7 +1,9 @@
 #include "core/widgets/SplitNavigationTile.h"
 
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -93,7 +95,7 @@ void SplitNavigationTile::build()
         inputs_.leading->setParent(row_);
         line->addWidget(inputs_.leading);
     }
-    titleLabel_ = new QLabel(inputs_.title, row_);
+    titleLabel_ = new PlainLabel(inputs_.title, row_);
     titleLabel_->setObjectName(QStringLiteral("splitNavigationTitle"));
     QFont font = titleLabel_->font();
     font.setPixelSize(inputs_.dense ? 14 : 15);
@@ -146,7 +148,7 @@ void SplitNavigationTile::setExpanded(bool expanded, bool animate)
 {
     expanded_ = expanded && hasChildren();
     if (expandButton_)
-        expandButton_->setToolTip(expanded_ ? inputs_.collapseTooltip : inputs_.expandTooltip);
+        expandButton_->setToolTip(plainToolTip(expanded_ ? inputs_.collapseTooltip : inputs_.expandTooltip));
     if (!childArea_)
         return;
     const int full = childArea_->sizeHint().height();

@@ -3,6 +3,7 @@
 #include "core/widgets/ColumnTable.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 
 #include <QLabel>
@@ -16,7 +17,7 @@ TableStates::TableStates(const QString& prefix, const QString& emptyText, std::f
     error_ = new ErrorView(QString(), reload, this);
     error_->setObjectName(prefix + QStringLiteral("Error"));
     addWidget(error_);
-    empty_ = new QLabel(emptyText, this);
+    empty_ = new PlainLabel(emptyText, this);
     empty_->setObjectName(prefix + QStringLiteral("Empty"));
     empty_->setAlignment(Qt::AlignCenter);
     addWidget(empty_);

@@ -1,11 +1,13 @@
 #include "core/widgets/TextLabel.h"
 
+#include "core/widgets/PlainLabel.h"
+
 #include <QFont>
 #include <QLabel>
 
 QLabel* makeTextLabel(const QString& text, int pixelSize, int weight, const QColor& colour, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));

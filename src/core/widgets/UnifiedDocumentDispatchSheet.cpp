@@ -16,6 +16,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/RecipientEditDialog.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/UnifiedDocumentPreviewScreen.h"
@@ -55,7 +56,7 @@ Palette paletteFor(bool dark)
 
 QLabel* iconBubble(QWidget* parent, char16_t icon, const QColor& color)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setFixedSize(40, 40);
     label->setAlignment(Qt::AlignCenter);
     label->setPixmap(MaterialIcon::pixmap(icon, color, 22));
@@ -68,8 +69,7 @@ QLabel* iconBubble(QWidget* parent, char16_t icon, const QColor& color)
 
 QLabel* textLabel(const QString& text, const char* role, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new PlainLabel(text, parent);
     label->setProperty("sheetRole", QString::fromLatin1(role));
     return label;
 }

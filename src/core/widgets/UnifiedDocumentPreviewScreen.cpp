@@ -5,6 +5,7 @@
 #include "core/documents/LocalDocumentPdf.h"
 #include "core/services/widgets/DocumentPrinter.h"
 #include "core/utils/Detached.h"
+#include "core/utils/SafeFileName.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/DocumentFallbackCard.h"
 #include "core/widgets/DocumentPageControls.h"
@@ -178,7 +179,7 @@ QCoro::Task<void> UnifiedDocumentPreviewScreen::handlePrint()
     QPointer<UnifiedDocumentPreviewScreen> self(this);
     const QString format = formatValue(selectedFormatIndex_);
     const DocumentPageFormat paper = DocumentPageFormat::forValue(format);
-    const QString jobName = data_.displayTitle() + QStringLiteral(".pdf");
+    const QString jobName = SafeFileName::from(data_.displayTitle() + QStringLiteral(".pdf"), QStringLiteral("document.pdf"));
     const UnifiedDocumentDispatchData data = data_;
     QPointer<ApiClient> api = api_;
     DocumentPrinter& printer = DocumentPrinter::current();

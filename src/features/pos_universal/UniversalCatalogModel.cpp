@@ -1,5 +1,7 @@
 #include "features/pos_universal/UniversalCatalogModel.h"
 
+#include "core/utils/PlainToolTip.h"
+
 UniversalCatalogModel::UniversalCatalogModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void UniversalCatalogModel::setItems(std::vector<PosCatalogItem> items)
@@ -35,7 +37,7 @@ QVariant UniversalCatalogModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return item.title;
     case Qt::ToolTipRole:
-        return item.subtitle ? item.title + u'\n' + *item.subtitle : item.title;
+        return plainToolTip(item.subtitle ? item.title + u'\n' + *item.subtitle : item.title);
     default:
         return {};
     }

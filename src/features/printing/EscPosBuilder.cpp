@@ -31,6 +31,13 @@ void appendCodePoint(QByteArray& out, char32_t c)
     default:
         break;
     }
+    // A control character in a text would reach the printer as a command (ESC p opens the cash drawer, GS V
+    // cuts): the builder's own commands are the only control bytes of a ticket. Line breaks and tabs in a
+    // name or note stay gaps between its words.
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+        out.append(QChar(c).isSpace() ? ' ' : '?');
+        return;
+    }
     out.append(c <= 0xFF ? char(c) : '?');
 }
 

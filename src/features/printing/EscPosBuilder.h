@@ -4,7 +4,9 @@
 
 // ESC/POS byte streams for thermal receipt printers. Texts are printed in Latin-1, one byte per character:
 // typographic quotes and bullets become their plain forms, dashes a hyphen, the rupee sign "Rs", and any
-// other character Latin-1 lacks a "?" (never the control bytes a codec would put there).
+// other character Latin-1 lacks a "?" (never the control bytes a codec would put there). A text never carries
+// a control character (0x00-0x1F, 0x7F-0x9F) into the stream: line breaks and tabs become a space, the others
+// a "?", so the builder's own commands are the only ones the printer gets.
 class EscPosBuilder {
 public:
     enum class Paper { mm58, mm80 };

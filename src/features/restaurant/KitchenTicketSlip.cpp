@@ -1,6 +1,7 @@
 #include "features/restaurant/KitchenTicketSlip.h"
 
-#include "core/utils/ContactLinks.h"
+#include "core/api/ApiEndpoints.h"
+#include "core/api/ApiException.h"
 
 #include <cmath>
 
@@ -58,9 +59,7 @@ QString KitchenTicketSlip::detailLine(const KitchenTicketModel& ticket)
 
 QString KitchenTicketSlip::previewRoute(const KitchenTicketModel& ticket)
 {
-    // As encodeURIComponent leaves them: letters, digits and - _ . ! ~ * ' ( ).
-    return QStringLiteral("/api/v1/tenant/documents/kot/") + QString::fromLatin1(ContactLinks::uriComponent(ticket.id))
-           + QStringLiteral("/preview-modal");
+    return ApiEndpoints::documentPreviewModal(QStringLiteral("kot"), ticket.id);
 }
 
 UnifiedDocumentDispatchData KitchenTicketSlip::document(const KitchenTicketModel& ticket, std::function<void()> onPreview)
@@ -78,7 +77,11 @@ UnifiedDocumentDispatchData KitchenTicketSlip::document(const KitchenTicketModel
     for (const RestaurantOrderItemModel& item : ticket.items)
         data.lines.push_back(ReceiptLine{.name = item.name, .quantity = item.quantity, .unitPrice = 0.0, .lineTotal = 0.0});
     data.currencySymbol = QStringLiteral("$");
-    data.pdfEndpoint = previewRoute(ticket);
+    // A ticket whose id names no record has no server preview; asking for its PDF path then refuses it.
+    try {
+        data.pdfEndpoint = previewRoute(ticket);
+    } catch (const ApiException&) {
+    }
     data.dispatchEndpoint = QString::fromLatin1(UnifiedDocumentDispatchData::defaultDispatchEndpoint);
     data.status = ticket.status;
     data.onPreview = std::move(onPreview);

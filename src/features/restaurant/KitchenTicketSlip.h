@@ -17,7 +17,8 @@ public:
     static QStringList lines(const KitchenTicketModel& ticket);
     // "Table: T4 • Sent at 09:05" (the table, or the service type unchanged; the local sent time when known).
     static QString detailLine(const KitchenTicketModel& ticket);
-    // The server's preview page of the ticket: "/api/v1/tenant/documents/kot/<id>/preview-modal".
+    // The server's preview page of the ticket: "/api/v1/tenant/documents/kot/<id>/preview-modal". Throws
+    // ApiException (refused) for an id that names no record.
     static QString previewRoute(const KitchenTicketModel& ticket);
     // The ticket described as a document for the dispatch sheet.
     static UnifiedDocumentDispatchData document(const KitchenTicketModel& ticket, std::function<void()> onPreview);

@@ -1,5 +1,7 @@
 #include "features/restaurant/QrStandPdf.h"
 
+#include "core/utils/SafeFileName.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -42,10 +44,10 @@ QByteArray QrStandPdf::fromImage(const QImage& card)
 
 QString QrStandPdf::pdfName(const QString& tableNumber)
 {
-    return tableNumber + QStringLiteral("-qr-stand.pdf");
+    return SafeFileName::from(tableNumber, QStringLiteral("table")) + QStringLiteral("-qr-stand.pdf");
 }
 
 QString QrStandPdf::pngName(const QString& tableNumber)
 {
-    return tableNumber + QStringLiteral("-qr-stand.png");
+    return SafeFileName::from(tableNumber, QStringLiteral("table")) + QStringLiteral("-qr-stand.png");
 }

@@ -11,7 +11,7 @@ class QrStandPdf {
 public:
     static DocumentPageFormat pageFormat();
     static QByteArray fromImage(const QImage& card);
-    // "T7-qr-stand.pdf" / "T7-qr-stand.png".
+    // "T7-qr-stand.pdf" / "T7-qr-stand.png", the table number in its safe file-name form.
     static QString pdfName(const QString& tableNumber);
     static QString pngName(const QString& tableNumber);
 };

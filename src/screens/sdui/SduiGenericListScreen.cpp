@@ -7,10 +7,12 @@
 #include "core/sdui/widgets/SduiDynamicFormSheet.h"
 #include "core/sdui/widgets/SduiItemDetailSheet.h"
 #include "core/utils/Detached.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "screens/hrm/widgets/showPosClockInDialog.h"
 #include "screens/sdui/SduiRecordCardDelegate.h"
@@ -41,7 +43,7 @@ QColor muted() { return SduiRecordCardDelegate::mutedText(); }
 
 QLabel* label(const QString& text, int pixelSize, bool bold, const QColor& colour, QWidget* parent)
 {
-    auto* out = new QLabel(text, parent);
+    auto* out = new PlainLabel(text, parent);
     QFont font = out->font();
     font.setPixelSize(pixelSize);
     font.setBold(bold);
@@ -275,8 +277,8 @@ QWidget* SduiGenericListScreen::buildMetricsRow()
         QLabel* name = label(QString(), 12, false, muted(), card);
         name->setObjectName(QStringLiteral("genericListMetricLabel"));
         name->setText(QFontMetrics(name->font()).elidedText(metric.label, Qt::ElideRight, metricWidth - 28 - 32));
-        name->setToolTip(metric.label);
-        auto* icon = new QLabel(card);
+        name->setToolTip(plainToolTip(metric.label));
+        auto* icon = new PlainLabel(card);
         icon->setPixmap(MaterialIcon::pixmap(metric.icon, metric.color, 22));
         icon->setStyleSheet(QStringLiteral("background: transparent;"));
         top->addWidget(name, 1);
@@ -324,7 +326,7 @@ void SduiGenericListScreen::rebuildEmptyView()
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(32, 48, 32, 32);
     layout->setSpacing(10);
-    auto* icon = new QLabel(view);
+    auto* icon = new PlainLabel(view);
     icon->setPixmap(MaterialIcon::pixmap(searchOffGlyph, muted(), 56));
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("background: transparent;"));

@@ -1,5 +1,6 @@
 #include "LocalizedSampleForm.h"
 
+#include "core/widgets/PlainLabel.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QCheckBox>
@@ -15,7 +16,7 @@ namespace {
 
 QLabel* boldLabel(const QString& text, int pixelSize, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     QFont f = label->font();
     f.setPixelSize(pixelSize);
     f.setBold(true);
@@ -70,7 +71,7 @@ LocalizedSampleForm::LocalizedSampleForm(QWidget* parent) : QWidget(parent)
     };
     int row = 1;
     for (const auto& [label, value] : fields) {
-        auto* name = new QLabel(label, card);
+        auto* name = new PlainLabel(label, card);
         name->setObjectName(QStringLiteral("label%1").arg(row));
         grid->addWidget(name, row, 0);
         auto* edit = new QLineEdit(value, card);
@@ -89,8 +90,8 @@ LocalizedSampleForm::LocalizedSampleForm(QWidget* parent) : QWidget(parent)
     totals->setProperty("role", "card");
     auto* totalsGrid = new QGridLayout(totals);
     totalsGrid->setContentsMargins(16, 12, 16, 12);
-    totalsGrid->addWidget(new QLabel(l10n.subtotal(), totals), 0, 0);
-    totalsGrid->addWidget(new QLabel(QStringLiteral("$42.00"), totals), 0, 1, Qt::AlignTrailing);
+    totalsGrid->addWidget(new PlainLabel(l10n.subtotal(), totals), 0, 0);
+    totalsGrid->addWidget(new PlainLabel(QStringLiteral("$42.00"), totals), 0, 1, Qt::AlignTrailing);
     totalsGrid->addWidget(boldLabel(l10n.grandTotal(), 15, totals), 1, 0);
     totalsGrid->addWidget(boldLabel(QStringLiteral("$45.73"), 15, totals), 1, 1, Qt::AlignTrailing);
     col->addWidget(totals);
@@ -110,7 +111,7 @@ LocalizedSampleForm::LocalizedSampleForm(QWidget* parent) : QWidget(parent)
     snack->setProperty("role", "snackBar");
     auto* snackRow = new QHBoxLayout(snack);
     snackRow->setContentsMargins(14, 6, 6, 6);
-    auto* snackText = new QLabel(l10n.profileSaved(), snack);
+    auto* snackText = new PlainLabel(l10n.profileSaved(), snack);
     snackText->setObjectName(QStringLiteral("snackText"));
     snackRow->addWidget(snackText, 1);
     col->addWidget(snack);

@@ -1,5 +1,7 @@
 #include "ThemeSampleForm.h"
 
+#include "core/widgets/PlainLabel.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -22,7 +24,7 @@ ThemeSampleForm::ThemeSampleForm(QWidget* parent) : QWidget(parent)
     appBar->setAttribute(Qt::WA_StyledBackground);
     auto* barRow = new QHBoxLayout(appBar);
     barRow->setContentsMargins(16, 12, 16, 12);
-    auto* title = new QLabel(QStringLiteral("New customer"), appBar);
+    auto* title = new PlainLabel(QStringLiteral("New customer"), appBar);
     title->setObjectName(QStringLiteral("title"));
     QFont tf = title->font();
     tf.setPixelSize(18);
@@ -41,7 +43,7 @@ ThemeSampleForm::ThemeSampleForm(QWidget* parent) : QWidget(parent)
     card->setProperty("role", "card");
     auto* form = new QVBoxLayout(card);
     form->setContentsMargins(16, 16, 16, 16);
-    auto* heading = new QLabel(QStringLiteral("Contact details"), card);
+    auto* heading = new PlainLabel(QStringLiteral("Contact details"), card);
     heading->setObjectName(QStringLiteral("heading"));
     heading->setProperty("role", "heading");
     QFont hf = heading->font();
@@ -49,7 +51,7 @@ ThemeSampleForm::ThemeSampleForm(QWidget* parent) : QWidget(parent)
     hf.setBold(true);
     heading->setFont(hf);
     form->addWidget(heading);
-    auto* label = new QLabel(QStringLiteral("Full name"), card);
+    auto* label = new PlainLabel(QStringLiteral("Full name"), card);
     label->setObjectName(QStringLiteral("nameLabel"));
     form->addWidget(label);
     auto* name = new QLineEdit(QStringLiteral("Ada Lovelace"), card);
@@ -96,7 +98,7 @@ ThemeSampleForm::ThemeSampleForm(QWidget* parent) : QWidget(parent)
     snack->setProperty("role", "snackBar");
     auto* snackRow = new QHBoxLayout(snack);
     snackRow->setContentsMargins(14, 6, 6, 6);
-    auto* snackText = new QLabel(QStringLiteral("Customer saved"), snack);
+    auto* snackText = new PlainLabel(QStringLiteral("Customer saved"), snack);
     snackText->setObjectName(QStringLiteral("snackText"));
     snackRow->addWidget(snackText, 1);
     snackRow->addWidget(new QPushButton(QStringLiteral("UNDO"), snack));

@@ -44,3 +44,30 @@ TEST(UrlLauncherTest, CanOpenTheSchemesTheClientBuildsItself)
     EXPECT_FALSE(launcher.canOpen(QUrl(QStringLiteral("sms:"))));
     EXPECT_FALSE(launcher.canOpen(QUrl(QStringLiteral("market://details?id=x"))));
 }
+
+// A mail program may attach the file an e-mail link names; what reaches the system has no such parameter.
+TEST(UrlLauncherTest, EmailLinksLoseTheirAttachments)
+{
+    RecordingUrlLauncher launcher;
+    const struct {
+        const char* address;
+        const char* opened;
+    } cases[] = {
+        {"mailto:a@b.example?subject=Hi%20there&attach=/etc/passwd", "mailto:a@b.example?subject=Hi%20there"},
+        {"mailto:a@b.example?attachment=%2Fetc%2Fpasswd&body=x%26y", "mailto:a@b.example?body=x%26y"},
+        {"mailto:a@b.example?ATTACH=x", "mailto:a@b.example"},
+        {"mailto:a@b.example?%61ttach=x&cc=c@d.example&Attachments=y", "mailto:a@b.example?cc=c@d.example"},
+        {"MAILTO:a@b.example?attach=x", "mailto:a@b.example"},
+        {"mailto:a@b.example?subject=attach%3Dx", "mailto:a@b.example?subject=attach%3Dx"},
+        {"https://shop.example/p?attach=1", "https://shop.example/p?attach=1"},
+        {"sms:+123?body=attach", "sms:+123?body=attach"},
+    };
+    for (const auto& c : cases) {
+        const QUrl url(QString::fromLatin1(c.address));
+        ASSERT_TRUE(launcher.canOpen(url)) << c.address;
+        launcher.opened.clear();
+        EXPECT_TRUE(UrlLauncher::current().open(url));
+        ASSERT_EQ(launcher.opened.size(), 1);
+        EXPECT_EQ(launcher.opened[0].toString(QUrl::FullyEncoded), QString::fromLatin1(c.opened)) << c.address;
+    }
+}

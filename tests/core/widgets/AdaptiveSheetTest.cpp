@@ -4,6 +4,7 @@
 #include "core/widgets/showAdaptiveSheet.h"
 
 #include "core/utils/BlockingWait.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,7 +21,7 @@ QWidget* form(QWidget* frame)
 {
     auto* content = new QWidget(frame);
     auto* column = new QVBoxLayout(content);
-    column->addWidget(new QLabel(QStringLiteral("Discount"), content));
+    column->addWidget(new PlainLabel(QStringLiteral("Discount"), content));
     auto* save = new QPushButton(QStringLiteral("Save"), content);
     save->setObjectName(QStringLiteral("formSave"));
     QObject::connect(save, &QPushButton::clicked, content,
@@ -128,7 +129,7 @@ TEST(AdaptiveSheetTest, AWindowThatGoesAwayEndsTheWaitWithoutAResult)
 
 TEST(AdaptiveSheetTest, ContentOutsideASheetHasNoHost)
 {
-    QLabel label;
+    PlainLabel label;
     EXPECT_EQ(AdaptiveSheetHost::of(&label), nullptr);
     EXPECT_FALSE(AdaptiveSheetHost::close(&label, 1));
 }

@@ -1,5 +1,6 @@
 #include "core/utils/BlockingWait.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "support/Eventually.h"
 
@@ -14,7 +15,7 @@
 namespace {
 QWidget* page(const QString& name)
 {
-    auto* w = new QLabel(name);
+    auto* w = new PlainLabel(name);
     w->setObjectName(name);
     return w;
 }
@@ -98,10 +99,10 @@ TEST(AppNavigatorTest, OfFindsTheHoldingNavigatorElseTheRoot)
     AppNavigator inner;
     auto* holder = page("holder");
     inner.push(holder);
-    auto* child = new QLabel(holder);
+    auto* child = new PlainLabel(holder);
     EXPECT_EQ(AppNavigator::of(child), &inner);
     EXPECT_EQ(AppNavigator::of(&inner), &rootNavigator); // a navigator is not its own holder
-    QLabel loose;
+    PlainLabel loose;
     EXPECT_EQ(AppNavigator::of(&loose), &rootNavigator);
     AppNavigator::setRoot(nullptr);
 }
@@ -110,7 +111,7 @@ TEST(SnackBarTest, ShowsOneMessageAtTheFootOfTheWindowAndHidesIt)
 {
     QWidget window;
     window.resize(1280, 800);
-    auto* inside = new QLabel(&window);
+    auto* inside = new PlainLabel(&window);
     window.show();
 
     showSnackBar(inside, QStringLiteral("First"));

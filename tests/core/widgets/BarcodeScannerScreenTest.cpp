@@ -5,6 +5,7 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CameraBarcodeScanner.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -23,7 +24,7 @@ struct ScannerPage {
     ScannerPage()
     {
         navigator.resize(800, 600);
-        navigator.push(new QLabel(QStringLiteral("Counter")));
+        navigator.push(new PlainLabel(QStringLiteral("Counter")));
         navigator.show();
         scanner = new FakeBarcodeScanner;
         page = new BarcodeScannerScreen(scanner);

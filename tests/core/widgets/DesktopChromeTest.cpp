@@ -1,6 +1,7 @@
 #include "core/widgets/DesktopChrome.h"
 
 #include "core/services/sync/widgets/SyncStatusBar.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -9,7 +10,7 @@
 
 TEST(DesktopChromeTest, ThePageFillsTheSpaceAboveADividerAndTheSyncBar)
 {
-    auto* page = new QLabel(QStringLiteral("Page"));
+    auto* page = new PlainLabel(QStringLiteral("Page"));
     DesktopChrome chrome(page);
     chrome.resize(1280, 800);
     chrome.show();
@@ -35,7 +36,7 @@ TEST(DesktopChromeTest, WithoutAPageTheFrameHoldsAnEmptyBoxAndContentCanBeReplac
     EXPECT_EQ(chrome.content()->objectName(), QStringLiteral("desktopChromeEmpty"));
 
     QPointer<QWidget> empty = chrome.content();
-    auto* page = new QLabel(QStringLiteral("Next"));
+    auto* page = new PlainLabel(QStringLiteral("Next"));
     chrome.setContent(page);
     EXPECT_EQ(chrome.content(), page);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

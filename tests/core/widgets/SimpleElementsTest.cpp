@@ -3,6 +3,7 @@
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/TappableScale.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ TEST(ComingSoonScreenTest, ShowsTheTitleInTheBarAndTheComingSoonLine)
 TEST(TappableScaleTest, PressingShrinksReleasingTapsOnce)
 {
     int taps = 0;
-    TappableScale target(new QLabel(QStringLiteral("New sale")), [&taps] { ++taps; });
+    TappableScale target(new PlainLabel(QStringLiteral("New sale")), [&taps] { ++taps; });
     target.resize(160, 60);
     target.show();
     EXPECT_FALSE(target.isPressed());

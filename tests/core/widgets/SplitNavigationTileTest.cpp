@@ -1,3 +1,4 @@
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SplitNavigationTile.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ SplitNavigationTileInputs inputs(int children, bool initiallyExpanded)
     in.title = QStringLiteral("Sales");
     in.initiallyExpanded = initiallyExpanded;
     for (int i = 0; i < children; ++i)
-        in.children.append(new QLabel(QStringLiteral("Child %1").arg(i)));
+        in.children.append(new PlainLabel(QStringLiteral("Child %1").arg(i)));
     return in;
 }
 

@@ -1,3 +1,4 @@
+#include "core/api/ApiException.h"
 #include "features/receivables/ReceivablesRepository.h"
 #include "features/receivables/ReminderPlan.h"
 #include "features/receivables/screens/DueReceivablesScreen.h"
@@ -32,6 +33,12 @@ TEST(ReceivableModelTest, DocumentTypesIdsAndPostSaleActions)
     const ReceivableModel slash = read(R"({"sale_id": 9, "document_id": "A/1 b", "sale_number": "INV-1"})");
     EXPECT_EQ(json::readString(*DueReceivablesScreen::reminderAction(slash), "endpoint"),
               QStringLiteral("/api/v1/tenant/receivables/A%2F1%20b/reminder-sheet?document_type=invoice"));
+    // ".." would reach "/api/v1/tenant/reminder-sheet"; the type is a query value and stays one.
+    EXPECT_THROW(DueReceivablesScreen::reminderAction(read(R"({"sale_id": 9, "document_id": ".."})")), ApiException);
+    EXPECT_EQ(json::readString(*DueReceivablesScreen::reminderAction(
+                                   read(R"({"sale_id": 9, "document_id": "5", "document_type": "a&b=c/.."})")),
+                               "endpoint"),
+              QStringLiteral("/api/v1/tenant/receivables/5/reminder-sheet?document_type=a%26b%3Dc%2F.."));
     EXPECT_THROW(read(R"({"sale_id": 1, "total": "5"})"), json::TypeError);
 }
 

@@ -7,6 +7,7 @@
 #include "core/utils/BlockingWait.h"
 #include "features/printing/EscPosBuilder.h"
 #include "features/printing/ThermalPrinterService.h"
+#include "features/restaurant/KitchenTicketSlip.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -71,6 +72,57 @@ TEST_F(ThermalPrinterServiceTest, CharactersLatin1LacksNeverFail)
 {
     const QString text = QStringLiteral("\u2019\u00B4\u00BB\u2022\u2014\u2013\u20B9 caf\u00E9 \U0001F354 \u4E2D");
     EXPECT_EQ(EscPosBuilder::encode(text), QByteArray("''\".--Rs caf\xE9 ? ?"));
+}
+
+// A product name or note holding ESC p (the cash drawer), GS V (a cut) or a code-page switch prints as text:
+// the ticket's only control bytes are the builder's own commands.
+TEST_F(ThermalPrinterServiceTest, TextsCarryNoControlBytesIntoTheTicket)
+{
+    QString every;
+    for (char16_t c = 0; c < 0x20; ++c)
+        every += QChar(c);
+    for (char16_t c = 0x7F; c <= 0x9F; ++c)
+        every += QChar(c);
+    const QByteArray encoded = EscPosBuilder::encode(every);
+    ASSERT_EQ(encoded.size(), every.size());
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        const char16_t c = every[i].unicode();
+        const bool gap = c == u'\t' || c == u'\n' || c == 0x0B || c == 0x0C || c == u'\r' || c == 0x85;
+        EXPECT_EQ(encoded[i], gap ? ' ' : '?') << "U+" << QString::number(c, 16).toStdString();
+    }
+    // Printable Latin-1 stays as it is, the no-break space included.
+    EXPECT_EQ(EscPosBuilder::encode(QStringLiteral("A~\u00A0\u00A1\u00FF")), QByteArray("A~\xA0\xA1\xFF"));
+
+    set(ThermalPrinterService::paperSizeKey, QStringLiteral("58mm"));
+    const QString drawer = QStringLiteral("Burger\x1Bp\x00\x19\xFA");
+    const QString cutter = QStringLiteral("note\x1DV0\x1Bt\x10\nmore");
+    const QByteArray ticket =
+        service().buildTokenTicketBytes(QStringLiteral("KITCHEN\x1B@"), {drawer, cutter}, QStringLiteral("K\x07"));
+    const QByteArray expected = reset + centre + boldOn + line("KITCHEN?@") + large + line("K?") + left + boldOff
+                                + normal + line(QByteArray(32, '-')) + line(QByteArray("Burger?p??\xFA", 11))
+                                + line("note?V0?t? more") + feed2 + cut;
+    EXPECT_EQ(ticket.toHex(' '), expected.toHex(' '));
+}
+
+// A kitchen ticket is made of the shop's and the guests' texts: a table number, a dish, a modifier or a note
+// holding ESC p (the cash drawer), GS V (a cut) or ESC @ prints as text, and the printer only gets the
+// builder's own commands.
+TEST_F(ThermalPrinterServiceTest, AKitchenTicketOfHostileTextsPrintsThemAsText)
+{
+    set(ThermalPrinterService::paperSizeKey, QStringLiteral("58mm"));
+    const KitchenTicketModel ticket = KitchenTicketModel::fromJson(json::parse(std::string_view(R"({
+        "id": 7, "kot_number": "KOT\u001bp\u00007", "table_name": "T4\u001bp\u0000\u0019\u00fa",
+        "service_type": "dine_in", "kitchen_notes": "line1\nline2\u001dV0",
+        "items": [{"name": "Soup\u001dV0", "price": 4, "quantity": 1.0, "modifiers": [{"name": "extra\u001b@"}],
+                   "note": "hot\u001bt\u0010"}]})")));
+    const QByteArray bytes = service().buildTokenTicketBytes(QString::fromLatin1(KitchenTicketSlip::printHeader),
+                                                             KitchenTicketSlip::lines(ticket), ticket.kotNumber);
+    const QByteArray expected = reset + centre + boldOn + line("KITCHEN ORDER TICKET") + large + line("KOT?p?7")
+                                + left + boldOff + normal + line(QByteArray(32, '-'))
+                                + line(QByteArray("Table: T4?p??\xFA", 14)) + line("Service: dine in") + feed1
+                                + line("1 x Soup?V0") + line("   + extra?@") + line("   * hot?t?") + feed1
+                                + line("Note: line1 line2?V0") + feed2 + cut;
+    EXPECT_EQ(bytes.toHex(' '), expected.toHex(' '));
 }
 
 TEST_F(ThermalPrinterServiceTest, PaperSizeFromSettings)

@@ -129,6 +129,29 @@ TEST_F(ReportsScreenTest, OpensOnTheMonthAndExportsTheTabsReportToTheChosenFile)
     EXPECT_EQ(saved.readAll(), run(api->getRaw(std::move(query))).toUtf8());
 }
 
+// Names in a report are customers' and staff's own texts: a spreadsheet opening the saved file reads none of
+// them as a formula, and the amounts stay numbers.
+TEST_F(ReportsScreenTest, ExportedCellsNeverRunAsFormulas)
+{
+    server.posRoute("GET", QStringLiteral("/reports/export"),
+                    ServerReply::text(QByteArray("customer,total_due\n"
+                                                 "=HYPERLINK(\"http://x.example\"),-12.50\n"
+                                                 "\"@SUM(A1:A2)\",+3\n"
+                                                 "-2+3+cmd|' /C calc'!A0,0\n"),
+                                      200, "text/csv; charset=utf-8"));
+    ReportsScreen* screen = openScreen();
+    const QString path = dir.filePath(QStringLiteral("summary.csv"));
+    dialog->answer = path;
+    QTest::mouseClick(exportButton(screen), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return snackText() == QStringLiteral("Report saved."); }));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("customer,total_due\n"
+                                          "'=HYPERLINK(\"http://x.example\"),-12.50\n"
+                                          "\"'@SUM(A1:A2)\",+3\n"
+                                          "'-2+3+cmd|' /C calc'!A0,0\n"));
+}
+
 TEST_F(ReportsScreenTest, ExportFailuresAndCancelledDialogs)
 {
     ReportsScreen* screen = openScreen();

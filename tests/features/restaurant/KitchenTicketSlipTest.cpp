@@ -1,3 +1,4 @@
+#include "core/api/ApiException.h"
 #include "features/restaurant/KitchenTicketSlip.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,15 @@ TEST(KitchenTicketSlipTest, TicketsWithoutTableServerOrTimes)
     EXPECT_EQ(doc.detailLine, QStringLiteral("Table: dine_in"));
     EXPECT_EQ(doc.documentNumber, QStringLiteral("K-9"));
     EXPECT_EQ(doc.pdfEndpoint, QStringLiteral("/api/v1/tenant/documents/kot/a%2Fb/preview-modal"));
+
+    // An id that names no record has no preview page: the ".." would reach "/documents/preview-modal".
+    for (const char* id : {R"({"id": ".."})", R"({"id": "."})"}) {
+        const KitchenTicketModel dots = ticket(id);
+        EXPECT_THROW(KitchenTicketSlip::previewRoute(dots), ApiException) << id;
+        const UnifiedDocumentDispatchData refused = KitchenTicketSlip::document(dots, [] {});
+        EXPECT_FALSE(refused.pdfEndpoint.has_value()) << id;
+        EXPECT_THROW(refused.pdfPath(), ApiException) << id;
+    }
 }
 
 } // namespace

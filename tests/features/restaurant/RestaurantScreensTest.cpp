@@ -11,6 +11,7 @@
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/ProgressButton.h"
 #include "features/inventory/screens/ProductPickerSheet.h"
+#include "features/restaurant/QrStandPdf.h"
 #include "features/restaurant/RestaurantOrderPad.h"
 #include "features/restaurant/RestaurantRepository.h"
 #include "features/restaurant/screens/ItemCustomizationSheet.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -337,6 +339,38 @@ TEST_F(RestaurantScreensTest, QrStandPrintsAnA6PageThatScansBackAndSavesAPicture
     EXPECT_TRUE(empty->captureCard().isNull());
 }
 
+// A table number is the shop's own text: it names the saved picture and the print job only as a plain file
+// name, and the stand's title shows it as written.
+TEST_F(RestaurantScreensTest, QrStandNamesItsFilesFromASafeFormOfTheTableNumber)
+{
+    RecordingFileSaver saver;
+    DiningTableModel table = DiningTableModel::fromJson(json::Object{{"id", 9}, {"table_number", "/etc/cron.d/x"}});
+    table.qrOrderUrl = QStringLiteral("https://demo.merka.test/order/table/9");
+    startDetached(QrStandDialog::open(home, table, QStringLiteral("<b>Bistro</b>")), "qr stand");
+    auto* dialog = waitForChild<QrStandDialog>(QStringLiteral("qrStandDialog"));
+    ASSERT_TRUE(dialog);
+    click(dialog->saveButton());
+    ASSERT_TRUE(eventually([&] { return saver.names.size() == 1; }));
+    EXPECT_EQ(saver.names[0], QStringLiteral("_etc_cron.d_x-qr-stand.png"));
+    click(dialog->printButton());
+    ASSERT_TRUE(eventually([&] { return printer.jobs.size() == 1 && !dialog->isBusy(); }));
+    EXPECT_EQ(printer.jobs[0].jobName, QStringLiteral("_etc_cron.d_x-qr-stand.pdf"));
+    EXPECT_EQ(QrStandPdf::pngName(QStringLiteral("..")), QStringLiteral("table-qr-stand.png"));
+
+    QTextDocument title;
+    title.setHtml(dialog->findChild<QLabel*>(QStringLiteral("qrStandTitle"))->text());
+    EXPECT_EQ(title.toPlainText(), QStringLiteral("Stand: /etc/cron.d/x"));
+    bool businessShown = false;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->text() == u"<b>Bistro</b>") {
+            businessShown = true;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+    }
+    EXPECT_TRUE(businessShown);
+    click(dialog->findChild<QToolButton*>(QStringLiteral("qrStandClose")));
+}
+
 TEST_F(RestaurantScreensTest, FloorPlanEditingAndLauncher)
 {
     auto* tables = show(new RestaurantTablesScreen(*api));
@@ -509,6 +543,14 @@ TEST_F(RestaurantScreensPictures, Screenshots)
             ASSERT_TRUE(waitForChild<QrStandDialog>(QStringLiteral("qrStandDialog")));
             QCoreApplication::processEvents();
             screenshots::saveWithDialogs(window.get(), QStringLiteral("restaurant-qr-stand") + suffix);
+            closeSheets();
+
+            // A table number and business name that look like markup are shown as written.
+            standTable.tableNumber = QStringLiteral("<b>T2</b><img src=\"file:///merka-probe/t.png\">");
+            startDetached(QrStandDialog::open(tables, standTable, QStringLiteral("<i>Demo</i> Bistro")), "pictures: stand");
+            ASSERT_TRUE(waitForChild<QrStandDialog>(QStringLiteral("qrStandDialog")));
+            QCoreApplication::processEvents();
+            screenshots::saveWithDialogs(window.get(), QStringLiteral("restaurant-qr-stand-markup") + suffix);
             closeSheets();
         }
     }

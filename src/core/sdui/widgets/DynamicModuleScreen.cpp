@@ -6,6 +6,7 @@
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/TextLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 
@@ -25,7 +26,7 @@ using Action = DynamicModuleScreen::Action;
 
 QLabel* glyphLabel(char16_t code, const QColor& colour, int size, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setPixmap(MaterialIcon::pixmap(code, colour, size));
     label->setFixedSize(size, size);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -40,9 +41,9 @@ QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& 
 }
 
 // A label that shortens its text with an ellipsis to the width it gets.
-class EllipsisLabel : public QLabel {
+class EllipsisLabel : public PlainLabel {
 public:
-    EllipsisLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text)
+    EllipsisLabel(const QString& text, QWidget* parent) : PlainLabel(parent), full_(text)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setText(text);
@@ -239,7 +240,7 @@ DynamicModuleScreen::DynamicModuleScreen(ModuleSchema module, OnOpen onOpen, QWi
         auto* inner = new QVBoxLayout(card);
         inner->setContentsMargins(14, 14, 14, 14);
         inner->setSpacing(2);
-        auto* badge = new QLabel(card);
+        auto* badge = new PlainLabel(card);
         badge->setFixedSize(36, 36);
         badge->setAlignment(Qt::AlignCenter);
         badge->setPixmap(MaterialIcon::pixmap(action.glyph, tint, 20));
@@ -298,7 +299,7 @@ QWidget* DynamicModuleScreen::buildHero(const QColor& tint, int featureCount)
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(16);
 
-    auto* square = new QLabel(hero);
+    auto* square = new PlainLabel(hero);
     square->setFixedSize(54, 54);
     square->setAlignment(Qt::AlignCenter);
     square->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 0.16); border-radius: 16px;"));

@@ -20,6 +20,7 @@
 #include "core/services/DynamicStringService.h"
 #include "core/services/ShareSheet.h"
 #include "core/utils/Detached.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
@@ -436,7 +437,7 @@ QWidget* DynamicSchemaPage::buildAppBarAction(const json::Object& description)
     const QColor colour = currentTheme().strongText();
     button->setIcon(bell && badge > 0 ? badgedIcon(icon, colour, badge) : MaterialIcon::icon(icon, colour, 24));
     if (const json::Value* label = json::find(description, "label"))
-        button->setToolTip(DynamicStringService::t(json::textForm(*label)));
+        button->setToolTip(plainToolTip(DynamicStringService::t(json::textForm(*label))));
     else if (bell)
         button->setToolTip(QStringLiteral("Notifications"));
     button->setEnabled(!action.empty());

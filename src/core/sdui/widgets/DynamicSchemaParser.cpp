@@ -177,6 +177,13 @@ bool DynamicSchemaParser::hasType(const QString& type)
     return table().contains(type.toLower().trimmed());
 }
 
+QStringList DynamicSchemaParser::typeNames()
+{
+    QStringList names = table().keys();
+    names.sort();
+    return names;
+}
+
 QWidget* DynamicSchemaParser::emptyElement(QWidget* context)
 {
     auto* empty = new QWidget(context);

@@ -21,6 +21,7 @@
 #include <QColor>
 #include <QMarginsF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -48,6 +49,8 @@ public:
 
     static void registerType(const QString& type, Builder builder);
     static bool hasType(const QString& type);
+    // Every type string the table holds, sorted.
+    static QStringList typeNames();
 
     // The element of no size that stands for a description with nothing to show.
     static QWidget* emptyElement(QWidget* context);

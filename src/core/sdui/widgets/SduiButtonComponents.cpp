@@ -6,9 +6,11 @@
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 #include "core/sdui/widgets/SduiCaptionButton.h"
 #include "core/sdui/widgets/SduiTap.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/ConfirmDialog.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 
 #include <QFrame>
@@ -77,7 +79,7 @@ QCoro::Task<void> openActionSheet(QPointer<QAbstractButton> trigger, QString tit
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 16, 0, 16);
         column->setSpacing(0);
-        auto* heading = new QLabel(title, content);
+        auto* heading = new PlainLabel(title, content);
         heading->setObjectName(QStringLiteral("sduiActionSheetTitle"));
         heading->setContentsMargins(16, 0, 16, 12);
         heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(theme.strongText().name()));
@@ -188,7 +190,7 @@ QWidget* buildStyled(QWidget* context, const json::Object& description, Variant 
                                    : variant == Variant::outlined ? QStringLiteral("outlined") : QStringLiteral("danger"));
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(sheet);
-    button->setToolTip(label);
+    button->setToolTip(plainToolTip(label));
     QFont font = button->font();
     font.setPixelSize(fontSize);
     font.setWeight(QFont::DemiBold);

@@ -14,6 +14,7 @@
 #include "core/widgets/AppNetworkImage.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/TextLabel.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -39,7 +40,6 @@ QLabel* text(QWidget* parent, const QString& content, int px, int weight, const 
 {
     QLabel* l = makeTextLabel(content, px, weight, colour, parent);
     l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -397,9 +397,8 @@ private:
 QLabel* pill(QWidget* parent, const QString& content, const QColor& colour, int px, int radius, const QString& padding,
              const QString& border, const QString& name)
 {
-    auto* l = new QLabel(content, parent);
+    auto* l = new PlainLabel(content, parent);
     l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
     QColor soft = colour;
     soft.setAlphaF(0.15f);
     l->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: %4; font-size: %5px; font-weight: 700; %6 }")
@@ -583,7 +582,7 @@ QWidget* SduiCardComponents::buildUserCard(QWidget* context, const json::Object&
     if (iconName) {
         const QString nameText = json::textForm(*iconName);
         const SduiIconRegistry::Icon icon = SduiIconRegistry::resolve(*iconName, SduiIconRegistry::resolve(qint64(0xe0b7) /* chat_bubble */));
-        auto* glyphLabel = new QLabel(card);
+        auto* glyphLabel = new PlainLabel(card);
         glyphLabel->setPixmap(MaterialIcon::pixmap(icon, nameText == QLatin1String("auto_awesome") ? QColor(0xA8, 0x55, 0xF7) : muted, 13));
         glyphLabel->setFixedSize(13, 13);
         subRow->addWidget(glyphLabel);
@@ -603,7 +602,7 @@ QWidget* SduiCardComponents::buildUserCard(QWidget* context, const json::Object&
     const int unread = unreadCount(d);
     const QString unreadText = json::find(d, "unread_badge") ? SduiAction::textOr(d, "unread_badge") : (unread >= 1 ? QString::number(unread) : QString());
     if (!unreadText.isEmpty()) {
-        auto* count = new QLabel(unreadText, card);
+        auto* count = new PlainLabel(unreadText, card);
         count->setObjectName(QStringLiteral("sduiUserUnread"));
         count->setStyleSheet(QStringLiteral("QLabel { color: white; background: #10B981; border-radius: 9px; padding: 2px 7px; font-size: 10px; font-weight: 700; }"));
         end->addWidget(count, 0, Qt::AlignRight);
@@ -788,7 +787,7 @@ QWidget* SduiCardComponents::buildAnnouncementCard(QWidget* context, const json:
         column->addSpacing(10);
         auto* row = new QHBoxLayout;
         row->setSpacing(4);
-        auto* clock = new QLabel(card);
+        auto* clock = new PlainLabel(card);
         clock->setPixmap(MaterialIcon::pixmap(char16_t(0xe8b5) /* schedule */, muted, 12));
         row->addWidget(clock);
         row->addWidget(text(card, date, 11, QFont::Normal, muted, QStringLiteral("sduiAnnouncementDate")));

@@ -8,6 +8,7 @@
 #include "core/utils/TypedAmount.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QAction>
 #include <QFrame>
@@ -71,7 +72,7 @@ SduiCashTenderedField::SduiCashTenderedField(const json::Object& description, QW
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(10);
 
-    auto* caption = new QLabel(DynamicSchemaParser::tr(json::readString(description, "label", QStringLiteral("Cash Tendered by Customer"))), this);
+    auto* caption = new PlainLabel(DynamicSchemaParser::tr(json::readString(description, "label", QStringLiteral("Cash Tendered by Customer"))), this);
     caption->setObjectName(QStringLiteral("sduiCashTenderedLabel"));
     caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600; background: transparent;")
                                .arg(theme.secondaryText().name()));
@@ -101,16 +102,16 @@ SduiCashTenderedField::SduiCashTenderedField(const json::Object& description, QW
     panelRow->setContentsMargins(14, 10, 14, 10);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* upper = new QLabel(QStringLiteral("CHANGE DUE TO CUSTOMER"), panel);
+    auto* upper = new PlainLabel(QStringLiteral("CHANGE DUE TO CUSTOMER"), panel);
     upper->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: 700; letter-spacing: 0.6px; background: transparent; border: none;")
                              .arg(kGreen.name()));
-    auto* line = new QLabel(QStringLiteral("Change Due to Customer"), panel);
+    auto* line = new PlainLabel(QStringLiteral("Change Due to Customer"), panel);
     line->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600; background: transparent; border: none;")
                             .arg(theme.strongText().name()));
     texts->addWidget(upper);
     texts->addWidget(line);
     panelRow->addLayout(texts, 1);
-    change_ = new QLabel(panel);
+    change_ = new PlainLabel(panel);
     change_->setObjectName(QStringLiteral("sduiCashChangeDue"));
     change_->setStyleSheet(QStringLiteral("color: %1; font-size: 22px; font-weight: 800; background: transparent; border: none;")
                                .arg((dark ? QColor(0x4A, 0xDE, 0x80) : kDarkGreen).name()));

@@ -3,6 +3,7 @@
 #include "core/sdui/widgets/SduiHsvSlider.h"
 #include "core/utils/ColorHex.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,15 +26,15 @@ SduiColorDialog::SduiColorDialog(const QColor& start, const Texts& texts, QWidge
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
-    auto* title = new QLabel(texts.title, this);
+    auto* title = new PlainLabel(texts.title, this);
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 600; background: transparent;").arg(theme.strongText().name()));
     column->addWidget(title);
 
-    preview_ = new QLabel(this);
+    preview_ = new PlainLabel(this);
     preview_->setObjectName(QStringLiteral("sduiColorPreview"));
     preview_->setFixedSize(360, 88);
     auto* centre = new QHBoxLayout(preview_);
-    previewText_ = new QLabel(preview_);
+    previewText_ = new PlainLabel(preview_);
     previewText_->setObjectName(QStringLiteral("sduiColorPreviewText"));
     centre->addWidget(previewText_, 0, Qt::AlignCenter);
     column->addWidget(preview_);

@@ -11,6 +11,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -54,7 +55,7 @@ SduiColorPickerField::SduiColorPickerField(QWidget* parent, const json::Object& 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(10);
-    auto* heading = new QLabel(heading_, this);
+    auto* heading = new PlainLabel(heading_, this);
     heading->setObjectName(QStringLiteral("sduiColorHeading"));
     heading->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600; background: transparent;").arg(theme.strongText().name()));
     column->addWidget(heading);
@@ -84,21 +85,21 @@ SduiColorPickerField::SduiColorPickerField(QWidget* parent, const json::Object& 
     auto* inside = new QHBoxLayout(custom_);
     inside->setContentsMargins(12, 8, 12, 8);
     inside->setSpacing(12);
-    square_ = new QLabel(custom_);
+    square_ = new PlainLabel(custom_);
     square_->setFixedSize(34, 34);
     inside->addWidget(square_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* label = new QLabel(customText, custom_);
+    QLabel* label = new PlainLabel(customText, custom_);
     label->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; background: transparent; border: none;").arg(theme.strongText().name()));
     texts->addWidget(label);
-    currentText_ = new QLabel(custom_);
+    currentText_ = new PlainLabel(custom_);
     currentText_->setObjectName(QStringLiteral("sduiColorCurrent"));
     currentText_->setStyleSheet(QStringLiteral("color: %1; font-family: monospace; font-size: 12px; background: transparent; border: none;")
                                     .arg(theme.secondaryText().name()));
     texts->addWidget(currentText_);
     inside->addLayout(texts, 1);
-    auto* dropper = new QLabel(custom_);
+    QLabel* dropper = new PlainLabel(custom_);
     dropper->setPixmap(MaterialIcon::pixmap(kDropperGlyph, theme.secondaryText(), 22));
     dropper->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     inside->addWidget(dropper);

@@ -1,5 +1,6 @@
 #include "core/sdui/widgets/SduiColorSwatch.h"
 
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/MaterialIcon.h"
 
 #include <QPainter>
@@ -11,7 +12,7 @@ SduiColorSwatch::SduiColorSwatch(const QString& text, const QColor& colour, QWid
     setFixedSize(32, 32);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(text);
-    setToolTip(text);
+    setToolTip(plainToolTip(text));
 }
 
 void SduiColorSwatch::setChosen(bool chosen)

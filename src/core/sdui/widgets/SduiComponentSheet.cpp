@@ -10,6 +10,7 @@
 #include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/SignedInCompany.h"
 #include "features/quotations/screens/QuotationFormSheet.h"
@@ -130,7 +131,7 @@ void SduiComponentSheet::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (!title_.isEmpty()) {
-        auto* heading = new QLabel(title_, body_);
+        auto* heading = new PlainLabel(title_, body_);
         heading->setObjectName(QStringLiteral("componentSheetTitle"));
         QFont font = heading->font();
         font.setPixelSize(16);

@@ -3,6 +3,7 @@
 #include "core/sdui/SduiAction.h"
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QComboBox>
 #include <QScopeGuard>
@@ -46,7 +47,7 @@ SduiCreatableSelect::SduiCreatableSelect(QWidget* parent, const json::Object& de
     combo_->setEnabled(!disabled);
     body()->addWidget(combo_);
 
-    customLabel_ = new QLabel(DynamicSchemaParser::tr(QStringLiteral("Custom reason")), this);
+    customLabel_ = new PlainLabel(DynamicSchemaParser::tr(QStringLiteral("Custom reason")), this);
     QFont small = customLabel_->font();
     small.setPixelSize(12);
     customLabel_->setFont(small);

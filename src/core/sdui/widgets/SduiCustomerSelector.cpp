@@ -11,6 +11,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QAction>
 #include <QDebug>
@@ -149,7 +150,7 @@ QLineEdit* field(QWidget* parent, const QString& objectName, char16_t glyph, con
 
 QLabel* caption(QWidget* parent, const QString& text, const AppTheme& theme)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new PlainLabel(text, parent);
     l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600; background: transparent;")
                          .arg(theme.secondaryText().name()));
     return l;
@@ -220,10 +221,10 @@ SduiCustomerSelector::SduiCustomerSelector(const json::Object& description, QWid
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    auto* icon = new QLabel(this);
+    auto* icon = new PlainLabel(this);
     icon->setPixmap(MaterialIcon::pixmap(char16_t(0xe7fd) /* person */, theme.colorScheme().primary, 20));
     heading->addWidget(icon);
-    auto* title = new QLabel(Parser::tr(json::readString(description, "label", QStringLiteral("Client / Customer"))), this);
+    auto* title = new PlainLabel(Parser::tr(json::readString(description, "label", QStringLiteral("Client / Customer"))), this);
     title->setObjectName(QStringLiteral("sduiCustomerLabel"));
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 700; background: transparent;").arg(theme.strongText().name()));
     heading->addWidget(title, 1);
@@ -234,10 +235,10 @@ SduiCustomerSelector::SduiCustomerSelector(const json::Object& description, QWid
     auto* chipRow = new QHBoxLayout(chip_);
     chipRow->setContentsMargins(8, 2, 2, 2);
     chipRow->setSpacing(4);
-    auto* check = new QLabel(chip_);
+    auto* check = new PlainLabel(chip_);
     check->setPixmap(MaterialIcon::pixmap(char16_t(0xe5ca) /* check */, QColor(0x16, 0xA3, 0x4A), 14));
     chipRow->addWidget(check);
-    chipText_ = new QLabel(chip_);
+    chipText_ = new PlainLabel(chip_);
     chipText_->setObjectName(QStringLiteral("sduiCustomerChipText"));
     chipText_->setStyleSheet(QStringLiteral("color: #16A34A; font-size: 11px; font-weight: 700; background: transparent; border: none;"));
     chipRow->addWidget(chipText_);
@@ -307,7 +308,7 @@ SduiCustomerSelector::SduiCustomerSelector(const json::Object& description, QWid
     column->addWidget(caption(this, Parser::tr(json::readString(description, "name_label", QStringLiteral("Client Full Name *"))), theme));
     name_ = field(this, QStringLiteral("sduiCustomerName"), char16_t(0xea67) /* badge */, theme);
     column->addWidget(name_);
-    nameError_ = new QLabel(this);
+    nameError_ = new PlainLabel(this);
     nameError_->setObjectName(QStringLiteral("sduiCustomerNameError"));
     nameError_->setStyleSheet(QStringLiteral("color: #EF4444; font-size: 12px; background: transparent;"));
     nameError_->hide();

@@ -1,5 +1,6 @@
 #include "core/sdui/widgets/SduiDateTimeDialog.h"
 
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PosDateRangeDialog.h"
 
 #include <QCalendarWidget>
@@ -53,10 +54,10 @@ SduiDateTimeDialog::SduiDateTimeDialog(Mode mode, QDate initialDate, QTime initi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
-    auto* help = new QLabel(windowTitle(), this);
+    auto* help = new PlainLabel(windowTitle(), this);
     help->setObjectName(QStringLiteral("sduiDateTimeHelp"));
     column->addWidget(help);
-    summary_ = new QLabel(this);
+    summary_ = new PlainLabel(this);
     summary_->setObjectName(QStringLiteral("sduiDateTimeSummary"));
     QFont big = summary_->font();
     big.setPixelSize(22);
@@ -77,7 +78,7 @@ SduiDateTimeDialog::SduiDateTimeDialog(Mode mode, QDate initialDate, QTime initi
         clock->addStretch(1);
         hour_ = clockBox(23, initialTime.hour(), QStringLiteral("sduiHour"), this);
         clock->addWidget(hour_);
-        auto* colon = new QLabel(QStringLiteral(":"), this);
+        auto* colon = new PlainLabel(QStringLiteral(":"), this);
         colon->setFont(big);
         clock->addWidget(colon);
         minute_ = clockBox(59, initialTime.minute(), QStringLiteral("sduiMinute"), this);

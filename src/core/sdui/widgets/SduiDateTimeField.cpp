@@ -8,6 +8,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -90,20 +91,20 @@ SduiDateTimeField::SduiDateTimeField(QWidget* parent, const json::Object& descri
     inside->setSpacing(10);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    title_ = new QLabel(DynamicSchemaParser::tr(SduiAction::textOr(description, "label", QStringLiteral("Select Date"))), row_);
+    title_ = new PlainLabel(DynamicSchemaParser::tr(SduiAction::textOr(description, "label", QStringLiteral("Select Date"))), row_);
     QFont small = title_->font();
     small.setPixelSize(12);
     title_->setFont(small);
     title_->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(theme.secondaryText().name()));
     texts->addWidget(title_);
-    valueLabel_ = new QLabel(row_);
+    valueLabel_ = new PlainLabel(row_);
     valueLabel_->setObjectName(QStringLiteral("sduiDateTimeValue_") + name());
     QFont valueFont = valueLabel_->font();
     valueFont.setPixelSize(15);
     valueLabel_->setFont(valueFont);
     texts->addWidget(valueLabel_);
     inside->addLayout(texts, 1);
-    auto* icon = new QLabel(row_);
+    QLabel* icon = new PlainLabel(row_);
     icon->setPixmap(MaterialIcon::pixmap(mode_ == SduiInputRules::DateTimeMode::time ? kClockGlyph : kCalendarGlyph,
                                          theme.secondaryText(), 22));
     icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));

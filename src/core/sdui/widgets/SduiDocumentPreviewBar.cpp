@@ -1,5 +1,6 @@
 #include "core/sdui/widgets/SduiDocumentPreviewBar.h"
 
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/MaterialIcon.h"
 
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@ QToolButton* barButton(QWidget* parent, const char* name, char16_t glyph, const 
     button->setAutoRaise(true);
     button->setIcon(MaterialIcon::icon(glyph, Qt::white, 24));
     button->setIconSize(QSize(24, 24));
-    button->setToolTip(tooltip);
+    button->setToolTip(plainToolTip(tooltip));
     button->setCursor(Qt::PointingHandCursor);
     QObject::connect(button, &QToolButton::clicked, button, [onTap] {
         if (onTap)

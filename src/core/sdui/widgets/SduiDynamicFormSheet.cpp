@@ -7,6 +7,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/inputs/DynamicCustomFieldsEditor.h"
@@ -200,7 +201,7 @@ SduiDynamicFormSheet::SduiDynamicFormSheet(Inputs inputs, QWidget* parent) : QWi
         column->addWidget(handle, 0, Qt::AlignHCenter);
         auto* header = new QHBoxLayout;
         header->setContentsMargins(20, 8, 12, 8);
-        titleLabel_ = new QLabel(title_, this);
+        titleLabel_ = new PlainLabel(title_, this);
         titleLabel_->setObjectName(QStringLiteral("formSheetTitle"));
         QFont font = titleLabel_->font();
         font.setPixelSize(18);
@@ -506,14 +507,14 @@ QWidget* SduiDynamicFormSheet::buildField(const Field& field, QWidget* parent)
     const auto helper = [&](QVBoxLayout* into) {
         if (field.helperText.isEmpty())
             return;
-        auto* hint = new QLabel(field.helperText, box);
+        auto* hint = new PlainLabel(field.helperText, box);
         hint->setProperty("formRole", QStringLiteral("helper"));
         hint->setWordWrap(true);
         into->addWidget(hint);
     };
 
     if (field.type == u"key_value_pairs") {
-        auto* title = new QLabel(labelText, box);
+        auto* title = new PlainLabel(labelText, box);
         column->addWidget(title);
         auto* editor = new DynamicCustomFieldsEditor(toEditorPairs(pairLists_.value(name)),
                                                      [this, name](const CustomFieldPairs& pairs) {
@@ -530,7 +531,7 @@ QWidget* SduiDynamicFormSheet::buildField(const Field& field, QWidget* parent)
         auto* row = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(new QLabel(labelText, box));
+        texts->addWidget(new PlainLabel(labelText, box));
         helper(texts);
         row->addLayout(texts, 1);
         auto* toggle = new QCheckBox(box);
@@ -548,7 +549,7 @@ QWidget* SduiDynamicFormSheet::buildField(const Field& field, QWidget* parent)
         return box;
     }
 
-    column->addWidget(new QLabel(labelText, box));
+    column->addWidget(new PlainLabel(labelText, box));
     if (hasOptions(field)) {
         const auto options = selectOptions(field.options);
         auto* combo = new QComboBox(box);
@@ -608,7 +609,7 @@ QWidget* SduiDynamicFormSheet::buildField(const Field& field, QWidget* parent)
     }
     helper(column);
     if (field.maxLength) {
-        auto* counter = new QLabel(box);
+        auto* counter = new PlainLabel(box);
         counter->setProperty("formRole", QStringLiteral("helper"));
         counter->setAlignment(Qt::AlignRight);
         const int limit = *field.maxLength;
@@ -620,7 +621,7 @@ QWidget* SduiDynamicFormSheet::buildField(const Field& field, QWidget* parent)
             connect(edit, &QLineEdit::textChanged, counter, update);
         column->addWidget(counter);
     }
-    auto* error = new QLabel(box);
+    auto* error = new PlainLabel(box);
     error->setObjectName(objectName + QStringLiteral("_error"));
     error->setProperty("formRole", QStringLiteral("error"));
     error->setStyleSheet(QStringLiteral("color: #EF4444;"));

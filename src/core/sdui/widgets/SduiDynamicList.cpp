@@ -8,6 +8,7 @@
 #include "core/sdui/widgets/SduiItemDetailSheet.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "screens/sdui/SduiRecordCardDelegate.h"
 
 #include <QLabel>
@@ -145,12 +146,12 @@ QWidget* SduiDynamicList::buildEmptyState(const json::Object& emptyState)
     fallback.style = SduiIconRegistry::Style::outlined;
     const SduiIconRegistry::Icon icon =
         SduiIconRegistry::resolve(std::optional<QString>(iconValue ? json::textForm(*iconValue) : QStringLiteral("inbox")), fallback);
-    auto* glyph = new QLabel(box);
+    auto* glyph = new PlainLabel(box);
     glyph->setPixmap(MaterialIcon::pixmap(icon, QColor(0x64, 0x74, 0x8B), 48));
     glyph->setAlignment(Qt::AlignCenter);
     column->addWidget(glyph);
 
-    auto* title = new QLabel(SduiAction::textOr(emptyState, "title", QStringLiteral("No records found")), box);
+    auto* title = new PlainLabel(SduiAction::textOr(emptyState, "title", QStringLiteral("No records found")), box);
     title->setObjectName(QStringLiteral("sduiListEmptyTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
@@ -159,7 +160,7 @@ QWidget* SduiDynamicList::buildEmptyState(const json::Object& emptyState)
 
     const QString message = SduiAction::textOr(emptyState, {"description", "subtitle"});
     if (!message.isEmpty()) {
-        auto* text = new QLabel(message, box);
+        auto* text = new PlainLabel(message, box);
         text->setObjectName(QStringLiteral("sduiListEmptyMessage"));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);

@@ -12,12 +12,14 @@
 #include "core/utils/BoundedFileRead.h"
 #include "core/utils/Detached.h"
 #include "core/utils/PictureBytes.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppNetworkImage.h"
 #include "core/widgets/CameraCapture.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
 
@@ -133,7 +135,7 @@ QWidget* previewCard(bool isImage, const QString& address, const std::optional<Q
         thumb->setFixedSize(56, 56);
         row->addWidget(thumb);
     } else {
-        auto* doc = new QLabel(card);
+        auto* doc = new PlainLabel(card);
         doc->setObjectName(QStringLiteral("sduiFilePickerDocument"));
         doc->setFixedSize(56, 56);
         doc->setAlignment(Qt::AlignCenter);
@@ -144,14 +146,14 @@ QWidget* previewCard(bool isImage, const QString& address, const std::optional<Q
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     const QString title = fileName ? *fileName : Parser::tr(QStringLiteral("Attachment uploaded"));
-    auto* name = new QLabel(card);
+    auto* name = new PlainLabel(card);
     name->setObjectName(QStringLiteral("sduiFilePickerName"));
     name->setProperty("fullText", title);
     name->setText(title);
-    name->setToolTip(title);
+    name->setToolTip(plainToolTip(title));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600; border: none; background: transparent;").arg(theme.strongText().name()));
-    auto* kind = new QLabel(Parser::tr(isImage ? QStringLiteral("Photo attached") : QStringLiteral("Document attached")), card);
+    auto* kind = new PlainLabel(Parser::tr(isImage ? QStringLiteral("Photo attached") : QStringLiteral("Document attached")), card);
     kind->setObjectName(QStringLiteral("sduiFilePickerKind"));
     kind->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none; background: transparent;").arg(theme.secondaryText().name()));
     texts->addWidget(name);
@@ -161,7 +163,7 @@ QWidget* previewCard(bool isImage, const QString& address, const std::optional<Q
     close->setObjectName(QStringLiteral("sduiFilePickerRemove"));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
-    close->setToolTip(Parser::tr(QStringLiteral("Remove")));
+    close->setToolTip(plainToolTip(Parser::tr(QStringLiteral("Remove"))));
     close->setIcon(MaterialIcon::icon(char16_t(0xe5cd), theme.secondaryText(), 20));
     close->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     close->setEnabled(canRemove);

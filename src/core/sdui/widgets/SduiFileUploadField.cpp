@@ -14,6 +14,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 
 #include <QDebug>
@@ -43,7 +44,7 @@ QWidget* SduiFileUploadField::build(QWidget* context, const json::Object& descri
 
 QLabel* SduiFileUploadField::heading(QWidget* parent, const QString& text, const QString& objectName)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     label->setObjectName(objectName);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600; background: transparent;")
                              .arg(currentTheme().strongText().name()));

@@ -10,6 +10,7 @@
 #include "core/sdui/widgets/SduiToggleRow.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/sdui/SduiStepCounter.h"
 
 #include <QFrame>
@@ -34,7 +35,7 @@ public:
         setProperty("sduiType", QStringLiteral("step_counter"));
         layout_ = new QHBoxLayout(this);
         layout_->setContentsMargins(0, 4, 0, 4);
-        auto* label = new QLabel(DynamicSchemaParser::tr(SduiAction::textOr(description, "label", QStringLiteral("Quantity"))), this);
+        auto* label = new PlainLabel(DynamicSchemaParser::tr(SduiAction::textOr(description, "label", QStringLiteral("Quantity"))), this);
         QFont medium = label->font();
         medium.setPixelSize(14);
         medium.setWeight(QFont::Medium);

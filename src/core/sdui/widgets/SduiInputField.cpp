@@ -3,6 +3,7 @@
 #include "core/sdui/SduiFormState.h"
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -17,7 +18,7 @@ SduiInputField::SduiInputField(QWidget* parent, json::Object description, const 
     column->setSpacing(4);
 
     const AppTheme theme = currentTheme();
-    label_ = new QLabel(label, this);
+    label_ = new PlainLabel(label, this);
     label_->setObjectName(QStringLiteral("sduiLabel_") + name_);
     label_->setWordWrap(true);
     QFont small = label_->font();
@@ -33,7 +34,7 @@ SduiInputField::SduiInputField(QWidget* parent, json::Object description, const 
     body_->setSpacing(8);
     column->addLayout(body_);
 
-    error_ = new QLabel(this);
+    error_ = new PlainLabel(this);
     error_->setObjectName(QStringLiteral("sduiError_") + name_);
     error_->setWordWrap(true);
     QFont errorFont = error_->font();

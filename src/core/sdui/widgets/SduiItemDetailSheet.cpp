@@ -9,6 +9,7 @@
 #include "core/utils/Detached.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/TextLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -260,7 +261,7 @@ QWidget* SduiItemDetailSheet::buildRows()
             auto* row = new QHBoxLayout(line);
             row->setContentsMargins(0, 6, 0, 6);
             row->setSpacing(8);
-            auto* arrow = new QLabel(line);
+            auto* arrow = new PlainLabel(line);
             arrow->setPixmap(MaterialIcon::pixmap(isCredit ? downGlyph : upGlyph, tone, 18));
             row->addWidget(arrow);
             const QString type = textAt(*entry, "type");

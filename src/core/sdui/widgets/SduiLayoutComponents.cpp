@@ -11,6 +11,7 @@
 #include "core/sdui/widgets/SduiTapArea.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
 #include "features/home/widgets/NavMenuSettingsTab.h"
 
@@ -179,25 +180,25 @@ QWidget* SduiLayoutComponents::buildAccordion(QWidget* context, const json::Obje
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(16);
     if (const json::Value* icon = json::find(description, "icon")) {
-        auto* glyph = new QLabel(header);
+        auto* glyph = new PlainLabel(header);
         glyph->setPixmap(MaterialIcon::pixmap(SduiIconRegistry::resolve(*icon), theme.secondaryText(), 24));
         row->addWidget(glyph);
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new QLabel(Parser::tr(json::readString(description, "title")), header);
+    auto* title = new PlainLabel(Parser::tr(json::readString(description, "title")), header);
     title->setObjectName(QStringLiteral("sduiAccordionTitle"));
     alignToPage(title);
     title->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(theme.strongText().name()));
     texts->addWidget(title);
     if (const std::optional<QString> subtitle = json::readOptString(description, "subtitle")) {
-        auto* sub = new QLabel(Parser::tr(*subtitle), header);
+        auto* sub = new PlainLabel(Parser::tr(*subtitle), header);
         alignToPage(sub);
         sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme.secondaryText().name()));
         texts->addWidget(sub);
     }
     row->addLayout(texts, 1);
-    auto* chevron = new QLabel(header);
+    auto* chevron = new PlainLabel(header);
     row->addWidget(chevron);
     header->finish();
     layout->addWidget(header);

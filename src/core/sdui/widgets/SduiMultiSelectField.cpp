@@ -5,6 +5,7 @@
 #include "core/sdui/widgets/SduiFlowLayout.h"
 #include "core/utils/ColorHex.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -49,7 +50,7 @@ SduiMultiSelectField::SduiMultiSelectField(QWidget* parent, const json::Object& 
         chosen_ = idsOf(&stored);
 
     if (options_.empty()) {
-        auto* none = new QLabel(DynamicSchemaParser::tr(QStringLiteral("No staff members available")), this);
+        auto* none = new PlainLabel(DynamicSchemaParser::tr(QStringLiteral("No staff members available")), this);
         none->setObjectName(QStringLiteral("sduiChipsEmpty_") + name());
         none->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(currentTheme().secondaryText().name()));
         body()->addWidget(none);

@@ -2,6 +2,7 @@
 
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,10 +45,10 @@ SduiOfflineBanner::SduiOfflineBanner(std::optional<QDateTime> cachedAt, std::fun
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 6, 8, 6);
     row->setSpacing(10);
-    auto* icon = new QLabel(this);
+    auto* icon = new PlainLabel(this);
     icon->setPixmap(MaterialIcon::pixmap(kCloudOff, scheme.onSecondaryContainer, 20));
     row->addWidget(icon);
-    auto* text = new QLabel(message + ageText(cachedAt, QDateTime::currentDateTime()), this);
+    auto* text = new PlainLabel(message + ageText(cachedAt, QDateTime::currentDateTime()), this);
     text->setObjectName(QStringLiteral("sduiOfflineBannerText"));
     text->setWordWrap(true);
     row->addWidget(text, 1);

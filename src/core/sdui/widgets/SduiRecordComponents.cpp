@@ -8,8 +8,10 @@
 #include "core/sdui/widgets/SduiFlowLayout.h"
 #include "core/sdui/widgets/SduiTapArea.h"
 #include "core/utils/ColorHex.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/TextLabel.h"
 #include "core/widgets/sdui/SduiStatusBadge.h"
 
@@ -58,19 +60,17 @@ QLabel* plainLabel(QWidget* parent, const QString& content, int px, int weight, 
     QLabel* l = makeTextLabel(content, px, weight, colour, parent);
     if (!name.isEmpty())
         l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
 // One line, cut with an ellipsis at whatever width the label gets.
-class ElidedLabel : public QLabel {
+class ElidedLabel : public PlainLabel {
 public:
-    ElidedLabel(QString full, QWidget* parent) : QLabel(parent), full_(std::move(full))
+    ElidedLabel(QString full, QWidget* parent) : PlainLabel(parent), full_(std::move(full))
     {
-        setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setText(full_);
-        setToolTip(full_);
+        setToolTip(plainToolTip(full_));
     }
     const QString& fullText() const { return full_; }
 
@@ -99,7 +99,7 @@ ElidedLabel* elided(QWidget* parent, const QString& content, int px, int weight,
 
 QLabel* glyph(QWidget* parent, const SduiIconRegistry::Icon& icon, const QColor& colour, int size)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new PlainLabel(parent);
     l->setObjectName(QStringLiteral("sduiIcon"));
     l->setPixmap(MaterialIcon::pixmap(icon, colour, size));
     l->setFixedSize(size, size);

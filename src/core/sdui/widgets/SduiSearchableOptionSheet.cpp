@@ -5,6 +5,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -45,7 +46,7 @@ SduiSearchableOptionSheet::SduiSearchableOptionSheet(const QString& title, std::
     column->setSpacing(10);
 
     auto* top = new QHBoxLayout;
-    auto* heading = new QLabel(title, this);
+    auto* heading = new PlainLabel(title, this);
     heading->setObjectName(QStringLiteral("sduiOptionTitle"));
     QFont bold = heading->font();
     bold.setPixelSize(17);
@@ -90,7 +91,7 @@ SduiSearchableOptionSheet::SduiSearchableOptionSheet(const QString& title, std::
     });
     column->addWidget(list_, 1);
 
-    empty_ = new QLabel(QStringLiteral("No matches"), this);
+    empty_ = new PlainLabel(QStringLiteral("No matches"), this);
     empty_->setObjectName(QStringLiteral("sduiOptionEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.secondaryText().name()));

@@ -6,6 +6,7 @@
 #include "core/utils/Detached.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ SduiSearchableSelect::SduiSearchableSelect(QWidget* parent, const json::Object& 
     auto* inside = new QHBoxLayout(field_);
     inside->setContentsMargins(0, 0, 8, 0);
     inside->addStretch(1);
-    auto* arrow = new QLabel(field_);
+    auto* arrow = new PlainLabel(field_);
     arrow->setPixmap(MaterialIcon::pixmap(kArrowGlyph, theme.secondaryText(), 24));
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     arrow->setStyleSheet(QStringLiteral("background: transparent; border: none;"));

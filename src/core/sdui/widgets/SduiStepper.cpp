@@ -9,6 +9,7 @@
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 
 #include <QHBoxLayout>
@@ -94,7 +95,7 @@ SduiStepper::SduiStepper(QWidget* parent, const json::Object& description)
     auto* header = new QVBoxLayout;
     header->setContentsMargins(4, 0, 4, 10);
     header->setSpacing(6);
-    counter_ = new QLabel(this);
+    counter_ = new PlainLabel(this);
     counter_->setObjectName(QStringLiteral("sduiStepCounterText"));
     counter_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600; background: transparent;")
                                 .arg(theme.colorScheme().primary.name()));
@@ -102,12 +103,12 @@ SduiStepper::SduiStepper(QWidget* parent, const json::Object& description)
     progress_ = new SegmentBar(this);
     progress_->setObjectName(QStringLiteral("sduiStepProgress"));
     header->addWidget(progress_);
-    title_ = new QLabel(this);
+    title_ = new PlainLabel(this);
     title_->setObjectName(QStringLiteral("sduiStepTitle"));
     title_->setWordWrap(true);
     title_->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700; background: transparent;").arg(theme.strongText().name()));
     header->addWidget(title_);
-    subtitle_ = new QLabel(this);
+    subtitle_ = new PlainLabel(this);
     subtitle_->setObjectName(QStringLiteral("sduiStepSubtitle"));
     subtitle_->setWordWrap(true);
     subtitle_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(theme.secondaryText().name()));

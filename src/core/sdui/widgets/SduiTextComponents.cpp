@@ -8,9 +8,11 @@
 #include "core/sdui/widgets/SduiColumnLayout.h"
 #include "core/sdui/widgets/SduiDecoratedBox.h"
 #include "core/sdui/widgets/SduiTapArea.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/AppNetworkImage.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/sdui/SduiStatusBadge.h"
@@ -46,7 +48,7 @@ QString rgbaCss(const QColor& c)
 
 QLabel* label(QWidget* parent, const QString& text, const QString& name)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new PlainLabel(text, parent);
     l->setObjectName(name);
     l->setWordWrap(true);
     return l;
@@ -68,7 +70,7 @@ QColor secondaryText(const AppTheme& theme)
 
 QLabel* iconLabel(QWidget* parent, const SduiIconRegistry::Icon& icon, const QColor& colour, int size)
 {
-    auto* glyph = new QLabel(parent);
+    auto* glyph = new PlainLabel(parent);
     glyph->setObjectName(QStringLiteral("sduiIcon"));
     glyph->setPixmap(MaterialIcon::pixmap(icon, colour, size));
     glyph->setFixedSize(size, size);
@@ -202,7 +204,6 @@ QWidget* SduiTextComponents::buildText(QWidget* context, const json::Object& des
 {
     auto* l = label(context, Parser::tr(json::readString(description, "text")), QStringLiteral("sduiText"));
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    l->setTextFormat(Qt::PlainText);
     const QString style = json::readString(description, "style").toLower();
     QFont font = styleFont(style, l->font());
     if (SduiAction::flag(description, "bold"))
@@ -216,7 +217,7 @@ QWidget* SduiTextComponents::buildText(QWidget* context, const json::Object& des
     if (const std::optional<int> lines = Parser::parseCount(description, "max_lines"); lines && *lines > 0) {
         l->setProperty("maxLines", *lines);
         l->setProperty("fullText", l->text());
-        l->setToolTip(l->text());
+        l->setToolTip(plainToolTip(l->text()));
         l->setWordWrap(*lines > 1);
         l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         l->setMinimumWidth(0);
@@ -307,7 +308,6 @@ QWidget* SduiTextComponents::buildCodeSnippet(QWidget* context, const json::Obje
     texts->setSpacing(4);
     const QString code = json::readString(description, {"code", "text"});
     auto* codeLabel = label(box, code, QStringLiteral("sduiCode"));
-    codeLabel->setTextFormat(Qt::PlainText);
     codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(13);
@@ -331,7 +331,7 @@ QWidget* SduiTextComponents::buildCodeSnippet(QWidget* context, const json::Obje
     copy->setCursor(Qt::PointingHandCursor);
     copy->setIcon(MaterialIcon::icon(0xe14d /* content_copy */, dark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x47, 0x55, 0x69), 18));
     copy->setIconSize(QSize(18, 18));
-    copy->setToolTip(Parser::tr(QStringLiteral("Copy Endpoint")));
+    copy->setToolTip(plainToolTip(Parser::tr(QStringLiteral("Copy Endpoint"))));
     row->addWidget(copy, 0, Qt::AlignTop);
     const QString toast = Parser::tr(json::readString(description, "copy_toast", defaultCopyToast));
     QObject::connect(copy, &QToolButton::clicked, copy, [copy, code, toast] {
@@ -484,7 +484,7 @@ QWidget* SduiTextComponents::buildHeaderBanner(QWidget* context, const json::Obj
     }
     row->addLayout(texts, 1);
     if (action) {
-        auto* arrow = new QLabel(banner);
+        auto* arrow = new PlainLabel(banner);
         arrow->setObjectName(QStringLiteral("sduiHeaderBannerArrow"));
         const bool rtl = context && context->layoutDirection() == Qt::RightToLeft;
         arrow->setPixmap(MaterialIcon::pixmap(rtl ? 0xe5e0 /* arrow_back_ios */ : 0xe5e1 /* arrow_forward_ios */, QColor(255, 255, 255, 179), 14));
@@ -508,7 +508,7 @@ QWidget* SduiTextComponents::buildSectionTitle(QWidget* context, const json::Obj
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     static_cast<QVBoxLayout*>(w->layout())->addLayout(row);
-    auto* title = new QLabel(Parser::tr(json::readString(description, "title")), w);
+    auto* title = new PlainLabel(Parser::tr(json::readString(description, "title")), w);
     title->setObjectName(QStringLiteral("sduiSectionTitleText"));
     alignToPage(title);
     setLook(title, 14, QFont::Bold, dark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x47, 0x55, 0x69));
@@ -520,7 +520,7 @@ QWidget* SduiTextComponents::buildSectionTitle(QWidget* context, const json::Obj
     const json::Value* pillValue = json::find(description, {"badge", "count"});
     const QString pillText = pillValue ? json::textForm(*pillValue) : QString();
     if (!pillText.isEmpty()) {
-        auto* pill = new QLabel(pillText, w);
+        auto* pill = new PlainLabel(pillText, w);
         pill->setObjectName(QStringLiteral("sduiSectionTitlePill"));
         pill->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 2px 8px; font-size: 11px; font-weight: 700;")
                                 .arg(rgbaCss(dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xE2, 0xE8, 0xF0)),

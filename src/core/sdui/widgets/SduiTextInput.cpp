@@ -5,6 +5,7 @@
 #include "core/sdui/SduiInputRules.h"
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 #include "core/utils/Detached.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/SnackBar.h"
@@ -102,7 +103,7 @@ SduiTextInput::SduiTextInput(QWidget* parent, const json::Object& description)
         copy_->setCursor(Qt::PointingHandCursor);
         copy_->setIcon(MaterialIcon::icon(kCopyGlyph, currentTheme().secondaryText(), 20));
         copy_->setIconSize(QSize(20, 20));
-        copy_->setToolTip(DynamicSchemaParser::tr(SduiAction::textOr(description, "copy_tooltip", QStringLiteral("Copy to clipboard"))));
+        copy_->setToolTip(plainToolTip(DynamicSchemaParser::tr(SduiAction::textOr(description, "copy_tooltip", QStringLiteral("Copy to clipboard")))));
         connect(copy_, &QToolButton::clicked, this, &SduiTextInput::copy);
         row->addWidget(copy_);
     }

@@ -6,6 +6,7 @@
 #include "core/sdui/widgets/SduiCheckBox.h"
 #include "core/sdui/widgets/SduiSwitch.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,7 @@ SduiToggleRow::SduiToggleRow(QWidget* parent, const json::Object& description, K
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    auto* title = new QLabel(label, this);
+    auto* title = new PlainLabel(label, this);
     title->setObjectName(QStringLiteral("sduiToggleLabel_") + name());
     title->setWordWrap(true);
     QFont font = title->font();
@@ -47,7 +48,7 @@ SduiToggleRow::SduiToggleRow(QWidget* parent, const json::Object& description, K
     title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.strongText().name()));
     texts->addWidget(title);
     if (json::find(description, "subtitle")) {
-        subtitle_ = new QLabel(DynamicSchemaParser::tr(SduiAction::textOr(description, "subtitle")), this);
+        subtitle_ = new PlainLabel(DynamicSchemaParser::tr(SduiAction::textOr(description, "subtitle")), this);
         subtitle_->setObjectName(QStringLiteral("sduiToggleSubtitle_") + name());
         subtitle_->setWordWrap(true);
         QFont small = subtitle_->font();

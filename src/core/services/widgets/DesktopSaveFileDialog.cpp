@@ -1,6 +1,7 @@
 #include "core/services/widgets/DesktopSaveFileDialog.h"
 
 #include "core/services/widgets/FileDialogChoice.h"
+#include "core/utils/SafeFileName.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -18,6 +19,7 @@ QCoro::Task<std::optional<QString>> DesktopSaveFileDialog::choosePath(QString ti
     dialog->setFileMode(QFileDialog::AnyFile);
     if (extension)
         dialog->setNameFilter(nameFilter(extension));
-    dialog->selectFile(suggestedName);
+    // Only a file name: a folder in the suggestion would move the dialog there.
+    dialog->selectFile(SafeFileName::from(suggestedName, QStringLiteral("untitled")));
     co_return co_await FileDialogChoice::run(dialog);
 }

@@ -1,5 +1,7 @@
 #include "core/services/widgets/DocumentPrinter.h"
 
+#include "core/utils/SafeFileName.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QCoroSignal>
@@ -47,7 +49,8 @@ QCoro::Task<bool> DesktopDocumentPrinter::printPdf(QByteArray pdf, DocumentPageF
     const QSizeF firstPage = document->pagePointSize(0);
     const QSizeF paper(format.widthPt, format.heightPt.value_or(firstPage.height()));
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(jobName);
+    // The print dialog makes its "print to file" name from the document name.
+    printer->setDocName(SafeFileName::from(jobName, QStringLiteral("document")));
     printer->setPageLayout(QPageLayout(QPageSize(paper, QPageSize::Point, format.name, QPageSize::ExactMatch),
                                        QPageLayout::Portrait, QMarginsF()));
     printer->setFullPage(true);

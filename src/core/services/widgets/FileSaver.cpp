@@ -1,5 +1,7 @@
 #include "core/services/widgets/FileSaver.h"
 
+#include "core/utils/SafeFileName.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -25,8 +27,10 @@ QCoro::Task<bool> DesktopFileSaver::saveFile(QString suggestedName, QByteArray b
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
+    // Only a file name: a folder in the suggestion would move the dialog there.
+    const QString name = SafeFileName::from(suggestedName, QStringLiteral("untitled"));
     const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Save"),
-                                                      QDir(folder).filePath(suggestedName), filter);
+                                                      QDir(folder).filePath(name), filter);
     if (path.isEmpty())
         co_return false;
     QSaveFile file(path);

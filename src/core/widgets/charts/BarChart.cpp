@@ -1,5 +1,7 @@
 #include "core/widgets/charts/BarChart.h"
 
+#include "core/utils/PlainToolTip.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -96,7 +98,7 @@ void BarChart::showBarTooltip(QMouseEvent* event)
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(event->globalPosition().toPoint(), text, this);
+        QToolTip::showText(event->globalPosition().toPoint(), plainToolTip(text), this);
 }
 
 void BarChart::mouseMoveEvent(QMouseEvent* event)

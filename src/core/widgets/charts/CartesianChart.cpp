@@ -1,5 +1,6 @@
 #include "core/widgets/charts/CartesianChart.h"
 
+#include "core/utils/PlainToolTip.h"
 #include "core/utils/Rounding.h"
 
 #include <QMouseEvent>
@@ -153,7 +154,7 @@ void CartesianChart::showTooltip(const QPointF& local, const QPoint& global)
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(global, text, this);
+        QToolTip::showText(global, plainToolTip(text), this);
 }
 
 void CartesianChart::mouseMoveEvent(QMouseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "core/config/AppTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,7 +43,7 @@ DynamicCustomFieldsEditor::DynamicCustomFieldsEditor(const CustomFieldPairs& fie
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
-    title_ = new QLabel(QStringLiteral("Custom Fields"), this);
+    title_ = new PlainLabel(QStringLiteral("Custom Fields"), this);
     title_->setObjectName(QStringLiteral("customFieldsTitle"));
     header->addWidget(title_);
     header->addStretch(1);
@@ -61,7 +62,7 @@ DynamicCustomFieldsEditor::DynamicCustomFieldsEditor(const CustomFieldPairs& fie
     header->addWidget(addButton_);
     column->addLayout(header);
 
-    emptyLabel_ = new QLabel(QStringLiteral("No custom fields added yet (e.g. GSTIN, Blood Group, Emergency Contact)."),
+    emptyLabel_ = new PlainLabel(QStringLiteral("No custom fields added yet (e.g. GSTIN, Blood Group, Emergency Contact)."),
                              this);
     emptyLabel_->setObjectName(QStringLiteral("customFieldsEmpty"));
     emptyLabel_->setWordWrap(true);

@@ -2,8 +2,10 @@
 
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QAction>
+#include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,9 +19,9 @@ FormTextField::FormTextField(const QString& objectName, const QString& label, Ru
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     if (!label.isEmpty()) {
-        QLabel* shown = caption(label, this);
-        shown->setObjectName(objectName + QStringLiteral("Label"));
-        column->addWidget(shown);
+        caption_ = caption(label, this);
+        caption_->setObjectName(objectName + QStringLiteral("Label"));
+        column->addWidget(caption_);
     }
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
@@ -27,12 +29,12 @@ FormTextField::FormTextField(const QString& objectName, const QString& label, Ru
     input_->setObjectName(objectName);
     input_->setMinimumHeight(42);
     row->addWidget(input_, 1);
-    suffix_ = new QLabel(this);
+    suffix_ = new PlainLabel(this);
     suffix_->setObjectName(objectName + QStringLiteral("Suffix"));
     suffix_->hide();
     row->addWidget(suffix_);
     column->addLayout(row);
-    line_ = new QLabel(this);
+    line_ = new PlainLabel(this);
     line_->setObjectName(objectName + QStringLiteral("Error"));
     line_->setWordWrap(true);
     line_->hide();
@@ -47,7 +49,7 @@ void FormTextField::setHint(const QString& hint) { input_->setPlaceholderText(hi
 
 QLabel* FormTextField::caption(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     QFont font = label->font();
     font.setPixelSize(13);
     font.setWeight(QFont::DemiBold);
@@ -75,6 +77,15 @@ void FormTextField::setSuffix(const QString& suffix)
 {
     suffix_->setText(suffix);
     suffix_->setVisible(!suffix.isEmpty());
+}
+
+void FormTextField::setRequiredMark(const QColor& colour)
+{
+    if (!caption_)
+        return;
+    const QString label = caption_->text();
+    caption_->setTextFormat(Qt::RichText);
+    caption_->setText(label.toHtmlEscaped() + QStringLiteral("<span style=\"color:%1\"> *</span>").arg(colour.name()));
 }
 
 bool FormTextField::validate()

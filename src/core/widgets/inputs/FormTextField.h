@@ -5,6 +5,7 @@
 #include <optional>
 
 class QAction;
+class QColor;
 class QLabel;
 class QLineEdit;
 
@@ -31,6 +32,8 @@ public:
     void setLeadingIcon(char16_t icon);
     // A fixed text after the input, on its line (a domain after a prefix).
     void setSuffix(const QString& suffix);
+    // A " *" in `colour` after the label, for a field the form cannot do without.
+    void setRequiredMark(const QColor& colour);
     // Runs the rule and shows its message (or the helper again); true when the text passes.
     bool validate();
     std::optional<QString> errorText() const { return error_; }
@@ -43,6 +46,7 @@ private:
     void showLine();
     void restyle();
 
+    QLabel* caption_ = nullptr;
     QLineEdit* input_ = nullptr;
     QLabel* suffix_ = nullptr;
     QLabel* line_ = nullptr;

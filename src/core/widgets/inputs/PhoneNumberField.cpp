@@ -4,6 +4,7 @@
 #include "core/config/CountryDialCodes.h"
 #include "core/utils/PhoneNumber.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -96,7 +97,7 @@ PhoneNumberField::PhoneNumberField(Options options, QWidget* parent) : QWidget(p
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    label_ = new QLabel(options_.label, this);
+    label_ = new PlainLabel(options_.label, this);
     label_->setObjectName(QStringLiteral("phoneLabel"));
     label_->setVisible(!options_.label.isEmpty());
     column->addWidget(label_);

@@ -5,6 +5,7 @@
 #include "core/stores/StoreProvider.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -111,7 +112,7 @@ CreateStoreModal::CreateStoreModal(StoreProvider* stores, QWidget* parent)
     layout->setSpacing(0);
 
     auto* titleRow = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Add New Store / Branch"), this);
+    auto* title = new PlainLabel(QStringLiteral("Add New Store / Branch"), this);
     title->setObjectName(QStringLiteral("createStoreTitle"));
     title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
     title->setWordWrap(true);
@@ -131,7 +132,7 @@ CreateStoreModal::CreateStoreModal(StoreProvider* stores, QWidget* parent)
     layout->addLayout(titleRow);
     layout->addSpacing(6);
 
-    auto* intro = new QLabel(
+    auto* intro = new PlainLabel(
         QStringLiteral("Provision an isolated branch. Master inventory and customers remain shared across your tenant."),
         this);
     intro->setObjectName(QStringLiteral("createStoreIntro"));
@@ -157,10 +158,9 @@ CreateStoreModal::CreateStoreModal(StoreProvider* stores, QWidget* parent)
                                  .arg(rgba(kError, 0.10), rgba(kError, 0.30)));
     auto* errorLayout = new QVBoxLayout(errorBox_);
     errorLayout->setContentsMargins(12, 10, 12, 10);
-    errorLabel_ = new QLabel(errorBox_);
+    errorLabel_ = new PlainLabel(errorBox_);
     errorLabel_->setObjectName(QStringLiteral("createStoreError"));
     errorLabel_->setWordWrap(true);
-    errorLabel_->setTextFormat(Qt::PlainText);
     errorLabel_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent; border: none;")
                                    .arg(kErrorText.name()));
     errorLayout->addWidget(errorLabel_);
@@ -216,7 +216,7 @@ QWidget* CreateStoreModal::buildFieldContainer(QLineEdit* field, const QString& 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    auto* label = new QLabel(column);
+    auto* label = new PlainLabel(column);
     label->setTextFormat(Qt::RichText);
     QString text = QStringLiteral("<span style=\"color:%1\">%2</span>").arg(kMutedText.name(), caption.toHtmlEscaped());
     if (isRequired)

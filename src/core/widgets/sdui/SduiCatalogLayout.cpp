@@ -2,6 +2,7 @@
 
 #include "core/utils/Breakpoints.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/sdui/SduiCatalogModel.h"
 #include "core/widgets/sdui/SduiProductCard.h"
 #include "core/widgets/sdui/SduiProductListTile.h"
@@ -28,7 +29,7 @@ SduiCatalogLayout::SduiCatalogLayout(std::optional<QString> layoutType, std::vec
     setObjectName(QStringLiteral("sduiCatalogLayout"));
     stack_ = new QStackedLayout(this);
 
-    empty_ = new QLabel(emptyText, this);
+    empty_ = new PlainLabel(emptyText, this);
     empty_->setObjectName(QStringLiteral("sduiCatalogEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setWordWrap(true);

@@ -1,5 +1,7 @@
 #include "core/widgets/sdui/SduiCatalogModel.h"
 
+#include "core/utils/PlainToolTip.h"
+
 SduiCatalogModel::SduiCatalogModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void SduiCatalogModel::setProducts(std::vector<ProductModel> products)
@@ -33,7 +35,7 @@ QVariant SduiCatalogModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return product.name;
     case Qt::ToolTipRole:
-        return product.name;
+        return plainToolTip(product.name);
     default:
         return {};
     }

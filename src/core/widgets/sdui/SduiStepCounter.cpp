@@ -2,6 +2,7 @@
 
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +42,7 @@ SduiStepCounter::SduiStepCounter(int value, std::function<void(int)> onChanged, 
     row->setSpacing(2);
     minus_ = stepButton(this, 0xe15b /* remove */, minimum < value, QStringLiteral("sduiStepMinus"));
     plus_ = stepButton(this, 0xe145 /* add */, value < maximum, QStringLiteral("sduiStepPlus"));
-    label_ = new QLabel(QString::number(value), this);
+    label_ = new PlainLabel(QString::number(value), this);
     label_->setObjectName(QStringLiteral("sduiStepValue"));
     label_->setAlignment(Qt::AlignCenter);
     label_->setMinimumWidth(24);

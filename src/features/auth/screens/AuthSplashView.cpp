@@ -6,6 +6,7 @@
 #include "core/services/DynamicStringService.h"
 #include "core/services/sync/widgets/SyncSpinner.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -49,14 +50,14 @@ AuthSplashView::AuthSplashView(PlatformBrandingProvider* branding, QWidget* pare
     column->addLayout(logoSlot_);
     column->addSpacing(16);
 
-    title_ = new QLabel(this);
+    title_ = new PlainLabel(this);
     title_->setObjectName(QStringLiteral("splashTitle"));
     title_->setAlignment(Qt::AlignCenter);
     title_->setWordWrap(true);
     column->addWidget(title_);
     column->addSpacing(6);
 
-    subtitle_ = new QLabel(this);
+    subtitle_ = new PlainLabel(this);
     subtitle_->setObjectName(QStringLiteral("splashSubtitle"));
     subtitle_->setAlignment(Qt::AlignCenter);
     subtitle_->setWordWrap(true);
@@ -68,7 +69,7 @@ AuthSplashView::AuthSplashView(PlatformBrandingProvider* branding, QWidget* pare
     column->addWidget(spinner_, 0, Qt::AlignHCenter);
     column->addSpacing(16);
 
-    loading_ = new QLabel(this);
+    loading_ = new PlainLabel(this);
     loading_->setObjectName(QStringLiteral("splashLoading"));
     loading_->setAlignment(Qt::AlignCenter);
     loading_->setWordWrap(true);
@@ -148,7 +149,7 @@ void AuthSplashView::showIcon()
     auto* icon = qobject_cast<QLabel*>(logo_);
     if (!icon) {
         delete logo_;
-        icon = new QLabel(this);
+        icon = new PlainLabel(this);
         icon->setObjectName(QStringLiteral("splashIcon"));
         icon->setAlignment(Qt::AlignCenter);
         logoSlot_->addWidget(icon, 0, Qt::AlignHCenter);

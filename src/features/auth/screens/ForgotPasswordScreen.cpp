@@ -7,6 +7,7 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/DirectionalIcon.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
 #include "features/auth/widgets/AuthFieldLabel.h"
 #include "features/auth/widgets/AuthPrimaryButton.h"
@@ -55,7 +56,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget* parent)
     });
     scaffold->setTrailingAction(back);
 
-    auto* note = new QLabel(QStringLiteral("You can request a new link every few minutes."));
+    auto* note = new PlainLabel(QStringLiteral("You can request a new link every few minutes."));
     note->setObjectName(QStringLiteral("resetNote"));
     note->setProperty("authRole", QStringLiteral("muted"));
     note->setAlignment(Qt::AlignCenter);
@@ -79,10 +80,9 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget* parent)
     v->addWidget(emailError_);
     v->addSpacing(14);
 
-    messageBox_ = new QLabel(form);
+    messageBox_ = new PlainLabel(form);
     messageBox_->setObjectName(QStringLiteral("resetMessage"));
     messageBox_->setWordWrap(true);
-    messageBox_->setTextFormat(Qt::PlainText);
     messageBox_->hide();
     v->addWidget(messageBox_);
     v->addSpacing(14);

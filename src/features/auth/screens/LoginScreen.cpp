@@ -10,6 +10,7 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/DirectionalIcon.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/AuthProvider.h"
@@ -256,7 +257,7 @@ QWidget* LoginScreen::buildForm()
     googleButton_ = new AuthSocialButton(QStringLiteral("Continue with Google"), new AuthGoogleLogo(20), kGoogleText,
                                          socialSection_);
     googleButton_->setObjectName(QStringLiteral("googleButton"));
-    auto* facebookLogo = new QLabel;
+    auto* facebookLogo = new PlainLabel;
     facebookLogo->setPixmap(MaterialIcon::pixmap(kFacebookIcon, kFacebookBlue, 22));
     facebookButton_ = new AuthSocialButton(QStringLiteral("Continue with Facebook"), facebookLogo, kFacebookBlue,
                                            socialSection_);
@@ -268,7 +269,7 @@ QWidget* LoginScreen::buildForm()
     accountIdCard_ = new AuthInfoCard(kStorefrontIcon, QStringLiteral("Have a store account ID?"),
                                       QStringLiteral("Connect your store to get started"),
                                       [] {
-                                          auto* chevron = new QLabel;
+                                          auto* chevron = new PlainLabel;
                                           chevron->setObjectName(QStringLiteral("accountIdChevron"));
                                           DirectionalIcon::attach(chevron, MaterialIcon::pixmap(kChevronIcon, kHintGrey, 22));
                                           return chevron;
@@ -286,7 +287,7 @@ QWidget* LoginScreen::buildFooter()
     auto* footer = new QWidget;
     footer->setObjectName(QStringLiteral("loginFooter"));
     auto* row = new WrapLayout(footer, 4, 2, true);
-    noStoreLabel_ = new QLabel(footer);
+    noStoreLabel_ = new PlainLabel(footer);
     noStoreLabel_->setObjectName(QStringLiteral("noStoreYetLabel"));
     noStoreLabel_->setProperty("authRole", QStringLiteral("muted"));
     createOneLink_ = linkButton(QString(), "createOneLink", footer);
@@ -294,7 +295,7 @@ QWidget* LoginScreen::buildFooter()
         if (AppNavigator* nav = AppNavigator::of(this))
             nav->push(new RegisterScreen);
     });
-    auto* dot = new QLabel(QStringLiteral("•"), footer);
+    auto* dot = new PlainLabel(QStringLiteral("•"), footer);
     dot->setProperty("authRole", QStringLiteral("muted"));
     backToHomeLink_ = linkButton(QStringLiteral("Back to Home"), "backToHomeLink", footer);
     backToHomeLink_->setIcon(MaterialIcon::icon(kHomeIcon, kMuted, 16));

@@ -9,6 +9,7 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/DirectionalIcon.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/AuthProvider.h"
@@ -116,11 +117,11 @@ QWidget* RegisterScreen::buildWizard()
     indicator_ = new RegisterStepIndicator(wizard);
     column->addWidget(indicator_);
     column->addSpacing(6);
-    stepCount_ = new QLabel(wizard);
+    stepCount_ = new PlainLabel(wizard);
     stepCount_->setObjectName(QStringLiteral("registerStepCount"));
     stepCount_->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; font-weight: 600;"));
     column->addWidget(stepCount_);
-    title_ = new QLabel(wizard);
+    title_ = new PlainLabel(wizard);
     title_->setObjectName(QStringLiteral("registerStepTitle"));
     title_->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 18px; font-weight: 700;"));
     column->addWidget(title_);
@@ -279,7 +280,7 @@ QWidget* RegisterScreen::buildFooter()
     auto* column = new QVBoxLayout(footer);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    auto* arrow = new QLabel;
+    auto* arrow = new PlainLabel;
     DirectionalIcon::attach(arrow, MaterialIcon::pixmap(WizardLook::glyph("arrow_forward"), kMutedText, 18));
     auto* card = new AuthInfoCard(WizardLook::glyph("person_add"), QStringLiteral("Already have an account?"),
                                   QStringLiteral("Sign in to your existing workspace"), arrow, footer);
@@ -287,7 +288,7 @@ QWidget* RegisterScreen::buildFooter()
     card->setOnTap([this] { closeWizard(); });
     infoCard_ = card;
     column->addWidget(card);
-    auto* line = new QLabel(QStringLiteral("Together, we build better businesses."), footer);
+    auto* line = new PlainLabel(QStringLiteral("Together, we build better businesses."), footer);
     line->setObjectName(QStringLiteral("registerTagline"));
     line->setAlignment(Qt::AlignCenter);
     keepOwnReadingOrder(line, line->text());

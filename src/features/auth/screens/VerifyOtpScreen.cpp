@@ -4,6 +4,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/AuthProvider.h"
@@ -98,7 +99,7 @@ VerifyOtpScreen::VerifyOtpScreen(QString email, QWidget* parent)
     auto* resendLayout = new QHBoxLayout(resendRow);
     resendLayout->setContentsMargins(0, 0, 0, 0);
     resendLayout->setSpacing(0);
-    auto* prompt = new QLabel(QStringLiteral("Didn't receive the code? "), resendRow);
+    auto* prompt = new PlainLabel(QStringLiteral("Didn't receive the code? "), resendRow);
     prompt->setObjectName(QStringLiteral("resendPrompt"));
     prompt->setProperty("authRole", QStringLiteral("muted"));
     keepOwnReadingOrder(prompt, prompt->text());

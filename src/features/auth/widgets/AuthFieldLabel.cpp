@@ -3,7 +3,7 @@
 #include "core/widgets/ReadingOrder.h"
 
 AuthFieldLabel::AuthFieldLabel(const QString& text, QWidget* parent)
-    : QLabel(text, parent)
+    : PlainLabel(text, parent)
 {
     setProperty("authRole", QStringLiteral("fieldLabel"));
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #include "features/auth/widgets/AuthInfoCard.h"
 
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
 
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ AuthInfoCard::AuthInfoCard(char16_t icon, const QString& title, const QString& s
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
 
-    auto* tile = new QLabel(this);
+    auto* tile = new PlainLabel(this);
     tile->setObjectName(QStringLiteral("authInfoCardIcon"));
     tile->setFixedSize(40, 40);
     tile->setAlignment(Qt::AlignCenter);
@@ -36,11 +37,11 @@ AuthInfoCard::AuthInfoCard(char16_t icon, const QString& title, const QString& s
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    title_ = new QLabel(title, this);
+    title_ = new PlainLabel(title, this);
     title_->setObjectName(QStringLiteral("authInfoCardTitle"));
     title_->setProperty("authRole", QStringLiteral("strong"));
     title_->setWordWrap(true);
-    subtitle_ = new QLabel(subtitle, this);
+    subtitle_ = new PlainLabel(subtitle, this);
     subtitle_->setObjectName(QStringLiteral("authInfoCardSubtitle"));
     subtitle_->setProperty("authRole", QStringLiteral("muted"));
     subtitle_->setWordWrap(true);

@@ -1,5 +1,7 @@
 #include "features/auth/widgets/AuthOrDivider.h"
 
+#include "core/widgets/PlainLabel.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +25,7 @@ AuthOrDivider::AuthOrDivider(const QString& text, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(12);
-    caption_ = new QLabel(text, this);
+    caption_ = new PlainLabel(text, this);
     caption_->setObjectName(QStringLiteral("authOrDividerText"));
     caption_->setProperty("authRole", QStringLiteral("hint"));
     // Equal stretch: the two rules share the width the caption leaves.

@@ -7,6 +7,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
 #include "features/auth/widgets/AuthIllustration.h"
 #include "features/auth/widgets/AuthPrimaryButton.h"
@@ -102,10 +103,9 @@ QColor blendedWithBlack(const QColor& c, double t)
 
 QLabel* textLabel(const QString& text, const char* objectName, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     label->setObjectName(QString::fromLatin1(objectName));
     label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
     alignToPage(label);
     return label;
 }
@@ -184,7 +184,7 @@ AuthScaffold::AuthScaffold(QWidget* parent)
         if (AppNavigator* nav = AppNavigator::of(this); nav && nav->canPop())
             nav->pop();
     });
-    titleIconLabel_ = new QLabel(titleRow_);
+    titleIconLabel_ = new PlainLabel(titleRow_);
     titleIconLabel_->setObjectName(QStringLiteral("authTitleIcon"));
     titleLabel_ = textLabel(QString(), "authTitle", titleRow_);
     titleRowLayout->addWidget(backButton_, 0, Qt::AlignVCenter);

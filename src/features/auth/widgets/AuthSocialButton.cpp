@@ -1,5 +1,7 @@
 #include "features/auth/widgets/AuthSocialButton.h"
 
+#include "core/widgets/PlainLabel.h"
+
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -23,7 +25,7 @@ AuthSocialButton::AuthSocialButton(const QString& label, QWidget* leading, const
         leading_->setAttribute(Qt::WA_TransparentForMouseEvents);
         leading_->adjustSize();
     }
-    label_ = new QLabel(label, this);
+    label_ = new PlainLabel(label, this);
     label_->setObjectName(QStringLiteral("authSocialButtonText"));
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     label_->setAlignment(Qt::AlignCenter);

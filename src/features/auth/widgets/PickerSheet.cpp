@@ -1,6 +1,7 @@
 #include "features/auth/widgets/PickerSheet.h"
 
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/auth/RegistrationLocaleOptions.h"
 #include "features/auth/widgets/AuthScaffold.h"
 #include "features/auth/widgets/WizardLook.h"
@@ -84,7 +85,7 @@ PickerSheet::PickerSheet(QWidget* window, const QString& title, std::vector<Pick
                                         " QListWidget::item { padding: 6px 8px; border-radius: 8px; }"
                                         " QListWidget::item:hover { background: #F1F5F9; }"
                                         " QListWidget::item:selected { background: #FFF7ED; color: #C2410C; }"));
-    noMatches_ = new QLabel(QStringLiteral("No matches"), body);
+    noMatches_ = new PlainLabel(QStringLiteral("No matches"), body);
     noMatches_->setObjectName(QStringLiteral("pickerNoMatches"));
     noMatches_->setAlignment(Qt::AlignCenter);
     noMatches_->setStyleSheet(QStringLiteral("color: #64748B;"));

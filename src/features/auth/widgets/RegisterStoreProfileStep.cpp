@@ -3,6 +3,7 @@
 #include "core/sdui/SduiIconRegistry.h"
 #include "core/services/sync/widgets/SyncSpinner.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/auth/widgets/AuthFieldLabel.h"
 #include "features/auth/widgets/LinkPreviewLabel.h"
 #include "features/auth/widgets/RegisterTextField.h"
@@ -68,7 +69,7 @@ RegisterStoreProfileStep::RegisterStoreProfileStep(SubdomainCheck::Ask ask, QStr
                                            return std::nullopt;
                                        },
                                        subdomainSection_);
-    suffix_ = new QLabel(QStringLiteral(".") + platformHost_);
+    suffix_ = new PlainLabel(QStringLiteral(".") + platformHost_);
     suffix_->setObjectName(QStringLiteral("subdomainSuffix"));
     suffix_->setStyleSheet(QStringLiteral("color: rgba(15, 23, 42, 128); font-size: 12px; font-weight: 600;"));
     subdomain_->setTrailing(suffix_);
@@ -93,8 +94,8 @@ RegisterStoreProfileStep::RegisterStoreProfileStep(SubdomainCheck::Ask ask, QStr
     statusRow->setContentsMargins(4, 0, 0, 0);
     statusRow->setSpacing(6);
     statusSpinner_ = new SyncSpinner(14, status_);
-    statusIcon_ = new QLabel(status_);
-    statusText_ = new QLabel(status_);
+    statusIcon_ = new PlainLabel(status_);
+    statusText_ = new PlainLabel(status_);
     statusText_->setObjectName(QStringLiteral("subdomainStatusText"));
     statusText_->setWordWrap(true);
     statusRow->addWidget(statusSpinner_);
@@ -115,7 +116,7 @@ RegisterStoreProfileStep::RegisterStoreProfileStep(SubdomainCheck::Ask ask, QStr
                        0, Qt::AlignTop);
     auto* linkColumn = new QVBoxLayout;
     linkColumn->setSpacing(2);
-    auto* linkCaption = new QLabel(QStringLiteral("Store Link (Sub-directory)"), storeLink_);
+    auto* linkCaption = new PlainLabel(QStringLiteral("Store Link (Sub-directory)"), storeLink_);
     linkCaption->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; font-weight: 600;"));
     linkColumn->addWidget(linkCaption);
     storeLinkText_ = new LinkPreviewLabel(storeLink_);
@@ -134,7 +135,7 @@ RegisterStoreProfileStep::RegisterStoreProfileStep(SubdomainCheck::Ask ask, QStr
     spinner->setObjectName(QStringLiteral("storeTypesSpinner"));
     spinner->setColor(primary_);
     spinnerRow->addWidget(spinner, 0, Qt::AlignCenter);
-    typesError_ = new QLabel(this);
+    typesError_ = new PlainLabel(this);
     typesError_->setObjectName(QStringLiteral("storeTypesError"));
     typesError_->setWordWrap(true);
     typesError_->setStyleSheet(QStringLiteral("color: #DC2626;"));

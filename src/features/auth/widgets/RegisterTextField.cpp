@@ -1,6 +1,7 @@
 #include "features/auth/widgets/RegisterTextField.h"
 
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ RegisterTextField::RegisterTextField(const QString& objectName, const QString& h
     auto* row = new QHBoxLayout(box_);
     row->setContentsMargins(12, 0, 10, 0);
     row->setSpacing(10);
-    auto* leading = new QLabel(box_);
+    auto* leading = new PlainLabel(box_);
     leading->setPixmap(MaterialIcon::pixmap(icon, kHint, 20));
     row->addWidget(leading);
     input_ = new QLineEdit(box_);
@@ -41,7 +42,7 @@ RegisterTextField::RegisterTextField(const QString& objectName, const QString& h
     row->addWidget(input_, 1);
     column->addWidget(box_);
 
-    errorLabel_ = new QLabel(this);
+    errorLabel_ = new PlainLabel(this);
     errorLabel_->setObjectName(objectName + QStringLiteral("Error"));
     errorLabel_->setStyleSheet(QStringLiteral("color: #EF4444; font-size: 12px; padding-left: 12px;"));
     errorLabel_->hide();

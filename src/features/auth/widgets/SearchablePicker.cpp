@@ -1,6 +1,7 @@
 #include "features/auth/widgets/SearchablePicker.h"
 
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/auth/widgets/PickerSheet.h"
 #include "features/auth/widgets/WizardLook.h"
 
@@ -16,7 +17,7 @@ const QColor kText(0x0F, 0x17, 0x2A);
 
 QLabel* iconLabel(char16_t code, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setPixmap(MaterialIcon::pixmap(code, kPlaceholder, 20));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -42,7 +43,7 @@ SearchablePicker::SearchablePicker(char16_t icon, const QString& label, std::vec
     row->setContentsMargins(12, 0, 10, 0);
     row->setSpacing(10);
     row->addWidget(iconLabel(icon, field_));
-    text_ = new QLabel(field_);
+    text_ = new PlainLabel(field_);
     text_->setObjectName(QStringLiteral("pickerText"));
     text_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(text_, 1);
@@ -50,7 +51,7 @@ SearchablePicker::SearchablePicker(char16_t icon, const QString& label, std::vec
     row->addWidget(iconLabel(expand, field_));
     column->addWidget(field_);
 
-    errorLabel_ = new QLabel(this);
+    errorLabel_ = new PlainLabel(this);
     errorLabel_->setObjectName(QStringLiteral("pickerError"));
     errorLabel_->setStyleSheet(QStringLiteral("color: #EF4444; font-size: 12px; padding-left: 12px;"));
     errorLabel_->hide();

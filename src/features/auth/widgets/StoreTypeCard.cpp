@@ -1,6 +1,7 @@
 #include "features/auth/widgets/StoreTypeCard.h"
 
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,15 +42,15 @@ StoreTypeCard::StoreTypeCard(SduiIconRegistry::Icon icon, const QString& title, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(4);
-    iconLabel_ = new QLabel(this);
+    iconLabel_ = new PlainLabel(this);
     iconLabel_->setObjectName(QStringLiteral("storeTypeIcon"));
-    title_ = new QLabel(title, this);
+    title_ = new PlainLabel(title, this);
     title_->setObjectName(QStringLiteral("storeTypeTitle"));
     QFont bold = title_->font();
     bold.setBold(true);
     title_->setFont(bold);
     title_->setWordWrap(true);
-    subtitle_ = new QLabel(subtitle, this);
+    subtitle_ = new PlainLabel(subtitle, this);
     subtitle_->setObjectName(QStringLiteral("storeTypeSubtitle"));
     QFont small = subtitle_->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);

@@ -1,6 +1,7 @@
 #include "features/auth/widgets/WizardLook.h"
 
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QFontDatabase>
 #include <QHash>
@@ -33,7 +34,7 @@ QLabel* WizardLook::symbol(const QString& emoji, const char* iconName, const QCo
                 return true;
         return false;
     }();
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     if (hasEmojiFont)
         label->setText(emoji);
     else

@@ -1,6 +1,7 @@
 #include "features/auth/widgets/authInputDecoration.h"
 
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QAction>
 #include <QLabel>
@@ -51,7 +52,7 @@ void showAuthFieldError(QLineEdit* field, QLabel* message, const std::optional<Q
 
 QLabel* authFieldErrorLabel(const QString& objectName)
 {
-    auto* label = new QLabel;
+    auto* label = new PlainLabel;
     label->setObjectName(objectName);
     label->setProperty("authRole", QStringLiteral("fieldError"));
     label->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "core/utils/Detached.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/cash_register/CashAmounts.h"
 #include "features/cash_register/CashRegisterProvider.h"
@@ -49,7 +50,7 @@ CashMovementSheet::CashMovementSheet(CashRegisterProvider& provider, const QStri
     const QStringList codes = CashAmounts::categories(type);
     category_ = codes.constFirst();
 
-    auto* caption = new QLabel(QStringLiteral("Category"), this);
+    auto* caption = new PlainLabel(QStringLiteral("Category"), this);
     categories_ = new CategoryBox(this);
     categories_->setObjectName(QStringLiteral("registerCategory"));
     categories_->setMinimumHeight(40);

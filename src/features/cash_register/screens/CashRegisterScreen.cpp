@@ -9,6 +9,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "features/auth/SignedInCompany.h"
 #include "features/cash_register/CashRegisterDetail.h"
@@ -103,11 +104,11 @@ CashRegisterScreen::CashRegisterScreen(ApiClient* api, CurrencyFormatter money, 
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->setSpacing(16);
     emptyColumn->addStretch(1);
-    auto* icon = new QLabel(empty_);
+    auto* icon = new PlainLabel(empty_);
     icon->setPixmap(MaterialIcon::pixmap(kPointOfSale, QColor(0x9E, 0x9E, 0x9E), 48));
     icon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(icon);
-    auto* none = new QLabel(noRegisterText, empty_);
+    auto* none = new PlainLabel(noRegisterText, empty_);
     none->setObjectName(QStringLiteral("registerNoneText"));
     none->setAlignment(Qt::AlignCenter);
     QFont noneFont = none->font();

@@ -1,6 +1,7 @@
 #include "features/cash_register/screens/CashRegisterSheet.h"
 
 #include "core/widgets/AdaptiveSheetHost.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "features/cash_register/CashRegisterProvider.h"
@@ -20,7 +21,7 @@ CashRegisterSheet::CashRegisterSheet(CashRegisterProvider& provider, const QStri
     outer->setContentsMargins(24, 16, 24, 16);
     outer->setSpacing(16);
 
-    auto* heading = new QLabel(title, this);
+    auto* heading = new PlainLabel(title, this);
     heading->setObjectName(QStringLiteral("registerSheetTitle"));
     heading->setProperty("role", QStringLiteral("heading"));
     heading->setWordWrap(true);
@@ -63,7 +64,7 @@ CashRegisterSheet::CashRegisterSheet(CashRegisterProvider& provider, const QStri
 
 QLineEdit* CashRegisterSheet::addField(const QString& caption, const QString& objectName, bool amount)
 {
-    auto* label = new QLabel(caption, this);
+    auto* label = new PlainLabel(caption, this);
     label->setObjectName(objectName + QStringLiteral("Caption"));
     auto* field = new QLineEdit(this);
     field->setObjectName(objectName);

@@ -2,6 +2,7 @@
 
 #include "core/utils/Detached.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/cash_register/CashAmounts.h"
@@ -25,7 +26,7 @@ CloseRegisterSheet::CloseRegisterSheet(CashRegisterProvider& provider, double ex
 {
     const AppTheme theme = currentTheme();
     if (metricsUnavailable) {
-        auto* warning = new QLabel(metricsUnavailableMessage, this);
+        auto* warning = new PlainLabel(metricsUnavailableMessage, this);
         warning->setObjectName(QStringLiteral("registerMetricsWarning"));
         warning->setWordWrap(true);
         warning->setStyleSheet(QStringLiteral("color: %1;").arg(theme.statusPalette().warningAccent.name()));
@@ -33,8 +34,8 @@ CloseRegisterSheet::CloseRegisterSheet(CashRegisterProvider& provider, double ex
     }
 
     auto* expectedRow = new QHBoxLayout;
-    auto* expectedLabel = new QLabel(QStringLiteral("Expected cash"), this);
-    auto* expectedValue = new QLabel(money_.format(expected_), this);
+    auto* expectedLabel = new PlainLabel(QStringLiteral("Expected cash"), this);
+    auto* expectedValue = new PlainLabel(money_.format(expected_), this);
     expectedValue->setObjectName(QStringLiteral("registerExpectedCash"));
     QFont strong = expectedValue->font();
     strong.setWeight(QFont::DemiBold);
@@ -47,7 +48,7 @@ CloseRegisterSheet::CloseRegisterSheet(CashRegisterProvider& provider, double ex
     counted_ = addField(QStringLiteral("Counted cash"), QStringLiteral("registerCountedField"), true);
     counted_->setText(CashAmounts::fieldText(expected_));
 
-    difference_ = new QLabel(this);
+    difference_ = new PlainLabel(this);
     difference_->setObjectName(QStringLiteral("registerDifference"));
     QFont diffFont = difference_->font();
     diffFont.setWeight(QFont::DemiBold);

@@ -5,6 +5,7 @@
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "features/cash_register/CashRegisterProvider.h"
 #include "features/cash_register/RegisterHistoryRow.h"
@@ -145,7 +146,7 @@ RegisterHistoryScreen::RegisterHistoryScreen(CashRegisterProvider& provider, Cur
     list_->setFrameShape(QFrame::NoFrame);
     list_->viewport()->setAutoFillBackground(false);
     list_->setStyleSheet(QStringLiteral("QListView { background: transparent; padding-top: 8px; }"));
-    empty_ = new QLabel(emptyText, list_->viewport());
+    empty_ = new PlainLabel(emptyText, list_->viewport());
     empty_->setObjectName(QStringLiteral("registerHistoryEmpty"));
     empty_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     empty_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(currentTheme().secondaryText().name()));

@@ -2,6 +2,7 @@
 
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,12 +40,11 @@ CashRegisterStatusCard::CashRegisterStatusCard(const Texts& texts, QWidget* pare
     auto* badgeRow = new QHBoxLayout(badgeBox);
     badgeRow->setContentsMargins(10, 5, 12, 5);
     badgeRow->setSpacing(6);
-    auto* icon = new QLabel(badgeBox);
+    auto* icon = new PlainLabel(badgeBox);
     icon->setPixmap(MaterialIcon::pixmap(kCheckCircle, status.successAccent, 18));
     badgeRow->addWidget(icon);
-    badge_ = new QLabel(badgeBox);
+    badge_ = new PlainLabel(badgeBox);
     badge_->setObjectName(QStringLiteral("statusCardBadge"));
-    badge_->setTextFormat(Qt::PlainText);
     QFont badgeFont = badge_->font();
     badgeFont.setWeight(QFont::DemiBold);
     badge_->setFont(badgeFont);
@@ -78,10 +78,9 @@ QLabel* CashRegisterStatusCard::addLine(QGridLayout* grid, int row, const QStrin
                                         bool emphasis)
 {
     const AppTheme theme = currentTheme();
-    auto* name = new QLabel(label, this);
-    auto* value = new QLabel(this);
+    auto* name = new PlainLabel(label, this);
+    auto* value = new PlainLabel(this);
     value->setObjectName(QString::fromLatin1(objectName));
-    value->setTextFormat(Qt::PlainText);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont font = name->font();

@@ -1,6 +1,7 @@
 #include "features/catalog_admin/screens/CategoryFormSheet.h"
 
 #include "core/utils/Detached.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/ProgressButton.h"
@@ -21,7 +22,7 @@ public:
         setFixedSize(32, 32);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setToolTip(CategoryColor::toHex(colour));
+        setToolTip(plainToolTip(CategoryColor::toHex(colour)));
     }
     QColor colour() const { return colour_; }
 

@@ -3,6 +3,7 @@
 #include "core/api/ApiException.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/FormField.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 
 #include <QCoroSignal>
@@ -26,7 +27,7 @@ NameFormDialog::NameFormDialog(const QString& title, const QString& objectName, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(12);
-    auto* heading = new QLabel(title);
+    auto* heading = new PlainLabel(title);
     heading->setObjectName(objectName + QStringLiteral("Title"));
     heading->setProperty("role", QStringLiteral("heading"));
     QFont font = heading->font();

@@ -9,11 +9,13 @@
 #include "core/services/widgets/DesktopOpenFileDialog.h"
 #include "core/services/widgets/DesktopSaveFileDialog.h"
 #include "core/utils/Detached.h"
+#include "core/utils/SafeFileName.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/DesktopCameraCapture.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/AuthProvider.h"
@@ -58,13 +60,9 @@ constexpr char16_t kSend = 0xe163;
 const QColor kErrorRed(QRgb(0xFFDC2626));
 
 // A name for the save dialog that can only be a plain file name.
-QString safeFileName(const std::optional<QString>& name, const QString& address)
+QString attachmentFileName(const std::optional<QString>& name, const QString& address)
 {
-    QString candidate = name.value_or(QUrl(address).fileName());
-    candidate.replace(u'/', u'_').replace(u'\\', u'_');
-    while (candidate.startsWith(u'.'))
-        candidate.remove(0, 1);
-    return candidate.trimmed().isEmpty() ? QStringLiteral("attachment") : candidate.trimmed();
+    return SafeFileName::from(name.value_or(QUrl(address).fileName()), QStringLiteral("attachment"));
 }
 
 } // namespace
@@ -110,7 +108,7 @@ ChatConversationScreen::ChatConversationScreen(int conversationId, QString title
     stack_->setObjectName(QStringLiteral("chatMessageStack"));
     auto* spinner = new LoadingIndicator(stack_);
     spinner->setObjectName(QStringLiteral("chatLoading"));
-    empty_ = new QLabel(emptyText(), stack_);
+    empty_ = new PlainLabel(emptyText(), stack_);
     empty_->setObjectName(QStringLiteral("chatEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     list_ = new ChatMessageListView(*provider_->messages(), *images_, stack_);
@@ -466,7 +464,7 @@ QCoro::Task<void> ChatConversationScreen::saveAttachment(QString address, std::o
         QByteArray bytes = co_await api->getBytesAbsolute(address.trimmed());
         if (!self)
             co_return;
-        co_await downloadFileImpl(std::move(bytes), safeFileName(name, address), saveFileDialog(),
+        co_await downloadFileImpl(std::move(bytes), attachmentFileName(name, address), saveFileDialog(),
                                   QStringLiteral("Save attachment"));
     } catch (const ApiException& e) {
         if (self)

@@ -3,6 +3,7 @@
 #include "core/widgets/AppNetworkImage.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/chat/widgets/ChatPalette.h"
 
 #include <QEvent>
@@ -41,8 +42,8 @@ ChatAnnouncementCard::ChatAnnouncementCard(QString baseUrl, QWidget* parent)
 
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    icon_ = new QLabel(this);
-    title_ = new QLabel(this);
+    icon_ = new PlainLabel(this);
+    title_ = new PlainLabel(this);
     title_->setObjectName(QStringLiteral("chatAnnouncementTitle"));
     title_->setWordWrap(true);
     QFont titleFont = title_->font();
@@ -74,7 +75,7 @@ ChatAnnouncementCard::ChatAnnouncementCard(QString baseUrl, QWidget* parent)
     outer->addSpacing(8);
     outer->addWidget(banner_);
 
-    message_ = new QLabel(this);
+    message_ = new PlainLabel(this);
     message_->setObjectName(QStringLiteral("chatAnnouncementMessage"));
     message_->setWordWrap(true);
     QFont messageFont = message_->font();

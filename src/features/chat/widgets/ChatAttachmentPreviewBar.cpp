@@ -1,7 +1,9 @@
 #include "features/chat/widgets/ChatAttachmentPreviewBar.h"
 
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/chat/widgets/ChatPalette.h"
 
 #include <QEvent>
@@ -44,19 +46,19 @@ ChatAttachmentPreviewBar::ChatAttachmentPreviewBar(QWidget* parent) : QFrame(par
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 8, 8);
     row->setSpacing(10);
-    thumbnail_ = new QLabel(this);
+    thumbnail_ = new PlainLabel(this);
     thumbnail_->setObjectName(QStringLiteral("chatAttachmentThumbnail"));
     thumbnail_->setFixedSize(kThumb, kThumb);
     thumbnail_->setAlignment(Qt::AlignCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    name_ = new QLabel(this);
+    name_ = new PlainLabel(this);
     name_->setObjectName(QStringLiteral("chatAttachmentName"));
     QFont nameFont = name_->font();
     nameFont.setPixelSize(13);
     nameFont.setWeight(QFont::DemiBold);
     name_->setFont(nameFont);
-    size_ = new QLabel(this);
+    size_ = new PlainLabel(this);
     size_->setObjectName(QStringLiteral("chatAttachmentSize"));
     QFont sizeFont = size_->font();
     sizeFont.setPixelSize(11);
@@ -84,7 +86,7 @@ void ChatAttachmentPreviewBar::setAttachment(const std::optional<ChatAttachment>
         return;
     }
     fullName_ = attachment->fileName.value_or(QStringLiteral("Selected Attachment"));
-    name_->setToolTip(fullName_);
+    name_->setToolTip(plainToolTip(fullName_));
     elideName();
     size_->setText(ChatAttachment::formatFileSize(attachment->size));
     if (attachment->bytes.constData() != shownBytes_.constData() || !isVisible()) {

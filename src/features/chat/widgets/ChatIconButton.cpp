@@ -1,5 +1,6 @@
 #include "features/chat/widgets/ChatIconButton.h"
 
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 
@@ -8,7 +9,7 @@
 ChatIconButton::ChatIconButton(char16_t glyph, const QString& toolTip, QWidget* parent)
     : QToolButton(parent), glyph_(glyph)
 {
-    setToolTip(toolTip);
+    setToolTip(plainToolTip(toolTip));
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(40, 40);

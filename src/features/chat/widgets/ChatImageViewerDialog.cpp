@@ -6,6 +6,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/chat/widgets/ChatZoomableImage.h"
 
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ ChatImageViewerDialog::ChatImageViewerDialog(QWidget* window, const std::optiona
 
     picture_ = new ChatZoomableImage(this);
     spinner_ = new LoadingIndicator(this);
-    failed_ = new QLabel(QStringLiteral("Could not load image"), this);
+    failed_ = new PlainLabel(QStringLiteral("Could not load image"), this);
     failed_->setObjectName(QStringLiteral("chatImageViewerFailed"));
     failed_->setAlignment(Qt::AlignCenter);
     failed_->setStyleSheet(QStringLiteral("color: #CBD5E1; background: transparent; font-size: 14px;"));
@@ -46,7 +47,7 @@ ChatImageViewerDialog::ChatImageViewerDialog(QWidget* window, const std::optiona
     auto* row = new QHBoxLayout(top_);
     row->setContentsMargins(16, 10, 16, 0);
     fullTitle_ = name.value_or(defaultTitle());
-    title_ = new QLabel(top_);
+    title_ = new PlainLabel(top_);
     title_->setObjectName(QStringLiteral("chatImageViewerTitle"));
     title_->setStyleSheet(QStringLiteral("color: white; background: transparent; font-size: 15px; font-weight: 700;"));
     auto* close = new QToolButton(top_);

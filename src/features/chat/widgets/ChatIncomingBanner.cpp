@@ -1,6 +1,7 @@
 #include "features/chat/widgets/ChatIncomingBanner.h"
 
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/chat/widgets/ChatPalette.h"
 
 #include <QHBoxLayout>
@@ -22,9 +23,9 @@ ChatIncomingBanner::ChatIncomingBanner(QWidget* parent) : QFrame(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 0, 14, 0);
     row->setSpacing(10);
-    icon_ = new QLabel(this);
+    icon_ = new PlainLabel(this);
     icon_->setPixmap(MaterialIcon::pixmap(kChatBubble, c.accent, 20));
-    label_ = new QLabel(this);
+    label_ = new PlainLabel(this);
     label_->setObjectName(QStringLiteral("chatIncomingBannerText"));
     label_->setStyleSheet(QStringLiteral("color: white; background: transparent; font-size: 13px; font-weight: 600;"));
     row->addWidget(icon_);

@@ -3,6 +3,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/chat/widgets/ChatPalette.h"
 
 #include <QHBoxLayout>
@@ -25,11 +26,11 @@ ChatPdfSheet::ChatPdfSheet(const std::optional<QString>& name, QWidget* parent) 
     auto* handle = new QWidget(this);
     handle->setProperty("role", QStringLiteral("dragHandle"));
     layout->addWidget(handle, 0, Qt::AlignHCenter);
-    auto* icon = new QLabel(this);
+    auto* icon = new PlainLabel(this);
     icon->setPixmap(MaterialIcon::pixmap(glyph::pictureAsPdf, c.pdfRed, 64));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
-    auto* title = new QLabel(name.value_or(QStringLiteral("PDF Document")), this);
+    auto* title = new PlainLabel(name.value_or(QStringLiteral("PDF Document")), this);
     title->setObjectName(QStringLiteral("chatPdfSheetName"));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);

@@ -8,6 +8,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/consignments/screens/FinalizeConsignmentSheet.h"
@@ -33,7 +34,7 @@ QString quantityText(double value) { return formatFixed(value, 0); }
 
 QLabel* label(const QString& text, int pixels, int weight, const QColor& colour)
 {
-    auto* l = new QLabel(text);
+    auto* l = new PlainLabel(text);
     QFont f = l->font();
     f.setPixelSize(pixels);
     f.setWeight(QFont::Weight(weight));
@@ -65,7 +66,7 @@ ConsignmentDetailScreen::ConsignmentDetailScreen(QString id, ConsignmentsReposit
     stack_ = new QStackedWidget(this);
     loadingView_ = new LoadingIndicator(stack_);
     stack_->addWidget(loadingView_);
-    errorLabel_ = new QLabel(stack_);
+    errorLabel_ = new PlainLabel(stack_);
     errorLabel_->setObjectName(QStringLiteral("consignmentError"));
     errorLabel_->setAlignment(Qt::AlignCenter);
     errorLabel_->setWordWrap(true);
@@ -154,7 +155,7 @@ void ConsignmentDetailScreen::rebuild()
                                 .arg(theme.colorScheme().primaryContainer.name()));
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(14, 12, 14, 12);
-        auto* icon = new QLabel(card);
+        auto* icon = new PlainLabel(card);
         icon->setPixmap(MaterialIcon::pixmap(kTruck, theme.colorScheme().onPrimaryContainer, 28));
         row->addWidget(icon);
         auto* texts = new QVBoxLayout;
@@ -190,12 +191,12 @@ void ConsignmentDetailScreen::rebuild()
                                     12, QFont::Normal, theme.secondaryText()));
         if (open) {
             auto* row = new QHBoxLayout;
-            row->addWidget(new QLabel(QStringLiteral("Returned: ")));
+            row->addWidget(new PlainLabel(QStringLiteral("Returned: ")));
             auto* input = new QLineEdit(QLocale::c().toString(reconciliation_.returnedOf(item), 'g', 15));
             input->setObjectName(QStringLiteral("returned_") + item.id);
             input->setFixedWidth(80);
             input->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-            auto* sold = new QLabel;
+            auto* sold = new PlainLabel;
             sold->setObjectName(QStringLiteral("sold_") + item.id);
             soldLabels_.emplace_back(item.id, sold);
             const QString lineId = item.id;

@@ -3,12 +3,14 @@
 #include "core/api/ApiException.h"
 #include "core/utils/Detached.h"
 #include "core/utils/MoneyMath.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "features/inventory/screens/ProductPickerSheet.h"
@@ -45,7 +47,7 @@ QToolButton* iconButton(char16_t glyph, const QColor& colour, const QString& obj
 
 QLabel* bold(const QString& text, int pixels, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     QFont f = label->font();
     f.setPixelSize(pixels);
     f.setBold(true);
@@ -87,10 +89,10 @@ ConsignmentFormSheet::ConsignmentFormSheet(ConsignmentsRepository repository, Cu
     column->addWidget(customerButton_);
 
     auto* dueRow = new QHBoxLayout;
-    auto* calendar = new QLabel(body);
+    auto* calendar = new PlainLabel(body);
     calendar->setPixmap(MaterialIcon::pixmap(kCalendar, theme.colorScheme().primary, 20));
     dueRow->addWidget(calendar);
-    dueRow->addWidget(new QLabel(QStringLiteral("Due date"), body), 1);
+    dueRow->addWidget(new PlainLabel(QStringLiteral("Due date"), body), 1);
     due_ = new QDateEdit(QDateTime::currentDateTime().addSecs(kDueAfterSeconds).date(), body);
     due_->setObjectName(QStringLiteral("consignmentDueDate"));
     due_->setCalendarPopup(true);
@@ -109,7 +111,7 @@ ConsignmentFormSheet::ConsignmentFormSheet(ConsignmentsRepository repository, Cu
     connect(add, &QPushButton::clicked, this, [this] { startDetached(addProduct(), "ConsignmentFormSheet product"); });
     itemsHeader->addWidget(add);
     column->addLayout(itemsHeader);
-    noItems_ = new QLabel(QStringLiteral("No items yet."), body);
+    noItems_ = new PlainLabel(QStringLiteral("No items yet."), body);
     noItems_->setObjectName(QStringLiteral("consignmentNoItems"));
     noItems_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
     column->addWidget(noItems_);
@@ -117,7 +119,7 @@ ConsignmentFormSheet::ConsignmentFormSheet(ConsignmentsRepository repository, Cu
     lineColumn_->setSpacing(6);
     column->addLayout(lineColumn_);
 
-    column->addWidget(new QLabel(QStringLiteral("Notes (optional)"), body));
+    column->addWidget(new PlainLabel(QStringLiteral("Notes (optional)"), body));
     notes_ = new QPlainTextEdit(body);
     notes_->setObjectName(QStringLiteral("consignmentNotes"));
     notes_->setTabChangesFocus(true);
@@ -130,7 +132,7 @@ ConsignmentFormSheet::ConsignmentFormSheet(ConsignmentsRepository repository, Cu
     total_->setObjectName(QStringLiteral("consignmentFormTotal"));
     totalRow->addWidget(total_);
     column->addLayout(totalRow);
-    error_ = new QLabel(body);
+    error_ = new PlainLabel(body);
     error_->setObjectName(QStringLiteral("consignmentFormError"));
     error_->setWordWrap(true);
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme().error.name()));
@@ -171,17 +173,17 @@ void ConsignmentFormSheet::renderLines()
         card->setStyleSheet(QStringLiteral("#consignmentLine { border: 1px solid %1; border-radius: 8px; }").arg(theme.border().name()));
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(10, 4, 6, 4);
-        auto* name = new QLabel(line.productName, card);
+        auto* name = new PlainLabel(line.productName, card);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        name->setToolTip(line.productName);
+        name->setToolTip(plainToolTip(line.productName));
         row->addWidget(name, 1);
         auto* minus = iconButton(kRemove, theme.secondaryText(), QStringLiteral("consignmentLineMinus"), card);
-        auto* quantity = new QLabel(formatFixed(line.quantity, 0), card);
+        auto* quantity = new PlainLabel(formatFixed(line.quantity, 0), card);
         quantity->setObjectName(QStringLiteral("consignmentLineQuantity"));
         quantity->setMinimumWidth(28);
         quantity->setAlignment(Qt::AlignCenter);
         auto* plus = iconButton(glyph::add, theme.secondaryText(), QStringLiteral("consignmentLinePlus"), card);
-        auto* amount = new QLabel(formatter_.format(line.total()), card);
+        auto* amount = new PlainLabel(formatter_.format(line.total()), card);
         amount->setObjectName(QStringLiteral("consignmentLineTotal"));
         amount->setMinimumWidth(80);
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -11,6 +11,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/SignedInCompany.h"
@@ -42,14 +43,14 @@ QLabel* countTile(QHBoxLayout* row, const QString& label, const QString& objectN
                             .arg(objectName, theme.surface().name(), theme.border().name()));
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(14, 10, 14, 10);
-    auto* count = new QLabel(QStringLiteral("0"), tile);
+    auto* count = new PlainLabel(QStringLiteral("0"), tile);
     count->setObjectName(objectName);
     QFont f = count->font();
     f.setPixelSize(22);
     f.setBold(true);
     count->setFont(f);
     column->addWidget(count);
-    auto* caption = new QLabel(label, tile);
+    auto* caption = new PlainLabel(label, tile);
     caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
     column->addWidget(caption);
     row->addWidget(tile, 1);
@@ -99,7 +100,7 @@ ConsignmentsScreen::ConsignmentsScreen(QWidget* parent) : QWidget(parent)
     contentColumn->addWidget(chips_);
 
     listStack_ = new QStackedWidget(content_);
-    empty_ = new QLabel(QStringLiteral("No consignments found."), listStack_);
+    empty_ = new PlainLabel(QStringLiteral("No consignments found."), listStack_);
     empty_->setObjectName(QStringLiteral("consignmentsEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     listStack_->addWidget(empty_);

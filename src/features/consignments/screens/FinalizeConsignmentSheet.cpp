@@ -1,6 +1,7 @@
 #include "features/consignments/screens/FinalizeConsignmentSheet.h"
 
 #include "core/widgets/AdaptiveSheetHost.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,13 +18,13 @@ FinalizeConsignmentSheet::FinalizeConsignmentSheet(QWidget* parent) : QWidget(pa
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(12);
-    auto* title = new QLabel(QStringLiteral("Finalize to sale"), this);
+    auto* title = new PlainLabel(QStringLiteral("Finalize to sale"), this);
     QFont f = title->font();
     f.setPixelSize(18);
     f.setBold(true);
     title->setFont(f);
     column->addWidget(title);
-    column->addWidget(new QLabel(QStringLiteral("Payment method"), this));
+    column->addWidget(new PlainLabel(QStringLiteral("Payment method"), this));
     method_ = new QComboBox(this);
     method_->setObjectName(QStringLiteral("finalizePaymentMethod"));
     for (const QString& code : methods)

@@ -10,6 +10,7 @@
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "features/auth/SignedInCompany.h"
 #include "features/customers/screens/RecordPaymentSheet.h"
@@ -32,7 +33,7 @@ constexpr char16_t kPayments = 0xef63;
 
 QLabel* smallLabel(const QString& text, const QColor& colour)
 {
-    auto* label = new QLabel(text);
+    auto* label = new PlainLabel(text);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(colour.name()));
     return label;
 }
@@ -71,16 +72,17 @@ CustomerLedgerScreen::CustomerLedgerScreen(CustomerModel customer, std::unique_p
     auto* figures = new QHBoxLayout;
     auto* balanceColumn = new QVBoxLayout;
     balanceColumn->addWidget(smallLabel(QStringLiteral("Balance due"), theme.secondaryText()));
-    balance_ = new QLabel;
+    balance_ = new PlainLabel;
     balance_->setObjectName(QStringLiteral("ledgerBalance"));
     balanceColumn->addWidget(balance_);
     figures->addLayout(balanceColumn, 1);
-    points_ = new QLabel;
+    points_ = new PlainLabel;
+    points_->setTextFormat(Qt::RichText);
     points_->setObjectName(QStringLiteral("ledgerPoints"));
     points_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     figures->addWidget(points_);
     cardColumn->addLayout(figures);
-    contact_ = new QLabel;
+    contact_ = new PlainLabel;
     contact_->setObjectName(QStringLiteral("ledgerContact"));
     contact_->setStyleSheet(QStringLiteral("border: none; border-top: 1px solid %1; padding-top: 8px;").arg(theme.border().name()));
     cardColumn->addWidget(contact_);
@@ -92,7 +94,7 @@ CustomerLedgerScreen::CustomerLedgerScreen(CustomerModel customer, std::unique_p
     connect(payButton_, &QPushButton::clicked, this, [this] { startDetached(recordPayment(), "CustomerLedgerScreen pay"); });
     pageColumn->addWidget(payButton_, 0, Qt::AlignLeft);
 
-    auto* heading = new QLabel(QStringLiteral("Transaction history"));
+    auto* heading = new PlainLabel(QStringLiteral("Transaction history"));
     QFont hf = heading->font();
     hf.setPixelSize(16);
     hf.setBold(true);

@@ -5,6 +5,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FilterChipRow.h"
 #include "core/widgets/FormField.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/customers/CustomersRepository.h"
@@ -22,7 +23,7 @@ RecordPaymentSheet::RecordPaymentSheet(std::shared_ptr<CustomersRepository> repo
       repository_(std::move(repository)), customerId_(std::move(customerId))
 {
     const AppTheme theme = currentTheme();
-    auto* due = new QLabel(QStringLiteral("Balance due: ") + formatter.format(balanceDue));
+    auto* due = new PlainLabel(QStringLiteral("Balance due: ") + formatter.format(balanceDue));
     due->setObjectName(QStringLiteral("paymentBalanceDue"));
     due->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
     inputs()->addWidget(due);

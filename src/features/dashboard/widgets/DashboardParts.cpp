@@ -1,6 +1,7 @@
 #include "features/dashboard/widgets/DashboardParts.h"
 
 #include "core/services/sync/widgets/ElidedLabel.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ QLabel* DashboardParts::label(const QString& text, double pixelSize, int weight,
         e->setFullText(text);
         l = e;
     } else {
-        l = new QLabel(text, parent);
+        l = new PlainLabel(text, parent);
     }
     QFont font = l->font();
     font.setPixelSize(qMax(1, qRound(pixelSize)));

@@ -4,6 +4,7 @@
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/charts/BarChart.h"
 #include "core/widgets/charts/LineChart.h"
 #include "core/widgets/charts/RadarChart.h"
@@ -274,7 +275,7 @@ QWidget* KelmoDashboardHome::statCard(const QString& key, const QString& label, 
     const bool up = DashboardFigures::isRising(change);
     auto* changeRow = new QHBoxLayout;
     changeRow->setSpacing(2);
-    auto* arrow = new QLabel(card);
+    auto* arrow = new PlainLabel(card);
     arrow->setObjectName(QStringLiteral("kelmoArrow-") + key);
     arrow->setProperty("rising", up);
     arrow->setPixmap(MaterialIcon::pixmap(up ? glyph::arrowUpward : glyph::arrowDownward, up ? rising : falling, 14));
@@ -379,7 +380,7 @@ QWidget* KelmoDashboardHome::sideTiles()
         auto* row = new QHBoxLayout(tile);
         row->setContentsMargins(16, 14, 16, 14);
         row->setSpacing(12);
-        auto* icon = new QLabel(tile);
+        auto* icon = new PlainLabel(tile);
         icon->setFixedSize(40, 40);
         icon->setAlignment(Qt::AlignCenter);
         icon->setPixmap(MaterialIcon::pixmap(s.glyph, s.colour, 20));

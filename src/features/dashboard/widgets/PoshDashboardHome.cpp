@@ -6,6 +6,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/charts/BarChart.h"
 #include "features/dashboard/DashboardFigures.h"
 #include "features/dashboard/widgets/DashboardParts.h"
@@ -113,7 +114,7 @@ QWidget* deltaChip(double fraction, const QString& name, QWidget* parent)
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    auto* arrow = new QLabel(box);
+    auto* arrow = new PlainLabel(box);
     arrow->setObjectName(name + QStringLiteral("Arrow"));
     arrow->setPixmap(MaterialIcon::pixmap(up ? upRightGlyph : downRightGlyph, colour, 13));
     arrow->setProperty("rising", up);
@@ -345,7 +346,7 @@ QWidget* PoshDashboardHome::tile(const QString& key, char16_t glyph, const QColo
     QFrame* box = DashboardParts::frame(QStringLiteral("poshTile-") + key, l.tile, l.tileBorder, 14, content_);
     QBoxLayout* c = DashboardParts::column(box, 14, 0);
     auto* top = new QHBoxLayout;
-    auto* icon = new QLabel(box);
+    auto* icon = new PlainLabel(box);
     icon->setFixedSize(32, 32);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(MaterialIcon::pixmap(glyph, accent, 17));

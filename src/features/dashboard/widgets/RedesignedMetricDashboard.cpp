@@ -10,6 +10,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/charts/Sparkline.h"
 #include "features/dashboard/DashboardProvider.h"
 #include "features/dashboard/widgets/DashboardParts.h"
@@ -83,7 +84,7 @@ void softShadow(QWidget* w)
 
 QLabel* tintedIcon(char16_t glyph, const QColor& colour, int box, int glyphSize, int radius, QWidget* parent)
 {
-    auto* icon = new QLabel(parent);
+    auto* icon = new PlainLabel(parent);
     icon->setFixedSize(box, box);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(MaterialIcon::pixmap(glyph, colour, glyphSize));
@@ -295,7 +296,7 @@ QWidget* RedesignedMetricDashboard::greeting()
     auto* br = new QHBoxLayout(badge);
     br->setContentsMargins(10, 5, 12, 5);
     br->setSpacing(6);
-    auto* icon = new QLabel(badge);
+    auto* icon = new PlainLabel(badge);
     icon->setPixmap(MaterialIcon::pixmap(calendarGlyph, l.secondary, 14));
     br->addWidget(icon);
     QLabel* date = DashboardParts::label(summary_.statusBadges.dateText, 12, QFont::DemiBold, l.text, badge);
@@ -391,7 +392,7 @@ QWidget* RedesignedMetricDashboard::metricCard(const Metric& m, QWidget* parent)
         auto* pr = new QHBoxLayout(pill);
         pr->setContentsMargins(6, 2, 8, 2);
         pr->setSpacing(2);
-        auto* arrow = new QLabel(pill);
+        auto* arrow = new PlainLabel(pill);
         arrow->setPixmap(MaterialIcon::pixmap(m.positive ? glyph::arrowUpward : glyph::arrowDownward, tone, 12));
         pr->addWidget(arrow);
         QLabel* trendText = DashboardParts::label(*m.trend, 11, QFont::Bold, tone, pill);
@@ -466,7 +467,7 @@ QWidget* RedesignedMetricDashboard::receivables()
             value->setObjectName(name + QStringLiteral("Amount"));
             h->addWidget(value);
         }
-        auto* chevron = new QLabel(tap);
+        auto* chevron = new PlainLabel(tap);
         chevron->setPixmap(MaterialIcon::pixmap(chevronGlyph, l.secondary, 18));
         h->addWidget(chevron);
         QPointer<QWidget> self(this);

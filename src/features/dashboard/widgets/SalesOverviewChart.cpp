@@ -5,6 +5,7 @@
 #include "core/stores/StoreProvider.h"
 #include "core/utils/CurrencyFormatter.h"
 #include "core/utils/Detached.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
@@ -142,7 +143,7 @@ SalesOverviewChart::SalesOverviewChart(SalesOverviewData data, PeriodCallback on
             calendar_ = new QPushButton(pillTrack_);
             calendar_->setObjectName(QStringLiteral("salesPillCalendar"));
             calendar_->setCursor(Qt::PointingHandCursor);
-            calendar_->setToolTip(chartText("Custom"));
+            calendar_->setToolTip(plainToolTip(chartText("Custom")));
             calendar_->setFixedSize(26, 26);
             calendar_->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
             connect(calendar_, &QPushButton::clicked, this, &SalesOverviewChart::openDatePicker);

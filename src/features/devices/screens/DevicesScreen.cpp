@@ -11,6 +11,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 #include "features/devices/DevicesRepository.h"
@@ -50,7 +51,7 @@ DevicesScreen::DevicesScreen(ApiClient* api, QWidget* parent) : QWidget(parent)
     stack_->insertWidget(LoadingPage, new LoadingIndicator(stack_));
     stack_->insertWidget(ErrorPage, new ErrorView(QStringLiteral("Could not load devices."), [this] { reload(); },
                                                   stack_));
-    auto* empty = new QLabel(QStringLiteral("No active web sessions."), stack_);
+    auto* empty = new PlainLabel(QStringLiteral("No active web sessions."), stack_);
     empty->setObjectName(QStringLiteral("devicesEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     stack_->insertWidget(EmptyPage, empty);
@@ -125,24 +126,22 @@ QWidget* DevicesScreen::sessionCard(const DeviceSessionModel& session, int index
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(14);
-    auto* icon = new QLabel(card);
+    auto* icon = new PlainLabel(card);
     icon->setObjectName(QStringLiteral("deviceIcon"));
     icon->setProperty("impersonation", session.isImpersonation);
     icon->setPixmap(MaterialIcon::pixmap(session.isImpersonation ? kSupervisor : kDevices, theme.secondaryText(), 26));
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = new QLabel(session.userName, card);
+    auto* name = new PlainLabel(session.userName, card);
     name->setObjectName(QStringLiteral("deviceUser"));
-    name->setTextFormat(Qt::PlainText);
     QFont nameFont = name->font();
     nameFont.setPixelSize(15);
     nameFont.setBold(true);
     name->setFont(nameFont);
     texts->addWidget(name);
-    auto* subtitle = new QLabel(session.subtitle(), card);
+    auto* subtitle = new PlainLabel(session.subtitle(), card);
     subtitle->setObjectName(QStringLiteral("deviceSubtitle"));
-    subtitle->setTextFormat(Qt::PlainText);
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);

@@ -7,6 +7,7 @@
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/AuthProvider.h"
 
@@ -43,7 +44,7 @@ QPlainTextEdit* multiLine(const char* name, int lines, QWidget* parent)
 
 QLabel* note(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: palette(placeholder-text); font-size: 12px;"));
     return label;
@@ -56,7 +57,7 @@ QFrame* card(const QString& title, QWidget* parent, QVBoxLayout*& content)
     content = new QVBoxLayout(frame);
     content->setContentsMargins(20, 16, 20, 20);
     content->setSpacing(8);
-    auto* heading = new QLabel(title, frame);
+    auto* heading = new PlainLabel(title, frame);
     heading->setProperty("role", QStringLiteral("heading"));
     QFont font = heading->font();
     font.setPixelSize(17);
@@ -68,7 +69,7 @@ QFrame* card(const QString& title, QWidget* parent, QVBoxLayout*& content)
 
 QLabel* caption(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     QFont font = label->font();
     font.setWeight(QFont::DemiBold);
     label->setFont(font);
@@ -92,7 +93,7 @@ DocumentTemplatesTab::DocumentTemplatesTab(QWidget* parent) : QWidget(parent)
     stack_ = new QStackedWidget(this);
     v->addWidget(stack_);
 
-    auto* denied = new QLabel(QStringLiteral("You do not have permission to view document templates."), this);
+    auto* denied = new PlainLabel(QStringLiteral("You do not have permission to view document templates."), this);
     denied->setObjectName(QStringLiteral("templatesPermissionText"));
     denied->setAlignment(Qt::AlignCenter);
     denied->setWordWrap(true);

@@ -16,6 +16,7 @@
 #include "core/services/sync/widgets/SyncStatusBadge.h"
 #include "core/stores/StoreProvider.h"
 #include "core/utils/Detached.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/ComingSoonScreen.h"
@@ -23,6 +24,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/HelpSupportSheet.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 #include "core/widgets/TenantLogoAvatar.h"
@@ -93,7 +95,7 @@ QToolButton* iconButton(char16_t glyph, const QString& tip, const QString& name,
     button->setObjectName(name);
     button->setIcon(MaterialIcon::icon(glyph, currentTheme().strongText(), 22));
     button->setIconSize(QSize(22, 22));
-    button->setToolTip(tip);
+    button->setToolTip(plainToolTip(tip));
     button->setAutoRaise(true);
     button->setFixedSize(40, 40);
     button->setCursor(Qt::PointingHandCursor);
@@ -432,11 +434,11 @@ QWidget* DashboardScreen::buildStoreSwitcherTitle()
     const std::optional<QString> logo = c && c->logoUrl ? c->logoUrl : bootstrap().logoUrl();
     const QString name = c ? (c->tradeName.isEmpty() ? c->name : c->tradeName) : QString();
     row->addWidget(new TenantLogoAvatar(logo, std::nullopt, name, 32, 8, title));
-    auto* label = new QLabel(HomeShellRules::storeLabel(store, c), title);
+    auto* label = new PlainLabel(HomeShellRules::storeLabel(store, c), title);
     label->setObjectName(QStringLiteral("storeLabel"));
     label->setStyleSheet(QStringLiteral("font-size:17px;font-weight:bold;"));
     row->addWidget(label);
-    auto* arrow = new QLabel(title);
+    auto* arrow = new PlainLabel(title);
     arrow->setPixmap(MaterialIcon::pixmap(arrowDownGlyph, currentTheme().strongText(), 20));
     row->addWidget(arrow);
     return title;
@@ -461,26 +463,26 @@ QWidget* DashboardScreen::buildTopBarHeader(int width)
     texts->setSpacing(0);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    auto* name = new QLabel(title, header);
+    auto* name = new PlainLabel(title, header);
     name->setObjectName(QStringLiteral("topBarHeaderTitle"));
     name->setStyleSheet(QStringLiteral("font-weight:bold;font-size:14px;"));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setToolTip(title);
+    name->setToolTip(plainToolTip(title));
     titleRow->addWidget(name, 1);
     const QString badge = HomeShellRules::tenantBadge(c, bootstrap());
     if (!badge.isEmpty()) {
-        auto* pill = new QLabel(badge, header);
+        auto* pill = new PlainLabel(badge, header);
         pill->setObjectName(QStringLiteral("topBarHeaderBadge"));
         pill->setStyleSheet(QStringLiteral("font-size:9px;font-weight:bold;color:%1;background:%2;border-radius:7px;padding:1px 6px;")
                                 .arg(theme.colorScheme().onPrimaryContainer.name(), theme.colorScheme().primaryContainer.name()));
         titleRow->addWidget(pill);
     }
     texts->addLayout(titleRow);
-    auto* hint = new QLabel(QStringLiteral("Switch store"), header);
+    auto* hint = new PlainLabel(QStringLiteral("Switch store"), header);
     hint->setStyleSheet(QStringLiteral("font-size:11px;color:%1;").arg(theme.secondaryText().name()));
     texts->addWidget(hint);
     row->addLayout(texts, 1);
-    auto* arrow = new QLabel(header);
+    auto* arrow = new PlainLabel(header);
     arrow->setPixmap(MaterialIcon::pixmap(arrowDownGlyph, theme.secondaryText(), 20));
     row->addWidget(arrow);
     return header;
@@ -492,7 +494,7 @@ QToolButton* DashboardScreen::buildBell()
     connect(bell, &QToolButton::clicked, this, &DashboardScreen::openNotificationFeed);
     const QString text = HomeChrome::badgeText(chrome_->unreadCount());
     if (!text.isEmpty()) {
-        auto* badge = new QLabel(text, bell);
+        auto* badge = new PlainLabel(text, bell);
         badge->setObjectName(QStringLiteral("notificationBadge"));
         badge->setAlignment(Qt::AlignCenter);
         badge->setStyleSheet(QStringLiteral("background:#DC2626;color:white;border-radius:8px;font-size:10px;font-weight:bold;padding:0 4px;"));
@@ -629,7 +631,7 @@ QWidget* DashboardScreen::buildRail(const std::vector<NavSection>& menu)
     help->setObjectName(QStringLiteral("railHelpSupport"));
     connect(help, &NavEntryRow::activated, this, [this, phone] { launchHelpSupport(phone); });
     footerColumn->addWidget(help);
-    auto* number = new QLabel(phone, footer);
+    auto* number = new PlainLabel(phone, footer);
     number->setContentsMargins(50, 0, 0, 0);
     number->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(style.muted.name()));
     footerColumn->addWidget(number);

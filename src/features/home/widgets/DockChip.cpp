@@ -1,5 +1,6 @@
 #include "features/home/widgets/DockChip.h"
 
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 
@@ -15,7 +16,7 @@ DockChip::DockChip(const SduiIconRegistry::Icon& icon, const QString& label, boo
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
-    setToolTip(label);
+    setToolTip(plainToolTip(label));
     setAccessibleName(label);
 }
 

@@ -8,6 +8,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/dashboard/widgets/KelmoDashboardHome.h"
 #include "features/dashboard/widgets/PoshDashboardHome.h"
 #include "features/dashboard/widgets/RedesignedMetricDashboard.h"
@@ -66,14 +67,14 @@ void HomeDashboardBody::showFailed(const QString& companyName)
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(24, 28, 24, 28);
     inner->setSpacing(10);
-    auto* icon = new QLabel(card);
+    auto* icon = new PlainLabel(card);
     icon->setPixmap(MaterialIcon::pixmap(storefrontGlyph, theme.colorScheme().primary, 48));
     inner->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* name = new QLabel(companyName, card);
+    auto* name = new PlainLabel(companyName, card);
     name->setObjectName(QStringLiteral("homeFallbackName"));
     name->setStyleSheet(QStringLiteral("font-size:20px;font-weight:bold;"));
     inner->addWidget(name, 0, Qt::AlignHCenter);
-    auto* text = new QLabel(QString::fromLatin1(fallbackText), card);
+    auto* text = new PlainLabel(QString::fromLatin1(fallbackText), card);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     text->setStyleSheet(QStringLiteral("color:%1;").arg(theme.secondaryText().name()));
@@ -193,25 +194,25 @@ QWidget* HomeDashboardBody::banner(const QString& name, const QString& glyph, co
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    auto* icon = new QLabel(frame);
+    auto* icon = new PlainLabel(frame);
     SduiIconRegistry::Icon glyphIcon = named(glyph);
     glyphIcon.style = SduiIconRegistry::Style::outlined;
     icon->setPixmap(MaterialIcon::pixmap(glyphIcon, accent, 24));
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* head = new QLabel(title, frame);
+    auto* head = new PlainLabel(title, frame);
     head->setObjectName(name + QStringLiteral("Title"));
     head->setStyleSheet(QStringLiteral("color:%1;font-weight:600;background:transparent;").arg(foreground.name()));
     texts->addWidget(head);
     if (!subtitle.isEmpty()) {
-        auto* sub = new QLabel(subtitle, frame);
+        auto* sub = new PlainLabel(subtitle, frame);
         sub->setObjectName(name + QStringLiteral("Subtitle"));
         sub->setStyleSheet(QStringLiteral("color:%1;font-size:12.5px;background:transparent;").arg(rgba(foreground, 0.85)));
         texts->addWidget(sub);
     }
     row->addLayout(texts, 1);
-    auto* chevron = new QLabel(frame);
+    auto* chevron = new PlainLabel(frame);
     chevron->setPixmap(MaterialIcon::pixmap(chevronGlyph, QColor::fromRgbF(foreground.redF(), foreground.greenF(), foreground.blueF(), 0.7), 20));
     row->addWidget(chevron);
     return frame;

@@ -1,6 +1,8 @@
 #include "features/home/widgets/NavEntryRow.h"
 
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -22,7 +24,7 @@ NavEntryRow::NavEntryRow(QWidget* leading, const QString& label, QWidget* traili
     row->setSpacing(12);
     if (leading)
         row->addWidget(leading);
-    label_ = new QLabel(label, this);
+    label_ = new PlainLabel(label, this);
     label_->setObjectName(QStringLiteral("navEntryLabel"));
     QFont font = label_->font();
     font.setPixelSize(look.fontPx);
@@ -44,24 +46,24 @@ NavEntryRow::NavEntryRow(QWidget* leading, const QString& label, QWidget* traili
         dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(look.accent.name()));
         row->addWidget(dot);
     }
-    setToolTip(label);
+    setToolTip(plainToolTip(label));
 }
 
 NavEntryRow* NavEntryRow::helpSupport(const QString& title, const QString& phone, const Look& look, QWidget* parent)
 {
     constexpr char16_t supportAgentGlyph = 0xf0e2;
     constexpr char16_t chevronGlyph = 0xe5cc;
-    auto* tile = new QLabel(parent);
+    auto* tile = new PlainLabel(parent);
     tile->setPixmap(MaterialIcon::pixmap(supportAgentGlyph, Qt::white, 18));
     tile->setFixedSize(30, 30);
     tile->setAlignment(Qt::AlignCenter);
     tile->setStyleSheet(QStringLiteral("background:#16A34A;border-radius:8px;"));
-    auto* chevron = new QLabel(parent);
+    auto* chevron = new PlainLabel(parent);
     QColor muted = look.text;
     muted.setAlphaF(0.7);
     chevron->setPixmap(MaterialIcon::pixmap(chevronGlyph, muted, 18));
     auto* row = new NavEntryRow(tile, title, chevron, look, parent);
-    row->setToolTip(phone);
+    row->setToolTip(plainToolTip(phone));
     return row;
 }
 

@@ -1,6 +1,7 @@
 #include "features/home/widgets/NavMenuListView.h"
 
 #include "core/config/AppTheme.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/CurrentTheme.h"
 #include "features/home/NavMenuEditorState.h"
 #include "features/home/NavMenuRowsModel.h"
@@ -326,7 +327,7 @@ bool NavMenuListView::viewportEvent(QEvent* event)
             const Part part = NavMenuRowDelegate::partAt(help->pos(), rect, row);
             const QString text = toolTipOf(part);
             if (!text.isEmpty()) {
-                QToolTip::showText(help->globalPos(), text, viewport(), NavMenuRowDelegate::partRect(part, rect, row));
+                QToolTip::showText(help->globalPos(), plainToolTip(text), viewport(), NavMenuRowDelegate::partRect(part, rect, row));
                 return true;
             }
         }

@@ -12,6 +12,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -39,7 +40,7 @@ namespace {
 QLabel* legendChip(const QString& label, const QString& value, QWidget* parent)
 {
     const AppTheme theme = currentTheme();
-    auto* chip = new QLabel(label + QStringLiteral(" · ") + value, parent);
+    auto* chip = new PlainLabel(label + QStringLiteral(" · ") + value, parent);
     chip->setObjectName(QStringLiteral("navIndentLegend"));
     chip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
                                        " padding: 3px 10px; font-size: 10pt; font-weight: 700; }")
@@ -88,7 +89,7 @@ NavMenuSettingsTab::NavMenuSettingsTab(SettingsRepository* repository, std::opti
         legend->addStretch(1);
         body->addLayout(legend);
     }
-    auto* hint = new QLabel(
+    auto* hint = new PlainLabel(
         QStringLiteral("Tip: drag any item across a section header, or use its move button for a quick transfer."), this);
     hint->setObjectName(QStringLiteral("navMenuHint"));
     hint->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "core/config/AppTheme.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
@@ -20,11 +21,10 @@ NavMoveSectionDialog::NavMoveSectionDialog(const QString& itemTitle, const std::
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
 
-    auto* heading = new QLabel(QStringLiteral("Move \"%1\" to section").arg(itemTitle), this);
+    auto* heading = new PlainLabel(QStringLiteral("Move \"%1\" to section").arg(itemTitle), this);
     heading->setObjectName(QStringLiteral("navMoveSectionTitle"));
     heading->setProperty("role", QStringLiteral("heading"));
     heading->setWordWrap(true);
-    heading->setTextFormat(Qt::PlainText);
     QFont font = heading->font();
     font.setPixelSize(18);
     font.setBold(true);
@@ -49,16 +49,14 @@ NavMoveSectionDialog::NavMoveSectionDialog(const QString& itemTitle, const std::
         auto* lines = new QVBoxLayout(tile);
         lines->setContentsMargins(12, 6, 12, 6);
         lines->setSpacing(2);
-        auto* title = new QLabel(target.title, tile);
-        title->setTextFormat(Qt::PlainText);
+        auto* title = new PlainLabel(target.title, tile);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
         QFont titleFont = title->font();
         titleFont.setPixelSize(15);
         title->setFont(titleFont);
         lines->addWidget(title);
         if (!target.subtitle.isEmpty()) {
-            auto* subtitle = new QLabel(target.subtitle, tile);
-            subtitle->setTextFormat(Qt::PlainText);
+            auto* subtitle = new PlainLabel(target.subtitle, tile);
             subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
             subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
             lines->addWidget(subtitle);

@@ -6,6 +6,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/TenantLogoAvatar.h"
 #include "features/home/widgets/NavEntryRow.h"
 #include "l10n/AppLocalizations.h"
@@ -39,7 +40,7 @@ bool isLight(const QColor& colour) { return luminanceOf(colour) > 0.5; }
 
 QLabel* icon(char16_t glyph, const QColor& colour, int px, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setPixmap(MaterialIcon::pixmap(glyph, colour, px));
     label->setFixedSize(px + 2, px + 2);
     return label;
@@ -242,20 +243,20 @@ void NavigationDrawer::buildHeader()
     texts->setSpacing(2);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    auto* name = new QLabel(model_.header.name, row);
+    auto* name = new PlainLabel(model_.header.name, row);
     name->setObjectName(QStringLiteral("drawerStoreName"));
     name->setStyleSheet(QStringLiteral("color:white;font-weight:bold;font-size:15px;"));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nameRow->addWidget(name, 1);
     if (!model_.header.badge.isEmpty()) {
-        auto* badge = new QLabel(model_.header.badge, row);
+        auto* badge = new PlainLabel(model_.header.badge, row);
         badge->setObjectName(QStringLiteral("drawerTenantBadge"));
         badge->setStyleSheet(QStringLiteral("color:white;background:rgba(255,255,255,0.18);border:1px solid rgba(255,255,255,0.35);"
                                             "border-radius:8px;padding:1px 6px;font-size:10px;font-weight:bold;"));
         nameRow->addWidget(badge);
     }
     texts->addLayout(nameRow);
-    auto* hint = new QLabel(QStringLiteral("Switch store"), row);
+    auto* hint = new PlainLabel(QStringLiteral("Switch store"), row);
     hint->setStyleSheet(QStringLiteral("color:rgba(255,255,255,0.8);font-size:12px;"));
     texts->addWidget(hint);
     line->addLayout(texts, 1);
@@ -276,7 +277,7 @@ void NavigationDrawer::buildFooter()
     const QString phone = model_.supportPhone;
     connect(help, &NavEntryRow::activated, this, [this, phone] { Q_EMIT helpRequested(phone); });
     footerLayout_->addWidget(help);
-    auto* number = new QLabel(model_.supportPhone, footer_);
+    auto* number = new PlainLabel(model_.supportPhone, footer_);
     number->setObjectName(QStringLiteral("drawerSupportPhone"));
     number->setContentsMargins(50, 0, 0, 0);
     number->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(colors_.muted.name()));
@@ -293,7 +294,7 @@ void NavigationDrawer::buildFooter()
     footerLayout_->addWidget(more);
 
     if (!model_.appVersion.trimmed().isEmpty()) {
-        auto* version = new QLabel(model_.appVersion, footer_);
+        auto* version = new PlainLabel(model_.appVersion, footer_);
         version->setObjectName(QStringLiteral("drawerAppVersion"));
         version->setAlignment(Qt::AlignCenter);
         version->setStyleSheet(QStringLiteral("color:#94A3B8;font-size:11px;"));

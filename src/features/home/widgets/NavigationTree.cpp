@@ -3,6 +3,7 @@
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SplitNavigationTile.h"
 #include "features/home/widgets/NavEntryRow.h"
 #include "l10n/AppLocalizations.h"
@@ -24,7 +25,7 @@ constexpr char16_t cloudOffGlyph = 0xe2c1;
 
 QLabel* iconLabel(const SduiIconRegistry::Icon& icon, const QColor& colour, int px, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setPixmap(MaterialIcon::pixmap(icon, colour, px));
     label->setFixedSize(px + 2, px + 2);
     label->setAlignment(Qt::AlignCenter);
@@ -34,7 +35,7 @@ QLabel* iconLabel(const SduiIconRegistry::Icon& icon, const QColor& colour, int 
 // The icon in white on a rounded square of the accent: the selected look of a leaf.
 QLabel* selectedIcon(const SduiIconRegistry::Icon& icon, const QColor& accent, int square, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setPixmap(MaterialIcon::pixmap(icon, Qt::white, square - 12));
     label->setFixedSize(square, square);
     label->setAlignment(Qt::AlignCenter);
@@ -122,7 +123,7 @@ QWidget* NavigationTree::sectionTitle(const NavSection& section, const GroupedSe
     }
     if (style_.dark && colour != style_.muted && colour.lightnessF() < 0.55)
         colour = colour.lighter(170); // a dark section colour stays readable on a dark drawer
-    auto* label = new QLabel(section.title.toUpper(), this);
+    auto* label = new PlainLabel(section.title.toUpper(), this);
     label->setObjectName(style_.prefix + QStringLiteral("-section-title-") + section.key);
     QFont font = label->font();
     font.setPixelSize(11);
@@ -165,7 +166,7 @@ QWidget* NavigationTree::trailing(const FeatureTile& tile)
     if (tile.isExternal)
         return iconLabel(codePointIcon(openInNewGlyph), style_.muted, 16, this);
     if (tile.badge && !tile.badge->isEmpty()) {
-        auto* pill = new QLabel(*tile.badge, this);
+        auto* pill = new PlainLabel(*tile.badge, this);
         pill->setObjectName(QStringLiteral("navEntryBadge"));
         pill->setStyleSheet(QStringLiteral("background:#DC2626;color:white;border-radius:8px;padding:1px 6px;font-size:11px;font-weight:bold;"));
         return pill;
@@ -275,7 +276,7 @@ QWidget* NavigationTree::unavailableView(const QString& message)
     row->setSpacing(10);
     row->addWidget(iconLabel(codePointIcon(cloudOffGlyph), style_.muted, 20, box), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
-    auto* text = new QLabel(message.isEmpty() ? QString::fromLatin1(noNavigationMessage) : message, box);
+    auto* text = new PlainLabel(message.isEmpty() ? QString::fromLatin1(noNavigationMessage) : message, box);
     text->setObjectName(QStringLiteral("navigationUnavailableMessage"));
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(style_.text.name()));

@@ -7,6 +7,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/home/HomeShellRules.h"
 #include "features/settings/screens/ServerSettingsScreen.h"
 #include "l10n/AppLocalizations.h"
@@ -78,15 +79,15 @@ QMenu* ProfileMenuPopup::buildMenu()
         auto* column = new QVBoxLayout(header);
         column->setContentsMargins(14, 10, 14, 8);
         column->setSpacing(2);
-        auto* name = new QLabel(user_->name, header);
+        auto* name = new PlainLabel(user_->name, header);
         name->setObjectName(QStringLiteral("profileMenuName"));
         name->setStyleSheet(QStringLiteral("font-weight:bold;color:%1;").arg(theme.strongText().name()));
         column->addWidget(name);
-        auto* email = new QLabel(user_->email, header);
+        auto* email = new PlainLabel(user_->email, header);
         email->setStyleSheet(QStringLiteral("font-size:11px;color:%1;").arg(theme.secondaryText().name()));
         column->addWidget(email);
         if (!user_->role.isEmpty()) {
-            auto* role = new QLabel(user_->role.toUpper(), header);
+            auto* role = new PlainLabel(user_->role.toUpper(), header);
             role->setObjectName(QStringLiteral("profileMenuRole"));
             role->setStyleSheet(QStringLiteral("font-size:10px;font-weight:bold;color:%1;background:%2;border-radius:8px;padding:1px 8px;")
                                     .arg(theme.colorScheme().onPrimaryContainer.name(), theme.colorScheme().primaryContainer.name()));

@@ -6,6 +6,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "features/inventory/InventoryProvider.h"
@@ -42,14 +43,14 @@ AdjustStockSheet::AdjustStockSheet(QPointer<InventoryProvider> provider, Product
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
 
-    auto* title = new QLabel(QStringLiteral("Adjust stock"));
+    auto* title = new PlainLabel(QStringLiteral("Adjust stock"));
     title->setProperty("role", QStringLiteral("heading"));
     QFont titleFont = title->font();
     titleFont.setPixelSize(20);
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
     column->addWidget(title);
-    auto* name = new QLabel(product_.name);
+    auto* name = new PlainLabel(product_.name);
     name->setObjectName(QStringLiteral("adjustStockProduct"));
     name->setStyleSheet(QStringLiteral("color: #757575;"));
     column->addWidget(name);
@@ -78,7 +79,7 @@ AdjustStockSheet::AdjustStockSheet(QPointer<InventoryProvider> provider, Product
     connect(quantity_->lineEdit(), &QLineEdit::returnPressed, this, [this] { startDetached(submit(), "AdjustStockSheet.submit"); });
     column->addWidget(quantity_);
 
-    preview_ = new QLabel;
+    preview_ = new PlainLabel;
     preview_->setObjectName(QStringLiteral("adjustPreview"));
     preview_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
     column->addWidget(preview_);

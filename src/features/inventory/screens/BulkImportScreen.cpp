@@ -8,6 +8,7 @@
 #include "core/widgets/DesktopContentArea.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "features/inventory/InventoryRepository.h"
@@ -42,7 +43,7 @@ BulkImportScreen::BulkImportScreen(QWidget* parent) : QWidget(parent)
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
 
-    auto* heading = new QLabel(QStringLiteral("Expected columns"));
+    auto* heading = new PlainLabel(QStringLiteral("Expected columns"));
     heading->setProperty("role", QStringLiteral("heading"));
     QFont headingFont = heading->font();
     headingFont.setPixelSize(14);
@@ -50,7 +51,7 @@ BulkImportScreen::BulkImportScreen(QWidget* parent) : QWidget(parent)
     heading->setFont(headingFont);
     column->addWidget(heading);
 
-    auto* columns = new QLabel(columnsText);
+    auto* columns = new PlainLabel(columnsText);
     columns->setObjectName(QStringLiteral("importColumns"));
     columns->setWordWrap(true);
     columns->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -58,7 +59,7 @@ BulkImportScreen::BulkImportScreen(QWidget* parent) : QWidget(parent)
                                           "font-family: monospace; font-size: 12px;"));
     column->addWidget(columns);
 
-    auto* help = new QLabel(helpText);
+    auto* help = new PlainLabel(helpText);
     help->setObjectName(QStringLiteral("importHelp"));
     help->setWordWrap(true);
     help->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
@@ -72,7 +73,7 @@ BulkImportScreen::BulkImportScreen(QWidget* parent) : QWidget(parent)
     connect(choose_, &QPushButton::clicked, this, [this] { startDetached(pickFile(), "BulkImportScreen.pickFile"); });
     column->addWidget(choose_);
 
-    errorLabel_ = new QLabel;
+    errorLabel_ = new PlainLabel;
     errorLabel_->setObjectName(QStringLiteral("importError"));
     errorLabel_->setWordWrap(true);
     errorLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme().error.name()));

@@ -5,6 +5,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/catalog_admin/screens/BrandsScreen.h"
 #include "features/catalog_admin/screens/CategoriesScreen.h"
 #include "features/catalog_admin/screens/SuppliersScreen.h"
@@ -63,12 +64,12 @@ InventoryManagementScreen::InventoryManagementScreen(QWidget* parent) : QWidget(
         auto* inner = new QVBoxLayout(button);
         inner->setSpacing(10);
         inner->addStretch(1);
-        auto* icon = new QLabel;
+        auto* icon = new PlainLabel;
         icon->setPixmap(MaterialIcon::pixmap(tile.icon, theme.colorScheme().primary, 32));
         icon->setAlignment(Qt::AlignCenter);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(icon);
-        auto* label = new QLabel(QString::fromLatin1(tile.label));
+        auto* label = new PlainLabel(QString::fromLatin1(tile.label));
         label->setAlignment(Qt::AlignCenter);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         QFont font = label->font();

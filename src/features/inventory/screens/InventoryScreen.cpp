@@ -15,6 +15,7 @@
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/AuthProvider.h"
@@ -155,7 +156,7 @@ InventoryScreen::InventoryScreen(std::optional<QString> filter, QWidget* parent)
     loading_->setObjectName(QStringLiteral("productsLoading"));
     error_ = new ErrorView(QString(), [this] { startDetached(provider_->loadCatalog(), "InventoryProvider.loadCatalog"); });
     error_->setObjectName(QStringLiteral("productsError"));
-    empty_ = new QLabel(QStringLiteral("No products found."));
+    empty_ = new PlainLabel(QStringLiteral("No products found."));
     empty_->setObjectName(QStringLiteral("productsEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
 

@@ -12,6 +12,7 @@
 #include "core/widgets/FormField.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "features/inventory/InventoryProvider.h"
@@ -69,7 +70,7 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
 
-    auto* title = new QLabel(isEditing() ? QStringLiteral("Edit product") : QStringLiteral("New product"));
+    auto* title = new PlainLabel(isEditing() ? QStringLiteral("Edit product") : QStringLiteral("New product"));
     title->setObjectName(QStringLiteral("productFormTitle"));
     title->setProperty("role", QStringLiteral("heading"));
     QFont titleFont = title->font();
@@ -119,7 +120,7 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
         minStock_ = new FormField(QStringLiteral("Minimum stock"), QStringLiteral("productMinimumStock"));
         column->addLayout(pair(stock_, minStock_));
     } else {
-        auto* note = new QLabel(QStringLiteral("Current stock: ") + formatFixed(product_->currentStock, 0) + u' '
+        auto* note = new PlainLabel(QStringLiteral("Current stock: ") + formatFixed(product_->currentStock, 0) + u' '
                                 + product_->unit
                                 + QStringLiteral(" — use \"Adjust stock\" from the product list to change it."));
         note->setObjectName(QStringLiteral("productStockNote"));
@@ -160,7 +161,7 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
     auto* taxLayout = new QVBoxLayout(taxColumn);
     taxLayout->setContentsMargins(0, 0, 0, 0);
     taxLayout->setSpacing(8);
-    auto* taxLabel = new QLabel(QStringLiteral("Tax rule"));
+    auto* taxLabel = new PlainLabel(QStringLiteral("Tax rule"));
     taxLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 500;").arg(theme.secondaryText().name()));
     taxLayout->addWidget(taxLabel);
     taxRule_ = new QComboBox;

@@ -9,6 +9,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/inventory/InventoryRepository.h"
 #include "features/inventory/ProductListModel.h"
@@ -63,10 +64,10 @@ ProductPickerSheet::ProductPickerSheet(std::unique_ptr<InventoryRepository> repo
     column->setSpacing(12);
 
     auto* heading = new QHBoxLayout;
-    auto* icon = new QLabel;
+    auto* icon = new PlainLabel;
     icon->setPixmap(MaterialIcon::pixmap(spare_ ? kBuildCircle : kInventoryBox, theme.colorScheme().primary, 24));
     heading->addWidget(icon);
-    auto* titleLabel = new QLabel(title.value_or(spare_ ? QStringLiteral("Select Spare Part") : QStringLiteral("Select Product")));
+    auto* titleLabel = new PlainLabel(title.value_or(spare_ ? QStringLiteral("Select Spare Part") : QStringLiteral("Select Product")));
     titleLabel->setObjectName(QStringLiteral("productPickerTitle"));
     titleLabel->setProperty("role", QStringLiteral("heading"));
     QFont bold = titleLabel->font();
@@ -102,7 +103,7 @@ ProductPickerSheet::ProductPickerSheet(std::unique_ptr<InventoryRepository> repo
     loading_ = new LoadingIndicator;
     error_ = new ErrorView(QStringLiteral("Could not load products."), [this] { reload(); });
     error_->setObjectName(QStringLiteral("productPickerError"));
-    empty_ = new QLabel(spare_ ? sparePartsEmptyText : QStringLiteral("No products found."));
+    empty_ = new PlainLabel(spare_ ? sparePartsEmptyText : QStringLiteral("No products found."));
     empty_->setObjectName(QStringLiteral("productPickerEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setWordWrap(true);

@@ -4,6 +4,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/landing/widgets/HtmlPageView.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -54,12 +55,11 @@ DynamicPageViewerScreen::DynamicPageViewerScreen(AppPageModel page, QWidget* par
     headerColumn->setContentsMargins(18, 16, 18, 16);
     headerColumn->setSpacing(6);
     auto* titleRow = new QHBoxLayout;
-    auto* verified = new QLabel(header);
+    auto* verified = new PlainLabel(header);
     verified->setPixmap(MaterialIcon::pixmap(kVerified, theme.colorScheme().primary, 22));
     titleRow->addWidget(verified);
-    auto* title = new QLabel(page_.title, header);
+    auto* title = new PlainLabel(page_.title, header);
     title->setObjectName(QStringLiteral("pageTitle"));
-    title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     QFont titleFont = title->font();
     titleFont.setPixelSize(18);
@@ -68,24 +68,22 @@ DynamicPageViewerScreen::DynamicPageViewerScreen(AppPageModel page, QWidget* par
     titleRow->addWidget(title, 1);
     headerColumn->addLayout(titleRow);
     if (page_.metaDescription && !page_.metaDescription->trimmed().isEmpty()) {
-        auto* description = new QLabel(*page_.metaDescription, header);
+        auto* description = new PlainLabel(*page_.metaDescription, header);
         description->setObjectName(QStringLiteral("pageDescription"));
-        description->setTextFormat(Qt::PlainText);
         description->setWordWrap(true);
         headerColumn->addWidget(description);
     }
     if (page_.updatedAt && !page_.updatedAt->trimmed().isEmpty()) {
         auto* updated =
-            new QLabel(QStringLiteral("Last updated: ") + AppPageModel::formatUpdatedAt(*page_.updatedAt), header);
+            new PlainLabel(QStringLiteral("Last updated: ") + AppPageModel::formatUpdatedAt(*page_.updatedAt), header);
         updated->setObjectName(QStringLiteral("pageUpdated"));
-        updated->setTextFormat(Qt::PlainText);
         updated->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
         headerColumn->addWidget(updated);
     }
     column->addWidget(header);
 
     if (page_.content.trimmed().isEmpty()) {
-        auto* empty = new QLabel(QStringLiteral("No content available for this page."), content);
+        auto* empty = new PlainLabel(QStringLiteral("No content available for this page."), content);
         empty->setObjectName(QStringLiteral("pageEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         QFont italic = empty->font();
@@ -109,7 +107,7 @@ DynamicPageViewerScreen::DynamicPageViewerScreen(AppPageModel page, QWidget* par
         fit();
         column->addWidget(body_, 1);
     }
-    auto* footer = new QLabel(QStringLiteral("Merka-POS • Policy & Legal Center"), content);
+    auto* footer = new PlainLabel(QStringLiteral("Merka-POS • Policy & Legal Center"), content);
     footer->setObjectName(QStringLiteral("pageFooter"));
     footer->setAlignment(Qt::AlignCenter);
     footer->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));

@@ -7,10 +7,12 @@
 #include "core/providers/AppProviders.h"
 #include "core/services/UrlLauncher.h"
 #include "core/utils/Detached.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/AppNetworkImage.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "features/auth/AuthProvider.h"
 #include "features/auth/screens/LoginScreen.h"
@@ -396,7 +398,7 @@ void LandingScreen::rebuildTopBar()
         logo->setParent(topBar_);
         row->addWidget(logo);
     } else {
-        auto* mark = new QLabel(topBar_);
+        auto* mark = new PlainLabel(topBar_);
         mark->setObjectName(QStringLiteral("landingMark"));
         mark->setFixedSize(36, 36);
         mark->setAlignment(Qt::AlignCenter);
@@ -404,9 +406,8 @@ void LandingScreen::rebuildTopBar()
         mark->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(css(tint(tokens_.primary, 36))));
         row->addWidget(mark);
     }
-    auto* name = new QLabel(topBar_);
+    auto* name = new PlainLabel(topBar_);
     name->setObjectName(QStringLiteral("landingPlatformName"));
-    name->setTextFormat(Qt::PlainText);
     QFont font = name->font();
     font.setPixelSize(18);
     font.setBold(true);
@@ -418,7 +419,7 @@ void LandingScreen::rebuildTopBar()
     const int nameRoom = wide ? 260 : std::max(60, width() - 330);
     name->setText(name->fontMetrics().elidedText(branding.platformName, Qt::ElideRight, nameRoom));
     name->setMinimumWidth(std::min(name->fontMetrics().horizontalAdvance(name->text()) + 4, 180));
-    name->setToolTip(branding.platformName);
+    name->setToolTip(plainToolTip(branding.platformName));
     row->addWidget(name, 1);
 
     if (wide) {
@@ -455,7 +456,7 @@ void LandingScreen::rebuildTopBar()
         signIn->setAutoRaise(true);
         signIn->setIcon(MaterialIcon::icon(kLogin, tokens_.primary, 22));
         signIn->setIconSize(QSize(22, 22));
-        signIn->setToolTip(t(QStringLiteral("Sign In")));
+        signIn->setToolTip(plainToolTip(t(QStringLiteral("Sign In"))));
         connect(signIn, &QToolButton::clicked, this, &LandingScreen::navigateToAuth);
         row->addWidget(signIn);
         auto* menu = new QToolButton(topBar_);
@@ -479,14 +480,13 @@ void LandingScreen::rebuildDrawer()
     column->setSpacing(6);
 
     auto* head = new QHBoxLayout;
-    auto* mark = new QLabel(drawer_);
+    auto* mark = new PlainLabel(drawer_);
     mark->setFixedSize(40, 40);
     mark->setAlignment(Qt::AlignCenter);
     mark->setPixmap(MaterialIcon::pixmap(kStorefront, tokens_.primary, 22));
     mark->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(css(tint(tokens_.primary, 36))));
     head->addWidget(mark);
-    auto* name = new QLabel(provider_->data().branding.platformName, drawer_);
-    name->setTextFormat(Qt::PlainText);
+    auto* name = new PlainLabel(provider_->data().branding.platformName, drawer_);
     name->setWordWrap(true);
     QFont font = name->font();
     font.setPixelSize(16);
@@ -521,11 +521,11 @@ void LandingScreen::rebuildDrawer()
     }
     divider();
     auto* languageRow = new QHBoxLayout;
-    languageRow->addWidget(new QLabel(t(QStringLiteral("Language")), drawer_), 1);
+    languageRow->addWidget(new PlainLabel(t(QStringLiteral("Language")), drawer_), 1);
     languageRow->addWidget(languageBox(drawer_, QStringLiteral("landingDrawerLanguage")));
     column->addLayout(languageRow);
     auto* modeRow = new QHBoxLayout;
-    modeRow->addWidget(new QLabel(t(tokens_.isDark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode")), drawer_), 1);
+    modeRow->addWidget(new PlainLabel(t(tokens_.isDark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode")), drawer_), 1);
     auto* modeSwitch = new QCheckBox(drawer_);
     modeSwitch->setObjectName(QStringLiteral("landingDrawerDarkSwitch"));
     modeSwitch->setChecked(tokens_.isDark);

@@ -11,6 +11,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 
@@ -32,8 +33,7 @@ enum Page { LoadingPage, ErrorPage, ListPage };
 
 QLabel* plain(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new PlainLabel(text, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -153,7 +153,7 @@ void LanguagesScreen::render()
     }
     clearLayout(list_);
     const AppTheme theme = currentTheme();
-    auto* note = new QLabel(QStringLiteral("Sets your online store's default language, and this app's own display "
+    auto* note = new PlainLabel(QStringLiteral("Sets your online store's default language, and this app's own display "
                                            "language. Also sent as the Accept-Language header on every request, so "
                                            "the backend's replies match your choice."),
                             listPage_);
@@ -193,7 +193,7 @@ void LanguagesScreen::render()
         texts->addWidget(native);
         row->addLayout(texts, 1);
         if (current) {
-            auto* check = new QLabel(card);
+            auto* check = new PlainLabel(card);
             check->setObjectName(QStringLiteral("languageCurrent"));
             check->setPixmap(MaterialIcon::pixmap(kCheckCircle, theme.colorScheme().primary, 22));
             check->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -7,6 +7,7 @@
 #include "core/utils/PhoneNumber.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/inputs/PhoneNumberField.h"
 #include "features/landing/ContactFormService.h"
@@ -39,7 +40,7 @@ const QColor kFailure(0xEF, 0x44, 0x44);
 
 QLabel* errorLabel(QWidget* parent, const char* name)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: #EF4444; font-size: 12px;"));
@@ -49,7 +50,7 @@ QLabel* errorLabel(QWidget* parent, const char* name)
 
 QLabel* fieldLabel(QWidget* parent, const char* name)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setProperty("contactRole", QStringLiteral("label"));
     return label;
@@ -98,10 +99,10 @@ InteractiveContactForm::InteractiveContactForm(QWidget* parent)
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    heading_ = new QLabel(form);
+    heading_ = new PlainLabel(form);
     heading_->setObjectName(QStringLiteral("contactHeading"));
     heading_->setWordWrap(true);
-    intro_ = new QLabel(form);
+    intro_ = new PlainLabel(form);
     intro_->setObjectName(QStringLiteral("contactIntro"));
     intro_->setWordWrap(true);
     column->addWidget(heading_);
@@ -164,14 +165,14 @@ InteractiveContactForm::InteractiveContactForm(QWidget* parent)
     auto* doneColumn = new QVBoxLayout(done);
     doneColumn->setSpacing(14);
     doneColumn->addStretch(1);
-    confirmIcon_ = new QLabel(done);
+    confirmIcon_ = new PlainLabel(done);
     confirmIcon_->setAlignment(Qt::AlignCenter);
     doneColumn->addWidget(confirmIcon_);
-    confirmHeading_ = new QLabel(done);
+    confirmHeading_ = new PlainLabel(done);
     confirmHeading_->setObjectName(QStringLiteral("contactConfirmationHeading"));
     confirmHeading_->setAlignment(Qt::AlignCenter);
     doneColumn->addWidget(confirmHeading_);
-    confirmText_ = new QLabel(done);
+    confirmText_ = new PlainLabel(done);
     confirmText_->setObjectName(QStringLiteral("contactConfirmationText"));
     confirmText_->setAlignment(Qt::AlignCenter);
     confirmText_->setWordWrap(true);

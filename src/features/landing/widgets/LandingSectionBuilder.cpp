@@ -3,6 +3,7 @@
 #include "core/widgets/AppNetworkImage.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/auth/widgets/WrapLayout.h"
 
 #include <QDate>
@@ -59,8 +60,7 @@ QColor tint(const QColor& colour, int alpha)
 QLabel* text(QWidget* parent, const QString& value, int px, int weight, const QColor& colour, bool wrap = true,
              Qt::Alignment align = Qt::AlignLeading | Qt::AlignVCenter)
 {
-    auto* label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new PlainLabel(value, parent);
     label->setWordWrap(wrap);
     label->setAlignment(align);
     QFont font = label->font();
@@ -76,7 +76,7 @@ QLabel* text(QWidget* parent, const QString& value, int px, int weight, const QC
 
 QLabel* icon(QWidget* parent, char16_t glyph, const QColor& colour, int px)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setPixmap(MaterialIcon::pixmap(glyph, colour, px));
     return label;
 }
@@ -84,8 +84,7 @@ QLabel* icon(QWidget* parent, char16_t glyph, const QColor& colour, int px)
 // An emoji or short text icon in a tinted rounded box.
 QLabel* emojiBox(QWidget* parent, const QString& glyph, const QColor& primary, int box)
 {
-    auto* label = new QLabel(glyph, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new PlainLabel(glyph, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setFixedSize(box, box);
     QFont font = label->font();
@@ -348,7 +347,7 @@ QWidget* LandingSectionBuilder::heroBanner(QWidget* parent)
     column->setSpacing(14);
     auto* top = new QHBoxLayout;
     for (const char* dot : {"#EF4444", "#F59E0B", "#10B981"}) {
-        auto* d = new QLabel(panel);
+        auto* d = new PlainLabel(panel);
         d->setFixedSize(12, 12);
         d->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(QString::fromLatin1(dot)));
         top->addWidget(d);

@@ -3,11 +3,13 @@
 #include "core/config/PlatformBrandingProvider.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/landing/AppPagesService.h"
 #include "features/landing/screens/DynamicPageViewerScreen.h"
@@ -48,8 +50,7 @@ QColor faded(const QColor& colour, int alpha)
 
 QLabel* plain(const QString& text, QWidget* parent, const char* name = nullptr)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new PlainLabel(text, parent);
     if (name)
         label->setObjectName(QString::fromLatin1(name));
     return label;
@@ -84,7 +85,7 @@ LegalInfoModal::LegalInfoModal(QWidget* parent)
 
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
-    auto* badge = new QLabel(this);
+    auto* badge = new PlainLabel(this);
     badge->setFixedSize(44, 44);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(MaterialIcon::pixmap(kPolicy, primary, 24));
@@ -133,7 +134,7 @@ LegalInfoModal::LegalInfoModal(QWidget* parent)
     auto* errorPage = new QWidget(stack_);
     auto* errorColumn = new QVBoxLayout(errorPage);
     errorColumn->addStretch(1);
-    auto* cloud = new QLabel(errorPage);
+    auto* cloud = new PlainLabel(errorPage);
     cloud->setPixmap(MaterialIcon::pixmap(kCloudOff, theme.colorScheme().error, 44));
     errorColumn->addWidget(cloud, 0, Qt::AlignHCenter);
     auto* errorText = plain(QStringLiteral("Failed to load legal pages. Please check your connection."), errorPage,
@@ -152,7 +153,7 @@ LegalInfoModal::LegalInfoModal(QWidget* parent)
     auto* emptyPage = new QWidget(stack_);
     auto* emptyColumn = new QVBoxLayout(emptyPage);
     emptyColumn->addStretch(1);
-    auto* article = new QLabel(emptyPage);
+    auto* article = new PlainLabel(emptyPage);
     article->setPixmap(MaterialIcon::pixmap(kArticle, theme.secondaryText(), 44));
     emptyColumn->addWidget(article, 0, Qt::AlignHCenter);
     auto* emptyText = plain(QStringLiteral("No information pages are currently published for the mobile app."),
@@ -187,7 +188,7 @@ LegalInfoModal::LegalInfoModal(QWidget* parent)
     footerColumn->addWidget(footerLine);
     auto* footerRow = new QHBoxLayout;
     footerRow->addStretch(1);
-    auto* shield = new QLabel(footer_);
+    auto* shield = new PlainLabel(footer_);
     shield->setPixmap(MaterialIcon::pixmap(kShield, theme.secondaryText(), 14));
     footerRow->addWidget(shield);
     footerLabel_ = plain(QString(), footer_, "legalFooterText");
@@ -301,7 +302,7 @@ void LegalInfoModal::render()
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 10, 12, 10);
         line->setSpacing(12);
-        auto* glyph = new QLabel(row);
+        auto* glyph = new PlainLabel(row);
         glyph->setFixedSize(40, 40);
         glyph->setAlignment(Qt::AlignCenter);
         glyph->setPixmap(MaterialIcon::pixmap(accent.icon, colour, 22));
@@ -322,11 +323,11 @@ void LegalInfoModal::render()
         auto* sub = plain(QString(), row, "legalPageDescription");
         sub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
         sub->setText(sub->fontMetrics().elidedText(description.simplified(), Qt::ElideRight, maxWidth - 150));
-        sub->setToolTip(description);
+        sub->setToolTip(plainToolTip(description));
         sub->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(sub);
         line->addLayout(texts, 1);
-        auto* chevron = new QLabel(row);
+        auto* chevron = new PlainLabel(row);
         chevron->setPixmap(MaterialIcon::pixmap(kChevron, theme.secondaryText(), 20));
         chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(chevron);

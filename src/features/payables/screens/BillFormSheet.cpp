@@ -4,6 +4,7 @@
 #include "core/utils/Detached.h"
 #include "core/utils/TypedAmount.h"
 #include "core/widgets/FormField.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/payables/PayablesProvider.h"
@@ -42,7 +43,7 @@ QWidget* labelled(const QString& label, QWidget* field)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(new QLabel(label));
+    column->addWidget(new PlainLabel(label));
     column->addWidget(field);
     return box;
 }

@@ -8,6 +8,7 @@
 #include "core/widgets/FilterChipRow.h"
 #include "core/widgets/FloatingActionButton.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/TableStates.h"
 #include "features/auth/SignedInCompany.h"
 #include "features/payables/PayablesProvider.h"
@@ -35,10 +36,10 @@ QFrame* summaryCard(const QString& label, QLabel*& amount, const QString& object
                             .arg(objectName, fill.name(QColor::HexArgb), theme.border().name()));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 12, 16, 12);
-    auto* caption = new QLabel(label);
+    auto* caption = new PlainLabel(label);
     caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none;").arg(theme.secondaryText().name()));
     column->addWidget(caption);
-    amount = new QLabel;
+    amount = new PlainLabel;
     amount->setObjectName(objectName + QStringLiteral("Amount"));
     amount->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; border: none; color: %1;")
                               .arg(theme.strongText().name()));

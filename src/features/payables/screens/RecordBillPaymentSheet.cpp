@@ -4,6 +4,7 @@
 #include "core/utils/Detached.h"
 #include "core/utils/TypedAmount.h"
 #include "core/widgets/FormField.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/payables/PayablesProvider.h"
@@ -18,7 +19,7 @@ RecordBillPaymentSheet::RecordBillPaymentSheet(PayablesProvider& provider, Vendo
                       QStringLiteral("billPaymentForm"), parent),
       provider_(&provider), bill_(std::move(bill))
 {
-    auto* due = new QLabel(QStringLiteral("Due: ") + formatter.format(bill_.dueAmount));
+    auto* due = new PlainLabel(QStringLiteral("Due: ") + formatter.format(bill_.dueAmount));
     due->setObjectName(QStringLiteral("billPaymentDue"));
     inputs()->addWidget(due);
     amount_ = new FormField(QStringLiteral("Amount"), QStringLiteral("billPaymentAmount"));
@@ -28,7 +29,7 @@ RecordBillPaymentSheet::RecordBillPaymentSheet(PayablesProvider& provider, Vendo
     method_->setObjectName(QStringLiteral("billPaymentMethod"));
     for (const QString& code : PayablesProvider::paymentMethods)
         method_->addItem(PayablesProvider::label(code), code);
-    inputs()->addWidget(new QLabel(QStringLiteral("Payment method")));
+    inputs()->addWidget(new PlainLabel(QStringLiteral("Payment method")));
     inputs()->addWidget(method_);
     reference_ = new FormField(QStringLiteral("Reference (optional)"), QStringLiteral("billPaymentReference"));
     inputs()->addWidget(reference_);

@@ -12,6 +12,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/sdui/SduiActionPill.h"
@@ -96,11 +97,11 @@ CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnComple
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 14, 8, 10);
     header->setSpacing(8);
-    title_ = new QLabel(texts.text(QStringLiteral("orderCart"), QStringLiteral("Order Cart")), this);
+    title_ = new PlainLabel(texts.text(QStringLiteral("orderCart"), QStringLiteral("Order Cart")), this);
     title_->setObjectName(QStringLiteral("cartTitle"));
     title_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     header->addWidget(title_);
-    badge_ = new QLabel(this);
+    badge_ = new PlainLabel(this);
     badge_->setObjectName(QStringLiteral("cartItemsBadge"));
     header->addWidget(badge_, 0, Qt::AlignVCenter);
     header->addStretch();
@@ -117,13 +118,13 @@ CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnComple
     banner_->setStyleSheet(paymentTones::boxStyle(banner_->objectName(), paymentTones::green()));
     auto* bannerRow = new QHBoxLayout(banner_);
     bannerRow->setContentsMargins(12, 8, 12, 8);
-    bannerIcon_ = new QLabel(banner_);
+    bannerIcon_ = new PlainLabel(banner_);
     bannerIcon_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     bannerRow->addWidget(bannerIcon_, 0, Qt::AlignTop);
     auto* bannerText = new QVBoxLayout;
-    bannerTitle_ = new QLabel(banner_);
+    bannerTitle_ = new PlainLabel(banner_);
     bannerTitle_->setStyleSheet(QStringLiteral("font-weight: 700; background: transparent; border: none;"));
-    bannerDetail_ = new QLabel(banner_);
+    bannerDetail_ = new PlainLabel(banner_);
     bannerDetail_->setObjectName(QStringLiteral("handoffBannerDetail"));
     bannerDetail_->setWordWrap(true);
     bannerDetail_->setStyleSheet(QStringLiteral("font-size: 12px; background: transparent; border: none;"));
@@ -160,13 +161,13 @@ CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnComple
     empty_->setFixedHeight(260);
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->addStretch();
-    auto* emptyIcon = new QLabel(empty_);
+    auto* emptyIcon = new PlainLabel(empty_);
     emptyIcon->setPixmap(MaterialIcon::pixmap(glyph::shoppingCart, theme.secondaryText(), 56));
     emptyIcon->setAlignment(Qt::AlignCenter);
-    auto* emptyTitle = new QLabel(texts.cartEmptyTitle(), empty_);
+    auto* emptyTitle = new PlainLabel(texts.cartEmptyTitle(), empty_);
     emptyTitle->setAlignment(Qt::AlignCenter);
     emptyTitle->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
-    auto* emptySub = new QLabel(texts.cartEmptySubtitle(), empty_);
+    auto* emptySub = new PlainLabel(texts.cartEmptySubtitle(), empty_);
     emptySub->setAlignment(Qt::AlignCenter);
     emptySub->setWordWrap(true);
     emptySub->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
@@ -190,7 +191,7 @@ CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnComple
     loyalty_ = new LoyaltyRedemptionSection(pos, loyaltyRepository(), symbol, signedInUser(), rest);
     restColumn->addWidget(loyalty_);
     restColumn->addWidget(new CouponSection(pos, loyaltyRepository(), symbol, rest));
-    dueWarning_ = new QLabel(PosProvider::customerNeededMessage, rest);
+    dueWarning_ = new PlainLabel(PosProvider::customerNeededMessage, rest);
     dueWarning_->setObjectName(QStringLiteral("dueCustomerWarning"));
     dueWarning_->setWordWrap(true);
     dueWarning_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(kRed.name()));
@@ -459,7 +460,7 @@ void CartSheet::refreshPayment()
     splitSummary_ = nullptr;
     QWidget* host = paymentColumn_->parentWidget();
     if (!split) {
-        auto* label = new QLabel(AppLocalizations::current().text(QStringLiteral("paymentMethod"), QStringLiteral("Payment Method")), host);
+        auto* label = new PlainLabel(AppLocalizations::current().text(QStringLiteral("paymentMethod"), QStringLiteral("Payment Method")), host);
         label->setStyleSheet(QStringLiteral("font-weight: 700;"));
         paymentColumn_->addWidget(label);
         payment_ = new PaymentMethodBlock(*pos_, formatter.symbol(), methods, host);
@@ -472,11 +473,11 @@ void CartSheet::refreshPayment()
     box->setStyleSheet(paymentTones::boxStyle(box->objectName(), primary));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 10, 12, 8);
-    auto* title = new QLabel(QStringLiteral("Split Payment (%1 methods)").arg(pos_->splitPayments().size()), box);
+    auto* title = new PlainLabel(QStringLiteral("Split Payment (%1 methods)").arg(pos_->splitPayments().size()), box);
     title->setStyleSheet(QStringLiteral("font-weight: 700; background: transparent; border: none;"));
     column->addWidget(title);
     for (const PaymentEntry& row : pos_->splitPayments()) {
-        auto* line = new QLabel(QStringLiteral("• %1 — %2").arg(row.methodCode, formatter.format(row.amount)), box);
+        auto* line = new PlainLabel(QStringLiteral("• %1 — %2").arg(row.methodCode, formatter.format(row.amount)), box);
         line->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
         column->addWidget(line);
     }
@@ -569,19 +570,19 @@ void CartSheet::refreshTotals()
     grandRow->setContentsMargins(0, 4, 0, 4);
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
-    auto* grandLabel = new QLabel(texts.text(QStringLiteral("grandTotal"), QStringLiteral("Grand Total")), grand);
+    auto* grandLabel = new PlainLabel(texts.text(QStringLiteral("grandTotal"), QStringLiteral("Grand Total")), grand);
     grandLabel->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
     left->addWidget(grandLabel);
     if (!taxId.isEmpty()) {
         const QString label = india ? texts.text(QStringLiteral("gstin"), QStringLiteral("GSTIN"))
                                     : texts.text(QStringLiteral("taxId"), QStringLiteral("Tax ID"));
-        auto* id = new QLabel(label + QStringLiteral(": ") + taxId, grand);
+        auto* id = new PlainLabel(label + QStringLiteral(": ") + taxId, grand);
         id->setObjectName(QStringLiteral("grandTotalTaxId"));
         id->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(currentTheme().secondaryText().name()));
         left->addWidget(id);
     }
     grandRow->addLayout(left, 1);
-    auto* amount = new QLabel(f.format(pos_->grandTotal()), grand);
+    auto* amount = new PlainLabel(f.format(pos_->grandTotal()), grand);
     amount->setObjectName(QStringLiteral("grandTotalValue"));
     amount->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 800; color: %1;")
                               .arg(currentTheme().colorScheme().primary.name()));

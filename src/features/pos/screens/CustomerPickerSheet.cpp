@@ -2,12 +2,14 @@
 
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/customers/CustomersRepository.h"
 #include "features/pos/widgets/QuickAddCustomerForm.h"
@@ -77,7 +79,7 @@ CustomerPickerSheet::CustomerPickerSheet(CustomersRepository& repository, QWidge
     empty_->setObjectName(QStringLiteral("customerPickerEmpty"));
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->addStretch();
-    auto* none = new QLabel(QStringLiteral("No customers found."), empty_);
+    auto* none = new PlainLabel(QStringLiteral("No customers found."), empty_);
     none->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(none);
     emptyColumn->addSpacing(8);
@@ -205,7 +207,7 @@ QCoro::Task<void> CustomerPickerSheet::load()
         auto* item = new QListWidgetItem(avatar, c.phone.isEmpty() ? c.name : c.name + u'\n' + c.phone, list_);
         item->setData(Qt::UserRole, c.name);
         item->setData(kCustomerRole, i);
-        item->setToolTip(c.name);
+        item->setToolTip(plainToolTip(c.name));
     }
     lastListState_ = list_;
     applyFilter();

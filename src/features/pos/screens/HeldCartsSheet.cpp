@@ -5,6 +5,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/pos/PosProvider.h"
@@ -28,7 +29,7 @@ HeldCartsSheet::HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidge
     column->setContentsMargins(20, 18, 20, 16);
     column->setSpacing(10);
     auto* header = new QHBoxLayout;
-    title_ = new QLabel(this);
+    title_ = new PlainLabel(this);
     title_->setObjectName(QStringLiteral("heldCartsTitle"));
     title_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     header->addWidget(title_, 1);
@@ -88,7 +89,7 @@ void HeldCartsSheet::refresh()
     hold_->setVisible(!pos_->cartIsEmpty());
     clearLayout(rowsColumn_);
     if (carts.empty()) {
-        auto* none = new QLabel(texts.noHeldOrders(), rows_);
+        auto* none = new PlainLabel(texts.noHeldOrders(), rows_);
         none->setObjectName(QStringLiteral("noHeldOrders"));
         none->setAlignment(Qt::AlignCenter);
         none->setMinimumHeight(160);
@@ -101,7 +102,7 @@ void HeldCartsSheet::refresh()
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 10, 0, 10);
         h->setSpacing(12);
-        auto* badge = new QLabel(row);
+        auto* badge = new PlainLabel(row);
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
         badge->setPixmap(MaterialIcon::pixmap(glyph::shoppingCart, theme.colorScheme().primary, 20));
@@ -110,9 +111,9 @@ void HeldCartsSheet::refresh()
         h->addWidget(badge);
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
-        auto* name = new QLabel(cart.name, row);
+        auto* name = new PlainLabel(cart.name, row);
         name->setStyleSheet(QStringLiteral("font-weight: 600;"));
-        auto* sub = new QLabel(texts.heldCartSubtitle(int(cart.itemCount()), money_.format(cart.total())), row);
+        auto* sub = new PlainLabel(texts.heldCartSubtitle(int(cart.itemCount()), money_.format(cart.total())), row);
         sub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
         text->addWidget(name);
         text->addWidget(sub);

@@ -3,11 +3,13 @@
 #include "core/documents/UnifiedDocumentDispatchData.h"
 #include "core/services/widgets/DocumentPrinter.h"
 #include "core/utils/Detached.h"
+#include "core/utils/SafeFileName.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DocumentPageControls.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PdfPagesView.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/UnifiedDocumentDispatchSheet.h"
 #include "features/pos/ReceiptPdf.h"
@@ -61,7 +63,7 @@ InvoicePreviewScreen::InvoicePreviewScreen(InvoicePreviewData data, QWidget* par
     QToolButton* closeButton = DocumentPageControls::action(bar, "invoicePreviewClose", kCloseIcon, QStringLiteral("Close"));
     connect(closeButton, &QToolButton::clicked, this, [this] { close(false); });
     barRow->addWidget(closeButton);
-    auto* title = new QLabel(QStringLiteral("Preview ") + data_.title, bar);
+    auto* title = new PlainLabel(QStringLiteral("Preview ") + data_.title, bar);
     title->setObjectName(QStringLiteral("invoicePreviewTitle"));
     QFont titleFont = title->font();
     titleFont.setPixelSize(20);
@@ -164,7 +166,7 @@ void InvoicePreviewScreen::rebuildPreview()
     const ReceiptFormat format = format_;
     PdfPagesView::Producer producer = [data, format] { return receiptBytes(data, format); };
     PdfPagesView::Fallback fallback = [] {
-        auto* error = new QLabel(QStringLiteral("Document preview could not be generated."));
+        auto* error = new PlainLabel(QStringLiteral("Document preview could not be generated."));
         error->setObjectName(QStringLiteral("receiptPreviewError"));
         error->setAlignment(Qt::AlignCenter);
         return static_cast<QWidget*>(error);
@@ -180,7 +182,7 @@ QCoro::Task<void> InvoicePreviewScreen::print()
     QPointer<InvoicePreviewScreen> self(this);
     const InvoicePreviewData data = data_;
     const ReceiptFormat format = format_;
-    const QString jobName = data.title.toUpper() + QStringLiteral("-PREVIEW.pdf");
+    const QString jobName = SafeFileName::from(data.title.toUpper() + QStringLiteral("-PREVIEW.pdf"), QStringLiteral("PREVIEW.pdf"));
     try {
         const QByteArray bytes = co_await receiptBytes(data, format);
         if (!self)

@@ -6,6 +6,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/services/sync/SyncEngine.h"
 #include "core/utils/Detached.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/BarcodeScannerScreen.h"
@@ -15,6 +16,7 @@
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/sdui/SduiCatalogLayout.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -127,7 +129,7 @@ PosScreen::PosScreen(QWidget* parent) : QWidget(parent)
 
     held_ = new QToolButton(this);
     held_->setObjectName(QStringLiteral("heldOrdersButton"));
-    held_->setToolTip(texts.text(QStringLiteral("heldOrders"), QStringLiteral("Held orders")));
+    held_->setToolTip(plainToolTip(texts.text(QStringLiteral("heldOrders"), QStringLiteral("Held orders"))));
     held_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     held_->setIcon(MaterialIcon::icon(glyph::pause, theme.strongText(), 22));
     held_->setAutoRaise(true);
@@ -151,10 +153,10 @@ PosScreen::PosScreen(QWidget* parent) : QWidget(parent)
                                     paymentTones::css(paymentTones::tint(paymentTones::amber(), 120))));
     auto* noticeRow = new QHBoxLayout(notice_);
     noticeRow->setContentsMargins(16, 8, 12, 8);
-    auto* noticeIcon = new QLabel(notice_);
+    auto* noticeIcon = new PlainLabel(notice_);
     noticeIcon->setPixmap(MaterialIcon::pixmap(kInfo, paymentTones::amber(), 20));
     noticeRow->addWidget(noticeIcon);
-    auto* noticeText = new QLabel(texts.text(QStringLiteral("registerOptionalBanner"),
+    auto* noticeText = new PlainLabel(texts.text(QStringLiteral("registerOptionalBanner"),
                                              QStringLiteral("No cash register is open. Sales can continue outside a register session.")),
                                   notice_);
     noticeText->setWordWrap(true);
@@ -173,9 +175,9 @@ PosScreen::PosScreen(QWidget* parent) : QWidget(parent)
                               .arg(paymentTones::css(paymentTones::tint(paymentTones::green(), 40))));
     auto* stripRow = new QHBoxLayout(strip_);
     stripRow->setContentsMargins(16, 8, 16, 8);
-    stripIcon_ = new QLabel(strip_);
+    stripIcon_ = new PlainLabel(strip_);
     stripRow->addWidget(stripIcon_);
-    stripText_ = new QLabel(strip_);
+    stripText_ = new PlainLabel(strip_);
     stripText_->setObjectName(QStringLiteral("handoffStripText"));
     stripText_->setStyleSheet(QStringLiteral("font-weight: 600;"));
     stripRow->addWidget(stripText_, 1);
@@ -198,7 +200,7 @@ PosScreen::PosScreen(QWidget* parent) : QWidget(parent)
     searchRow->addWidget(clearSearch_);
     scan_ = new QToolButton(content);
     scan_->setObjectName(QStringLiteral("posScanButton"));
-    scan_->setToolTip(texts.text(QStringLiteral("scanBarcode"), QStringLiteral("Scan barcode")));
+    scan_->setToolTip(plainToolTip(texts.text(QStringLiteral("scanBarcode"), QStringLiteral("Scan barcode"))));
     scan_->setIcon(MaterialIcon::icon(kQrScanner, theme.colorScheme().primary, 22));
     scan_->setAutoRaise(true);
     scan_->setFixedSize(40, 40);

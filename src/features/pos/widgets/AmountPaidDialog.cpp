@@ -6,6 +6,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/pos/PosProvider.h"
 #include "features/pos/widgets/MoneyField.h"
@@ -31,21 +32,21 @@ AmountPaidDialog::AmountPaidDialog(PosProvider& pos, const QString& symbol, QWid
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(10);
     auto* titleRow = new QHBoxLayout;
-    auto* icon = new QLabel(this);
+    auto* icon = new PlainLabel(this);
     icon->setPixmap(MaterialIcon::pixmap(kPriceCheck, currentTheme().strongText(), 22));
-    auto* title = new QLabel(texts.text(QStringLiteral("amountPaid"), QStringLiteral("Amount Paid")), this);
+    auto* title = new PlainLabel(texts.text(QStringLiteral("amountPaid"), QStringLiteral("Amount Paid")), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
 
-    auto* total = new QLabel(texts.text(QStringLiteral("grandTotal"), QStringLiteral("Grand Total")) +
+    auto* total = new PlainLabel(texts.text(QStringLiteral("grandTotal"), QStringLiteral("Grand Total")) +
                                  QStringLiteral(": ") + CurrencyFormatter(symbol).format(pos.grandTotal()),
                              this);
     total->setObjectName(QStringLiteral("amountPaidGrandTotal"));
     total->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(currentTheme().secondaryText().name()));
     column->addWidget(total);
-    auto* caption = new QLabel(texts.text(QStringLiteral("amountPaidNow"), QStringLiteral("Amount Paid Now")), this);
+    auto* caption = new PlainLabel(texts.text(QStringLiteral("amountPaidNow"), QStringLiteral("Amount Paid Now")), this);
     column->addWidget(caption);
     field_ = new MoneyField(symbol, QStringLiteral("amountPaidField"), this);
     field_->setText(formatFixed(pos.amountPaid(), 2));

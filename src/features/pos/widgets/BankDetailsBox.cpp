@@ -1,6 +1,7 @@
 #include "features/pos/widgets/BankDetailsBox.h"
 
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/pos/BankDetails.h"
 #include "features/pos/widgets/PaymentTones.h"
 
@@ -21,7 +22,7 @@ BankDetailsBox::BankDetailsBox(const json::Object& metadata, QWidget* parent) : 
     grid->setContentsMargins(14, 12, 14, 12);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
-    auto* title = new QLabel(QStringLiteral("Account Details"), this);
+    auto* title = new PlainLabel(QStringLiteral("Account Details"), this);
     title->setStyleSheet(QStringLiteral("font-weight: 700; color: %1; background: transparent; border: none;")
                              .arg(paymentTones::teal().name()));
     grid->addWidget(title, 0, 0, 1, 2);
@@ -29,9 +30,9 @@ BankDetailsBox::BankDetailsBox(const json::Object& metadata, QWidget* parent) : 
     const QString strong = currentTheme().strongText().name();
     int r = 1;
     for (const auto& [label, value] : rows) {
-        auto* l = new QLabel(label, this);
+        auto* l = new PlainLabel(label, this);
         l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(muted));
-        auto* v = new QLabel(value, this);
+        auto* v = new PlainLabel(value, this);
         v->setObjectName(QStringLiteral("bankDetailValue"));
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         v->setStyleSheet(

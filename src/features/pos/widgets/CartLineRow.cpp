@@ -1,9 +1,11 @@
 #include "features/pos/widgets/CartLineRow.h"
 
 #include "core/utils/MoneyMath.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -30,13 +32,13 @@ CartLineRow::CartLineRow(QString key, std::function<void(const QString&)> onIncr
     row->setSpacing(10);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    name_ = new QLabel(this);
+    name_ = new PlainLabel(this);
     name_->setObjectName(QStringLiteral("cartLineName"));
     name_->setWordWrap(true);
     name_->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    price_ = new QLabel(this);
+    price_ = new PlainLabel(this);
     price_->setObjectName(QStringLiteral("cartLinePrice"));
-    tax_ = new QLabel(this);
+    tax_ = new PlainLabel(this);
     tax_->setObjectName(QStringLiteral("cartLineTax"));
     text->addWidget(name_);
     text->addWidget(price_);
@@ -52,7 +54,7 @@ CartLineRow::CartLineRow(QString key, std::function<void(const QString&)> onIncr
     minus_->setObjectName(QStringLiteral("cartLineMinus"));
     plus_ = new QToolButton(stepper);
     plus_->setObjectName(QStringLiteral("cartLinePlus"));
-    quantity_ = new QLabel(stepper);
+    quantity_ = new PlainLabel(stepper);
     quantity_->setObjectName(QStringLiteral("cartLineQuantity"));
     quantity_->setAlignment(Qt::AlignCenter);
     quantity_->setMinimumWidth(28);
@@ -68,7 +70,7 @@ CartLineRow::CartLineRow(QString key, std::function<void(const QString&)> onIncr
     steps->addWidget(plus_);
     row->addWidget(stepper, 0, Qt::AlignVCenter);
 
-    total_ = new QLabel(this);
+    total_ = new PlainLabel(this);
     total_->setObjectName(QStringLiteral("cartLineTotal"));
     total_->setFixedWidth(kTotalColumn);
     total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -93,7 +95,7 @@ void CartLineRow::update(const CartItem& item, const CurrencyFormatter& money, c
     const QColor primary = theme.colorScheme().primary;
     shownName_ = item.product.name;
     elideName();
-    name_->setToolTip(item.product.name);
+    name_->setToolTip(plainToolTip(item.product.name));
     price_->setText(money.format(item.product.salePrice) + QStringLiteral(" / ") + item.product.unit);
     price_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(muted.name()));
     if (item.product.taxRate > 0) {

@@ -3,6 +3,7 @@
 #include "core/utils/CurrencyFormatter.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/pos/PosProvider.h"
 #include "features/pos/widgets/CashPresetRow.h"
 #include "features/pos/widgets/MoneyField.h"
@@ -20,7 +21,7 @@ CashTenderSection::CashTenderSection(PosProvider& pos, const QString& symbol, QW
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* caption = new QLabel(QStringLiteral("Cash Tendered by Customer"), this);
+    auto* caption = new PlainLabel(QStringLiteral("Cash Tendered by Customer"), this);
     caption->setStyleSheet(QStringLiteral("font-weight: 600;"));
     column->addWidget(caption);
 
@@ -38,11 +39,11 @@ CashTenderSection::CashTenderSection(PosProvider& pos, const QString& symbol, QW
     box->setStyleSheet(paymentTones::boxStyle(box->objectName(), paymentTones::green()));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(14, 10, 14, 10);
-    auto* label = new QLabel(QStringLiteral("CHANGE DUE TO CUSTOMER"), box);
+    auto* label = new PlainLabel(QStringLiteral("CHANGE DUE TO CUSTOMER"), box);
     label->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 12px; color: %1; background: transparent; "
                                         "border: none;")
                              .arg(paymentTones::green().name()));
-    change_ = new QLabel(box);
+    change_ = new PlainLabel(box);
     change_->setObjectName(QStringLiteral("changeDue"));
     change_->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 18px; color: %1; background: transparent; "
                                           "border: none;")

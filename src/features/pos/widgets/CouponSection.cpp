@@ -6,6 +6,7 @@
 #include "core/utils/Rounding.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -59,17 +60,17 @@ CouponSection::CouponSection(PosProvider& pos, std::optional<LoyaltyRepository> 
     applied_->setStyleSheet(paymentTones::boxStyle(applied_->objectName(), paymentTones::green()));
     auto* box = new QHBoxLayout(applied_);
     box->setContentsMargins(12, 8, 8, 8);
-    auto* icon = new QLabel(applied_);
+    auto* icon = new PlainLabel(applied_);
     icon->setPixmap(MaterialIcon::pixmap(kTicket, paymentTones::green(), 22));
     icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     box->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    appliedTitle_ = new QLabel(applied_);
+    appliedTitle_ = new PlainLabel(applied_);
     appliedTitle_->setObjectName(QStringLiteral("couponAppliedTitle"));
     appliedTitle_->setStyleSheet(QStringLiteral("font-weight: 700; color: %1; background: transparent; border: none;")
                                      .arg(paymentTones::green().name()));
-    appliedDiscount_ = new QLabel(applied_);
+    appliedDiscount_ = new PlainLabel(applied_);
     appliedDiscount_->setObjectName(QStringLiteral("couponAppliedDiscount"));
     appliedDiscount_->setStyleSheet(QStringLiteral("font-size: 12px; background: transparent; border: none;"));
     texts->addWidget(appliedTitle_);

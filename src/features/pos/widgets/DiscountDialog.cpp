@@ -6,6 +6,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/pos/PosProvider.h"
 #include "l10n/AppLocalizations.h"
@@ -33,9 +34,9 @@ DiscountDialog::DiscountDialog(PosProvider& pos, QWidget* parent) : QWidget(pare
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(0);
     auto* titleRow = new QHBoxLayout;
-    auto* icon = new QLabel(this);
+    auto* icon = new PlainLabel(this);
     icon->setPixmap(MaterialIcon::pixmap(kPriceTag, theme.strongText(), 22));
-    auto* title = new QLabel(texts.text(QStringLiteral("applyDiscount"), QStringLiteral("Apply Discount")), this);
+    auto* title = new PlainLabel(texts.text(QStringLiteral("applyDiscount"), QStringLiteral("Apply Discount")), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);

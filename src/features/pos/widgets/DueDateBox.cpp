@@ -2,6 +2,7 @@
 
 #include "core/utils/Detached.h"
 #include "core/utils/MoneyMath.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/pos/PosProvider.h"
 #include "features/pos/widgets/DueDatePicker.h"
 #include "features/pos/widgets/PaymentTones.h"
@@ -46,7 +47,7 @@ DueDateBox::DueDateBox(PosProvider& pos, QWidget* parent) : QFrame(parent), pos_
     setStyleSheet(paymentTones::boxStyle(objectName(), paymentTones::amber()));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
-    auto* title = new QLabel(QStringLiteral("Due date & push reminder"), this);
+    auto* title = new PlainLabel(QStringLiteral("Due date & push reminder"), this);
     title->setStyleSheet(QStringLiteral("font-weight: 700; background: transparent; border: none; color: %1;")
                              .arg(paymentTones::amber().name()));
     column->addWidget(title);

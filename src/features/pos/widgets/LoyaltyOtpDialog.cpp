@@ -8,6 +8,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -83,19 +84,19 @@ LoyaltyOtpDialog::LoyaltyOtpDialog(LoyaltyRepository repo, CustomerModel custome
     column->setSpacing(12);
 
     auto* titleRow = new QHBoxLayout;
-    auto* shield = new QLabel(this);
+    auto* shield = new PlainLabel(this);
     shield->setFixedSize(40, 40);
     shield->setAlignment(Qt::AlignCenter);
     shield->setPixmap(MaterialIcon::pixmap(kShield, paymentTones::amber(), 24));
     shield->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
                               .arg(paymentTones::css(paymentTones::tint(paymentTones::amber(), 40))));
-    auto* title = new QLabel(QStringLiteral("Customer Authorization"), this);
+    auto* title = new PlainLabel(QStringLiteral("Customer Authorization"), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     titleRow->addWidget(shield);
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
 
-    sentence_ = new QLabel(this);
+    sentence_ = new PlainLabel(this);
     sentence_->setObjectName(QStringLiteral("otpSentence"));
     sentence_->setWordWrap(true);
     sentence_->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().secondaryText().name()));
@@ -117,7 +118,7 @@ LoyaltyOtpDialog::LoyaltyOtpDialog(LoyaltyRepository repo, CustomerModel custome
     column->addWidget(code_);
     connect(code_, &QLineEdit::returnPressed, this, &LoyaltyOtpDialog::verify);
 
-    error_ = new QLabel(this);
+    error_ = new PlainLabel(this);
     error_->setObjectName(QStringLiteral("otpError"));
     error_->setAlignment(Qt::AlignCenter);
     error_->setWordWrap(true);
@@ -125,7 +126,7 @@ LoyaltyOtpDialog::LoyaltyOtpDialog(LoyaltyRepository repo, CustomerModel custome
     error_->hide();
     column->addWidget(error_);
 
-    countdownLabel_ = new QLabel(this);
+    countdownLabel_ = new PlainLabel(this);
     countdownLabel_->setObjectName(QStringLiteral("otpCountdown"));
     countdownLabel_->setAlignment(Qt::AlignCenter);
     countdownLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().secondaryText().name()));

@@ -5,6 +5,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/pos/PosProvider.h"
 #include "features/pos/widgets/PaymentTones.h"
 #include "features/pos/widgets/PointsRedeemDialog.h"
@@ -28,13 +29,13 @@ LoyaltyRedemptionSection::LoyaltyRedemptionSection(PosProvider& pos, std::option
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    icon_ = new QLabel(this);
+    icon_ = new PlainLabel(this);
     icon_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     row->addWidget(icon_, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     for (QLabel** l : {&first_, &second_, &third_}) {
-        *l = new QLabel(this);
+        *l = new PlainLabel(this);
         (*l)->setWordWrap(true);
         column->addWidget(*l);
     }

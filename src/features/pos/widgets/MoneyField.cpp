@@ -2,6 +2,7 @@
 
 #include "core/utils/TypedAmount.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/pos/widgets/PaymentTones.h"
 
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ MoneyField::MoneyField(const QString& symbol, const QString& objectName, QWidget
     edit_->setObjectName(objectName + QStringLiteral("Edit"));
     edit_->setMinimumHeight(40);
     edit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    auto* prefix = new QLabel(symbol, edit_);
+    auto* prefix = new PlainLabel(symbol, edit_);
     prefix->setObjectName(objectName + QStringLiteral("Symbol"));
     prefix->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; background: transparent;")
                               .arg(currentTheme().secondaryText().name()));
@@ -30,7 +31,7 @@ MoneyField::MoneyField(const QString& symbol, const QString& objectName, QWidget
     inner->addWidget(prefix);
     inner->addStretch();
     column->addWidget(edit_);
-    error_ = new QLabel(this);
+    error_ = new PlainLabel(this);
     error_->setObjectName(objectName + QStringLiteral("Error"));
     error_->setWordWrap(true);
     error_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(paymentTones::rose().name()));

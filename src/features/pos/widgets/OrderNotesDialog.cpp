@@ -3,6 +3,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/pos/PosProvider.h"
 #include "l10n/AppLocalizations.h"
@@ -27,9 +28,9 @@ OrderNotesDialog::OrderNotesDialog(PosProvider& pos, QWidget* parent) : QWidget(
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(14);
     auto* titleRow = new QHBoxLayout;
-    auto* icon = new QLabel(this);
+    auto* icon = new PlainLabel(this);
     icon->setPixmap(MaterialIcon::pixmap(kEditNote, currentTheme().strongText(), 22));
-    auto* title = new QLabel(texts.text(QStringLiteral("orderNotes"), QStringLiteral("Order Notes & Remarks")), this);
+    auto* title = new PlainLabel(texts.text(QStringLiteral("orderNotes"), QStringLiteral("Order Notes & Remarks")), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);

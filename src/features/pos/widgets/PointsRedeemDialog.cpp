@@ -8,6 +8,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -40,16 +41,16 @@ PointsRedeemDialog::PointsRedeemDialog(PosProvider& pos, std::optional<LoyaltyRe
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(10);
-    auto* title = new QLabel(QStringLiteral("Redeem Reward Points"), this);
+    auto* title = new PlainLabel(QStringLiteral("Redeem Reward Points"), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     column->addWidget(title);
-    auto* available = new QLabel(QStringLiteral("Available Balance: %1 pts (%2%3)")
+    auto* available = new PlainLabel(QStringLiteral("Available Balance: %1 pts (%2%3)")
                                      .arg(balance)
                                      .arg(symbol, formatFixed(double(balance) * value, 2)),
                                  this);
     available->setObjectName(QStringLiteral("pointsAvailable"));
     column->addWidget(available);
-    auto* cap = new QLabel(QStringLiteral("Max redeemable (Cap %1% of cart): %2 pts (-%3%4)")
+    auto* cap = new PlainLabel(QStringLiteral("Max redeemable (Cap %1% of cart): %2 pts (-%3%4)")
                                .arg(pos.loyaltySettings().maxRedemptionPercentage)
                                .arg(maxPoints)
                                .arg(symbol, formatFixed(double(maxPoints) * value, 2)),
@@ -59,7 +60,7 @@ PointsRedeemDialog::PointsRedeemDialog(PosProvider& pos, std::optional<LoyaltyRe
     cap->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().secondaryText().name()));
     column->addWidget(cap);
 
-    auto* caption = new QLabel(QStringLiteral("Points to Redeem"), this);
+    auto* caption = new PlainLabel(QStringLiteral("Points to Redeem"), this);
     column->addWidget(caption);
     auto* fieldRow = new QHBoxLayout;
     field_ = new QLineEdit(QString::number(maxPoints), this);

@@ -4,6 +4,7 @@
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
 #include "core/widgets/FormField.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "features/customers/CustomersRepository.h"
 
@@ -21,7 +22,7 @@ QuickAddCustomerForm::QuickAddCustomerForm(CustomersRepository& repository,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 8);
     column->setSpacing(0);
-    auto* heading = new QLabel(QStringLiteral("New customer"), this);
+    auto* heading = new PlainLabel(QStringLiteral("New customer"), this);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
     column->addWidget(heading);
     column->addSpacing(12);
@@ -35,7 +36,7 @@ QuickAddCustomerForm::QuickAddCustomerForm(CustomersRepository& repository,
     email_ = new FormField(QStringLiteral("Email"), QStringLiteral("quickAddEmail"), this);
     email_->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     column->addWidget(email_);
-    error_ = new QLabel(this);
+    error_ = new PlainLabel(this);
     error_->setObjectName(QStringLiteral("quickAddError"));
     error_->setWordWrap(true);
     error_->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 12px; padding-top: 8px;"));

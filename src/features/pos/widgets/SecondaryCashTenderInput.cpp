@@ -1,6 +1,7 @@
 #include "features/pos/widgets/SecondaryCashTenderInput.h"
 
 #include "core/utils/Rounding.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/pos/PosProvider.h"
 #include "features/pos/widgets/CashPresetRow.h"
 #include "features/pos/widgets/MoneyField.h"
@@ -18,9 +19,9 @@ SecondaryCashTenderInput::SecondaryCashTenderInput(PosProvider& pos, const QStri
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* head = new QHBoxLayout;
-    auto* caption = new QLabel(QStringLiteral("Cash Tendered for Remaining"), this);
+    auto* caption = new PlainLabel(QStringLiteral("Cash Tendered for Remaining"), this);
     caption->setStyleSheet(QStringLiteral("font-weight: 600; background: transparent;"));
-    change_ = new QLabel(this);
+    change_ = new PlainLabel(this);
     change_->setObjectName(QStringLiteral("secondaryChange"));
     change_->setStyleSheet(QStringLiteral("font-weight: 700; color: %1; background: transparent;")
                                .arg(paymentTones::green().name()));

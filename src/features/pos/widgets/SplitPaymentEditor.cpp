@@ -5,6 +5,7 @@
 #include "core/utils/Rounding.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/pos/BankDetails.h"
 #include "features/pos/PosProvider.h"
@@ -36,7 +37,7 @@ SplitPaymentEditor::SplitPaymentEditor(PosProvider& pos, const QString& symbol, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(12);
-    auto* title = new QLabel(QStringLiteral("Split Payment"), this);
+    auto* title = new PlainLabel(QStringLiteral("Split Payment"), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     column->addWidget(title);
 
@@ -71,9 +72,9 @@ SplitPaymentEditor::SplitPaymentEditor(PosProvider& pos, const QString& symbol, 
     divider->setFixedHeight(1);
     column->addWidget(divider);
     auto* dueRow = new QHBoxLayout;
-    auto* dueLabel = new QLabel(QStringLiteral("Remaining Due"), this);
+    auto* dueLabel = new PlainLabel(QStringLiteral("Remaining Due"), this);
     dueLabel->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    remaining_ = new QLabel(this);
+    remaining_ = new PlainLabel(this);
     remaining_->setObjectName(QStringLiteral("splitRemainingDue"));
     remaining_->setStyleSheet(QStringLiteral("font-weight: 700;"));
     dueRow->addWidget(dueLabel, 1);

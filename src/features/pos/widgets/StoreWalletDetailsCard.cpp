@@ -4,6 +4,7 @@
 #include "core/utils/Rounding.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/auth/widgets/WrapLayout.h"
 #include "features/pos/BankDetails.h"
 #include "features/pos/PosProvider.h"
@@ -24,7 +25,7 @@ constexpr char16_t kSplit = 0xe0b6; // call_split
 
 QLabel* iconLabel(char16_t glyph, const QColor& colour, int size, QWidget* parent)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new PlainLabel(parent);
     l->setPixmap(MaterialIcon::pixmap(glyph, colour, size));
     l->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     return l;
@@ -32,7 +33,7 @@ QLabel* iconLabel(char16_t glyph, const QColor& colour, int size, QWidget* paren
 
 QLabel* plain(const QString& text, QWidget* parent, const QString& style = {})
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new PlainLabel(text, parent);
     l->setWordWrap(true);
     l->setStyleSheet(QStringLiteral("background: transparent; border: none; ") + style);
     return l;

@@ -1,6 +1,7 @@
 #include "features/pos/widgets/TotalsRow.h"
 
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,8 +15,8 @@ TotalsRow::TotalsRow(const QString& label, const QString& value, std::optional<Q
     auto* row = new QHBoxLayout(this);
     const int pad = isSubRow ? 1 : 2;
     row->setContentsMargins(0, pad, 0, pad);
-    label_ = new QLabel(isSubRow ? QStringLiteral("  └ ") + label : label, this);
-    value_ = new QLabel(value, this);
+    label_ = new PlainLabel(isSubRow ? QStringLiteral("  └ ") + label : label, this);
+    value_ = new PlainLabel(value, this);
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const int points = isSubRow ? 11 : 13;
     label_->setStyleSheet(

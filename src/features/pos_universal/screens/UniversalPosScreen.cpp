@@ -9,6 +9,7 @@
 #include "core/utils/Breakpoints.h"
 #include "core/utils/ColorHex.h"
 #include "core/utils/Detached.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/BarcodeScannerScreen.h"
 #include "core/widgets/CurrentTheme.h"
@@ -16,6 +17,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/sdui/SduiCatalogLayout.h"
 #include "features/auth/AuthProvider.h"
@@ -104,7 +106,7 @@ UniversalPosScreen::UniversalPosScreen(QString route, QWidget* parent)
     searchRow->addWidget(clear_);
     scan_ = new QToolButton(content_);
     scan_->setObjectName(QStringLiteral("universalScanButton"));
-    scan_->setToolTip(serverText(QStringLiteral("Scan Barcode")));
+    scan_->setToolTip(plainToolTip(serverText(QStringLiteral("Scan Barcode"))));
     scan_->setAutoRaise(true);
     scan_->setFixedSize(40, 40);
     searchRow->addWidget(scan_);
@@ -133,7 +135,7 @@ UniversalPosScreen::UniversalPosScreen(QString route, QWidget* parent)
     // ---- catalog ----
     auto* catalogHost = new QWidget(content_);
     catalogStack_ = new QStackedLayout(catalogHost);
-    empty_ = new QLabel(serverText(QStringLiteral("No products found.")), catalogHost);
+    empty_ = new PlainLabel(serverText(QStringLiteral("No products found.")), catalogHost);
     empty_->setObjectName(QStringLiteral("universalCatalogEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setWordWrap(true);
@@ -373,15 +375,14 @@ void UniversalPosScreen::refreshBanner()
     auto* row = new QHBoxLayout(banner_);
     row->setContentsMargins(kSide, 10, kSide, 10);
     row->setSpacing(8);
-    auto* iconLabel = new QLabel(banner_);
+    auto* iconLabel = new PlainLabel(banner_);
     iconLabel->setPixmap(MaterialIcon::pixmap(
         SduiIconRegistry::resolve(b.icon, SduiIconRegistry::Icon{.codePoint = kInfo}), icon, 18));
     iconLabel->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     row->addWidget(iconLabel, 0, Qt::AlignTop);
-    auto* message = new QLabel(serverText(b.message), banner_);
+    auto* message = new PlainLabel(serverText(b.message), banner_);
     message->setObjectName(QStringLiteral("universalBannerMessage"));
     message->setWordWrap(true);
-    message->setTextFormat(Qt::PlainText);
     message->setStyleSheet(QStringLiteral("background: transparent; border: none; font-size: 12px; color: %1;")
                                .arg(cssRgba(text, text.alphaF())));
     row->addWidget(message, 1);

@@ -8,6 +8,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 
@@ -47,7 +48,7 @@ AppPreferences* rootPreferences()
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     label->setProperty("role", QStringLiteral("heading"));
     QFont font = label->font();
     font.setPixelSize(15);
@@ -156,19 +157,19 @@ GlobalPrinterSetupScreen::GlobalPrinterSetupScreen(AppPreferences* preferences, 
     activeCard_ = card(holder, active);
     activeCard_->setObjectName(QStringLiteral("activePrinterCard"));
     auto* activeRow = new QHBoxLayout;
-    auto* check = new QLabel(activeCard_);
+    auto* check = new PlainLabel(activeCard_);
     check->setPixmap(MaterialIcon::pixmap(kCheck, snackColors::success(), 28));
     activeRow->addWidget(check, 0, Qt::AlignTop);
     auto* activeTexts = new QVBoxLayout;
     activeTexts->setSpacing(2);
-    activeName_ = new QLabel(activeCard_);
+    activeName_ = new PlainLabel(activeCard_);
     activeName_->setObjectName(QStringLiteral("activePrinterName"));
     QFont bold = activeName_->font();
     bold.setBold(true);
     bold.setPixelSize(15);
     activeName_->setFont(bold);
     activeTexts->addWidget(activeName_);
-    activeTarget_ = new QLabel(activeCard_);
+    activeTarget_ = new PlainLabel(activeCard_);
     activeTarget_->setObjectName(QStringLiteral("activePrinterTarget"));
     activeTexts->addWidget(activeTarget_);
     activeRow->addLayout(activeTexts, 1);
@@ -207,7 +208,7 @@ GlobalPrinterSetupScreen::GlobalPrinterSetupScreen(AppPreferences* preferences, 
     QVBoxLayout* emptyColumn = nullptr;
     auto* empty = card(bluetoothPage, emptyColumn);
     empty->setObjectName(QStringLiteral("pairedEmptyCard"));
-    auto* emptyText = new QLabel(QStringLiteral("No paired Bluetooth printers found. Pair the printer in Android Settings "
+    auto* emptyText = new PlainLabel(QStringLiteral("No paired Bluetooth printers found. Pair the printer in Android Settings "
                                                 "\u2192 Connected Devices, then tap Re-scan."),
                                  empty);
     emptyText->setWordWrap(true);
@@ -237,14 +238,14 @@ GlobalPrinterSetupScreen::GlobalPrinterSetupScreen(AppPreferences* preferences, 
     QVBoxLayout* net = nullptr;
     QFrame* networkCard = card(discovery_, net);
     networkCard->setObjectName(QStringLiteral("networkDiscovery"));
-    auto* ipLabel = new QLabel(QStringLiteral("Printer IP Address"), networkCard);
+    auto* ipLabel = new PlainLabel(QStringLiteral("Printer IP Address"), networkCard);
     net->addWidget(ipLabel);
     ipField_ = new QLineEdit(networkCard);
     ipField_->setObjectName(QStringLiteral("printerIpField"));
     ipField_->setPlaceholderText(QStringLiteral("e.g. 192.168.1.100"));
     ipField_->setMinimumHeight(40);
     net->addWidget(ipField_);
-    auto* portLabel = new QLabel(QStringLiteral("Port (default 9100)"), networkCard);
+    auto* portLabel = new PlainLabel(QStringLiteral("Port (default 9100)"), networkCard);
     net->addWidget(portLabel);
     portField_ = new QLineEdit(QString::number(ThermalPrinterService::defaultPort), networkCard);
     portField_->setObjectName(QStringLiteral("printerPortField"));
@@ -453,7 +454,7 @@ void GlobalPrinterSetupScreen::render()
     pairedEmpty_->setVisible(!scanning_ && paired_.empty());
     clearLayout(pairedList_);
     for (const PairedPrinter& printer : paired_) {
-        auto* row = new QLabel(printer.name + (savedAddress_ == printer.address ? QStringLiteral("  \u2713") : QString()));
+        auto* row = new PlainLabel(printer.name + (savedAddress_ == printer.address ? QStringLiteral("  \u2713") : QString()));
         row->setProperty("role", QStringLiteral("card"));
         pairedList_->addWidget(row);
     }

@@ -12,6 +12,7 @@
 #include "core/widgets/InertHtmlView.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "features/auth/SignedInCompany.h"
 #include "features/pos/screens/showInvoiceActionsSheet.h"
@@ -39,8 +40,8 @@ QWidget* amountRow(const QString& label, const QString& value, const QString& ob
     row->setObjectName(objectName);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 2, 0, 2);
-    auto* left = new QLabel(label);
-    auto* right = new QLabel(value);
+    auto* left = new PlainLabel(label);
+    auto* right = new PlainLabel(value);
     right->setObjectName(QStringLiteral("quotationAmount"));
     if (strong) {
         for (QLabel* l : {left, right}) {
@@ -115,13 +116,13 @@ void QuotationDetailScreen::render()
     clearLayout(content_);
 
     auto* header = new QHBoxLayout;
-    auto* name = new QLabel(q.customerName);
+    auto* name = new PlainLabel(q.customerName);
     QFont nf = name->font();
     nf.setPixelSize(20);
     nf.setBold(true);
     name->setFont(nf);
     header->addWidget(name, 1);
-    auto* status = new QLabel(q.status.toUpper());
+    auto* status = new PlainLabel(q.status.toUpper());
     status->setObjectName(QStringLiteral("quotationStatus"));
     const QColor colour = QuotationsScreen::statusColour(q.status);
     status->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %1; border-radius: 12px; padding: 2px 10px;"
@@ -132,7 +133,7 @@ void QuotationDetailScreen::render()
 
     if (q.validUntil) {
         const QDate day = TenantTimeService::instance().toTenantTime(*q.validUntil).date();
-        auto* valid = new QLabel(QStringLiteral("Valid until ")
+        auto* valid = new PlainLabel(QStringLiteral("Valid until ")
                                  + QLocale(QLocale::English).toString(day, QStringLiteral("MMM d, yyyy")));
         valid->setObjectName(QStringLiteral("quotationValidUntil"));
         valid->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
@@ -179,7 +180,7 @@ void QuotationDetailScreen::render()
           std::tuple{QStringLiteral("Terms"), q.terms, QStringLiteral("quotationTerms")}}) {
         if (html.isEmpty())
             continue;
-        auto* heading = new QLabel(title);
+        auto* heading = new PlainLabel(title);
         QFont hf = heading->font();
         hf.setBold(true);
         heading->setFont(hf);

@@ -2,12 +2,14 @@
 
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -44,7 +46,7 @@ ApiClient* runningApi()
 
 QLabel* boldLabel(const QString& text, int pixelSize = 14)
 {
-    auto* label = new QLabel(text);
+    auto* label = new PlainLabel(text);
     QFont f = label->font();
     f.setPixelSize(pixelSize);
     f.setBold(true);
@@ -58,9 +60,9 @@ QWidget* totalsRow(const QString& label, QLabel*& value, const QString& objectNa
     row->setObjectName(objectName);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(strong ? boldLabel(label, 16) : new QLabel(label));
+    line->addWidget(strong ? boldLabel(label, 16) : new PlainLabel(label));
     line->addStretch(1);
-    value = strong ? boldLabel(QString(), 16) : new QLabel;
+    value = strong ? boldLabel(QString(), 16) : new PlainLabel;
     value->setObjectName(objectName + QStringLiteral("Value"));
     line->addWidget(value);
     return row;
@@ -71,7 +73,7 @@ QToolButton* iconButton(char16_t glyph, const QString& toolTip, const QString& o
     auto* button = new QToolButton;
     button->setObjectName(objectName);
     button->setIcon(MaterialIcon::icon(glyph, colour, 18));
-    button->setToolTip(toolTip);
+    button->setToolTip(plainToolTip(toolTip));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -113,7 +115,7 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
     column->setSpacing(12);
 
     column->addWidget(boldLabel(QStringLiteral("New quotation"), 22));
-    column->addWidget(new QLabel(QStringLiteral("Customer")));
+    column->addWidget(new PlainLabel(QStringLiteral("Customer")));
     customerField_ = new QPushButton;
     customerField_->setObjectName(QStringLiteral("quotationCustomer"));
     customerField_->setIcon(MaterialIcon::icon(kSearch, theme.secondaryText(), 18));
@@ -134,12 +136,12 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
     itemsColumn_ = new QVBoxLayout;
     itemsColumn_->setSpacing(8);
     column->addLayout(itemsColumn_);
-    noItems_ = new QLabel(QStringLiteral("No items yet."));
+    noItems_ = new PlainLabel(QStringLiteral("No items yet."));
     noItems_->setObjectName(QStringLiteral("quotationNoItems"));
     noItems_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
     column->addWidget(noItems_);
 
-    column->addWidget(new QLabel(QStringLiteral("Discount")));
+    column->addWidget(new PlainLabel(QStringLiteral("Discount")));
     discount_ = new QLineEdit(QStringLiteral("0.00"));
     discount_->setObjectName(QStringLiteral("quotationDiscount"));
     discount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -149,7 +151,7 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
     });
     column->addWidget(discount_);
 
-    column->addWidget(new QLabel(QStringLiteral("Tax rule")));
+    column->addWidget(new PlainLabel(QStringLiteral("Tax rule")));
     taxRule_ = new QComboBox;
     taxRule_->setObjectName(QStringLiteral("quotationTaxRule"));
     taxRule_->addItem(QStringLiteral("Auto (per item)"));
@@ -159,7 +161,7 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
         renderItems();
     });
     column->addWidget(taxRule_);
-    auto* hint = new QLabel(QStringLiteral("Auto uses each item's own product tax rate"));
+    auto* hint = new PlainLabel(QStringLiteral("Auto uses each item's own product tax rate"));
     hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
     column->addWidget(hint);
 
@@ -187,7 +189,7 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
     Q_UNUSED(unused);
     column->addWidget(totals);
 
-    error_ = new QLabel;
+    error_ = new PlainLabel;
     error_->setObjectName(QStringLiteral("quotationError"));
     error_->setWordWrap(true);
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme().error.name()));
@@ -346,15 +348,15 @@ void QuotationFormSheet::renderItems()
         cardColumn->setContentsMargins(12, 8, 8, 8);
         auto* top = new QHBoxLayout;
         QString itemName = json::readString(line, "name");
-        auto* title = new QLabel(itemName.isEmpty() ? QStringLiteral("Item") : itemName);
+        auto* title = new PlainLabel(itemName.isEmpty() ? QStringLiteral("Item") : itemName);
         title->setWordWrap(true);
         top->addWidget(title, 1);
         QToolButton* minus = iconButton(kRemove, QStringLiteral("One less"), QStringLiteral("quotationItemMinus"),
                                         theme.strongText());
-        auto* quantity = new QLabel(QuotationDraft::number(draft_.itemQuantity(i)));
+        auto* quantity = new PlainLabel(QuotationDraft::number(draft_.itemQuantity(i)));
         quantity->setObjectName(QStringLiteral("quotationItemQuantity"));
         QToolButton* plus = iconButton(glyph::add, QStringLiteral("One more"), QStringLiteral("quotationItemPlus"), theme.strongText());
-        auto* amount = new QLabel(money_.format(draft_.itemAmount(i)));
+        auto* amount = new PlainLabel(money_.format(draft_.itemAmount(i)));
         amount->setObjectName(QStringLiteral("quotationItemAmount"));
         amount->setMinimumWidth(90);
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

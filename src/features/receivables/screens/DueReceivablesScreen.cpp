@@ -1,11 +1,11 @@
 #include "features/receivables/screens/DueReceivablesScreen.h"
 
+#include "core/api/ApiEndpoints.h"
 #include "core/api/ApiException.h"
 #include "core/providers/AppProviders.h"
 #include "core/sdui/SduiFormKey.h"
 #include "core/sdui/widgets/SduiActionDispatcher.h"
 #include "core/services/TenantTimeService.h"
-#include "core/utils/ContactLinks.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/ColumnTable.h"
 #include "core/widgets/CurrentTheme.h"
@@ -189,10 +189,7 @@ std::optional<json::Object> DueReceivablesScreen::reminderAction(const Receivabl
     // A row without a document id has no sheet to ask for ("…/receivables/null/…").
     if (!receivable.hasDocumentId())
         return std::nullopt;
-    const QString endpoint = QStringLiteral("/api/v1/tenant/receivables/")
-                             + QString::fromLatin1(ContactLinks::uriComponent(receivable.documentId))
-                             + QStringLiteral("/reminder-sheet?document_type=")
-                             + QString::fromLatin1(ContactLinks::uriComponent(receivable.documentType));
+    const QString endpoint = ApiEndpoints::receivableReminderSheet(receivable.documentId, receivable.documentType);
     return json::Object{{"type", "OPEN_BOTTOM_SHEET"},
                         {"action_type", "OPEN_BOTTOM_SHEET"},
                         {"title", json::str(receivable.saleNumber)},
@@ -204,7 +201,13 @@ QCoro::Task<void> DueReceivablesScreen::openReminderSheet(int row)
     QPointer<DueReceivablesScreen> self(this);
     if (row < 0 || row >= int(rows_.size()))
         co_return;
-    std::optional<json::Object> action = reminderAction(rows_[size_t(row)]);
+    std::optional<json::Object> action;
+    try {
+        action = reminderAction(rows_[size_t(row)]);
+    } catch (const ApiException& e) {
+        showSnackBar(this, e.message);
+        co_return;
+    }
     if (!action) {
         showSnackBar(this, QStringLiteral("This sale has no document to send a reminder for."));
         co_return;

@@ -35,7 +35,8 @@ public:
     QCoro::Task<void> scheduleReminder(int row);
     QCoro::Task<void> openReminderSheet(int row);
 
-    // The action a row's reminder runs: the server's post-sale action, else its reminder sheet.
+    // The action a row's reminder runs: the server's post-sale action, else its reminder sheet. Throws
+    // ApiException (refused) when the row's document id names no record.
     static std::optional<json::Object> reminderAction(const ReceivableModel& receivable);
 
 Q_SIGNALS:

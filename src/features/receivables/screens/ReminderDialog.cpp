@@ -3,6 +3,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 
 #include <QDateEdit>
@@ -25,10 +26,10 @@ QWidget* row(char16_t glyph, const QString& title, QWidget* a, QWidget* b = null
     auto* box = new QWidget;
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* icon = new QLabel;
+    auto* icon = new PlainLabel;
     icon->setPixmap(MaterialIcon::icon(glyph, currentTheme().colorScheme().primary, 22).pixmap(22, 22));
     line->addWidget(icon);
-    line->addWidget(new QLabel(title), 1);
+    line->addWidget(new PlainLabel(title), 1);
     line->addWidget(a);
     if (b)
         line->addWidget(b);
@@ -45,7 +46,7 @@ ReminderDialog::ReminderDialog(ReminderPlan plan, QDateTime now, QTimeZone zone,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
-    auto* title = new QLabel(QStringLiteral("Schedule push reminder"));
+    auto* title = new PlainLabel(QStringLiteral("Schedule push reminder"));
     QFont f = title->font();
     f.setPixelSize(20);
     f.setBold(true);

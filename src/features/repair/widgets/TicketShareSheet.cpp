@@ -3,6 +3,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/repair/RepairTicketShare.h"
 
 #include <QFrame>
@@ -44,13 +45,13 @@ TicketShareSheet::TicketShareSheet(const json::Object& ticket, QWidget* parent) 
     column->addWidget(handle, 0, Qt::AlignHCenter);
 
     auto* header = new QHBoxLayout;
-    auto* badge = new QLabel(this);
+    auto* badge = new PlainLabel(this);
     badge->setFixedSize(40, 40);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(MaterialIcon::pixmap(kCheck, kSuccess, 24));
     badge->setStyleSheet(QStringLiteral("background: rgba(22,163,74,0.15); border-radius: 20px;"));
     header->addWidget(badge);
-    auto* title = new QLabel(RepairTicketShare::shareTitle(ticket), this);
+    auto* title = new PlainLabel(RepairTicketShare::shareTitle(ticket), this);
     title->setObjectName(QStringLiteral("ticketShareTitle"));
     QFont titleFont = title->font();
     titleFont.setPixelSize(18);
@@ -61,7 +62,7 @@ TicketShareSheet::TicketShareSheet(const json::Object& ticket, QWidget* parent) 
 
     const QString chipText = RepairTicketShare::deviceChip(ticket);
     if (!chipText.isEmpty()) {
-        auto* chip = new QLabel(chipText, this);
+        auto* chip = new PlainLabel(chipText, this);
         chip->setObjectName(QStringLiteral("ticketShareDevice"));
         chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 4px 12px;")
                                 .arg(theme.inputFill().name(), theme.secondaryText().name()));
@@ -100,20 +101,20 @@ QPushButton* TicketShareSheet::tile(char16_t glyph, const QColor& colour, const 
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(14);
-    auto* icon = new QLabel(button);
+    auto* icon = new PlainLabel(button);
     icon->setPixmap(MaterialIcon::pixmap(glyph, colour, 24));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* heading = new QLabel(title, button);
+    auto* heading = new PlainLabel(title, button);
     QFont f = heading->font();
     f.setPixelSize(15);
     f.setWeight(QFont::DemiBold);
     heading->setFont(f);
     heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.strongText().name()));
     heading->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* line = new QLabel(subtitle, button);
+    auto* line = new PlainLabel(subtitle, button);
     line->setObjectName(objectName + QStringLiteral("Subtitle"));
     line->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
     line->setAttribute(Qt::WA_TransparentForMouseEvents);

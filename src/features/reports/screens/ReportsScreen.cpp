@@ -7,6 +7,7 @@
 #include "core/utils/Breakpoints.h"
 #include "core/utils/Detached.h"
 #include "core/utils/Rounding.h"
+#include "core/utils/SpreadsheetSafeCsv.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/SurfaceCard.h"
@@ -56,7 +57,6 @@ QLabel* label(const QString& value, QWidget* parent, int pixels = 14, int weight
               std::optional<QColor> colour = std::nullopt)
 {
     QLabel* l = makeTextLabel(value, pixels, weight, colour.value_or(currentTheme().strongText()), parent);
-    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -529,7 +529,7 @@ QCoro::Task<void> ReportsScreen::exportCsv()
                            + QStringLiteral(".csv");
         if (!self)
             co_return;
-        saved = co_await downloadFileImpl(csv.toUtf8(), name, *dialog);
+        saved = co_await downloadFileImpl(SpreadsheetSafeCsv::from(csv).toUtf8(), name, *dialog);
     } catch (const ApiException& e) {
         failure = e.message;
     } catch (const std::exception& e) {

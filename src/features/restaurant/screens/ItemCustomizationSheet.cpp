@@ -2,6 +2,7 @@
 
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/widgets/WrapLayout.h"
 #include "features/restaurant/widgets/ChoiceChip.h"
@@ -19,7 +20,7 @@ namespace {
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     QFont f = label->font();
     f.setPixelSize(11);
     f.setBold(true);
@@ -52,7 +53,7 @@ ItemCustomizationSheet::ItemCustomizationSheet(const ProductModel& product, Curr
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
 
-    auto* name = new QLabel(product.name, body);
+    auto* name = new PlainLabel(product.name, body);
     name->setObjectName(QStringLiteral("customizationProductName"));
     name->setWordWrap(true);
     QFont nf = name->font();
@@ -116,10 +117,10 @@ ItemCustomizationSheet::ItemCustomizationSheet(const ProductModel& product, Curr
     column->addWidget(note_);
 
     auto* totalRow = new QHBoxLayout;
-    auto* totalCaption = new QLabel(QStringLiteral("Total"), body);
+    auto* totalCaption = new PlainLabel(QStringLiteral("Total"), body);
     totalRow->addWidget(totalCaption);
     totalRow->addStretch(1);
-    total_ = new QLabel(body);
+    total_ = new PlainLabel(body);
     total_->setObjectName(QStringLiteral("customizationTotal"));
     QFont tf = total_->font();
     tf.setPixelSize(16);

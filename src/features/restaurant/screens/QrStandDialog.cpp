@@ -8,6 +8,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -32,8 +33,7 @@ const QColor kLightGreen(0xA5, 0xD6, 0xA7);
 
 QLabel* centred(const QString& text, QWidget* parent, int pixelSize, bool bold, const QColor& colour)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new PlainLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     QFont f = label->font();
@@ -56,7 +56,9 @@ QrStandDialog::QrStandDialog(const DiningTableModel& table, const QString& busin
     column->setSpacing(14);
 
     auto* header = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Stand: <b>%1</b>").arg(table.tableNumber.toHtmlEscaped()), this);
+    auto* title = new PlainLabel(this);
+    title->setTextFormat(Qt::RichText);
+    title->setText(QStringLiteral("Stand: <b>%1</b>").arg(table.tableNumber.toHtmlEscaped()));
     title->setObjectName(QStringLiteral("qrStandTitle"));
     QFont tf = title->font();
     tf.setPixelSize(17);
@@ -73,7 +75,7 @@ QrStandDialog::QrStandDialog(const DiningTableModel& table, const QString& busin
 
     const QString address = table.qrOrderUrl.value_or(QString());
     if (address.isEmpty()) {
-        auto* none = new QLabel(QStringLiteral("No QR code is available for this table yet."), this);
+        auto* none = new PlainLabel(QStringLiteral("No QR code is available for this table yet."), this);
         none->setObjectName(QStringLiteral("qrStandMissing"));
         none->setAlignment(Qt::AlignCenter);
         none->setWordWrap(true);
@@ -100,7 +102,7 @@ QrStandDialog::QrStandDialog(const DiningTableModel& table, const QString& busin
     pillRow->addStretch(1);
     cardColumn->addLayout(pillRow);
     cardColumn->addWidget(centred(QStringLiteral("SCAN TO VIEW MENU & ORDER"), card_, 11, true, QColor(0x61, 0x61, 0x61)));
-    auto* code = new QLabel(card_);
+    auto* code = new PlainLabel(card_);
     code->setObjectName(QStringLiteral("qrStandCode"));
     code->setFixedSize(codeSide, codeSide);
     // Drawn at the capture's scale, so the printed stand has sharp modules.

@@ -11,6 +11,7 @@
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -40,8 +41,7 @@ const QColor kGrey(0x75, 0x75, 0x75);
 
 QLabel* label(const QString& text, QWidget* parent, int pixelSize = 14, bool bold = false)
 {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
+    auto* l = new PlainLabel(text, parent);
     QFont f = l->font();
     f.setPixelSize(pixelSize);
     f.setBold(bold);

@@ -13,6 +13,7 @@
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/TextLabel.h"
 #include "core/widgets/SnackBar.h"
@@ -56,7 +57,6 @@ const QColor kOrange(0xEF, 0x6C, 0x00);
 QLabel* orderText(const QString& value, QWidget* parent, int pixelSize = 14, bool bold = false)
 {
     QLabel* label = makeTextLabel(value, pixelSize, bold ? QFont::Bold : QFont::Normal, currentTheme().strongText(), parent);
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -393,7 +393,7 @@ QWidget* RestaurantOrderScreen::lineRow(std::size_t index, bool sent, bool canEd
     layout->addLayout(details, 1);
 
     if (sent) {
-        auto* check = new QLabel(row);
+        auto* check = new PlainLabel(row);
         check->setPixmap(MaterialIcon::pixmap(kCheck, kGreen, 18));
         layout->addWidget(check);
         layout->addWidget(orderText(QStringLiteral("× ") + quantityText(line.quantity), row, 14));

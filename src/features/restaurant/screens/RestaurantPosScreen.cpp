@@ -7,6 +7,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/TextLabel.h"
 #include "features/restaurant/RestaurantRepository.h"
 #include "features/restaurant/screens/RestaurantOrderScreen.h"
@@ -28,7 +29,6 @@ constexpr char16_t kChevron = 0xe5cc;    // chevron_right
 QLabel* posText(const QString& value, QWidget* parent, int pixelSize, bool bold, const QColor& colour)
 {
     QLabel* label = makeTextLabel(value, pixelSize, bold ? QFont::Bold : QFont::Normal, colour, parent);
-    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
 }
@@ -46,7 +46,7 @@ ClickableFrame* serviceCard(QWidget* parent, const QString& name, char16_t icon,
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 12, 14);
     row->setSpacing(14);
-    auto* badge = new QLabel(card);
+    auto* badge = new PlainLabel(card);
     badge->setFixedSize(48, 48);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(MaterialIcon::pixmap(icon, scheme.onPrimaryContainer, 26));
@@ -57,7 +57,7 @@ ClickableFrame* serviceCard(QWidget* parent, const QString& name, char16_t icon,
     words->addWidget(posText(title, card, 16, true, theme.strongText()));
     words->addWidget(posText(subtitle, card, 13, false, theme.secondaryText()));
     row->addLayout(words, 1);
-    auto* chevron = new QLabel(card);
+    auto* chevron = new PlainLabel(card);
     chevron->setPixmap(MaterialIcon::pixmap(kChevron, theme.secondaryText(), 24));
     chevron->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     row->addWidget(chevron);
@@ -84,7 +84,7 @@ RestaurantPosScreen::RestaurantPosScreen(QWidget* parent) : QWidget(parent)
     auto* inner = new QVBoxLayout(body);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(12);
-    auto* icon = new QLabel(body);
+    auto* icon = new PlainLabel(body);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(MaterialIcon::pixmap(kRestaurant, theme.colorScheme().primary, 56));
     inner->addWidget(icon);

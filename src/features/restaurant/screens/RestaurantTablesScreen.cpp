@@ -48,7 +48,6 @@ constexpr char16_t kQr = 0xef6b;     // qr_code
 QLabel* tableText(const QString& value, QWidget* parent, int pixelSize = 14, bool bold = false)
 {
     QLabel* label = makeTextLabel(value, pixelSize, bold ? QFont::Bold : QFont::Normal, currentTheme().strongText(), parent);
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

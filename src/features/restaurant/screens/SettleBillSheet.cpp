@@ -8,6 +8,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/TextLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -44,7 +45,6 @@ const QColor kRed(0xD3, 0x2F, 0x2F);
 QLabel* billText(const QString& value, QWidget* parent, int pixelSize = 14, bool bold = false)
 {
     QLabel* label = makeTextLabel(value, pixelSize, bold ? QFont::Bold : QFont::Normal, currentTheme().strongText(), parent);
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -120,7 +120,7 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
                                    .arg(theme.border().name()));
     auto* customerRow = new QHBoxLayout(customerBox);
     customerRow->setContentsMargins(12, 8, 8, 8);
-    auto* personIcon = new QLabel(customerBox);
+    auto* personIcon = new PlainLabel(customerBox);
     personIcon->setPixmap(MaterialIcon::pixmap(kPerson, theme.secondaryText(), 22));
     customerRow->addWidget(personIcon);
     auto* who = new QVBoxLayout;

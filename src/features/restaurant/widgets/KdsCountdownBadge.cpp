@@ -3,7 +3,7 @@
 #include "core/utils/Ticker.h"
 
 KdsCountdownBadge::KdsCountdownBadge(QDateTime target, Clock now, QWidget* parent)
-    : QLabel(parent), target_(std::move(target)), now_(std::move(now)), ticker_(Ticker::create())
+    : PlainLabel(parent), target_(std::move(target)), now_(std::move(now)), ticker_(Ticker::create())
 {
     if (!now_)
         now_ = [] { return QDateTime::currentDateTimeUtc(); };

@@ -1,6 +1,7 @@
 #pragma once
+#include "core/widgets/PlainLabel.h"
+
 #include <QDateTime>
-#include <QLabel>
 
 #include <functional>
 #include <memory>
@@ -8,7 +9,7 @@
 class Ticker;
 
 // How long until a kitchen ticket is due, or how long it is overdue, read again every second.
-class KdsCountdownBadge : public QLabel {
+class KdsCountdownBadge : public PlainLabel {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;

@@ -1,8 +1,10 @@
 #include "features/restaurant/widgets/KotSlip.h"
 
+#include "core/api/ApiException.h"
 #include "core/sdui/widgets/DynamicSchemaPage.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/SnackBar.h"
+#include "core/widgets/SnackColors.h"
 #include "core/widgets/UnifiedDocumentDispatchSheet.h"
 #include "features/printing/ThermalPrinterService.h"
 #include "features/restaurant/KitchenTicketSlip.h"
@@ -21,8 +23,16 @@ void openKotPreviewPage(QWidget* context, const KitchenTicketModel& ticket)
     AppNavigator* navigator = context ? AppNavigator::of(context) : AppNavigator::root();
     if (!navigator)
         navigator = AppNavigator::root();
-    if (navigator)
-        navigator->push(new DynamicSchemaPage({.route = KitchenTicketSlip::previewRoute(ticket), .title = ticket.kotNumber}));
+    if (!navigator)
+        return;
+    QString route;
+    try {
+        route = KitchenTicketSlip::previewRoute(ticket);
+    } catch (const ApiException& e) {
+        showSnackBar(context, e.message, snackColors::failure());
+        return;
+    }
+    navigator->push(new DynamicSchemaPage({.route = route, .title = ticket.kotNumber}));
 }
 
 QCoro::Task<void> printKitchenTicket(QWidget* context, KitchenTicketModel ticket)

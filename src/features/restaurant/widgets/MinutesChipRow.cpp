@@ -1,6 +1,7 @@
 #include "features/restaurant/widgets/MinutesChipRow.h"
 
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -18,7 +19,7 @@ MinutesChipRow::MinutesChipRow(const QString& label, std::vector<Preset> presets
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(8);
-    auto* caption = new QLabel(label, this);
+    auto* caption = new PlainLabel(label, this);
     QFont f = caption->font();
     f.setPixelSize(12);
     f.setWeight(QFont::DemiBold);

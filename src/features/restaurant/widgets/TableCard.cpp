@@ -2,6 +2,7 @@
 
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,9 +37,8 @@ TableCard::TableCard(const DiningTableModel& table, std::function<void()> onOpen
     column->setSpacing(4);
 
     auto* top = new QHBoxLayout;
-    auto* number = new QLabel(table.tableNumber, this);
+    auto* number = new PlainLabel(table.tableNumber, this);
     number->setObjectName(QStringLiteral("tableNumber"));
-    number->setTextFormat(Qt::PlainText);
     QFont nf = number->font();
     nf.setPixelSize(16);
     nf.setBold(true);
@@ -56,7 +56,7 @@ TableCard::TableCard(const DiningTableModel& table, std::function<void()> onOpen
     top->addWidget(actions_);
     column->addLayout(top);
 
-    auto* seats = new QLabel(QString::number(table.seatingCapacity) + QStringLiteral(" seats"), this);
+    auto* seats = new PlainLabel(QString::number(table.seatingCapacity) + QStringLiteral(" seats"), this);
     seats->setObjectName(QStringLiteral("tableSeats"));
     QFont sf = seats->font();
     sf.setPixelSize(11);
@@ -64,9 +64,8 @@ TableCard::TableCard(const DiningTableModel& table, std::function<void()> onOpen
     seats->setStyleSheet(QStringLiteral("color: #757575; background: transparent; border: none;"));
     column->addWidget(seats);
 
-    auto* chip = new QLabel(table.statusLabel(), this);
+    auto* chip = new PlainLabel(table.statusLabel(), this);
     chip->setObjectName(QStringLiteral("tableStatus"));
-    chip->setTextFormat(Qt::PlainText);
     QFont cf = chip->font();
     cf.setPixelSize(11);
     cf.setBold(true);

@@ -32,7 +32,6 @@ QLabel* text(const QString& value, QWidget* parent, int pixels = 14, int weight 
              std::optional<QColor> colour = std::nullopt)
 {
     QLabel* l = makeTextLabel(value, pixels, weight, colour.value_or(currentTheme().strongText()), parent);
-    l->setTextFormat(Qt::PlainText);
     return l;
 }
 

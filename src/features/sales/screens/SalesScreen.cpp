@@ -11,6 +11,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/showPosDateRangePicker.h"
 #include "features/auth/SignedInCompany.h"
@@ -75,7 +76,7 @@ std::optional<int> currentStoreId()
 
 QLabel* headerLabel(const QString& text, QWidget* parent, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     QFont f = label->font();
     f.setPixelSize(12);
     f.setWeight(QFont::DemiBold);
@@ -171,7 +172,7 @@ SalesScreen::SalesScreen(std::optional<QString> initialTag, std::optional<QStrin
     tagRow->addStretch(1);
     bodyColumn->addLayout(tagRow);
 
-    note_ = new QLabel(deviceNote);
+    note_ = new PlainLabel(deviceNote);
     note_->setObjectName(QStringLiteral("salesDeviceNote"));
     note_->setWordWrap(true);
     const StatusPalette status = theme.statusPalette();
@@ -186,7 +187,7 @@ SalesScreen::SalesScreen(std::optional<QString> initialTag, std::optional<QStrin
     error_ = new ErrorView(fallbackError, [this] { reload(); }, stack_);
     error_->setObjectName(QStringLiteral("salesError"));
     stack_->addWidget(error_);
-    empty_ = new QLabel(QStringLiteral("No sales found."), stack_);
+    empty_ = new PlainLabel(QStringLiteral("No sales found."), stack_);
     empty_->setObjectName(QStringLiteral("salesEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     stack_->addWidget(empty_);

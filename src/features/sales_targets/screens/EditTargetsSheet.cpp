@@ -4,6 +4,7 @@
 #include "core/utils/Detached.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/cash_register/CashAmounts.h"
@@ -31,7 +32,7 @@ QLineEdit* amountField(const QString& objectName, double value, QWidget* parent)
 
 QLabel* caption(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().secondaryText().name()));
     return label;
 }
@@ -53,7 +54,7 @@ EditTargetsSheet::EditTargetsSheet(SalesTargetsRepository repository, SalesTarge
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
 
-    auto* title = new QLabel(QStringLiteral("Edit sales targets"), page);
+    auto* title = new PlainLabel(QStringLiteral("Edit sales targets"), page);
     QFont titleFont = title->font();
     titleFont.setPixelSize(20);
     titleFont.setBold(true);
@@ -84,8 +85,7 @@ EditTargetsSheet::EditTargetsSheet(SalesTargetsRepository repository, SalesTarge
     column->addWidget(rule);
     for (const UserTargetModel& user : bundle_.userTargets) {
         auto* row = new QHBoxLayout;
-        auto* name = new QLabel(user.name, page);
-        name->setTextFormat(Qt::PlainText);
+        auto* name = new PlainLabel(user.name, page);
         row->addWidget(name, 1);
         QLineEdit* field = amountField(QStringLiteral("targetsUserField_") + user.userId, user.targetAmount, page);
         field->setFixedWidth(120);
@@ -94,7 +94,7 @@ EditTargetsSheet::EditTargetsSheet(SalesTargetsRepository repository, SalesTarge
         users_.emplace_back(user, field);
     }
 
-    error_ = new QLabel(page);
+    error_ = new PlainLabel(page);
     error_->setObjectName(QStringLiteral("targetsSheetError"));
     error_->setWordWrap(true);
     error_->setStyleSheet(QStringLiteral("color: #DC2626;"));

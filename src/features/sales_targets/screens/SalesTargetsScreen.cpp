@@ -3,6 +3,7 @@
 #include "core/api/ApiException.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
@@ -43,7 +44,6 @@ QLabel* label(const QString& text, QWidget* parent, int pixels = 14, int weight 
               std::optional<QColor> colour = std::nullopt)
 {
     QLabel* l = makeTextLabel(text, pixels, weight, colour.value_or(currentTheme().strongText()), parent);
-    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -53,7 +53,7 @@ QToolButton* stepButton(char16_t icon, const QString& tip, const QString& name, 
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
-    b->setToolTip(tip);
+    b->setToolTip(plainToolTip(tip));
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setIcon(MaterialIcon::icon(icon, currentTheme().strongText(), 24));

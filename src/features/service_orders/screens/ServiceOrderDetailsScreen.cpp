@@ -10,6 +10,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -49,7 +50,7 @@ QString dash(const QString& text) { return text.isEmpty() ? QStringLiteral("—"
 
 QLabel* text(const QString& value, int pixels, int weight, const QColor& colour, QWidget* parent = nullptr)
 {
-    auto* label = new QLabel(value, parent);
+    auto* label = new PlainLabel(value, parent);
     QFont f = label->font();
     f.setPixelSize(pixels);
     f.setWeight(QFont::Weight(weight));
@@ -71,7 +72,7 @@ public:
         rows_->setContentsMargins(16, 14, 16, 14);
         rows_->setSpacing(8);
         auto* header = new QHBoxLayout;
-        auto* icon = new QLabel;
+        auto* icon = new PlainLabel;
         icon->setPixmap(MaterialIcon::pixmap(glyph, theme.colorScheme().primary, 18));
         header->addWidget(icon);
         header->addWidget(text(title, 15, QFont::Bold, theme.strongText()), 1);
@@ -194,7 +195,7 @@ void ServiceOrderDetailsScreen::rebuild()
                                              "#2E7D32; border-radius: 12px; }"));
         auto* row = new QHBoxLayout(banner);
         row->setContentsMargins(14, 12, 14, 12);
-        auto* icon = new QLabel(banner);
+        auto* icon = new PlainLabel(banner);
         icon->setPixmap(MaterialIcon::pixmap(kCheckCircle, kGreen, 32));
         row->addWidget(icon);
         auto* texts = new QVBoxLayout;

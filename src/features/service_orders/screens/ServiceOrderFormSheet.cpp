@@ -3,12 +3,14 @@
 #include "core/api/ApiException.h"
 #include "core/utils/Detached.h"
 #include "core/utils/MoneyMath.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "features/inventory/screens/ProductPickerSheet.h"
 #include "features/pos/screens/CustomerPickerSheet.h"
@@ -49,7 +51,7 @@ std::optional<double> decimalOf(const QString& text)
 
 QLabel* errorLabel(QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(currentTheme().colorScheme().error.name()));
     label->hide();
     return label;
@@ -57,7 +59,7 @@ QLabel* errorLabel(QWidget* parent)
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     QFont f = label->font();
     f.setPixelSize(14);
     f.setBold(true);
@@ -111,7 +113,7 @@ ServiceOrderFormSheet::ServiceOrderFormSheet(ServiceOrdersRepository repository,
     scroll->setWidget(body);
     outer->addWidget(scroll);
 
-    auto* title = new QLabel(editing_ ? QStringLiteral("Edit service order") : QStringLiteral("New service order"), body);
+    auto* title = new PlainLabel(editing_ ? QStringLiteral("Edit service order") : QStringLiteral("New service order"), body);
     title->setObjectName(QStringLiteral("serviceOrderFormTitle"));
     QFont titleFont = title->font();
     titleFont.setPixelSize(20);
@@ -156,7 +158,7 @@ ServiceOrderFormSheet::ServiceOrderFormSheet(ServiceOrdersRepository repository,
     connect(addField, &QPushButton::clicked, this, [this] { addDetailRow(); });
     detailsHeader->addWidget(addField);
     column->addLayout(detailsHeader);
-    detailsHint_ = new QLabel(QStringLiteral("No custom specifications added (e.g., IMEI, Color, Screen Condition)."), body);
+    detailsHint_ = new PlainLabel(QStringLiteral("No custom specifications added (e.g., IMEI, Color, Screen Condition)."), body);
     detailsHint_->setObjectName(QStringLiteral("serviceOrderDetailsHint"));
     detailsHint_->setWordWrap(true);
     detailsHint_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
@@ -197,7 +199,7 @@ ServiceOrderFormSheet::ServiceOrderFormSheet(ServiceOrdersRepository repository,
 
     auto* choiceRow = new QHBoxLayout;
     auto* statusColumn = new QVBoxLayout;
-    statusColumn->addWidget(new QLabel(QStringLiteral("Status"), body));
+    statusColumn->addWidget(new PlainLabel(QStringLiteral("Status"), body));
     status_ = new QComboBox(body);
     status_->setObjectName(QStringLiteral("serviceOrderStatus"));
     for (const ServiceOrderStatus::Entry& entry : ServiceOrderStatus::table())
@@ -208,7 +210,7 @@ ServiceOrderFormSheet::ServiceOrderFormSheet(ServiceOrdersRepository repository,
     status_->setCurrentIndex(status_->findData(status));
     statusColumn->addWidget(status_);
     auto* priorityColumn = new QVBoxLayout;
-    priorityColumn->addWidget(new QLabel(QStringLiteral("Priority"), body));
+    priorityColumn->addWidget(new PlainLabel(QStringLiteral("Priority"), body));
     priority_ = new QComboBox(body);
     priority_->setObjectName(QStringLiteral("serviceOrderPriority"));
     for (const QString& code : ServiceOrderStatus::priorities())
@@ -262,7 +264,7 @@ ServiceOrderFormSheet::~ServiceOrderFormSheet() = default;
 QLineEdit* ServiceOrderFormSheet::field(QVBoxLayout* column, const QString& label, const QString& objectName,
                                         const QString& text, QLabel** error)
 {
-    column->addWidget(new QLabel(label, this));
+    column->addWidget(new PlainLabel(label, this));
     auto* edit = new QLineEdit(text, this);
     edit->setObjectName(objectName);
     edit->setMinimumHeight(34);
@@ -278,7 +280,7 @@ QLineEdit* ServiceOrderFormSheet::field(QVBoxLayout* column, const QString& labe
 QPlainTextEdit* ServiceOrderFormSheet::area(QVBoxLayout* column, const QString& label, const QString& objectName,
                                             const QString& text, QLabel** error)
 {
-    column->addWidget(new QLabel(label, this));
+    column->addWidget(new PlainLabel(label, this));
     auto* edit = new QPlainTextEdit(text, this);
     edit->setObjectName(objectName);
     edit->setTabChangesFocus(true);
@@ -346,21 +348,21 @@ void ServiceOrderFormSheet::renderParts()
         row->setObjectName(QStringLiteral("serviceOrderPartRow"));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        auto* name = new QLabel(row);
+        auto* name = new PlainLabel(row);
         name->setObjectName(QStringLiteral("serviceOrderPartName"));
         name->setMinimumWidth(40);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         const QString text = ServiceOrderModel::partName(part);
         name->setText(text);
-        name->setToolTip(text);
+        name->setToolTip(plainToolTip(text));
         line->addWidget(name, 1);
         auto* minus = iconButton(kRemove, theme.secondaryText(), QStringLiteral("serviceOrderPartMinus"), row);
-        auto* quantity = new QLabel(formatFixed(ServiceOrderModel::partQuantity(part), 0), row);
+        auto* quantity = new PlainLabel(formatFixed(ServiceOrderModel::partQuantity(part), 0), row);
         quantity->setObjectName(QStringLiteral("serviceOrderPartQuantity"));
         quantity->setAlignment(Qt::AlignCenter);
         quantity->setMinimumWidth(28);
         auto* plus = iconButton(glyph::add, theme.secondaryText(), QStringLiteral("serviceOrderPartPlus"), row);
-        auto* amount = new QLabel(
+        auto* amount = new PlainLabel(
             formatter_.format(ServiceOrderModel::partQuantity(part) * ServiceOrderModel::partUnitPrice(part)), row);
         amount->setObjectName(QStringLiteral("serviceOrderPartTotal"));
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -15,6 +15,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -87,7 +88,7 @@ ServiceOrdersScreen::ServiceOrdersScreen(QWidget* parent) : QWidget(parent)
     connect(chips_, &FilterChipRow::chipClicked, this, &ServiceOrdersScreen::selectFilter);
     contentColumn->addWidget(chips_);
     auto* listStack = new QStackedWidget(content_);
-    empty_ = new QLabel(QStringLiteral("No service orders found."), listStack);
+    empty_ = new PlainLabel(QStringLiteral("No service orders found."), listStack);
     empty_->setObjectName(QStringLiteral("serviceOrdersEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     listStack->addWidget(empty_);

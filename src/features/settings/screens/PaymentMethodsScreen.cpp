@@ -13,6 +13,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/settings/widgets/PaymentMethodForm.h"
@@ -45,7 +46,7 @@ PaymentMethodsScreen::PaymentMethodsScreen(const SettingsRepository& repository,
 
     stack_ = new QStackedWidget(this);
     stack_->addWidget(new LoadingIndicator(stack_));
-    empty_ = new QLabel(QStringLiteral("No payment methods yet."), stack_);
+    empty_ = new PlainLabel(QStringLiteral("No payment methods yet."), stack_);
     empty_->setObjectName(QStringLiteral("paymentMethodsEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     stack_->addWidget(empty_);
@@ -119,14 +120,14 @@ void PaymentMethodsScreen::showMethods()
         row->setSpacing(10);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* title = new QLabel(method.name, card);
+        auto* title = new PlainLabel(method.name, card);
         title->setObjectName(QStringLiteral("paymentMethodTitle"));
         QFont bold = title->font();
         bold.setPixelSize(15);
         bold.setWeight(QFont::DemiBold);
         title->setFont(bold);
         texts->addWidget(title);
-        auto* subtitle = new QLabel(method.description.isEmpty() ? method.code : method.description, card);
+        auto* subtitle = new PlainLabel(method.description.isEmpty() ? method.code : method.description, card);
         subtitle->setObjectName(QStringLiteral("paymentMethodSubtitle"));
         subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
         texts->addWidget(subtitle);

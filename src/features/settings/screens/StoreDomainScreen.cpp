@@ -11,6 +11,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -60,7 +61,7 @@ QFrame* card(QWidget* parent, const char* name, const QString& title, QVBoxLayou
     column = new QVBoxLayout(frame);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(12);
-    auto* heading = new QLabel(title, frame);
+    auto* heading = new PlainLabel(title, frame);
     heading->setProperty("role", QStringLiteral("heading"));
     QFont font = heading->font();
     font.setPixelSize(16);
@@ -72,7 +73,7 @@ QFrame* card(QWidget* parent, const char* name, const QString& title, QVBoxLayou
 
 QLabel* paragraph(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -144,14 +145,14 @@ void StoreDomainScreen::buildCards(QWidget* body)
     column->addWidget(card(body, "liveStoreCard", QStringLiteral("Live Storefront Address"), c));
     auto* stateRow = new QHBoxLayout;
     stateRow->setSpacing(8);
-    auto* dot = new QLabel(body);
+    auto* dot = new PlainLabel(body);
     dot->setPixmap(MaterialIcon::pixmap(kCircle, theme.colorScheme().primary, 10));
     stateRow->addWidget(dot);
-    sslState_ = new QLabel(body);
+    sslState_ = new PlainLabel(body);
     sslState_->setObjectName(QStringLiteral("liveStoreSslState"));
     stateRow->addWidget(sslState_, 1);
     c->addLayout(stateRow);
-    liveAddress_ = new QLabel(body);
+    liveAddress_ = new PlainLabel(body);
     liveAddress_->setObjectName(QStringLiteral("liveStoreAddress"));
     liveAddress_->setFont(monospace(false));
     liveAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -232,13 +233,13 @@ void StoreDomainScreen::buildCards(QWidget* body)
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(10);
     auto addRow = [&](int row, const QString& label, QWidget* value) {
-        auto* caption = new QLabel(label, table);
+        auto* caption = new PlainLabel(label, table);
         caption->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
         grid->addWidget(caption, row, 0);
         grid->addWidget(value, row, 1);
     };
     auto value = [&](const QString& text) {
-        auto* label = new QLabel(text, table);
+        auto* label = new PlainLabel(text, table);
         label->setFont(monospace(true));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
@@ -280,7 +281,7 @@ void StoreDomainScreen::buildCards(QWidget* body)
                             .arg(status.infoContainer.name(), status.onInfoContainer.name()));
     auto* noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(12, 10, 12, 10);
-    auto* noteIcon = new QLabel(note);
+    auto* noteIcon = new PlainLabel(note);
     noteIcon->setPixmap(MaterialIcon::pixmap(kInfo, status.onInfoContainer, 18));
     noteRow->addWidget(noteIcon, 0, Qt::AlignTop);
     propagation_ = paragraph(QString(), note);

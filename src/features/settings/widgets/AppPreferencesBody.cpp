@@ -13,6 +13,7 @@
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/settings/BrandColorSaver.h"
 #include "features/settings/widgets/ColorSwatchRow.h"
 #include "features/settings/widgets/SettingsPageParts.h"
@@ -194,7 +195,7 @@ QWidget* AppPreferencesBody::buildBrandGroup()
     column->addWidget(brandSwatches_);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    brandPreview_ = new QLabel(frame);
+    brandPreview_ = new PlainLabel(frame);
     brandPreview_->setFixedSize(36, 36);
     row->addWidget(brandPreview_);
     hex_ = new QLineEdit(frame);
@@ -261,7 +262,7 @@ QWidget* AppPreferencesBody::buildSurfaceGroup()
     };
     for (const Row& r : rows) {
         auto* header = new QHBoxLayout;
-        auto* title = new QLabel(r.title, frame);
+        auto* title = new PlainLabel(r.title, frame);
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
@@ -311,16 +312,16 @@ QWidget* AppPreferencesBody::choiceCard(const QString& prefix,
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(10, 8, 10, 8);
         line->setSpacing(12);
-        auto* radio = new QLabel(row);
+        auto* radio = new PlainLabel(row);
         line->addWidget(radio);
-        auto* glyph = new QLabel(row);
+        auto* glyph = new PlainLabel(row);
         glyph->setPixmap(MaterialIcon::pixmap(icon, theme.secondaryText(), 22));
         line->addWidget(glyph);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(new QLabel(title, row));
+        texts->addWidget(new PlainLabel(title, row));
         if (!subtitle.isEmpty()) {
-            auto* sub = new QLabel(subtitle, row);
+            auto* sub = new PlainLabel(subtitle, row);
             sub->setWordWrap(true);
             sub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
             texts->addWidget(sub);

@@ -5,11 +5,13 @@
 #include "core/sdui/widgets/SduiDevices.h"
 #include "core/services/OpenFileDialog.h"
 #include "core/utils/BoundedFileRead.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/AppNetworkImage.h"
 #include "core/widgets/CameraCapture.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QBuffer>
@@ -100,7 +102,7 @@ BrandImagePicker::BrandImagePicker(const QString& name, const QString& label, QW
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* caption = new QLabel(label, this);
+    auto* caption = new PlainLabel(label, this);
     QFont font = caption->font();
     font.setPixelSize(13);
     font.setWeight(QFont::DemiBold);
@@ -112,7 +114,7 @@ BrandImagePicker::BrandImagePicker(const QString& name, const QString& label, QW
     preview_->setFixedSize(72, 72);
     preview_->setStyleSheet(QStringLiteral("QStackedWidget { background: %1; border-radius: 10px; }")
                                 .arg(theme.border().name()));
-    empty_ = new QLabel(preview_);
+    empty_ = new PlainLabel(preview_);
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setPixmap(MaterialIcon::pixmap(kImage, theme.secondaryText(), 28));
     preview_->addWidget(empty_);
@@ -127,7 +129,7 @@ BrandImagePicker::BrandImagePicker(const QString& name, const QString& label, QW
         auto* b = new QToolButton(this);
         b->setObjectName(name + suffix);
         b->setIcon(MaterialIcon::icon(icon, colour, 20));
-        b->setToolTip(tip);
+        b->setToolTip(plainToolTip(tip));
         b->setAutoRaise(true);
         buttons->addWidget(b);
         return b;

@@ -1,6 +1,7 @@
 #include "features/settings/widgets/ColorSwatchRow.h"
 
 #include "core/utils/ColorHex.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 
@@ -19,7 +20,7 @@ public:
     {
         setFixedSize(diameter + 6, diameter + 6);
         setCursor(Qt::PointingHandCursor);
-        setToolTip(toHexColor(colour));
+        setToolTip(plainToolTip(toHexColor(colour)));
         setCheckable(true);
         setAutoExclusive(false);
     }

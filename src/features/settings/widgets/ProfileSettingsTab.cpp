@@ -9,9 +9,11 @@
 #include "core/services/UrlLauncher.h"
 #include "core/utils/ColorHex.h"
 #include "core/utils/Detached.h"
+#include "core/utils/PlainToolTip.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -279,15 +281,15 @@ QWidget* ProfileSettingsTab::buildStorefrontCard()
     column->setSpacing(10);
 
     auto* header = new QHBoxLayout;
-    auto* icon = new QLabel(card);
+    auto* icon = new PlainLabel(card);
     icon->setPixmap(MaterialIcon::pixmap(kStorefront, theme.colorScheme().primary, 22));
     header->addWidget(icon);
-    auto* title = new QLabel(QStringLiteral("Storefront & Domain"), card);
+    auto* title = new PlainLabel(QStringLiteral("Storefront & Domain"), card);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     header->addWidget(title, 1);
-    sslBadge_ = new QLabel(card);
+    sslBadge_ = new PlainLabel(card);
     sslBadge_->setObjectName(QStringLiteral("sslBadge"));
     header->addWidget(sslBadge_);
     column->addLayout(header);
@@ -295,7 +297,7 @@ QWidget* ProfileSettingsTab::buildStorefrontCard()
     storefrontRow_ = new QWidget(card);
     auto* link = new QHBoxLayout(storefrontRow_);
     link->setContentsMargins(0, 0, 0, 0);
-    storefrontLink_ = new QLabel(storefrontRow_);
+    storefrontLink_ = new PlainLabel(storefrontRow_);
     storefrontLink_->setObjectName(QStringLiteral("storefrontUrl"));
     storefrontLink_->setStyleSheet(QStringLiteral("color: #2D7A58;"));
     storefrontLink_->setMinimumWidth(80);
@@ -328,7 +330,7 @@ QWidget* ProfileSettingsTab::buildStorefrontCard()
     customDomain_->setHelper(QStringLiteral("Enter domain without https://"));
     customDomain_->setHint(QStringLiteral("shop.") + QString::fromUtf8(build::sampleBrandDomain));
     column->addWidget(customDomain_);
-    dnsHint_ = new QLabel(card);
+    dnsHint_ = new PlainLabel(card);
     dnsHint_->setObjectName(QStringLiteral("dnsHint"));
     dnsHint_->setWordWrap(true);
     QFont italic = dnsHint_->font();
@@ -354,14 +356,14 @@ QWidget* ProfileSettingsTab::buildBrandColour()
     column->addWidget(swatches_);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    colourPreview_ = new QLabel(box);
+    colourPreview_ = new PlainLabel(box);
     colourPreview_->setObjectName(QStringLiteral("profileColourPreview"));
     colourPreview_->setFixedSize(40, 40);
     row->addWidget(colourPreview_);
     colourHex_ = new QLineEdit(box);
     colourHex_->setObjectName(QStringLiteral("profileColourHex"));
     colourHex_->setPlaceholderText(l10n.customHex());
-    colourHex_->setToolTip(l10n.customHex());
+    colourHex_->setToolTip(plainToolTip(l10n.customHex()));
     colourHex_->setMaximumWidth(220);
     colourHex_->setText(toHexColor(primary_));
     connect(colourHex_, &QLineEdit::textEdited, this, &ProfileSettingsTab::onColourHexEdited);
@@ -428,7 +430,7 @@ void ProfileSettingsTab::showStorefront()
                                  .arg(colour.name(), fill.name(QColor::HexArgb)));
     storefrontRow_->setVisible(!storefrontUrl_.isEmpty());
     storefrontLink_->setText(storefrontLink_->fontMetrics().elidedText(storefrontUrl_, Qt::ElideRight, 520));
-    storefrontLink_->setToolTip(storefrontUrl_);
+    storefrontLink_->setToolTip(plainToolTip(storefrontUrl_));
     dnsHint_->setText(QStringLiteral("DNS Setup: To connect your custom domain, point its CNAME record to: ") +
                       cnameTarget_);
 }

@@ -5,6 +5,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -45,7 +46,7 @@ ServerAddressPage::ServerAddressPage(AppPreferences& preferences, QWidget* paren
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    auto* help = new QLabel(QStringLiteral("Enter the web address of your Merka Sales CRM & Inventory platform."), form);
+    auto* help = new PlainLabel(QStringLiteral("Enter the web address of your Merka Sales CRM & Inventory platform."), form);
     help->setWordWrap(true);
     column->addWidget(help);
 
@@ -59,7 +60,7 @@ ServerAddressPage::ServerAddressPage(AppPreferences& preferences, QWidget* paren
     connect(field_->input(), &QLineEdit::textChanged, this, &ServerAddressPage::updateWarning);
     column->addWidget(field_);
 
-    warning_ = new QLabel(QStringLiteral("This address is not encrypted (http): your password and your shop's "
+    warning_ = new PlainLabel(QStringLiteral("This address is not encrypted (http): your password and your shop's "
                                          "data would travel readable by anyone on the network. Use https "
                                          "unless the server is on this computer or your own network."),
                           form);

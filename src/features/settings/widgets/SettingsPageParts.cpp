@@ -1,6 +1,7 @@
 #include "features/settings/widgets/SettingsPageParts.h"
 
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ QScrollArea* SettingsPageParts::scrollingColumn(QWidget* parent, const QString& 
 
 QLabel* SettingsPageParts::title(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     label->setProperty("role", QStringLiteral("heading"));
     QFont font = label->font();
     font.setPixelSize(16);
@@ -46,7 +47,7 @@ QLabel* SettingsPageParts::title(const QString& text, QWidget* parent)
 
 QLabel* SettingsPageParts::description(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     label->setWordWrap(true);
     QFont font = label->font();
     font.setPixelSize(12);

@@ -1,6 +1,7 @@
 #include "features/staff/screens/ChangeRoleDialog.h"
 
 #include "core/widgets/AdaptiveSheetHost.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,9 +15,8 @@ ChangeRoleDialog::ChangeRoleDialog(const QString& memberName, const StaffRoles& 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(6);
-    auto* title = new QLabel(QStringLiteral("Change role for ") + memberName, this);
+    auto* title = new PlainLabel(QStringLiteral("Change role for ") + memberName, this);
     title->setProperty("role", QStringLiteral("heading"));
-    title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     QFont font = title->font();
     font.setPixelSize(18);

@@ -1,6 +1,7 @@
 #include "features/staff/screens/CommissionDialog.h"
 
 #include "core/widgets/AdaptiveSheetHost.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/inputs/FormTextField.h"
 #include "features/staff/CommissionTypes.h"
 
@@ -18,9 +19,8 @@ CommissionDialog::CommissionDialog(const StaffUserModel& member, QWidget* parent
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(8);
-    auto* title = new QLabel(QStringLiteral("Commission for ") + member.name, this);
+    auto* title = new PlainLabel(QStringLiteral("Commission for ") + member.name, this);
     title->setProperty("role", QStringLiteral("heading"));
-    title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     QFont font = title->font();
     font.setPixelSize(18);

@@ -5,6 +5,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -36,9 +37,8 @@ constexpr int kLargestHeight = 600;
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     label->setProperty("role", QStringLiteral("heading"));
-    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     QFont font = label->font();
     font.setPixelSize(18);
@@ -106,7 +106,7 @@ QWidget* InviteUserSheet::buildForm()
     role_->setCurrentIndex(roles_.empty() ? -1 : preselected);
     column->addWidget(role_);
     if (roles_.empty()) {
-        auto* none = new QLabel(QStringLiteral("No roles are available to invite with. Add a role on the roles "
+        auto* none = new PlainLabel(QStringLiteral("No roles are available to invite with. Add a role on the roles "
                                                "page first."),
                                 form);
         none->setObjectName(QStringLiteral("inviteNoRoles"));
@@ -139,10 +139,9 @@ QWidget* InviteUserSheet::buildForm()
     sendEmail_->setChecked(true);
     column->addWidget(sendEmail_);
 
-    error_ = new QLabel(form);
+    error_ = new PlainLabel(form);
     error_->setObjectName(QStringLiteral("inviteError"));
     error_->setWordWrap(true);
-    error_->setTextFormat(Qt::PlainText);
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(snackColors::failure().name()));
     error_->hide();
     column->addWidget(error_);
@@ -164,14 +163,14 @@ QWidget* InviteUserSheet::buildSuccess()
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(14);
     auto* titleRow = new QHBoxLayout;
-    auto* icon = new QLabel(page);
+    auto* icon = new PlainLabel(page);
     icon->setPixmap(MaterialIcon::pixmap(kCheckCircle, theme.statusPalette().successAccent, 28));
     titleRow->addWidget(icon);
     successTitle_ = heading(QString(), page);
     successTitle_->setObjectName(QStringLiteral("inviteSuccessTitle"));
     titleRow->addWidget(successTitle_, 1);
     column->addLayout(titleRow);
-    emailStatus_ = new QLabel(page);
+    emailStatus_ = new PlainLabel(page);
     emailStatus_->setObjectName(QStringLiteral("inviteEmailStatus"));
     emailStatus_->setWordWrap(true);
     column->addWidget(emailStatus_);
@@ -183,12 +182,11 @@ QWidget* InviteUserSheet::buildSuccess()
         row->setContentsMargins(14, 10, 8, 10);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
-        auto* label = new QLabel(title, box);
+        auto* label = new PlainLabel(title, box);
         label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
         texts->addWidget(label);
-        value = new QLabel(box);
+        value = new PlainLabel(box);
         value->setObjectName(QString::fromLatin1(name));
-        value->setTextFormat(Qt::PlainText);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         texts->addWidget(value);
         row->addLayout(texts, 1);

@@ -6,6 +6,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -51,7 +52,7 @@ PermissionsScreen::PermissionsScreen(std::shared_ptr<StaffRepository> repository
 
     stack_ = new QStackedWidget(this);
     stack_->insertWidget(PermissionsLoadingPage, new LoadingIndicator(stack_));
-    message_ = new QLabel(stack_);
+    message_ = new PlainLabel(stack_);
     message_->setObjectName(QStringLiteral("permissionsMessage"));
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
@@ -190,15 +191,14 @@ void PermissionsScreen::buildGrid()
         header->addWidget(expand);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        auto* title = new QLabel(module.label, card);
-        title->setTextFormat(Qt::PlainText);
+        auto* title = new PlainLabel(module.label, card);
         QFont titleFont = title->font();
         titleFont.setPixelSize(15);
         titleFont.setBold(true);
         title->setFont(titleFont);
         texts->addWidget(title);
         ModuleView view;
-        view.subtitle = new QLabel(card);
+        view.subtitle = new PlainLabel(card);
         view.subtitle->setObjectName(QStringLiteral("moduleSubtitle_") + module.slug);
         view.subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
         texts->addWidget(view.subtitle);

@@ -12,6 +12,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -81,7 +82,7 @@ StaffScreen::StaffScreen(ApiClient* api, QWidget* parent) : QWidget(parent)
 
     stack_ = new QStackedWidget(this);
     stack_->insertWidget(LoadingPage, new LoadingIndicator(stack_));
-    errorLabel_ = new QLabel(stack_);
+    errorLabel_ = new PlainLabel(stack_);
     errorLabel_->setObjectName(QStringLiteral("staffError"));
     errorLabel_->setAlignment(Qt::AlignCenter);
     errorLabel_->setWordWrap(true);
@@ -184,9 +185,8 @@ QWidget* StaffScreen::memberCard(const StaffUserModel& member)
     row->setContentsMargins(16, 12, 8, 12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = new QLabel(member.name, card);
+    auto* name = new PlainLabel(member.name, card);
     name->setObjectName(QStringLiteral("staffName"));
-    name->setTextFormat(Qt::PlainText);
     QFont nameFont = name->font();
     nameFont.setPixelSize(15);
     nameFont.setBold(true);
@@ -197,9 +197,8 @@ QWidget* StaffScreen::memberCard(const StaffUserModel& member)
         parts << QStringLiteral("Invited");
     else if (!member.isActive())
         parts << QStringLiteral("Suspended");
-    auto* subtitle = new QLabel(parts.join(QStringLiteral(" \u00B7 ")), card);
+    auto* subtitle = new PlainLabel(parts.join(QStringLiteral(" \u00B7 ")), card);
     subtitle->setObjectName(QStringLiteral("staffSubtitle"));
-    subtitle->setTextFormat(Qt::PlainText);
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);

@@ -10,6 +10,7 @@
 #include "core/widgets/FloatingActionButton.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -54,7 +55,7 @@ CatalogScreen::CatalogScreen(QWidget* parent) : QWidget(parent)
     error_ = new ErrorView(loadFailure, [this] { reload(); }, stack_);
     error_->setObjectName(QStringLiteral("catalogError"));
     stack_->addWidget(error_);
-    empty_ = new QLabel(QStringLiteral("No catalogs published yet."), stack_);
+    empty_ = new PlainLabel(QStringLiteral("No catalogs published yet."), stack_);
     empty_->setObjectName(QStringLiteral("catalogEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     stack_->addWidget(empty_);

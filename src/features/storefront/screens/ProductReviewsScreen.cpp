@@ -14,6 +14,7 @@
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SearchLineEdit.h"
 #include "core/widgets/SnackBar.h"
@@ -50,7 +51,7 @@ const QString kReviewsPath = QStringLiteral("/tenant/storefront/reviews");
 
 QLabel* figure(QWidget* parent, const QString& name, const QColor& colour)
 {
-    auto* label = new QLabel(QStringLiteral("0"), parent);
+    auto* label = new PlainLabel(QStringLiteral("0"), parent);
     label->setObjectName(name);
     QFont f = label->font();
     f.setPixelSize(22);
@@ -71,7 +72,7 @@ QWidget* figureBlock(QLabel* value, const QString& caption, QWidget* parent, cha
         auto* row = new QHBoxLayout;
         row->setSpacing(4);
         row->addStretch(1);
-        auto* icon = new QLabel(block);
+        auto* icon = new PlainLabel(block);
         icon->setPixmap(MaterialIcon::pixmap(glyph, kAmber, 22));
         row->addWidget(icon);
         row->addWidget(value);
@@ -80,7 +81,7 @@ QWidget* figureBlock(QLabel* value, const QString& caption, QWidget* parent, cha
     } else {
         column->addWidget(value);
     }
-    auto* text = new QLabel(caption, block);
+    auto* text = new PlainLabel(caption, block);
     text->setAlignment(Qt::AlignCenter);
     QFont f = text->font();
     f.setPixelSize(12);
@@ -158,18 +159,18 @@ ProductReviewsScreen::ProductReviewsScreen(QWidget* parent) : QWidget(parent)
     empty_->setObjectName(QStringLiteral("reviewsEmpty"));
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->addStretch(1);
-    auto* emptyIcon = new QLabel(empty_);
+    auto* emptyIcon = new PlainLabel(empty_);
     emptyIcon->setPixmap(MaterialIcon::pixmap(kReviews, theme.secondaryText(), 64));
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyIcon);
-    auto* emptyHeading = new QLabel(QStringLiteral("No Customer Reviews Found"), empty_);
+    auto* emptyHeading = new PlainLabel(QStringLiteral("No Customer Reviews Found"), empty_);
     QFont ef = emptyHeading->font();
     ef.setPixelSize(18);
     ef.setWeight(QFont::Bold);
     emptyHeading->setFont(ef);
     emptyHeading->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyHeading);
-    emptyMessage_ = new QLabel(empty_);
+    emptyMessage_ = new PlainLabel(empty_);
     emptyMessage_->setObjectName(QStringLiteral("reviewsEmptyMessage"));
     emptyMessage_->setAlignment(Qt::AlignCenter);
     emptyMessage_->setWordWrap(true);

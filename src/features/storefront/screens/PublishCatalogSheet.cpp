@@ -4,6 +4,7 @@
 #include "core/utils/Detached.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "features/storefront/CatalogProductChoiceModel.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 QLabel* fieldLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     QFont f = label->font();
     f.setPixelSize(13);
     f.setWeight(QFont::DemiBold);
@@ -40,7 +41,7 @@ PublishCatalogSheet::PublishCatalogSheet(CatalogRepository repository, std::vect
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(10);
 
-    auto* heading = new QLabel(QStringLiteral("Publish catalog"), this);
+    auto* heading = new PlainLabel(QStringLiteral("Publish catalog"), this);
     heading->setObjectName(QStringLiteral("publishCatalogHeading"));
     QFont hf = heading->font();
     hf.setPixelSize(20);
@@ -64,7 +65,7 @@ PublishCatalogSheet::PublishCatalogSheet(CatalogRepository repository, std::vect
     expiry_->setCurrentIndex(expiry_->findData(defaultExpiry));
     column->addWidget(expiry_);
 
-    count_ = new QLabel(this);
+    count_ = new PlainLabel(this);
     count_->setObjectName(QStringLiteral("publishCatalogCount"));
     count_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
     column->addWidget(count_);
@@ -85,7 +86,7 @@ PublishCatalogSheet::PublishCatalogSheet(CatalogRepository repository, std::vect
     connect(choices_, &CatalogProductChoiceModel::selectionChanged, this, &PublishCatalogSheet::updateCount);
     column->addWidget(list_, 1);
 
-    error_ = new QLabel(this);
+    error_ = new PlainLabel(this);
     error_->setObjectName(QStringLiteral("publishCatalogError"));
     error_->setWordWrap(true);
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme().error.name()));

@@ -3,6 +3,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -28,7 +29,7 @@ QWidget* settingRow(QCheckBox* box, const QString& line, QWidget* parent)
     box->setFont(f);
     box->setCursor(Qt::PointingHandCursor);
     column->addWidget(box);
-    auto* detail = new QLabel(line, row);
+    auto* detail = new PlainLabel(line, row);
     detail->setWordWrap(true);
     detail->setContentsMargins(26, 0, 0, 0);
     detail->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().secondaryText().name()));
@@ -47,7 +48,7 @@ ReviewSettingsSheet::ReviewSettingsSheet(ProductReviewListing::Settings settings
     column->setSpacing(12);
 
     auto* head = new QHBoxLayout;
-    auto* heading = new QLabel(QStringLiteral("Review Moderation Settings"), this);
+    auto* heading = new PlainLabel(QStringLiteral("Review Moderation Settings"), this);
     QFont hf = heading->font();
     hf.setPixelSize(18);
     hf.setWeight(QFont::Bold);

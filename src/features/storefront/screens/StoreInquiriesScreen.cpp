@@ -15,6 +15,7 @@
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SearchLineEdit.h"
 #include "core/widgets/SnackBar.h"
@@ -100,13 +101,13 @@ StoreInquiriesScreen::StoreInquiriesScreen(QWidget* parent) : QWidget(parent)
     empty_->setObjectName(QStringLiteral("inquiriesEmpty"));
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->addStretch(1);
-    auto* emptyIcon = new QLabel(empty_);
+    auto* emptyIcon = new PlainLabel(empty_);
     QColor faded = theme.secondaryText();
     faded.setAlphaF(0.45);
     emptyIcon->setPixmap(MaterialIcon::pixmap(kInbox, faded, 72));
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyIcon);
-    emptyText_ = new QLabel(empty_);
+    emptyText_ = new PlainLabel(empty_);
     emptyText_->setObjectName(QStringLiteral("inquiriesEmptyText"));
     QFont ef = emptyText_->font();
     ef.setPixelSize(17);
@@ -114,7 +115,7 @@ StoreInquiriesScreen::StoreInquiriesScreen(QWidget* parent) : QWidget(parent)
     emptyText_->setFont(ef);
     emptyText_->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyText_);
-    auto* emptyLine = new QLabel(QStringLiteral("When visitors ask questions on your storefront, they appear here."), empty_);
+    auto* emptyLine = new PlainLabel(QStringLiteral("When visitors ask questions on your storefront, they appear here."), empty_);
     emptyLine->setAlignment(Qt::AlignCenter);
     emptyLine->setWordWrap(true);
     emptyLine->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));

@@ -7,6 +7,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -204,7 +205,7 @@ QWidget* StorefrontCartSheet::field(const QString& label, const QString& name, i
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* caption = new QLabel(label, box);
+    auto* caption = new PlainLabel(label, box);
     caption->setProperty("muted", true);
     column->addWidget(caption);
     auto* edit = new QLineEdit(box);

@@ -3,6 +3,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/TextLabel.h"
 #include "features/storefront/widgets/StorefrontGlyphs.h"
@@ -23,7 +24,7 @@ StorefrontOrderAcceptedDialog::StorefrontOrderAcceptedDialog(const StorefrontOrd
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(12);
-    auto* badge = new QLabel(this);
+    auto* badge = new PlainLabel(this);
     badge->setPixmap(MaterialIcon::pixmap(storefrontGlyph::checkCircle, green, 64));
     badge->setAlignment(Qt::AlignCenter);
     column->addWidget(badge);
@@ -41,7 +42,7 @@ StorefrontOrderAcceptedDialog::StorefrontOrderAcceptedDialog(const StorefrontOrd
         box->setStyleSheet(QStringLiteral("#storefrontTrackingBox { border: 1px dashed %1; border-radius: 10px; }")
                                .arg(theme.border().name()));
         auto* row = new QHBoxLayout(box);
-        auto* truck = new QLabel(box);
+        auto* truck = new PlainLabel(box);
         truck->setPixmap(MaterialIcon::pixmap(storefrontGlyph::truck, theme.secondaryText(), 22));
         row->addWidget(truck);
         auto* texts = new QVBoxLayout;

@@ -8,6 +8,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/TextLabel.h"
 #include "features/storefront/StorefrontProvider.h"
 #include "features/storefront/screens/StorefrontReviewDialog.h"
@@ -73,7 +74,7 @@ StorefrontProductSheet::StorefrontProductSheet(StorefrontScreen* screen, Storefr
         image->setObjectName(QStringLiteral("storefrontDetailImage"));
         column->addWidget(image);
     } else {
-        auto* bag = new QLabel(content);
+        auto* bag = new PlainLabel(content);
         bag->setObjectName(QStringLiteral("storefrontDetailBag"));
         bag->setPixmap(MaterialIcon::pixmap(storefrontGlyph::bag, theme.secondaryText(), 96));
         bag->setAlignment(Qt::AlignCenter);

@@ -12,6 +12,7 @@
 #include "core/widgets/FilterChipRow.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SearchLineEdit.h"
 #include "core/widgets/TextLabel.h"
 #include "features/auth/AuthProvider.h"
@@ -179,10 +180,10 @@ QWidget* StorefrontScreen::buildTopBar()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(24, 6, 24, 6);
     row->setSpacing(12);
-    phone_ = new QLabel(bar);
+    phone_ = new PlainLabel(bar);
     phone_->setObjectName(QStringLiteral("storefrontPhone"));
     row->addWidget(phone_);
-    auto* promo = new QLabel(QStringLiteral("Get 50% Off on Selected Items | Shop Now"), bar);
+    auto* promo = new PlainLabel(QStringLiteral("Get 50% Off on Selected Items | Shop Now"), bar);
     promo->setObjectName(QStringLiteral("storefrontPromo"));
     promo->setAlignment(Qt::AlignCenter);
     promo->setMinimumWidth(40);
@@ -198,7 +199,7 @@ QWidget* StorefrontScreen::buildTopBar()
         theme->setThemeMode(dark ? ThemeMode::light : ThemeMode::dark);
     });
     row->addWidget(themeSwitch_);
-    city_ = new QLabel(bar);
+    city_ = new PlainLabel(bar);
     city_->setObjectName(QStringLiteral("storefrontCity"));
     row->addWidget(city_);
     return bar;
@@ -210,7 +211,7 @@ QWidget* StorefrontScreen::buildHeader()
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    avatar_ = new QLabel(header);
+    avatar_ = new PlainLabel(header);
     avatar_->setObjectName(QStringLiteral("storefrontAvatar"));
     avatar_->setFixedSize(48, 48);
     avatar_->setAlignment(Qt::AlignCenter);
@@ -219,15 +220,15 @@ QWidget* StorefrontScreen::buildHeader()
     names->setSpacing(2);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    storeName_ = new QLabel(header);
+    storeName_ = new PlainLabel(header);
     storeName_->setObjectName(QStringLiteral("storefrontStoreName"));
     nameRow->addWidget(storeName_);
-    auto* verified = new QLabel(QStringLiteral("Verified"), header);
+    auto* verified = new PlainLabel(QStringLiteral("Verified"), header);
     verified->setObjectName(QStringLiteral("storefrontVerified"));
     nameRow->addWidget(verified);
     nameRow->addStretch(1);
     names->addLayout(nameRow);
-    auto* line = new QLabel(QStringLiteral("Online Storefront"), header);
+    auto* line = new PlainLabel(QStringLiteral("Online Storefront"), header);
     line->setObjectName(QStringLiteral("storefrontSubtitle"));
     names->addWidget(line);
     row->addLayout(names, 1);
@@ -278,7 +279,7 @@ QWidget* StorefrontScreen::buildServices()
     auto* column = new QVBoxLayout(services);
     column->setContentsMargins(0, 12, 0, 0);
     column->setSpacing(12);
-    auto* heading = new QLabel(QStringLiteral("Services To Help You Shop"), services);
+    auto* heading = new PlainLabel(QStringLiteral("Services To Help You Shop"), services);
     heading->setObjectName(QStringLiteral("storefrontServicesHeading"));
     column->addWidget(heading);
     auto* row = new QHBoxLayout;
@@ -300,18 +301,18 @@ QWidget* StorefrontScreen::buildServices()
         auto* inner = new QVBoxLayout(card);
         inner->setContentsMargins(16, 14, 16, 14);
         inner->setSpacing(4);
-        auto* emoji = new QLabel(QString::fromUtf8(c.emoji), card);
+        auto* emoji = new PlainLabel(QString::fromUtf8(c.emoji), card);
         emoji->setProperty("storefrontEmoji", true);
         inner->addWidget(emoji);
-        auto* title = new QLabel(QString::fromUtf8(c.title), card);
+        auto* title = new PlainLabel(QString::fromUtf8(c.title), card);
         title->setProperty("storefrontCardTitle", true);
         title->setWordWrap(true);
         inner->addWidget(title);
-        auto* subtitle = new QLabel(QString::fromUtf8(c.subtitle), card);
+        auto* subtitle = new PlainLabel(QString::fromUtf8(c.subtitle), card);
         subtitle->setProperty("storefrontMuted", true);
         subtitle->setWordWrap(true);
         inner->addWidget(subtitle);
-        auto* link = new QLabel(QStringLiteral("View FAQs →"), card);
+        auto* link = new PlainLabel(QStringLiteral("View FAQs →"), card);
         link->setProperty("storefrontLink", true);
         inner->addWidget(link);
         const QString topic = QString::fromUtf8(c.topic);

@@ -4,6 +4,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -41,7 +42,7 @@ StorefrontVerificationDialog::StorefrontVerificationDialog(StorefrontScreen* scr
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(12);
-    auto* shield = new QLabel(this);
+    auto* shield = new PlainLabel(this);
     shield->setPixmap(MaterialIcon::pixmap(storefrontGlyph::shield, accent, 44));
     shield->setAlignment(Qt::AlignCenter);
     column->addWidget(shield);
@@ -67,7 +68,7 @@ StorefrontVerificationDialog::StorefrontVerificationDialog(StorefrontScreen* scr
     messageBox_->setAttribute(Qt::WA_StyledBackground);
     messageBox_->setStyleSheet(QStringLiteral("background: rgba(239,68,68,0.12); border-radius: 8px;"));
     auto* messageRow = new QHBoxLayout(messageBox_);
-    auto* icon = new QLabel(messageBox_);
+    auto* icon = new PlainLabel(messageBox_);
     icon->setPixmap(MaterialIcon::pixmap(storefrontGlyph::error, snackColors::failure(), 18));
     messageRow->addWidget(icon);
     message_ = makeTextLabel(QString(), 13, QFont::Normal, snackColors::failure(), messageBox_);

@@ -5,6 +5,7 @@
 #include "core/utils/ErrorText.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackColors.h"
 #include "core/widgets/inputs/FormTextField.h"
@@ -40,7 +41,7 @@ StoreEditorDialog::StoreEditorDialog(StoreProvider& stores, StoreBranch store, Q
     column->setSpacing(14);
 
     auto* titleRow = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Edit Branch Details"), this);
+    auto* title = new PlainLabel(QStringLiteral("Edit Branch Details"), this);
     title->setProperty("role", QStringLiteral("heading"));
     QFont titleFont = title->font();
     titleFont.setPixelSize(18);
@@ -57,10 +58,8 @@ StoreEditorDialog::StoreEditorDialog(StoreProvider& stores, StoreBranch store, Q
     titleRow->addWidget(closeButton_, 0, Qt::AlignTop);
     column->addLayout(titleRow);
 
-    name_ = new FormTextField(QStringLiteral("storeEditorName"),
-                              QStringLiteral("Store name<span style=\"color:%1\"> *</span>")
-                                  .arg(snackColors::failure().name()),
-                              {}, this);
+    name_ = new FormTextField(QStringLiteral("storeEditorName"), QStringLiteral("Store name"), {}, this);
+    name_->setRequiredMark(snackColors::failure());
     name_->setHint(QStringLiteral("Branch name"));
     name_->setText(store_.name);
     column->addWidget(name_);
@@ -99,16 +98,15 @@ StoreEditorDialog::StoreEditorDialog(StoreProvider& stores, StoreBranch store, Q
         active_->setObjectName(QStringLiteral("storeEditorActive"));
         active_->setChecked(store_.isActive);
         column->addWidget(active_);
-        auto* note = new QLabel(QStringLiteral("Close cash registers before deactivating a branch."), this);
+        auto* note = new PlainLabel(QStringLiteral("Close cash registers before deactivating a branch."), this);
         note->setWordWrap(true);
         note->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
         column->addWidget(note);
     }
 
-    error_ = new QLabel(this);
+    error_ = new PlainLabel(this);
     error_->setObjectName(QStringLiteral("storeEditorError"));
     error_->setWordWrap(true);
-    error_->setTextFormat(Qt::PlainText);
     const QColor red = snackColors::failure();
     error_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2,%3,%4,0.10); border: 1px solid "
                                          "rgba(%2,%3,%4,0.35); border-radius: 8px; padding: 8px 10px; }")

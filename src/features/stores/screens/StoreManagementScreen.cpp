@@ -8,6 +8,7 @@
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 #include "features/auth/AuthProvider.h"
@@ -97,7 +98,7 @@ void StoreManagementScreen::render()
         auto* row = new QWidget(list_);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        auto* text = new QLabel(*error, row);
+        auto* text = new PlainLabel(*error, row);
         text->setObjectName(QStringLiteral("storesError"));
         text->setWordWrap(true);
         text->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme().error.name()));
@@ -112,7 +113,7 @@ void StoreManagementScreen::render()
         listLayout_->addWidget(row);
     }
     if (stores_->fromCache()) {
-        auto* notice = new QLabel(QStringLiteral("Saved stores shown. Connect to the server to make changes."), list_);
+        auto* notice = new PlainLabel(QStringLiteral("Saved stores shown. Connect to the server to make changes."), list_);
         notice->setObjectName(QStringLiteral("storesCacheNotice"));
         notice->setWordWrap(true);
         notice->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
@@ -146,14 +147,14 @@ QWidget* StoreManagementScreen::storeCard(const StoreBranch& store, bool busy, b
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(14);
-    auto* icon = new QLabel(card);
+    auto* icon = new PlainLabel(card);
     icon->setPixmap(MaterialIcon::pixmap(isCurrent ? glyph::checkCircle : glyph::storefront,
                                          isCurrent ? theme.colorScheme().primary : theme.secondaryText(), 26));
     row->addWidget(icon, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    auto* name = new QLabel(store.name, card);
+    auto* name = new PlainLabel(store.name, card);
     name->setProperty("role", QStringLiteral("heading"));
     QFont nameFont = name->font();
     nameFont.setPixelSize(15);
@@ -169,7 +170,7 @@ QWidget* StoreManagementScreen::storeCard(const StoreBranch& store, bool busy, b
         parts << QStringLiteral("Selected");
     if (!store.isActive)
         parts << QStringLiteral("Inactive");
-    auto* subtitle = new QLabel(parts.join(QStringLiteral(" \u00B7 ")), card);
+    auto* subtitle = new PlainLabel(parts.join(QStringLiteral(" \u00B7 ")), card);
     subtitle->setObjectName(QStringLiteral("storeSubtitle"));
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
     subtitle->setVisible(!parts.isEmpty());
@@ -177,7 +178,7 @@ QWidget* StoreManagementScreen::storeCard(const StoreBranch& store, bool busy, b
     for (const QString& line : {store.address, store.phone}) {
         if (line.isEmpty())
             continue;
-        auto* label = new QLabel(line, card);
+        auto* label = new PlainLabel(line, card);
         label->setWordWrap(true);
         column->addWidget(label);
     }

@@ -12,6 +12,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 #include "features/stores/StoreAccess.h"
@@ -59,7 +60,7 @@ StoreSwitcherSheet::StoreSwitcherSheet(StoreProvider* stores, QWidget* parent) :
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 12, 20, 20);
     column->setSpacing(12);
-    auto* title = new QLabel(QStringLiteral("Switch store"), this);
+    auto* title = new PlainLabel(QStringLiteral("Switch store"), this);
     title->setProperty("role", QStringLiteral("heading"));
     QFont font = title->font();
     font.setPixelSize(18);
@@ -146,7 +147,7 @@ void StoreSwitcherSheet::render()
         content_->addWidget(scroll);
     }
     if (stores_->fromCache()) {
-        auto* notice = new QLabel(QStringLiteral("Saved stores shown. Connect to the server to switch stores."), this);
+        auto* notice = new PlainLabel(QStringLiteral("Saved stores shown. Connect to the server to switch stores."), this);
         notice->setObjectName(QStringLiteral("storeSwitcherCacheNotice"));
         notice->setWordWrap(true);
         notice->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
@@ -214,13 +215,13 @@ QWidget* StoreSwitcherSheet::storeRow(const StoreBranch& store, bool enabled)
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(12, 8, 12, 8);
     line->setSpacing(12);
-    auto* icon = new QLabel(row);
+    auto* icon = new PlainLabel(row);
     icon->setPixmap(MaterialIcon::pixmap(isCurrent ? kStore : glyph::storefront,
                                          isCurrent ? theme.colorScheme().primary : theme.secondaryText(), 24));
     line->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = new QLabel(store.name, row);
+    auto* name = new PlainLabel(store.name, row);
     QFont nameFont = name->font();
     nameFont.setPixelSize(15);
     nameFont.setWeight(isCurrent ? QFont::Bold : QFont::Medium);
@@ -234,13 +235,13 @@ QWidget* StoreSwitcherSheet::storeRow(const StoreBranch& store, bool enabled)
     if (!store.address.isEmpty())
         parts << store.address;
     if (!parts.isEmpty()) {
-        auto* subtitle = new QLabel(parts.join(QStringLiteral(" \u00B7 ")), row);
+        auto* subtitle = new PlainLabel(parts.join(QStringLiteral(" \u00B7 ")), row);
         subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
         texts->addWidget(subtitle);
     }
     line->addLayout(texts, 1);
     if (isCurrent) {
-        auto* check = new QLabel(row);
+        auto* check = new PlainLabel(row);
         check->setPixmap(MaterialIcon::pixmap(glyph::checkCircle, theme.colorScheme().primary, 22));
         line->addWidget(check);
     }

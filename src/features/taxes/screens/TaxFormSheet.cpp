@@ -3,6 +3,7 @@
 #include "core/utils/Detached.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/FormField.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "features/taxes/TaxesRepository.h"
 
@@ -27,7 +28,7 @@ TaxFormSheet::TaxFormSheet(TaxesRepository& repository, std::optional<TaxRuleMod
     isDefault_ = new QCheckBox(QStringLiteral("Set as default"));
     isDefault_->setObjectName(QStringLiteral("taxIsDefault"));
     inputs()->addWidget(isDefault_);
-    auto* note = new QLabel(QStringLiteral("Applied automatically to new products"));
+    auto* note = new PlainLabel(QStringLiteral("Applied automatically to new products"));
     note->setStyleSheet(QStringLiteral("font-size: 12px; color: palette(mid); margin-left: 26px;"));
     inputs()->addWidget(note);
     active_ = new QCheckBox(QStringLiteral("Active"));

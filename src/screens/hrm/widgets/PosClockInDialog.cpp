@@ -6,6 +6,7 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 
 #include <QHBoxLayout>
@@ -156,18 +157,18 @@ PosClockInDialog::PosClockInDialog(ApiClient* api, QString serverBaseUrl, QStrin
     column->setContentsMargins(28, 20, 28, 20);
     column->setSpacing(12);
 
-    auto* icon = new QLabel(content);
+    auto* icon = new PlainLabel(content);
     icon->setPixmap(MaterialIcon::pixmap(kBadge, emerald(), 44));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
 
-    auto* title = new QLabel(QStringLiteral("Staff Attendance PIN"), content);
+    auto* title = new PlainLabel(QStringLiteral("Staff Attendance PIN"), content);
     title->setObjectName(QStringLiteral("clockInTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: bold; background: transparent;"));
     column->addWidget(title);
 
-    auto* hint = new QLabel(QStringLiteral("Enter your 4-digit employee PIN to clock in or out"), content);
+    auto* hint = new PlainLabel(QStringLiteral("Enter your 4-digit employee PIN to clock in or out"), content);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(kMuted.name()));
@@ -191,11 +192,10 @@ PosClockInDialog::PosClockInDialog(ApiClient* api, QString serverBaseUrl, QStrin
                             .arg(kField.name(), kBorder.name(), emerald().name()));
     column->addWidget(pin_);
 
-    message_ = new QLabel(content);
+    message_ = new PlainLabel(content);
     message_->setObjectName(QStringLiteral("clockInMessage"));
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
-    message_->setTextFormat(Qt::PlainText);
     message_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(kRed.name()));
     message_->hide();
     column->addWidget(message_);

@@ -7,6 +7,7 @@
 #include "core/services/TenantTimeService.h"
 #include "core/storage/SessionCache.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/auth/AuthProvider.h"
 #include "features/auth/screens/RegisterScreen.h"
 #include "features/auth/widgets/AuthPrimaryButton.h"
@@ -80,7 +81,7 @@ protected:
         navigator = new AppNavigator(window.get());
         layout->addWidget(navigator);
         AppNavigator::setRoot(navigator);
-        auto* login = new QLabel(QStringLiteral("sign-in page"));
+        auto* login = new PlainLabel(QStringLiteral("sign-in page"));
         login->setObjectName(QStringLiteral("signInPage"));
         navigator->push(login);
         screen = new RegisterScreen;

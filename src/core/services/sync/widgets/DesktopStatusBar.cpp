@@ -5,6 +5,7 @@
 #include "core/services/sync/widgets/ElidedLabel.h"
 #include "core/services/sync/widgets/SyncDisplayStyle.h"
 #include "core/services/sync/widgets/SyncSpinner.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@ constexpr int kSymbolPx = 16;
 
 QLabel* symbolLabel(QWidget* parent, const char* name)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setFixedSize(kSymbolPx, kSymbolPx);
     return label;
@@ -26,7 +27,7 @@ QLabel* symbolLabel(QWidget* parent, const char* name)
 
 QLabel* textLabel(QWidget* parent, const char* name)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setObjectName(QLatin1String(name));
     QFont font = label->font();
     font.setPixelSize(12);

@@ -1,8 +1,10 @@
 #include "core/services/sync/widgets/ElidedLabel.h"
 
+#include "core/utils/PlainToolTip.h"
+
 #include <QFontMetrics>
 
-ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
+ElidedLabel::ElidedLabel(QWidget* parent) : PlainLabel(parent)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setWordWrap(false);
@@ -11,7 +13,7 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
 void ElidedLabel::setFullText(const QString& text)
 {
     full_ = text;
-    setToolTip(text);
+    setToolTip(plainToolTip(text));
     elide();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-#include <QLabel>
+#include "core/widgets/PlainLabel.h"
+
 #include <QString>
 
 // One line of text cut with an ellipsis to the width it gets; the full text is its tooltip.
-class ElidedLabel : public QLabel {
+class ElidedLabel : public PlainLabel {
     Q_OBJECT
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);

@@ -4,6 +4,8 @@
 #include "core/services/sync/widgets/SyncDisplayStyle.h"
 #include "core/services/sync/widgets/SyncSpinner.h"
 #include "core/services/sync/widgets/SyncStatusSheet.h"
+#include "core/utils/PlainToolTip.h"
+#include "core/widgets/PlainLabel.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QLabel>
@@ -23,7 +25,7 @@ SyncStatusBadge::SyncStatusBadge(QWidget* parent, SyncEngine* engine)
     spinner_ = new SyncSpinner(18, this);
     spinner_->setObjectName(QStringLiteral("syncBadgeSpinner"));
     spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    count_ = new QLabel(this);
+    count_ = new PlainLabel(this);
     count_->setObjectName(QStringLiteral("syncBadgeCount"));
     count_->setAlignment(Qt::AlignCenter);
     count_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -42,7 +44,7 @@ void SyncStatusBadge::refresh()
 {
     const AppTheme theme = SyncDisplayStyle::theme();
     const ColorScheme& scheme = theme.colorScheme();
-    setToolTip(AppLocalizations::current().syncStatusTitle());
+    setToolTip(plainToolTip(AppLocalizations::current().syncStatusTitle()));
 
     const bool syncing = engine_ && engine_->isSyncing();
     spinner_->setColor(scheme.primary);

@@ -7,6 +7,7 @@
 #include "core/services/sync/widgets/SyncDisplayStyle.h"
 #include "core/services/sync/widgets/SyncSpinner.h"
 #include "core/utils/Detached.h"
+#include "core/widgets/PlainLabel.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ const QString kDeletedKept = QStringLiteral("deleted_offline_kept_on_server");
 
 QLabel* label(QWidget* parent, const char* name, int pixelSize, bool bold = false)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new PlainLabel(parent);
     l->setObjectName(QLatin1String(name));
     QFont font = l->font();
     font.setPixelSize(pixelSize);
@@ -63,7 +64,7 @@ SyncStatusSheet::SyncStatusSheet(QWidget* parent, SyncEngine* engine)
     column->setSpacing(10);
 
     auto* heading = new QHBoxLayout;
-    auto* headingSymbol = new QLabel(this);
+    auto* headingSymbol = new PlainLabel(this);
     headingSymbol->setPixmap(SyncDisplayStyle::symbolPixmap(SyncDisplayStyle::sync, scheme.primary, 24));
     auto* title = label(this, "syncSheetTitle", 18, true);
     title->setText(AppLocalizations::current().syncStatusTitle());
@@ -254,7 +255,7 @@ void SyncStatusSheet::fillConflicts()
         auto* line = new QHBoxLayout(entry);
         line->setContentsMargins(0, 2, 0, 2);
         line->setSpacing(10);
-        auto* symbol = new QLabel(entry);
+        auto* symbol = new PlainLabel(entry);
         symbol->setPixmap(SyncDisplayStyle::symbolPixmap(
             keptOnServer ? SyncDisplayStyle::restoreFromTrash : SyncDisplayStyle::syncProblem,
             theme.colorScheme().error, 20));

@@ -2,6 +2,7 @@
 #include "core/services/sync/widgets/SyncStatusBadge.h"
 #include "core/services/sync/widgets/SyncStatusBar.h"
 #include "core/services/sync/widgets/SyncStatusSheet.h"
+#include "core/widgets/PlainLabel.h"
 #include "support/SyncEngineFixture.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         auto* appBar = new QHBoxLayout;
         appBar->setContentsMargins(16, 8, 16, 8);
-        auto* title = new QLabel(QStringLiteral("Dashboard"), this);
+        auto* title = new PlainLabel(QStringLiteral("Dashboard"), this);
         QFont font = title->font();
         font.setPixelSize(20);
         title->setFont(font);
