@@ -127,7 +127,8 @@ StorefrontProductSheet::StorefrontProductSheet(StorefrontScreen* screen, Storefr
 
     auto* buyRow = new QHBoxLayout;
     // The app's button padding leaves no room for the sign in a 40 px square; these draw it on their own.
-    const QString stepLook = QStringLiteral("QPushButton { padding: 0; min-width: 0; min-height: 0; border-radius: 10px;"
+    const QString stepLook = QStringLiteral("QPushButton { padding: 0; min-width: 40px; max-width: 40px; min-height: 40px; max-height: 40px;"
+                                            " border-radius: 10px;"
                                             " border: 1px solid %1; background: transparent; color: %2;"
                                             " font-size: 20px; font-weight: 700; }")
                                  .arg(theme.colorScheme().outline.name(), theme.strongText().name());
