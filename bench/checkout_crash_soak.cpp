@@ -1,12 +1,20 @@
-// Crash soak of checkout: a child process rings up sales in a loop against the demo tenant of an in-process
-// test server (every other sale made offline, so it goes to the outbox), and is killed with SIGKILL at a
-// random moment. After each kill the outbox is read back and compared, with the server's record, against
-// the sales the child had acknowledged (reported to the cashier as done). A sale is
+// Crash soak of checkout and sync: a child process rings up sales in a loop against the demo tenant of an
+// in-process test server, every other sale made offline (the connection drops and comes back between
+// sales, and each return starts a sync run that pushes the queued sales and pulls the catalog), and is
+// killed with SIGKILL. Half the kills come at a random moment, the other half a random few milliseconds
+// after a sync run began, so they land inside pushes and pulls. After each kill the outbox is read back and
+// compared, with the server's record, against the sales the child had acknowledged (reported to the
+// cashier as done). Every 25 kills the terminal is drained: a child that only syncs, until nothing waits;
+// then every acknowledged sale must be at the server exactly once, with the amount the cashier saw, and
+// nothing may be left in the outbox. A sale is
 //   lost        when it was acknowledged but is neither at the server nor in the outbox;
 //   duplicated  when the server recorded it more than once, or the outbox holds it twice;
-//   unreadable  when the outbox could not be read back (or set rows aside as unreadable).
-// Usage: checkout_crash_soak [--kills N] [--seed S]. Exit status 1 when any sale was lost, duplicated or left
-// unreadable. (Internally: checkout_crash_soak --child <dir> <server address> <token>.)
+//   changed     when the server recorded another total than the one acknowledged;
+//   unreadable  when the outbox could not be read back, or set rows or files aside;
+//   left        when it is still in the outbox after a drain.
+// Usage: checkout_crash_soak [--kills N] [--seed S]. Exit status 1 when any sale was lost, duplicated,
+// changed, left unsent or unreadable. (Internally: checkout_crash_soak --child|--drain <dir> <server
+// address> <token>.)
 #include "core/api/ApiClient.h"
 #include "core/services/Connectivity.h"
 #include "core/services/sync/SyncEngine.h"
@@ -15,6 +23,7 @@
 #include "core/storage/MemoryCredentialStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/BlockingWait.h"
+#include "core/utils/Detached.h"
 #include "features/cash_register/CashRegisterRepository.h"
 #include "features/customers/CustomersRepository.h"
 #include "features/inventory/InventoryRepository.h"
@@ -34,29 +43,92 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
 
 const QString kAckFile = QStringLiteral("acknowledged.txt");
 
+// The connection as the child's cashier sees it: switched by the sale loop, each switch announced as the
+// platform announces it, so that its return starts a run.
 class Switchable : public Connectivity {
 public:
-    bool online = true;
-    QCoro::Task<QStringList> check() override
+    QCoro::Task<QStringList> check() override { co_return kinds(); }
+
+    void set(bool on)
     {
-        co_return online ? QStringList{QStringLiteral("wifi")} : QStringList{Connectivity::none};
+        if (on == online_)
+            return;
+        online_ = on;
+        Q_EMIT changed(kinds());
     }
+
+private:
+    QStringList kinds() const { return online_ ? QStringList{QStringLiteral("wifi")} : QStringList{Connectivity::none}; }
+
+    bool online_ = true;
 };
 
-// Appends one line and forces it to the disk before the sale counts as acknowledged.
-void acknowledge(QFile& file, const QString& saleId)
+// One till on one data directory, signed in as the demo owner.
+struct Terminal {
+    Terminal(const QString& dir, const QString& address, const QString& token)
+        : prefs(dir + QStringLiteral("/prefs.ini"))
+        , secure(credentialsWith(token))
+        , api(prefs, secure)
+        , db(dir + QStringLiteral("/offline"))
+        , inventory(api, db)
+        , customers(api, db)
+        , taxes(api, db)
+        , sales(api)
+        , sync(api, customers, db, inventory, sales, taxes, connectivity)
+        , registers(api)
+        , held(prefs)
+        , pos(registers, held, inventory, sales, sync, connectivity)
+    {
+        blockingWait(prefs.saveBaseUrl(address));
+        api.companyId = QStringLiteral("1");
+        api.userId = QStringLiteral("1");
+    }
+
+    static std::unique_ptr<MemoryCredentialStore> credentialsWith(const QString& token)
+    {
+        auto credentials = std::make_unique<MemoryCredentialStore>();
+        credentials->entries.insert(SecureStorageService::tokenKey, token);
+        return credentials;
+    }
+
+    AppPreferences prefs;
+    SecureStorageService secure;
+    ApiClient api;
+    AppDatabase db;
+    InventoryRepository inventory;
+    CustomersRepository customers;
+    TaxesRepository taxes;
+    SalesRepository sales;
+    Switchable connectivity;
+    SyncEngine sync;
+    CashRegisterRepository registers;
+    HeldCartsStore held;
+    PosProvider pos;
+};
+
+void say(const char* line)
 {
-    file.write(saleId.toLatin1() + '\n');
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// Appends "<sale id> <total>" and forces it to the disk before the sale counts as acknowledged.
+void acknowledge(QFile& file, const PosCheckoutResult& sale)
+{
+    file.write(sale.saleId.toLatin1() + ' ' + QByteArray::number(sale.total, 'g', 17) + '\n');
     file.flush();
     ::fsync(file.handle());
 }
@@ -73,10 +145,11 @@ QCoro::Task<void> ringUpForever(PosProvider& pos, Switchable& connectivity, QFil
     milk.name = QStringLiteral("Oat Milk 1L");
     milk.salePrice = 2.75;
     for (quint64 n = 0;; ++n) {
-        connectivity.online = n % 2 == 0;
+        // Back online after an offline sale: the engine starts a run that pushes it.
+        connectivity.set(n % 2 == 0);
         pos.addToCart(coffee);
-        pos.addToCart(milk);
-        pos.addToCart(milk);
+        for (quint64 extra = 0; extra <= n % 3; ++extra)
+            pos.addToCart(milk);
         pos.setCashTendered(50);
         const std::optional<PosCheckoutResult> result = co_await pos.checkout(QStringLiteral("$"), QStringLiteral("Tax"));
         if (!result) {
@@ -84,88 +157,164 @@ QCoro::Task<void> ringUpForever(PosProvider& pos, Switchable& connectivity, QFil
             pos.clearCart();
             continue;
         }
-        acknowledge(acks, result->saleId);
+        acknowledge(acks, *result);
     }
+}
+
+// Tells the parent when a sync run starts and ends, so it can aim a kill at one.
+void reportRuns(SyncEngine& sync)
+{
+    QObject::connect(&sync, &SyncEngine::changed, &sync, [&sync, running = false]() mutable {
+        if (sync.isSyncing() == running)
+            return;
+        running = sync.isSyncing();
+        say(running ? "run" : "idle");
+    });
 }
 
 int runChild(const QString& dir, const QString& address, const QString& token)
 {
-    AppPreferences prefs(dir + QStringLiteral("/prefs.ini"));
-    blockingWait(prefs.saveBaseUrl(address));
-    auto credentials = std::make_unique<MemoryCredentialStore>();
-    credentials->entries.insert(SecureStorageService::tokenKey, token);
-    SecureStorageService secure(std::move(credentials));
-    ApiClient api(prefs, secure);
-    api.companyId = QStringLiteral("1");
-    api.userId = QStringLiteral("1");
-    AppDatabase db(dir + QStringLiteral("/offline"));
-    InventoryRepository inventory(api, db);
-    CustomersRepository customers(api, db);
-    TaxesRepository taxes(api, db);
-    SalesRepository sales(api);
-    Switchable connectivity;
-    SyncEngine sync(api, customers, db, inventory, sales, taxes, connectivity);
-    CashRegisterRepository registers(api);
-    HeldCartsStore held(prefs);
-    PosProvider pos(registers, held, inventory, sales, sync, connectivity);
-
+    Terminal till(dir, address, token);
     QFile acks(dir + u'/' + kAckFile);
     if (!acks.open(QIODevice::Append))
         return 2;
-    std::printf("ready\n");
-    std::fflush(stdout);
-    blockingWait(ringUpForever(pos, connectivity, acks));
+    reportRuns(till.sync);
+    say("ready");
+    // As at start-up: stuck changes are reset and a run starts when online.
+    startDetached(till.sync.init(), "soak: SyncEngine.init");
+    blockingWait(ringUpForever(till.pos, till.connectivity, acks));
     return 0;
 }
 
+// Sends what the terminal still holds, as a till does once it is left alone online.
+int runDrain(const QString& dir, const QString& address, const QString& token)
+{
+    Terminal till(dir, address, token);
+    blockingWait(till.sync.init());
+    blockingWait(till.sync.waitUntilIdle(std::chrono::seconds(60)));
+    for (int attempt = 0; attempt < 5 && till.sync.unsyncedCount() > 0; ++attempt)
+        blockingWait(till.sync.syncNow());
+    std::printf("drain: %d waiting, %d set aside, last error %s\n", till.sync.unsyncedCount(),
+                till.sync.setAside().rejectedCount, qPrintable(till.sync.lastError().value_or(QStringLiteral("none"))));
+    return till.sync.unsyncedCount() == 0 ? 0 : 3;
+}
+
+// What went wrong, by sale: a sale counts once however often it is seen so.
 struct Tally {
-    int acknowledged = 0;
-    int lost = 0;
-    int duplicated = 0;
-    int unreadable = 0;
+    QSet<QString> acknowledged;
+    QSet<QString> lost;
+    QSet<QString> duplicated;
+    QSet<QString> changed;
+    QSet<QString> left;
+    int unreadable = 0; // rows or files set aside, at the worst moment seen
+
+    void add(const Tally& t)
+    {
+        acknowledged += t.acknowledged;
+        lost += t.lost;
+        duplicated += t.duplicated;
+        changed += t.changed;
+        left += t.left;
+        unreadable = std::max(unreadable, t.unreadable);
+    }
+};
+
+struct Acknowledged {
+    QString id;
+    double total = 0;
 };
 
 // Complete lines only: a kill in the middle of a write leaves a partial last line, which is no acknowledgement.
-QStringList acknowledgedIds(const QString& dir)
+std::vector<Acknowledged> acknowledgedSales(const QString& dir)
 {
     QFile file(dir + u'/' + kAckFile);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
-    QStringList ids;
+    std::vector<Acknowledged> sales;
     qsizetype start = 0;
-    for (qsizetype end = bytes.indexOf('\n'); end >= 0; start = end + 1, end = bytes.indexOf('\n', start))
-        ids << QString::fromLatin1(bytes.mid(start, end - start));
-    return ids;
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0; start = end + 1, end = bytes.indexOf('\n', start)) {
+        const QList<QByteArray> parts = bytes.mid(start, end - start).split(' ');
+        sales.push_back({QString::fromLatin1(parts.value(0)), parts.value(1).toDouble()});
+    }
+    return sales;
 }
 
-void check(const QString& dir, testserver::DemoTenant& demo, Tally& tally)
+// The sales the server recorded: how often, and the total of the first record.
+QHash<QString, std::pair<int, double>> recordedSales(testserver::DemoTenant& demo)
 {
-    QHash<QString, int> atServer;
-    for (const json::Value& v : demo.syncedSales())
-        ++atServer[json::textForm(v.as_object().at("id"))];
+    QHash<QString, std::pair<int, double>> recorded;
+    for (const json::Value& v : demo.syncedSales()) {
+        const json::Object& sale = v.as_object();
+        auto& [count, total] = recorded[json::textForm(sale.at("id"))];
+        if (count++ == 0)
+            total = json::readDouble(sale, "total");
+    }
+    return recorded;
+}
+
+// After a kill: every acknowledged sale is at the server or still in the outbox. After a drain: at the
+// server, once, with its total, and nothing is left in the outbox.
+Tally check(const QString& dir, testserver::DemoTenant& demo, bool drained)
+{
+    Tally tally;
+    const QHash<QString, std::pair<int, double>> atServer = recordedSales(demo);
     QHash<QString, int> inOutbox;
     try {
         AppDatabase db(dir + QStringLiteral("/offline"));
         for (const OutboxSale& sale : blockingWait(db.pendingOutboxSales()))
             ++inOutbox[sale.id];
-        // The server refuses none of these sales, so every rejected row is one the read set aside.
-        tally.unreadable += blockingWait(db.rejectedItems()).count;
+        // The server refuses none of these sales, so every rejected row is one the store set aside.
+        tally.unreadable = blockingWait(db.rejectedItems()).count + int(db.keptDamagedFiles().size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "outbox unreadable: %s\n", e.what());
-        ++tally.unreadable;
+        tally.unreadable = 1;
     }
-    const QStringList acked = acknowledgedIds(dir);
-    tally.acknowledged = int(acked.size());
-    tally.lost = 0;
-    tally.duplicated = 0;
-    for (const QString& id : acked) {
-        if (!atServer.contains(id) && !inOutbox.contains(id))
-            ++tally.lost;
-        if (atServer.value(id) > 1 || inOutbox.value(id) > 1)
-            ++tally.duplicated;
+    for (const Acknowledged& sale : acknowledgedSales(dir)) {
+        tally.acknowledged.insert(sale.id);
+        const auto recorded = atServer.value(sale.id, {0, 0.0});
+        if (recorded.first == 0 && !inOutbox.contains(sale.id))
+            tally.lost.insert(sale.id);
+        if (recorded.first == 0 && drained && inOutbox.contains(sale.id))
+            tally.left.insert(sale.id);
+        if (recorded.first > 1 || inOutbox.value(sale.id) > 1)
+            tally.duplicated.insert(sale.id);
+        if (recorded.first > 0 && std::abs(recorded.second - sale.total) > 0.001)
+            tally.changed.insert(sale.id);
     }
+    return tally;
 }
+
+bool startChild(QProcess& child, const QString& mode, const QString& dir, const QString& address, const QString& token)
+{
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setReadChannel(QProcess::StandardOutput);
+    // A loaded machine may refuse a start now and then; that is no checkout fault, so try again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        child.start(QCoreApplication::applicationFilePath(), {mode, dir, address, token});
+        if (child.waitForStarted(30000) && (mode == u"--drain" || child.waitForReadyRead(30000)))
+            return true;
+        std::fprintf(stderr, "child did not start (%s), trying again\n", qPrintable(child.errorString()));
+        child.kill();
+        child.waitForFinished(10000);
+    }
+    return false;
+}
+
+// Serves the server's requests (it runs on this event loop) for a while.
+void serve(int ms)
+{
+    QDeadlineTimer until(ms);
+    while (!until.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct Aim {
+    int insideRun = 0;   // the child was in a sync run when it died
+    int afterPush = 0;   // ... and the last request it had made was a push of sales or changes
+    int inPull = 0;      // ... or one of the pulls
+    int runsStarted = 0;
+};
 
 } // namespace
 
@@ -175,6 +324,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == u"--child")
         return runChild(args[2], args[3], args[4]);
+    if (args.size() == 5 && args[1] == u"--drain")
+        return runDrain(args[2], args[3], args[4]);
 
     int kills = 1000;
     quint32 seed = QRandomGenerator::global()->generate();
@@ -195,61 +346,87 @@ int main(int argc, char** argv)
     QTemporaryDir root;
 
     Tally total;
+    Aim aim;
+    int terminals = 0;
     QString dir;
-    Tally round;
-    int sales = 0;
+    const auto drain = [&]() -> bool {
+        QProcess child;
+        if (!startChild(child, QStringLiteral("--drain"), dir, server.baseUrl(), token))
+            return false;
+        QDeadlineTimer limit(120000);
+        while (child.state() != QProcess::NotRunning && !limit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(10000);
+        }
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            std::fprintf(stderr, "%s: %s", qPrintable(dir), child.readAllStandardOutput().constData());
+        total.add(check(dir, demo, true));
+        ++terminals;
+        return true;
+    };
+
     for (int kill = 0; kill < kills; ++kill) {
-        // The outbox carries over from one kill to the next for a while, then a fresh terminal starts.
+        // The outbox carries over from one kill to the next for a while; then the terminal is drained and a
+        // fresh one starts.
         if (kill % 25 == 0) {
-            total.lost += round.lost;
-            total.duplicated += round.duplicated;
-            sales += round.acknowledged;
-            round = Tally{};
+            if (kill > 0 && !drain())
+                return 2;
             dir = root.filePath(QStringLiteral("terminal-%1").arg(kill / 25));
             QDir().mkpath(dir);
         }
+        server.clearRequests();
         QProcess child;
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.setReadChannel(QProcess::StandardOutput);
-        // A loaded machine may refuse a start now and then; that is no checkout fault, so try again.
-        bool ready = false;
-        for (int attempt = 0; attempt < 3 && !ready; ++attempt) {
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--child"), dir, server.baseUrl(), token});
-            ready = child.waitForStarted(30000) && child.waitForReadyRead(30000);
-            if (!ready) {
-                std::fprintf(stderr, "child did not start (%s), trying again\n", qPrintable(child.errorString()));
-                child.kill();
-                child.waitForFinished(10000);
+        if (!startChild(child, QStringLiteral("--child"), dir, server.baseUrl(), token))
+            return 2;
+        // Half the kills at a random moment of the child's life, half a few milliseconds into a sync run.
+        const bool aimed = random.bounded(2) == 0;
+        QDeadlineTimer until(aimed ? 3000 : int(random.bounded(300)));
+        QByteArray said;
+        bool armed = false;
+        while (!until.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            said += child.readAllStandardOutput();
+            if (aimed && !armed && said.contains("\nrun")) {
+                armed = true;
+                until.setRemainingTime(int(random.bounded(60)));
             }
         }
-        if (!ready)
-            return 2;
-        // Serve the child's requests until the kill.
-        const int lifeMs = int(random.bounded(300));
-        QDeadlineTimer until(lifeMs);
-        while (!until.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished(10000);
+        said += child.readAllStandardOutput();
+        aim.runsStarted += int(said.count("\nrun"));
+        if (said.trimmed().endsWith("run")) {
+            ++aim.insideRun;
+            const std::vector<testserver::RecordedRequest>& requests = server.requests();
+            if (!requests.empty()) {
+                const QString& path = requests.back().path;
+                if (path.endsWith(QStringLiteral("/sync-push")) || path.endsWith(QStringLiteral("/sync-batch")))
+                    ++aim.afterPush;
+                else
+                    ++aim.inPull;
+            }
+        }
         // Let the server finish what it already received, as a real server would.
-        QDeadlineTimer drain(20);
-        while (!drain.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        serve(20);
 
-        const int unreadableBefore = round.unreadable;
-        check(dir, demo, round);
-        total.unreadable += round.unreadable - unreadableBefore;
-        round.unreadable = unreadableBefore;
+        // Between kills nothing may be lost or doubled; what the outbox still holds is sent by the drain.
+        total.add(check(dir, demo, false));
         if ((kill + 1) % 100 == 0)
-            std::fprintf(stderr, "%d kills, lost so far %d\n", kill + 1, total.lost + round.lost);
+            std::fprintf(stderr, "%d kills, lost so far %lld\n", kill + 1, qlonglong(total.lost.size()));
     }
-    total.lost += round.lost;
-    total.duplicated += round.duplicated;
-    sales += round.acknowledged;
+    if (kills > 0 && !drain())
+        return 2;
 
-    std::printf("checkout crash soak: %d kills (seed %u), %d acknowledged sales, %zu recorded at the server\n", kills,
-                seed, sales, demo.syncedSales().size());
-    std::printf("lost %d, duplicated %d, unreadable %d\n", total.lost, total.duplicated, total.unreadable);
-    return total.lost || total.duplicated || total.unreadable ? 1 : 0;
+    std::printf("checkout crash soak: %d kills (seed %u), %lld acknowledged sales, %zu recorded at the server\n",
+                kills, seed, qlonglong(total.acknowledged.size()), demo.syncedSales().size());
+    std::printf("sync runs started %d; kills inside a run %d (after a push %d, in a pull %d); terminals drained %d\n",
+                aim.runsStarted, aim.insideRun, aim.afterPush, aim.inPull, terminals);
+    std::printf("lost %lld, duplicated %lld, changed %lld, unreadable %d, left unsent %lld\n",
+                qlonglong(total.lost.size()), qlonglong(total.duplicated.size()), qlonglong(total.changed.size()),
+                total.unreadable, qlonglong(total.left.size()));
+    const bool failed = !total.lost.isEmpty() || !total.duplicated.isEmpty() || !total.changed.isEmpty()
+        || total.unreadable > 0 || !total.left.isEmpty();
+    return failed ? 1 : 0;
 }

@@ -11,6 +11,10 @@
 // records hold after loading 100,000 products, in a fresh process as when the client starts, and after
 // upserting one (and how long that first upsert took), against the file's size. "--load" times the load
 // alone: once in a fresh process, then repeated in one, for a profiler.
+//
+// "--buckets" reports the first read of a new store from a file of 10,000 to 40,000 small buckets (one per
+// scope and list, as a terminal shared by many users and stores gathers them), and the first count of a
+// sales outbox of 2,000 to 20,000 queued sales, whose rows are checked against their checksums.
 #include "core/json/Json.h"
 #include "core/models/ModelList.h"
 #include "core/models/ProductModel.h"
@@ -228,6 +232,71 @@ int reportLoad(const char* self)
     return 0;
 }
 
+// Queues the n-th sale of a till's day: three lines of tea.
+void queueBenchSale(AppDatabase& db, int n)
+{
+    json::Object sale{{"total", 149.5 * (1 + n % 7)}, {"payment_method", "cash"}, {"_store_id", "3"}};
+    json::Array items;
+    for (int i = 0; i < 3; ++i)
+        items.push_back(json::Object{{"product_id", 10000 + (n + i) % 5000}, {"quantity", 1 + i},
+                                     {"price", 149.5}, {"name", "Organic Green Tea - 250 g pack"}});
+    sale["items"] = std::move(items);
+    run(db.insertOutboxSale(QDateTime::currentDateTime(), QUuid::createUuid().toString(QUuid::WithoutBraces),
+                            std::move(sale)));
+}
+
+int reportBuckets()
+{
+    std::printf("%9s %10s %12s\n", "buckets", "file", "first read");
+    for (const int count : {10000, 20000, 40000}) {
+        QTemporaryDir tmp;
+        const QString dir = tmp.path() + QStringLiteral("/merka_pos_offline");
+        {
+            AppDatabase db(dir);
+            run(db.getMeta(QStringLiteral("k"))); // makes the directory
+        }
+        std::string text = "{";
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                text += ',';
+            text += "\"products@" + std::to_string(i) + ":1:1\":{\"1\":{\"id\":1,\"name\":\"Tea\"}}";
+        }
+        text += '}';
+        QFile file(dir + QStringLiteral("/cache_items.json"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+            return 2;
+        file.close();
+        AppDatabase db(dir);
+        QElapsedTimer t;
+        t.start();
+        const std::size_t rows = run(db.readCacheBucket(QStringLiteral("products@%1:1:1").arg(count - 1))).size();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (rows != 1)
+            std::printf("unexpected row count %zu\n", rows);
+        std::printf("%9d %8.1fMB %10.1fms\n", count, double(text.size()) / 1e6, ms);
+    }
+    std::printf("%9s %10s %12s\n", "sales", "file", "first count");
+    for (const int count : {2000, 20000}) {
+        QTemporaryDir tmp;
+        const QString dir = tmp.path() + QStringLiteral("/merka_pos_offline");
+        {
+            AppDatabase db(dir);
+            for (int n = 0; n < count; ++n)
+                queueBenchSale(db, n);
+        }
+        AppDatabase db(dir);
+        QElapsedTimer t;
+        t.start();
+        const int waiting = run(db.unsyncedOutboxCount());
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (waiting != count)
+            std::printf("unexpected count %d\n", waiting);
+        std::printf("%9d %8.1fMB %10.1fms\n", count,
+                    double(QFileInfo(dir + QStringLiteral("/outbox_sync.json")).size()) / 1e6, ms);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -241,6 +310,8 @@ int main(int argc, char** argv)
         return reportLoad(argv[0]);
     if (argc > 2 && std::string(argv[1]) == "--load-of")
         return measureLoad(QString::fromLocal8Bit(argv[2]));
+    if (argc > 1 && std::string(argv[1]) == "--buckets")
+        return reportBuckets();
     std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "same rep", "read",
                 "cold read", "load", "read row", "upsert 1", "upsert hd", "small rep", "enqueue 1");
     // A row count given on the command line measures that size alone (and skips the sales).
@@ -333,14 +404,7 @@ int main(int argc, char** argv)
     QTemporaryDir tmp;
     AppDatabase db(tmp.path() + QStringLiteral("/merka_pos_offline"));
     const auto queueSale = [&](int n) {
-        json::Object sale{{"total", 149.5 * (1 + n % 7)}, {"payment_method", "cash"}, {"_store_id", "3"}};
-        json::Array items;
-        for (int i = 0; i < 3; ++i)
-            items.push_back(json::Object{{"product_id", 10000 + (n + i) % 5000}, {"quantity", 1 + i},
-                                         {"price", 149.5}, {"name", "Organic Green Tea - 250 g pack"}});
-        sale["items"] = std::move(items);
-        run(db.insertOutboxSale(QDateTime::currentDateTime(), QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                std::move(sale)));
+        queueBenchSale(db, n);
         return run(db.unsyncedOutboxCount());
     };
     QElapsedTimer total;

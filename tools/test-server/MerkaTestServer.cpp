@@ -7,6 +7,12 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
+
 namespace testserver {
 
 namespace {
@@ -25,6 +31,25 @@ QByteArray methodName(QHttpServerRequest::Method m)
     case QHttpServerRequest::Method::Trace: return "TRACE";
     default: return "UNKNOWN";
     }
+}
+
+// Ends the connection with a reset instead of an orderly close: no linger time, so the system sends RST.
+void resetConnection(QTcpSocket& socket)
+{
+    const qintptr descriptor = socket.socketDescriptor();
+    if (descriptor != -1) {
+        linger noLinger{};
+        noLinger.l_onoff = 1;
+        noLinger.l_linger = 0;
+#ifdef Q_OS_WIN
+        using Handle = SOCKET;
+#else
+        using Handle = int;
+#endif
+        ::setsockopt(Handle(descriptor), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&noLinger),
+                     sizeof noLinger);
+    }
+    socket.abort();
 }
 
 QByteArray reasonPhrase(int status)
@@ -175,16 +200,39 @@ void MerkaTestServer::missingHandler(const QHttpServerRequest&, QTcpSocket* sock
 
 void MerkaTestServer::respond(QTcpSocket* socket, const ServerReply& reply)
 {
-    if (reply.kind == ServerReply::Kind::Drop) {
+    using Kind = ServerReply::Kind;
+    if (reply.kind == Kind::Drop) {
         socket->abort();
         return;
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto& h : reply.headers)
         out += h.first + ": " + h.second + "\r\n";
-    if (reply.status != 204 && reply.status != 304)
+    if (reply.kind == Kind::CutByChunk)
+        out += "Transfer-Encoding: chunked\r\n";
+    else if (reply.status != 204 && reply.status != 304)
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "\r\n";
+    if (reply.kind == Kind::CutByLength || reply.kind == Kind::CutByChunk || reply.kind == Kind::CutByReset) {
+        const QByteArray half = reply.body.left(reply.body.size() / 2);
+        if (reply.kind == Kind::CutByChunk)
+            out += QByteArray::number(half.size(), 16) + "\r\n" + half + "\r\n";
+        else
+            out += half;
+        socket->write(out);
+        if (reply.kind != Kind::CutByReset) {
+            socket->disconnectFromHost(); // after what was written has gone out
+            return;
+        }
+        // The half is sent first, and read by the client well before the reset reaches it.
+        socket->flush();
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(200, socket, [guard] {
+            if (guard)
+                resetConnection(*guard);
+        });
+        return;
+    }
     socket->write(out);
     // Apart from the head: a body of tens of megabytes (the catalog list) is handed to the socket as it is,
     // not copied behind the head first.

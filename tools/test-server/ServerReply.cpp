@@ -59,6 +59,13 @@ ServerReply ServerReply::silent()
     return r;
 }
 
+ServerReply ServerReply::cutShort(Kind how) const
+{
+    ServerReply r = *this;
+    r.kind = how;
+    return r;
+}
+
 ServerReply& ServerReply::withHeader(const QByteArray& name, const QByteArray& value)
 {
     headers.emplaceBack(name, value);

@@ -7,10 +7,21 @@
 
 namespace testserver {
 
-// What the server does with one request: answer (after an optional delay), drop the connection, or
-// stay silent until the client gives up.
+// What the server does with one request: answer (after an optional delay), drop the connection, stay
+// silent until the client gives up, or begin the answer and end the connection halfway through its body.
 struct ServerReply {
-    enum class Kind { Answer, Drop, Silent };
+    enum class Kind {
+        Answer,
+        Drop,
+        Silent,
+        // Half the body under the whole body's Content-Length, then the connection closes.
+        CutByLength,
+        // The first half of the body as a chunk of a chunked answer, without the last chunk, then the
+        // connection closes.
+        CutByChunk,
+        // Half the body under the whole body's Content-Length, then the connection is reset.
+        CutByReset,
+    };
 
     Kind kind = Kind::Answer;
     int status = 200;
@@ -27,6 +38,8 @@ struct ServerReply {
     static ServerReply redirect(int status, const QByteArray& location);
     static ServerReply dropped();
     static ServerReply silent();
+    // This answer, ended halfway as `how` says (one of the Cut kinds).
+    ServerReply cutShort(Kind how) const;
 
     ServerReply& withHeader(const QByteArray& name, const QByteArray& value);
     ServerReply& after(int ms);

@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <exception>
+#include <optional>
+#include <string_view>
 
 const QString ApiClient::redirectMessage = QStringLiteral(
     "The server redirected the request instead of returning data. Check the Server Address in Settings — it "
@@ -24,6 +27,10 @@ const QString ApiClient::timeoutMessage =
     QStringLiteral("The server took too long to respond. Check your connection and try again.");
 const QString ApiClient::unreachableMessage =
     QStringLiteral("Could not reach the server. Check the server address in Settings and your connection.");
+const QString ApiClient::cutShortMessage = QStringLiteral(
+    "The connection was lost before the server's answer was complete. Check your connection and try again.");
+const QString ApiClient::unreadableMessage =
+    QStringLiteral("The server's answer could not be read. Check your connection and try again.");
 
 QString ApiClient::tooLargeMessage(qint64 limit, bool download)
 {
@@ -39,6 +46,89 @@ constexpr const char* kChatMessagesPath = "/chat/messages";
 const QString kApiRoot = QStringLiteral("/api/v1/pos");
 
 QString statusFailure(int status) { return QStringLiteral("Request failed (HTTP %1).").arg(status); }
+
+// Qt's own buffer for an answer's body between its network thread and the thread that reads it.
+constexpr qint64 kReadBufferBytes = qint64(1) << 20;
+
+// A failure of the transfer itself (the connection, a proxy, the protocol), as against the statuses Qt also
+// reports as errors, which come with their whole answer: Qt gives 400 and 418 as an invalid operation and
+// 407 as a proxy's demand for a login, so those two codes are answers too.
+bool isTransferFailure(QNetworkReply::NetworkError e)
+{
+    if (e == QNetworkReply::ProtocolInvalidOperationError || e == QNetworkReply::ProxyAuthenticationRequiredError)
+        return false;
+    return (e > QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied) ||
+           (e >= QNetworkReply::ProtocolUnknownError && e < QNetworkReply::InternalServerError);
+}
+
+// Whether the body came as Qt hands it over, so that its length is the one the answer announced (a
+// compressed body is announced by its compressed length).
+bool bodyAsSent(const QNetworkReply& reply)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return encoding.isEmpty() || encoding == "identity";
+}
+
+// A JSON answer's body, decoded piece by piece as it arrives; with a list to read out, that list's elements
+// go to its reading instead of into the value. The decoded value may take no more room than the answer's
+// own limit: a small text must not become a tree many times its size.
+class JsonAnswerBody {
+public:
+    JsonAnswerBody(const ApiClient::ListReading* list, const std::string& key, qint64 limit)
+    {
+        const std::size_t budget = std::size_t(std::max<qint64>(limit, 0));
+        if (list) {
+            reader_.emplace(
+                key,
+                [this, list](bool inData) {
+                    if (list->begin)
+                        list->begin(inData, announced);
+                },
+                [list](const json::Value& element, bool inData) {
+                    if (list->each)
+                        list->each(element, inData);
+                },
+                budget);
+        } else {
+            tree_.emplace(budget);
+        }
+    }
+
+    // The length the answer announced, 0 when none.
+    std::size_t announced = 0;
+    // Whether any of the body came.
+    bool started = false;
+
+    // Throws json::ParseError (json::SizeError), or what a list reading threw.
+    void take(std::string_view piece)
+    {
+        started = true;
+        if (reader_)
+            reader_->write(piece);
+        else
+            tree_->write(piece);
+    }
+    json::Value finish() { return reader_ ? reader_->finish() : tree_->finish(); }
+
+private:
+    std::optional<json::ListReader> reader_;
+    std::optional<json::StreamParser> tree_;
+};
+
+// A body that should hold a JSON object, decoded without letting it grow past `budget`; none when it is not
+// JSON.
+std::optional<json::Value> parseWithin(const QByteArray& bytes, qint64 budget)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    try {
+        json::StreamParser parser(std::size_t(std::max<qint64>(budget, 0)));
+        parser.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        return parser.finish();
+    } catch (const json::ParseError&) {
+        return std::nullopt;
+    }
+}
 
 bool isNoConnection(QNetworkReply::NetworkError e)
 {
@@ -272,19 +362,32 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
         reply = network_.sendCustomRequest(req, r.method, QByteArray());
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* x) { x->deleteLater(); });
+    // Qt's own buffer between its network thread and this one: unbounded, it takes in all that a fast peer
+    // sends, however slowly the body is read here.
+    reply->setReadBufferSize(kReadBufferBytes);
 
     // Three bounds: connecting and sending must finish within connectMs; after that the server may stay
     // silent for at most silenceMs at a time; and once the answer began, its body must keep coming at
     // minBytesPerSecond over every rateWindowMs (a trickle of a byte now and then is not silence, yet it
-    // would hold the request for ever). The body is read as it comes, up to its limit.
+    // would hold the request for ever). The body is read as it comes, up to its limit: a download's bytes
+    // are kept, a JSON body is decoded piece by piece and its text never held whole.
     bool timedOut = false;
     bool tooLarge = false;
+    bool unreadable = false;
+    std::exception_ptr readerError;
+    // The request was ended here (any of the above): what the peer did after that says nothing.
+    bool stopped = false;
     const qint64 limit = r.download ? bounds_.maxDownloadBytes : bounds_.maxJsonBytes;
     QByteArray body;
+    std::optional<JsonAnswerBody> decoder;
+    if (!r.download)
+        decoder.emplace(r.list, r.listKey, limit);
+    QByteArray piece;
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, reply, [&timedOut, reply] {
+    QObject::connect(&watchdog, &QTimer::timeout, reply, [&timedOut, &stopped, reply] {
         timedOut = true;
+        stopped = true;
         reply->abort();
     });
     const int silenceMs = bounds_.silenceMs;
@@ -310,6 +413,7 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
         samples.pop_front();
         if (received - samples.front() < windowBytes) {
             timedOut = true;
+            stopped = true;
             reply->abort();
         }
     });
@@ -317,79 +421,131 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > limit) {
             tooLarge = true;
+            stopped = true;
             reply->abort();
             return;
         }
-        // Room for the announced body at once: grown piece by piece, a 40 MB catalog would be copied
-        // into ever larger buffers several times over.
-        if (length.isValid() && length.toLongLong() > body.capacity())
+        if (length.isValid() && decoder)
+            decoder->announced = std::size_t(length.toLongLong());
+        // Room for the announced download at once: grown piece by piece, it would be copied into ever
+        // larger buffers several times over.
+        if (length.isValid() && r.download && length.toLongLong() > body.capacity())
             body.reserve(qsizetype(length.toLongLong()));
         if (!pace.isActive()) {
             samples.assign(1, received);
             pace.start();
         }
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, &pace, [&] {
+    // Takes in what arrived. False once the answer is refused: larger than its limit, a JSON body that is not
+    // JSON, or a list reader that failed.
+    auto takeAvailable = [&]() -> bool {
         const qint64 available = reply->bytesAvailable();
-        if (body.size() + available > limit) {
+        if (available <= 0)
+            return true;
+        if (received + available > limit) {
             tooLarge = true;
-            reply->abort();
-            return;
+            return false;
         }
-        const qsizetype at = body.size();
-        body.resize(at + available);
-        const qint64 got = reply->read(body.data() + at, available);
-        body.resize(at + std::max<qint64>(got, 0));
-        received = body.size();
+        if (r.download) {
+            const qsizetype at = body.size();
+            body.resize(at + available);
+            const qint64 got = reply->read(body.data() + at, available);
+            body.resize(at + std::max<qint64>(got, 0));
+            received = body.size();
+            return true;
+        }
+        piece.resize(qsizetype(available));
+        const qint64 got = reply->read(piece.data(), available);
+        if (got <= 0)
+            return true;
+        received += got;
+        try {
+            decoder->take(std::string_view(piece.constData(), std::size_t(got)));
+        } catch (const json::SizeError&) {
+            tooLarge = true;
+            return false;
+        } catch (const json::ParseError&) {
+            unreadable = true; // the rest need not come
+            return false;
+        } catch (...) {
+            readerError = std::current_exception();
+            return false;
+        }
+        return true;
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, &pace, [&] {
+        if (stopped || takeAvailable())
+            return;
+        stopped = true;
+        reply->abort(); // the last statement: the wait may end inside it
     });
 
     co_await reply;
     watchdog.stop();
     pace.stop();
+    if (!stopped && !takeAvailable())
+        stopped = true;
+    if (readerError)
+        std::rethrow_exception(readerError);
 
     Response out;
-    const QByteArray rest = reply->readAll();
-    tooLarge = tooLarge || body.size() + rest.size() > limit;
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // The peer ended the transfer before the whole body came: a body shorter than its length, a chunked one
+    // without its last chunk, a reset. What arrived must not pass for the answer.
+    // Qt itself may end such an answer without an error when the close and the last bytes arrive together,
+    // so the length is checked here as well; a chunked body has no length, but a JSON one that ends early
+    // tells the same (below).
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool chunked = reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
+    out.cutShort = !stopped && status.isValid() &&
+                   (isTransferFailure(error) ||
+                    (announced.isValid() && bodyAsSent(*reply) && received < announced.toLongLong()));
     out.timedOut = timedOut && !tooLarge;
     out.tooLarge = tooLarge;
     out.limit = limit;
     out.download = r.download;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // An answer cut short is no answer: its status must not pass a partial body on as a whole one.
-    if (status.isValid() && !timedOut && !tooLarge)
+    if (status.isValid() && !timedOut && !tooLarge && !out.cutShort) {
         out.status = status.toInt();
-    if (!tooLarge) {
-        body += rest;
-        out.body = std::move(body);
+        if (r.download) {
+            out.body = std::move(body);
+        } else if (!unreadable && decoder->started) {
+            try {
+                out.value = decoder->finish();
+            } catch (const json::SizeError&) {
+                out.tooLarge = true;
+                out.status.reset();
+            } catch (const json::ParseError&) {
+                // Every piece was JSON so far (else the read had stopped), so the text ended early: under a
+                // chunked answer, the connection ended before its last chunk.
+                if (chunked) {
+                    out.cutShort = true;
+                    out.status.reset();
+                } else {
+                    unreadable = true;
+                }
+            }
+        }
+        out.unreadable = unreadable;
     }
-    out.networkError = int(reply->error());
+    out.networkError = int(error);
     out.errorString = reply->errorString();
     co_return out;
 }
 
-json::Object ApiClient::envelope(const Response& r, const ListElement* each, std::string_view key) const
+json::Object ApiClient::envelope(Response& r) const
 {
     const int status = *r.status;
     if (status >= 300 && status < 400)
         throw ApiException(redirectMessage, status);
+    // A successful status over a body that is not JSON did not come from the platform: the request is taken
+    // as unanswered, so a write goes to the outbox and a list keeps its cached copy.
+    if (r.unreadable && status < 300)
+        throw ApiException(unreadableMessage);
 
     json::Value decoded; // null for an empty body
-    if (!r.body.isEmpty()) {
-        std::optional<json::Value> parsed;
-        if (each) {
-            try {
-                parsed = json::ListReader(std::string(key), *each)
-                             .read(std::string_view(r.body.constData(), std::size_t(r.body.size())));
-            } catch (const json::ParseError&) {
-            }
-        } else {
-            parsed = json::tryParse(r.body);
-        }
-        if (parsed)
-            decoded = std::move(*parsed);
-        else
-            decoded = json::str(QString::fromUtf8(r.body)); // not JSON: the answer arrives as text
-    }
+    if (r.value)
+        decoded = std::move(*r.value);
     const json::Object* map = decoded.if_object();
 
     if (map && status < 400) {
@@ -414,14 +570,20 @@ void ApiClient::throwTransportFailure(const Response& r) const
 {
     if (r.tooLarge)
         throw ApiException(tooLargeMessage(r.limit, r.download));
+    if (r.cutShort)
+        throw ApiException(cutShortMessage);
     if (r.status) {
         const int status = *r.status;
         if (status == 401 && onUnauthorized)
             onUnauthorized();
         if (status >= 300 && status < 400)
             throw ApiException(redirectMessage, status);
-        if (auto parsed = json::tryParse(r.body); parsed && parsed->is_object())
-            throw ApiException(extractMessage(parsed->get_object()), status);
+        std::optional<json::Value> parsed;
+        if (r.download)
+            parsed = parseWithin(r.body, r.limit);
+        const json::Value* answer = r.download ? (parsed ? &*parsed : nullptr) : (r.value ? &*r.value : nullptr);
+        if (answer && answer->is_object())
+            throw ApiException(extractMessage(answer->get_object()), status);
         throw ApiException(statusFailure(status), status);
     }
     const auto error = QNetworkReply::NetworkError(r.networkError);
@@ -459,7 +621,7 @@ QUrl ApiClient::absoluteUrl(const QString& server, const Request& r)
     return url;
 }
 
-QCoro::Task<json::Object> ApiClient::jsonRequest(Request r, const ListElement* each, std::string_view key)
+QCoro::Task<json::Object> ApiClient::jsonRequest(Request r)
 {
     Prepared p = co_await prepare();
     QUrl url;
@@ -469,15 +631,14 @@ QCoro::Task<json::Object> ApiClient::jsonRequest(Request r, const ListElement* e
         const QString server = co_await currentBaseUrl();
         url = absoluteUrl(server, r);
     }
-    co_return co_await jsonRequestTo(std::move(r), std::move(p), std::move(url), each, key);
+    co_return co_await jsonRequestTo(std::move(r), std::move(p), std::move(url));
 }
 
-QCoro::Task<json::Object> ApiClient::jsonRequestTo(Request r, Prepared p, QUrl url, const ListElement* each,
-                                                   std::string_view key)
+QCoro::Task<json::Object> ApiClient::jsonRequestTo(Request r, Prepared p, QUrl url)
 {
-    const Response response = co_await send(std::move(r), std::move(p), std::move(url));
+    Response response = co_await send(std::move(r), std::move(p), std::move(url));
     if (response.status && *response.status < 500)
-        co_return envelope(response, each, key);
+        co_return envelope(response);
     throwTransportFailure(response);
 }
 
@@ -512,10 +673,12 @@ QCoro::Task<json::Object> ApiClient::get(QString path, Query query)
     co_return co_await jsonRequest(std::move(r));
 }
 
-QCoro::Task<json::Object> ApiClient::getEach(QString path, std::string key, ListElement each)
+QCoro::Task<json::Object> ApiClient::getEach(QString path, std::string key, ListReading reading)
 {
     Request r{.method = "GET", .path = path};
-    co_return co_await jsonRequest(std::move(r), &each, key);
+    r.list = &reading;
+    r.listKey = std::move(key);
+    co_return co_await jsonRequest(std::move(r));
 }
 
 QCoro::Task<json::Object> ApiClient::post(QString path, std::optional<json::Value> data)
@@ -601,8 +764,7 @@ QCoro::Task<ApiClient::RawAnswer> ApiClient::requestRaw(QString path, QString me
         throwTransportFailure(response);
     RawAnswer answer;
     answer.status = *response.status;
-    if (!response.body.isEmpty())
-        answer.body = json::tryParse(response.body);
+    answer.body = response.value;
     co_return answer;
 }
 

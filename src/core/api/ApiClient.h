@@ -56,13 +56,21 @@ public:
 
     // ---- JSON request families (envelope rule) ----
     QCoro::Task<json::Object> get(QString path, Query query = {});
-    // An element of a long list, valid during the call: whether the list stands in "data", and the length
-    // of the whole answer, for a caller that sizes what it builds from the elements.
-    using ListElement = std::function<void(const json::Value& element, bool inData, std::size_t answerSize)>;
+    // What becomes of the elements of a long list as the answer is decoded.
+    struct ListReading {
+        // A list begins, in the answer or in its "data" object (`inData`), with the length the answer
+        // announced (0 when it announced none), for a caller that sizes what it builds from the elements.
+        // An answer that holds the key twice begins the list again: get() keeps the last of the two, so
+        // what came of the earlier one at that place is to be dropped.
+        std::function<void(bool inData, std::size_t answerSize)> begin;
+        // An element of the list, valid during the call.
+        std::function<void(const json::Value& element, bool inData)> each;
+    };
     // As get(), except that the elements of the list under `key` (in the answer or in its "data" object) go
-    // to `each` one at a time as the answer is decoded, and the list comes back empty: a catalog of 100k
-    // products is never held as a tree. `each` may outlive the caller's wait (keep what it fills shared).
-    QCoro::Task<json::Object> getEach(QString path, std::string key, ListElement each);
+    // to `reading` one at a time as the answer arrives, and the list comes back empty: a catalog of 100k
+    // products is never held as a tree, nor as text. `reading` may outlive the caller's wait (keep what it
+    // fills shared). An exception of its functions ends the request and reaches the caller.
+    QCoro::Task<json::Object> getEach(QString path, std::string key, ListReading reading);
     QCoro::Task<json::Object> post(QString path, std::optional<json::Value> data = std::nullopt);
     QCoro::Task<json::Object> put(QString path, json::Value data);
     // The relative DELETE ("delete" is a C++ keyword).
@@ -118,6 +126,12 @@ public:
     static const QString redirectMessage;
     static const QString timeoutMessage;
     static const QString unreachableMessage;
+    // The peer ended the connection before the whole answer came (a body shorter than announced, a chunked
+    // body without its last chunk, a reset): no answer, whatever its status said.
+    static const QString cutShortMessage;
+    // A successful status with a body that is not JSON (a captive portal's sign-in page, a proxy's notice, a
+    // text cut where it happened to end): not the platform's answer, so no answer.
+    static const QString unreadableMessage;
     // An answer larger than `limit` bytes: a JSON answer, or a download.
     static QString tooLargeMessage(qint64 limit, bool download);
 
@@ -142,13 +156,23 @@ private:
         QString fieldName;
         QString fileName;
         Fields fields;
+        // getEach: the list read out of the answer as it arrives.
+        const ListReading* list = nullptr;
+        std::string listKey;
     };
 
     struct Response {
+        // None when no whole answer came: none at all, or one cut short, timed out or refused as too large.
         std::optional<int> status;
+        // A download's body.
         QByteArray body;
+        // A JSON request's body, decoded as it arrived (the text is not kept): none when it was empty or
+        // not JSON (`unreadable`).
+        std::optional<json::Value> value;
+        bool unreadable = false;
         bool timedOut = false;
         bool tooLarge = false;
+        bool cutShort = false;
         qint64 limit = 0;
         bool download = false;
         int networkError = 0;
@@ -164,15 +188,14 @@ private:
 
     QCoro::Task<Prepared> prepare();
     QCoro::Task<Response> send(Request request, Prepared prepared, QUrl url);
-    // The envelope rule's answer; with `each`, the list under `key` is read out through it (see getEach).
-    QCoro::Task<json::Object> jsonRequest(Request request, const ListElement* each = nullptr, std::string_view key = {});
-    QCoro::Task<json::Object> jsonRequestTo(Request request, Prepared prepared, QUrl url,
-                                            const ListElement* each = nullptr, std::string_view key = {});
+    // The envelope rule's answer.
+    QCoro::Task<json::Object> jsonRequest(Request request);
+    QCoro::Task<json::Object> jsonRequestTo(Request request, Prepared prepared, QUrl url);
     // The address and method of a server-described request, checked; refuses anything else.
     QCoro::Task<std::pair<QUrl, QByteArray>> describedRequest(QString path, QString method);
     QCoro::Task<QByteArray> download(Request request);
-    // The envelope rule; with a reader, the body is decoded through it.
-    json::Object envelope(const Response& response, const ListElement* each = nullptr, std::string_view key = {}) const;
+    // The envelope rule.
+    json::Object envelope(Response& response) const;
     [[noreturn]] void throwTransportFailure(const Response& response) const;
     static QUrl buildUrl(const QString& base, const QString& path, const Query& query);
     // The address of a relative request; refuses a path with a "." or ".." segment.

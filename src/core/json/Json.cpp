@@ -62,6 +62,26 @@ Value ValueReader::read(std::string_view text, std::size_t& used, boost::json::s
     return parser.handler().st.release();
 }
 
+struct StreamParser::Impl {
+    PieceFeeder<ValueBuilder> feeder;
+};
+
+StreamParser::StreamParser(std::size_t budget) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->feeder.handler().st.reset();
+    m_impl->feeder.handler().setBudget(budget);
+}
+
+StreamParser::~StreamParser() = default;
+
+void StreamParser::write(std::string_view piece) { m_impl->feeder.write(piece); }
+
+Value StreamParser::finish()
+{
+    m_impl->feeder.finish();
+    return m_impl->feeder.handler().st.release();
+}
+
 Value parse(const QByteArray& bytes) { return parse(std::string_view(bytes.constData(), size_t(bytes.size()))); }
 
 Value parse(const QString& text) { return parse(text.toUtf8()); }

@@ -31,6 +31,12 @@ public:
     explicit ParseError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// A text whose value, once built, would take more room than its reader allows (see StreamParser).
+class SizeError : public ParseError {
+public:
+    explicit SizeError(const std::string& what) : ParseError(what) {}
+};
+
 // The deepest nesting of arrays and objects the layer reads or writes: a scalar is 0 deep, [] is 1, [[]]
 // is 2. Far above any document of the platform (the stored files included, which put a row two levels
 // down), and low enough that nothing deeper can run the stack out.
@@ -60,6 +66,28 @@ Value parse(const QString& text);
 // Like parse, but gives none instead of throwing.
 std::optional<Value> tryParse(std::string_view text);
 std::optional<Value> tryParse(const QByteArray& bytes);
+
+// Parses one JSON text that arrives in pieces (an answer read as it comes off the network), with parse()'s
+// numbers, depth limit and byte-order mark rule, so the text itself need never be held whole. `budget`
+// bounds the room the value takes once built (counted as it grows, about as Boost lays it out): past it
+// the parse stops with SizeError, so a hostile text cannot make a tree many times its own size.
+class StreamParser {
+public:
+    explicit StreamParser(std::size_t budget = std::size_t(-1));
+    ~StreamParser();
+    StreamParser(const StreamParser&) = delete;
+    StreamParser& operator=(const StreamParser&) = delete;
+
+    // Takes the next piece. Throws ParseError as soon as the text can no longer be JSON (anything but
+    // white space after the value included), SizeError past the budget.
+    void write(std::string_view piece);
+    // The value, once the whole text is in. Throws ParseError for a text that ended early, or was empty.
+    Value finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 // Reads values one after another where they lie in a larger text (a file read member by member), with
 // parse()'s numbers and depth limit; `enclosing` is how many levels down the values sit in their document.

@@ -5,6 +5,7 @@
 #include <boost/json/basic_parser_impl.hpp>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace json {
@@ -22,11 +23,14 @@ public:
     static constexpr std::size_t max_key_size = ValueBuilder::max_key_size;
     static constexpr std::size_t max_string_size = ValueBuilder::max_string_size;
 
-    ListHandler(const std::string& key, const ListReader::Element& each, std::size_t textSize)
-        : m_key(key)
-        , m_each(each)
-        , m_textSize(textSize)
+    ListHandler(std::string key, ListReader::Begin begin, ListReader::Element each, std::size_t budget)
+        : m_key(std::move(key))
+        , m_begin(std::move(begin))
+        , m_each(std::move(each))
+        , m_budget(budget)
     {
+        outer.st.reset();
+        outer.setBudget(budget);
     }
 
     ValueBuilder outer;
@@ -55,6 +59,8 @@ public:
         if (atTheList()) {
             m_inList = true;
             m_inData = m_kinds.size() == 2;
+            if (m_begin)
+                m_begin(m_inData);
             return true;
         }
         m_kinds.push_back(false);
@@ -141,6 +147,7 @@ private:
             m_arena.reset();
             m_arena.emplace(m_buffer, sizeof m_buffer);
             m_inner.st.reset(boost::json::storage_ptr(&*m_arena));
+            m_inner.setBudget(m_budget);
             m_started = true;
         }
         return m_inner;
@@ -152,13 +159,13 @@ private:
     }
     bool closed(bool ok)
     {
-        if (--m_depth == 0)
+        if (--m_depth == 0 && ok)
             handOver();
         return ok;
     }
     bool scalar(bool ok)
     {
-        if (m_depth == 0)
+        if (m_depth == 0 && ok)
             handOver();
         return ok;
     }
@@ -166,12 +173,13 @@ private:
     {
         m_value.emplace(m_inner.st.release());
         m_started = false;
-        m_each(*m_value, m_inData, m_textSize);
+        m_each(*m_value, m_inData);
     }
 
-    const std::string& m_key;
-    const ListReader::Element& m_each;
-    std::size_t m_textSize;
+    std::string m_key;
+    ListReader::Begin m_begin;
+    ListReader::Element m_each;
+    std::size_t m_budget;
     std::vector<bool> m_kinds; // the open containers outside the list: true for an object
     std::string m_keys[2];     // the key being read at the first and the second level
     std::string m_keyText;
@@ -180,29 +188,42 @@ private:
     // Inside the list: how deep in the current element, and whether it started.
     int m_depth = 0;
     bool m_started = false;
-    ValueBuilder m_inner;
+    // In this order: an element cut off by an error is let go before the arena that holds it.
     unsigned char m_buffer[16 * 1024];
     std::optional<boost::json::monotonic_resource> m_arena;
+    ValueBuilder m_inner;
     std::optional<Value> m_value;
 };
 
 } // namespace
 
-ListReader::ListReader(std::string key, Element each) : m_key(std::move(key)), m_each(std::move(each)) {}
+struct ListReader::Impl {
+    Impl(std::string key, Begin begin, Element each, std::size_t budget)
+        : feeder(std::move(key), std::move(begin), std::move(each), budget)
+    {
+    }
+    PieceFeeder<ListHandler> feeder;
+};
+
+ListReader::ListReader(std::string key, Begin begin, Element each, std::size_t budget)
+    : m_impl(std::make_unique<Impl>(std::move(key), std::move(begin), std::move(each), budget))
+{
+}
+
+ListReader::~ListReader() = default;
+
+void ListReader::write(std::string_view piece) { m_impl->feeder.write(piece); }
+
+Value ListReader::finish()
+{
+    m_impl->feeder.finish();
+    return m_impl->feeder.handler().outer.st.release();
+}
 
 Value ListReader::read(std::string_view text)
 {
-    const std::size_t skipped = ValueBuilder::skipByteOrderMark(text);
-    auto parser = std::make_unique<boost::json::basic_parser<ListHandler>>(ValueBuilder::options(), m_key, m_each,
-                                                                                 text.size());
-    parser->handler().outer.st.reset();
-    error_code ec;
-    const std::size_t used = parser->write_some(false, text.data(), text.size(), ec);
-    if (!ec && used < text.size())
-        ec = boost::json::error::extra_data;
-    if (ec)
-        throw ParseError("Invalid JSON: " + ValueBuilder::reasonOf(ec) + " at offset " + std::to_string(used + skipped));
-    return parser->handler().outer.st.release();
+    write(text);
+    return finish();
 }
 
 } // namespace json

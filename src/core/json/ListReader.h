@@ -2,11 +2,12 @@
 // Reads a JSON object whose list under one key may run to 100k elements (a catalog): each element is
 // handed over as it is read, decoded into a small arena the next element reuses, and the list itself
 // stays out of the object read. The list is looked for in the object and in its "data" object, where
-// answers of the server put their content.
+// answers of the server put their content. The text may come in pieces, as an answer arrives.
 
 #include "core/json/Json.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,19 +15,34 @@ namespace json {
 
 class ListReader {
 public:
-    // An element of the list, valid during the call; `inData` when the list stands in "data". With the
-    // length of the whole text, for a caller that sizes what it builds from the elements.
-    using Element = std::function<void(const Value& element, bool inData, std::size_t textSize)>;
+    // A list under the key begins; `inData` when it stands in "data". A key the text holds twice begins its
+    // list again: the document keeps the last of the two, as a whole parse does, so whatever came of the
+    // elements of the earlier list at that place is to be dropped.
+    using Begin = std::function<void(bool inData)>;
+    // An element of the list, valid during the call.
+    using Element = std::function<void(const Value& element, bool inData)>;
 
-    ListReader(std::string key, Element each);
+    // `budget` bounds the room the document outside the list takes, and each element on its own, once
+    // built (see StreamParser).
+    ListReader(std::string key, Begin begin, Element each, std::size_t budget = std::size_t(-1));
+    ~ListReader();
+    ListReader(const ListReader&) = delete;
+    ListReader& operator=(const ListReader&) = delete;
 
-    // The document, with each list under the key (an array) read out through `each` and left empty.
-    // Throws ParseError for text that is not JSON (the elements read until then were handed over).
+    // Takes the next piece of the text, handing over the elements it completes. Throws ParseError as soon
+    // as the text can no longer be JSON (the elements read until then were handed over), SizeError past
+    // the budget; an exception of `begin` or `each` passes through.
+    void write(std::string_view piece);
+    // The document, with each list under the key (an array) read out and left empty, once the whole text
+    // is in. Throws ParseError for a text that ended early.
+    Value finish();
+
+    // The whole text at once.
     Value read(std::string_view text);
 
 private:
-    std::string m_key;
-    Element m_each;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace json

@@ -6,12 +6,15 @@
 #include "core/storage/StorageException.h"
 #include "core/utils/IsoDateTime.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QUuid>
 
 #include <algorithm>
 #include <bit>
@@ -63,14 +66,6 @@ std::string_view textField(const json::Object& row, std::string_view key)
     return v && v->is_string() ? std::string_view(v->get_string()) : std::string_view();
 }
 
-// A bucket's rows are objects, whichever way the bucket is read.
-StorageException rowNotAnObject(const QString& bucket, std::string_view key, const QString& path)
-{
-    return StorageException(QStringLiteral("Cache bucket \"%1\" holds a row that is not an object (id %2)")
-                                .arg(bucket, QString::fromUtf8(key.data(), qsizetype(key.size()))),
-                            path);
-}
-
 bool idIn(const json::Object& row, const QSet<QString>& ids)
 {
     const json::Value* id = row.if_contains("id");
@@ -80,17 +75,86 @@ bool idIn(const json::Object& row, const QSet<QString>& ids)
     return text && ids.contains(*text);
 }
 
-// A sales row counts as unsynced while "is_synced" is 0, false or missing.
-bool saleUnsynced(const json::Object& row)
+// What a sales row's "is_synced" says: 0, false, null or missing is unsynced, 1 or true synced. Anything else
+// (the text "0", a 2 left by a flipped bit) says nothing a sale may be dropped for.
+enum class SyncMark { Unsynced, Synced, Unreadable };
+
+SyncMark syncMarkOf(const json::Object& row)
 {
     const json::Value* v = row.if_contains("is_synced");
     if (!v || v->is_null())
-        return true;
+        return SyncMark::Unsynced;
     if (v->is_bool())
-        return !v->get_bool();
-    if (const auto n = json::numberOf(*v); n && !v->is_string())
-        return *n == 0;
-    return false;
+        return v->get_bool() ? SyncMark::Synced : SyncMark::Unsynced;
+    if (v->is_number()) {
+        const double n = v->to_number<double>();
+        if (n == 0)
+            return SyncMark::Unsynced;
+        if (n == 1)
+            return SyncMark::Synced;
+    }
+    return SyncMark::Unreadable;
+}
+
+// A sales row counts as unsynced until it says plainly that it is synced.
+bool saleUnsynced(const json::Object& row) { return syncMarkOf(row) != SyncMark::Synced; }
+
+constexpr std::string_view kChecksum = "checksum";
+
+// The checksum of a sales row as it would be with `isSynced`: the first 16 bytes of the SHA-256 of
+// [id, created_at, is_synced, payload] in compact JSON, in hexadecimal. It covers what the server gets and
+// whether it got it; the attempt count and the last error change without it.
+std::string saleChecksum(const json::Object& row, const json::Value& isSynced)
+{
+    const auto field = [&row](std::string_view key) {
+        const json::Value* v = row.if_contains(key);
+        return v ? *v : json::Value(nullptr);
+    };
+    const std::string text = json::write(json::Array{field("id"), field("created_at"), isSynced, field("payload")});
+    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
+                                                       QCryptographicHash::Sha256);
+    return digest.left(16).toHex().toStdString();
+}
+
+void stampChecksum(json::Object& row)
+{
+    const json::Value* isSynced = row.if_contains("is_synced");
+    row[kChecksum] = json::Value(boost::json::string_view(saleChecksum(row, isSynced ? *isSynced : json::Value(nullptr))));
+}
+
+// How a sales row stands against its checksum.
+enum class SaleCheck {
+    Whole,   // it matches, or the row has none (written by an older client)
+    Mended,  // only "is_synced" had changed (one flipped bit can turn 0 into 1): it is what it was again
+    Changed, // something the checksum covers changed: the row may not be sent as it stands
+};
+
+SaleCheck checkSale(json::Object& row)
+{
+    const json::Value* sum = row.if_contains(kChecksum);
+    if (!sum)
+        return SaleCheck::Whole;
+    if (!sum->is_string())
+        return SaleCheck::Changed;
+    const std::string expected(sum->get_string());
+    const json::Value* isSynced = row.if_contains("is_synced");
+    if (saleChecksum(row, isSynced ? *isSynced : json::Value(nullptr)) == expected)
+        return SaleCheck::Whole;
+    for (const int mark : {0, 1}) {
+        if (saleChecksum(row, json::Value(mark)) != expected)
+            continue;
+        // An older client that knows no checksum marks a sale synced without taking it again; it also gives
+        // the row a "synced_at" time, which no flipped bit of a queued row's null makes. Sending such a sale
+        // again would record it twice.
+        const json::Value* syncedAt = row.if_contains("synced_at");
+        if (mark == 0 && syncMarkOf(row) == SyncMark::Synced && syncedAt && syncedAt->is_string()) {
+            stampChecksum(row);
+            return SaleCheck::Mended;
+        }
+        row["is_synced"] = mark;
+        return SaleCheck::Mended;
+    }
+    return SaleCheck::Changed;
 }
 
 std::vector<const json::Object*> sortedByCreatedAt(const json::Array& rows)
@@ -146,6 +210,8 @@ std::optional<QString> saleProblem(const json::Object& row)
     if (!id || !id->is_string())
         return QStringLiteral("the queued sale has no text \"id\"");
     const QString saleId = json::toQString(id->get_string());
+    if (syncMarkOf(row) == SyncMark::Unreadable)
+        return QStringLiteral("queued sale %1 has an \"is_synced\" that is neither 0 nor 1").arg(saleId);
     const json::Value* payload = row.if_contains("payload");
     if (!payload || !payload->is_object())
         return QStringLiteral("queued sale %1 has no \"payload\" object").arg(saleId);
@@ -224,6 +290,35 @@ bool sameInOrder(const json::Value& a, const json::Value& b)
     default:
         return a == b;
     }
+}
+
+std::filesystem::path nativePath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+
+// Whether anything stands under the name, a dangling link included.
+bool entryExists(const QString& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(nativePath(path), error).type() != std::filesystem::file_type::not_found
+        && !error;
+}
+
+// What stands where a store file belongs.
+enum class Entry { Missing, File, Stray };
+
+Entry entryAt(const QString& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(nativePath(path), error); // through a link, to what it names
+    if (status.type() == fs::file_type::regular)
+        return Entry::File;
+    if (status.type() == fs::file_type::not_found) {
+        // Nothing there, or a link to nothing: a write through that link would fail for good.
+        const fs::file_status own = fs::symlink_status(nativePath(path), error);
+        return own.type() == fs::file_type::symlink ? Entry::Stray : Entry::Missing;
+    }
+    // A directory, a pipe that would block the read, a device: none of them can hold the file.
+    return Entry::Stray;
 }
 
 struct FileTimes {
@@ -554,8 +649,31 @@ const QString& AppDatabase::ensureDirectory()
         if (!QDir().mkpath(m_directory))
             throw StorageException(QStringLiteral("Cannot create the directory %1").arg(m_directory), m_directory);
         m_directoryReady = true;
+        removeStaleTemporaryFiles();
     }
     return m_directory;
+}
+
+void AppDatabase::removeStaleTemporaryFiles()
+{
+    // QSaveFile names its temporary file after the target with six letters or digits appended. A write
+    // takes far less than this, and this store dates what it writes a few seconds back (see backdate):
+    // anything older belongs to a write that will never finish.
+    constexpr auto kStale = std::chrono::minutes(1);
+    static const QRegularExpression temporary(
+        QStringLiteral("^(cache_items|sync_meta|outbox_sync|outbox_mutations)\\.json\\.[A-Za-z0-9]{6}$"));
+    const auto cutoff = std::filesystem::file_time_type::clock::now() - kStale;
+    const QDir directory(m_directory);
+    for (const QString& name : directory.entryList(QDir::Files | QDir::Hidden)) {
+        if (!temporary.match(name).hasMatch())
+            continue;
+        const QString path = directory.filePath(name);
+        std::error_code error;
+        const auto modified = std::filesystem::last_write_time(nativePath(path), error);
+        // Whatever cannot be removed now is tried again at the next start; it disturbs nothing meanwhile.
+        if (!error && modified < cutoff)
+            std::filesystem::remove(nativePath(path), error);
+    }
 }
 
 QString AppDatabase::pathOf(File file) const
@@ -569,12 +687,22 @@ std::optional<FileBytes> AppDatabase::refreshBytes(File file)
     Slot& slot = slotOf(file);
     const QString path = pathOf(file);
 
-    auto opened = std::make_unique<QFile>(path);
-    QFile& in = *opened;
-    if (!in.exists()) {
+    switch (entryAt(path)) {
+    case Entry::Missing:
         slot.cached = false;
         return FileBytes();
+    case Entry::Stray:
+        // Something that is no file stands in the file's place (a directory, a dangling link): it is moved
+        // aside like a damaged file, and the store goes on as if the file were missing.
+        setDamagedFileAside(file);
+        slot.cached = false;
+        slot.stamp = Stamp{};
+        return FileBytes();
+    case Entry::File:
+        break;
     }
+    auto opened = std::make_unique<QFile>(path);
+    QFile& in = *opened;
     // Taken before the read: a write that lands while the file is read leaves a newer time behind, which
     // the next step sees.
     const std::optional<FileTimes> times = fileTimes(path);
@@ -616,7 +744,7 @@ std::optional<FileBytes> AppDatabase::refreshBytes(File file)
     return bytes;
 }
 
-std::optional<json::Value> AppDatabase::refresh(File file)
+std::optional<json::Value> AppDatabase::refresh(File file, bool* screened)
 {
     const bool isOutbox = file == File::OutboxSync || file == File::OutboxMutations;
     const auto empty = [isOutbox] { return isOutbox ? json::Value(json::Array()) : json::Value(json::Object()); };
@@ -636,12 +764,8 @@ std::optional<json::Value> AppDatabase::refresh(File file)
             damaged = true;
         }
     }
-    if (!damaged && isOutbox) {
-        const auto isObject = [](const json::Value& v) { return v.is_object(); };
-        damaged = !value.is_array() || !std::all_of(value.get_array().begin(), value.get_array().end(), isObject);
-    } else if (!damaged) {
-        damaged = !value.is_object();
-    }
+    if (!damaged)
+        damaged = isOutbox ? !value.is_array() : !value.is_object();
     if (damaged) {
         // Its sales and changes may be all there is of them: kept whole for someone to look at, while a
         // fresh file lets the till go on.
@@ -649,24 +773,94 @@ std::optional<json::Value> AppDatabase::refresh(File file)
         slotOf(file).stamp = Stamp{};
         return empty();
     }
+    // One row that cannot be read costs that row alone: the good sales beside it are still sent.
+    if (isOutbox && screenOutbox(file, value.get_array()))
+        *screened = true;
     return value;
 }
 
-QString AppDatabase::setDamagedFileAside(File file)
+bool AppDatabase::screenOutbox(File file, json::Array& rows)
 {
-    const QString path = pathOf(file);
+    const bool sales = file == File::OutboxSync;
+    const QDateTime nowTime = now();
+    const json::Value nowText = json::str(localTimeText(nowTime));
+    bool changed = false;
+    const auto setRowAside = [&](json::Object& row, const QString& problem) {
+        setAside(row, kUnreadable + problem, false);
+        changed = true;
+        ++m_damageEvents;
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        json::Value& element = rows[i];
+        if (!element.is_object()) {
+            // Not a row at all: it becomes a rejected row of its own that keeps its text, in its place.
+            json::Object row;
+            row["id"] = json::str(QStringLiteral("unreadable-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+            row["payload"] = json::Value(boost::json::string_view(json::write(element)));
+            row["created_at"] = nowText;
+            if (sales) {
+                row["is_synced"] = 0;
+                row["synced_at"] = nullptr;
+            }
+            row["attempt_count"] = 0;
+            element = std::move(row);
+            setRowAside(element.get_object(),
+                        QStringLiteral("element %1 of %2 is not a row").arg(i + 1).arg(fileNameOf(int(file))));
+            continue;
+        }
+        json::Object& row = element.get_object();
+        if (!sales) {
+            if (!OutboxMutation::waits(OutboxMutation::statusOf(row)))
+                continue;
+            try {
+                OutboxMutation::fromJson(row, nowTime);
+            } catch (const json::TypeError& e) {
+                setRowAside(row, QString::fromUtf8(e.what()));
+            }
+            continue;
+        }
+        const SaleCheck check = checkSale(row);
+        if (check == SaleCheck::Mended) {
+            changed = true;
+            ++m_damageEvents;
+        }
+        if (!saleWaits(row))
+            continue;
+        if (check == SaleCheck::Changed) {
+            const json::Value* id = row.if_contains("id");
+            setRowAside(row, QStringLiteral("queued sale %1 changed on disk after it was queued")
+                                 .arg(id ? json::textForm(*id) : QStringLiteral("without an id")));
+        }
+        else if (const std::optional<QString> problem = saleProblem(row))
+            setRowAside(row, *problem);
+    }
+    return changed;
+}
+
+QString AppDatabase::damagedFileName(File file) const
+{
     QString name = fileNameOf(int(file));
     name.chop(5); // ".json"
     const QString base = m_directory + QLatin1Char('/') + name + QStringLiteral(".damaged-")
         + now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = base + QStringLiteral(".json");
-    for (int n = 2; QFile::exists(target); ++n)
+    for (int n = 2; entryExists(target); ++n)
         target = base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
-    QFile damaged(path);
-    if (!damaged.rename(target))
+    return target;
+}
+
+QString AppDatabase::setDamagedFileAside(File file)
+{
+    const QString path = pathOf(file);
+    const QString target = damagedFileName(file);
+    // Renamed as it stands, whatever it is: a link is moved, not what it points to.
+    std::error_code error;
+    std::filesystem::rename(nativePath(path), nativePath(target), error);
+    if (error)
         throw StorageException(QStringLiteral("%1 cannot be read and cannot be set aside: %2")
-                                   .arg(fileNameOf(int(file)), damaged.errorString()),
+                                   .arg(fileNameOf(int(file)), QString::fromStdString(error.message())),
                                path);
+    ++m_damageEvents;
     return target;
 }
 
@@ -676,7 +870,9 @@ QStringList AppDatabase::keptDamagedFiles() const
         return {};
     const QDir directory(m_directory);
     QStringList kept;
-    for (const QString& name : directory.entryList({QStringLiteral("*.damaged-*.json")}, QDir::Files, QDir::Name))
+    // A directory or a dangling link set aside in a file's place is kept as well.
+    const QDir::Filters what = QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    for (const QString& name : directory.entryList({QStringLiteral("*.damaged-*.json")}, what, QDir::Name))
         kept.append(directory.filePath(name));
     return kept;
 }
@@ -684,9 +880,14 @@ QStringList AppDatabase::keptDamagedFiles() const
 const json::Value& AppDatabase::load(File file)
 {
     Slot& slot = slotOf(file);
-    if (std::optional<json::Value> fresh = refresh(file)) {
-        slot.value = std::move(*fresh);
-        slot.cached = true;
+    bool screened = false;
+    if (std::optional<json::Value> fresh = refresh(file, &screened)) {
+        if (screened) { // rows were set aside: the file says so from now on
+            save(file, std::move(*fresh));
+        } else {
+            slot.value = std::move(*fresh);
+            slot.cached = true;
+        }
     }
     return slot.value;
 }
@@ -721,8 +922,7 @@ void AppDatabase::putBack(File file, json::Value value)
     slot.cached = true;
 }
 
-std::vector<AppDatabase::BucketEntry>& AppDatabase::loadBuckets(const std::string* visitName, const RowVisitor* visit,
-                                                                 bool* visited)
+AppDatabase::BucketList& AppDatabase::loadBuckets(const std::string* visitName, const RowVisitor* visit, bool* visited)
 {
     Slot& slot = slotOf(File::CacheItems);
     const std::optional<FileBytes> bytes = refreshBytes(File::CacheItems);
@@ -730,8 +930,9 @@ std::vector<AppDatabase::BucketEntry>& AppDatabase::loadBuckets(const std::strin
         return slot.buckets;
     slot.buckets.clear();
     bool handedOver = false;
+    bool dropped = false;
     try {
-        readBuckets(bytes->view(), visitName, visit, &handedOver);
+        dropped = readBuckets(bytes->view(), visitName, visit, &handedOver);
     } catch (const json::ParseError&) {
         // Not JSON, or not an object: kept whole for someone to look at, and the cache starts afresh (the
         // server gives its lists again). A reader already handed some rows must not take them for the list.
@@ -748,31 +949,56 @@ std::vector<AppDatabase::BucketEntry>& AppDatabase::loadBuckets(const std::strin
     }
     if (visited)
         *visited = handedOver;
+    if (dropped) {
+        // A row that is not an object is no row of a server list: the rest of its bucket (a catalog that
+        // keeps a till selling) stays, the file as it was is kept for someone to look at, and the file is
+        // written without the row so that the next start does not find it again.
+        const QString path = pathOf(File::CacheItems);
+        const QString kept = damagedFileName(File::CacheItems);
+        if (!QFile::copy(path, kept))
+            throw StorageException(QStringLiteral("%1 holds rows that cannot be read and cannot be kept as %2")
+                                       .arg(fileNameOf(int(File::CacheItems)), kept),
+                                   path);
+        ++m_damageEvents;
+        saveBuckets();
+    }
     slot.cached = true;
     return slot.buckets;
 }
 
-void AppDatabase::readBuckets(std::string_view bytes, const std::string* visitName, const RowVisitor* visit,
+bool AppDatabase::readBuckets(std::string_view bytes, const std::string* visitName, const RowVisitor* visit,
                               bool* visited)
 {
-    std::vector<BucketEntry>& buckets = slotOf(File::CacheItems).buckets;
+    BucketList& buckets = slotOf(File::CacheItems).buckets;
     if (isBlank(bytes))
-        return;
+        return false;
     FileText text(bytes);
     if (!text.opensObject()) {
         // Not an object at all: decoded whole, for the same errors as the other files give.
         json::parse(std::string_view(bytes));
         throw json::ParseError("cache_items.json: not an object");
     }
+    // True when rows went; the others keep their order.
+    const auto dropOddRows = [](json::Object& rows) {
+        if (std::all_of(rows.begin(), rows.end(), [](const auto& kv) { return kv.value().is_object(); }))
+            return false;
+        json::Object kept(rows.storage());
+        kept.reserve(rows.size());
+        for (auto& kv : rows) {
+            if (kv.value().is_object())
+                kept.emplace(kv.key(), std::move(kv.value()));
+        }
+        rows = std::move(kept);
+        return true;
+    };
+    bool dropped = false;
     // Member by member, so that the rows of the bucket being read go straight to the reader; values are
     // decoded where they lie, each into its own tree.
     RowParser parser;
     while (std::optional<std::string> name = text.nextKey()) {
-        BucketEntry* entry = findBucket(buckets, *name);
-        if (!entry) {
-            buckets.push_back({*name, {}, {}, {}});
-            entry = &buckets.back();
-        }
+        BucketEntry* entry = buckets.find(*name);
+        if (!entry)
+            entry = &buckets.add({*name, {}, {}, {}});
         const bool toVisit = visit && visitName && *name == *visitName;
         if (!text.opensObject()) {
             *entry = BucketEntry{*name, std::make_shared<json::Value>(parser.bucketAt(text)), {}, {}};
@@ -782,6 +1008,7 @@ void AppDatabase::readBuckets(std::string_view bytes, const std::string* visitNa
             json::Object rows;
             while (std::optional<std::string> key = text.nextKey())
                 rows.insert_or_assign(*key, parser.rowValueAt(text));
+            dropped = dropOddRows(rows) || dropped;
             *entry = BucketEntry{*name, std::make_shared<json::Value>(std::move(rows)), {}, {}};
             continue;
         }
@@ -793,11 +1020,14 @@ void AppDatabase::readBuckets(std::string_view bytes, const std::string* visitNa
         // The reader sizes its records from the first row's length: growing them by doubling would leave
         // the smaller copies behind as holes in the heap, about as large as the records.
         std::size_t estimate = 0;
+        bool oddRows = false;
         while (std::optional<std::string> key = text.nextKey()) {
             const std::size_t start = text.position() - begin;
             const json::Value& row = parser.rowAt(text);
-            if (!row.is_object())
-                throw rowNotAnObject(QString::fromStdString(*name), *key, pathOf(File::CacheItems));
+            if (!row.is_object()) {
+                oddRows = true;
+                continue;
+            }
             if (estimate == 0)
                 estimate = (bytes.size() - begin) / std::max<std::size_t>(text.position() - begin, 1) + 1;
             *visited = true;
@@ -814,10 +1044,13 @@ void AppDatabase::readBuckets(std::string_view bytes, const std::string* visitNa
             duplicates = seen.size() != fresh.rowKeys.size();
         }
         *visited = true; // an empty bucket too: it was read for the reader
-        if (duplicates) { // never written by this store (a hand edit): the later row wins, as in any decode
+        if (duplicates || oddRows) {
+            // Never written by this store (a hand edit, or damage): the later row of a key wins, as in any
+            // decode, and the rows that are not objects go.
             fresh.text.assign(bytes, begin, text.position() - begin);
             decode(fresh);
             fresh.clearText();
+            dropped = dropOddRows(fresh.value->get_object()) || dropped;
         } else {
             fresh.textInFile = true;
             fresh.fileBegin = begin;
@@ -826,6 +1059,7 @@ void AppDatabase::readBuckets(std::string_view bytes, const std::string* visitNa
         *entry = std::move(fresh);
     }
     text.finish();
+    return dropped;
 }
 
 std::string AppDatabase::readCacheText(std::size_t begin, std::size_t length)
@@ -856,19 +1090,27 @@ void AppDatabase::ensureText(BucketEntry& entry)
     entry.textInFile = false;
 }
 
-AppDatabase::BucketEntry* AppDatabase::findBucket(std::vector<BucketEntry>& buckets, const std::string& name)
+AppDatabase::BucketEntry* AppDatabase::BucketList::find(const std::string& name)
 {
-    // A handful of buckets per file: a scan is all it takes.
-    for (BucketEntry& entry : buckets) {
-        if (entry.name == name)
-            return &entry;
-    }
-    return nullptr;
+    const auto at = m_index.find(name);
+    return at == m_index.end() ? nullptr : &m_entries[at->second];
 }
 
-std::vector<AppDatabase::BucketEntry>& AppDatabase::beginBucketChange()
+AppDatabase::BucketEntry& AppDatabase::BucketList::add(BucketEntry entry)
 {
-    std::vector<BucketEntry>& buckets = loadBuckets();
+    m_index.emplace(entry.name, m_entries.size());
+    return m_entries.emplace_back(std::move(entry));
+}
+
+void AppDatabase::BucketList::clear()
+{
+    m_entries.clear();
+    m_index.clear();
+}
+
+AppDatabase::BucketList& AppDatabase::beginBucketChange()
+{
+    BucketList& buckets = loadBuckets();
     slotOf(File::CacheItems).cached = false;
     return buckets;
 }
@@ -1026,7 +1268,7 @@ qint64 AppDatabase::writeFileBytes(QIODevice& device, const std::vector<std::str
 
 std::size_t AppDatabase::rowsOnlyInText(const QString& bucket)
 {
-    const BucketEntry* entry = findBucket(loadBuckets(), utf8(bucket));
+    const BucketEntry* entry = loadBuckets().find(utf8(bucket));
     return entry ? entry->behind.size() : 0;
 }
 
@@ -1062,13 +1304,10 @@ std::optional<std::filesystem::file_time_type> AppDatabase::writeAtomically(cons
 
 QCoro::Task<CacheRows> AppDatabase::readCacheBucket(QString bucket)
 {
-    BucketEntry* entry = findBucket(loadBuckets(), utf8(bucket));
+    BucketEntry* entry = loadBuckets().find(utf8(bucket));
+    // Rows that are not objects never get this far: loadBuckets drops them.
     if (!entry || !currentValue(*entry).is_object())
         co_return CacheRows();
-    for (const auto& kv : entry->value->get_object()) {
-        if (!kv.value().is_object())
-            throw rowNotAnObject(bucket, kv.key(), pathOf(File::CacheItems));
-    }
     co_return CacheRows(entry->value);
 }
 
@@ -1076,7 +1315,7 @@ QCoro::Task<> AppDatabase::readCacheRows(QString bucket, RowVisitor take)
 {
     const std::string name = utf8(bucket);
     bool visited = false;
-    BucketEntry* entry = findBucket(loadBuckets(&name, &take, &visited), name);
+    BucketEntry* entry = loadBuckets(&name, &take, &visited).find(name);
     if (visited || !entry)
         co_return;
     if (entry->decoded()) {
@@ -1084,11 +1323,8 @@ QCoro::Task<> AppDatabase::readCacheRows(QString bucket, RowVisitor take)
         const json::Object* rows = value.if_object();
         if (!rows)
             co_return;
-        for (const auto& kv : *rows) {
-            if (!kv.value().is_object())
-                throw rowNotAnObject(bucket, kv.key(), pathOf(File::CacheItems));
+        for (const auto& kv : *rows)
             take(kv.value(), rows->size());
-        }
         co_return;
     }
     RowParser parser;
@@ -1099,10 +1335,7 @@ QCoro::Task<> AppDatabase::readCacheRows(QString bucket, RowVisitor take)
     const std::size_t count = entry->rowStarts.size();
     for (std::size_t i = 0; i < count; ++i) {
         FileText row(text.substr(entry->rowStarts[i], entry->rowEnds[i] - entry->rowStarts[i]));
-        const json::Value& value = parser.rowAt(row);
-        if (!value.is_object())
-            throw rowNotAnObject(bucket, entry->rowKeys[i], pathOf(File::CacheItems));
-        take(value, count);
+        take(parser.rowAt(row), count);
     }
 }
 
@@ -1112,7 +1345,7 @@ QCoro::Task<bool> AppDatabase::hasCacheRows(QString bucket)
     const std::string name = utf8(bucket);
     const RowVisitor count = [](const json::Value&, std::size_t) {};
     bool visited = false;
-    const BucketEntry* entry = findBucket(loadBuckets(&name, &count, &visited), name);
+    const BucketEntry* entry = loadBuckets(&name, &count, &visited).find(name);
     if (!entry)
         co_return false;
     if (!entry->decoded())
@@ -1123,7 +1356,7 @@ QCoro::Task<bool> AppDatabase::hasCacheRows(QString bucket)
 
 QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString bucket, QString id)
 {
-    const BucketEntry* entry = findBucket(loadBuckets(), utf8(bucket));
+    const BucketEntry* entry = loadBuckets().find(utf8(bucket));
     if (!entry)
         co_return std::nullopt;
     if (!entry->decoded()) {
@@ -1240,9 +1473,9 @@ void AppDatabase::finishBucketChange(bool changed)
 
 bool AppDatabase::putBucket(const std::string& name, json::Object rows)
 {
-    std::vector<BucketEntry>& buckets = slotOf(File::CacheItems).buckets;
+    BucketList& buckets = slotOf(File::CacheItems).buckets;
     BucketEntry fresh{name, std::make_shared<json::Value>(std::move(rows)), {}, {}};
-    BucketEntry* entry = findBucket(buckets, name);
+    BucketEntry* entry = buckets.find(name);
     // A sync run replaces buckets with answers that often did not change since the last run: the same rows
     // in the same order need no write (and are not even encoded).
     if (entry && sameInOrder(currentValue(*entry), *fresh.value))
@@ -1256,7 +1489,7 @@ bool AppDatabase::putBucket(const std::string& name, json::Object rows)
     if (entry)
         *entry = std::move(fresh);
     else
-        buckets.push_back(std::move(fresh));
+        buckets.add(std::move(fresh));
     return true;
 }
 
@@ -1302,7 +1535,7 @@ bool AppDatabase::stageReplace(const std::string& name, json::Array rows, const 
 
     KeptRows result;
     result.hidden = changes->hidden;
-    BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, name);
+    BucketEntry* entry = slotOf(File::CacheItems).buckets.find(name);
     const json::Object* cached = entry ? currentValue(*entry).if_object() : nullptr;
     std::unordered_set<std::string> keptIds;
     if (cached && !changes->kept.isEmpty()) {
@@ -1380,7 +1613,7 @@ bool AppDatabase::stageReplace(const std::string& name, RowTexts& rows, const Wa
     const bool waits = changes && !(changes->kept.isEmpty() && changes->hidden.isEmpty());
     KeptRows result;
     std::vector<std::string> keptIds; // the kept rows' keys, in the order of result.rows
-    BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, name);
+    BucketEntry* entry = slotOf(File::CacheItems).buckets.find(name);
     const json::Object* cached = nullptr;
     if (waits) {
         result.hidden = changes->hidden;
@@ -1458,9 +1691,9 @@ bool AppDatabase::stageReplace(const std::string& name, RowTexts& rows, const Wa
 
 bool AppDatabase::putText(BucketEntry fresh)
 {
-    BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, fresh.name);
+    BucketEntry* entry = slotOf(File::CacheItems).buckets.find(fresh.name);
     if (!entry) {
-        slotOf(File::CacheItems).buckets.push_back(std::move(fresh));
+        slotOf(File::CacheItems).buckets.add(std::move(fresh));
         return true;
     }
     // Compared as text: the same rows in the same order need no write.
@@ -1475,12 +1708,10 @@ bool AppDatabase::putText(BucketEntry fresh)
 
 bool AppDatabase::stageUpsert(const std::string& name, json::Array rows)
 {
-    std::vector<BucketEntry>& buckets = slotOf(File::CacheItems).buckets;
-    BucketEntry* found = findBucket(buckets, name);
-    if (!found) {
-        buckets.push_back({name, std::make_shared<json::Value>(json::Object()), {}, {}});
-        found = &buckets.back();
-    }
+    BucketList& buckets = slotOf(File::CacheItems).buckets;
+    BucketEntry* found = buckets.find(name);
+    if (!found)
+        found = &buckets.add({name, std::make_shared<json::Value>(json::Object()), {}, {}});
     BucketEntry& entry = *found;
     // A few rows (an edit made offline) are spliced into the bucket's kept text, which costs a copy of the
     // text per row; beyond that, encoding the bucket once is cheaper.
@@ -1557,7 +1788,7 @@ bool AppDatabase::stageUpsert(const std::string& name, json::Array rows)
 
 bool AppDatabase::stageRemove(const std::string& name, const QStringList& ids)
 {
-    BucketEntry* entry = findBucket(slotOf(File::CacheItems).buckets, name);
+    BucketEntry* entry = slotOf(File::CacheItems).buckets.find(name);
     if (!entry || !currentValue(*entry).is_object())
         return false;
     std::unordered_set<std::string> doomed;
@@ -1610,6 +1841,7 @@ QCoro::Task<> AppDatabase::insertOutboxSale(QDateTime saleTime, QString saleId, 
     row["last_error"] = nullptr;
     // The file holds the row one level down.
     json::checkDepth(row["payload"], 2, "The sale");
+    stampChecksum(row);
 
     load(File::OutboxSync);
     Slot& slot = slotOf(File::OutboxSync);
@@ -1680,6 +1912,8 @@ QCoro::Task<> AppDatabase::markOutboxSynced(QStringList saleIds)
         if (idIn(row, ids)) {
             row["is_synced"] = 1;
             row["synced_at"] = syncedAt;
+            if (row.contains(kChecksum)) // rows of older clients stay as they came
+                stampChecksum(row);
         }
     }
     save(File::OutboxSync, std::move(rows));
@@ -1727,7 +1961,8 @@ QCoro::Task<> AppDatabase::retryRejectedSales(std::optional<OutboxScope> owner)
     bool changed = false;
     for (json::Value& value : rows.get_array()) {
         json::Object& row = value.get_object();
-        if (saleRejected(row) && ownedBy(row, owner)) {
+        // A row that still cannot be read stays set aside: sending it again cannot help.
+        if (saleRejected(row) && ownedBy(row, owner) && checkSale(row) != SaleCheck::Changed && !saleProblem(row)) {
             json::eraseKey(row, kStatus);
             changed = true;
         }
@@ -1945,6 +2180,11 @@ QCoro::Task<> AppDatabase::retryRejectedMutations(std::optional<OutboxScope> own
         json::Object& row = rows[i].get_object();
         if (OutboxMutation::statusOf(row) != OutboxMutation::statusRejected || !ownedBy(row, owner))
             continue;
+        try { // a row that still cannot be read stays set aside: sending it again cannot help
+            OutboxMutation::fromJson(row);
+        } catch (const json::TypeError&) {
+            continue;
+        }
         // An older change sent again after a later one of the same record would undo the later one.
         const bool superseded = !isEvent(row) && std::any_of(rows.begin() + std::ptrdiff_t(i) + 1, rows.end(),
                                                              [&](const json::Value& later) {

@@ -13,10 +13,17 @@
 // deeply to be stored throws json::DepthError before anything is written, and both reach the awaiting
 // caller.
 //
-// A file that cannot be read (not JSON, a top level of the wrong kind, outbox rows that are not objects) is
-// never taken for empty and never overwritten: it is renamed beside itself to
-// "<name>.damaged-<yyyyMMdd-HHmmss>.json", whole, and a fresh file starts, so selling goes on. The kept
-// files are listed by keptDamagedFiles() until someone takes them away.
+// A file that cannot be read (not JSON, a top level of the wrong kind, a directory or a dangling link in its
+// place) is never taken for empty and never overwritten: it is renamed beside itself to
+// "<name>.damaged-<yyyyMMdd-HHmmss>.json", whole, and a fresh file starts, so selling goes on. Damage inside
+// a file that reads costs only what it touches: a cache row that is not an object is dropped from its
+// bucket (a copy of the file as it was is kept under the same kind of name), and an outbox row that cannot
+// be read, or that changed on disk since it was written, stays in its file set aside as rejected, shown to
+// the user and never sent. The kept files are listed by keptDamagedFiles() until someone takes them away.
+//
+// Each queued sale carries a "checksum" after its own keys: the first 16 bytes of the SHA-256 of
+// [id, created_at, is_synced, payload] in compact JSON, in hexadecimal. A row whose checksum does not match
+// is set aside; rows written without one (by older clients) are read as they are.
 //
 // One step at a time per file: every operation below does its read, change and write without suspending
 // (there is no co_await inside), and QCoro tasks start running as soon as they are called. A step therefore
@@ -57,6 +64,7 @@
 #include <string>
 #include <string_view>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -121,17 +129,21 @@ public:
 
     // The damaged files set aside in the store's directory (full paths, by name), this run's and earlier ones.
     QStringList keptDamagedFiles() const;
+    // Counts every file and outbox row this store has set aside or mended since it was made, so a caller
+    // that keeps counts of its own can tell that they no longer hold without reading the files again.
+    quint64 damageEvents() const { return m_damageEvents; }
 
     // ---- cache buckets and sync metadata ----
 
     // The bucket's rows in stored order, unchanged by later steps; empty when the bucket is absent or not
-    // an object. Fails when a row is not an object.
+    // an object. A row that is not an object is dropped as damage (see above).
     QCoro::Task<CacheRows> readCacheBucket(QString bucket);
     // Hands the bucket's rows (each an object) to `take` one at a time, in stored order, with the bucket's
     // row count (while the file is still being read, an estimate from the first row's length that may be
-    // too high or too low, for sizing only); nothing for a bucket that is absent or not an object. Unlike readCacheBucket, a bucket not yet decoded is read
-    // row by row from its text and stays undecoded, so a large bucket read into records is never held twice
-    // in memory. Fails when a row is not an object; rows handed over before that stay handed over.
+    // too high or too low, for sizing only); nothing for a bucket that is absent or not an object. Unlike
+    // readCacheBucket, a bucket not yet decoded is read row by row from its text and stays undecoded, so a
+    // large bucket read into records is never held twice in memory. A row that is not an object is dropped
+    // as damage, never handed over; a file that is not JSON fails the read once rows were handed over.
     using RowVisitor = std::function<void(const json::Value& row, std::size_t rowCount)>;
     QCoro::Task<> readCacheRows(QString bucket, RowVisitor take);
     QCoro::Task<std::optional<json::Object>> readCacheItem(QString bucket, QString id);
@@ -162,14 +174,15 @@ public:
     // means every item. Rejected sales carry "status": "rejected" after the row's own keys.
 
     QCoro::Task<> insertOutboxSale(QDateTime saleTime, QString saleId, json::Object sale);
-    // Unsynced sales not rejected, oldest "created_at" first. A row that cannot be read is set aside as
-    // rejected (its message starts with "unreadable") instead of failing the read.
+    // Unsynced sales not rejected, oldest "created_at" first. A row that cannot be read, or whose checksum
+    // does not match, is set aside as rejected (its message starts with "unreadable") instead of failing the
+    // read; so is an element of the file that is not a row at all (kept as the text of its "payload").
     QCoro::Task<std::vector<OutboxSale>> pendingOutboxSales(std::optional<OutboxScope> owner = std::nullopt);
     QCoro::Task<> markOutboxSynced(QStringList saleIds);
     QCoro::Task<> recordOutboxFailure(QString saleId, QString error);
     // The server refused these sales for good: rejected, with its message; not sent again until retried.
     QCoro::Task<> rejectOutboxSales(QStringList saleIds, QString error);
-    // Rejected sales of the owner wait again (a row still unreadable is set aside again when next read).
+    // Rejected sales of the owner wait again, except rows that still cannot be read.
     QCoro::Task<> retryRejectedSales(std::optional<OutboxScope> owner = std::nullopt);
     // Unsynced sales that still wait (rejected ones not counted).
     QCoro::Task<int> unsyncedOutboxCount(std::optional<OutboxScope> owner = std::nullopt);
@@ -194,8 +207,9 @@ public:
     QCoro::Task<int> pendingMutationCount(std::optional<OutboxScope> owner = std::nullopt);
     // "inflight" and "failed" rows go back to "pending"; writes only when a row changed.
     QCoro::Task<> resetStuckMutations();
-    // Rejected changes of the owner go back to "pending", except one whose record has a later change
-    // queued (the later one holds the user's last word). Writes only when a row changed.
+    // Rejected changes of the owner go back to "pending", except rows that still cannot be read and one
+    // whose record has a later change queued (the later one holds the user's last word). Writes only when a
+    // row changed.
     QCoro::Task<> retryRejectedMutations(std::optional<OutboxScope> owner = std::nullopt);
 
     // Rejected items of both outboxes; unreadable ones count for every owner.
@@ -246,6 +260,23 @@ private:
         }
     };
 
+    // The buckets of cache_items.json in file order, found by name without a scan: a file of 40,000
+    // buckets is read in one pass. A bucket's name never changes once it is in the list.
+    class BucketList {
+    public:
+        BucketEntry* find(const std::string& name);
+        BucketEntry& add(BucketEntry entry);
+        void clear();
+        bool empty() const { return m_entries.empty(); }
+        std::size_t size() const { return m_entries.size(); }
+        std::vector<BucketEntry>::iterator begin() { return m_entries.begin(); }
+        std::vector<BucketEntry>::iterator end() { return m_entries.end(); }
+
+    private:
+        std::vector<BucketEntry> m_entries;
+        std::unordered_map<std::string, std::size_t> m_index;
+    };
+
     // What the file was when the kept state was taken from it or written to it.
     struct Stamp {
         qint64 size = -1;
@@ -258,7 +289,7 @@ private:
         bool cached = false;    // the decoded state below matches the file described by `stamp`
         Stamp stamp;
         json::Value value;      // sync_meta.json and the outboxes, after the store's reading rules
-        std::vector<BucketEntry> buckets; // cache_items.json, in file order
+        BucketList buckets;     // cache_items.json
         // The outboxes' last write, kept so a queued sale only appends its row; for cache_items.json, the
         // buffer its writes are joined in.
         std::string encoded;
@@ -269,11 +300,21 @@ private:
     QString pathOf(File file) const;
     Slot& slotOf(File file) { return m_slots[std::size_t(file)]; }
 
+    // Removes what QSaveFile leaves beside a file when the process dies between writing its temporary file
+    // and renaming it: "<file name>.XXXXXX", once it is old enough that no write of anyone's still needs it.
+    void removeStaleTemporaryFiles();
+
     // Reads the file. None when the kept state still matches it; otherwise its decoded value (the default
-    // for a missing, blank or damaged file), and the kept state is marked stale.
-    std::optional<json::Value> refresh(File file);
-    // Renames a damaged file beside itself, whole. Gives the new path.
+    // for a missing, blank or damaged file), and the kept state is marked stale. Outbox rows that cannot be
+    // read are set aside in it (see screenOutbox), and written so, before it is given.
+    std::optional<json::Value> refresh(File file, bool* screened);
+    // Where a damaged file of this kind is kept: "<name>.damaged-<time>.json", a name not yet taken.
+    QString damagedFileName(File file) const;
+    // Renames a damaged file (or whatever stands in its place) beside itself, whole. Gives the new path.
     QString setDamagedFileAside(File file);
+    // Sets the rows of an outbox that cannot be read aside as rejected; elements that are not rows become
+    // rejected rows that hold their text. True when a row was set aside.
+    bool screenOutbox(File file, json::Array& rows);
     // Like refresh, but gives the file's bytes undecoded ("" for a missing file).
     std::optional<FileBytes> refreshBytes(File file);
 
@@ -288,19 +329,20 @@ private:
     // cache_items.json, bucket by bucket. When the file has to be read, the rows of the bucket named
     // `visitName` go to `visit` as they are read and that bucket is left undecoded; `visited` tells whether
     // that happened.
-    std::vector<BucketEntry>& loadBuckets(const std::string* visitName = nullptr, const RowVisitor* visit = nullptr,
-                                          bool* visited = nullptr);
-    // Reads the file's text into buckets (see loadBuckets).
-    void readBuckets(std::string_view bytes, const std::string* visitName, const RowVisitor* visit, bool* visited);
+    // A row that is not an object is dropped (and never handed to `visit`); a copy of the file as it was is
+    // kept aside, and the file is written without it.
+    BucketList& loadBuckets(const std::string* visitName = nullptr, const RowVisitor* visit = nullptr,
+                            bool* visited = nullptr);
+    // Reads the file's text into buckets (see loadBuckets). True when rows that are not objects were dropped.
+    bool readBuckets(std::string_view bytes, const std::string* visitName, const RowVisitor* visit, bool* visited);
     // Decodes a bucket that is not decoded yet, from its text.
     void decode(BucketEntry& entry);
     // Bytes of cache_items.json as the kept buckets know it; fails when the file changed since it was read.
     std::string readCacheText(std::size_t begin, std::size_t length);
     // Reads back the text of a bucket that left it in the file.
     void ensureText(BucketEntry& entry);
-    static BucketEntry* findBucket(std::vector<BucketEntry>& buckets, const std::string& name);
     // Like take(): the kept buckets become stale until saveBuckets() has written them.
-    std::vector<BucketEntry>& beginBucketChange();
+    BucketList& beginBucketChange();
     // The bucket as it now stands, with the rows it is behind put in. Copied first only when a reader
     // still holds the old rows; `forChange` also copies a tree a reader holds, so the caller may change it.
     json::Value& currentValue(BucketEntry& entry, bool forChange = false);
@@ -346,6 +388,7 @@ private:
     bool m_directoryReady = false;
     Clock m_clock;
     std::array<Slot, 4> m_slots;
+    quint64 m_damageEvents = 0;
     std::vector<char> m_readBuffer; // reused while a file is hashed piece by piece
 };
 

@@ -25,6 +25,8 @@ const QString kPaymentMethods = QStringLiteral("payment_methods");
 
 const QString InventoryRepository::catalogTimeoutMessage =
     QStringLiteral("Loading products timed out. Check your connection and try again.");
+const QString InventoryRepository::noProductListMessage =
+    QStringLiteral("The server's answer holds no product list.");
 
 InventoryRepository::InventoryRepository(ApiClient& api, AppDatabase& store) : api_(api), store_(store) {}
 
@@ -57,28 +59,36 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
         std::optional<json::Object> answer;
         if (batch) {
             read = std::make_shared<Products>(Products{RowTexts(productBucket), RowTexts(productBucket)});
-            const auto each = [read](const json::Value& element, bool inData, std::size_t answerSize) {
-                const json::Object* product = element.if_object();
-                if (!product)
-                    return;
+            ApiClient::ListReading reading;
+            // A list that begins again (the answer holds its key twice) starts its rows afresh: the answer
+            // keeps the last list, as get() does.
+            reading.begin = [read, productBucket](bool inData, std::size_t answerSize) {
                 RowTexts& rows = inData ? read->inData : read->inAnswer;
+                rows = RowTexts(productBucket);
                 // A stored row runs about half as long again as the product in the answer; room for a
                 // little more than that is only address space until it is written.
-                if (rows.size() == 0)
-                    rows.reserve(0, answerSize * 2);
-                rows.add(ProductModel::fromJson(*product).toJson());
+                rows.reserve(0, answerSize * 2);
             };
-            answer = co_await awaitWithin(api.getEach(QStringLiteral("/inventory"), "products", each), limit);
+            reading.each = [read](const json::Value& element, bool inData) {
+                if (const json::Object* product = element.if_object())
+                    (inData ? read->inData : read->inAnswer).add(ProductModel::fromJson(*product).toJson());
+            };
+            answer = co_await awaitWithin(api.getEach(QStringLiteral("/inventory"), "products", std::move(reading)),
+                                          limit);
         } else {
             answer = co_await awaitWithin(api.get(QStringLiteral("/inventory")), limit);
         }
         if (!answer)
             throw ApiException(catalogTimeoutMessage);
         const json::Object& body = ApiAnswer::body(*answer);
+        // An answer without its product list (an empty body, "{}", a "data" without it) is no catalog: it
+        // must not empty the cached one. Only where nothing is cached does it stand for an empty catalog.
+        const bool listed = json::asArray(body.if_contains("products")) != nullptr;
+        if (!listed && co_await store.hasCacheRows(productBucket))
+            throw ApiException(noProductListMessage);
         if (batch) {
             // The rows of the list the answer's content holds (as ApiAnswer::body picks it); none when it
             // holds no list there.
-            const bool listed = json::asArray(body.if_contains("products")) != nullptr;
             const bool inData = &body != &*answer;
             productTexts = !listed ? RowTexts(productBucket) : std::move(inData ? read->inData : read->inAnswer);
             categoryTexts =
@@ -115,11 +125,9 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
         co_return catalog;
     }
 
-    if (batch) { // the run keeps the cached lists as they are: it only needs to know there are some
-        if (!co_await store.hasCacheRows(productBucket))
-            throw *failure;
-        co_return catalog;
-    }
+    // A sync run keeps the cached lists as they are, and reports that they could not be refreshed.
+    if (batch)
+        throw *failure;
     catalog.products = co_await CachedList::records<ProductModel>(store, productBucket);
     if (catalog.products.empty())
         throw *failure;

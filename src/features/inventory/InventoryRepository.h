@@ -23,10 +23,14 @@ public:
     // The longest wait for the catalog answer before falling back to the cache.
     static constexpr std::chrono::milliseconds catalogTimeLimit{8000};
     static const QString catalogTimeoutMessage;
+    // A catalog answer without its product list, while products are cached.
+    static const QString noProductListMessage;
 
     // The three lists are cached in one write. Given a batch (a sync run, which reads the buckets, not the
     // records), the lists go into it and the catalog comes back empty: 100k products are read into rows
-    // without a list of records beside them.
+    // without a list of records beside them. A batch gets nothing when the server could not give the
+    // catalog, and the failure reaches the caller even when products are cached, so that the run can say
+    // the catalog was not refreshed.
     QCoro::Task<InventoryCatalog> fetchCatalog(CacheBatch* batch = nullptr);
 
     // Creates a product when `externalId` is none, else edits that product. Gives the product's id: the

@@ -16,14 +16,14 @@ TEST_F(ApiClientTest, EnvelopeTurnsSuccessfulAnswersIntoMaps)
 {
     server.posRoute("GET", "/list", ServerReply::json(parsed(R"([1,2])")));
     server.posRoute("GET", "/none", ServerReply::empty(204));
-    server.posRoute("GET", "/plain", ServerReply::text("hello"));
+    server.posRoute("GET", "/text", ServerReply::json(parsed(R"("hello")")));
     server.posRoute("GET", "/map", ServerReply::json(parsed(R"({"id":7,"name":"x"})")));
     server.posRoute("GET", "/verify",
                     ServerReply::json(parsed(R"({"success":false,"verification_required":true,"email":"a@b"})")));
 
     EXPECT_EQ(json::write(run(api->get("/list"))), R"({"success":true,"data":[1,2]})");
     EXPECT_EQ(json::write(run(api->get("/none"))), R"({"success":true,"data":null})");
-    EXPECT_EQ(json::write(run(api->get("/plain"))), R"({"success":true,"data":"hello"})");
+    EXPECT_EQ(json::write(run(api->get("/text"))), R"({"success":true,"data":"hello"})");
     EXPECT_EQ(json::write(run(api->get("/map"))), R"({"id":7,"name":"x"})");
     EXPECT_EQ(json::write(run(api->get("/verify"))), R"({"success":false,"verification_required":true,"email":"a@b"})");
 }
@@ -72,6 +72,57 @@ TEST_F(ApiClientTest, EnvelopeFailuresCarryTheMessageStatusAndMap)
     EXPECT_TRUE(server.requestsTo("/api/v1/pos/elsewhere").empty());
 }
 
+TEST_F(ApiClientTest, AnAnswerCutShortOrNotJsonIsNoAnswer)
+{
+    // What a till behind a captive portal, a proxy that cuts answers or a broken peer gets. None of it may
+    // pass for the platform's answer: each fails without a status, as a request that got no answer does,
+    // so a write is queued and a list keeps its cached copy.
+    const QByteArray catalog = json::writeBytes(parsed(R"({"products":[{"id":1,"name":"Tea"},{"id":2,"name":"Cake"}]})"));
+    std::string deep(10000, '[');
+    deep += std::string(10000, ']');
+    struct Case {
+        const char* name;
+        ServerReply reply;
+        QString message;
+    };
+    const Case cases[] = {
+        {"cut by length", ServerReply::json(json::parse(catalog)).cutShort(ServerReply::Kind::CutByLength),
+         ApiClient::cutShortMessage},
+        {"cut by chunk", ServerReply::json(json::parse(catalog)).cutShort(ServerReply::Kind::CutByChunk),
+         ApiClient::cutShortMessage},
+        {"cut by reset", ServerReply::json(json::parse(catalog)).cutShort(ServerReply::Kind::CutByReset),
+         ApiClient::cutShortMessage},
+        {"portal page", ServerReply::html("<html><body>Sign in to the hotel Wi-Fi</body></html>", 200),
+         ApiClient::unreadableMessage},
+        {"plain text", ServerReply::text("hello"), ApiClient::unreadableMessage},
+        {"truncated", ServerReply::bytes(catalog.left(catalog.size() / 2), "application/json"),
+         ApiClient::unreadableMessage},
+        {"too deep", ServerReply::bytes(QByteArray::fromStdString(deep), "application/json"), ApiClient::unreadableMessage},
+        {"bad UTF-8", ServerReply::bytes("{\"name\":\"\xff\xfe\"}", "application/json"), ApiClient::unreadableMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.posRoute("GET", "/answer", c.reply);
+        server.posRoute("POST", "/answer", c.reply);
+        for (const bool write : {false, true}) {
+            const ApiException e = write ? runFailing(api->post("/answer", json::Object{{"id", 1}}))
+                                         : runFailing(api->get("/answer"));
+            EXPECT_EQ(e.message, c.message);
+            EXPECT_FALSE(e.statusCode.has_value());
+            EXPECT_FALSE(e.data.has_value());
+        }
+    }
+    // A compressed answer is announced by its compressed length: read whole, it is whole.
+    server.posRoute("GET", "/packed",
+                    ServerReply::bytes(qCompress(catalog).mid(4), "application/json").withHeader("Content-Encoding", "deflate"));
+    EXPECT_EQ(json::writeBytes(run(api->get("/packed"))), catalog);
+    // A download cut short is no download either; a whole one is taken as it comes.
+    server.posRoute("GET", "/export", ServerReply::text("a,b\n1,2\n").cutShort(ServerReply::Kind::CutByLength));
+    EXPECT_EQ(runFailing(api->getBytes("/export")).message, ApiClient::cutShortMessage);
+    server.posRoute("GET", "/export", ServerReply::text("<html>not json</html>"));
+    EXPECT_EQ(run(api->getBytes("/export")), QByteArray("<html>not json</html>"));
+}
+
 TEST_F(ApiClientTest, ALongListHandedOverElementByElementLeavesTheAnswerAsGetGivesIt)
 {
     // Each body is answered to get() and to getEach(): the answer (or the failure) must be get()'s, with the
@@ -94,22 +145,38 @@ TEST_F(ApiClientTest, ALongListHandedOverElementByElementLeavesTheAnswerAsGetGiv
          "[]"},
         {R"([{"products":[1]}])", R"({"success":true,"data":[{"products":[1]}]})", "[]"},
         {R"({"success":false,"message":"Out of stock","products":[{"id":1}]})", "Out of stock", R"([[false,{"id":1}]])"},
-        {R"({"products":[{"id":1},{"id":2})", R"x({"success":true,"data":"{\"products\":[{\"id\":1},{\"id\":2}"})x",
+        {R"({"products":[{"id":1},{"id":2})", "The server's answer could not be read. Check your connection and try again.",
          R"([[false,{"id":1}],[false,{"id":2}]])"},
+        // A key given twice: the last list is the one kept, as in the whole answer.
+        {R"({"products":[{"id":1},{"id":2}],"n":1,"products":[{"id":3}]})", R"({"products":[],"n":1})",
+         R"([[false,{"id":3}]])"},
+        {R"({"data":{"products":[{"id":1}]},"data":{"products":[]},"products":[{"id":4}]})",
+         R"({"data":{"products":[]},"products":[]})", R"([[false,{"id":4}]])"},
+        {R"({"data":{"products":[{"id":1}]},"data":{"other":[]}})", R"({"data":{"other":[]}})", R"([[true,{"id":1}]])"},
     };
     int n = 0;
     for (const Case& c : cases) {
         const QString path = QStringLiteral("/listed/%1").arg(++n);
         server.posRoute("GET", path, ServerReply::bytes(c.body, "application/json"));
         json::Array elements;
-        const auto each = [&elements, &c](const json::Value& element, bool inData, std::size_t textSize) {
+        ApiClient::ListReading reading;
+        // A list that begins again drops what its place held, as a caller keeps only the last list.
+        reading.begin = [&elements, &c](bool inData, std::size_t answerSize) {
+            EXPECT_EQ(answerSize, std::strlen(c.body));
+            json::Array kept;
+            for (json::Value& e : elements) {
+                if (e.as_array()[0].as_bool() != inData)
+                    kept.push_back(std::move(e));
+            }
+            elements = std::move(kept);
+        };
+        reading.each = [&elements](const json::Value& element, bool inData) {
             elements.push_back(json::Array{inData, element});
-            EXPECT_EQ(textSize, std::strlen(c.body));
         };
         std::string got;
         std::string expected;
         try {
-            got = json::write(blockingWait(api->getEach(path, "products", each)));
+            got = json::write(blockingWait(api->getEach(path, "products", reading)));
             json::Value whole = blockingWait(api->get(path));
             json::Value* data = whole.as_object().if_contains("data");
             for (json::Object* holder : {&whole.as_object(), data ? data->if_object() : nullptr}) {

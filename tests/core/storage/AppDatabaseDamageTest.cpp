@@ -2,6 +2,8 @@
 
 #include "StorageTestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
@@ -117,13 +119,11 @@ TEST_F(AppDatabaseDamage, ADamagedFileIsKeptWholeAndAFreshOneTakesTheNextWrite)
         run(d.insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "s-9", obj(R"({"id":"s-9","total":4.5})")));
     };
     const char* oneSale = R"([{"id":"s-9","payload":{"id":"s-9","total":4.5},"created_at":"2025-03-01T09:00:00.000",)"
-                          R"("is_synced":0,"synced_at":null,"attempt_count":0,"last_error":null}])";
+                          R"("is_synced":0,"synced_at":null,"attempt_count":0,"last_error":null,"checksum":"486783b7468b64e69b054114db6edb06"}])";
     const Case cases[] = {
         {"outbox_sync.json", R"({"rows":[{"id":"s-1"}]})", sale, oneSale},
-        {"outbox_sync.json", "[1,2]", sale, oneSale},
         {"outbox_sync.json", "42", sale, oneSale},
         {"outbox_sync.json", R"([{"id":"s-1","payload":{"total":)", sale, oneSale}, // cut short
-        {"outbox_sync.json", R"([{"id":"s-1","payload":{}},"x"])", sale, oneSale},
         {"outbox_mutations.json", R"({"id":"m1"})",
          [](AppDatabase& d) { run(d.enqueueMutation(change("m-2", obj(R"({"name":"Ada"})")))); }, nullptr},
         {"sync_meta.json", "[]", [](AppDatabase& d) { run(d.setMeta("k", "v")); }, R"({"k":"v"})"},
@@ -153,15 +153,15 @@ TEST_F(AppDatabaseDamage, ADamagedFileIsKeptWholeAndAFreshOneTakesTheNextWrite)
     // A second damaged file of the same moment does not take the first one's name.
     dir = tmp.path() + QStringLiteral("/twice");
     const std::unique_ptr<AppDatabase> store = makeStore();
-    writeFile("outbox_sync.json", "[3]");
+    writeFile("outbox_sync.json", "3");
     EXPECT_EQ(run(store->unsyncedOutboxCount()), 0);
-    writeFile("outbox_sync.json", "[4]");
+    writeFile("outbox_sync.json", "4");
     EXPECT_EQ(run(store->unsyncedOutboxCount()), 0);
     const QStringList kept = store->keptDamagedFiles();
     ASSERT_EQ(kept.size(), 2);
     EXPECT_TRUE(kept.at(1).endsWith(QStringLiteral("outbox_sync.damaged-20250301-140509.json"))) << kept.at(1).toStdString();
-    EXPECT_EQ(bytesOf(kept.at(1)), QByteArray("[3]"));
-    EXPECT_EQ(bytesOf(kept.at(0)), QByteArray("[4]"));
+    EXPECT_EQ(bytesOf(kept.at(1)), QByteArray("3"));
+    EXPECT_EQ(bytesOf(kept.at(0)), QByteArray("4"));
 }
 
 TEST_F(AppDatabaseDamage, ByteOrderMarkAndOutOfRangeCounts)
@@ -190,4 +190,261 @@ TEST_F(AppDatabaseDamage, ByteOrderMarkAndOutOfRangeCounts)
               R"("attempt_count":9223372036854775807}])");
     run(db->recordOutboxFailure("s-1", "offline"));
     EXPECT_TRUE(fileBytes("outbox_sync.json").contains(R"("attempt_count":9223372036854775807,)"));
+}
+
+namespace {
+
+std::string saleRow(const char* id, const char* createdAt)
+{
+    return std::string(R"({"id":")") + id + R"(","payload":{"id":")" + id + R"(","total":4.5},"created_at":")" + createdAt
+        + R"(","is_synced":0,"synced_at":null,"attempt_count":0,"last_error":null})";
+}
+
+std::string changeRow(const char* id, const char* createdAt)
+{
+    return std::string(R"({"id":")") + id + R"(","op":"create","entity":"customer","external_id":")" + id
+        + R"(","payload":{"name":"Ada"},"status":"pending","created_at":")" + createdAt + R"("})";
+}
+
+std::vector<QString> pendingIds(AppDatabase& store, bool sales)
+{
+    std::vector<QString> ids;
+    if (sales) {
+        for (const OutboxSale& s : run(store.pendingOutboxSales()))
+            ids.push_back(s.id);
+    } else {
+        for (const OutboxMutation& m : run(store.pendingMutations()))
+            ids.push_back(m.id);
+    }
+    return ids;
+}
+
+} // namespace
+
+TEST_F(AppDatabaseDamage, AnOutboxRowThatCannotBeReadIsSetAsideAloneShownAtOnceAndNeverSent)
+{
+    struct Case {
+        const char* file;
+        const char* between; // elements between two good rows
+        int setAside;
+    };
+    const Case cases[] = {
+        // A row without a payload object, and an element that is no row at all.
+        {"outbox_sync.json", R"({"id":"bad-row-1","payload":"x"},42)", 2},
+        {"outbox_sync.json", R"("text",null,[1,2],true)", 4},
+        // An "is_synced" of the wrong type says nothing a sale may be dropped for.
+        {"outbox_sync.json", R"({"id":"t","payload":{},"created_at":"2025-03-01T09:30:00.000","is_synced":"0"})", 1},
+        {"outbox_sync.json", R"({"id":"t","payload":{},"created_at":"2025-03-01T09:30:00.000","is_synced":"1"})", 1},
+        {"outbox_sync.json", R"({"id":"t","payload":{},"created_at":"2025-03-01T09:30:00.000","is_synced":2})", 1},
+        {"outbox_sync.json", R"({"id":"t","payload":{},"created_at":"2025-03-01T09:30:00.000","is_synced":{}})", 1},
+        {"outbox_mutations.json", R"(42,{"id":"m-bad","op":7,"entity":"customer","external_id":"c"})", 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const bool sales = std::string_view(c.file) == "outbox_sync.json";
+        const auto row = sales ? saleRow : changeRow;
+        dir = tmp.path() + QStringLiteral("/rows%1").arg(++n);
+        writeFile(c.file, QByteArray::fromStdString("[" + row("good-1", "2025-03-01T09:00:00.000") + "," + c.between
+                                                    + "," + row("good-2", "2025-03-01T10:00:00.000") + "]"));
+        const std::unique_ptr<AppDatabase> store = makeStore();
+
+        // Counted and shown from the first look at the file, before any run tries to send them.
+        const RejectedItems rejected = run(store->rejectedItems());
+        EXPECT_EQ(rejected.count, c.setAside) << c.between;
+        ASSERT_TRUE(rejected.firstMessage.has_value()) << c.between;
+        EXPECT_TRUE(rejected.firstMessage->startsWith(QStringLiteral("unreadable: "))) << c.between;
+        EXPECT_EQ(sales ? run(store->unsyncedOutboxCount()) : run(store->pendingMutationCount()), 2) << c.between;
+        EXPECT_EQ(pendingIds(*store, sales), (std::vector<QString>{"good-1", "good-2"})) << c.between;
+        EXPECT_TRUE(store->keptDamagedFiles().isEmpty()) << c.between;
+
+        // Every element stays in the file, in its place: the ones set aside as rejected rows.
+        const json::Array rows = json::parse(fileBytes(c.file)).as_array();
+        ASSERT_EQ(rows.size(), std::size_t(c.setAside + 2)) << c.between;
+        for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+            EXPECT_EQ(json::readString(rows[i].as_object(), "status"), QStringLiteral("rejected")) << c.between;
+            EXPECT_TRUE(json::readString(rows[i].as_object(), "last_error").startsWith(QStringLiteral("unreadable: ")));
+        }
+
+        // After a restart, and after the user asks to retry, they still wait for someone to look at them.
+        const std::unique_ptr<AppDatabase> reopened = makeStore();
+        run(sales ? reopened->retryRejectedSales() : reopened->retryRejectedMutations());
+        EXPECT_EQ(pendingIds(*reopened, sales), (std::vector<QString>{"good-1", "good-2"})) << c.between;
+        EXPECT_EQ(run(reopened->rejectedItems()).count, c.setAside) << c.between;
+    }
+
+    // The element that is no row keeps its text.
+    dir = tmp.path() + QStringLiteral("/rows1");
+    EXPECT_EQ(json::write(json::parse(fileBytes("outbox_sync.json")).as_array()[2].as_object().at("payload")),
+              R"("42")");
+}
+
+TEST_F(AppDatabaseDamage, NoFlippedBitChangesAQueuedSaleOrLosesItUnseen)
+{
+    const json::Object sale = obj(R"({"id":"s-1","total":41.5,"discount":0,"tax_amount":3.64,"payment_method":"cash",)"
+                                  R"("items":[{"id":"1","product_id":"1","name":"Espresso Beans 1kg","price":18.5,)"
+                                  R"("quantity":2,"tax_rate":8.875}],"change_returned":8.5})");
+    run(db->insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "s-1", sale));
+    const QByteArray written = fileBytes("outbox_sync.json");
+    const QString flipDir = tmp.path() + QStringLiteral("/flip");
+    // One bit of every byte, a different one from byte to byte, and every bit of the "is_synced" mark.
+    std::vector<std::pair<qsizetype, int>> flips;
+    for (qsizetype at = 0; at < written.size(); ++at)
+        flips.emplace_back(at, int(at % 8));
+    const qsizetype mark = written.indexOf("\"is_synced\":0") + 12;
+    ASSERT_EQ(written.at(mark), '0');
+    for (int bit = 0; bit < 8; ++bit)
+        flips.emplace_back(mark, bit);
+    int intact = 0;
+    int shown = 0;
+    for (const auto& [at, bit] : flips) {
+        QDir(flipDir).removeRecursively();
+        dir = flipDir;
+        QByteArray flipped = written;
+        flipped[at] = char(flipped[at] ^ (1 << bit));
+        writeFile("outbox_sync.json", flipped);
+        const std::unique_ptr<AppDatabase> store = makeStore();
+        const std::vector<OutboxSale> pending = run(store->pendingOutboxSales());
+        if (pending.size() == 1 && pending[0].id == u"s-1" && json::write(pending[0].payload) == json::write(sale)) {
+            ++intact;
+            continue;
+        }
+        // Whatever no longer reads as the sale that was queued is never sent, and the user is told.
+        EXPECT_TRUE(pending.empty()) << "sent changed: " << flipped.constData();
+        EXPECT_TRUE(run(store->rejectedItems()).count > 0 || !store->keptDamagedFiles().isEmpty())
+            << "lost unseen: " << flipped.constData();
+        ++shown;
+    }
+    EXPECT_GT(intact, 0);
+    EXPECT_GT(shown, 0);
+}
+
+TEST_F(AppDatabaseDamage, ASaleAnOlderClientMarkedSyncedStaysSynced)
+{
+    // An older client knows no checksum: it marks the sale synced, with its time, and leaves the checksum
+    // the sale was queued with.
+    run(db->insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "s-1", obj(R"({"id":"s-1","total":4.5})")));
+    json::Array rows = json::parse(fileBytes("outbox_sync.json")).as_array();
+    json::Object& row = rows[0].as_object();
+    const json::Value queuedSum = row.at("checksum");
+    row["is_synced"] = 1;
+    row["synced_at"] = "2025-03-01T09:05:00.000";
+    writeFile("outbox_sync.json", QByteArray::fromStdString(json::write(rows)));
+
+    const std::unique_ptr<AppDatabase> store = makeStore();
+    EXPECT_TRUE(run(store->pendingOutboxSales()).empty());
+    EXPECT_EQ(run(store->rejectedItems()).count, 0);
+    const json::Object stored = json::parse(fileBytes("outbox_sync.json")).as_array()[0].as_object();
+    EXPECT_EQ(stored.at("is_synced"), json::Value(1));
+    EXPECT_NE(stored.at("checksum"), queuedSum); // taken again: the next look finds it whole
+}
+
+TEST_F(AppDatabaseDamage, ACacheRowThatIsNotAnObjectIsDroppedAndTheFileAsItWasIsKept)
+{
+    const QByteArray damaged = R"({"products":{"1":{"id":1},"2":"oops","3":{"id":3}},"taxes":{"9":[9],"8":{"id":8}}})";
+    const QByteArray mended = R"({"products":{"1":{"id":1},"3":{"id":3}},"taxes":{"8":{"id":8}}})";
+    const auto rows = [](AppDatabase& d, const char* bucket) {
+        std::string seen;
+        run(d.readCacheRows(QString::fromLatin1(bucket), [&seen](const json::Value& row, std::size_t) {
+            seen += json::write(row);
+        }));
+        return seen;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string(AppDatabase&)> read;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"whole bucket", [](AppDatabase& d) { return json::write(run(d.readCacheBucket("products")).toArray()); },
+         R"([{"id":1},{"id":3}])"},
+        {"row by row", [&](AppDatabase& d) { return rows(d, "products"); }, R"({"id":1}{"id":3})"},
+        {"row by row, another bucket", [&](AppDatabase& d) { return rows(d, "taxes"); }, R"({"id":8})"},
+        {"one row",
+         [](AppDatabase& d) {
+             return json::write(run(d.readCacheItem("products", "3")).value_or(json::Object{}))
+                 + (run(d.readCacheItem("products", "2")) ? "2" : "");
+         },
+         R"({"id":3})"},
+        {"any rows", [](AppDatabase& d) { return std::string(run(d.hasCacheRows("taxes")) ? "yes" : "no"); }, "yes"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        dir = tmp.path() + QStringLiteral("/cache%1").arg(++n);
+        writeFile("cache_items.json", damaged);
+        const std::unique_ptr<AppDatabase> store = makeStore();
+        EXPECT_EQ(c.read(*store), c.expected) << c.what;
+        const QStringList kept = store->keptDamagedFiles();
+        ASSERT_EQ(kept.size(), 1) << c.what;
+        EXPECT_EQ(bytesOf(kept.first()), damaged) << c.what;
+        EXPECT_EQ(fileBytes("cache_items.json"), mended) << c.what;
+        // Found once: the next start reads the mended file and keeps no second copy.
+        EXPECT_EQ(c.read(*makeStore()), c.expected) << c.what;
+        EXPECT_EQ(store->keptDamagedFiles().size(), 1) << c.what;
+    }
+
+    // The bucket takes new rows and gives them back.
+    dir = tmp.path() + QStringLiteral("/upsert");
+    writeFile("cache_items.json", damaged);
+    run(makeStore()->upsertCacheItems("products", arr(R"([{"id":2,"n":"b"}])")));
+    EXPECT_EQ(json::write(run(makeStore()->readCacheBucket("products")).toArray()),
+              R"([{"id":1},{"id":3},{"id":2,"n":"b"}])");
+}
+
+TEST_F(AppDatabaseDamage, SomethingThatIsNoFileInAFilesPlaceIsSetAsideAndTheStoreGoesOn)
+{
+    struct Case {
+        const char* file;
+        std::function<std::string(AppDatabase&)> writeAndRead;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"cache_items.json",
+         [](AppDatabase& d) {
+             run(d.replaceCacheBucket("taxes", arr(R"([{"id":1}])")));
+             return json::write(run(d.readCacheBucket("taxes")).toArray());
+         },
+         R"([{"id":1}])"},
+        {"sync_meta.json",
+         [](AppDatabase& d) {
+             run(d.setMeta("k", "v"));
+             return run(d.getMeta("k")).value_or(QString()).toStdString();
+         },
+         "v"},
+        {"outbox_sync.json",
+         [](AppDatabase& d) {
+             run(d.insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "s-1", obj(R"({"id":"s-1"})")));
+             return run(d.pendingOutboxSales()).at(0).id.toStdString();
+         },
+         "s-1"},
+        {"outbox_mutations.json",
+         [](AppDatabase& d) {
+             run(d.enqueueMutation(change("m-1", obj(R"({"name":"Ada"})"))));
+             return run(d.pendingMutations()).at(0).id.toStdString();
+         },
+         "m-1"},
+    };
+    enum Kind { Directory, DanglingLink };
+    int n = 0;
+    for (const Kind kind : {Directory, DanglingLink}) {
+#ifndef Q_OS_UNIX
+        if (kind == DanglingLink)
+            continue;
+#endif
+        for (const Case& c : cases) {
+            dir = tmp.path() + QStringLiteral("/stray%1").arg(++n);
+            ASSERT_TRUE(QDir().mkpath(dir));
+            if (kind == Directory)
+                ASSERT_TRUE(QDir().mkpath(path(c.file) + QStringLiteral("/inside")));
+            else
+                ASSERT_TRUE(QFile::link(dir + QStringLiteral("/gone/nowhere.json"), path(c.file)));
+            const std::unique_ptr<AppDatabase> store = makeStore();
+            EXPECT_EQ(c.writeAndRead(*store), c.expected) << c.file;
+            const QStringList kept = store->keptDamagedFiles();
+            ASSERT_EQ(kept.size(), 1) << c.file;
+            EXPECT_TRUE(kept.first().endsWith(QStringLiteral(".damaged-20250301-140509.json"))) << c.file;
+            const QFileInfo moved(kept.first());
+            EXPECT_TRUE(kind == Directory ? moved.isDir() : moved.isSymLink()) << c.file;
+            EXPECT_TRUE(QFileInfo(path(c.file)).isFile()) << c.file;
+        }
+    }
 }

@@ -62,10 +62,12 @@ TEST_F(AppDatabaseSales, QueuedSaleRowLayout)
 {
     run(db->insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9, 120)), QStringLiteral("sale-1"),
                              obj(R"({"id":"sale-1","total":150.0,"_store_id":3})")));
+    // The checksum: the first 16 bytes of the SHA-256 of
+    // ["sale-1","2025-03-01T14:05:09.120",0,{"id":"sale-1","total":150.0,"_store_id":3}].
     EXPECT_EQ(fileBytes("outbox_sync.json"),
               QByteArray(R"([{"id":"sale-1","payload":{"id":"sale-1","total":150.0,"_store_id":3},)"
                          R"("created_at":"2025-03-01T14:05:09.120","is_synced":0,"synced_at":null,)"
-                         R"("attempt_count":0,"last_error":null}])"));
+                         R"("attempt_count":0,"last_error":null,"checksum":"01a0b116cf65d1001bf63df71dfb5193"}])"));
 }
 
 TEST_F(AppDatabaseSales, PendingOldestFirstAndSyncedRowsStayInTheFile)
@@ -93,7 +95,8 @@ TEST_F(AppDatabaseSales, PendingOldestFirstAndSyncedRowsStayInTheFile)
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(json::write(rows[1]),
               R"({"id":"a","payload":{"n":1},"created_at":"2025-03-01T09:00:00.000","is_synced":1,)"
-              R"("synced_at":"2025-03-01T14:05:09.123","attempt_count":0,"last_error":null})");
+              R"("synced_at":"2025-03-01T14:05:09.123","attempt_count":0,"last_error":null,)"
+              R"("checksum":"d82cf52cff16ce164ea3a3abb0639973"})"); // taken again with "is_synced" 1
 }
 
 TEST_F(AppDatabaseSales, FailuresCountUpAndTheFileIsWrittenEvenWithoutAMatch)
@@ -153,7 +156,7 @@ TEST_F(AppDatabaseSales, RejectedSalesWaitForARetryAndStayInTheFile)
     EXPECT_EQ(json::write(json::parse(fileBytes("outbox_sync.json")).as_array()[1]),
               R"({"id":"b","payload":{"n":2},"created_at":"2025-03-01T10:00:00.000","is_synced":0,)"
               R"("synced_at":null,"attempt_count":1,"last_error":"The sales.0.total field must be a number.",)"
-              R"("status":"rejected"})");
+              R"("checksum":"ab3f4e7515fb2e207a836fa1bdb64299","status":"rejected"})");
     EXPECT_EQ(run(db->unsyncedOutboxCount()), 1);
     ASSERT_EQ(run(db->pendingOutboxSales()).size(), 1u);
     const RejectedItems rejected = run(db->rejectedItems());

@@ -155,6 +155,35 @@ TEST_F(AppDatabaseFiles, LeftOverTemporaryFilesDoNotDisturbReadsOrWrites)
     EXPECT_EQ(fileBytes("sync_meta.json"), QByteArray(R"({"cursor":"b"})"));
 }
 
+TEST_F(AppDatabaseFiles, TemporaryFilesOfWritesThatNeverFinishedAreRemovedAtStart)
+{
+    // What QSaveFile leaves when the process dies between writing and renaming, old enough that no write
+    // still needs it; everything else stays.
+    const char* stale[] = {"cache_items.json.Ab12Cd", "outbox_sync.json.zz9YX8"};
+    const char* kept[] = {"outbox_mutations.json.Qw3rTy", // a write of a moment ago may still be going on
+                          "sync_meta.json.tmp", "cache_items.json.Ab12C", "notes.json.Ab12Cd", "outbox_sync.damaged-x.json"};
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-120);
+    for (const char* name : stale) {
+        writeFile(name, "{");
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    for (const char* name : kept) {
+        writeFile(name, "{");
+        if (std::string_view(name) != "outbox_mutations.json.Qw3rTy") {
+            QFile file(path(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+    }
+    EXPECT_EQ(run(db->getMeta(QStringLiteral("cursor"))), std::nullopt);
+    for (const char* name : stale)
+        EXPECT_FALSE(QFile::exists(path(name))) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(QFile::exists(path(name))) << name;
+}
+
 TEST_F(AppDatabaseFiles, ChangesMadeOutsideThisStoreAreSeen)
 {
     auto other = makeStore();
@@ -203,9 +232,10 @@ TEST_F(AppDatabaseFiles, FileReplacedBehindTheStoresBackIsReadAnew)
     run(db->insertOutboxSale(now, QStringLiteral("s1"), obj(R"({"total":1})")));
     run(db->insertOutboxSale(now, QStringLiteral("s2"), obj(R"({"total":2})")));
     const QByteArray row = R"("created_at":"2025-03-01T14:05:09.123","is_synced":0,"synced_at":null,)"
-                           R"("attempt_count":0,"last_error":null})";
+                           R"("attempt_count":0,"last_error":null,"checksum":)";
     EXPECT_EQ(fileBytes("outbox_sync.json"),
-              R"([{"id":"s1","payload":{"total":1},)" + row + R"(,{"id":"s2","payload":{"total":2},)" + row + "]");
+              R"([{"id":"s1","payload":{"total":1},)" + row + R"("c744be3269e8f54cc76e56877648d101"},)"
+                  + R"({"id":"s2","payload":{"total":2},)" + row + R"("d589a57270506c7bc4891ff58f9290b9"}])");
     // A sale queued by another instance in between is kept.
     auto other = makeStore();
     run(other->insertOutboxSale(now, QStringLiteral("s3"), obj(R"({"total":3})")));
@@ -338,20 +368,16 @@ TEST_F(AppDatabaseBuckets, ReadingRowByRowFromAFileWrittenByHandOrChangedMeanwhi
               R"([{"id":11},{"id":2,"n":"b"},{"id":3,"more":"text to change the size"}])");
 }
 
-TEST_F(AppDatabaseBuckets, ReadingRowByRowStopsAtARowThatCannotBeRead)
+TEST_F(AppDatabaseBuckets, ReadingRowByRowFromAFileThatIsNotJson)
 {
-    writeFile("cache_items.json", R"({"products":{"1":{"id":1},"2":"oops"}})");
     std::vector<std::string> seen;
     AppDatabase::RowVisitor take = [&seen](const json::Value& row, std::size_t) { seen.push_back(json::write(row)); };
-    for (int i = 0; i < 2; ++i) // the store is not left thinking the bucket is empty
-        EXPECT_THROW(run(db->readCacheRows(QStringLiteral("products"), take)), StorageException);
-    EXPECT_EQ(seen, (std::vector<std::string>{R"({"id":1})", R"({"id":1})"}));
-
     // A file that is not JSON is kept whole beside the cache, which starts afresh. Rows handed over before
     // the damage showed fail the read instead of passing for the whole list.
     const QByteArray broken = R"({"products":{"1":{"id":1},"2":{"id":}},"taxes":{}})";
     writeFile("cache_items.json", broken);
     EXPECT_THROW(run(db->readCacheRows(QStringLiteral("products"), take)), StorageException);
+    EXPECT_EQ(seen, std::vector<std::string>{R"({"id":1})"});
     writeFile("cache_items.json", broken);
     EXPECT_EQ(visitedRows(*makeStore(), "taxes"), "[]");
     const QStringList kept = db->keptDamagedFiles();
@@ -432,7 +458,7 @@ TEST_F(AppDatabaseBuckets, ReadingRowsOfTheWrongKind)
     EXPECT_EQ(run(db->readCacheItem(QStringLiteral("units"), QStringLiteral("1"))), std::nullopt);
     EXPECT_EQ(run(db->readCacheItem(QStringLiteral("brands"), QStringLiteral("1"))), std::nullopt);
     EXPECT_TRUE(run(db->readCacheBucket(QStringLiteral("units"))).empty());
-    EXPECT_THROW(run(db->readCacheBucket(QStringLiteral("products"))), StorageException);
+    EXPECT_EQ(rowsText(run(db->readCacheBucket(QStringLiteral("products")))), R"([{"id":1}])");
 }
 
 TEST_F(AppDatabaseBuckets, RowsAlreadyReadDoNotChangeWithLaterSteps)

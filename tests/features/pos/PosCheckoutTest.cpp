@@ -304,6 +304,29 @@ TEST_F(PosCheckoutTest, ASaleWhoseAnswerWasLostIsQueuedUnderItsIdAndRecordedOnce
     EXPECT_TRUE(outbox().empty());
 }
 
+TEST_F(PosCheckoutTest, BehindACaptivePortalTheTillSellsFromItsCatalogAndQueuesTheSale)
+{
+    run(pos->loadCatalog());
+    const std::size_t products = pos->products().size();
+    ASSERT_GT(products, 0u);
+
+    // The network answers every request with its own sign-in page, as a hotel's or a station's Wi-Fi does
+    // before its terms are accepted.
+    server.route("*", QStringLiteral("/*"),
+                 ServerReply::html("<html><body>Accept the terms to continue</body></html>", 200));
+    run(pos->loadCatalog());
+    EXPECT_EQ(pos->catalogStatus(), CatalogStatus::loaded);
+    EXPECT_EQ(pos->products().size(), products);
+
+    pos->addToCart(hundred());
+    const std::optional<PosCheckoutResult> result = checkout();
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->isPendingSync);
+    ASSERT_EQ(outbox().size(), 1u);
+    EXPECT_EQ(outbox()[0].id, result->saleId);
+    EXPECT_TRUE(demo.syncedSales().empty());
+}
+
 TEST_F(PosCheckoutTest, ASecondPressWhileRunningDoesNothingAndAClosedScreenStillFinishesTheSale)
 {
     server.posRoute("POST", QStringLiteral("/sync-push"),

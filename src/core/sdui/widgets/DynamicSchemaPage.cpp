@@ -311,11 +311,14 @@ QCoro::Task<void> DynamicSchemaPage::handleFormSubmit(QString submitUrl)
 
     QString method = schema_ ? SduiAction::textOr(*schema_, "method", QStringLiteral("POST")).toUpper()
                              : QStringLiteral("POST");
-    const json::Value body = *formValues_;
+    // Every argument a named value of the parameter's own type: GCC 12 destroys a temporary made inside a
+    // co_await expression (a converted client pointer, a body wrapped into an optional) twice.
+    QPointer<ApiClient> client = resolveApiClient();
+    std::optional<json::Value> body = *formValues_;
     std::optional<json::Object> answer;
     QString failure;
     try {
-        answer = co_await SduiRequest::send(resolveApiClient(), std::move(submitUrl), std::move(method), body);
+        answer = co_await SduiRequest::send(client, std::move(submitUrl), std::move(method), std::move(body));
     } catch (const ApiException& e) {
         failure = e.message;
     } catch (const std::exception& e) {

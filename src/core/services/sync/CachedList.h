@@ -13,7 +13,8 @@
 //
 // Given a batch, the replace goes into it instead of the store, and the records come back as the server
 // gave them: the caller writes the batch (with other lists, in one write) and reads the bucket for what it
-// kept.
+// kept. When the server cannot give the list, a batch gets nothing and the exception reaches the caller
+// whether or not rows are cached: the cache stays, and the run can say the list was not refreshed.
 
 #include "core/api/ApiAnswer.h"
 #include "core/api/ApiClient.h"
@@ -58,6 +59,8 @@ public:
             co_return models;
         }
 
+        if (batch) // a sync run keeps the cached rows as they are, and says the list was not refreshed
+            throw *failure;
         std::vector<Model> cached = co_await records<Model>(store, bucket);
         if (cached.empty())
             throw *failure;

@@ -256,15 +256,16 @@ void SyncEngine::noteFailure(const std::exception_ptr& error)
 void SyncEngine::forgetSession()
 {
     ++sessionsEnded_;
-    if (!lastError_ && !lastRunFailed_ && !lastSyncedAt_ && conflicts_.empty() && rejectedCount_ == 0
-        && !firstRejection_)
+    if (!lastError_ && !lastRunFailed_ && !lastSyncedAt_ && conflicts_.empty() && setAside_.rejectedCount == 0
+        && !setAside_.firstRejection)
         return;
     lastError_.reset();
     lastRunFailed_ = false;
     lastSyncedAt_.reset();
     conflicts_.clear();
-    rejectedCount_ = 0;
-    firstRejection_.reset();
+    // The session's rejected items go with it; files kept aside belong to the store, whoever signs in.
+    setAside_.rejectedCount = 0;
+    setAside_.firstRejection.reset();
     Q_EMIT changed();
 }
 
@@ -413,15 +414,16 @@ QCoro::Task<void> SyncEngine::refreshUnsyncedCount()
     QPointer<SyncEngine> self(this);
     const OutboxScope owner = scope();
     countedFor_ = {owner.companyId, owner.userId};
+    // Taken first: damage found by the reads below counts as seen by them.
+    const quint64 damage = db_.damageEvents();
     const int sales = co_await db_.unsyncedOutboxCount(owner);
     const int changes = co_await db_.pendingMutationCount(owner);
     const RejectedItems rejected = co_await db_.rejectedItems(owner);
     if (!self)
         co_return;
     unsyncedCount_ = sales + changes;
-    rejectedCount_ = rejected.count;
-    firstRejection_ = rejected.firstMessage;
-    keptDamagedFiles_ = db_.keptDamagedFiles();
+    setAside_ = SetAsideItems{rejected.count, rejected.firstMessage, db_.keptDamagedFiles()};
+    damageCounted_ = damage;
     Q_EMIT changed();
 }
 
@@ -450,10 +452,10 @@ QCoro::Task<void> SyncEngine::queueOfflineSale(QDateTime saleTime, QString saleI
     if (!self)
         co_return;
     // The count already taken for this session grows by the one sale: counting both outboxes again after
-    // every sale would cost more the longer the client stays offline. Unless the sale found the outbox
-    // damaged and set it aside: then what was counted is gone, and the sheet must name the kept file.
+    // every sale would cost more the longer the client stays offline. Unless the store found damage on the
+    // way (a file or a row set aside): then what was counted no longer holds, and the user must see it.
     if (owner.companyId && countedFor_ == std::make_pair(owner.companyId, owner.userId)
-        && db_.keptDamagedFiles() == keptDamagedFiles_) {
+        && db_.damageEvents() == damageCounted_) {
         ++unsyncedCount_;
         Q_EMIT changed();
         co_return;
@@ -504,17 +506,23 @@ QCoro::Task<void> SyncEngine::syncNow()
     // Everything the run sends, reads and writes belongs to the scope it started in.
     const OutboxScope runScope = scope();
     QStringList errors;
+    // The prefix of the step in progress, for an error that ends the run there.
+    QString step;
     std::exception_ptr failure;
     bool scopeChanged = false;
     try {
         co_await loadConflicts();
+        step = QStringLiteral("Offline changes: ");
         co_await pushMutations(errors, runScope);
+        step = QStringLiteral("Sales: ");
         co_await pushSales(errors, runScope);
         // The catalog lists and the pull's changes reach "cache_items.json" in one write: at 100k products
         // each write of the file is tens of megabytes.
         CacheBatch lists;
-        co_await pullCatalog(errors, runScope, lists);
+        co_await pullCatalog(errors, runScope, lists, step);
+        step = QStringLiteral("Sync pull: ");
         co_await pullDeltas(errors, runScope, lists);
+        step.clear();
         ensureAlive(self);
         const QDateTime finished = now();
         co_await db_.setMeta(kLastSyncedAt, AppDatabase::localTimeText(finished));
@@ -533,8 +541,18 @@ QCoro::Task<void> SyncEngine::syncNow()
     }
     if (!self)
         co_return;
-    if ((failure || scopeChanged) && sessionsEnded_ == sessionsEnded)
-        lastError_ = previousError; // a run that did not finish leaves the last outcome as it was
+    // A run that outlived its session reports to nobody.
+    if (sessionsEnded_ == sessionsEnded) {
+        if (scopeChanged) {
+            lastError_ = previousError; // the run belonged to a scope the client left: it says nothing of this one
+        } else if (failure) {
+            // A run that ended on an error did not sync: the error is its outcome, with what it met before.
+            // The time of the last finished run stays.
+            errors << step + errorText(failure);
+            lastError_ = joinErrors(errors);
+            lastRunFailed_ = true;
+        }
+    }
     isSyncing_ = false;
     try {
         co_await refreshUnsyncedCount();
@@ -856,15 +874,16 @@ QCoro::Task<std::optional<ApiException>> serverFailureOf(QCoro::Task<T> read)
 
 } // namespace
 
-// Each list is independent: a server failure of one (when its repository had no cached copy to give either)
-// is noted and the next is still read. Other errors, a file that cannot be written above all, end the run.
+// Each list is independent: a server failure of one is noted (its cached copy stays) and the next is still
+// read. Other errors, a file that cannot be written above all, end the run, named by the list's prefix.
 // The lists are written with the pull's changes (pullDeltas), keeping what still waits in the outbox as the
 // repositories' own replaces do; lists read before an error that ends the run are written here.
-QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runScope, CacheBatch& lists)
+QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runScope, CacheBatch& lists, QString& step)
 {
     QPointer<SyncEngine> self(this);
     std::exception_ptr stop;
     try {
+        step = QStringLiteral("Catalog: ");
         auto catalog = inventory_.fetchCatalog(&lists);
         const std::optional<ApiException> catalogFailure = co_await serverFailureOf(std::move(catalog));
         ensureCurrent(self, runScope, api_);
@@ -874,6 +893,7 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
                 runSawUnauthorized_ = true;
         }
 
+        step = QStringLiteral("Customers: ");
         auto customers = customers_.fetchCustomers(&lists);
         const std::optional<ApiException> customersFailure = co_await serverFailureOf(std::move(customers));
         ensureCurrent(self, runScope, api_);
@@ -883,6 +903,7 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
                 runSawUnauthorized_ = true;
         }
 
+        step = QStringLiteral("Taxes: ");
         auto taxes = taxes_.fetchTaxes(&lists);
         const std::optional<ApiException> taxesFailure = co_await serverFailureOf(std::move(taxes));
         ensureCurrent(self, runScope, api_);

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/json/Json.h"
+#include "core/services/sync/SetAsideItems.h"
 #include "core/services/sync/SyncState.h"
 #include "core/storage/OutboxMutation.h"
 #include "core/storage/OutboxSale.h"
@@ -68,11 +69,14 @@ public:
     bool paused() const { return paused_; }
     // Sales and changes of the signed-in session still to send (rejected ones not counted).
     int unsyncedCount() const { return unsyncedCount_; }
-    // The session's rejected sales and changes, and the message of the oldest.
-    int rejectedCount() const { return rejectedCount_; }
-    const std::optional<QString>& firstRejection() const { return firstRejection_; }
-    // Files of the offline store that could not be read and were kept aside (full paths).
-    const QStringList& keptDamagedFiles() const { return keptDamagedFiles_; }
+    // Everything of the offline store that waits for the user rather than for a run: the session's rejected
+    // sales and changes (refused by the server, or unreadable rows) and the files kept aside as damaged.
+    // Counted again whenever the counts are; changed() follows every change.
+    const SetAsideItems& setAside() const { return setAside_; }
+    // Parts of setAside(), for callers that need only one.
+    int rejectedCount() const { return setAside_.rejectedCount; }
+    const std::optional<QString>& firstRejection() const { return setAside_.firstRejection; }
+    const QStringList& keptDamagedFiles() const { return setAside_.keptFiles; }
     const std::optional<QDateTime>& lastSyncedAt() const { return lastSyncedAt_; }
     const std::optional<QString>& lastError() const { return lastError_; }
     bool lastRunFailed() const { return lastRunFailed_; }
@@ -96,7 +100,8 @@ public:
     // conflicts, reads the connectivity and the counts, and starts a run when online with a company.
     QCoro::Task<void> init();
     // One run. Returns at once while a run is in progress or while paused. An error that ends the run
-    // (a file of the offline store that cannot be read or written) reaches the caller.
+    // (a file of the offline store that cannot be read or written, an answer of the wrong kind) becomes the
+    // run's lastError, with the run marked failed, and reaches the caller.
     QCoro::Task<void> syncNow();
     // Failed, stuck and rejected items go back to pending, then a run.
     QCoro::Task<void> retryFailed();
@@ -174,7 +179,8 @@ private:
     QCoro::Task<std::optional<SendFailure>> trySend(std::optional<int> store, std::vector<OutboxSale> sales,
                                                     OutboxScope runScope);
     // The catalog phase fills `lists`; the pull adds its changes to them and writes them all at once.
-    QCoro::Task<void> pullCatalog(QStringList& errors, OutboxScope runScope, CacheBatch& lists);
+    // `step` follows the list being read, for an error that ends the run.
+    QCoro::Task<void> pullCatalog(QStringList& errors, OutboxScope runScope, CacheBatch& lists, QString& step);
     QCoro::Task<void> pullDeltas(QStringList& errors, OutboxScope runScope, CacheBatch& changes);
     QDateTime now() const;
 
@@ -190,9 +196,9 @@ private:
     bool isSyncing_ = false;
     bool paused_ = false;
     int unsyncedCount_ = 0;
-    int rejectedCount_ = 0;
-    std::optional<QString> firstRejection_;
-    QStringList keptDamagedFiles_;
+    SetAsideItems setAside_;
+    // The store's damage count when the counts were last taken (see AppDatabase::damageEvents).
+    quint64 damageCounted_ = 0;
     std::optional<QDateTime> lastSyncedAt_;
     std::optional<QString> lastError_;
     bool lastRunFailed_ = false;

@@ -5,8 +5,13 @@
 #include "support/SyncEngineFixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QIODevice>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -353,8 +358,27 @@ TEST_F(SyncEngineTest, ASessionThatGainsACompanyStartsARun)
     EXPECT_EQ(requestsTo(kPull).size(), 2u);
 }
 
-TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorKeepsTheLastOutcome)
+// A store whose writes fail on demand, as on a full disk.
+class FailingWritesStore : public AppDatabase {
+public:
+    using AppDatabase::AppDatabase;
+    bool failWrites = false;
+
+protected:
+    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
+    {
+        return failWrites ? -1 : AppDatabase::writeFileBytes(device, pieces);
+    }
+};
+
+TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorShowsThatErrorAndKeepsTheLastSyncTime)
 {
+    auto failing = std::make_unique<FailingWritesStore>(db->directory());
+    FailingWritesStore& store = *failing;
+    db = std::move(failing);
+    inventory = std::make_unique<InventoryRepository>(*api, *db);
+    customers = std::make_unique<CustomersRepository>(*api, *db);
+    taxes = std::make_unique<TaxesRepository>(*api, *db);
     startEngine();
     const auto syncedAt = engine->lastSyncedAt();
     ASSERT_TRUE(syncedAt);
@@ -367,14 +391,19 @@ TEST_F(SyncEngineTest, ARunThatEndsOnAFileErrorKeepsTheLastOutcome)
     ASSERT_TRUE(failedError);
     EXPECT_NE(failedRunEnd, syncedAt); // a run with errors still records its end
 
-    // The sales outbox cannot be opened (a directory stands in its place): the run ends on that error and
-    // passes it on.
-    const QString outbox = db->directory() + QStringLiteral("/outbox_sync.json");
-    ASSERT_TRUE(QFile::remove(outbox));
-    ASSERT_TRUE(QDir().mkdir(outbox));
-    EXPECT_ANY_THROW(run(engine->syncNow()));
+    // The sale's failure cannot be recorded (the disk is full): the run ends on that error, shows it as its
+    // own and passes it on.
+    store.failWrites = true;
+    QString thrown;
+    try {
+        run(engine->syncNow());
+    } catch (const std::exception& e) {
+        thrown = QString::fromUtf8(e.what());
+    }
+    ASSERT_FALSE(thrown.isEmpty());
     EXPECT_FALSE(engine->isSyncing());
-    EXPECT_EQ(engine->lastError(), failedError);
+    // The server's refusal of this run comes first, then the error that ended it.
+    EXPECT_EQ(engine->lastError(), QStringLiteral("Sales: Till closed; Sales: ") + thrown);
     EXPECT_TRUE(engine->lastRunFailed());
     EXPECT_EQ(engine->lastSyncedAt(), failedRunEnd);
 }
@@ -440,6 +469,38 @@ TEST_F(SyncEngineTest, ARefusedRequestIsSentAgainItemByItemAndOnlyTheRefusedItem
     EXPECT_EQ(requestsTo(kPush).size(), 1u);
     EXPECT_EQ(engine->rejectedCount(), 2); // refused again, still waiting for the user
     EXPECT_EQ(json::readInt(storedRows(QStringLiteral("outbox_sync.json"))[1].as_object(), "attempt_count"), 2);
+}
+
+TEST_F(SyncEngineTest, ElementsOfTheSalesOutboxThatCannotBeReadCostNoGoodSaleAndAreShownFromTheStart)
+{
+    // The outbox as a crash or a hand edit may leave it, found at start: two good sales around a row without
+    // a payload and an element that is no row.
+    QDir().mkpath(db->directory());
+    QFile outbox(db->directory() + QStringLiteral("/outbox_sync.json"));
+    ASSERT_TRUE(outbox.open(QIODevice::WriteOnly));
+    outbox.write(R"([{"id":"s-1","payload":{"id":"s-1","total":4.0,"items":[]},"created_at":"2025-03-01T09:00:00.000",)"
+                 R"("is_synced":0,"synced_at":null,"attempt_count":0,"last_error":null},)"
+                 R"({"id":"bad-row-1","payload":"x"},42,)"
+                 R"({"id":"s-2","payload":{"id":"s-2","total":5.0,"items":[]},"created_at":"2025-03-01T09:05:00.000",)"
+                 R"("is_synced":0,"synced_at":null,"attempt_count":0,"last_error":null}])");
+    outbox.close();
+
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    EXPECT_EQ(engine->unsyncedCount(), 2);
+    const SetAsideItems before = engine->setAside();
+    EXPECT_TRUE(before.any());
+    EXPECT_EQ(before.rejectedCount, 2);
+    EXPECT_TRUE(before.keptFiles.isEmpty()); // no file was set aside: only the two elements
+
+    connectivity.goOnline();
+    waitIdle();
+    ASSERT_EQ(demo.syncedSales().size(), 2u);
+    EXPECT_EQ(demo.syncedSales()[0].as_object().at("id"), json::Value("s-1"));
+    EXPECT_EQ(demo.syncedSales()[1].as_object().at("id"), json::Value("s-2"));
+    EXPECT_EQ(engine->unsyncedCount(), 0);
+    EXPECT_EQ(engine->setAside(), before);
+    EXPECT_EQ(storedRows(QStringLiteral("outbox_sync.json")).size(), 4u);
 }
 
 TEST_F(SyncEngineTest, SessionsSendOnlyTheirOwnItemsAndNeverNameTheirCompanyToTheServer)

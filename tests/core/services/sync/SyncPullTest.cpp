@@ -22,6 +22,14 @@ protected:
     void SetUp() override
     {
         SyncEngineFixture::SetUp();
+        installPull();
+        connectivity.kinds = {Connectivity::none};
+        startEngine();
+    }
+
+    // "/sync-pull" answers the queued answers in turn, then {}.
+    void installPull()
+    {
         server.posRoute("GET", QStringLiteral("/sync-pull"), [this](RecordedRequest& r) {
             sinces.push_back(r.rawQuery.isEmpty() ? std::optional<QString>() : r.queryValue(QStringLiteral("since")));
             if (answers.empty())
@@ -30,8 +38,6 @@ protected:
             answers.pop_front();
             return ServerReply::json(next);
         });
-        connectivity.kinds = {Connectivity::none};
-        startEngine();
     }
 
     void pull(const char* answer)
@@ -136,6 +142,90 @@ TEST_F(SyncPullTest, CatalogListsFillTheirBucketsAndFailOneByOne)
     pull(R"({})");
     EXPECT_EQ(engine->lastError(), QStringLiteral("Customers: Customers are down"));
     EXPECT_TRUE(run(db->readCacheItem(api->cacheBucket(QStringLiteral("taxes")), QStringLiteral("9"))));
+}
+
+TEST_F(SyncPullTest, ACatalogAnswerCutShortOrOfTheWrongKindNeverEmptiesTheCachedCatalog)
+{
+    api->storeId = 1;
+    pull(R"({})");
+    const QString products = api->cacheBucket(QStringLiteral("products"));
+    const QStringList cached = bucket(products);
+    ASSERT_EQ(cached.size(), qsizetype(demo.products().size()));
+    ASSERT_FALSE(engine->lastRunFailed());
+
+    using Kind = ServerReply::Kind;
+    const QString cut = QStringLiteral("Catalog: ") + ApiClient::cutShortMessage;
+    const QString unreadable = QStringLiteral("Catalog: ") + ApiClient::unreadableMessage;
+    const QString unlisted = QStringLiteral("Catalog: ") + InventoryRepository::noProductListMessage;
+    std::string deep(10000, '[');
+    deep += std::string(10000, ']');
+    struct Case {
+        const char* name;
+        std::optional<Kind> cutBy; // the demo's own answer, cut short
+        std::optional<ServerReply> reply;
+        QString error;
+    };
+    const Case cases[] = {
+        {"cut by length", Kind::CutByLength, std::nullopt, cut},
+        {"cut by chunk", Kind::CutByChunk, std::nullopt, cut},
+        {"cut by reset", Kind::CutByReset, std::nullopt, cut},
+        {"captive portal", std::nullopt, ServerReply::html("<html><body>Accept the terms to go online</body></html>", 200),
+         unreadable},
+        {"truncated", std::nullopt, ServerReply::bytes(R"({"products":[{"id":1,"name":"Tea"},)", "application/json"),
+         unreadable},
+        {"too deep", std::nullopt, ServerReply::bytes(QByteArray::fromStdString(deep), "application/json"), unreadable},
+        {"bad UTF-8", std::nullopt, ServerReply::bytes("{\"products\":[{\"id\":1,\"name\":\"\xff\"}]}", "application/json"),
+         unreadable},
+        {"empty object", std::nullopt, ServerReply::json(json::Object{}), unlisted},
+        {"empty data", std::nullopt, ServerReply::json(json::Object{{"success", true}, {"data", json::Object{}}}), unlisted},
+        {"empty body", std::nullopt, ServerReply::empty(200), unlisted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setFaultInjector([&c](const RecordedRequest& r, testserver::MerkaTestServer::FaultPoint point)
+                                    -> std::optional<Kind> {
+            if (c.cutBy && point == testserver::MerkaTestServer::FaultPoint::AfterHandling &&
+                r.path.endsWith(u"/inventory"))
+                return c.cutBy;
+            return std::nullopt;
+        });
+        server.clearRoutes();
+        demo.install(server);
+        installPull();
+        if (c.reply)
+            server.posRoute("GET", QStringLiteral("/inventory"), *c.reply);
+        pull(R"({})");
+        EXPECT_EQ(bucket(products), cached);
+        EXPECT_EQ(engine->lastError(), c.error);
+        EXPECT_TRUE(engine->lastRunFailed()); // shown as failed, not synced
+    }
+    server.setFaultInjector({});
+
+    // The catalog comes back whole: the run is synced again.
+    server.clearRoutes();
+    demo.install(server);
+    installPull();
+    pull(R"({})");
+    EXPECT_FALSE(engine->lastError());
+    EXPECT_FALSE(engine->lastRunFailed());
+}
+
+TEST_F(SyncPullTest, AnAnswerThatEndsTheRunIsTheRunsError)
+{
+    api->storeId = 1;
+    pull(R"({})");
+    const auto syncedAt = engine->lastSyncedAt();
+    ASSERT_TRUE(syncedAt);
+
+    // A customer list missing from its answer is not taken for "no customers": the run stops there, says so,
+    // and keeps the time of the last run that finished. The catalog read before it is still written.
+    server.posRoute("GET", QStringLiteral("/customers"), ServerReply::json(json::Object{{"success", true}}));
+    demo.products().push_back(json::Object{{"id", 99}, {"name", "New tea"}, {"sale_price", 2.5}});
+    EXPECT_ANY_THROW(run(engine->syncNow()));
+    EXPECT_EQ(engine->lastError(), QStringLiteral("Customers: The answer has no \"customers\" list"));
+    EXPECT_TRUE(engine->lastRunFailed());
+    EXPECT_EQ(engine->lastSyncedAt(), syncedAt);
+    EXPECT_TRUE(run(db->readCacheItem(api->cacheBucket(QStringLiteral("products")), QStringLiteral("99"))));
 }
 
 } // namespace

@@ -1,0 +1,304 @@
+// Reports the peak memory of the client while it reads one large or endless answer, against the bounds of a
+// JSON answer (512 MB) and of a download (256 MB): the endless chunked body, the answers larger than their
+// bound without a Content-Length, the legal answers just under it (as a tree through get(), as the sync
+// run reads and stores a catalog, and as a download). Each case runs in a process of its own, so that its
+// peak (the high-water mark of the resident set) is its alone; the peer that sends the answer runs on a
+// thread of that process and makes its body as it goes, holding a few megabytes at most.
+//
+//   answer_memory            every case
+//   answer_memory <case>     one case, in this process
+#include "core/api/ApiClient.h"
+#include "core/storage/AppDatabase.h"
+#include "core/storage/AppPreferences.h"
+#include "core/storage/CacheBatch.h"
+#include "core/storage/MemoryCredentialStore.h"
+#include "core/storage/SecureStorageService.h"
+#include "core/utils/BlockingWait.h"
+#include "features/inventory/InventoryRepository.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kMB = qint64(1) << 20;
+
+enum class Request { Tree, SyncCatalog, Download };
+
+struct Case {
+    const char* name;
+    const char* what;
+    Request request;
+    qint64 bodyBytes;  // -1: without end
+    bool announced;    // a Content-Length (else chunked when endless, else ended by closing)
+    bool catalog;      // products (else white space, or zeros when `zeros`)
+    bool zeros = false;
+};
+
+const Case kCases[] = {
+    {"endless-space", "endless chunked body (white space)", Request::Tree, -1, false, false},
+    {"endless-zeros", "endless chunked body ([0,0,0,...)", Request::Tree, -1, false, false, true},
+    {"unannounced-600", "600 MB catalog without Content-Length, get()", Request::Tree, 600 * kMB, false, true},
+    {"legal-400-tree", "400 MB catalog with Content-Length, get()", Request::Tree, 400 * kMB, true, true},
+    {"legal-120-tree", "120 MB catalog with Content-Length, get()", Request::Tree, 120 * kMB, true, true},
+    {"legal-400-sync", "400 MB catalog, read and stored as a sync run does", Request::SyncCatalog, 400 * kMB, true, true},
+    {"unannounced-300-download", "300 MB download without Content-Length", Request::Download, 300 * kMB, false, false},
+    {"legal-200-download", "200 MB download with Content-Length", Request::Download, 200 * kMB, true, false},
+};
+
+// One product of the catalog, always the same length: the body's length is known before it is made.
+std::string productText(qint64 i)
+{
+    char id[16];
+    std::snprintf(id, sizeof id, "%08lld", static_cast<long long>(i % 100000000));
+    std::string text = std::string(R"({"id":")") + id + R"(","name":"Organic Green Tea )" + id +
+                       R"( - 250 g pack","barcode":"89012)" + id + R"(","sku":"SKU-)" + id +
+                       R"(","sale_price":149.5,"cost_price":92.25,"current_stock":1000,"minimum_stock":5,)"
+                       R"("unit":"pcs","category_id":"7","category_name":"Beverages","tax_rate":18.0,)"
+                       R"("updated_at":"2025-01-01T00:00:00.000000Z","description":")";
+    text += std::string(400 - text.size() - 2, 'd');
+    text += "\"}";
+    return text;
+}
+
+// Makes a body piece by piece.
+class BodyMaker {
+public:
+    explicit BodyMaker(const Case& c) : case_(c)
+    {
+        if (c.catalog) {
+            head_ = R"({"success":true,"products":[)";
+            tail_ = R"(],"categories":[{"id":7,"name":"Beverages"}],"payment_methods":[]})";
+            const qint64 element = qint64(productText(0).size()) + 1;
+            products_ = (c.bodyBytes - qint64(head_.size() + tail_.size())) / element;
+            length_ = qint64(head_.size() + tail_.size()) + products_ * element - 1;
+        } else {
+            length_ = c.bodyBytes;
+        }
+    }
+
+    qint64 length() const { return length_; }
+
+    // The next piece; empty once the body is whole.
+    std::string next()
+    {
+        std::string piece;
+        if (!case_.catalog) {
+            const qint64 left = length_ < 0 ? qint64(1) << 20 : std::min<qint64>(1 << 20, length_ - made_);
+            if (left <= 0)
+                return piece;
+            if (made_ == 0)
+                piece = "[";
+            while (qint64(piece.size()) < left)
+                piece += case_.zeros ? "0," : " ";
+            piece.resize(std::size_t(left));
+            made_ += left;
+            return piece;
+        }
+        if (made_ == 0)
+            piece = head_;
+        while (piece.size() < (1u << 20) && index_ < products_) {
+            if (index_ > 0)
+                piece += ',';
+            piece += productText(index_++);
+        }
+        if (index_ == products_ && !tailDone_) {
+            piece += tail_;
+            tailDone_ = true;
+        }
+        made_ += qint64(piece.size());
+        return piece;
+    }
+
+private:
+    const Case& case_;
+    std::string head_;
+    std::string tail_;
+    qint64 products_ = 0;
+    qint64 length_ = 0;
+    qint64 made_ = 0;
+    qint64 index_ = 0;
+    bool tailDone_ = false;
+};
+
+// The server: answers the first request with the case's body, keeping at most a few megabytes in hand.
+class Peer : public QObject {
+public:
+    explicit Peer(const Case& c) : case_(c), maker_(c) {}
+
+    quint16 listen()
+    {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { begin(socket); });
+                connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feed(socket); });
+            }
+        });
+        return server_.serverPort();
+    }
+
+private:
+    void begin(QTcpSocket* socket)
+    {
+        request_ += socket->readAll();
+        if (answered_ || !request_.contains("\r\n\r\n"))
+            return;
+        answered_ = true;
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: ";
+        head += case_.request == Request::Download ? "text/csv\r\n" : "application/json\r\n";
+        if (case_.announced)
+            head += "Content-Length: " + QByteArray::number(maker_.length()) + "\r\n";
+        else if (case_.bodyBytes < 0)
+            head += "Transfer-Encoding: chunked\r\n";
+        head += "Connection: close\r\n\r\n";
+        socket->write(head);
+        feed(socket);
+    }
+
+    void feed(QTcpSocket* socket)
+    {
+        if (!answered_ || done_ || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        const bool chunked = !case_.announced && case_.bodyBytes < 0;
+        while (socket->bytesToWrite() < 4 * kMB) {
+            const std::string piece = maker_.next();
+            if (piece.empty()) {
+                done_ = true;
+                socket->disconnectFromHost();
+                return;
+            }
+            if (chunked)
+                socket->write(QByteArray::number(qulonglong(piece.size()), 16) + "\r\n");
+            socket->write(piece.data(), qint64(piece.size()));
+            if (chunked)
+                socket->write("\r\n");
+        }
+    }
+
+    const Case& case_;
+    BodyMaker maker_;
+    QTcpServer server_;
+    QByteArray request_;
+    bool answered_ = false;
+    bool done_ = false;
+};
+
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+long residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    }
+    return 0;
+}
+
+int runCase(const Case& c)
+{
+    QThread peerThread;
+    auto* peer = new Peer(c);
+    peer->moveToThread(&peerThread);
+    QObject::connect(&peerThread, &QThread::finished, peer, &QObject::deleteLater);
+    peerThread.start();
+    quint16 port = 0;
+    QMetaObject::invokeMethod(peer, [peer, &port] { port = peer->listen(); }, Qt::BlockingQueuedConnection);
+
+    QTemporaryDir dir;
+    AppPreferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
+    blockingWait(prefs.saveBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    SecureStorageService secure(std::make_unique<MemoryCredentialStore>());
+    ApiClient api(prefs, secure);
+    api.companyId = QStringLiteral("1");
+    api.userId = QStringLiteral("1");
+    AppDatabase db(dir.filePath(QStringLiteral("offline")));
+    InventoryRepository inventory(api, db);
+    inventory.setCatalogLimitForTesting(std::chrono::minutes(10));
+
+    const long before = residentMegabytes();
+    QElapsedTimer clock;
+    clock.start();
+    QString outcome;
+    try {
+        if (c.request == Request::Download) {
+            const QByteArray bytes = blockingWait(api.getBytes(QStringLiteral("/export")));
+            outcome = QStringLiteral("read, %1 MB").arg(bytes.size() / kMB);
+        } else if (c.request == Request::SyncCatalog) {
+            CacheBatch batch;
+            blockingWait(inventory.fetchCatalog(&batch));
+            blockingWait(db.applyCacheBatch(std::move(batch)));
+            const QFileInfo file(db.directory() + QStringLiteral("/cache_items.json"));
+            outcome = QStringLiteral("stored, %1 MB file").arg(file.size() / kMB);
+        } else {
+            const json::Object answer = blockingWait(api.get(QStringLiteral("/inventory")));
+            const json::Value* products = answer.if_contains("products");
+            outcome = QStringLiteral("read, %1 products").arg(products && products->is_array() ? products->get_array().size() : 0);
+        }
+    } catch (const ApiException& e) {
+        outcome = QStringLiteral("refused: ") + e.message;
+    } catch (const std::exception& e) {
+        outcome = QStringLiteral("failed: ") + QString::fromUtf8(e.what());
+    }
+    const double seconds = double(clock.elapsed()) / 1000.0;
+    std::printf("%-26s %8ld %8ld %8.1f  %s\n", c.name, peakMegabytes(), peakMegabytes() - before, seconds,
+                qPrintable(outcome));
+    std::fflush(stdout);
+    peerThread.quit();
+    peerThread.wait();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1) {
+        for (const Case& c : kCases) {
+            if (std::strcmp(argv[1], c.name) == 0)
+                return runCase(c);
+        }
+        std::fprintf(stderr, "no case %s\n", argv[1]);
+        return 2;
+    }
+    std::printf("Bounds: a JSON answer %lld MB, a download %lld MB.\n", ApiClient::Bounds{}.maxJsonBytes / kMB,
+                ApiClient::Bounds{}.maxDownloadBytes / kMB);
+    std::printf("%-26s %8s %8s %8s  %s\n", "case", "peak MB", "+MB", "s", "outcome");
+    for (const Case& c : kCases) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(c.name)});
+        child.waitForFinished(-1);
+    }
+    std::printf("\nCases:\n");
+    for (const Case& c : kCases)
+        std::printf("  %-26s %s\n", c.name, c.what);
+    return 0;
+}
