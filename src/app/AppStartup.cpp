@@ -20,6 +20,7 @@
 #include "core/storage/SecureStorageService.h"
 #include "core/storage/SessionCache.h"
 #include "core/utils/Detached.h"
+#include "core/widgets/DesktopInputRules.h"
 #include "features/auth/AuthProvider.h"
 #include "features/auth/AuthRepository.h"
 #include "features/customers/CustomersRepository.h"
@@ -94,6 +95,8 @@ QCoro::Task<void> AppStartup::run()
 
     // 1. The UI binding is the QApplication of the program (or of the test run).
     Q_ASSERT(qobject_cast<QApplication*>(QCoreApplication::instance()));
+    // Enter, the wheel and the back keys behave the same in every window, dialog and sheet.
+    DesktopInputRules::install();
 
     // 2. The token store on the platform's credential store.
     secureStore_ = options_.credentials ? std::make_unique<SecureStorageService>(std::move(options_.credentials))

@@ -119,9 +119,10 @@ protected:
         QDir().mkpath(dir);
         QImage picture = window->grab().toImage();
         if (shown && shown != window.get()) {
+            // Dialogs and sheets paint the window below them (dimmed behind a dialog) themselves.
             QPainter painter(&picture);
-            painter.fillRect(picture.rect(), AppTheme::barrierColor());
-            painter.drawPixmap(window->mapFromGlobal(shown->mapToGlobal(QPoint(0, 0))), shown->grab());
+            QWidget* frame = shown->window();
+            painter.drawPixmap(window->mapFromGlobal(frame->mapToGlobal(QPoint(0, 0))), frame->grab());
         }
         picture.save(QDir(dir).filePath(name + QStringLiteral(".png")));
     }

@@ -1,3 +1,4 @@
+#include "core/widgets/DesktopInputRules.h"
 #include "support/LabelFormatGuard.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("MerkaPosTests"));
     QApplication::setApplicationName(QStringLiteral("merka-pos-tests"));
+    // Screens under test take Enter, the wheel and the back keys as they do in the client.
+    DesktopInputRules::install();
     LabelFormatGuard labelFormats;
     app.installEventFilter(&labelFormats);
     ::testing::InitGoogleTest(&argc, argv);

@@ -19,9 +19,12 @@ void DemoTenant::seed()
         {"currency_symbol", "$"},
         {"country", "US"},
         {"timezone", "America/New_York"},
-        {"business_mode", "retail"},
+        {"business_mode", json::str(options_.businessMode)},
         {"is_demo", true},
     };
+    // A restaurant or repair shop says so in its company record as well as in its bootstrap.
+    if (options_.businessMode != u"retail")
+        company_["pos_mode"] = json::str(options_.businessMode);
     owner_ = json::Object{
         {"id", 1},
         {"name", "Demo Owner"},

@@ -27,8 +27,9 @@ int main(int argc, char** argv)
                                            QStringLiteral("A store registration waits for an e-mail code "
                                                           "before it signs the owner in."));
     QCommandLineOption modeOpt(QStringLiteral("business-mode"),
-                               QStringLiteral("The tenant's business mode (default: retail; auto_repair opens the "
-                                              "service orders)."),
+                               QStringLiteral("The tenant's business mode: retail (the default), restaurant (the "
+                                              "counter sale opens the restaurant terminal) or auto_repair (the "
+                                              "service orders open as a repair shop's)."),
                                QStringLiteral("mode"), QStringLiteral("retail"));
     cli.addOption(modeOpt);
     cli.addOption(portOpt);

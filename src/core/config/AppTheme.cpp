@@ -234,6 +234,16 @@ QString AppTheme::styleSheet() const
              "QPushButton[variant=\"text\"]:disabled, QPushButton:flat:disabled { background-color: transparent; "
              "color: %6; }\n")
              .arg(v_primary, v_onPrimary, v_hover, v_pressed, v_disabledBg, v_disabledText, v_border, v_primaryHover);
+    // A push button that is one of several choices (checkable, without a look of its own): outlined while off,
+    // filled while on, so the chosen one stands out.
+    s += QStringLiteral(
+             "QPushButton[choice=\"true\"] { background-color: transparent; color: %1; border: 1px solid %2; "
+             "padding: 0px 14px; }\n"
+             "QPushButton[choice=\"true\"]:hover { background-color: %3; }\n"
+             "QPushButton[choice=\"true\"]:checked, QPushButton[choice=\"true\"]:checked:hover { "
+             "background-color: %4; color: %5; border: 1px solid %4; }\n"
+             "QPushButton[choice=\"true\"]:disabled { background-color: transparent; color: %6; }\n")
+             .arg(v_strong, v_border, v_primaryHover, v_primary, v_onPrimary, v_disabledText);
 
     s += QStringLiteral(
              "QListView, QListWidget, QTreeView, QTreeWidget, QTableView, QTableWidget { background-color: %1; "

@@ -6,7 +6,8 @@
 // Widgets opt into the component rules the palette cannot express by a dynamic property "role":
 // "appBar" (with "scrolledUnder" true while content scrolls under it), "drawer", "card", "divider",
 // "heading", "snackBar", "sheet", "dragHandle"; push buttons by "variant": "outlined" or "text"
-// (raised and filled buttons need nothing).
+// (raised and filled buttons need nothing), and "choice" true for one of several checkable options (set on
+// every checkable push button without a look of its own by DesktopInputRules).
 //
 // Apply both halves at the application level (QApplication::setPalette and setStyleSheet): the palette
 // serves native painting, the style sheet the shapes and every text colour.
@@ -44,7 +45,10 @@ public:
     static constexpr int sheetMaxWidth = 680;
 
     Brightness brightness() const { return brightness_; }
-    const ColorScheme& colorScheme() const { return scheme_; }
+    // A theme made for one statement (currentTheme().colorScheme()) hands back a copy: a reference into it
+    // would outlive it, and the colours read through it later would be garbage (painted black).
+    const ColorScheme& colorScheme() const& { return scheme_; }
+    ColorScheme colorScheme() && { return scheme_; }
     StatusPalette statusPalette() const { return StatusPalette::of(brightness_); }
     AppPageTransition transition() const { return transition_; }
     PageTransitionSpec pageTransition() const { return PageTransitionSpec::of(transition_); }

@@ -1,6 +1,13 @@
 #pragma once
 // The wide-window form of showAdaptiveSheet: a modal dialog over the pages' area, darkened behind, with the
 // content in a rounded panel in the middle. A press outside the panel dismisses it.
+//
+// The panel is as tall as its content asks (see fittedSheetHeight), at most the box, and follows the
+// content while it is open: a form that shows an error line grows, up to the box, and from there its
+// scrolling part scrolls. The window is opaque and paints the dimmed picture of the window below
+// (WindowBackdrop), so the dim reads the same with or without a compositor.
+
+#include "core/widgets/WindowBackdrop.h"
 
 #include <QColor>
 #include <QDialog>
@@ -28,6 +35,7 @@ public:
     void placeOver(QWidget* area);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,5 +46,7 @@ private:
     QWidget* panel_ = nullptr;
     QSize boxSize_;
     QPointer<QWidget> area_;
+    WindowBackdrop backdrop_;
     bool dismissOnOutsidePress_ = true;
+    bool laying_ = false;
 };

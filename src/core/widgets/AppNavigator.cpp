@@ -3,6 +3,7 @@
 #include "core/utils/AsyncBound.h"
 #include "core/widgets/PageTransitionOverlay.h"
 
+#include <QAbstractButton>
 #include <QLayout>
 #include <qcorosignal.h>
 
@@ -10,7 +11,8 @@
 
 namespace {
 QPointer<AppNavigator> rootNavigator;
-}
+constexpr const char* kBackControlProperty = "merkaPageBackControl";
+} // namespace
 
 AppNavigator::AppNavigator(QWidget* parent) : QStackedWidget(parent)
 {
@@ -156,6 +158,53 @@ void AppNavigator::resetTo(QWidget* page)
         removePage(widget(count() - 2), QVariant());
     playChange(before, false);
     Q_EMIT changed();
+}
+
+bool AppNavigator::goBack()
+{
+    QWidget* page = top();
+    if (!page)
+        return false;
+    for (AppNavigator* inner : page->findChildren<AppNavigator*>()) {
+        if (inner->isVisibleTo(page) && inner->goBack())
+            return true;
+    }
+    if (!canPop())
+        return false;
+    if (QAbstractButton* control = backControlOf(page)) {
+        // A control that is busy (disabled) leaves the page where it is.
+        if (control->isEnabled())
+            control->click();
+        return true;
+    }
+    pop();
+    return true;
+}
+
+void AppNavigator::markBackControl(QAbstractButton* button)
+{
+    if (button)
+        button->setProperty(kBackControlProperty, true);
+}
+
+QAbstractButton* AppNavigator::backControlOf(const QWidget* page)
+{
+    if (!page)
+        return nullptr;
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        if (button->property(kBackControlProperty).toBool() && button->isVisibleTo(page))
+            return button;
+    }
+    return nullptr;
+}
+
+AppNavigator* AppNavigator::inWindow(const QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    if (AppNavigator* root = rootNavigator.data(); root && root->window() == window)
+        return root;
+    return window->findChild<AppNavigator*>();
 }
 
 QWidget* AppNavigator::top() const

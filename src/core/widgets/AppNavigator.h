@@ -18,6 +18,7 @@
 #include <qcorotask.h>
 
 class PageTransitionOverlay;
+class QAbstractButton;
 
 class AppNavigator : public QStackedWidget {
     Q_OBJECT
@@ -47,6 +48,18 @@ public:
 
     QWidget* top() const;
     int depth() const { return count(); }
+
+    // Leaves the page on top the way its back control does: a page held inside it that can step back goes
+    // first, then the page's visible back control is clicked (so a page that steps back within itself, or
+    // closes with its own result, does so), and a page without one is closed without a result. False when
+    // nothing could be left. Esc, Alt+Left, Backspace and the mouse's back button end here.
+    bool goBack();
+    // Marks `button` as the back control of the page it sits on, the one goBack clicks.
+    static void markBackControl(QAbstractButton* button);
+    // The visible back control of `page`, or null when it shows none.
+    static QAbstractButton* backControlOf(const QWidget* page);
+    // The page stack of `window`: the root navigator when it is there, else the outermost one inside it.
+    static AppNavigator* inWindow(const QWidget* window);
 
     // How page changes move from now on; `none` (the default) switches at once.
     void setTransition(AppPageTransition transition);

@@ -1,7 +1,9 @@
 #include "core/widgets/BottomSheet.h"
 
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/SheetFit.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,26 +11,50 @@ BottomSheet::BottomSheet(QWidget* parent, int cornerRadius)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), cornerRadius_(cornerRadius)
 {
     setModal(true);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque on purpose: see WindowBackdrop.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void BottomSheet::placeOver(const QWidget* area, int maxWidth, int maxHeight)
 {
     if (!area)
         return;
-    const QRect frame(area->mapToGlobal(QPoint(0, 0)), area->size());
-    const int width = maxWidth > 0 ? qMin(maxWidth, frame.width()) : frame.width();
-    const int heightLimit = qMin(maxHeight, frame.height());
+    area_ = area;
+    maxWidth_ = maxWidth;
+    maxHeight_ = maxHeight;
+    backdrop_.capture(area, this);
+    fit();
+}
+
+void BottomSheet::fit()
+{
+    if (!area_ || placing_)
+        return;
+    placing_ = true;
+    const QRect frame(area_->mapToGlobal(QPoint(0, 0)), area_->size());
+    const int width = maxWidth_ > 0 ? qMin(maxWidth_, frame.width()) : frame.width();
+    const int heightLimit = qMin(maxHeight_, frame.height());
     setMaximumHeight(heightLimit);
     setFixedWidth(width);
-    adjustSize();
-    const int height = qMin(heightLimit, sizeHint().height());
+    const int height = fittedSheetHeight(this, width, heightLimit);
     setGeometry(frame.left() + (frame.width() - width) / 2, frame.bottom() + 1 - height, width, height);
+    placing_ = false;
+    update();
+}
+
+bool BottomSheet::event(QEvent* event)
+{
+    const bool done = QDialog::event(event);
+    // The content's wishes changed (an error line came): the sheet follows them, still resting on the foot.
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        fit();
+    return done;
 }
 
 void BottomSheet::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    backdrop_.paint(painter, this, false);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = rect();
     const qreal r = cornerRadius_;

@@ -52,6 +52,8 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
                                    .arg(filled->name()));
     } else if (destructive)
         confirm->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(snackColors::failure().name()));
+    // Enter takes the action when it can be taken back; before one that cannot, it does nothing.
+    confirm->setDefault(!destructive);
     connect(confirm, &QPushButton::clicked, this, [this] { AdaptiveSheetHost::close(this, true); });
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);

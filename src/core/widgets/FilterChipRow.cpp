@@ -1,5 +1,6 @@
 #include "core/widgets/FilterChipRow.h"
 
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 
@@ -21,7 +22,7 @@ FilterChipRow::FilterChipRow(const std::vector<Chip>& chips, const QString& obje
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(8);
     for (const Chip& chip : chips_) {
-        auto* button = new QPushButton(chip.label, row);
+        auto* button = new QPushButton(escapeMnemonic(chip.label), row);
         button->setObjectName(objectPrefix + chip.value);
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
@@ -50,7 +51,7 @@ void FilterChipRow::setSelected(const QString& value)
 void FilterChipRow::setLabel(const QString& value, const QString& label)
 {
     if (QPushButton* button = chip(value))
-        button->setText(label);
+        button->setText(escapeMnemonic(label));
 }
 
 QPushButton* FilterChipRow::chip(const QString& value) const

@@ -9,7 +9,7 @@ class QPushButton;
 
 // A row of filter chips that scrolls sideways when the window is narrow. The chip of the current value is
 // drawn selected (filled with the accent, white bold text); a click reports the chip's value and leaves the
-// choice to the owner, which calls setSelected.
+// choice to the owner, which calls setSelected. Labels are shown as they are ("&" included).
 class FilterChipRow : public QScrollArea {
     Q_OBJECT
 public:

@@ -51,6 +51,7 @@ PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(pare
     back_->setIcon(MaterialIcon::icon(kArrowBack, currentTheme().strongText(), 24));
     back_->setToolTip(QStringLiteral("Back"));
     back_->setCursor(Qt::PointingHandCursor);
+    AppNavigator::markBackControl(back_);
     connect(back_, &QToolButton::clicked, this, [this] {
         if (AppNavigator* navigator = AppNavigator::of(this); navigator && navigator->canPop())
             navigator->pop();

@@ -3,8 +3,10 @@
 #include "core/api/ApiException.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
+#include "core/widgets/SheetFoot.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -19,7 +21,7 @@ RecordFormSheet::RecordFormSheet(const QString& heading, const QString& buttonTe
     setObjectName(objectName);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -27,7 +29,7 @@ RecordFormSheet::RecordFormSheet(const QString& heading, const QString& buttonTe
     auto* body = new QWidget;
     scroll->setWidget(body);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(20, 20, 20, 8);
     column->setSpacing(12);
 
     auto* title = new PlainLabel(heading);
@@ -48,13 +50,16 @@ RecordFormSheet::RecordFormSheet(const QString& heading, const QString& buttonTe
     errorLabel_->setWordWrap(true);
     errorLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().colorScheme().error.name()));
     errorLabel_->hide();
-    column->addSpacing(4);
-    column->addWidget(errorLabel_);
+    column->addStretch(1);
 
+    // The error and the button below the scrolling part, in view however long the form grows; Enter in any
+    // field presses the button.
     button_ = new ProgressButton(buttonText);
     button_->setObjectName(objectName + QStringLiteral("Save"));
-    column->addWidget(button_);
-    column->addStretch(1);
+    button_->setDefault(true);
+    QVBoxLayout* foot = addSheetFoot(outer);
+    foot->addWidget(errorLabel_);
+    foot->addWidget(button_);
 }
 
 void RecordFormSheet::refresh()

@@ -10,8 +10,9 @@ class QLabel;
 class QVBoxLayout;
 
 // The frame of the small record forms opened as adaptive sheets (category, supplier, tax rule): a heading,
-// the form's inputs, the last save's error in red above a full-width button, and the save itself: the
-// button turns busy, and the sheet closes with true on success or shows the failure's message and stays.
+// the form's inputs, the last save's error in red above a full-width button (kept in view below the
+// scrolling inputs, and pressed by Enter), and the save itself: the button turns busy, and the sheet closes
+// with true on success or shows the failure's message and stays.
 class RecordFormSheet : public QWidget {
     Q_OBJECT
 public:

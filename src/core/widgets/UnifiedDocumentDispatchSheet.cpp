@@ -13,6 +13,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
@@ -163,7 +164,7 @@ UnifiedDocumentDispatchSheet::UnifiedDocumentDispatchSheet(QWidget* caller, Unif
     rule->setFixedHeight(1);
     v->addWidget(rule);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setObjectName(QStringLiteral("dispatchSheetScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -7,6 +7,7 @@
 #include "core/sdui/widgets/SduiDynamicFormSheet.h"
 #include "core/sdui/widgets/SduiItemDetailSheet.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
@@ -342,7 +343,7 @@ void SduiGenericListScreen::rebuildEmptyView()
     description->setVisible(!texts.description.isEmpty());
     layout->addWidget(description);
     if (texts.buttonLabel) {
-        auto* button = new QPushButton(*texts.buttonLabel, view);
+        auto* button = new QPushButton(escapeMnemonic(*texts.buttonLabel), view);
         button->setObjectName(QStringLiteral("genericListEmptyAction"));
         button->setMinimumHeight(40);
         button->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none;"

@@ -64,7 +64,7 @@ TEST_F(BootstrapDemoTenantTest, SignInHydratesTheCacheWithTheTenantsConfiguratio
     EXPECT_EQ(cache->activeModule().title, QStringLiteral("Retail"));
     EXPECT_FALSE(cache->activeModule().featureEnabled(QStringLiteral("has_kot")));
     EXPECT_TRUE(cache->module(QStringLiteral("restaurant"))->featureEnabled(QStringLiteral("has_kot")));
-    ASSERT_EQ(cache->sections().size(), 4u);
+    ASSERT_EQ(cache->sections().size(), 7u);
     EXPECT_EQ(cache->sections()[0].key, QStringLiteral("cashier_sales"));
     EXPECT_EQ(cache->sections()[0].items[0].title, QStringLiteral("Point of Sale"));
     EXPECT_EQ(cache->resolveNavigationLabel(QStringLiteral("cash-register"), QStringLiteral("Cash Register")),
@@ -85,7 +85,7 @@ TEST_F(BootstrapDemoTenantTest, SignInHydratesTheCacheWithTheTenantsConfiguratio
 
     // A restore at the next start with the same company keeps the stored parts and asks nothing more.
     auto next = restarted();
-    EXPECT_EQ(next->sections().size(), 4u);
+    EXPECT_EQ(next->sections().size(), 7u);
     run(next->hydrate(*api, false));
     EXPECT_EQ(bootstrapRequests().size(), 1u);
 }

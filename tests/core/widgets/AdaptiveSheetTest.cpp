@@ -1,13 +1,17 @@
 #include "core/widgets/AdaptiveDialog.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/BottomSheet.h"
+#include "core/widgets/FittingScrollArea.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 
 #include "core/utils/BlockingWait.h"
-#include "core/widgets/PlainLabel.h"
+#include "support/Eventually.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +129,81 @@ TEST(AdaptiveSheetTest, AWindowThatGoesAwayEndsTheWaitWithoutAResult)
     QTimer::singleShot(50, window, [window] { delete window; });
     const QVariant result = blockingWait(showAdaptiveSheet(window, form));
     EXPECT_FALSE(result.isValid());
+}
+
+// The panel is as tall as its content asks: a short form keeps its height, a list to pick from takes the
+// whole box, and a form that grows (an error line shows) grows with it, in the dialog and in the sheet.
+TEST(AdaptiveSheetTest, ThePanelFitsItsContentAndFollowsIt)
+{
+    for (const int width : {1024, 500}) {
+        QWidget window;
+        window.resize(width, 700);
+        window.show();
+        PlainLabel* error = nullptr;
+        std::unique_ptr<AdaptiveSheetHost> host = openAdaptiveSheet(&window, [&error](QWidget* frame) {
+            auto* content = new QWidget(frame);
+            auto* column = new QVBoxLayout(content);
+            auto* body = new QWidget;
+            auto* fields = new QVBoxLayout(body);
+            for (int i = 0; i < 3; ++i)
+                fields->addWidget(new QLineEdit(body));
+            error = new PlainLabel(QStringLiteral("The server refused the rule: a rule with that name exists already."), body);
+            error->setWordWrap(true);
+            error->setMinimumHeight(120);
+            error->hide();
+            fields->addWidget(error);
+            auto* scroll = new FittingScrollArea(content);
+            scroll->setWidget(body);
+            column->addWidget(scroll);
+            auto* save = new QPushButton(QStringLiteral("Save"), content);
+            save->setObjectName(QStringLiteral("formSave"));
+            column->addWidget(save);
+            return content;
+        });
+        QWidget* panel = width >= 600 ? static_cast<AdaptiveDialog*>(host->frame())->panel() : host->frame();
+        QApplication::processEvents();
+        const int before = panel->height();
+        EXPECT_LT(before, 400) << width;
+        error->show();
+        ASSERT_TRUE(eventually([&] { return panel->height() >= before + 100; })) << width;
+        auto* save = panel->findChild<QPushButton*>(QStringLiteral("formSave"));
+        EXPECT_TRUE(panel->rect().contains(QRect(save->mapTo(panel, QPoint(0, 0)), save->size()))) << width;
+        host->finish({});
+
+        host = openAdaptiveSheet(&window, [](QWidget* frame) {
+            auto* content = new QWidget(frame);
+            auto* column = new QVBoxLayout(content);
+            column->addWidget(new QListView(content));
+            return content;
+        });
+        QApplication::processEvents();
+        if (auto* dialog = qobject_cast<AdaptiveDialog*>(host->frame()))
+            EXPECT_EQ(dialog->panel()->height(), 630);
+        else
+            EXPECT_EQ(host->frame()->height(), 700);
+        host->finish({});
+    }
+}
+
+// The dialog is opaque and paints the window below it, dimmed, so that a desktop without a compositor shows
+// the same as one with it; the sheet's rounded corners show the window below.
+TEST(AdaptiveSheetTest, TheDimIsTheWindowBelowNeverBlack)
+{
+    for (const int width : {1024, 500}) {
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("background: white;"));
+        window.resize(width, 700);
+        window.show();
+        std::unique_ptr<AdaptiveSheetHost> host = openAdaptiveSheet(&window, form, QColor(Qt::white));
+        QApplication::processEvents();
+        EXPECT_FALSE(host->frame()->testAttribute(Qt::WA_TranslucentBackground));
+        const QImage picture = host->frame()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRgb corner = picture.pixel(1, 1);
+        EXPECT_EQ(qAlpha(corner), 255) << width;
+        // White under the barrier's 54 % black is a mid grey; a sheet's corner shows the white itself.
+        EXPECT_NEAR(qGray(corner), width >= 600 ? 117 : 255, 12) << width;
+        host->finish({});
+    }
 }
 
 TEST(AdaptiveSheetTest, ContentOutsideASheetHasNoHost)

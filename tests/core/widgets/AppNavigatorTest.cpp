@@ -1,4 +1,5 @@
 #include "core/utils/BlockingWait.h"
+#include "core/utils/Detached.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
@@ -7,6 +8,9 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QPointer>
 #include <QTest>
@@ -207,4 +211,65 @@ TEST(AppNavigatorTest, AChangeDuringATransitionEndsTheFirstAtOnce)
     ASSERT_TRUE(finished.wait(5000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(navigator.findChildren<QWidget*>(QStringLiteral("pageTransitionOverlay")).isEmpty());
+}
+
+// Going back takes the page's own back control (which may hand back the page's result), a page held inside
+// the top page first, and a page without one is closed; the first page stays. Esc, Alt+Left, Backspace
+// and the mouse's back button reach it from anywhere in the window; a field keeps its own Backspace.
+TEST(AppNavigatorTest, GoingBackUsesThePagesBackControlAndAnswersTheBackKeys)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* navigator = new AppNavigator(&window);
+    column->addWidget(navigator);
+    window.resize(600, 400);
+    window.show();
+    navigator->push(page("home"));
+    EXPECT_FALSE(navigator->goBack());
+
+    // A page whose back control closes it with its own result.
+    auto* form = new QWidget;
+    auto* back = new QToolButton(form);
+    AppNavigator::markBackControl(back);
+    auto* field = new QLineEdit(form);
+    field->move(0, 40);
+    QObject::connect(back, &QToolButton::clicked, navigator, [navigator] { navigator->pop(QStringLiteral("kept")); });
+    QVariant result;
+    int ended = 0;
+    startDetached(keepResult(navigator, form, &result, &ended), "test.keep");
+    EXPECT_EQ(AppNavigator::backControlOf(form), back);
+    field->setText(QStringLiteral("ab"));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Backspace); // the field's own
+    EXPECT_EQ(field->text(), QStringLiteral("a"));
+    EXPECT_EQ(navigator->depth(), 2);
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(eventually([&] { return ended == 1; }));
+    EXPECT_EQ(result.toString(), QStringLiteral("kept"));
+    EXPECT_EQ(navigator->depth(), 1);
+
+    // Pages without a back control close; each way back closes one.
+    for (int way = 0; way < 3; ++way)
+        navigator->push(page(QStringLiteral("p%1").arg(way)));
+    QTest::keyClick(&window, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(navigator->depth(), 3);
+    QTest::keyClick(&window, Qt::Key_Backspace);
+    EXPECT_EQ(navigator->depth(), 2);
+    QTest::mouseClick(navigator->top(), Qt::BackButton);
+    EXPECT_EQ(navigator->depth(), 1);
+    QTest::keyClick(&window, Qt::Key_Escape); // the first page stays
+    EXPECT_EQ(navigator->depth(), 1);
+
+    // A page that holds a page stack of its own steps back inside it first.
+    auto* outer = new QWidget;
+    auto* inner = new AppNavigator(outer);
+    inner->resize(300, 200);
+    inner->push(page("inner home"));
+    inner->push(page("inner detail"));
+    navigator->push(outer);
+    EXPECT_TRUE(navigator->goBack());
+    EXPECT_EQ(inner->depth(), 1);
+    EXPECT_EQ(navigator->depth(), 2);
+    EXPECT_TRUE(navigator->goBack());
+    EXPECT_EQ(navigator->depth(), 1);
 }

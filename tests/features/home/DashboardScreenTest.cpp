@@ -107,10 +107,8 @@ TEST_F(DashboardScreenTest, DrawerShowsEveryEntryAndOpensTheTappedOne)
     EXPECT_EQ(shell->selectedKey(), QStringLiteral("categories"));
     EXPECT_EQ(nav->depth(), 2);
     nav->pop();
-
-    // Reopened, the branch holding the selection starts open.
-    tap(named(shell, QStringLiteral("openDrawerButton")));
-    ASSERT_TRUE(eventually([&] { return named(shell->drawer(), QStringLiteral("drawer-item-categories"))->isVisible(); }));
+    // Back on the home page, the menu shows Home selected.
+    EXPECT_EQ(shell->selectedKey(), QStringLiteral("home"));
     // A stale destination does nothing.
     const int depth = nav->depth();
     shell->onDockItemSelected(int(features.size()) + 5);
@@ -133,15 +131,15 @@ TEST_F(DashboardScreenTest, RailSwitchesAt1024)
     EXPECT_TRUE(shell->surfaces().topBarHeader);
     EXPECT_NE(named(shell, QStringLiteral("rail-item-categories")), nullptr);
     EXPECT_NE(named(shell, QStringLiteral("topBarHeader")), nullptr);
-    // A rail row opens its entry and is shown selected on every surface.
+    // A rail row opens its entry; back on the home page, Home is shown selected on every surface.
     tap(named(shell, QStringLiteral("rail-item-brands")));
     EXPECT_EQ(shell->selectedKey(), QStringLiteral("brands"));
     nav->pop();
+    EXPECT_EQ(shell->selectedIndex(), 0);
     navDock->setPosition(NavDockPosition::top);
-    auto* chip = named<DockChip>(shell, QStringLiteral("dock-chip-%1").arg(shell->selectedIndex()));
+    auto* chip = named<DockChip>(shell, QStringLiteral("dock-chip-0"));
     ASSERT_NE(chip, nullptr);
     EXPECT_TRUE(chip->isSelected());
-    EXPECT_EQ(chip->label(), QStringLiteral("Brands"));
 }
 
 // Each dock position gives its surfaces; the docks hold Home and every entry.

@@ -5,6 +5,7 @@
 #include "core/config/BootstrapCache.h"
 #include "core/sdui/widgets/DynamicSchemaPage.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/FilterChipRow.h"
 #include "core/widgets/UnifiedDocumentDispatchSheet.h"
@@ -66,14 +67,14 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.topLeft() + QPoint(40, 20));
     }
 
-    // Picks the entry of the open status menu.
+    // Picks the entry of the open status menu that shows `text` (its "&" kept as such).
     static void choose(const QString& text)
     {
         QMenu* menu = nullptr;
         ASSERT_TRUE(eventually([&] { return (menu = visibleChild<QMenu>(QStringLiteral("serviceOrderMenu"))) != nullptr ||
                                             (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
         for (QAction* action : menu->actions()) {
-            if (action->text() == text) {
+            if (action->text() == escapeMnemonic(text)) {
                 action->trigger();
                 menu->close();
                 return;

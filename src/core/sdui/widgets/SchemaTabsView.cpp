@@ -5,6 +5,7 @@
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 #include "core/sdui/widgets/SduiColumnLayout.h"
 #include "core/sdui/widgets/SduiScrollArea.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 
@@ -52,7 +53,7 @@ SchemaTabsView::SchemaTabsView(std::vector<json::Object> tabs, int initialIndex,
             column->addWidget(DynamicSchemaParser::buildComponent(page, child));
         pages_->addWidget(scroll);
         scroll->viewport()->installEventFilter(this);
-        const QString label = DynamicSchemaParser::tr(json::readString(tab, {"label", "title"}));
+        const QString label = escapeMnemonic(DynamicSchemaParser::tr(json::readString(tab, {"label", "title"})));
         if (const json::Value* icon = json::find(tab, "icon"))
             bar_->addTab(MaterialIcon::icon(SduiIconRegistry::resolve(*icon), theme.strongText(), 18), label);
         else

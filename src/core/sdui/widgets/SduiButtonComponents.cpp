@@ -6,6 +6,7 @@
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 #include "core/sdui/widgets/SduiCaptionButton.h"
 #include "core/sdui/widgets/SduiTap.h"
+#include "core/utils/MnemonicText.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/widgets/ConfirmDialog.h"
 #include "core/widgets/CurrentTheme.h"
@@ -95,7 +96,7 @@ QCoro::Task<void> openActionSheet(QPointer<QAbstractButton> trigger, QString tit
                 ++index;
                 continue;
             }
-            auto* row = new QPushButton(Parser::tr(json::readString(*option, "label")), content);
+            auto* row = new QPushButton(escapeMnemonic(Parser::tr(json::readString(*option, "label"))), content);
             row->setObjectName(QStringLiteral("sduiActionSheetOption"));
             row->setFlat(true);
             row->setCursor(Qt::PointingHandCursor);
@@ -203,7 +204,7 @@ QWidget* buildStyled(QWidget* context, const json::Object& description, Variant 
         button->setIconSize(QSize(iconSize, iconSize));
     }
     button->setEnabled(enabledOf(description));
-    button->setText(label);
+    button->setText(escapeMnemonic(label));
     button->setProperty("fullText", label);
     if (fill) {
         outer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -236,7 +237,7 @@ QWidget* buildStyled(QWidget* context, const json::Object& description, Variant 
 
 QPushButton* chipButton(QWidget* parent, const QString& text, const QString& sheet, bool bold, bool tappable)
 {
-    auto* chip = new QPushButton(text, parent);
+    auto* chip = new QPushButton(escapeMnemonic(text), parent);
     chip->setStyleSheet(sheet);
     QFont font = chip->font();
     font.setPixelSize(13);
@@ -347,7 +348,7 @@ QWidget* SduiButtonComponents::buildFab(QWidget* context, const json::Object& de
     button->setIcon(MaterialIcon::icon(icon, foreground, 24));
     button->setIconSize(QSize(24, 24));
     if (extended) {
-        button->setText(label);
+        button->setText(escapeMnemonic(label));
         button->setFixedHeight(56);
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
                                              " padding: 0 20px 0 16px; font-size: 14px; font-weight: 600; }"
@@ -373,7 +374,7 @@ QWidget* SduiButtonComponents::buildActionButton(QWidget* context, const json::O
     outer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(outer);
     layout->setContentsMargins(16, 8, 16, 8);
-    auto* button = new SduiCaptionButton(label, outer);
+    auto* button = new SduiCaptionButton(escapeMnemonic(label), outer);
     button->setObjectName(QStringLiteral("sduiActionButton"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(48);
@@ -400,7 +401,7 @@ QWidget* SduiButtonComponents::buildActionSheetTrigger(QWidget* context, const j
     const QString label = Parser::tr(json::readString(description, "label", QStringLiteral("Actions")));
     const QString sheetTitle = json::find(description, "sheet_title") ? Parser::tr(json::readString(description, "sheet_title")) : label;
     const json::Array options = json::readArray(description, "options");
-    auto* row = new QPushButton(label, context);
+    auto* row = new QPushButton(escapeMnemonic(label), context);
     row->setObjectName(QStringLiteral("sduiActionSheetTrigger"));
     row->setFlat(true);
     row->setCursor(Qt::PointingHandCursor);

@@ -10,6 +10,7 @@
 #include "core/sdui/widgets/SduiDecoratedBox.h"
 #include "core/sdui/widgets/SduiTapArea.h"
 #include "core/sdui/widgets/SduiTextComponents.h"
+#include "core/utils/MnemonicText.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/AppNetworkImage.h"
 #include "core/widgets/CurrentTheme.h"
@@ -66,7 +67,7 @@ AppNetworkImage* banner(QWidget* parent, const QString& address, int height, con
 
 QPushButton* linkButton(QWidget* parent, const QString& caption, const QString& address, const QString& style, const QString& name)
 {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new QPushButton(escapeMnemonic(caption), parent);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(style);

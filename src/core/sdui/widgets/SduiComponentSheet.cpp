@@ -10,6 +10,7 @@
 #include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/SignedInCompany.h"
@@ -105,7 +106,7 @@ SduiComponentSheet::SduiComponentSheet(SduiActionDispatcher::Fields fields, QPoi
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* holder = new QWidget(scroll);

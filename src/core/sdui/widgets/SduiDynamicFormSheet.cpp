@@ -4,6 +4,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/ErrorText.h"
 #include "core/widgets/ErrorView.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
@@ -468,7 +469,7 @@ void SduiDynamicFormSheet::retry()
 QWidget* SduiDynamicFormSheet::buildForm()
 {
     errorLabels_.clear();
-    auto* scroll = new QScrollArea(stack_);
+    auto* scroll = new FittingScrollArea(stack_);
     scroll->setObjectName(QStringLiteral("formScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -480,6 +481,7 @@ QWidget* SduiDynamicFormSheet::buildForm()
     for (const Field& field : fields_)
         column->addWidget(buildField(field, content));
     saveButton_ = new ProgressButton(submitLabel_.value_or(QStringLiteral("Save")), content);
+    saveButton_->setDefault(true);
     saveButton_->setObjectName(QStringLiteral("formSaveButton"));
     saveButton_->setMinimumHeight(48);
     saveButton_->setCursor(Qt::PointingHandCursor);

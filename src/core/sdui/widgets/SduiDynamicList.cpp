@@ -7,6 +7,7 @@
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 #include "core/sdui/widgets/SduiItemDetailSheet.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "screens/sdui/SduiRecordCardDelegate.h"
@@ -170,7 +171,7 @@ QWidget* SduiDynamicList::buildEmptyState(const json::Object& emptyState)
 
     const QString label = SduiAction::textOr(emptyState, "action_label");
     if (!label.isEmpty()) {
-        auto* button = new QPushButton(label, box);
+        auto* button = new QPushButton(escapeMnemonic(label), box);
         button->setObjectName(QStringLiteral("sduiListEmptyAction"));
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral("QPushButton { background-color: #10B981; color: white; font-weight: 700; border-radius: 8px;"

@@ -11,6 +11,7 @@
 #include "core/sdui/widgets/SduiFileUploadField.h"
 #include "core/utils/BoundedFileRead.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/utils/PictureBytes.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/widgets/AdaptiveSheetHost.h"
@@ -195,7 +196,7 @@ QWidget* sourceSheet(bool camera, bool gallery, bool document, QWidget* frame)
     column->setContentsMargins(12, 12, 12, 16);
     column->setSpacing(4);
     auto add = [&](const char* value, char16_t glyph, const QString& text, const QColor& tint) {
-        auto* b = new QPushButton(MaterialIcon::icon(glyph, tint, 22), Parser::tr(text), content);
+        auto* b = new QPushButton(MaterialIcon::icon(glyph, tint, 22), escapeMnemonic(Parser::tr(text)), content);
         b->setObjectName(QStringLiteral("sduiFileSource_") + QLatin1String(value));
         b->setCursor(Qt::PointingHandCursor);
         b->setIconSize(QSize(22, 22));

@@ -7,6 +7,8 @@
 #include "core/sdui/widgets/SduiDynamicFormSheet.h"
 #include "core/utils/ColorHex.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
@@ -208,7 +210,7 @@ QWidget* SduiItemDetailSheet::buildHeader()
 
 QWidget* SduiItemDetailSheet::buildRows()
 {
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setObjectName(QStringLiteral("itemDetailRows"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -300,7 +302,7 @@ QWidget* SduiItemDetailSheet::buildActions()
     row->setSpacing(12);
     const auto button = [area](const QString& text, const QString& name, const QString& background,
                                const QString& foreground) {
-        auto* b = new QPushButton(text, area);
+        auto* b = new QPushButton(escapeMnemonic(text), area);
         b->setObjectName(name);
         b->setMinimumHeight(46);
         b->setCursor(Qt::PointingHandCursor);

@@ -4,6 +4,7 @@
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 #include "core/sdui/widgets/SduiFlowLayout.h"
 #include "core/utils/ColorHex.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/PlainLabel.h"
 
@@ -60,7 +61,7 @@ SduiMultiSelectField::SduiMultiSelectField(QWidget* parent, const json::Object& 
     auto* flow = new SduiFlowLayout(chipsBox);
     flow->setGaps(8, 8);
     for (const SduiInputRules::Option& option : options_) {
-        auto* chip = new QPushButton(option.label, chipsBox);
+        auto* chip = new QPushButton(escapeMnemonic(option.label), chipsBox);
         chip->setObjectName(QStringLiteral("sduiChip_") + name());
         chip->setProperty("chipId", option.value);
         chip->setCheckable(true);

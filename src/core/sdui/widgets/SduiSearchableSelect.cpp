@@ -4,6 +4,7 @@
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 #include "core/sdui/widgets/SduiSearchableOptionSheet.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
@@ -83,7 +84,7 @@ void SduiSearchableSelect::choose(const QString& value)
 
 void SduiSearchableSelect::refresh()
 {
-    field_->setText(currentLabel());
+    field_->setText(escapeMnemonic(currentLabel()));
 }
 
 QCoro::Task<void> SduiSearchableSelect::openPicker()

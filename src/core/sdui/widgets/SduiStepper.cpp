@@ -5,6 +5,7 @@
 #include "core/sdui/SduiInputRules.h"
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
@@ -125,7 +126,7 @@ SduiStepper::SduiStepper(QWidget* parent, const json::Object& description)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    back_ = new QPushButton(DynamicSchemaParser::tr(SduiAction::textOr(description, "back_label", QStringLiteral("Back"))), this);
+    back_ = new QPushButton(escapeMnemonic(DynamicSchemaParser::tr(SduiAction::textOr(description, "back_label", QStringLiteral("Back")))), this);
     back_->setObjectName(QStringLiteral("sduiStepBack"));
     back_->setProperty("variant", QStringLiteral("outlined"));
     back_->setIcon(MaterialIcon::icon(kBackGlyph, theme.colorScheme().primary, 18));
@@ -180,8 +181,8 @@ void SduiStepper::showStep()
 
     const bool last = index_ == n - 1;
     back_->setVisible(index_ > 0);
-    next_->setText(DynamicSchemaParser::tr(last ? SduiAction::textOr(description_, "submit_label", QStringLiteral("Submit"))
-                                                : SduiAction::textOr(description_, "next_label", QStringLiteral("Next"))));
+    next_->setText(escapeMnemonic(DynamicSchemaParser::tr(last ? SduiAction::textOr(description_, "submit_label", QStringLiteral("Submit"))
+                                                : SduiAction::textOr(description_, "next_label", QStringLiteral("Next")))));
     next_->setLayoutDirection(last ? layoutDirection() : (layoutDirection() == Qt::LeftToRight ? Qt::RightToLeft : Qt::LeftToRight));
     showBusy();
 }

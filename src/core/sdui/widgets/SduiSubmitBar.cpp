@@ -1,5 +1,6 @@
 #include "core/sdui/widgets/SduiSubmitBar.h"
 
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 
@@ -13,7 +14,7 @@ const QColor kSubmitGreen(QRgb(0xFF10B981));
 } // namespace
 
 SduiSubmitBar::SduiSubmitBar(const QString& label, bool dark, std::function<void()> onPress, QWidget* parent)
-    : QWidget(parent), label_(label)
+    : QWidget(parent), label_(escapeMnemonic(label))
 {
     setObjectName(QStringLiteral("sduiSubmitBar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -23,7 +24,7 @@ SduiSubmitBar::SduiSubmitBar(const QString& label, bool dark, std::function<void
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
-    button_ = new QPushButton(label, this);
+    button_ = new QPushButton(label_, this);
     button_->setObjectName(QStringLiteral("sduiSubmitButton"));
     button_->setFixedHeight(48);
     button_->setCursor(Qt::PointingHandCursor);

@@ -103,7 +103,8 @@ CreateStoreModal::CreateStoreModal(StoreProvider* stores, QWidget* parent)
 {
     setObjectName(QStringLiteral("createStoreModal"));
     setModal(true);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque, with the window below painted in its corners: see WindowBackdrop.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QStringLiteral("Add New Store / Branch"));
     setMaximumWidth(kMaxWidth);
 
@@ -346,12 +347,14 @@ void CreateStoreModal::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     fitToWindow();
+    backdrop_.capture(parentWidget(), this);
     nameField_->setFocus();
 }
 
 void CreateStoreModal::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    backdrop_.paint(p, this, false);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);

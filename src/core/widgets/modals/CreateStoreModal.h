@@ -1,4 +1,6 @@
 #pragma once
+#include "core/widgets/WindowBackdrop.h"
+
 #include <QCoroTask>
 #include <QDialog>
 #include <QPointer>
@@ -64,4 +66,5 @@ private:
     bool saving_ = false;
     std::optional<QString> error_;
     std::optional<bool> outcome_;
+    WindowBackdrop backdrop_;
 };

@@ -180,6 +180,7 @@ AuthScaffold::AuthScaffold(QWidget* parent)
     backButton_->setToolTip(QStringLiteral("Back"));
     backButton_->setIconSize(QSize(22, 22));
     backButton_->setCursor(Qt::PointingHandCursor);
+    AppNavigator::markBackControl(backButton_);
     connect(backButton_, &QToolButton::clicked, this, [this] {
         if (AppNavigator* nav = AppNavigator::of(this); nav && nav->canPop())
             nav->pop();

@@ -72,7 +72,6 @@ QLineEdit* CashRegisterSheet::addField(const QString& caption, const QString& ob
     label->setBuddy(field);
     if (amount) {
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        connect(field, &QLineEdit::returnPressed, this, [this] { submit_->click(); });
     }
     auto* pair = new QVBoxLayout;
     pair->setSpacing(6);

@@ -1,5 +1,6 @@
 #include "features/chat/widgets/ChatEmojiDrawer.h"
 
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/chat/ChatEmojiTabs.h"
@@ -35,7 +36,7 @@ ChatEmojiDrawer::ChatEmojiDrawer(QWidget* parent) : QFrame(parent)
     chips->setSpacing(6);
     tabs_ = new QButtonGroup(this);
     for (const ChatEmojiTabs::Tab& tab : ChatEmojiTabs::tabs()) {
-        auto* chip = new QPushButton(tab.icon + QStringLiteral(" ") + tab.label, strip);
+        auto* chip = new QPushButton(escapeMnemonic(tab.icon + QStringLiteral(" ") + tab.label), strip);
         chip->setObjectName(QStringLiteral("chatEmojiTab_") + tab.key);
         chip->setFont(ChatBubbleLayout::withEmoji(chip->font()));
         chip->setCheckable(true);

@@ -31,7 +31,8 @@ ChatImageViewerDialog::ChatImageViewerDialog(QWidget* window, const std::optiona
     : QDialog(window, Qt::FramelessWindowHint | Qt::Dialog)
 {
     setObjectName(QStringLiteral("chatImageViewer"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque: the window below is painted under the dark veil (see WindowBackdrop).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
 
@@ -67,9 +68,10 @@ ChatImageViewerDialog* ChatImageViewerDialog::open(QWidget* context, const QStri
 {
     QWidget* window = context ? context->window() : nullptr;
     auto* dialog = new ChatImageViewerDialog(window, name);
-    if (window)
+    if (window) {
         dialog->setGeometry(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
-    else
+        dialog->backdrop_.capture(window, dialog);
+    } else
         dialog->resize(1024, 720);
     dialog->show();
 
@@ -108,5 +110,6 @@ void ChatImageViewerDialog::resizeEvent(QResizeEvent* event)
 void ChatImageViewerDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    backdrop_.paint(painter, this, false);
     painter.fillRect(rect(), QColor(0, 0, 0, 235));
 }

@@ -2,6 +2,8 @@
 // A picture of the chat over the whole window on a near-black veil: fitted in the middle, to be dragged and
 // scaled, with its name and a close button along the top.
 
+#include "core/widgets/WindowBackdrop.h"
+
 #include <QDialog>
 
 #include <optional>
@@ -35,4 +37,5 @@ private:
     QWidget* top_ = nullptr;
     QLabel* title_ = nullptr;
     QString fullTitle_;
+    WindowBackdrop backdrop_;
 };

@@ -1,5 +1,6 @@
 #include "features/chat/widgets/ChatSuggestionChips.h"
 
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/chat/widgets/ChatBubbleLayout.h"
 #include "features/chat/widgets/ChatPalette.h"
@@ -43,7 +44,7 @@ void ChatSuggestionChips::setSuggestions(const QStringList& suggestions)
     }
     const ChatPalette c = ChatPalette::current();
     for (int i = 0; i < shown_.size(); ++i) {
-        auto* chip = new QPushButton(shown_[i], strip_);
+        auto* chip = new QPushButton(escapeMnemonic(shown_[i]), strip_);
         chip->setObjectName(QStringLiteral("chatSuggestion_%1").arg(i));
         chip->setIcon(MaterialIcon::icon(kSparkle, c.accent, 14));
         chip->setCursor(Qt::PointingHandCursor);

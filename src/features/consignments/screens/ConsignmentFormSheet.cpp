@@ -2,16 +2,19 @@
 
 #include "core/api/ApiException.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/utils/MoneyMath.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
+#include "core/widgets/SheetFoot.h"
 #include "core/widgets/SnackBar.h"
 #include "features/inventory/screens/ProductPickerSheet.h"
 #include "features/pos/screens/CustomerPickerSheet.h"
@@ -64,7 +67,7 @@ ConsignmentFormSheet::ConsignmentFormSheet(ConsignmentsRepository repository, Cu
     const AppTheme theme = currentTheme();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
@@ -137,12 +140,14 @@ ConsignmentFormSheet::ConsignmentFormSheet(ConsignmentsRepository repository, Cu
     error_->setWordWrap(true);
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme().error.name()));
     error_->hide();
-    column->addWidget(error_);
     save_ = new ProgressButton(QStringLiteral("Create consignment"), body);
+    save_->setDefault(true);
     save_->setObjectName(QStringLiteral("consignmentSave"));
     connect(save_, &QPushButton::clicked, this, [this] { startDetached(submit(), "ConsignmentFormSheet save"); });
-    column->addWidget(save_);
     column->addStretch(1);
+    QVBoxLayout* foot = addSheetFoot(outer);
+    foot->addWidget(error_);
+    foot->addWidget(save_);
     renderLines();
 }
 
@@ -151,7 +156,7 @@ QDate ConsignmentFormSheet::dueDate() const { return due_->date(); }
 void ConsignmentFormSheet::setCustomer(const CustomerModel& customer)
 {
     customer_ = customer;
-    customerButton_->setText(customer.name);
+    customerButton_->setText(escapeMnemonic(customer.name));
 }
 
 void ConsignmentFormSheet::appendLine(const QString& productId, const QString& name, double unitPrice)

@@ -1,6 +1,7 @@
 #include "features/dashboard/widgets/PoshDashboardHome.h"
 
 #include "core/sdui/widgets/SduiFlowLayout.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
@@ -462,8 +463,7 @@ QWidget* PoshDashboardHome::popularTags()
     flow->setGaps(8, 8);
     int i = 0;
     for (const QString& tag : model_.popularTags) {
-        QString shownTag = DashboardFigures::tagChipText(tag);
-        auto* chip = new QPushButton(shownTag.replace(u'&', QStringLiteral("&&")), chips); // "&" is no shortcut here
+        auto* chip = new QPushButton(escapeMnemonic(DashboardFigures::tagChipText(tag)), chips);
         chip->setObjectName(QStringLiteral("poshTag-%1").arg(i++));
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:14px;"

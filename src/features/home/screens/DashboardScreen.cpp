@@ -347,6 +347,14 @@ void DashboardScreen::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!started_) {
         started_ = true;
+        // Back on the home page from a page a menu entry opened: the menu shows Home, the page now shown.
+        if (AppNavigator* navigator = AppNavigator::of(this)) {
+            connect(navigator, &AppNavigator::pagePopped, this, [this, navigator] {
+                QWidget* top = navigator->top();
+                if (selectedIndex_ != 0 && navigator->isVisible() && top && (top == this || top->isAncestorOf(this)))
+                    onDockItemSelected(0);
+            });
+        }
         rebuild();
     }
 }

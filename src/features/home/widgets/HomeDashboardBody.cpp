@@ -2,6 +2,7 @@
 
 #include "core/models/DashboardSummaryModel.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
@@ -158,7 +159,7 @@ QWidget* HomeDashboardBody::shortcutRow(const std::vector<HomeShellRules::Shortc
     row->setSpacing(10);
     for (const HomeShellRules::Shortcut& shortcut : shortcuts) {
         auto* button = new QPushButton(MaterialIcon::icon(named(shortcut.glyph), dark ? QColor(0x81, 0x8C, 0xF8) : primary, 18),
-                                       shortcut.label, content);
+                                       escapeMnemonic(shortcut.label), content);
         button->setObjectName(QStringLiteral("shortcut-") + shortcut.key);
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumHeight(40);

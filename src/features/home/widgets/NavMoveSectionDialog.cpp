@@ -3,6 +3,7 @@
 #include "core/config/AppTheme.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/PlainLabel.h"
 #include "l10n/AppLocalizations.h"
 
@@ -31,7 +32,7 @@ NavMoveSectionDialog::NavMoveSectionDialog(const QString& itemTitle, const std::
     heading->setFont(font);
     column->addWidget(heading);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

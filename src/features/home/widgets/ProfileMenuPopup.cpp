@@ -3,6 +3,7 @@
 #include "core/config/ThemeProvider.h"
 #include "core/providers/AppProviders.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
@@ -103,7 +104,7 @@ QMenu* ProfileMenuPopup::buildMenu()
     const AppLocalizations texts = AppLocalizations::current();
     auto add = [&](const char* value, char16_t glyph, const QString& text, const QColor& colour) {
         // "&" would otherwise mark a shortcut letter.
-        QAction* action = menu->addAction(MaterialIcon::icon(glyph, colour, 20), QString(text).replace(u'&', QStringLiteral("&&")));
+        QAction* action = menu->addAction(MaterialIcon::icon(glyph, colour, 20), escapeMnemonic(text));
         action->setObjectName(QString::fromLatin1(value));
         const QString chosen = QString::fromLatin1(value);
         connect(action, &QAction::triggered, this, [this, chosen] { choose(chosen); });

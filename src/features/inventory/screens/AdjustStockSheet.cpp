@@ -13,6 +13,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,7 +61,10 @@ AdjustStockSheet::AdjustStockSheet(QPointer<InventoryProvider> provider, Product
     types_ = new QButtonGroup(this);
     types_->setExclusive(true);
     for (const TypeSpec& spec : kTypes) {
-        auto* chip = new QPushButton(MaterialIcon::icon(spec.icon, theme.bodyText(), 18), QString::fromUtf8(spec.label));
+        // The chosen type is filled with the primary colour; its icon turns to the text colour on it.
+        QIcon icon = MaterialIcon::icon(spec.icon, theme.bodyText(), 18);
+        icon.addPixmap(MaterialIcon::pixmap(spec.icon, theme.colorScheme().onPrimary, 18), QIcon::Normal, QIcon::On);
+        auto* chip = new QPushButton(icon, QString::fromUtf8(spec.label));
         chip->setObjectName(QStringLiteral("adjustType_") + QLatin1String(spec.type));
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
@@ -76,7 +80,6 @@ AdjustStockSheet::AdjustStockSheet(QPointer<InventoryProvider> provider, Product
     quantity_->setSuffix(product_.unit);
     quantity_->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(quantity_->lineEdit(), &QLineEdit::textChanged, this, &AdjustStockSheet::refresh);
-    connect(quantity_->lineEdit(), &QLineEdit::returnPressed, this, [this] { startDetached(submit(), "AdjustStockSheet.submit"); });
     column->addWidget(quantity_);
 
     preview_ = new PlainLabel;
@@ -88,6 +91,8 @@ AdjustStockSheet::AdjustStockSheet(QPointer<InventoryProvider> provider, Product
     column->addWidget(reason_);
 
     save_ = new ProgressButton(QStringLiteral("Save adjustment"));
+    // Enter in the quantity saves the adjustment.
+    save_->setDefault(true);
     save_->setObjectName(QStringLiteral("adjustSave"));
     connect(save_, &QPushButton::clicked, this, [this] { startDetached(submit(), "AdjustStockSheet.submit"); });
     column->addSpacing(4);

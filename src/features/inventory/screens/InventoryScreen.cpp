@@ -4,6 +4,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/CurrencyFormatter.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DeleteConfirmation.h"
@@ -315,7 +316,7 @@ void InventoryScreen::rebuildCategoryChips()
         }
         auto addChip = [this](const QString& label, const std::optional<QString>& id, const QString& name) {
             // "&" would mark a shortcut letter on a button ("Coffee & Tea").
-            auto* chip = new QPushButton(QString(label).replace(u'&', QStringLiteral("&&")));
+            auto* chip = new QPushButton(escapeMnemonic(label));
             chip->setObjectName(name);
             chip->setCheckable(true);
             chip->setCursor(Qt::PointingHandCursor);

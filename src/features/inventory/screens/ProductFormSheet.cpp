@@ -3,17 +3,20 @@
 #include "core/api/ApiClient.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/BarcodeScannerScreen.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DeleteConfirmation.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
+#include "core/widgets/SheetFoot.h"
 #include "core/widgets/SnackBar.h"
 #include "features/inventory/InventoryProvider.h"
 #include "features/inventory/ProductIdentifiers.h"
@@ -58,7 +61,7 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
     const AppTheme theme = currentTheme();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -149,7 +152,7 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
     column->addLayout(pair(barcode_, sku_));
 
     auto* autoGenerate = new QPushButton(MaterialIcon::icon(kAutoAwesome, theme.colorScheme().primary, 18),
-                                         QStringLiteral("Auto-generate barcode & SKU"));
+                                         escapeMnemonic(QStringLiteral("Auto-generate barcode & SKU")));
     autoGenerate->setObjectName(QStringLiteral("productAutoGenerate"));
     autoGenerate->setProperty("variant", QStringLiteral("text"));
     connect(autoGenerate, &QPushButton::clicked, this, &ProductFormSheet::autoGenerateIdentifiers);
@@ -184,10 +187,12 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
     column->addLayout(pair(category_, brand_));
 
     submit_ = new ProgressButton(isEditing() ? QStringLiteral("Save changes") : QStringLiteral("Create product"));
+    submit_->setDefault(true);
     submit_->setObjectName(QStringLiteral("productSubmit"));
     connect(submit_, &QPushButton::clicked, this, [this] { startDetached(submit(), "ProductFormSheet.submit"); });
-    column->addSpacing(4);
-    column->addWidget(submit_);
+    // The buttons below the scrolling form, in view however long it is.
+    QVBoxLayout* foot = addSheetFoot(outer);
+    foot->addWidget(submit_);
     if (isEditing()) {
         const QColor red = theme.colorScheme().error;
         delete_ = new QPushButton(MaterialIcon::icon(glyph::trash, red, 18), QStringLiteral("Delete / Archive Product"));
@@ -195,7 +200,7 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
         delete_->setProperty("variant", QStringLiteral("outlined"));
         delete_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(red.name()));
         connect(delete_, &QPushButton::clicked, this, [this] { startDetached(confirmDelete(), "ProductFormSheet.confirmDelete"); });
-        column->addWidget(delete_);
+        foot->addWidget(delete_);
     }
     column->addStretch(1);
 

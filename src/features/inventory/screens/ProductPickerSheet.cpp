@@ -3,6 +3,7 @@
 #include "core/api/ApiClient.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
@@ -247,7 +248,7 @@ void ProductPickerSheet::rebuildChips()
         return;
     const AppTheme theme = currentTheme();
     auto addChip = [&](const QString& label, const std::optional<QString>& id, const QString& name) {
-        auto* chip = new QPushButton(QString(label).replace(u'&', QStringLiteral("&&")));
+        auto* chip = new QPushButton(escapeMnemonic(label));
         chip->setObjectName(name);
         chip->setCheckable(true);
         const bool on = id ? category_ == id : !category_;

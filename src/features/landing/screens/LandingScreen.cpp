@@ -7,6 +7,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/services/UrlLauncher.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/AppNetworkImage.h"
@@ -424,7 +425,7 @@ void LandingScreen::rebuildTopBar()
 
     if (wide) {
         for (const LinkEntry& link : kLinks) {
-            auto* button = new QPushButton(t(QString::fromUtf8(link.label)), topBar_);
+            auto* button = new QPushButton(escapeMnemonic(t(QString::fromUtf8(link.label))), topBar_);
             button->setObjectName(QStringLiteral("landingLink_") + QString::fromLatin1(link.name));
             button->setFlat(true);
             button->setCursor(Qt::PointingHandCursor);
@@ -505,7 +506,7 @@ void LandingScreen::rebuildDrawer()
     };
     divider();
     for (const LinkEntry& link : kLinks) {
-        auto* button = new QPushButton(t(QString::fromUtf8(link.label)), drawer_);
+        auto* button = new QPushButton(escapeMnemonic(t(QString::fromUtf8(link.label))), drawer_);
         button->setObjectName(QStringLiteral("landingDrawerLink_") + QString::fromLatin1(link.name));
         button->setIcon(MaterialIcon::icon(link.glyph, tokens_.textMuted, 20));
         button->setCursor(Qt::PointingHandCursor);

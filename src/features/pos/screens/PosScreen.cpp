@@ -6,6 +6,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/services/sync/SyncEngine.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppNavigator.h"
@@ -392,7 +393,7 @@ void PosScreen::refreshChips()
              theme.strongText().name());
     auto addChip = [&](const QString& label, const std::optional<QString>& id) {
         // "&" in a category name is text, not a shortcut marker.
-        auto* chip = new QPushButton(QString(label).replace(u'&', QStringLiteral("&&")), chipsRow_->parentWidget());
+        auto* chip = new QPushButton(escapeMnemonic(label), chipsRow_->parentWidget());
         chip->setObjectName(id ? QStringLiteral("categoryChip_") + *id : QStringLiteral("categoryChipAll"));
         chip->setCheckable(true);
         chip->setChecked(p->selectedCategoryId() == id);

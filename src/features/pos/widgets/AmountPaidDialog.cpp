@@ -52,7 +52,6 @@ AmountPaidDialog::AmountPaidDialog(PosProvider& pos, const QString& symbol, QWid
     field_->setText(formatFixed(pos.amountPaid(), 2));
     caption->setBuddy(field_->lineEdit());
     column->addWidget(field_);
-    connect(field_, &MoneyField::returnPressed, this, &AmountPaidDialog::apply);
 
     auto* chips = new QHBoxLayout;
     auto* full = new QPushButton(texts.text(QStringLiteral("fullAmount"), QStringLiteral("Full Amount")), this);
@@ -78,6 +77,8 @@ AmountPaidDialog::AmountPaidDialog(PosProvider& pos, const QString& symbol, QWid
     cancel->setProperty("variant", QStringLiteral("text"));
     auto* applyButton = new QPushButton(texts.text(QStringLiteral("apply"), QStringLiteral("Apply")), this);
     applyButton->setObjectName(QStringLiteral("amountPaidApply"));
+    // Enter in the field applies the amount.
+    applyButton->setDefault(true);
     actions->addStretch();
     actions->addWidget(cancel);
     actions->addWidget(applyButton);

@@ -84,6 +84,8 @@ DiscountDialog::DiscountDialog(PosProvider& pos, QWidget* parent) : QWidget(pare
     cancel->setProperty("variant", QStringLiteral("text"));
     apply_ = new QPushButton(texts.text(QStringLiteral("apply"), QStringLiteral("Apply")), this);
     apply_->setObjectName(QStringLiteral("discountApply"));
+    // Enter in the field applies the discount.
+    apply_->setDefault(true);
     actions->addWidget(cancel);
     actions->addWidget(apply_);
     column->addLayout(actions);
@@ -92,7 +94,6 @@ DiscountDialog::DiscountDialog(PosProvider& pos, QWidget* parent) : QWidget(pare
     connect(percentChip_, &QPushButton::clicked, this, [this] { setPercentMode(true); });
     connect(cancel, &QPushButton::clicked, this, [this] { AdaptiveSheetHost::close(this); });
     connect(apply_, &QPushButton::clicked, this, &DiscountDialog::apply);
-    connect(field_->lineEdit(), &QLineEdit::returnPressed, this, &DiscountDialog::apply);
     percent_ = !pos.isPercentDiscount();
     setPercentMode(pos.isPercentDiscount());
     setFocusProxy(field_->lineEdit());

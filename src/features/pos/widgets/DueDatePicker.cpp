@@ -34,6 +34,7 @@ DueDatePicker::DueDatePicker(const QDate& today, const QDate& selected, std::opt
     cancel->setProperty("variant", QStringLiteral("text"));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("duePickerOk"));
+    ok->setDefault(true);
     actions->addStretch();
     actions->addWidget(cancel);
     actions->addWidget(ok);

@@ -116,7 +116,6 @@ LoyaltyOtpDialog::LoyaltyOtpDialog(LoyaltyRepository repo, CustomerModel custome
     big.setLetterSpacing(QFont::AbsoluteSpacing, 8);
     code_->setFont(big);
     column->addWidget(code_);
-    connect(code_, &QLineEdit::returnPressed, this, &LoyaltyOtpDialog::verify);
 
     error_ = new PlainLabel(this);
     error_->setObjectName(QStringLiteral("otpError"));
@@ -144,6 +143,8 @@ LoyaltyOtpDialog::LoyaltyOtpDialog(LoyaltyRepository repo, CustomerModel custome
     cancel->setProperty("variant", QStringLiteral("text"));
     verify_ = new ProgressButton(QStringLiteral("Verify && Unlock"), this, 18);
     verify_->setObjectName(QStringLiteral("otpVerify"));
+    // Enter in the code field verifies it.
+    verify_->setDefault(true);
     verify_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(paymentTones::amber().name()));
     actions->addStretch();
     actions->addWidget(cancel);

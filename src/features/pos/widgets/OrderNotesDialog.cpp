@@ -54,6 +54,7 @@ OrderNotesDialog::OrderNotesDialog(PosProvider& pos, QWidget* parent) : QWidget(
     cancel->setProperty("variant", QStringLiteral("text"));
     save_ = new QPushButton(texts.text(QStringLiteral("saveNote"), QStringLiteral("Save Note")), this);
     save_->setObjectName(QStringLiteral("orderNotesSave"));
+    save_->setDefault(true);
     actions->addWidget(cancel);
     actions->addWidget(save_);
     column->addLayout(actions);

@@ -78,7 +78,6 @@ PointsRedeemDialog::PointsRedeemDialog(PosProvider& pos, std::optional<LoyaltyRe
         if (pos_)
             field_->setText(QString::number(pos_->maxRedeemablePoints()));
     });
-    connect(field_, &QLineEdit::returnPressed, this, &PointsRedeemDialog::apply);
 
     auto* actions = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -86,6 +85,7 @@ PointsRedeemDialog::PointsRedeemDialog(PosProvider& pos, std::optional<LoyaltyRe
     cancel->setProperty("variant", QStringLiteral("text"));
     auto* applyButton = new QPushButton(QStringLiteral("Apply Points"), this);
     applyButton->setObjectName(QStringLiteral("pointsApply"));
+    applyButton->setDefault(true);
     actions->addStretch();
     actions->addWidget(cancel);
     actions->addWidget(applyButton);

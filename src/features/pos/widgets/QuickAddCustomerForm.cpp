@@ -3,6 +3,7 @@
 #include "core/api/ApiException.h"
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
@@ -43,14 +44,14 @@ QuickAddCustomerForm::QuickAddCustomerForm(CustomersRepository& repository,
     error_->hide();
     column->addWidget(error_);
     column->addSpacing(14);
-    submit_ = new ProgressButton(QStringLiteral("Create & select customer"), this);
+    submit_ = new ProgressButton(escapeMnemonic(QStringLiteral("Create & select customer")), this);
+    // Enter in any field creates the customer.
+    submit_->setDefault(true);
     submit_->setObjectName(QStringLiteral("quickAddSubmit"));
     submit_->setMinimumHeight(44);
     column->addWidget(submit_);
     column->addStretch();
     connect(submit_, &QPushButton::clicked, this, &QuickAddCustomerForm::submit);
-    for (FormField* f : {name_, phone_, email_})
-        connect(f->lineEdit(), &QLineEdit::returnPressed, this, &QuickAddCustomerForm::submit);
     QTimer::singleShot(0, name_->lineEdit(), [edit = name_->lineEdit()] { edit->setFocus(); });
 }
 

@@ -88,6 +88,7 @@ SplitPaymentEditor::SplitPaymentEditor(PosProvider& pos, const QString& symbol, 
     cancel->setStyleSheet(QStringLiteral("color: %1;").arg(paymentTones::rose().name()));
     auto* done = new QPushButton(QStringLiteral("Done"), this);
     done->setObjectName(QStringLiteral("splitDone"));
+    done->setDefault(true);
     actions->addStretch();
     actions->addWidget(cancel);
     actions->addWidget(done);

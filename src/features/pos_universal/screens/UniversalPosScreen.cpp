@@ -9,6 +9,7 @@
 #include "core/utils/Breakpoints.h"
 #include "core/utils/ColorHex.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/BarcodeScannerScreen.h"
@@ -52,9 +53,6 @@ constexpr char16_t kInfo = 0xe88e;
 constexpr int kSide = 16;
 
 QString serverText(const QString& text) { return DynamicSchemaParser::tr(text); }
-
-// A text put on a button: "&" is shown, not taken as a shortcut marker.
-QString literal(QString text) { return text.replace(u'&', QStringLiteral("&&")); }
 
 } // namespace
 
@@ -341,7 +339,7 @@ void UniversalPosScreen::refresh()
     const bool showBar = schema && !p.cart().isEmpty();
     cartBarHost_->setVisible(showBar);
     if (showBar)
-        cartBar_->setText(literal(p.cartBarLabel(signedInMoney())));
+        cartBar_->setText(escapeMnemonic(p.cartBarLabel(signedInMoney())));
 }
 
 void UniversalPosScreen::refreshBanner()
@@ -390,7 +388,7 @@ void UniversalPosScreen::refreshBanner()
         QString label = b.actionLabel.value_or(QString());
         if (!b.actionLabel)
             label = json::readOptString(*b.action, "title").value_or(QStringLiteral("Open"));
-        auto* button = new QPushButton(literal(serverText(label)), banner_);
+        auto* button = new QPushButton(escapeMnemonic(serverText(label)), banner_);
         button->setObjectName(QStringLiteral("universalBannerAction"));
         button->setCursor(Qt::PointingHandCursor);
         button->setFlat(true);
@@ -434,7 +432,7 @@ void UniversalPosScreen::refreshChips()
              theme.strongText().name());
     int index = 0;
     for (const PosCategory& category : schema->categories) {
-        auto* chip = new QPushButton(literal(serverText(category.label)), chipsRow_->parentWidget());
+        auto* chip = new QPushButton(escapeMnemonic(serverText(category.label)), chipsRow_->parentWidget());
         chip->setObjectName(QStringLiteral("universalCategoryChip_%1").arg(index++));
         chip->setCheckable(true);
         chip->setChecked(category.id == selected);

@@ -2,15 +2,18 @@
 
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
+#include "core/widgets/SheetFoot.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/customers/CustomersRepository.h"
@@ -103,7 +106,7 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -194,12 +197,14 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
     error_->setWordWrap(true);
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme().error.name()));
     error_->hide();
-    column->addWidget(error_);
     submit_ = new ProgressButton(QStringLiteral("Create quotation"));
+    submit_->setDefault(true);
     submit_->setObjectName(QStringLiteral("quotationSubmit"));
     connect(submit_, &QPushButton::clicked, this, [this] { startDetached(submit(), "QuotationFormSheet submit"); });
-    column->addWidget(submit_);
     column->addStretch(1);
+    QVBoxLayout* foot = addSheetFoot(outer);
+    foot->addWidget(error_);
+    foot->addWidget(submit_);
 
     renderItems();
     if (provider_)
@@ -310,7 +315,7 @@ QCoro::Task<void> QuotationFormSheet::pickItemRate(int index)
         column->setContentsMargins(20, 20, 20, 20);
         column->addWidget(boldLabel(QStringLiteral("Tax rate for this item"), 18));
         for (size_t i = 0; i < choices.size(); ++i) {
-            auto* entry = new QPushButton(choices[i].first);
+            auto* entry = new QPushButton(escapeMnemonic(choices[i].first));
             entry->setObjectName(QStringLiteral("quotationItemTax_%1").arg(i));
             entry->setProperty("variant", QStringLiteral("text"));
             entry->setStyleSheet(QStringLiteral("text-align: left; padding: 10px;"));

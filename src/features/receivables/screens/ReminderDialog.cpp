@@ -81,6 +81,7 @@ ReminderDialog::ReminderDialog(ReminderPlan plan, QDateTime now, QTimeZone zone,
     cancel->setProperty("variant", QStringLiteral("text"));
     auto* schedule = new QPushButton(QStringLiteral("Schedule"));
     schedule->setObjectName(QStringLiteral("reminderSchedule"));
+    schedule->setDefault(true);
     schedule->setProperty("variant", QStringLiteral("filled"));
     buttons->addWidget(cancel);
     buttons->addWidget(schedule);

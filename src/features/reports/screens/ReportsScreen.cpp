@@ -6,6 +6,7 @@
 #include "core/services/widgets/DesktopSaveFileDialog.h"
 #include "core/utils/Breakpoints.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/utils/Rounding.h"
 #include "core/utils/SpreadsheetSafeCsv.h"
 #include "core/widgets/ClearLayout.h"
@@ -241,8 +242,7 @@ ReportsScreen::ReportsScreen(ApiClient* api, CurrencyFormatter money, std::share
         } else {
             pages_->addWidget(scroll);
         }
-        QString shownTitle = tabTitles[i];
-        tabs_->addTab(shownTitle.replace(u'&', QStringLiteral("&&")));
+        tabs_->addTab(escapeMnemonic(tabTitles[i]));
     }
     // The tab strip, the range caption, then the pages.
     column->addWidget(tabs_);

@@ -2,6 +2,7 @@
 
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/widgets/WrapLayout.h"
@@ -45,7 +46,7 @@ ItemCustomizationSheet::ItemCustomizationSheet(const ProductModel& product, Curr
     setObjectName(QStringLiteral("itemCustomizationSheet"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* body = new QWidget(scroll);

@@ -4,6 +4,7 @@
 #include "core/models/CompanyModel.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/ClearLayout.h"
@@ -464,7 +465,7 @@ QCoro::Task<void> RestaurantTablesScreen::showTableActions(DiningTableModel tabl
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(2);
         const auto entry = [&](char16_t icon, const QString& label, const QString& value, const QColor& colour) {
-            auto* button = new QPushButton(MaterialIcon::icon(icon, colour, 20), label, content);
+            auto* button = new QPushButton(MaterialIcon::icon(icon, colour, 20), escapeMnemonic(label), content);
             button->setObjectName(QStringLiteral("tableAction_") + value);
             button->setFlat(true);
             button->setMinimumHeight(44);

@@ -6,10 +6,12 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
+#include "core/widgets/SheetFoot.h"
 #include "core/widgets/TextLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/widgets/WrapLayout.h"
@@ -84,12 +86,12 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     const AppTheme theme = currentTheme();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 18, 20, 20);
+    column->setContentsMargins(20, 18, 20, 8);
     column->setSpacing(12);
 
     auto* titleRow = new QHBoxLayout;
@@ -238,8 +240,10 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     splitColumn->addWidget(dueDate_);
     column->addWidget(splitBox_);
 
-    settle_ = new ProgressButton(QStringLiteral("Settle Bill"), body);
+    // Below the scrolling part: in view whatever the bill shows (split rows, an error line).
+    settle_ = new ProgressButton(QStringLiteral("Settle Bill"), this);
     settle_->setObjectName(QStringLiteral("settleSubmit"));
+    settle_->setDefault(true);
     settle_->setFixedHeight(50);
     settle_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
                                           " font-weight: 600; font-size: 15px; }"
@@ -247,10 +251,10 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
                                .arg(theme.colorScheme().primary.name(), theme.colorScheme().onPrimary.name(),
                                     theme.border().name()));
     connect(settle_, &QPushButton::clicked, this, [this] { startDetached(submit(), "SettleBillSheet settle"); });
-    column->addWidget(settle_);
     column->addStretch(1);
     scroll->setWidget(body);
     outer->addWidget(scroll);
+    addSheetFoot(outer)->addWidget(settle_);
     refresh();
 }
 

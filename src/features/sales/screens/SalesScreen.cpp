@@ -3,6 +3,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/stores/StoreProvider.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DesktopBoundedField.h"
@@ -401,7 +402,7 @@ void SalesScreen::renderChips()
     }
     tagChip_->setVisible(tag_.has_value());
     if (tag_)
-        tagChip_->setText(QStringLiteral("Filtered by #") + *tag_ + QStringLiteral("   \u2715"));
+        tagChip_->setText(escapeMnemonic(QStringLiteral("Filtered by #") + *tag_ + QStringLiteral("   \u2715")));
     clearAction_->setVisible(!query_.isEmpty());
 }
 

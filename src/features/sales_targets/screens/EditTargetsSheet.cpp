@@ -4,6 +4,7 @@
 #include "core/utils/Detached.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -46,7 +47,7 @@ EditTargetsSheet::EditTargetsSheet(SalesTargetsRepository repository, SalesTarge
     setObjectName(QStringLiteral("editTargetsSheet"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* page = new QWidget;
@@ -102,6 +103,7 @@ EditTargetsSheet::EditTargetsSheet(SalesTargetsRepository repository, SalesTarge
     column->addWidget(error_);
 
     saveButton_ = new ProgressButton(QStringLiteral("Save targets"), page);
+    saveButton_->setDefault(true);
     saveButton_->setObjectName(QStringLiteral("targetsSaveButton"));
     connect(saveButton_, &QPushButton::clicked, this, &EditTargetsSheet::submit);
     column->addWidget(saveButton_);

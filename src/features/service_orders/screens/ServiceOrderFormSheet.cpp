@@ -8,10 +8,12 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
+#include "core/widgets/SheetFoot.h"
 #include "features/inventory/screens/ProductPickerSheet.h"
 #include "features/pos/screens/CustomerPickerSheet.h"
 #include "features/service_orders/ServiceOrderDraft.h"
@@ -103,7 +105,7 @@ ServiceOrderFormSheet::ServiceOrderFormSheet(ServiceOrdersRepository repository,
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
@@ -241,12 +243,14 @@ ServiceOrderFormSheet::ServiceOrderFormSheet(ServiceOrdersRepository repository,
     error_ = errorLabel(body);
     error_->setObjectName(QStringLiteral("serviceOrderFormError"));
     error_->setWordWrap(true);
-    column->addWidget(error_);
     save_ = new ProgressButton(editing_ ? QStringLiteral("Save changes") : QStringLiteral("Create service order"), body);
+    save_->setDefault(true);
     save_->setObjectName(QStringLiteral("serviceOrderSave"));
     connect(save_, &QPushButton::clicked, this, [this] { startDetached(submit(), "ServiceOrderFormSheet save"); });
-    column->addWidget(save_);
     column->addStretch(1);
+    QVBoxLayout* foot = addSheetFoot(outer);
+    foot->addWidget(error_);
+    foot->addWidget(save_);
 
     if (editing_) {
         for (const auto& entry : editing_->extraAttributes) {

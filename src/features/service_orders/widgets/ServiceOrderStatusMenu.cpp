@@ -1,5 +1,6 @@
 #include "features/service_orders/widgets/ServiceOrderStatusMenu.h"
 
+#include "core/utils/MnemonicText.h"
 #include "features/service_orders/ServiceOrderStatus.h"
 
 const QString ServiceOrderStatusMenu::deleteChoice = QStringLiteral("delete");
@@ -11,7 +12,7 @@ ServiceOrderStatusMenu::ServiceOrderStatusMenu(const QString& currentStatus, QWi
     for (const ServiceOrderStatus::Entry& entry : ServiceOrderStatus::table()) {
         if (entry.code == currentStatus)
             continue;
-        QAction* action = addAction(QStringLiteral("Mark ") + entry.label);
+        QAction* action = addAction(escapeMnemonic(QStringLiteral("Mark ") + entry.label));
         action->setData(entry.code);
     }
     addSeparator();

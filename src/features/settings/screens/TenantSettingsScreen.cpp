@@ -5,6 +5,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/sdui/widgets/DynamicSchemaPage.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
@@ -58,7 +59,7 @@ TenantSettingsScreen::TenantSettingsScreen(ApiClient* api, QWidget* parent) : QW
     tabs_->setDrawBase(true);
     for (const QString& label : {l10n.tabProfile(), l10n.tabReceipts(), l10n.tabFinancial(), l10n.tabNavigationMenu(),
                                  l10n.tabAppearance()})
-        tabs_->addTab(label);
+        tabs_->addTab(escapeMnemonic(label));
     layout->addWidget(tabs_);
 
     pages_ = new QStackedWidget(this);

@@ -46,10 +46,11 @@ PaymentMethodForm::PaymentMethodForm(const SettingsRepository& repository,
     buttons->addWidget(cancel);
     saveButton_ = new ProgressButton(QStringLiteral("Save"), this, 18);
     saveButton_->setObjectName(QStringLiteral("paymentMethodSave"));
+    // Enter in either field saves.
+    saveButton_->setDefault(true);
     connect(saveButton_, &QPushButton::clicked, this, [this] { startDetached(save(), "PaymentMethodForm.save"); });
     buttons->addWidget(saveButton_);
     column->addLayout(buttons);
-    connect(name_->input(), &QLineEdit::returnPressed, saveButton_, &QPushButton::click);
     QTimer::singleShot(0, name_->input(), qOverload<>(&QWidget::setFocus));
 }
 

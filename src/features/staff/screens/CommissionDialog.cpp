@@ -59,6 +59,7 @@ CommissionDialog::CommissionDialog(const StaffUserModel& member, QWidget* parent
     connect(cancel, &QPushButton::clicked, this, [this] { AdaptiveSheetHost::close(this, false); });
     auto* save = new QPushButton(QStringLiteral("Save"), this);
     save->setObjectName(QStringLiteral("commissionSave"));
+    save->setDefault(true);
     connect(save, &QPushButton::clicked, this, [this] {
         const std::optional<QString> error = CommissionTypes::rateError(rate_->text());
         rateError_->setText(error.value_or(QString()));

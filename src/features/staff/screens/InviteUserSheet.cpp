@@ -4,6 +4,7 @@
 #include "core/utils/ErrorText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
@@ -55,7 +56,7 @@ InviteUserSheet::InviteUserSheet(std::shared_ptr<StaffRepository> repository, St
     setObjectName(QStringLiteral("inviteUserSheet"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     stack_ = new QStackedWidget(scroll);
@@ -147,6 +148,7 @@ QWidget* InviteUserSheet::buildForm()
     column->addWidget(error_);
 
     submit_ = new ProgressButton(QStringLiteral("Send invitation"), form);
+    submit_->setDefault(true);
     submit_->setObjectName(QStringLiteral("inviteSubmit"));
     submit_->setActionEnabled(!roles_.empty());
     connect(submit_, &QPushButton::clicked, this, &InviteUserSheet::submit);

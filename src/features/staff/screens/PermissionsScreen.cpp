@@ -2,6 +2,7 @@
 
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
@@ -152,7 +153,7 @@ void PermissionsScreen::buildGrid()
         {"presetRoleDefault", QStringLiteral("Role default"), bundle_->role},
     };
     for (const auto& p : presets) {
-        auto* chip = new QPushButton(p.label, chips);
+        auto* chip = new QPushButton(escapeMnemonic(p.label), chips);
         chip->setObjectName(QString::fromLatin1(p.name));
         chip->setProperty("variant", QStringLiteral("outlined"));
         chip->setStyleSheet(QStringLiteral("QPushButton { border-radius: 16px; min-height: 32px; padding: 0px 14px; }"));
@@ -220,7 +221,7 @@ void PermissionsScreen::buildGrid()
         bodyColumn->setSpacing(2);
         for (size_t a = 0; a < module.actions.size(); ++a) {
             // A label from the server: an "&" is text, not a shortcut mark.
-            auto* sw = new QCheckBox(QString(module.actions[a].label).replace(u'&', QStringLiteral("&&")), body);
+            auto* sw = new QCheckBox(escapeMnemonic(module.actions[a].label), body);
             sw->setObjectName(QStringLiteral("actionSwitch_%1_%2").arg(module.slug, module.actions[a].slug));
             sw->setMinimumHeight(32);
             const int action = int(a);

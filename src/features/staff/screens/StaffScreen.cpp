@@ -4,6 +4,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/AppRouter.h"
 #include "core/widgets/ClearLayout.h"
@@ -215,7 +216,7 @@ QWidget* StaffScreen::memberCard(const StaffUserModel& member)
         menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
         auto* menu = new QMenu(menuButton);
         for (const QString& value : entries) {
-            QAction* action = menu->addAction(entryText(value, member));
+            QAction* action = menu->addAction(escapeMnemonic(entryText(value, member)));
             action->setData(value);
             const QString id = member.id;
             connect(action, &QAction::triggered, this, [this, value, id] { runAction(value, id); });

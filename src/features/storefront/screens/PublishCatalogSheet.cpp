@@ -94,6 +94,7 @@ PublishCatalogSheet::PublishCatalogSheet(CatalogRepository repository, std::vect
     column->addWidget(error_);
 
     publish_ = new ProgressButton(QStringLiteral("Publish"), this);
+    publish_->setDefault(true);
     publish_->setObjectName(QStringLiteral("publishCatalogSubmit"));
     publish_->setMinimumHeight(44);
     connect(publish_, &QPushButton::clicked, this, [this] { startDetached(submit(), "PublishCatalogSheet submit"); });

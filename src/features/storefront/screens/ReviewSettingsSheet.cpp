@@ -80,6 +80,7 @@ ReviewSettingsSheet::ReviewSettingsSheet(ProductReviewListing::Settings settings
     column->addStretch(1);
 
     auto* save = new QPushButton(QStringLiteral("Save Settings"), this);
+    save->setDefault(true);
     save->setObjectName(QStringLiteral("reviewSettingsSave"));
     save->setMinimumHeight(44);
     save->setCursor(Qt::PointingHandCursor);

@@ -7,6 +7,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
@@ -84,7 +85,7 @@ StorefrontCartSheet::StorefrontCartSheet(StorefrontScreen* screen, StorefrontPro
     emptyColumn->addStretch(1);
     outer->addWidget(emptyView_, 1);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -190,6 +191,7 @@ StorefrontCartSheet::StorefrontCartSheet(StorefrontScreen* screen, StorefrontPro
     outer->addWidget(scroll, 1);
 
     placeOrder_ = StorefrontLook::primaryButton(QStringLiteral("Place Order Now"), QStringLiteral("storefrontPlaceOrder"), this);
+    placeOrder_->setDefault(true);
     placeOrder_->setMinimumHeight(46);
     connect(placeOrder_, &QPushButton::clicked, this, [this] { startDetached(placeOrder(), "StorefrontCartSheet.placeOrder"); });
     outer->addWidget(placeOrder_);

@@ -6,6 +6,7 @@
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FilterChipRow.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/SearchLineEdit.h"
 #include "core/widgets/TextLabel.h"
 #include "features/storefront/StorefrontFaqs.h"
@@ -47,7 +48,7 @@ StorefrontFaqSheet::StorefrontFaqSheet(StorefrontProvider* provider, QString top
     column->addWidget(searchField_);
     chipsHolder_ = new QVBoxLayout;
     column->addLayout(chipsHolder_);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);
@@ -73,7 +74,7 @@ void StorefrontFaqSheet::refresh()
     clearLayout(chipsHolder_);
     std::vector<FilterChipRow::Chip> chips;
     for (const QString& t : StorefrontFaqs::topics(faqs))
-        chips.push_back({t, t == u"all" ? QStringLiteral("All Topics") : QString(t).replace(u'&', QStringLiteral("&&"))});
+        chips.push_back({t, t == u"all" ? QStringLiteral("All Topics") : t});
     auto* row = new FilterChipRow(chips, QStringLiteral("storefrontFaqTopic_"), theme.colorScheme().primary);
     for (const FilterChipRow::Chip& c : chips) {
         if (StorefrontFaqs::sameTopic(c.value, topic_))

@@ -79,6 +79,7 @@ StorefrontReviewDialog::StorefrontReviewDialog(StorefrontScreen* screen, Storefr
     connect(cancel, &QPushButton::clicked, this, [this] { AdaptiveSheetHost::close(this); });
     actions->addWidget(cancel);
     submit_ = new ProgressButton(QStringLiteral("Submit Review"), this);
+    submit_->setDefault(true);
     submit_->setObjectName(QStringLiteral("storefrontSubmitReview"));
     submit_->setMinimumWidth(140);
     connect(submit_, &QPushButton::clicked, this, [this] { startDetached(submit(), "StorefrontReviewDialog.submit"); });

@@ -5,6 +5,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/AppRouter.h"
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
@@ -12,6 +13,7 @@
 #include "core/widgets/FilterChipRow.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/SearchLineEdit.h"
 #include "core/widgets/TextLabel.h"
@@ -76,6 +78,11 @@ StorefrontScreen::StorefrontScreen(QWidget* parent) : QWidget(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The way back out of the shop, whatever it shows (loading, a failure, the page).
+    auto* bar = new PageTitleBar(QStringLiteral("Online Storefront"), this);
+    bar->setObjectName(QStringLiteral("storefrontTitleBar"));
+    layout->addWidget(bar);
     stack_ = new QStackedWidget(this);
     layout->addWidget(stack_);
     auto* spinner = new LoadingIndicator(stack_);
@@ -369,7 +376,7 @@ void StorefrontScreen::rebuildChips()
     if (!chips_ || categories != shownCategories_) {
         std::vector<FilterChipRow::Chip> list{{QStringLiteral("all"), QString()}};
         for (const QString& name : categories)
-            list.push_back({name, QString(name).replace(u'&', QStringLiteral("&&"))});
+            list.push_back({name, name});
         delete chips_;
         chips_ = new FilterChipRow(list, QStringLiteral("storefrontChip_"), currentTheme().colorScheme().primary, page_);
         connect(chips_, &FilterChipRow::chipClicked, this, [this](const QString& value) { provider_->setSelectedCategory(value); });
@@ -400,7 +407,7 @@ void StorefrontScreen::refresh()
     const QString initialSource = name.trimmed().isEmpty() ? QStringLiteral("Velmora") : name.trimmed();
     avatar_->setText(initialSource.left(1).toUpper());
     storeName_->setText(name);
-    account_->setText(QStringLiteral("👤 ") + provider_->accountLabel());
+    account_->setText(escapeMnemonic(QStringLiteral("👤 ") + provider_->accountLabel()));
     account_->setProperty("signedIn", provider_->customer().has_value());
     const int count = provider_->cartTotalCount();
     cart_->setText(count > 0 ? QStringLiteral("🛍 Cart  %1 · %2").arg(count).arg(provider_->money().format(provider_->cartFinalPrice()))

@@ -78,7 +78,8 @@ StorefrontVerificationDialog::StorefrontVerificationDialog(StorefrontScreen* scr
     column->addWidget(messageBox_);
     verify_ = StorefrontLook::primaryButton(QStringLiteral("Verify && Complete Order"), QStringLiteral("storefrontVerifyOrder"), this);
     connect(verify_, &QPushButton::clicked, this, [this] { startDetached(verify(), "StorefrontVerificationDialog.verify"); });
-    connect(code_, &QLineEdit::returnPressed, verify_, &QPushButton::click);
+    // Enter in the code field verifies it.
+    verify_->setDefault(true);
     column->addWidget(verify_);
     auto* row = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);

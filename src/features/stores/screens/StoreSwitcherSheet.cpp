@@ -4,11 +4,13 @@
 #include "core/providers/AppProviders.h"
 #include "core/stores/StoreProvider.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MnemonicText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/BottomSheet.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
@@ -116,7 +118,7 @@ void StoreSwitcherSheet::render()
         spinner->setMinimumHeight(72);
         content_->addWidget(spinner);
     } else if (const std::optional<QString>& error = stores_->error()) {
-        auto* retry = new QPushButton(*error + QStringLiteral("\nRetry loading stores"), this);
+        auto* retry = new QPushButton(escapeMnemonic(*error + QStringLiteral("\nRetry loading stores")), this);
         retry->setObjectName(QStringLiteral("storeSwitcherRetry"));
         retry->setProperty("variant", QStringLiteral("text"));
         retry->setIcon(MaterialIcon::icon(glyph::refresh, theme.colorScheme().primary, 18));
@@ -125,7 +127,7 @@ void StoreSwitcherSheet::render()
                 [this] { startDetached(stores_->load(), "StoreSwitcherSheet.load"); });
         content_->addWidget(retry);
     } else {
-        auto* scroll = new QScrollArea(this);
+        auto* scroll = new FittingScrollArea(this);
         scroll->setObjectName(QStringLiteral("storeSwitcherList"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);

@@ -7,6 +7,7 @@
 #include "core/services/sync/widgets/SyncDisplayStyle.h"
 #include "core/services/sync/widgets/SyncSpinner.h"
 #include "core/utils/Detached.h"
+#include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/PlainLabel.h"
 #include "l10n/AppLocalizations.h"
 
@@ -117,7 +118,7 @@ SyncStatusSheet::SyncStatusSheet(QWidget* parent, SyncEngine* engine)
                                         "local copy has been refreshed to the server's."));
     explanation->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(theme.secondaryText())));
     conflicts->addWidget(explanation);
-    conflictScroll_ = new QScrollArea(conflictsSection_);
+    conflictScroll_ = new FittingScrollArea(conflictsSection_);
     conflictScroll_->setObjectName(QStringLiteral("syncSheetConflictScroll"));
     conflictScroll_->setWidgetResizable(true);
     conflictScroll_->setFrameShape(QFrame::NoFrame);

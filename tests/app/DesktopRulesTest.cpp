@@ -1,0 +1,1244 @@
+// The desktop rules every dialog, sheet and form of the client keeps, walked over each kind the client has:
+// Enter never cancels, the wheel never changes a value it passes over, "&" shows as "&", dialogs fit their
+// content and the window, no frame paints black, and a chosen option looks chosen. The rules for pages
+// (every pushed page can be left) and for the demo tenant's menu follow.
+
+#include "support/AdminScreenFixture.h"
+#include "support/CounterSaleProviders.h"
+#include "support/Screenshots.h"
+
+#include "core/config/BootstrapCache.h"
+#include "core/config/NavDockProvider.h"
+#include "core/documents/InvoiceActionsData.h"
+#include "core/models/DiningTableModel.h"
+#include "core/models/PaymentMethodModel.h"
+#include "core/models/TaxRuleModel.h"
+#include "core/models/VendorBillModel.h"
+#include "core/sdui/widgets/DynamicSchemaPage.h"
+#include "core/sdui/widgets/SduiColorDialog.h"
+#include "core/sdui/widgets/SduiComponentRegistry.h"
+#include "core/sdui/widgets/SduiDateTimeDialog.h"
+#include "core/sdui/widgets/SduiDynamicFormSheet.h"
+#include "core/sdui/widgets/SduiItemDetailSheet.h"
+#include "core/sdui/widgets/SduiOfflineBanner.h"
+#include "core/sdui/widgets/SduiSearchableOptionSheet.h"
+#include "core/services/sync/widgets/SyncStatusSheet.h"
+#include "core/stores/StoreProvider.h"
+#include "core/utils/Detached.h"
+#include "core/widgets/AdaptiveDialog.h"
+#include "core/widgets/AppNavigator.h"
+#include "core/widgets/BottomSheet.h"
+#include "core/widgets/ComingSoonScreen.h"
+#include "core/widgets/ConfirmDialog.h"
+#include "core/widgets/DesktopInputRules.h"
+#include "core/widgets/ErrorView.h"
+#include "core/widgets/HelpSupportSheet.h"
+#include "core/widgets/RecipientEditDialog.h"
+#include "core/widgets/showAdaptiveSheet.h"
+#include "core/widgets/showPosDateRangePicker.h"
+#include "features/cash_register/CashRegisterProvider.h"
+#include "features/cash_register/CashRegisterRepository.h"
+#include "features/cash_register/screens/CashMovementSheet.h"
+#include "features/cash_register/screens/CloseRegisterSheet.h"
+#include "features/cash_register/screens/OpenRegisterSheet.h"
+#include "features/catalog_admin/BrandsRepository.h"
+#include "features/catalog_admin/CategoriesRepository.h"
+#include "features/catalog_admin/SuppliersRepository.h"
+#include "features/catalog_admin/UnitsRepository.h"
+#include "features/catalog_admin/screens/BrandFormDialog.h"
+#include "features/catalog_admin/screens/CategoryFormSheet.h"
+#include "features/catalog_admin/screens/SupplierFormSheet.h"
+#include "features/catalog_admin/screens/UnitFormDialog.h"
+#include "features/chat/widgets/ChatAttachmentChoiceSheet.h"
+#include "features/chat/widgets/ChatPdfSheet.h"
+#include "features/chat/widgets/ChatReactionPicker.h"
+#include "features/consignments/ConsignmentsRepository.h"
+#include "features/consignments/screens/ConsignmentFormSheet.h"
+#include "features/consignments/screens/FinalizeConsignmentSheet.h"
+#include "features/customers/CustomersProvider.h"
+#include "features/customers/screens/CustomerFormSheet.h"
+#include "features/customers/screens/RecordPaymentSheet.h"
+#include "features/home/screens/DashboardScreen.h"
+#include "features/home/widgets/NavMoveSectionDialog.h"
+#include "features/inventory/InventoryProvider.h"
+#include "features/inventory/screens/AdjustStockSheet.h"
+#include "features/inventory/screens/ProductFormSheet.h"
+#include "features/inventory/screens/ProductPickerSheet.h"
+#include "features/landing/widgets/LegalInfoModal.h"
+#include "features/payables/PayablesProvider.h"
+#include "features/payables/screens/BillFormSheet.h"
+#include "features/payables/screens/RecordBillPaymentSheet.h"
+#include "features/pos/LoyaltyRepository.h"
+#include "features/pos/PosProvider.h"
+#include "features/pos/screens/CartSheet.h"
+#include "features/pos/screens/CustomerPickerSheet.h"
+#include "features/pos/screens/HeldCartsSheet.h"
+#include "features/pos/screens/showInvoiceActionsSheet.h"
+#include "features/pos/widgets/AmountPaidDialog.h"
+#include "features/pos/widgets/DiscountDialog.h"
+#include "features/pos/widgets/DueDatePicker.h"
+#include "features/pos/widgets/LoyaltyOtpDialog.h"
+#include "features/pos/widgets/OrderNotesDialog.h"
+#include "features/pos/widgets/PointsRedeemDialog.h"
+#include "features/pos/widgets/QuickAddCustomerForm.h"
+#include "features/pos/widgets/SplitPaymentEditor.h"
+#include "features/quotations/screens/QuotationFormSheet.h"
+#include "features/receivables/screens/ReminderDialog.h"
+#include "features/repair/widgets/showTicketShareSheet.h"
+#include "features/restaurant/RestaurantRepository.h"
+#include "features/restaurant/screens/ItemCustomizationSheet.h"
+#include "features/restaurant/screens/QrStandDialog.h"
+#include "features/restaurant/screens/SettleBillSheet.h"
+#include "features/sales_targets/SalesTargetsRepository.h"
+#include "features/sales_targets/screens/EditTargetsSheet.h"
+#include "features/service_orders/ServiceOrdersRepository.h"
+#include "features/service_orders/screens/ServiceOrderFormSheet.h"
+#include "features/service_orders/screens/ServiceOrdersScreen.h"
+#include "features/service_orders/widgets/ServiceOrderStatusMenu.h"
+#include "features/settings/SettingsRepository.h"
+#include "features/settings/widgets/PaymentMethodForm.h"
+#include "features/staff/StaffRepository.h"
+#include "features/staff/StaffUserModel.h"
+#include "features/staff/screens/ChangeRoleDialog.h"
+#include "features/staff/screens/CommissionDialog.h"
+#include "features/staff/screens/InviteUserSheet.h"
+#include "features/storefront/CatalogRepository.h"
+#include "features/storefront/StorefrontOrderOutcome.h"
+#include "features/storefront/StorefrontProvider.h"
+#include "features/storefront/screens/PublishCatalogSheet.h"
+#include "features/storefront/screens/ReviewSettingsSheet.h"
+#include "features/storefront/screens/StorefrontReviewDialog.h"
+#include "features/storefront/screens/StorefrontScreen.h"
+#include "features/stores/screens/StoreEditorDialog.h"
+#include "features/stores/screens/StoreSwitcherSheet.h"
+#include "features/taxes/screens/TaxFormSheet.h"
+#include "screens/hrm/widgets/showPosClockInDialog.h"
+#include "test-server/ServerReply.h"
+
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+// One kind of dialog, sheet or form: how it is opened over the page of the window.
+struct Kind {
+    const char* name;
+    std::function<void()> open;
+    bool tall = false; // a list to pick from or to fill in: it takes the dialog's whole height
+};
+
+QString plainName(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// A button that declines: it closes the dialog without doing what it was opened for.
+bool declines(const QAbstractButton* button)
+{
+    static const QRegularExpression words(QStringLiteral("^(cancel|close|back|no|discard|dismiss|not now|skip)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString text = button->text().remove(u'&').trimmed();
+    const QString name = button->objectName().toLower();
+    return words.match(text).hasMatch() || name.endsWith(QLatin1String("cancel")) || name.endsWith(QLatin1String("close"));
+}
+
+// A text with a single "&" that a button, tab or menu would take as a shortcut marker.
+bool hidesAmpersand(QString text)
+{
+    text.replace(QStringLiteral("&&"), QString());
+    return text.contains(u'&');
+}
+
+// The mean colour of a widget's picture.
+QColor meanColour(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 r = 0, g = 0, b = 0, n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+            ++n;
+        }
+    }
+    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+}
+
+int distance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// The share of a widget's picture that is black (or see-through, which a desktop without a compositor
+// shows black).
+double blackShare(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) < 200 || (qRed(p) < 24 && qGreen(p) < 24 && qBlue(p) < 24))
+                ++dark;
+        }
+    }
+    return image.isNull() ? 1.0 : double(dark) / double(image.width() * image.height());
+}
+
+class DesktopRulesTest : public AdminScreenFixture {
+protected:
+    void addProviders(AppProviders::Given& given) override
+    {
+        navDock = std::make_unique<NavDockProvider>(*prefs);
+        given.navDock = navDock.get();
+        counterSale.provide(given, *api, *prefs, dir.filePath(QStringLiteral("offline")));
+        run(counterSale.held->load());
+    }
+
+    void SetUp() override
+    {
+        AdminScreenFixture::SetUp();
+        seedAmpersands();
+        signInAsOwner();
+        run(providers->bootstrap().refresh(QStringLiteral("en"), *api));
+        registers = std::make_unique<CashRegisterRepository>(*api);
+        pos = std::make_unique<PosProvider>(*registers, *counterSale.held, *counterSale.inventory,
+                                            *counterSale.sales, *counterSale.engine, counterSale.connectivity);
+        run(pos->loadCatalog());
+        inventory = std::make_unique<InventoryProvider>(std::make_unique<InventoryRepository>(*api, *counterSale.db));
+        customers = std::make_unique<CustomersProvider>(std::make_unique<CustomersRepository>(*api, *counterSale.db));
+        payables = std::make_unique<PayablesProvider>(PayablesRepository(*api));
+        cash = std::make_unique<CashRegisterProvider>(CashRegisterRepository(*api));
+        categories = std::make_unique<CategoriesRepository>(*api, *counterSale.db);
+        suppliers = std::make_unique<SuppliersRepository>(*api, *counterSale.db);
+        brands = std::make_unique<BrandsRepository>(*api, *counterSale.db);
+        units = std::make_unique<UnitsRepository>(*api, *counterSale.db);
+        restaurant = std::make_unique<RestaurantRepository>(*api);
+        page = show(new QWidget);
+        page->setObjectName(QStringLiteral("rulesPage"));
+    }
+
+    void TearDown() override
+    {
+        closeAll();
+        nav->resetTo(new QWidget);
+        QTest::qWait(1);
+        counterSale.waitIdle();
+        pos.reset();
+        AdminScreenFixture::TearDown();
+        navDock.reset();
+        counterSale.release();
+    }
+
+    // Names with "&" in them, so that every text that reaches a button from data shows whether it keeps it.
+    void seedAmpersands()
+    {
+        demo->customers().front().as_object()["name"] = "Smith & Sons";
+        demo->products().front().as_object()["name"] = "Fish & Chips";
+        demo->taxRules().front().as_object()["name"] = "Sales & Use Tax";
+    }
+
+    ProductModel sampleProduct() const
+    {
+        ProductModel p;
+        p.id = QStringLiteral("3");
+        p.name = QStringLiteral("Croissant & Jam");
+        p.salePrice = 1.9;
+        return p;
+    }
+
+    CustomerModel sampleCustomer() const
+    {
+        CustomerModel c;
+        c.id = QStringLiteral("1");
+        c.name = QStringLiteral("Smith & Sons");
+        c.phone = QStringLiteral("+15550101");
+        c.walletBalance = 25.0;
+        c.loyaltyPoints = 400;
+        c.pointsBalance = 400;
+        return c;
+    }
+
+    // Opens content in the adaptive dialog over the page.
+    void sheet(const AdaptiveSheetBuilder& builder, std::optional<int> maxWidth = std::nullopt)
+    {
+        hosts.push_back(openAdaptiveSheet(page, builder, std::nullopt, std::nullopt, maxWidth));
+    }
+
+    // Every kind of dialog, sheet and form the client has.
+    std::vector<Kind> kinds()
+    {
+        const CurrencyFormatter money(QStringLiteral("$"));
+        std::vector<Kind> all;
+        const auto add = [&all](const char* name, std::function<void()> open, bool tall = false) {
+            all.push_back({name, std::move(open), tall});
+        };
+        add("confirm", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+                co_await ConfirmDialog::ask(context, QStringLiteral("Delete Fish & Chips?"),
+                                            QStringLiteral("It is removed from the catalog."), QStringLiteral("Delete"));
+            }(page), "rules.confirm");
+        });
+        add("discount", [this] { startDetached(DiscountDialog::open(page, *pos), "rules.discount"); });
+        add("amountPaid", [this] { startDetached(AmountPaidDialog::open(page, *pos, QStringLiteral("$")), "rules.amount"); });
+        add("orderNotes", [this] { startDetached(OrderNotesDialog::open(page, *pos), "rules.notes"); });
+        add("pointsRedeem", [this] {
+            pos->setCustomer(sampleCustomer());
+            startDetached(PointsRedeemDialog::open(page, *pos, LoyaltyRepository(*api), QStringLiteral("$")), "rules.points");
+        });
+        add("splitPayment", [this] {
+            startDetached(SplitPaymentEditor::open(page, *pos, QStringLiteral("$"), pos->paymentMethods()), "rules.split");
+        }, true);
+        add("dueDate", [this] {
+            sheet([](QWidget* frame) {
+                return new DueDatePicker(QDate(2025, 3, 10), QDate(2025, 3, 17), std::nullopt, frame);
+            });
+        });
+        add("customerPicker", [this] {
+            startDetached([](QPointer<QWidget> context, CustomersRepository* repo) -> QCoro::Task<void> {
+                co_await CustomerPickerSheet::pick(context, *repo);
+            }(page, counterSale.customers.get()), "rules.customers");
+        }, true);
+        add("quickAddCustomer", [this] {
+            sheet([this](QWidget* frame) { return new QuickAddCustomerForm(*counterSale.customers, {}, frame); });
+        });
+        add("productPicker", [this] {
+            startDetached([](QPointer<QWidget> context, ApiClient* client, AppDatabase* db) -> QCoro::Task<void> {
+                co_await ProductPickerSheet::pick(context, std::make_unique<InventoryRepository>(*client, *db));
+            }(page, api.get(), counterSale.db.get()), "rules.products");
+        }, true);
+        add("loyaltyCode", [this] {
+            sheet([this](QWidget* frame) {
+                LoyaltyOtpRoute route;
+                route.phoneTip = QStringLiteral("+1 555 ••• 0101");
+                return new LoyaltyOtpDialog(LoyaltyRepository(*api), sampleCustomer(), QStringLiteral("wallet"), route, frame);
+            });
+        });
+        add("heldCarts", [this, money] { sheet([this, money](QWidget* frame) { return new HeldCartsSheet(*pos, money, frame); }); });
+        add("cart", [this] {
+            pos->addToCart(sampleProduct());
+            sheet([this](QWidget* frame) { return new CartSheet(*pos, *counterSale.customers, {}, frame); });
+        }, true);
+        add("taxRule", [this] { sheet([this](QWidget* frame) { return new TaxFormSheet(*counterSale.taxes, std::nullopt, frame); }); });
+        add("category", [this] { sheet([this](QWidget* frame) { return new CategoryFormSheet(*categories, std::nullopt, frame); }); });
+        add("supplier", [this] { sheet([this](QWidget* frame) { return new SupplierFormSheet(*suppliers, std::nullopt, frame); }); });
+        add("customerForm", [this] {
+            sheet([this](QWidget* frame) { return new CustomerFormSheet(*customers, sampleCustomer(), frame); });
+        });
+        add("recordPayment", [this, money] {
+            sheet([this, money](QWidget* frame) {
+                return new RecordPaymentSheet(std::make_shared<CustomersRepository>(*api, *counterSale.db),
+                                              QStringLiteral("1"), 40.0, money, frame);
+            });
+        });
+        add("billForm", [this] { sheet([this](QWidget* frame) { return new BillFormSheet(*payables, std::nullopt, frame); }); });
+        add("billPayment", [this, money] {
+            sheet([this, money](QWidget* frame) {
+                VendorBillModel bill;
+                bill.id = QStringLiteral("7");
+                bill.vendorName = QStringLiteral("Fresh & Co");
+                bill.amount = 120.0;
+                return new RecordBillPaymentSheet(*payables, bill, money, frame);
+            });
+        });
+        add("productForm", [this] {
+            sheet([this](QWidget* frame) { return new ProductFormSheet(inventory.get(), std::nullopt, frame); });
+        });
+        add("adjustStock", [this] {
+            sheet([this](QWidget* frame) { return new AdjustStockSheet(inventory.get(), sampleProduct(), frame); });
+        });
+        add("openRegister", [this] { sheet([this](QWidget* frame) { return new OpenRegisterSheet(*cash, frame); }); });
+        add("cashMovement", [this] {
+            sheet([this](QWidget* frame) { return new CashMovementSheet(*cash, QStringLiteral("cash_in"), frame); });
+        });
+        add("closeRegister", [this, money] {
+            sheet([this, money](QWidget* frame) { return new CloseRegisterSheet(*cash, 150.0, money, frame); });
+        });
+        add("settleBill", [this, money] {
+            sheet([this, money](QWidget* frame) {
+                return new SettleBillSheet(*restaurant, QStringLiteral("501"), 48.5, money, frame);
+            });
+        });
+        add("itemCustomization", [this, money] {
+            sheet([this, money](QWidget* frame) {
+                ProductModel croissant;
+                for (const json::Value& row : demo->products()) {
+                    if (json::readString(row.as_object(), "id") == u"3")
+                        croissant = ProductModel::fromJson(row);
+                }
+                return new ItemCustomizationSheet(croissant, money, frame);
+            });
+        });
+        add("qrStand", [this] {
+            sheet([](QWidget* frame) {
+                DiningTableModel table;
+                table.id = QStringLiteral("4");
+                table.tableNumber = QStringLiteral("4");
+                return new QrStandDialog(table, QStringLiteral("Fish & Chips Co"), frame);
+            });
+        });
+        add("serviceOrder", [this, money] {
+            sheet([this, money](QWidget* frame) {
+                return new ServiceOrderFormSheet(ServiceOrdersRepository(*api), money, std::nullopt, frame);
+            });
+        });
+        add("quotation", [this, money] { sheet([money](QWidget* frame) { return new QuotationFormSheet(money, {}, {}, {}, {}, {}, frame); }); });
+        add("consignment", [this, money] {
+            sheet([this, money](QWidget* frame) { return new ConsignmentFormSheet(ConsignmentsRepository(*api), money, frame); });
+        });
+        add("finalizeConsignment", [this] { sheet([](QWidget* frame) { return new FinalizeConsignmentSheet(frame); }); });
+        add("reminder", [this] {
+            sheet([](QWidget* frame) {
+                const QDateTime now(QDate(2025, 3, 10), QTime(15, 30));
+                return new ReminderDialog(ReminderPlan::initial(std::nullopt, std::nullopt, now, QTimeZone::utc()), now,
+                                          QTimeZone::utc(), frame);
+            });
+        });
+        add("editTargets", [this] {
+            sheet([this](QWidget* frame) {
+                SalesTargetsBundle bundle;
+                bundle.year = 2025;
+                bundle.month = 3;
+                return new EditTargetsSheet(SalesTargetsRepository(*api), bundle, 2025, 3, frame);
+            });
+        });
+        add("paymentMethod", [this] {
+            sheet([this](QWidget* frame) { return new PaymentMethodForm(SettingsRepository(*api), std::nullopt, frame); });
+        });
+        add("commission", [this] {
+            sheet([](QWidget* frame) {
+                StaffUserModel member;
+                member.id = QStringLiteral("3");
+                member.name = QStringLiteral("Leo Chen");
+                return new CommissionDialog(member, frame);
+            });
+        });
+        add("changeRole", [this] {
+            sheet([](QWidget* frame) {
+                const StaffRoles roles{{QStringLiteral("cashier"), QStringLiteral("Cashier")},
+                                       {QStringLiteral("manager"), QStringLiteral("Sales & Stock Manager")}};
+                return new ChangeRoleDialog(QStringLiteral("Leo Chen"), roles, QStringLiteral("cashier"), frame);
+            });
+        });
+        add("inviteUser", [this] {
+            sheet([this](QWidget* frame) {
+                const StaffRoles roles{{QStringLiteral("cashier"), QStringLiteral("Cashier")}};
+                return new InviteUserSheet(std::make_shared<StaffRepository>(*api), roles, frame);
+            });
+        });
+        add("reviewSettings", [this] {
+            sheet([](QWidget* frame) { return new ReviewSettingsSheet(ProductReviewListing::Settings{}, frame); });
+        });
+        add("moveSection", [this] {
+            sheet([](QWidget* frame) {
+                const std::vector<NavMoveSectionDialog::Target> targets{
+                    {QStringLiteral("finance"), QStringLiteral("Finance & Reports"), {}},
+                    {QStringLiteral("administration"), QStringLiteral("Administration"), {}}};
+                return new NavMoveSectionDialog(QStringLiteral("Tax Rules"), targets, frame);
+            });
+        });
+        add("brandForm", [this] {
+            startDetached([](QPointer<QWidget> context, BrandsRepository* repo) -> QCoro::Task<void> {
+                co_await BrandFormDialog::edit(context, *repo, std::nullopt);
+            }(page, brands.get()), "rules.brand");
+        });
+        add("unitForm", [this] {
+            startDetached([](QPointer<QWidget> context, UnitsRepository* repo) -> QCoro::Task<void> {
+                co_await UnitFormDialog::edit(context, *repo, std::nullopt);
+            }(page, units.get()), "rules.unit");
+        });
+        add("createStore", [this] {
+            startDetached([](QPointer<QWidget> context, StoreProvider* stores) -> QCoro::Task<void> {
+                co_await StoreEditorDialog::edit(context, *stores, std::nullopt);
+            }(page, &providers->stores()), "rules.createStore");
+        });
+        add("storeEditor", [this] {
+            StoreProvider& stores = providers->stores();
+            if (stores.stores().empty())
+                run(stores.load());
+            if (stores.stores().empty()) {
+                ADD_FAILURE() << "the demo has no store";
+                return;
+            }
+            startDetached([](QPointer<QWidget> context, StoreProvider* stores, StoreBranch store) -> QCoro::Task<void> {
+                co_await StoreEditorDialog::edit(context, *stores, store);
+            }(page, &stores, stores.stores().front()), "rules.storeEditor");
+        });
+        add("storeSwitcher", [this] {
+            startDetached([](QPointer<QWidget> context, StoreProvider* stores) -> QCoro::Task<void> {
+                co_await StoreSwitcherSheet::show(context, stores);
+            }(page, &providers->stores()), "rules.storeSwitcher");
+        });
+        add("recipient", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+                co_await RecipientEditDialog::ask(context, RecipientEditDialog::Kind::email, QStringLiteral("ada@example.com"));
+            }(page), "rules.recipient");
+        });
+        add("dateRange", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+                co_await showPosDateRangePicker(context, DateRange(QDate(2025, 3, 1), QDate(2025, 3, 10)), std::nullopt,
+                                                std::nullopt, QDateTime(QDate(2025, 3, 10), QTime(12, 0)));
+            }(page), "rules.dateRange");
+        });
+        add("colorPicker", [this] {
+            auto* dialog = new SduiColorDialog(QColor(0x33, 0x66, 0x99), {.title = QStringLiteral("Brand & label colour")}, window.get());
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+        });
+        add("datePicker", [this] {
+            auto* dialog = new SduiDateTimeDialog(SduiDateTimeDialog::Mode::date, QDate(2025, 3, 10), QTime(), QDate(2025, 1, 1),
+                                                  QDate(2025, 12, 31), window.get());
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+        });
+        add("dynamicForm", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+                co_await SduiDynamicFormSheet::show(context, {.endpoint = QStringLiteral("/api/tenant/forms/form-expense")});
+            }(page), "rules.dynamicForm");
+        });
+        add("optionSearch", [this] {
+            sheet([](QWidget* frame) {
+                std::vector<SduiInputRules::Option> options{{QStringLiteral("Fresh & Co"), QStringLiteral("1")},
+                                                            {QStringLiteral("Smith & Sons"), QStringLiteral("2")}};
+                return new SduiSearchableOptionSheet(QStringLiteral("Supplier"), options, QStringLiteral("2"),
+                                                     QStringLiteral("Search"), frame);
+            });
+        }, true);
+        add("publishCatalog", [this] {
+            sheet([this](QWidget* frame) {
+                std::vector<CatalogProductOption> products{{QStringLiteral("1"), QStringLiteral("Fish & Chips"), 4.5},
+                                                           {QStringLiteral("2"), QStringLiteral("Tea"), 1.2}};
+                return new PublishCatalogSheet(CatalogRepository(*api), products, frame);
+            });
+        });
+        add("helpSupport", [this] {
+            sheet([](QWidget* frame) {
+                return new HelpSupportSheet(QStringLiteral("help@example.com"), QStringLiteral("+15550100"), frame);
+            });
+        });
+        add("reactions", [this] { sheet([](QWidget* frame) { return new ChatReactionPicker(frame); }); });
+        add("attachment", [this] { sheet([](QWidget* frame) { return new ChatAttachmentChoiceSheet(true, frame); }); });
+        add("invoiceActions", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+                InvoiceActionsData sale;
+                sale.documentId = QStringLiteral("55");
+                sale.invoiceNumber = QStringLiteral("INV-55");
+                sale.companyName = QStringLiteral("Fish & Chips Co");
+                sale.customerName = QStringLiteral("Smith & Sons");
+                sale.lines = {{QStringLiteral("Croissant & Jam"), 2, 1.9, 3.8}};
+                sale.subtotal = 3.8;
+                sale.total = 3.8;
+                sale.paidAmount = 3.8;
+                co_await showInvoiceActionsSheet(context, std::move(sale));
+            }(page), "rules.invoiceActions");
+        });
+        add("ticketShare", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+                json::Object ticket{{"ticket_number", "T-7"}, {"device", "Laptop & Charger"}, {"customer_name", "Smith & Sons"}};
+                co_await showTicketShareSheet(context, std::move(ticket));
+            }(page), "rules.ticketShare");
+        });
+        add("syncStatus", [this] { showSyncStatusSheet(page, counterSale.engine.get()); });
+        add("legalInfo", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> { co_await LegalInfoModal::show(context); }(page),
+                          "rules.legal");
+        }, true);
+        add("shopFaqs", [this] {
+            if (StorefrontScreen* screen = shop())
+                screen->showFaqs(QString());
+        });
+        add("clockIn", [this] {
+            startDetached(showPosClockInDialog(QPointer<QWidget>(page), QPointer<ApiClient>(api.get())), "rules.clockIn");
+        });
+        add("itemDetail", [this] {
+            startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+                json::Object item{{"id", 9}, {"title", "Fish & Chips order"}, {"name", "Smith & Sons"}, {"status", "Open"}};
+                co_await SduiItemDetailSheet::show(context, std::move(item), {});
+            }(page), "rules.itemDetail");
+        });
+        add("pdfSheet", [this] { sheet([](QWidget* frame) { return new ChatPdfSheet(QStringLiteral("Terms & Prices.pdf"), frame); }); });
+        add("shopAccount", [this] {
+            if (StorefrontScreen* screen = shop()) {
+                if (!screen->provider()->isCustomerSignedIn())
+                    run(screen->provider()->signIn(QStringLiteral("shopper@demo.merka"), QStringLiteral("shop1234")));
+                screen->showAccountPortal();
+            }
+        });
+        add("shopCart", [this] {
+            if (StorefrontScreen* screen = shop()) {
+                screen->provider()->addToCart(screen->provider()->products().at(0), 2);
+                screen->showCartDrawer();
+            }
+        }, true);
+        add("shopProduct", [this] {
+            if (StorefrontScreen* screen = shop())
+                screen->showProductDetail(screen->provider()->products().at(0));
+        });
+        add("shopSignIn", [this] {
+            if (StorefrontScreen* screen = shop())
+                screen->showAccountPortal();
+        });
+        add("shopReview", [this] {
+            if (StorefrontScreen* screen = shop()) {
+                sheet([screen](QWidget* frame) {
+                    return new StorefrontReviewDialog(screen, screen->provider(), screen->provider()->products().at(0), [] {},
+                                                      frame);
+                });
+            }
+        });
+        add("shopVerification", [this] {
+            if (StorefrontScreen* screen = shop()) {
+                StorefrontOrderOutcome held;
+                held.kind = StorefrontOrderOutcome::Kind::held;
+                held.channelLabel = QStringLiteral("EMAIL & SMS");
+                held.message = QStringLiteral("The code you entered has expired. Ask for a new code and enter it "
+                                              "within ten minutes to complete this order.");
+                screen->handleOrderOutcome(held, screen);
+            }
+        });
+        add("shopAccepted", [this] {
+            if (StorefrontScreen* screen = shop()) {
+                StorefrontOrderOutcome accepted;
+                accepted.kind = StorefrontOrderOutcome::Kind::accepted;
+                accepted.saleNumber = QStringLiteral("S-1001");
+                accepted.trackingCode = QStringLiteral("TRK-7");
+                screen->showOrderAccepted(accepted);
+            }
+        });
+        return all;
+    }
+
+    // The in-app storefront, open on the window with its catalog loaded, for the sheets it opens.
+    StorefrontScreen* shop()
+    {
+        if (!storefront) {
+            storefront = new StorefrontScreen;
+            nav->push(storefront);
+            eventually([this] { return !storefront->provider()->isLoading() && !storefront->provider()->products().empty(); });
+        }
+        if (storefront->provider()->products().empty()) {
+            ADD_FAILURE() << "the storefront shows no product";
+            return nullptr;
+        }
+        return storefront;
+    }
+
+    Kind kindNamed(const char* name)
+    {
+        for (Kind& kind : kinds()) {
+            if (qstrcmp(kind.name, name) == 0)
+                return kind;
+        }
+        ADD_FAILURE() << name;
+        return {};
+    }
+
+    // The dialog or sheet window that opened since `before`, once it shows.
+    QDialog* frameOpenedSince(const std::set<QWidget*>& before)
+    {
+        QDialog* found = nullptr;
+        eventually([&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QDialog*>(top);
+                if (dialog && dialog->isVisible() && !before.count(top))
+                    found = dialog;
+            }
+            return found != nullptr;
+        });
+        if (found) {
+            QApplication::processEvents();
+            QApplication::processEvents();
+        }
+        return found;
+    }
+
+    static std::set<QWidget*> openWindows()
+    {
+        std::set<QWidget*> out;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible())
+                out.insert(top);
+        }
+        return out;
+    }
+
+    QDialog* open(const Kind& kind)
+    {
+        const std::set<QWidget*> before = openWindows();
+        kind.open();
+        QDialog* frame = frameOpenedSince(before);
+        EXPECT_NE(frame, nullptr) << kind.name;
+        return frame;
+    }
+
+    void closeAll()
+    {
+        for (int round = 0; round < 3; ++round) {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog != window.get() && dialog->isVisible())
+                    dialog->reject();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+        hosts.clear();
+        // The storefront a kind opened its sheet from leaves, so that the next kind opens over the page.
+        if (storefront && nav->top() == storefront) {
+            nav->pop();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    static QWidget* panelOf(QDialog* frame)
+    {
+        if (auto* dialog = qobject_cast<AdaptiveDialog*>(frame))
+            return dialog->panel();
+        return frame;
+    }
+
+    std::unique_ptr<NavDockProvider> navDock;
+    CounterSaleProviders counterSale;
+    std::unique_ptr<CashRegisterRepository> registers;
+    std::unique_ptr<PosProvider> pos;
+    std::unique_ptr<InventoryProvider> inventory;
+    std::unique_ptr<CustomersProvider> customers;
+    std::unique_ptr<PayablesProvider> payables;
+    std::unique_ptr<CashRegisterProvider> cash;
+    std::unique_ptr<CategoriesRepository> categories;
+    std::unique_ptr<SuppliersRepository> suppliers;
+    std::unique_ptr<BrandsRepository> brands;
+    std::unique_ptr<UnitsRepository> units;
+    QPointer<StorefrontScreen> storefront;
+    std::unique_ptr<RestaurantRepository> restaurant;
+    std::vector<std::unique_ptr<AdaptiveSheetHost>> hosts;
+    QWidget* page = nullptr;
+};
+
+} // namespace
+
+// Enter in the first field of every dialog and sheet never clicks a button that declines, and no such button
+// is ever the default one; the default button, where there is one, is the only one.
+TEST_F(DesktopRulesTest, EnterNeverCancels)
+{
+    for (const Kind& kind : kinds()) {
+        QDialog* frame = open(kind);
+        if (!frame)
+            continue;
+        std::vector<QString> clicked;
+        int defaults = 0;
+        for (QPushButton* button : frame->findChildren<QPushButton*>()) {
+            if (button->isVisible() && button->isDefault()) {
+                ++defaults;
+                EXPECT_FALSE(declines(button)) << kind.name << ": " << plainName(button).toStdString();
+            }
+            EXPECT_FALSE(button->autoDefault()) << kind.name << ": " << plainName(button).toStdString();
+            if (declines(button))
+                QObject::connect(button, &QPushButton::clicked, frame, [&clicked, button] { clicked.push_back(plainName(button)); });
+        }
+        EXPECT_LE(defaults, 1) << kind.name;
+        QWidget* target = frame;
+        for (QWidget* w : frame->findChildren<QWidget*>()) {
+            if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w)) && w->isVisible() && w->isEnabled()) {
+                target = w;
+                break;
+            }
+        }
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(clicked.empty()) << kind.name << ": Enter clicked " << (clicked.empty() ? "" : clicked.front().toStdString());
+        closeAll();
+    }
+}
+
+// The forms the fault was seen on: Enter in the field saves what was typed and closes the form with it.
+TEST_F(DesktopRulesTest, EnterSavesThePaymentMethodAndTheCommission)
+{
+    QVariant result;
+    bool closed = false;
+    auto host = openAdaptiveSheet(page, [this](QWidget* frame) {
+        return new PaymentMethodForm(SettingsRepository(*api), std::nullopt, frame);
+    });
+    QObject::connect(host.get(), &AdaptiveSheetHost::closed, [&](const QVariant& r) {
+        closed = true;
+        result = r;
+    });
+    auto* name = host->frame()->findChild<QLineEdit*>();
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Card & Cash"));
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return closed; }));
+    EXPECT_EQ(result, QVariant(true));
+    bool listed = false;
+    for (const json::Value& row : demo->paymentMethods())
+        listed = listed || json::readString(row.as_object(), "name") == u"Card & Cash";
+    EXPECT_TRUE(listed);
+
+    closed = false;
+    auto commission = openAdaptiveSheet(page, [](QWidget* frame) {
+        StaffUserModel member;
+        member.id = QStringLiteral("3");
+        return new CommissionDialog(member, frame);
+    });
+    QObject::connect(commission.get(), &AdaptiveSheetHost::closed, [&](const QVariant& r) {
+        closed = true;
+        result = r;
+    });
+    auto* rate = commission->frame()->findChild<QLineEdit*>();
+    ASSERT_NE(rate, nullptr);
+    rate->setFocus();
+    QTest::keyClicks(rate, QStringLiteral("7.5"));
+    QTest::keyClick(rate, Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return closed; }));
+    EXPECT_TRUE(result.isValid()) << "the typed rate was lost";
+
+    // A Name field (brands, units): Enter saves, and the dialog closes as saved so that the list reloads.
+    auto saved = std::make_shared<std::optional<bool>>();
+    const std::set<QWidget*> before = openWindows();
+    startDetached([](QPointer<QWidget> context, BrandsRepository* repo, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+        *out = co_await BrandFormDialog::edit(context, *repo, std::nullopt);
+    }(page, brands.get(), saved), "rules.brandEnter");
+    QDialog* brandDialog = frameOpenedSince(before);
+    ASSERT_NE(brandDialog, nullptr);
+    auto* brandName = brandDialog->findChild<QLineEdit*>();
+    ASSERT_NE(brandName, nullptr);
+    brandName->setFocus();
+    QTest::keyClicks(brandName, QStringLiteral("Fish & Co"));
+    QTest::keyClick(brandName, Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return saved->has_value(); }));
+    EXPECT_EQ(*saved, std::optional<bool>(true));
+}
+
+// The wheel over a combo box, spin box, slider or tab bar that does not have the focus leaves its value as it
+// is, in every dialog and sheet; with the focus it changes it.
+TEST_F(DesktopRulesTest, TheWheelNeverChangesAValueItPassesOver)
+{
+    const auto valueOf = [](QWidget* w) -> QString {
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            return QString::number(combo->currentIndex());
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+            return spin->text();
+        if (auto* slider = qobject_cast<QAbstractSlider*>(w))
+            return QString::number(slider->value());
+        if (auto* tabs = qobject_cast<QTabBar*>(w))
+            return QString::number(tabs->currentIndex());
+        return {};
+    };
+    const auto wheel = [](QWidget* w, int delta) {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &event);
+    };
+    int checked = 0;
+    for (const Kind& kind : kinds()) {
+        QDialog* frame = open(kind);
+        if (!frame)
+            continue;
+        frame->setFocus();
+        for (QWidget* w : frame->findChildren<QWidget*>()) {
+            if (!DesktopInputRules::takesWheelOnlyWhenFocused(w) || !w->isVisible() || !w->isEnabled())
+                continue;
+            EXPECT_NE(w->focusPolicy(), Qt::WheelFocus) << kind.name << ": " << plainName(w).toStdString();
+            const QString before = valueOf(w);
+            wheel(w, -120);
+            wheel(w, 120);
+            wheel(w, -120);
+            EXPECT_EQ(valueOf(w), before) << kind.name << ": " << plainName(w).toStdString();
+            ++checked;
+        }
+        closeAll();
+    }
+    EXPECT_GT(checked, 5);
+
+    // The split editor's method: the wheel passes over it, then changes it once it was chosen by a click.
+    QDialog* frame = open(kindNamed("splitPayment"));
+    ASSERT_NE(frame, nullptr);
+    auto* editor = frame->findChild<SplitPaymentEditor*>();
+    ASSERT_NE(editor, nullptr);
+    QComboBox* method = editor->methodBox(0);
+    const int start = method->currentIndex();
+    wheel(method, -120);
+    EXPECT_EQ(method->currentIndex(), start);
+    method->setFocus();
+    wheel(method, -120);
+    EXPECT_NE(method->currentIndex(), start);
+    closeAll();
+
+    // A server page's tabs: the wheel over them scrolls the page and keeps the tab shown.
+    auto* tabsPage = new DynamicSchemaPage({.route = QStringLiteral("/api/tenant/views/sample-tabs"), .title = QStringLiteral("Tabs")});
+    nav->push(tabsPage);
+    QTabBar* tabs = nullptr;
+    ASSERT_TRUE(eventually([&] { return (tabs = tabsPage->findChild<QTabBar*>()) != nullptr && tabs->count() > 1; }));
+    QApplication::processEvents();
+    const int shown = tabs->currentIndex();
+    wheel(tabs, -120);
+    wheel(tabs, -120);
+    EXPECT_EQ(tabs->currentIndex(), shown);
+    nav->pop();
+}
+
+// No button, tab or menu entry of any dialog or sheet takes an "&" of its text (from a name or a fixed label)
+// for a shortcut marker.
+TEST_F(DesktopRulesTest, AmpersandsShowAsAmpersands)
+{
+    for (const Kind& kind : kinds()) {
+        QDialog* frame = open(kind);
+        if (!frame)
+            continue;
+        QTest::qWait(150); // names arrive from the server
+        // The buttons whose caption the style draws (buttons that paint their own text show it as it is).
+        for (QAbstractButton* button : frame->findChildren<QAbstractButton*>()) {
+            if (qobject_cast<QPushButton*>(button) || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)
+                || qobject_cast<QToolButton*>(button))
+                EXPECT_FALSE(hidesAmpersand(button->text())) << kind.name << ": " << button->text().toStdString();
+        }
+        for (QTabBar* tabs : frame->findChildren<QTabBar*>()) {
+            for (int i = 0; i < tabs->count(); ++i)
+                EXPECT_FALSE(hidesAmpersand(tabs->tabText(i))) << kind.name << ": " << tabs->tabText(i).toStdString();
+        }
+        for (QMenu* menu : frame->findChildren<QMenu*>()) {
+            for (QAction* action : menu->actions())
+                EXPECT_FALSE(hidesAmpersand(action->text())) << kind.name << ": " << action->text().toStdString();
+        }
+        closeAll();
+    }
+
+    // The pages the fault was seen on: the service orders' status chips and the status menu of an order.
+    auto* orders = new ServiceOrdersScreen;
+    nav->push(orders);
+    QTest::qWait(300);
+    int chips = 0;
+    for (QAbstractButton* button : orders->findChildren<QAbstractButton*>()) {
+        chips += button->text().contains(QLatin1String("Settled"));
+        EXPECT_FALSE(hidesAmpersand(button->text())) << "service orders: " << button->text().toStdString();
+    }
+    EXPECT_GT(chips, 0);
+    ServiceOrderStatusMenu menu(QStringLiteral("received"), nullptr);
+    for (QAction* action : menu.actions())
+        EXPECT_FALSE(hidesAmpersand(action->text())) << action->text().toStdString();
+    nav->pop();
+}
+
+// Every dialog and sheet fits the window at 1024 x 720 and 1280 x 800: its panel within the box, everything it
+// needs shown (its minimum fits), its buttons inside it; lists to pick from take the whole box.
+TEST_F(DesktopRulesTest, DialogsFitTheirContentAndTheWindow)
+{
+    for (const QSize size : {QSize(1024, 720), QSize(1280, 800)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        for (const Kind& kind : kinds()) {
+            QDialog* frame = open(kind);
+            if (!frame)
+                continue;
+            QTest::qWait(100);
+            auto* dialog = qobject_cast<AdaptiveDialog*>(frame);
+            // A dialog of its own (not in the adaptive frame) fits inside the window.
+            QWidget* panel = dialog ? dialog->panel() : frame;
+            const int box = dialog ? std::min(dialog->boxSize().height(), dialog->height() - 2 * AdaptiveDialog::verticalInset)
+                                   : window->height();
+            if (!dialog)
+                EXPECT_LE(frame->width(), window->width()) << kind.name;
+            EXPECT_LE(panel->height(), box) << kind.name;
+            EXPECT_GE(panel->height(), panel->layout() ? panel->layout()->totalMinimumSize().height() : 0) << kind.name << " is cut off";
+            if (kind.tall)
+                EXPECT_EQ(panel->height(), box) << kind.name;
+            for (QPushButton* button : panel->findChildren<QPushButton*>()) {
+                if (!button->isVisible())
+                    continue;
+                const QRect inPanel(button->mapTo(panel, QPoint(0, 0)), button->size());
+                bool scrolled = false;
+                for (QWidget* w = button->parentWidget(); w && w != panel; w = w->parentWidget())
+                    scrolled = scrolled || w->objectName() == u"qt_scrollarea_viewport";
+                if (!scrolled)
+                    EXPECT_TRUE(panel->rect().contains(inPanel)) << kind.name << ": " << plainName(button).toStdString();
+            }
+            closeAll();
+        }
+    }
+}
+
+// A form that shows an error line grows with it, up to the box, and keeps its buttons in view.
+TEST_F(DesktopRulesTest, AFormGrowsWithItsErrorLineAndKeepsItsButtons)
+{
+    window->resize(1024, 720);
+    server.posRoute("POST", QStringLiteral("/taxes"),
+                    testserver::ServerReply::json(json::Object{{"success", false},
+                                                               {"message", "A rule named Sales & Use Tax exists already. "
+                                                                           "Pick another name for this rule, or edit "
+                                                                           "the existing one instead."}},
+                                                  422));
+    sheet([this](QWidget* frame) { return new TaxFormSheet(*counterSale.taxes, std::nullopt, frame); });
+    auto* dialog = qobject_cast<AdaptiveDialog*>(hosts.back()->frame());
+    ASSERT_NE(dialog, nullptr);
+    QApplication::processEvents();
+    const int before = dialog->panel()->height();
+    const auto fields = dialog->panel()->findChildren<QLineEdit*>();
+    ASSERT_GE(fields.size(), 2);
+    fields[0]->setText(QStringLiteral("Sales & Use Tax"));
+    fields[1]->setText(QStringLiteral("8"));
+    QPushButton* save = nullptr;
+    for (QPushButton* b : dialog->panel()->findChildren<QPushButton*>())
+        save = b->isDefault() ? b : save;
+    ASSERT_NE(save, nullptr);
+    save->click();
+    ASSERT_TRUE(eventually([&] { return dialog->panel()->height() > before; }));
+    for (QPushButton* b : dialog->panel()->findChildren<QPushButton*>()) {
+        if (b->isVisible())
+            EXPECT_TRUE(dialog->panel()->rect().contains(QRect(b->mapTo(dialog->panel(), QPoint(0, 0)), b->size())))
+                << plainName(b).toStdString();
+    }
+}
+
+// No dialog or sheet paints black: the dim behind it is the window below, darkened, and it is opaque, so a
+// desktop without a compositor shows it the same. The widgets that kept a reference to a theme that was gone
+// paint their own colours.
+TEST_F(DesktopRulesTest, NothingPaintsBlack)
+{
+    for (const bool dark : {false, true}) {
+        applyTheme(dark);
+        for (const Kind& kind : kinds()) {
+            QDialog* frame = open(kind);
+            if (!frame)
+                continue;
+            // The dim around the adaptive frame's panel (a dialog of its own has none).
+            if (qobject_cast<AdaptiveDialog*>(frame)) {
+                const QImage picture = frame->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+                const QRgb corner = picture.pixel(2, 2);
+                EXPECT_EQ(qAlpha(corner), 255) << kind.name;
+                if (!dark)
+                    EXPECT_GT(qGray(corner), 40) << kind.name << ": the dim is black";
+            }
+            EXPECT_LT(blackShare(panelOf(frame)), dark ? 0.5 : 0.2) << kind.name;
+            closeAll();
+        }
+    }
+    applyTheme(false);
+    SduiOfflineBanner banner(QDateTime::currentDateTime(), {}, {});
+    banner.resize(600, 48);
+    EXPECT_LT(blackShare(&banner), 0.2);
+    sheet([this](QWidget* frame) {
+        ProductModel croissant = sampleProduct();
+        return new ItemCustomizationSheet(croissant, CurrencyFormatter(QStringLiteral("$")), frame);
+    });
+    QPushButton* add = nullptr;
+    for (QPushButton* b : hosts.back()->frame()->findChildren<QPushButton*>())
+        add = b->isDefault() ? b : add;
+    ASSERT_NE(add, nullptr);
+    EXPECT_LT(blackShare(add), 0.2);
+}
+
+// In every dialog and sheet, a chosen option of a row of options looks different from the others, in the
+// light and the dark theme.
+TEST_F(DesktopRulesTest, SelectedLooksSelected)
+{
+    int rows = 0;
+    for (const bool dark : {false, true}) {
+        applyTheme(dark);
+        for (const Kind& kind : kinds()) {
+            QDialog* frame = open(kind);
+            if (!frame)
+                continue;
+            std::map<QWidget*, std::vector<QPushButton*>> groups;
+            for (QPushButton* b : frame->findChildren<QPushButton*>()) {
+                if (b->isCheckable() && b->isVisible())
+                    groups[b->parentWidget()].push_back(b);
+            }
+            for (const auto& [parent, buttons] : groups) {
+                QPushButton* on = nullptr;
+                QPushButton* off = nullptr;
+                for (QPushButton* b : buttons)
+                    (b->isChecked() ? on : off) = b;
+                if (!on || !off)
+                    continue;
+                ++rows;
+                EXPECT_GT(distance(meanColour(on), meanColour(off)), 60)
+                    << kind.name << (dark ? " (dark): " : " (light): ") << plainName(on).toStdString() << " and "
+                    << plainName(off).toStdString();
+            }
+            closeAll();
+        }
+    }
+    applyTheme(false);
+    EXPECT_GE(rows, 4);
+}
+
+// Every page a menu entry or a key opens has its back control; Esc, Alt+Left, Backspace and the mouse's back
+// button leave it; the storefront among them, on its failure view as well.
+TEST_F(DesktopRulesTest, EveryPushedPageCanBeLeft)
+{
+    std::set<QString> seen;
+    int pages = 0;
+    const SduiComponentRegistry& registry = SduiComponentRegistry::instance();
+    for (const QString& key : registry.keys()) {
+        if (key == u"dynamic_page" || key.contains(QLatin1String("verify")))
+            continue;
+        QWidget* screen = registry.resolve(key)(page);
+        if (!screen)
+            continue;
+        // One page of each kind (server pages by their address).
+        const QString type = QString::fromLatin1(screen->metaObject()->className());
+        QString kind = type;
+        if (auto* server = qobject_cast<DynamicSchemaPage*>(screen))
+            kind += server->inputs().route.value_or(QString());
+        if (!seen.insert(kind).second) {
+            delete screen;
+            continue;
+        }
+        nav->push(screen);
+        QApplication::processEvents();
+        ++pages;
+        QAbstractButton* back = AppNavigator::backControlOf(screen);
+        EXPECT_NE(back, nullptr) << key.toStdString() << " (" << type.toStdString() << ") has no back control";
+        const int depth = nav->depth();
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && focused->window() == window.get() ? focused : window.get(), Qt::Key_Escape);
+        EXPECT_EQ(nav->depth(), depth - 1) << key.toStdString() << ": Esc";
+        if (nav->depth() == depth)
+            nav->pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeAll();
+    }
+    EXPECT_GT(pages, 40);
+
+    // The other ways back, on the storefront's failure view.
+    server.route("GET", QStringLiteral("/api/storefront/catalog"),
+                 testserver::ServerReply::json(json::Object{{"success", false}, {"message", "Down"}}, 503));
+    for (int way = 0; way < 3; ++way) {
+        auto* shop = new StorefrontScreen;
+        nav->push(shop);
+        QApplication::processEvents();
+        const int depth = nav->depth();
+        if (way == 0)
+            QTest::keyClick(window.get(), Qt::Key_Left, Qt::AltModifier);
+        else if (way == 1)
+            QTest::keyClick(window.get(), Qt::Key_Backspace);
+        else
+            QTest::mouseClick(shop, Qt::BackButton);
+        EXPECT_EQ(nav->depth(), depth - 1) << way;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Back on the home page from a page its menu opened, the menu highlights Home, the page now shown.
+TEST_F(DesktopRulesTest, GoingBackHighlightsThePageShown)
+{
+    auto* shell = new DashboardScreen;
+    nav->resetTo(shell);
+    QApplication::processEvents();
+    const std::vector<FeatureTile> features = shell->features();
+    int taxes = -1;
+    for (size_t i = 0; i < features.size(); ++i)
+        taxes = features[i].key == u"taxes" ? int(i) + 1 : taxes;
+    ASSERT_GT(taxes, 0);
+    shell->onDockItemSelected(taxes);
+    EXPECT_EQ(shell->selectedKey(), QStringLiteral("taxes"));
+    ASSERT_EQ(nav->depth(), 2);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_EQ(shell->selectedIndex(), 0);
+    EXPECT_EQ(shell->selectedKey(), QStringLiteral("home"));
+}
+
+// The demo tenant's menu holds every screen a tenant can reach, in every business mode the demo offers.
+TEST_F(DesktopRulesTest, TheDemoReachesEveryScreen)
+{
+    const QStringList wanted{QStringLiteral("floor_plan"),        QStringLiteral("kitchen_display"),
+                             QStringLiteral("restaurant_pos"),    QStringLiteral("document_templates"),
+                             QStringLiteral("printer_setup"),     QStringLiteral("service_orders"),
+                             QStringLiteral("storefront"),        QStringLiteral("store_domain"),
+                             QStringLiteral("settings_reviews"),  QStringLiteral("store_inquiries"),
+                             QStringLiteral("catalog"),           QStringLiteral("staff_attendance"),
+                             QStringLiteral("taxes"),             QStringLiteral("storefront_menus"),
+                             QStringLiteral("chat_messages"),     QStringLiteral("pos")};
+    for (const QString& mode : {QStringLiteral("retail"), QStringLiteral("restaurant"), QStringLiteral("auto_repair")}) {
+        testserver::DemoTenant::Options options;
+        options.businessMode = mode;
+        testserver::MerkaTestServer other;
+        testserver::DemoTenant tenant(options);
+        tenant.install(other);
+        const quint16 port = other.start(0);
+        ASSERT_NE(port, 0);
+        api->baseUrl = other.baseUrl();
+        ASSERT_TRUE(run(auth->login(QString(), tenant.ownerLogin(), tenant.ownerPassword())));
+        run(providers->bootstrap().refresh(QStringLiteral("en"), *api));
+        auto* shell = new DashboardScreen;
+        nav->resetTo(shell);
+        QStringList keys;
+        for (const FeatureTile& tile : shell->features())
+            keys << tile.key;
+        for (const QString& key : wanted)
+            EXPECT_TRUE(keys.contains(key)) << mode.toStdString() << " lacks " << key.toStdString();
+        nav->resetTo(new QWidget);
+    }
+}
+
+// Pictures of the dialogs, sheets and pages these rules were mended on, at both sizes in both themes.
+TEST_F(DesktopRulesTest, Screenshots)
+{
+    MERKA_SCREENSHOTS_ONLY();
+    const QStringList dialogs{QStringLiteral("paymentMethod"), QStringLiteral("commission"),  QStringLiteral("splitPayment"),
+                              QStringLiteral("quotation"),     QStringLiteral("customerPicker"), QStringLiteral("productPicker"),
+                              QStringLiteral("productForm"),   QStringLiteral("settleBill"),  QStringLiteral("taxRule"),
+                              QStringLiteral("finalizeConsignment"), QStringLiteral("loyaltyCode"),
+                              QStringLiteral("itemCustomization"), QStringLiteral("discount"), QStringLiteral("adjustStock"),
+                              QStringLiteral("quickAddCustomer"), QStringLiteral("confirm"),
+                              QStringLiteral("brandForm"), QStringLiteral("shopVerification")};
+    for (const bool dark : {false, true}) {
+        applyTheme(dark);
+        for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
+            window->resize(size);
+            QApplication::processEvents();
+            const QString suffix = QStringLiteral("_%1_%2x%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                       .arg(size.width()).arg(size.height());
+            for (const QString& name : dialogs) {
+                QDialog* frame = open(kindNamed(name.toLatin1().constData()));
+                if (!frame)
+                    continue;
+                QTest::qWait(250);
+                screenshots::saveWithDialogs(window.get(), QStringLiteral("rules_") + name + suffix);
+                closeAll();
+            }
+            // Pages: the storefront with its way back, the service orders' chips, a server page's tabs.
+            for (const char* key : {"storefront", "service_orders", "settings_reviews"}) {
+                QWidget* screen = QString::fromLatin1(key) == u"service_orders"
+                                      ? static_cast<QWidget*>(new ServiceOrdersScreen)
+                                      : SduiComponentRegistry::instance().resolve(QString::fromLatin1(key))(page);
+                nav->push(screen);
+                QTest::qWait(600);
+                screenshots::save(window.get(), QStringLiteral("rules_page_") + QString::fromLatin1(key) + suffix);
+                nav->pop();
+            }
+            auto* tabs = new DynamicSchemaPage({.route = QStringLiteral("/api/tenant/views/sample-tabs"), .title = QStringLiteral("Tabs")});
+            nav->push(tabs);
+            QTest::qWait(600);
+            screenshots::save(window.get(), QStringLiteral("rules_page_tabs") + suffix);
+            nav->pop();
+            auto* shell = new DashboardScreen;
+            nav->push(shell);
+            QTest::qWait(800);
+            screenshots::save(window.get(), QStringLiteral("rules_page_home") + suffix);
+            nav->pop();
+        }
+    }
+    applyTheme(false);
+}
