@@ -26,8 +26,8 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in ${CMAKE_BINARY_DIR}/
 
 # The public landing page's contact details and download addresses (its built-in content and the defaults
 # of empty contact fields).
-set(MERKA_HEAD_OFFICE_ADDRESS "Head office address of the platform operator" CACHE STRING
-    "Head-office address shown on the landing page")
+# Empty by default: the landing page then leaves its "Head Office" card out unless the server names an address.
+set(MERKA_OPERATOR_HEAD_OFFICE "" CACHE STRING "Head-office address shown on the landing page (empty: no card)")
 set(MERKA_CALL_CENTER_PLACEHOLDER "${MERKA_SUPPORT_PHONE}" CACHE STRING
     "Call-centre number the landing page shows when the server gives none")
 set(MERKA_ANDROID_DOWNLOAD_URL "${MERKA_PLATFORM_URL}/downloads/merka-pos.apk" CACHE STRING

@@ -806,10 +806,11 @@ TEST_F(DesktopRulesTest, EnterSavesThePaymentMethodAndTheCommission)
     auto* rate = commission->frame()->findChild<QLineEdit*>();
     ASSERT_NE(rate, nullptr);
     rate->setFocus();
+    rate->clear();
     QTest::keyClicks(rate, QStringLiteral("7.5"));
     QTest::keyClick(rate, Qt::Key_Return);
     ASSERT_TRUE(eventually([&] { return closed; }));
-    EXPECT_TRUE(result.isValid()) << "the typed rate was lost";
+    EXPECT_EQ(result.toMap().value(QStringLiteral("rate")), QVariant(7.5)) << "the typed rate was lost";
 
     // A Name field (brands, units): Enter saves, and the dialog closes as saved so that the list reloads.
     auto saved = std::make_shared<std::optional<bool>>();

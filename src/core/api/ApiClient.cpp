@@ -41,6 +41,8 @@ QString ApiClient::tooLargeMessage(qint64 limit, bool download)
 
 namespace {
 
+constexpr const char* kChatMessagesPath = "/chat/messages";
+
 const QString kApiRoot = QStringLiteral("/api/v1/pos");
 
 QString statusFailure(int status) { return QStringLiteral("Request failed (HTTP %1).").arg(status); }
@@ -339,8 +341,12 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
             parts->append(part);
         }
         QHttpPart file;
-        const QString mime = QMimeDatabase().mimeTypeForFile(r.fileName, QMimeDatabase::MatchExtension).name();
-        file.setRawHeader("Content-Type", mime.toUtf8());
+        // The chat's attachment part goes with its name only; the other uploads name the file's type.
+        const bool chatAttachment = r.path == QLatin1String(kChatMessagesPath) && r.fieldName == u"attachment";
+        if (!chatAttachment) {
+            const QString mime = QMimeDatabase().mimeTypeForFile(r.fileName, QMimeDatabase::MatchExtension).name();
+            file.setRawHeader("Content-Type", mime.toUtf8());
+        }
         file.setRawHeader("Content-Disposition", "form-data; name=\"" + headerSafe(r.fieldName) +
                                                      "\"; filename=\"" + headerSafe(r.fileName) + '"');
         file.setBody(r.fileBytes);
@@ -782,7 +788,7 @@ QCoro::Task<json::Object> ApiClient::postMultipartAbsolute(QString path, QByteAr
 
 QCoro::Task<json::Object> ApiClient::postMultipartWithFields(QByteArray bytes, Fields fields, QString fileName)
 {
-    Request r{.method = "POST", .path = QStringLiteral("/chat/messages"), .multipart = true,
+    Request r{.method = "POST", .path = QString::fromLatin1(kChatMessagesPath), .multipart = true,
                                     .fileBytes = std::move(bytes), .fieldName = QStringLiteral("attachment"),
                                     .fileName = fileName, .fields = std::move(fields)};
     co_return co_await jsonRequest(std::move(r));

@@ -103,7 +103,7 @@ QCoro::Task<QString> AppPreferences::readBaseUrl()
     const auto stored = readName(baseUrlKey, "readBaseUrl");
     if (!stored)
         co_return platformServerAddress();
-    co_return normalizeServerAddress(*stored);
+    co_return tidyServerAddress(*stored);
 }
 
 QCoro::Task<void> AppPreferences::saveBaseUrl(QString address)

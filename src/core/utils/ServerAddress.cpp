@@ -1,17 +1,48 @@
 #include "core/utils/ServerAddress.h"
 
-QString stripApiSuffixes(QString address)
+#include <array>
+
+namespace {
+
+const std::array<QString, 3>& apiSuffixes()
+{
+    static const std::array<QString, 3> suffixes{QStringLiteral("/api/v1/pos"), QStringLiteral("/api/v1"),
+                                                 QStringLiteral("/api")};
+    return suffixes;
+}
+
+QString withoutTrailingSlashes(QString address)
 {
     while (address.endsWith(u'/'))
         address.chop(1);
-    for (const QString suffix : {QStringLiteral("/api/v1/pos"), QStringLiteral("/api/v1"), QStringLiteral("/api")}) {
+    return address;
+}
+
+} // namespace
+
+QString stripApiSuffixes(QString address)
+{
+    address = withoutTrailingSlashes(std::move(address));
+    for (const QString& suffix : apiSuffixes()) {
         if (address.endsWith(suffix, Qt::CaseInsensitive))
             address.chop(suffix.size());
     }
     return address;
 }
 
+QString tidyServerAddress(const QString& address)
+{
+    return withoutTrailingSlashes(address.trimmed());
+}
+
 QString normalizeServerAddress(const QString& address)
 {
-    return stripApiSuffixes(address.trimmed());
+    QString tidied = tidyServerAddress(address);
+    for (const QString& suffix : apiSuffixes()) {
+        if (tidied.endsWith(suffix, Qt::CaseInsensitive)) {
+            tidied.chop(suffix.size());
+            break;
+        }
+    }
+    return tidied;
 }

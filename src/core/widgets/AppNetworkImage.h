@@ -1,7 +1,8 @@
 #pragma once
 // A picture from the server in a light grey box: a small ring while it loads, the fallback icon when the
 // address is blank or the picture cannot be had, else the picture fitted into the box. The address goes
-// through resolveImageUrl, so it is always fetched over https (or read inline from a "data:image/" address).
+// through resolveImageUrl, so it is fetched over https (or read inline from a "data:image/" address), except
+// from a configured server the user chose a plain http address for.
 //
 // Loading is asynchronous through the shared ImageLoader; a widget deleted or given another address while
 // its picture loads simply ignores the late answer.

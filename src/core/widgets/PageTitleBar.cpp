@@ -7,13 +7,32 @@
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
 constexpr char16_t kArrowBack = 0xe5c4;
-}
+
+// The title's side is fixed when it is aligned, so a page that turns from right-to-left back to left-to-right
+// (or the other way) aligns it again.
+class PageTitleDirectionWatcher : public QObject {
+public:
+    PageTitleDirectionWatcher(QWidget* bar, QLabel* title) : QObject(bar), title_(title) { bar->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutDirectionChange && title_)
+            alignToPage(title_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QLabel> title_;
+};
+} // namespace
 
 PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(parent)
 {
@@ -48,6 +67,7 @@ PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(pare
     row->addWidget(title_, 1);
     // An untranslated title still sits beside the back arrow on a right-to-left page.
     alignToPage(title_);
+    new PageTitleDirectionWatcher(this, title_);
 
     actions_ = new QHBoxLayout;
     actions_->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include "core/widgets/TenantLogoAvatar.h"
 
+#include "core/api/ApiClient.h"
+#include "core/providers/AppProviders.h"
 #include "core/services/ImageLoader.h"
 #include "core/utils/ImageUrl.h"
 #include "core/widgets/ImageFit.h"
@@ -31,7 +33,9 @@ TenantLogoAvatar::TenantLogoAvatar(std::optional<QString> logoUrl, std::optional
         update();
     });
 
-    address_ = normalizeHttps(logoUrl ? logoUrl : fallbackUrl);
+    const AppProviders* providers = AppProviders::current();
+    const ApiClient* api = providers ? providers->api() : nullptr;
+    address_ = normalizeHttps(logoUrl ? logoUrl : fallbackUrl, api ? api->baseUrl : QString());
     if (!address_) {
         setState(State::initial);
         return;
@@ -62,10 +66,13 @@ QString TenantLogoAvatar::extractInitial(const std::optional<QString>& name)
     return trimmed.left(units).toUpper();
 }
 
-std::optional<QString> TenantLogoAvatar::normalizeHttps(const std::optional<QString>& address)
+std::optional<QString> TenantLogoAvatar::normalizeHttps(const std::optional<QString>& address,
+                                                        const QString& configuredServer)
 {
     if (!address)
         return std::nullopt;
+    if (!configuredServer.isEmpty() && isOnPlainHttpServer(*address, configuredServer))
+        return address->trimmed();
     const std::optional<QString> resolved = resolveImageUrl(*address);
     if (!resolved || resolved->isEmpty())
         return std::nullopt;

@@ -26,7 +26,9 @@ public:
     static QString extractInitial(const std::optional<QString>& name);
     // The address through the picture address rule (relative paths join the default platform server),
     // trimmed, with "http://" turned into "https://" and "//" given "https:"; none when empty.
-    static std::optional<QString> normalizeHttps(const std::optional<QString>& address);
+    // `configuredServer`: the server address in use; a plain http address on that same http server is kept.
+    static std::optional<QString> normalizeHttps(const std::optional<QString>& address,
+                                                 const QString& configuredServer = QString());
 
     State state() const { return state_; }
     QString initial() const { return initial_; }

@@ -29,8 +29,10 @@ std::variant<double, QString> SettingsFormRules::commissionRate(const QString& t
         return 0.0;
     bool ok = false;
     const double value = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0)
+    if (!ok || !std::isfinite(value))
         return commissionRateMessage();
+    if (value < 0)
+        return QStringLiteral("Default commission rate cannot be negative.");
     return value;
 }
 

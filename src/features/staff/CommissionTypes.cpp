@@ -25,13 +25,24 @@ int CommissionTypes::indexOf(const QString& key)
     return -1;
 }
 
-double CommissionTypes::parseRate(const QString& text)
+std::optional<double> CommissionTypes::parseRate(const QString& text)
 {
     const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0.0;
     bool ok = false;
     double rate = trimmed.toDouble(&ok);
     // A rate typed with the machine's decimal comma.
     if (!ok)
         rate = QLocale().toDouble(trimmed, &ok);
-    return ok && std::isfinite(rate) ? rate : 0.0;
+    if (!ok || !std::isfinite(rate))
+        return std::nullopt;
+    return rate;
+}
+
+std::optional<QString> CommissionTypes::rateError(const QString& text)
+{
+    if (parseRate(text))
+        return std::nullopt;
+    return QStringLiteral("Commission rate must be a number.");
 }

@@ -45,13 +45,12 @@ QString textOr(const json::Object& record, std::string_view key, const QString& 
 } // namespace
 
 StorefrontProvider::StorefrontProvider(ApiClient& api, SecureStorageService* secureStore, QString companyId,
-                                       CurrencyFormatter money, QObject* parent)
+                                       QObject* parent)
     : QObject(parent),
       repo_(api),
       api_(&api),
       secureStore_(secureStore),
       companyId_(std::move(companyId)),
-      money_(std::move(money)),
       company_(demoStoreRecord())
 {
 }
@@ -253,15 +252,9 @@ std::vector<ProductModel> StorefrontProvider::filteredProducts() const
 
 // ---- the cart --------------------------------------------------------------------------------------------
 
+// An applied coupon is a fixed amount: a later cart change keeps it unchecked, and the total is floored at zero.
 void StorefrontProvider::cartChanged()
 {
-    if (appliedCoupon_) {
-        couponNote_ = QStringLiteral("Your cart changed, so coupon %1 was removed. Apply it again to check it "
-                                     "against the new cart.")
-                          .arg(*appliedCoupon_);
-        couponDiscount_ = 0.0;
-        appliedCoupon_.reset();
-    }
     notify();
 }
 
@@ -350,7 +343,6 @@ QCoro::Task<StorefrontProvider::Notice> StorefrontProvider::applyCoupon(QString 
         }
         couponDiscount_ = roundedToCents(answer.discountAmount.value_or(0.0));
         appliedCoupon_ = code;
-        couponNote_.reset();
         notify();
         co_return Notice{QStringLiteral("🎉 Coupon %1 applied: -%2").arg(code, money_.format(couponDiscount_)),
                          Notice::Tone::success};
@@ -364,7 +356,6 @@ void StorefrontProvider::removeCoupon()
 {
     couponDiscount_ = 0.0;
     appliedCoupon_.reset();
-    couponNote_.reset();
     notify();
 }
 
@@ -474,7 +465,6 @@ QCoro::Task<StorefrontOrderOutcome> StorefrontProvider::submitOrder(std::optiona
         cart_.clear();
         couponDiscount_ = 0.0;
         appliedCoupon_.reset();
-        couponNote_.reset();
         startDetached(fetchCustomerOrders(), "StorefrontProvider.fetchCustomerOrders");
     }
     notify();
@@ -653,6 +643,10 @@ QCoro::Task<StorefrontProvider::AccountOutcome> StorefrontProvider::keepSession(
 
 QCoro::Task<StorefrontProvider::AccountOutcome> StorefrontProvider::signIn(QString login, QString password)
 {
+    // An empty password never leaves the client: the shopper gets told, not a server refusal.
+    if (login.trimmed().isEmpty() || password.isEmpty())
+        co_return AccountOutcome{AccountOutcome::Kind::failed,
+                                 QStringLiteral("Enter your email or phone number and your password.")};
     json::Object body{{"login", json::str(login.trimmed())}, {"password", json::str(password)}};
     const QString prefix = QStringLiteral("Login failed: ");
     try {
@@ -667,6 +661,8 @@ QCoro::Task<StorefrontProvider::AccountOutcome> StorefrontProvider::signIn(QStri
 QCoro::Task<StorefrontProvider::AccountOutcome> StorefrontProvider::registerCustomer(QString name, QString phone,
                                                                                      QString email, QString password)
 {
+    if (password.isEmpty())
+        co_return AccountOutcome{AccountOutcome::Kind::failed, QStringLiteral("Enter a password for the new account.")};
     const QString mail = email.trimmed();
     json::Object body{{"name", json::str(name.trimmed())},
                       {"phone", json::str(phone.trimmed())},
@@ -714,13 +710,15 @@ QCoro::Task<StorefrontProvider::Notice> StorefrontProvider::updateProfile(QStrin
 QCoro::Task<StorefrontProvider::Notice> StorefrontProvider::changePassword(QString current, QString next,
                                                                            QString confirmation)
 {
+    if (current.isEmpty() || next.isEmpty())
+        co_return Notice{QStringLiteral("Enter your current password and a new password."), Notice::Tone::failure};
     if (next != confirmation)
         co_return Notice{QStringLiteral("New passwords do not match."), Notice::Tone::failure};
     json::Object body{{"current_password", json::str(current)},
                       {"new_password", json::str(next)},
                       {"auth_token", customerToken_ ? json::str(*customerToken_) : json::Value(nullptr)}};
     try {
-const QString slug = storeSlug();
+        const QString slug = storeSlug();
         co_await repo_.send(StorefrontRepository::profilePath, slug, std::move(body));
         co_return Notice{QStringLiteral("Password changed successfully!"), Notice::Tone::success};
     } catch (const std::exception& e) {
@@ -760,7 +758,7 @@ QCoro::Task<void> StorefrontProvider::toggleWishlist(ProductModel product)
                       {"auth_token", customerToken_ ? json::str(*customerToken_) : json::Value(nullptr)}};
     QPointer<StorefrontProvider> self(this);
     try {
-const QString slug = storeSlug();
+        const QString slug = storeSlug();
         co_await repo_.send(StorefrontRepository::wishlistTogglePath, slug, std::move(body));
     } catch (const std::exception&) {
         if (!self)

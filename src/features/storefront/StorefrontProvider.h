@@ -1,7 +1,7 @@
 #pragma once
 #include "core/json/Json.h"
 #include "core/models/ProductModel.h"
-#include "core/utils/CurrencyFormatter.h"
+#include "features/storefront/StorefrontMoney.h"
 #include "features/storefront/StorefrontCheckout.h"
 #include "features/storefront/StorefrontItem.h"
 #include "features/storefront/StorefrontOrderOutcome.h"
@@ -43,7 +43,7 @@ public:
     };
 
     // `secureStore` may be null (no shopper's session is then kept); `companyId` scopes the stored session.
-    StorefrontProvider(ApiClient& api, SecureStorageService* secureStore, QString companyId, CurrencyFormatter money,
+    StorefrontProvider(ApiClient& api, SecureStorageService* secureStore, QString companyId,
                        QObject* parent = nullptr);
     ~StorefrontProvider() override;
 
@@ -69,7 +69,7 @@ public:
     bool hasRating(const ProductModel& product) const;
     const std::optional<ProductModel> productById(const QString& id) const;
     const std::vector<json::Object>& faqs() const { return faqs_; }
-    const CurrencyFormatter& money() const { return money_; }
+    const StorefrontMoney& money() const { return money_; }
 
     const QString& selectedCategory() const { return selectedCategory_; }
     void setSelectedCategory(const QString& category);
@@ -90,7 +90,6 @@ public:
     double couponDiscount() const { return couponDiscount_; }
     const std::optional<QString>& appliedCoupon() const { return appliedCoupon_; }
     // Set when a change of the cart dropped the applied coupon.
-    const std::optional<QString>& couponNote() const { return couponNote_; }
     QCoro::Task<Notice> applyCoupon(QString typed);
     void removeCoupon();
 
@@ -160,7 +159,7 @@ private:
     ApiClient* api_;
     SecureStorageService* secureStore_;
     QString companyId_;
-    CurrencyFormatter money_;
+    StorefrontMoney money_;
 
     bool isLoading_ = true;
     std::optional<QString> loadError_;
@@ -182,7 +181,6 @@ private:
     std::vector<json::Object> faqs_;
     double couponDiscount_ = 0.0;
     std::optional<QString> appliedCoupon_;
-    std::optional<QString> couponNote_;
     bool isPlacingOrder_ = false;
     bool started_ = false;
 };

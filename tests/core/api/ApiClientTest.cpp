@@ -464,8 +464,12 @@ TEST_F(ApiClientTest, MultipartCarriesFieldsAndTheFilePart)
     EXPECT_TRUE(r.header("Content-Type").startsWith("multipart/form-data"));
     EXPECT_TRUE(r.body.contains("name=\"conversation_id\"\r\n\r\n12"));
     EXPECT_TRUE(r.body.contains("name=\"attachment\"; filename=\"photo %221%22.png\""));
-    EXPECT_TRUE(r.body.contains("image/png"));
     EXPECT_TRUE(r.body.contains("BYTES"));
+    // The chat's file part carries no type of its own; the other uploads still name it.
+    EXPECT_FALSE(r.body.contains("image/png"));
+    server.posRoute("POST", "/upload", ServerReply::json(json::Object{}));
+    run(api->postMultipart("/upload", "BYTES", "image", "logo.png"));
+    EXPECT_TRUE(server.lastRequest()->body.contains("Content-Type: image/png"));
 }
 
 TEST_F(ApiClientTest, SlowTokenReadCountsAsNoToken)

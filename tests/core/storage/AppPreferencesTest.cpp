@@ -18,15 +18,20 @@ TEST_F(AppPreferencesTest, ServerAddressIsNormalised)
         {"  https://shop.example/api/v1/pos/  ", "https://shop.example"},
         {"https://shop.example/API/V1", "https://shop.example"},
         {"https://shop.example/api/api", "https://shop.example/api"},
+        {"https://h.test/api/api/v1", "https://h.test/api"}, // one suffix goes, never two
+        {"https://h.test/api/v1/api/v1/pos", "https://h.test/api/v1"},
         {"https://shop.example//api", "https://shop.example/"},
         {"https://shop.example/base///", "https://shop.example/base"},
     };
     for (const auto& [input, stored] : cases) {
         blockingWait(prefs.saveBaseUrl(input));
         EXPECT_EQ(prefs.readText(AppPreferences::baseUrlKey), stored) << input.toStdString();
-        // Reading normalises once more, as the stored text may come from elsewhere.
-        EXPECT_EQ(blockingWait(prefs.readBaseUrl()), normalizeServerAddress(stored));
+        // Requests go to the address as saved: reading does not take a second suffix.
+        EXPECT_EQ(blockingWait(prefs.readBaseUrl()), tidyServerAddress(stored)) << input.toStdString();
     }
+    // A stored text written elsewhere is tidied on reading.
+    prefs.writeText(QString::fromLatin1(AppPreferences::baseUrlKey), QStringLiteral("  https://shop.example/// "));
+    EXPECT_EQ(blockingWait(prefs.readBaseUrl()), QStringLiteral("https://shop.example"));
 }
 
 TEST_F(AppPreferencesTest, DefaultsWhenNothingIsStoredOrTheStoreFails)

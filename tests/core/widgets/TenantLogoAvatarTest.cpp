@@ -38,6 +38,12 @@ TEST(TenantLogoAvatarTest, AddressesAreMadeHttps)
     };
     for (const auto& [address, expected] : cases)
         EXPECT_EQ(TenantLogoAvatar::normalizeHttps(address), expected) << address.value_or(QStringLiteral("<none>")).toStdString();
+    // A logo on the configured plain http server stays on http; other hosts are still upgraded.
+    const QString server = QStringLiteral("http://127.0.0.1:8080");
+    EXPECT_EQ(TenantLogoAvatar::normalizeHttps(QStringLiteral("http://127.0.0.1:8080/files/logo.png"), server),
+              QStringLiteral("http://127.0.0.1:8080/files/logo.png"));
+    EXPECT_EQ(TenantLogoAvatar::normalizeHttps(QStringLiteral("http://cdn.example/logo.png"), server),
+              QStringLiteral("https://cdn.example/logo.png"));
 }
 
 TEST(TenantLogoAvatarTest, WithoutAnAddressTheInitialShowsAtOnce)

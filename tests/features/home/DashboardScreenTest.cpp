@@ -396,6 +396,33 @@ TEST_F(DashboardScreenTest, TheBadgeOfALongCountLeavesTheBellVisible)
 }
 
 // Sign-out from the account menu asks first, then returns to the sign-in page.
+TEST_F(DashboardScreenTest, TheProfileMenuOpensInsideTheWindowOnARightToLeftPage)
+{
+    signInAsOwner();
+    run(providers->bootstrap().refresh(QStringLiteral("en"), *api));
+    show(new AuthGate);
+    ASSERT_TRUE(reachedHome());
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        QApplication::setLayoutDirection(direction); // as the client does for an Arabic language
+        auto* account = named<ProfileMenuPopup>(nav->top(), QStringLiteral("profileMenuButton"));
+        ASSERT_NE(account, nullptr);
+        account->click();
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            menu = account->findChild<QMenu*>();
+            return menu && menu->isVisible();
+        }));
+        const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
+        // Sideways: the menu stays between the window's edges (its height is the menu's own).
+        const QRect shown = menu->geometry();
+        EXPECT_GE(shown.left(), frame.left()) << int(direction);
+        EXPECT_LE(shown.right(), frame.right()) << int(direction);
+        menu->close();
+        menu->deleteLater();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(DashboardScreenTest, SignOutReturnsToTheSignInPage)
 {
     signInAsOwner();

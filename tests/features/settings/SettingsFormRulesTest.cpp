@@ -21,8 +21,11 @@ TEST(SettingsFormRulesTest, CommissionRateIsANumberOrRefused)
 {
     EXPECT_EQ(std::get<double>(SettingsFormRules::commissionRate(QStringLiteral("12.5"))), 12.5);
     EXPECT_EQ(std::get<double>(SettingsFormRules::commissionRate(QStringLiteral("  "))), 0.0);
-    for (const char* bad : {"abc", "12,5", "-1", "nan", "inf"})
-        EXPECT_TRUE(std::holds_alternative<QString>(SettingsFormRules::commissionRate(QString::fromLatin1(bad)))) << bad;
+    for (const char* bad : {"abc", "12,5", "nan", "inf"})
+        EXPECT_EQ(std::get<QString>(SettingsFormRules::commissionRate(QString::fromLatin1(bad))),
+                  QStringLiteral("Default commission rate must be a number.")) << bad;
+    EXPECT_EQ(std::get<QString>(SettingsFormRules::commissionRate(QStringLiteral("-1"))),
+              QStringLiteral("Default commission rate cannot be negative."));
 }
 
 // A colour the user picked goes out as #RRGGBB; otherwise the stored one, and a stored text that is no colour

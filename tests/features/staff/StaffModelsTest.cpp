@@ -55,11 +55,13 @@ TEST(StaffModelsTest, RatesParseToFiniteNumbersOnly)
 {
     const struct {
         const char* text;
-        double rate;
-    } cases[] = {{"7.5", 7.5}, {" 12 ", 12.0}, {"abc", 0.0}, {"", 0.0}, {"nan", 0.0}, {"inf", 0.0}};
+        std::optional<double> rate;
+    } cases[] = {{"7.5", 7.5}, {" 12 ", 12.0}, {"-2", -2.0}, {"", 0.0}, {"  ", 0.0},
+                 {"abc", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}, {"12abc", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CommissionTypes::parseRate(QString::fromLatin1(c.text)), c.rate);
+        EXPECT_EQ(CommissionTypes::rateError(QString::fromLatin1(c.text)).has_value(), !c.rate.has_value());
     }
 }
 

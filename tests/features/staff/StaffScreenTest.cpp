@@ -95,6 +95,12 @@ TEST_F(StaffScreenTest, OwnerInvitesChangesRoleSetsViewOnlyAndSuspends)
     EXPECT_EQ(invites(), 0u);
     QTest::keyClicks(child<QLineEdit>(sheet, QStringLiteral("inviteName")), QStringLiteral(" Nia Brooks "));
     QTest::keyClicks(child<QLineEdit>(sheet, QStringLiteral("inviteEmail")), QStringLiteral("nia@demo-mart.example"));
+    // A commission typo is refused, not sent as 0.
+    child<QLineEdit>(sheet, QStringLiteral("inviteCommission"))->setText(QStringLiteral("abc"));
+    click(child<QPushButton>(sheet, QStringLiteral("inviteSubmit")));
+    EXPECT_EQ(child<QLabel>(sheet, QStringLiteral("inviteCommissionError"))->text(), QStringLiteral("Commission rate must be a number."));
+    EXPECT_EQ(invites(), 0u);
+    child<QLineEdit>(sheet, QStringLiteral("inviteCommission"))->setText(QStringLiteral("0"));
     QSignalSpy sent(sheet, &InviteUserSheet::submitSettled);
     ASSERT_TRUE(after(sent, [&] { click(child<QPushButton>(sheet, QStringLiteral("inviteSubmit"))); }));
     EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/users/invite")).back().body,
@@ -127,7 +133,7 @@ TEST_F(StaffScreenTest, OwnerInvitesChangesRoleSetsViewOnlyAndSuspends)
     EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/users/3/role")).back().body, R"({"role":"manager"})");
     EXPECT_EQ(subtitle(screen, QStringLiteral("3")), QStringLiteral("leo.chen@demo-mart.example \u00B7 Store Manager"));
 
-    // Commission: an unreadable rate is sent as 0 with the chosen type.
+    // Commission: an unreadable rate is refused with a message and sends nothing; a number is sent with the type.
     pick(screen, QStringLiteral("3"), QStringLiteral("Edit commission"));
     auto* commission = openSheet<CommissionDialog>();
     ASSERT_NE(commission, nullptr);
@@ -135,9 +141,14 @@ TEST_F(StaffScreenTest, OwnerInvitesChangesRoleSetsViewOnlyAndSuspends)
     EXPECT_EQ(child<QComboBox>(commission, QStringLiteral("commissionType"))->currentText(), QStringLiteral("Fixed"));
     child<QLineEdit>(commission, QStringLiteral("commissionRate"))->setText(QStringLiteral("abc"));
     child<QComboBox>(commission, QStringLiteral("commissionType"))->setCurrentIndex(2);
+    click(child<QPushButton>(commission, QStringLiteral("commissionSave")));
+    EXPECT_EQ(child<QLabel>(commission, QStringLiteral("commissionRateError"))->text(),
+              QStringLiteral("Commission rate must be a number."));
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/api/v1/pos/users/3/commission")).empty());
+    child<QLineEdit>(commission, QStringLiteral("commissionRate"))->setText(QStringLiteral("2.5"));
     ASSERT_TRUE(after(loaded, [&] { click(child<QPushButton>(commission, QStringLiteral("commissionSave"))); }));
     EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/users/3/commission")).back().body,
-              R"({"commission_rate":0.0,"commission_type":"profit_percentage"})");
+              R"({"commission_rate":2.5,"commission_type":"profit_percentage"})");
 
     // "View only" in the member's grid, saved in one request.
     pick(screen, QStringLiteral("3"), QStringLiteral("Permissions"));

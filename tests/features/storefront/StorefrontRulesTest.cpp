@@ -6,11 +6,14 @@
 #include "core/utils/CurrencyFormatter.h"
 #include "features/storefront/StorefrontFaqs.h"
 #include "features/storefront/StorefrontOrder.h"
+#include "features/storefront/StorefrontMoney.h"
 #include "features/storefront/StorefrontProvider.h"
 #include "features/storefront/StorefrontReviews.h"
 #include "test-server/DemoTenant.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -146,7 +149,7 @@ protected:
 
     std::unique_ptr<StorefrontProvider> open(const QString& company = QStringLiteral("1"))
     {
-        auto provider = std::make_unique<StorefrontProvider>(*api, secure.get(), company, CurrencyFormatter(QStringLiteral("€")));
+        auto provider = std::make_unique<StorefrontProvider>(*api, secure.get(), company);
         provider->start();
         EXPECT_TRUE(eventually([&] { return !provider->isLoading(); }));
         return provider;
@@ -196,7 +199,7 @@ TEST_F(StorefrontProviderTest, AFailedCatalogSaysSoAndShowsNoMadeUpProducts)
     EXPECT_EQ(provider->products().size(), 8u);
 }
 
-TEST_F(StorefrontProviderTest, TheCartKeepsOneLinePerProductAndACartChangeDropsTheCoupon)
+TEST_F(StorefrontProviderTest, TheCartKeepsOneLinePerProductAndAnAppliedCouponThroughCartChanges)
 {
     const auto provider = open();
     const ProductModel beans = provider->products().at(0);
@@ -207,20 +210,30 @@ TEST_F(StorefrontProviderTest, TheCartKeepsOneLinePerProductAndACartChangeDropsT
 
     const StorefrontProvider::Notice applied = blockingWait(provider->applyCoupon(QStringLiteral(" save10 ")));
     EXPECT_EQ(applied.tone, StorefrontProvider::Notice::Tone::success);
+    EXPECT_EQ(applied.text, QStringLiteral("🎉 Coupon SAVE10 applied: -$10.00")); // "$" whatever the company's currency
     const json::Value sent = server.requestsTo(QStringLiteral("/api/v1/pos/api/v1/storefront/coupons/validate")).back().jsonBody();
     EXPECT_EQ(json::writeString(sent), QStringLiteral(R"({"code":"SAVE10","subtotal":37.0,"store_slug":"demo-mart","auth_token":null})"));
     EXPECT_EQ(provider->couponDiscount(), 10.0);
     EXPECT_EQ(provider->cartFinalPrice(), 27.0);
 
+    // The discount is a fixed amount once applied: a smaller cart keeps it unchecked and the total stops at 0.
+    const qsizetype checks = server.requestsTo(QStringLiteral("/api/v1/pos/api/v1/storefront/coupons/validate")).size();
     provider->decreaseQty(beans.id);
-    EXPECT_FALSE(provider->appliedCoupon());
-    EXPECT_EQ(provider->couponDiscount(), 0.0);
-    ASSERT_TRUE(provider->couponNote());
-    EXPECT_TRUE(provider->couponNote()->contains(QStringLiteral("SAVE10")));
+    EXPECT_EQ(provider->appliedCoupon(), QStringLiteral("SAVE10"));
+    EXPECT_EQ(provider->couponDiscount(), 10.0);
+    EXPECT_EQ(provider->cartFinalPrice(), 8.5);
+    provider->removeLine(beans.id);
+    EXPECT_EQ(provider->couponDiscount(), 10.0);
+    EXPECT_EQ(provider->cartFinalPrice(), 0.0);
+    provider->addToCart(beans);
+    EXPECT_EQ(provider->cartFinalPrice(), 8.5);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/api/v1/storefront/coupons/validate")).size(), checks);
 
-    // A refusal and an unreachable server grant nothing.
+    // A refusal and an unreachable server grant nothing and leave the applied coupon as it was.
     const auto refused = blockingWait(provider->applyCoupon(QStringLiteral("NOPE")));
     EXPECT_EQ(refused.text, QStringLiteral("This coupon code is not valid."));
+    EXPECT_EQ(provider->appliedCoupon(), QStringLiteral("SAVE10"));
+    provider->removeCoupon();
     dropEverything();
     const auto unreachable = blockingWait(provider->applyCoupon(QStringLiteral("SAVE10")));
     EXPECT_TRUE(unreachable.text.startsWith(QStringLiteral("Coupon validation failed: ")));
@@ -265,6 +278,36 @@ TEST_F(StorefrontProviderTest, AnOrderAnswerThatIsNoAcceptanceKeepsTheCart)
     const StorefrontOrderOutcome right = blockingWait(provider->submitOrder(QStringLiteral("654321")));
     EXPECT_EQ(right.kind, StorefrontOrderOutcome::Kind::accepted);
     EXPECT_TRUE(provider->cart().empty());
+}
+
+TEST_F(StorefrontProviderTest, AnEmptyPasswordIsRefusedBeforeAnythingIsSent)
+{
+    const auto provider = open();
+    server.clearRequests();
+    using Kind = StorefrontProvider::AccountOutcome::Kind;
+    const struct {
+        const char* what;
+        std::function<QString()> attempt;
+        QString message;
+    } cases[] = {
+        {"sign-in", [&] {
+             const auto o = blockingWait(provider->signIn(QStringLiteral("shopper@demo.merka"), QString()));
+             return o.kind == Kind::failed ? o.message : QString();
+         }, QStringLiteral("Enter your email or phone number and your password.")},
+        {"registration", [&] {
+             const auto o = blockingWait(provider->registerCustomer(QStringLiteral("Ada"), QStringLiteral("+15550100"), QString(), QString()));
+             return o.kind == Kind::failed ? o.message : QString();
+         }, QStringLiteral("Enter a password for the new account.")},
+        {"new password", [&] {
+             return blockingWait(provider->changePassword(QStringLiteral("old"), QString(), QString())).text;
+         }, QStringLiteral("Enter your current password and a new password.")},
+        {"current password", [&] {
+             return blockingWait(provider->changePassword(QString(), QStringLiteral("n3w"), QStringLiteral("n3w"))).text;
+         }, QStringLiteral("Enter your current password and a new password.")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.attempt(), c.message) << c.what;
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(StorefrontProviderTest, AStoredShopperIsReadBackForItsCompanyAndStoreOnlyAndGoesWithTheStaffSignOut)
@@ -313,3 +356,12 @@ TEST_F(StorefrontProviderTest, AWishlistToggleTheServerRefusesIsPutBack)
 }
 
 } // namespace
+
+TEST(StorefrontMoneyTest, AmountsAreDollarsWithTwoDecimalsAndNoGrouping)
+{
+    const std::pair<double, QString> cases[] = {
+        {1234.5, "$1234.50"}, {0.0, "$0.00"}, {3.456, "$3.46"}, {1.005, "$1.00"}, {-10.0, "-$10.00"}, {-0.004, "-$0.00"},
+    };
+    for (const auto& [value, shown] : cases)
+        EXPECT_EQ(StorefrontMoney().format(value), shown) << value;
+}

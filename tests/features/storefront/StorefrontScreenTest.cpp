@@ -12,6 +12,7 @@
 #include "features/storefront/screens/StorefrontVerificationDialog.h"
 #include "features/storefront/widgets/StorefrontProductDelegate.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -211,8 +212,12 @@ TEST_F(StorefrontScreenTest, Screenshots)
     MERKA_SCREENSHOTS_ONLY();
     for (const bool dark : {false, true}) {
         applyScreenTheme(theme.get(), dark);
-        for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
-            const QString tag = QStringLiteral("%1x%2_%3").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light");
+        for (const QSize size : {QSize(1280, 800), QSize(1024, 720)})
+        for (const bool rtl : {false, true}) {
+            // An Arabic client turns every page right to left; the shop's own texts stay English.
+            QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+            const QString tag = QStringLiteral("%1x%2_%3%4").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light",
+                                                                                                   rtl ? "_ar" : "");
             window->resize(size);
             StorefrontScreen* screen = openShop();
             ASSERT_TRUE(screen);
@@ -241,6 +246,7 @@ TEST_F(StorefrontScreenTest, Screenshots)
             nav->pop();
         }
     }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
     resetScreenTheme();
 }
 

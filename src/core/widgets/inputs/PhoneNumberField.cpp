@@ -115,6 +115,8 @@ PhoneNumberField::PhoneNumberField(Options options, QWidget* parent) : QWidget(p
     dialBox_ = new DialCodeBox(box_);
     dialBox_->setObjectName(QStringLiteral("phoneDialCode"));
     dialBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // "+91 (IN)" reads left to right on every page; on a right-to-left page it would turn into "(IN) 91+".
+    dialBox_->setLayoutDirection(Qt::LeftToRight);
     row->addWidget(dialBox_);
 
     // The caller's text holder keeps what it already holds.

@@ -24,7 +24,7 @@ ChatImageStore::State ChatImageStore::state(const QString& address)
 {
     if (const auto it = states_.constFind(address); it != states_.constEnd())
         return *it;
-    const std::optional<QString> resolved = resolveImageUrl(address, baseUrl_);
+    const std::optional<QString> resolved = resolveAttachmentImageUrl(address, baseUrl_);
     if (!resolved) {
         states_.insert(address, State::failed);
         return State::failed;

@@ -75,7 +75,7 @@ ChatImageViewerDialog* ChatImageViewerDialog::open(QWidget* context, const QStri
         dialog->resize(1024, 720);
     dialog->show();
 
-    const std::optional<QString> resolved = resolveImageUrl(address, baseUrl);
+    const std::optional<QString> resolved = resolveAttachmentImageUrl(address, baseUrl);
     if (!resolved) {
         dialog->showPicture(std::nullopt);
         return dialog;

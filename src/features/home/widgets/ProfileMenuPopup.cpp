@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t languageGlyph = 0xe894;
@@ -210,7 +212,18 @@ QMenu* ProfileMenuPopup::buildMenu()
 void ProfileMenuPopup::openMenu()
 {
     QMenu* menu = buildMenu();
-    QPoint at = mapToGlobal(QPoint(width() - menu->sizeHint().width(), 48));
+    // The menu hangs under the avatar, lined up with its outer edge, and is kept inside the window on either
+    // side (the avatar sits at the left or the right of the bar depending on the page's direction).
+    const int menuWidth = menu->sizeHint().width();
+    const QRect avatar(mapToGlobal(QPoint(0, 0)), size());
+    const QWidget* frame = window();
+    const QRect bounds(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+    int left = avatar.right() + 1 - menuWidth;
+    if (left < bounds.left())
+        left = avatar.left();
+    left = std::max(bounds.left(), std::min(left, bounds.right() + 1 - menuWidth));
+    // A right-to-left menu is placed by its right edge.
+    const QPoint at(menu->isRightToLeft() ? left + menuWidth : left, avatar.top() + 48);
     menu->popup(at);
 }
 

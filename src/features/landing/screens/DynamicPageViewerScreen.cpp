@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,7 +34,8 @@ DynamicPageViewerScreen::DynamicPageViewerScreen(AppPageModel page, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new PageTitleBar(page_.title, this);
-    if (page_.url && !page_.url->isEmpty())
+    // Only a web address gets the button: any other scheme would be refused when pressed, so it would do nothing.
+    if (page_.url && UrlLauncher::isWebAddress(QUrl(page_.url->trimmed())))
         connect(bar->addAction(kOpenInBrowser, QStringLiteral("Open in browser"), QStringLiteral("pageOpenInBrowser")),
                 &QToolButton::clicked, this, &DynamicPageViewerScreen::openInBrowser);
     layout->addWidget(bar);

@@ -805,6 +805,9 @@ QWidget* LandingSectionBuilder::contact(QWidget* parent)
     int index = 0;
     for (const Entry& entry : entries) {
         const QByteArray name = "contactCard_" + QByteArray::number(index++);
+        // A detail the server does not give and the build has no value for is left out, not shown as a blank.
+        if (entry.value.isEmpty() && entry.fallback.isEmpty())
+            continue;
         QWidget* box = card(inner, name.constData());
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(18, 16, 18, 16);

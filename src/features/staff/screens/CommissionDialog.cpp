@@ -35,6 +35,12 @@ CommissionDialog::CommissionDialog(const StaffUserModel& member, QWidget* parent
     rate_->setMinimumHeight(42);
     rate_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     column->addWidget(rate_);
+    rateError_ = new QLabel(this);
+    rateError_->setObjectName(QStringLiteral("commissionRateError"));
+    rateError_->setTextFormat(Qt::PlainText);
+    rateError_->setStyleSheet(QStringLiteral("color: #EF4444;"));
+    rateError_->hide();
+    column->addWidget(rateError_);
     column->addWidget(FormTextField::caption(QStringLiteral("Type"), this));
     type_ = new QComboBox(this);
     type_->setObjectName(QStringLiteral("commissionType"));
@@ -54,15 +60,24 @@ CommissionDialog::CommissionDialog(const StaffUserModel& member, QWidget* parent
     auto* save = new QPushButton(QStringLiteral("Save"), this);
     save->setObjectName(QStringLiteral("commissionSave"));
     save->setDefault(true);
-    connect(save, &QPushButton::clicked, this, [this] { AdaptiveSheetHost::close(this, result()); });
+    connect(save, &QPushButton::clicked, this, [this] {
+        const std::optional<QString> error = CommissionTypes::rateError(rate_->text());
+        rateError_->setText(error.value_or(QString()));
+        rateError_->setVisible(error.has_value());
+        if (const std::optional<QVariantMap> chosen = result())
+            AdaptiveSheetHost::close(this, *chosen);
+    });
     buttons->addWidget(cancel);
     buttons->addWidget(save);
     column->addSpacing(8);
     column->addLayout(buttons);
 }
 
-QVariantMap CommissionDialog::result() const
+std::optional<QVariantMap> CommissionDialog::result() const
 {
+    const std::optional<double> rate = CommissionTypes::parseRate(rate_->text());
+    if (!rate)
+        return std::nullopt;
     const QString type = type_->currentIndex() >= 0 ? type_->currentData().toString() : storedType_;
-    return QVariantMap{{QStringLiteral("rate"), CommissionTypes::parseRate(rate_->text())}, {QStringLiteral("type"), type}};
+    return QVariantMap{{QStringLiteral("rate"), *rate}, {QStringLiteral("type"), type}};
 }

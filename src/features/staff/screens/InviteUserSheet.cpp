@@ -117,7 +117,8 @@ QWidget* InviteUserSheet::buildForm()
 
     auto* commissionRow = new QHBoxLayout;
     commissionRow->setSpacing(12);
-    commission_ = new FormTextField(QStringLiteral("inviteCommission"), QStringLiteral("Commission"), {}, form);
+    commission_ = new FormTextField(QStringLiteral("inviteCommission"), QStringLiteral("Commission"),
+                                    &CommissionTypes::rateError, form);
     commission_->setText(QStringLiteral("0"));
     commission_->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     commissionRow->addWidget(commission_, 1);
@@ -224,10 +225,12 @@ void InviteUserSheet::submit()
         return;
     const bool nameOk = name_->validate();
     const bool emailOk = email_->validate();
-    if (!nameOk || !emailOk)
+    const bool commissionOk = commission_->validate();
+    const std::optional<double> rate = CommissionTypes::parseRate(commission_->text());
+    if (!nameOk || !emailOk || !commissionOk || !rate)
         return;
     startDetached(send(name_->text().trimmed(), email_->text().trimmed(), phone_->text().trimmed(),
-                       role_->currentData().toString(), CommissionTypes::parseRate(commission_->text()),
+                       role_->currentData().toString(), *rate,
                        type_->currentData().toString(), sendEmail_->isChecked()),
                   "InviteUserSheet.submit");
 }

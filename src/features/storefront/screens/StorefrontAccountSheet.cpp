@@ -305,8 +305,8 @@ void StorefrontAccountSheet::refreshLists()
         QString total = recordText(order, "total");
         if (total.isEmpty())
             total = recordText(order, "net_amount", QStringLiteral("0.00"));
-        // The amount as the server wrote it, in the company's currency.
-        top->addWidget(makeTextLabel(provider_->money().symbol() + total, 14, QFont::Bold, theme.strongText(), card));
+        // The amount as the server wrote it, unrounded, after the shop page's "$".
+        top->addWidget(makeTextLabel(QStringLiteral("$") + total, 14, QFont::Bold, theme.strongText(), card));
         c->addLayout(top);
         c->addWidget(makeTextLabel(recordText(order, "created_at") + QStringLiteral(" • ") + recordText(order, "payment_method", QStringLiteral("COD")),
                                    12, QFont::Normal, theme.secondaryText(), card));

@@ -167,10 +167,6 @@ StorefrontCartSheet::StorefrontCartSheet(StorefrontScreen* screen, StorefrontPro
     });
     appliedRow->addWidget(removeCoupon);
     column->addWidget(applied_);
-    couponNote_ = makeTextLabel(QString(), 12, QFont::Normal, QColor(0xB4, 0x53, 0x09), content);
-    couponNote_->setObjectName(QStringLiteral("storefrontCouponNote"));
-    couponNote_->setWordWrap(true);
-    column->addWidget(couponNote_);
 
     auto totalRow = [&](const QString& label, const QString& name, QLabel** value, int size) {
         auto* row = new QWidget(content);
@@ -307,8 +303,6 @@ void StorefrontCartSheet::refresh()
     applied_->setVisible(p.appliedCoupon().has_value());
     if (p.appliedCoupon())
         appliedText_->setText(QStringLiteral("🎉 Code %1: -%2").arg(*p.appliedCoupon(), p.money().format(p.couponDiscount())));
-    couponNote_->setVisible(p.couponNote().has_value());
-    couponNote_->setText(p.couponNote().value_or(QString()));
     subtotal_->setText(p.money().format(p.cartTotalPrice()));
     discountRow_->setVisible(p.couponDiscount() > 0.0);
     discount_->setText(QStringLiteral("-") + p.money().format(p.couponDiscount()));

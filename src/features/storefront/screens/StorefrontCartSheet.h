@@ -48,7 +48,6 @@ private:
     QLineEdit* coupon_ = nullptr;
     QWidget* applied_ = nullptr;
     QLabel* appliedText_ = nullptr;
-    QLabel* couponNote_ = nullptr;
     QLabel* subtotal_ = nullptr;
     QWidget* discountRow_ = nullptr;
     QLabel* discount_ = nullptr;

@@ -127,9 +127,16 @@ StorefrontProductSheet::StorefrontProductSheet(StorefrontScreen* screen, Storefr
     column->addWidget(specs);
 
     auto* buyRow = new QHBoxLayout;
+    // The app's button padding leaves no room for the sign in a 40 px square; these draw it on their own.
+    const QString stepLook = QStringLiteral("QPushButton { padding: 0; min-width: 40px; max-width: 40px; min-height: 40px; max-height: 40px;"
+                                            " border-radius: 10px;"
+                                            " border: 1px solid %1; background: transparent; color: %2;"
+                                            " font-size: 20px; font-weight: 700; }")
+                                 .arg(theme.colorScheme().outline.name(), theme.strongText().name());
     auto* minus = new QPushButton(QStringLiteral("−"), content);
     minus->setObjectName(QStringLiteral("storefrontDetailMinus"));
     minus->setFixedSize(40, 40);
+    minus->setStyleSheet(stepLook);
     connect(minus, &QPushButton::clicked, this, [this] { setQuantity(quantity_ > 1 ? quantity_ - 1 : 1); });
     buyRow->addWidget(minus);
     quantityLabel_ = makeTextLabel(QStringLiteral("1"), 16, QFont::Bold, theme.strongText(), content);
@@ -140,6 +147,7 @@ StorefrontProductSheet::StorefrontProductSheet(StorefrontScreen* screen, Storefr
     auto* plus = new QPushButton(QStringLiteral("+"), content);
     plus->setObjectName(QStringLiteral("storefrontDetailPlus"));
     plus->setFixedSize(40, 40);
+    plus->setStyleSheet(stepLook);
     connect(plus, &QPushButton::clicked, this, [this] { setQuantity(quantity_ + 1); });
     buyRow->addWidget(plus);
     auto* buy = new QPushButton(QStringLiteral("Buy Now"), content);

@@ -95,7 +95,7 @@ StorefrontScreen::StorefrontScreen(QWidget* parent) : QWidget(parent)
         stack_->setCurrentWidget(error_);
         return;
     }
-    provider_ = new StorefrontProvider(*api, SecureStorageService::current(), companyId, CurrencyFormatter::forCompany(company), this);
+    provider_ = new StorefrontProvider(*api, SecureStorageService::current(), companyId, this);
     error_ = new ErrorView(QString(), [this] { startDetached(provider_->loadStorefrontData(), "StorefrontScreen.retry"); },
                            stack_);
     error_->setObjectName(QStringLiteral("storefrontLoadError"));

@@ -234,3 +234,11 @@ TEST(PhoneNumberField, DisabledAndRightToLeft)
     EXPECT_LT(field->dialCodeBox()->mapTo(field, QPoint()).x(), field->lineEdit()->mapTo(field, QPoint()).x());
     EXPECT_EQ(field->lineEdit()->layoutDirection(), Qt::LeftToRight);
 }
+
+TEST(PhoneNumberField, TheDialCodeReadsLeftToRightOnARightToLeftPage)
+{
+    PhoneFieldHarness h(withInitial("", "+91"));
+    h.field->setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(h.dial()->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(h.dial()->currentText(), QStringLiteral("+91 (IN)"));
+}

@@ -121,9 +121,14 @@ TEST_F(InformationPagesTest, PagesOpenOnlyWebAndMailLinksAndFetchNothing)
     EXPECT_EQ(launcher.opened,
               (QList<QUrl>{QUrl(QStringLiteral("https://example.com/x")), QUrl(QStringLiteral("mailto:help@example.com"))}));
 
-    // The page's own "file:" address is refused the same way.
-    viewer->findChild<QToolButton*>(QStringLiteral("pageOpenInBrowser"))->click();
-    EXPECT_EQ(launcher.opened.size(), 2);
+    // The page's own "file:" address offers no "Open in browser"; a web address does and opens it.
+    EXPECT_FALSE(viewer->findChild<QToolButton*>(QStringLiteral("pageOpenInBrowser")));
+    AppPageModel web = page;
+    web.url = QStringLiteral(" https://example.com/terms ");
+    auto* webViewer = show(new DynamicPageViewerScreen(web));
+    webViewer->findChild<QToolButton*>(QStringLiteral("pageOpenInBrowser"))->click();
+    ASSERT_EQ(launcher.opened.size(), 3);
+    EXPECT_EQ(launcher.opened.back(), QUrl(QStringLiteral("https://example.com/terms")));
 
     QTest::qWait(100);
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/tracker.png")).empty());

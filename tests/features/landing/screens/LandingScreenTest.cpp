@@ -6,6 +6,7 @@
 #include "core/widgets/inputs/PhoneNumberField.h"
 #include "features/auth/screens/LoginScreen.h"
 #include "features/home/screens/DashboardScreen.h"
+#include "features/landing/LandingData.h"
 #include "features/landing/widgets/InteractiveContactForm.h"
 
 #include <QLabel>
@@ -61,6 +62,10 @@ TEST_F(LandingScreenTest, FillsFromTheServerAndLeavesOutEmptySections)
     EXPECT_FALSE(child(screen, QStringLiteral("landingHardware")));
     EXPECT_TRUE(child(screen, QStringLiteral("landingSolutions")));
     EXPECT_TRUE(child(screen, QStringLiteral("landingContact")));
+    // No head-office address from the server: the build's own, or no card at all (never a placeholder text).
+    EXPECT_EQ(child(screen, QStringLiteral("contactCard_0")) != nullptr, !LandingContact::defaultHeadOffice().isEmpty());
+    EXPECT_FALSE(labelTexts(screen).contains(QStringLiteral("Head office address of the platform operator")));
+    EXPECT_TRUE(child(screen, QStringLiteral("contactCard_1")));
     EXPECT_FALSE(screen->scrollToSection(LandingScreen::Section::pricing));
     EXPECT_FALSE(screen->scrollToSection(LandingScreen::Section::faq));
     EXPECT_TRUE(screen->scrollToSection(LandingScreen::Section::contact));

@@ -84,3 +84,16 @@ TEST_F(LanguagesScreenTest, AChoiceSavedWhileTheScreenClosesIsStillApplied)
     nav->resetTo(new QWidget);
     EXPECT_TRUE(eventually([this] { return locale->languageCode() == u"de"; }));
 }
+
+TEST_F(LanguagesScreenTest, TheTitleFollowsThePageBackFromRightToLeft)
+{
+    LanguagesScreen* screen = open();
+    auto* title = screen->findChild<QLabel*>(QStringLiteral("pageTitle"));
+    ASSERT_TRUE(title);
+    const auto side = [title] { return title->alignment() & (Qt::AlignLeft | Qt::AlignRight); };
+    EXPECT_EQ(side(), Qt::AlignLeft);
+    screen->setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(side(), Qt::AlignRight);
+    screen->setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(side(), Qt::AlignLeft);
+}
