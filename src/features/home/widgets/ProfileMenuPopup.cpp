@@ -51,7 +51,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 4, 12, 4);
         row->setSpacing(12);
-        auto* glyph = new QLabel(this);
+        auto* glyph = new PlainLabel(this);
         glyph->setPixmap(icon.pixmap(20, 20));
         row->addWidget(glyph);
         label_ = new PlainLabel(text, this);
