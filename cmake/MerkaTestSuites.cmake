@@ -1,4 +1,4 @@
-# Run by ctest (see merka_add_test_suites): one test per GoogleTest suite of the test program, so that each
+# Run by ctest (see merka_add_test_program in MerkaSources.cmake): one test per GoogleTest suite of the test program, so that each
 # suite's cases share one process. A process under the address sanitizer costs about a second to start (the
 # loader, the sanitizer's shadow memory, Qt), which across a test per case was most of the suite's time.
 # Expects MERKA_TEST_PROGRAM, MERKA_TEST_TIMEOUT (seconds per case), MERKA_TEST_ENVIRONMENT and MERKA_CMAKE
