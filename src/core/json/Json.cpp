@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 
@@ -101,122 +102,170 @@ std::optional<Value> tryParse(const QByteArray& bytes)
 }
 
 // ---- writing -------------------------------------------------------------------------------------------
+//
+// The writer works in two passes over the value: the first finds how long the text will be (and refuses a
+// value nested too deep before anything is written), the second writes it through a plain pointer into a
+// buffer allocated once. Grown piece by piece instead, a text of megabytes is copied into ever larger
+// buffers, each of them fresh memory the system must hand over page by page; that, not the formatting, was
+// most of the time of writing a large file.
 
 namespace {
 
-// Appends one double as the writer prints it, without building temporary strings: the writer calls this
-// for every number of a file, so it stays allocation-free.
-void appendDouble(std::string& out, double value)
+// The longest text of one double: a sign, 17 digits, a point and an exponent ("-1.2345678901234567e-308"),
+// or a sign, "0." with five zeros and 17 digits.
+constexpr std::size_t kMaxDoubleText = 26;
+
+// Writes one double as the platform prints it at `p`, and gives the end: shortest round-trip digits, plain
+// decimals for magnitudes from 1e-6 up to 1e21, exponent form outside, and ".0" on whole values.
+char* putDouble(char* p, double value)
 {
+    auto put = [&p](const char* text, std::size_t n) {
+        std::memcpy(p, text, n);
+        p += n;
+    };
     if (!std::isfinite(value)) {
-        out += "null";
-        return;
+        put("null", 4);
+        return p;
     }
     if (value == 0.0) {
-        out += std::signbit(value) ? "-0.0" : "0.0";
-        return;
+        if (std::signbit(value))
+            put("-0.0", 4);
+        else
+            put("0.0", 3);
+        return p;
     }
 
-    // Shortest round-trip digits, then laid out the way the platform prints doubles: plain decimals for
-    // magnitudes from 1e-6 up to 1e21, exponent form outside, and ".0" on whole values.
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    const char* p = buf;
-    if (*p == '-') {
-        out += '-';
-        ++p;
+    const char* q = buf;
+    if (*q == '-') {
+        *p++ = '-';
+        ++q;
     }
     char digits[32];
     int k = 0;
-    for (; p < res.ptr && *p != 'e'; ++p) {
-        if (*p != '.')
-            digits[k++] = *p;
+    for (; q < res.ptr && *q != 'e'; ++q) {
+        if (*q != '.')
+            digits[k++] = *q;
     }
-    ++p; // 'e'
-    const bool negativeExponent = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
+    ++q; // 'e'
+    const bool negativeExponent = *q == '-';
+    if (*q == '-' || *q == '+')
+        ++q;
     int exp10 = 0;
-    for (; p < res.ptr; ++p)
-        exp10 = exp10 * 10 + (*p - '0');
+    for (; q < res.ptr; ++q)
+        exp10 = exp10 * 10 + (*q - '0');
     if (negativeExponent)
         exp10 = -exp10;
     const int n = exp10 + 1; // value = 0.digits * 10^n
 
     if (k <= n && n <= 21) {
-        out.append(digits, size_t(k));
-        out.append(size_t(n - k), '0');
-        out += ".0";
+        put(digits, std::size_t(k));
+        std::memset(p, '0', std::size_t(n - k));
+        p += n - k;
+        put(".0", 2);
     } else if (0 < n && n <= 21) {
-        out.append(digits, size_t(n));
-        out += '.';
-        out.append(digits + n, size_t(k - n));
+        put(digits, std::size_t(n));
+        *p++ = '.';
+        put(digits + n, std::size_t(k - n));
     } else if (-6 < n && n <= 0) {
-        out += "0.";
-        out.append(size_t(-n), '0');
-        out.append(digits, size_t(k));
+        put("0.", 2);
+        std::memset(p, '0', std::size_t(-n));
+        p += -n;
+        put(digits, std::size_t(k));
     } else {
-        out += digits[0];
+        *p++ = digits[0];
         if (k > 1) {
-            out += '.';
-            out.append(digits + 1, size_t(k - 1));
+            *p++ = '.';
+            put(digits + 1, std::size_t(k - 1));
         }
         const int e = n - 1;
-        out += e < 0 ? "e-" : "e+";
-        char exponent[16];
-        const auto r = std::to_chars(exponent, exponent + sizeof exponent, std::abs(e));
-        out.append(exponent, r.ptr);
+        put(e < 0 ? "e-" : "e+", 2);
+        p = std::to_chars(p, p + 8, std::abs(e)).ptr;
     }
+    return p;
 }
 
-template <typename Int>
-void appendInteger(std::string& out, Int value)
+std::size_t decimalDigits(std::uint64_t v)
 {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, r.ptr);
+    std::size_t n = 1;
+    while (v >= 10000) {
+        v /= 10000;
+        n += 4;
+    }
+    if (v >= 10)
+        ++n;
+    if (v >= 100)
+        ++n;
+    if (v >= 1000)
+        ++n;
+    return n;
 }
 
-} // namespace
-
-std::string formatDouble(double value)
+std::size_t integerLength(std::int64_t v)
 {
-    std::string out;
-    appendDouble(out, value);
-    return out;
+    return v < 0 ? 1 + decimalDigits(0 - std::uint64_t(v)) : decimalDigits(std::uint64_t(v));
 }
 
-namespace {
+// What each byte of a string adds to its length when written: 0 for a byte written as it is, 1 for a
+// two-character escape (\" \\ \b \f \n \r \t), 5 for the other control characters (\u00XX). UTF-8
+// sequences pass through unchanged.
+struct EscapeTable {
+    unsigned char extra[256] = {};
+    constexpr EscapeTable()
+    {
+        for (int c = 0; c < 0x20; ++c)
+            extra[c] = 5;
+        for (unsigned char c : {'"', '\\', '\b', '\f', '\n', '\r', '\t'})
+            extra[c] = 1;
+    }
+};
+constexpr EscapeTable kEscapes;
 
-void writeEscaped(std::string& out, boost::json::string_view s)
+std::size_t stringLength(boost::json::string_view s)
 {
-    out += '"';
+    std::size_t n = s.size() + 2;
+    for (const char c : s)
+        n += kEscapes.extra[static_cast<unsigned char>(c)];
+    return n;
+}
+
+char* putString(char* p, boost::json::string_view s)
+{
+    *p++ = '"';
     // Plain runs are copied in one piece; only the characters that need escaping are handled one by one.
     const char* run = s.data();
     const char* const end = s.data() + s.size();
-    for (const char* p = run; p < end; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != '"' && c != '\\')
+    for (const char* q = run; q < end; ++q) {
+        const unsigned char c = static_cast<unsigned char>(*q);
+        if (!kEscapes.extra[c])
             continue;
-        out.append(run, size_t(p - run));
-        run = p + 1;
+        std::memcpy(p, run, std::size_t(q - run));
+        p += q - run;
+        run = q + 1;
+        *p++ = '\\';
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"': *p++ = '"'; break;
+        case '\\': *p++ = '\\'; break;
+        case '\b': *p++ = 'b'; break;
+        case '\f': *p++ = 'f'; break;
+        case '\n': *p++ = 'n'; break;
+        case '\r': *p++ = 'r'; break;
+        case '\t': *p++ = 't'; break;
         default: {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", c);
-            out += esc;
+            static constexpr char hex[] = "0123456789abcdef";
+            *p++ = 'u';
+            *p++ = '0';
+            *p++ = '0';
+            *p++ = hex[c >> 4];
+            *p++ = hex[c & 0xF];
         }
         }
     }
-    out.append(run, size_t(end - run));
-    out += '"';
+    std::memcpy(p, run, std::size_t(end - run));
+    p += end - run;
+    *p++ = '"';
+    return p;
 }
 
 [[noreturn]] void tooDeep(std::string_view what)
@@ -224,47 +273,85 @@ void writeEscaped(std::string& out, boost::json::string_view s)
     throw DepthError(std::string(what) + " is nested deeper than " + std::to_string(maxDepth) + " levels");
 }
 
-// `depth`: how many arrays and objects enclose `v`.
-void writeValue(std::string& out, const Value& v, int depth)
+// The room the text of `v` takes: exact but for doubles, which are given their longest form. `depth`: how
+// many arrays and objects enclose `v`. Throws DepthError, before anything is written.
+std::size_t textBound(const Value& v, int depth)
 {
     switch (v.kind()) {
-    case boost::json::kind::null: out += "null"; break;
-    case boost::json::kind::bool_: out += v.get_bool() ? "true" : "false"; break;
-    case boost::json::kind::int64: appendInteger(out, v.get_int64()); break;
-    case boost::json::kind::uint64: appendInteger(out, v.get_uint64()); break;
-    case boost::json::kind::double_: appendDouble(out, v.get_double()); break;
-    case boost::json::kind::string: writeEscaped(out, v.get_string()); break;
+    case boost::json::kind::null: return 4;
+    case boost::json::kind::bool_: return v.get_bool() ? 4 : 5;
+    case boost::json::kind::int64: return integerLength(v.get_int64());
+    case boost::json::kind::uint64: return decimalDigits(v.get_uint64());
+    case boost::json::kind::double_: return kMaxDoubleText;
+    case boost::json::kind::string: return stringLength(v.get_string());
     case boost::json::kind::array: {
         if (depth >= maxDepth)
             tooDeep("The JSON value");
-        out += '[';
-        bool first = true;
-        for (const auto& e : v.get_array()) {
-            if (!first)
-                out += ',';
-            first = false;
-            writeValue(out, e, depth + 1);
-        }
-        out += ']';
-        break;
+        const Array& a = v.get_array();
+        std::size_t n = 2 + (a.empty() ? 0 : a.size() - 1);
+        for (const Value& e : a)
+            n += textBound(e, depth + 1);
+        return n;
     }
     case boost::json::kind::object: {
         if (depth >= maxDepth)
             tooDeep("The JSON value");
-        out += '{';
+        const Object& o = v.get_object();
+        std::size_t n = 2 + (o.empty() ? 0 : o.size() - 1) + o.size(); // commas and colons
+        for (const auto& kv : o)
+            n += stringLength(kv.key()) + textBound(kv.value(), depth + 1);
+        return n;
+    }
+    }
+    return 0;
+}
+
+// Writes `v` at `p`, which has the room textBound() gave, and gives the end.
+char* putValue(char* p, const Value& v)
+{
+    switch (v.kind()) {
+    case boost::json::kind::null:
+        std::memcpy(p, "null", 4);
+        return p + 4;
+    case boost::json::kind::bool_:
+        if (v.get_bool()) {
+            std::memcpy(p, "true", 4);
+            return p + 4;
+        }
+        std::memcpy(p, "false", 5);
+        return p + 5;
+    case boost::json::kind::int64: return std::to_chars(p, p + 20, v.get_int64()).ptr;
+    case boost::json::kind::uint64: return std::to_chars(p, p + 20, v.get_uint64()).ptr;
+    case boost::json::kind::double_: return putDouble(p, v.get_double());
+    case boost::json::kind::string: return putString(p, v.get_string());
+    case boost::json::kind::array: {
+        *p++ = '[';
+        bool first = true;
+        for (const Value& e : v.get_array()) {
+            if (!first)
+                *p++ = ',';
+            first = false;
+            p = putValue(p, e);
+        }
+        *p++ = ']';
+        return p;
+    }
+    case boost::json::kind::object: {
+        *p++ = '{';
         bool first = true;
         for (const auto& kv : v.get_object()) {
             if (!first)
-                out += ',';
+                *p++ = ',';
             first = false;
-            writeEscaped(out, kv.key());
-            out += ':';
-            writeValue(out, kv.value(), depth + 1);
+            p = putString(p, kv.key());
+            *p++ = ':';
+            p = putValue(p, kv.value());
         }
-        out += '}';
-        break;
+        *p++ = '}';
+        return p;
     }
     }
+    return p;
 }
 
 // The depth of `v`, counting stops at `cap`.
@@ -296,6 +383,12 @@ int depthWithin(const Value& v, int cap)
 
 } // namespace
 
+std::string formatDouble(double value)
+{
+    char buf[kMaxDoubleText];
+    return std::string(buf, putDouble(buf, value));
+}
+
 int depthOf(const Value& value, int limit) { return depthWithin(value, std::max(limit, 0) + 1); }
 
 void checkDepth(const Value& value, int enclosing, std::string_view what)
@@ -306,25 +399,34 @@ void checkDepth(const Value& value, int enclosing, std::string_view what)
                          + " levels that can be stored");
 }
 
-void writeTo(std::string& out, const Value& value) { writeValue(out, value, 0); }
+void writeTo(std::string& out, const Value& value)
+{
+    const std::size_t bound = textBound(value, 0);
+    const std::size_t at = out.size();
+    out.resize(at + bound);
+    char* const end = putValue(out.data() + at, value);
+    out.resize(std::size_t(end - out.data()));
+}
 
 std::string write(const Value& value)
 {
     std::string out;
-    writeValue(out, value, 0);
+    writeTo(out, value);
     return out;
 }
 
 QByteArray writeBytes(const Value& value)
 {
-    const std::string s = write(value);
-    return QByteArray(s.data(), qsizetype(s.size()));
+    QByteArray out(qsizetype(textBound(value, 0)), Qt::Uninitialized);
+    char* const end = putValue(out.data(), value);
+    out.truncate(qsizetype(end - out.constData()));
+    return out;
 }
 
 QString writeString(const Value& value)
 {
-    const std::string s = write(value);
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    const QByteArray bytes = writeBytes(value);
+    return QString::fromUtf8(bytes);
 }
 
 // ---- strings -------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 TEST(JsonWriter, DoublesInShortestRoundTripFormWithPointZero)
@@ -42,6 +43,48 @@ TEST(JsonWriter, WriteToAppendsTheSameText)
     std::string out = "prefix:";
     json::writeTo(out, v);
     EXPECT_EQ(out, "prefix:" + std::string(text));
+}
+
+// Every kind of value, every escape and nesting: the text stored files and request bodies already hold,
+// byte for byte. The three ways of writing agree, and a value nested too deep leaves `out` as it was.
+TEST(JsonWriter, WritesAVariedDocumentByteForByteAsStoredFilesHoldIt)
+{
+    using Limits64 = std::numeric_limits<std::int64_t>;
+    json::Object doc;
+    doc["zulu"] = 0;
+    doc["ints"] = json::Array{std::int64_t(-1), std::int64_t(9),   std::int64_t(10), std::int64_t(-9999),
+                              Limits64::min(),  Limits64::max(),   std::numeric_limits<std::uint64_t>::max()};
+    doc["doubles"] = json::Array{0.0,    -0.0,   150.0, -3.0,   0.1,    12.5,     1.005,   1e21,
+                                 1e20,   1.5e-7, 1e-6,  2.5e22, 5e-324, 1.7976931348623157e308, -123456.789,
+                                 std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    doc["text"] = "plain \"quoted\" back\\slash /slash \b\f\n\r\t \x01\x1f\x7f";
+    doc["unicode"] = "Caf\xc3\xa9 \xe2\x82\xac" "5 \xf0\x9f\x9b\x92 \xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a";
+    doc["key \"quoted\"\n\xc3\xa9"] = nullptr;
+    json::Object inner;
+    inner["b"] = true;
+    inner["a"] = false;
+    inner["empty"] = json::Object{};
+    inner["none"] = json::Array{};
+    doc["nested"] = json::Array{inner, json::Array{json::Array{1, json::Array{"x"}}}, ""};
+
+    const std::string expected =
+        R"({"zulu":0,"ints":[-1,9,10,-9999,-9223372036854775808,9223372036854775807,18446744073709551615],)"
+        R"("doubles":[0.0,-0.0,150.0,-3.0,0.1,12.5,1.005,1e+21,100000000000000000000.0,1.5e-7,0.000001,2.5e+22,)"
+        R"(5e-324,1.7976931348623157e+308,-123456.789,null,null],)"
+        R"("text":"plain \"quoted\" back\\slash /slash \b\f\n\r\t \u0001\u001f)" "\x7f" R"(",)"
+        R"("unicode":"Caf)" "\xc3\xa9 \xe2\x82\xac" "5 \xf0\x9f\x9b\x92 \xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a" R"(",)"
+        R"("key \"quoted\"\n)" "\xc3\xa9" R"(":null,)"
+        R"("nested":[{"b":true,"a":false,"empty":{},"none":[]},[[1,["x"]]],""]})";
+    EXPECT_EQ(json::write(doc), expected);
+    EXPECT_EQ(json::writeBytes(doc).toStdString(), expected);
+    EXPECT_EQ(json::writeString(doc), QString::fromUtf8(expected.data(), qsizetype(expected.size())));
+
+    json::Value deep = 1;
+    for (int i = 0; i <= json::maxDepth; ++i)
+        deep = json::Array{deep};
+    std::string out = "kept";
+    EXPECT_THROW(json::writeTo(out, deep), json::DepthError);
+    EXPECT_EQ(out, "kept");
 }
 
 TEST(JsonParse, MalformedTextFailsWithClearError)
