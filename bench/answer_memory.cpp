@@ -3,7 +3,9 @@
 // bound without a Content-Length, the legal answers just under it (as a tree through get(), as the sync
 // run reads and stores a catalog, and as a download). Each case runs in a process of its own, so that its
 // peak (the high-water mark of the resident set) is its alone; the peer that sends the answer runs on a
-// thread of that process and makes its body as it goes, holding a few megabytes at most.
+// thread of that process and makes its body as it goes, holding a few megabytes at most. "x cap" is the peak
+// over the bound of the case's kind (a tree read through get() takes what its records take, about 2.3 times
+// the text for these products, on top of the reading).
 //
 //   answer_memory            every case
 //   answer_memory <case>     one case, in this process
@@ -267,8 +269,9 @@ int runCase(const Case& c)
         outcome = QStringLiteral("failed: ") + QString::fromUtf8(e.what());
     }
     const double seconds = double(clock.elapsed()) / 1000.0;
-    std::printf("%-26s %8ld %8ld %8.1f  %s\n", c.name, peakMegabytes(), peakMegabytes() - before, seconds,
-                qPrintable(outcome));
+    const qint64 cap = c.request == Request::Download ? ApiClient::Bounds{}.maxDownloadBytes : ApiClient::Bounds{}.maxJsonBytes;
+    std::printf("%-26s %8ld %8ld %7.2f %8.1f  %s\n", c.name, peakMegabytes(), peakMegabytes() - before,
+                double(peakMegabytes()) / double(cap / kMB), seconds, qPrintable(outcome));
     std::fflush(stdout);
     peerThread.quit();
     peerThread.wait();
@@ -290,7 +293,7 @@ int main(int argc, char** argv)
     }
     std::printf("Bounds: a JSON answer %lld MB, a download %lld MB.\n", ApiClient::Bounds{}.maxJsonBytes / kMB,
                 ApiClient::Bounds{}.maxDownloadBytes / kMB);
-    std::printf("%-26s %8s %8s %8s  %s\n", "case", "peak MB", "+MB", "s", "outcome");
+    std::printf("%-26s %8s %8s %7s %8s  %s\n", "case", "peak MB", "+MB", "x cap", "s", "outcome");
     for (const Case& c : kCases) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);

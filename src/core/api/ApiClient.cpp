@@ -1,6 +1,7 @@
 #include "core/api/ApiClient.h"
 
 #include "core/json/ListReader.h"
+#include "core/json/ValueBuilder.h"
 #include "core/storage/AppPreferences.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/AsyncBound.h"
@@ -12,6 +13,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+
+#include <boost/json/basic_parser_impl.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -70,10 +73,16 @@ bool bodyAsSent(const QNetworkReply& reply)
 }
 
 // A JSON answer's body, decoded piece by piece as it arrives; with a list to read out, that list's elements
-// go to its reading instead of into the value. The decoded value may take no more room than the answer's
-// own limit: a small text must not become a tree many times its size.
+// go to its reading instead of into the value (each element, and the rest of the answer, within the answer's
+// limit). A tree may take the answer's limit, or more as its text comes: records take two to three times
+// their text as a tree (a catalog product about 2.3 times), so an answer within its limit is read whole,
+// while a text made to swell (bare zeros in a list take twelve times their size) is refused as it comes.
 class JsonAnswerBody {
 public:
+    // The room a tree may take for each byte of text read, once past the answer's limit.
+    static constexpr std::size_t kTreeBytesPerTextByte = 3;
+    static const QString swollenMessage;
+
     JsonAnswerBody(const ApiClient::ListReading* list, const std::string& key, qint64 limit)
     {
         const std::size_t budget = std::size_t(std::max<qint64>(limit, 0));
@@ -90,7 +99,9 @@ public:
                 },
                 budget);
         } else {
-            tree_.emplace(budget);
+            tree_.emplace();
+            tree_->handler().st.reset();
+            tree_->handler().setBudget(budget);
         }
     }
 
@@ -103,17 +114,30 @@ public:
     void take(std::string_view piece)
     {
         started = true;
-        if (reader_)
+        taken_ += piece.size();
+        if (reader_) {
             reader_->write(piece);
-        else
+        } else {
+            tree_->handler().widenBudget(taken_ * kTreeBytesPerTextByte);
             tree_->write(piece);
+        }
     }
-    json::Value finish() { return reader_ ? reader_->finish() : tree_->finish(); }
+    json::Value finish()
+    {
+        if (reader_)
+            return reader_->finish();
+        tree_->finish();
+        return tree_->handler().st.release();
+    }
 
 private:
     std::optional<json::ListReader> reader_;
-    std::optional<json::StreamParser> tree_;
+    std::optional<json::PieceFeeder<json::ValueBuilder>> tree_;
+    std::size_t taken_ = 0;
 };
+
+const QString JsonAnswerBody::swollenMessage =
+    QStringLiteral("The server's answer would take too much memory once read and was not read.");
 
 // A body that should hold a JSON object, decoded without letting it grow past `budget`; none when it is not
 // JSON.
@@ -375,6 +399,7 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
     // are kept, a JSON body is decoded piece by piece and its text never held whole.
     bool timedOut = false;
     bool tooLarge = false;
+    bool swollen = false;
     bool unreadable = false;
     std::exception_ptr readerError;
     // The request was ended here (any of the above): what the peer did after that says nothing.
@@ -464,7 +489,7 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
         try {
             decoder->take(std::string_view(piece.constData(), std::size_t(got)));
         } catch (const json::SizeError&) {
-            tooLarge = true;
+            tooLarge = swollen = true;
             return false;
         } catch (const json::ParseError&) {
             unreadable = true; // the rest need not come
@@ -515,7 +540,7 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
             try {
                 out.value = decoder->finish();
             } catch (const json::SizeError&) {
-                out.tooLarge = true;
+                out.tooLarge = swollen = true;
                 out.status.reset();
             } catch (const json::ParseError&) {
                 // Every piece was JSON so far (else the read had stopped), so the text ended early: under a
@@ -531,7 +556,8 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
         out.unreadable = unreadable;
     }
     out.networkError = int(error);
-    out.errorString = reply->errorString();
+    // An answer refused for what its text became, not for its length, says so.
+    out.errorString = swollen ? JsonAnswerBody::swollenMessage : reply->errorString();
     co_return out;
 }
 
@@ -571,7 +597,8 @@ json::Object ApiClient::envelope(Response& r) const
 void ApiClient::throwTransportFailure(const Response& r) const
 {
     if (r.tooLarge)
-        throw ApiException(tooLargeMessage(r.limit, r.download));
+        throw ApiException(r.errorString == JsonAnswerBody::swollenMessage ? r.errorString
+                                                                           : tooLargeMessage(r.limit, r.download));
     if (r.cutShort)
         throw ApiException(cutShortMessage);
     if (r.status) {

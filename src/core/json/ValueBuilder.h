@@ -67,6 +67,8 @@ public:
         budget_ = bytes;
         used_ = 0;
     }
+    // Lets the value take at least `bytes` from now on, counting what it took so far.
+    void widenBudget(std::size_t bytes) { budget_ = std::max(budget_, bytes); }
     // What the value built so far takes, as counted against the budget.
     std::size_t used() const { return used_; }
 

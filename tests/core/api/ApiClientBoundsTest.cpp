@@ -109,3 +109,44 @@ TEST_F(ApiClientBoundsTest, HostileBodiesEndWithAClearMessageWithinTheBounds)
     }
     EXPECT_LT(peakMegabytes(), 600);
 }
+
+TEST_F(ApiClientBoundsTest, AnAnswerWithinItsLengthIsReadWhateverItsRecordsTakeAsATreeUnlessMadeToSwell)
+{
+    ApiClient::Bounds bounds;
+    bounds.maxJsonBytes = 256 * 1024;
+    api->setBounds(bounds);
+
+    // Catalog products close to the length limit: as a tree they take twice the limit and more.
+    json::Array products;
+    std::size_t length = 0;
+    while (length < std::size_t(bounds.maxJsonBytes) - 4096) {
+        const int i = int(products.size());
+        json::Object p{{"id", std::to_string(i)},
+                       {"name", "Organic Green Tea " + std::to_string(i) + " - 250 g pack"},
+                       {"barcode", std::to_string(8901200000000LL + i)},
+                       {"sale_price", 149.5},
+                       {"current_stock", 1000},
+                       {"unit", "pcs"},
+                       {"category_name", "Beverages"},
+                       {"updated_at", "2025-01-01T00:00:00.000000Z"},
+                       {"description", std::string(160, 'd')}};
+        length += json::write(p).size() + 1;
+        products.push_back(std::move(p));
+    }
+    const std::size_t count = products.size();
+    server.posRoute("GET", QStringLiteral("/catalog"),
+                 testserver::ServerReply::json(json::Object{{"success", true}, {"products", std::move(products)}}));
+    const json::Object answer = run(api->get(QStringLiteral("/catalog")));
+    ASSERT_TRUE(answer.contains("products"));
+    EXPECT_EQ(answer.at("products").as_array().size(), count);
+
+    // Bare zeros: the same length of text takes twelve times its size as a tree.
+    QByteArray zeros = "[0";
+    while (zeros.size() < bounds.maxJsonBytes - 16)
+        zeros += ",0";
+    zeros += ']';
+    server.posRoute("GET", QStringLiteral("/zeros"), testserver::ServerReply::bytes(zeros, "application/json"));
+    const ApiException e = runFailing(api->get(QStringLiteral("/zeros")));
+    EXPECT_EQ(e.message, QStringLiteral("The server's answer would take too much memory once read and was not read."));
+    EXPECT_FALSE(e.statusCode.has_value());
+}
