@@ -11,6 +11,7 @@
 #include "support/JsonSamples.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using testserver::ServerReply;
@@ -291,8 +292,8 @@ TEST_F(DynamicSchemaPageTest, SubmittingThePageFormSendsEveryValueAndClosesThePa
     ASSERT_TRUE(submit);
     EXPECT_EQ(submit->text(), QStringLiteral("Send"));
 
-    QVariant result;
-    QObject::connect(nav, &AppNavigator::pagePopped, nav, [&](QWidget*, const QVariant& r) { result = r; });
+    // A spy, not a connection to a local: the navigator outlives this test's body and tells its own closing.
+    QSignalSpy popped(nav, &AppNavigator::pagePopped);
     QTest::mouseClick(submit, Qt::LeftButton);
     EXPECT_TRUE(page->isSubmitting());
     EXPECT_FALSE(submit->isEnabled());
@@ -300,7 +301,8 @@ TEST_F(DynamicSchemaPageTest, SubmittingThePageFormSendsEveryValueAndClosesThePa
     QTest::mouseClick(submit, Qt::LeftButton); // ignored while the first runs
 
     EXPECT_TRUE(eventually([&] { return nav->depth() == depth; }));
-    EXPECT_EQ(result, QVariant(true));
+    ASSERT_EQ(popped.size(), 1);
+    EXPECT_EQ(popped.first().at(1), QVariant(true));
     EXPECT_EQ(snackText(), QStringLiteral("Sample saved."));
     EXPECT_EQ(snackColour(), DynamicSchemaPage::successToastColor());
     const auto sent = server.requestsTo(QStringLiteral("/api/tenant/sample/submit"));
