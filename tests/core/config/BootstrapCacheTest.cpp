@@ -295,7 +295,8 @@ TEST_F(BootstrapCacheTest, HydrationRefreshesOnlyWhenForcedOrWithoutSectionsInTh
     run(prefs->saveLocale(QStringLiteral("ar")));
     QSignalSpy changes(cache.get(), &BootstrapCache::changed);
     std::vector<bool> hydrating;
-    QObject::connect(cache.get(), &BootstrapCache::changed, [&] { hydrating.push_back(cache->isHydrating()); });
+    QObject watching; // the cache outlives this body; the connection must not
+    QObject::connect(cache.get(), &BootstrapCache::changed, &watching, [&] { hydrating.push_back(cache->isHydrating()); });
 
     run(cache->hydrate(*api, false)); // nothing known yet: refreshes
     ASSERT_EQ(bootstrapRequests().size(), 1u);

@@ -25,7 +25,8 @@ TEST_F(InventoryProviderTest, LoadPassesThroughLoadingAndKeepsTheLastErrorText)
 {
     useDemoTenant();
     QList<CatalogStatus> seen;
-    QObject::connect(provider.get(), &InventoryProvider::changed, [&] { seen << provider->status(); });
+    QObject watching; // the provider outlives this body; the connection must not
+    QObject::connect(provider.get(), &InventoryProvider::changed, &watching, [&] { seen << provider->status(); });
     run(provider->loadCatalog());
     EXPECT_EQ(seen, QList<CatalogStatus>({CatalogStatus::loading, CatalogStatus::loaded}));
     EXPECT_EQ(provider->products().size(), 8u);

@@ -151,8 +151,9 @@ TEST_F(SduiDynamicFormSheetTest, AsASheetItClosesWithTrueAfterASave)
 {
     int saved = 0;
     std::optional<QVariant> result;
+    QObject watching; // `home` outlives this body; the answer must not reach `result` after it
     FormSheet::Inputs inputs{.endpoint = QStringLiteral("/api/tenant/forms/expense"), .onSaved = [&saved] { ++saved; }};
-    QCoro::connect(FormSheet::show(home, std::move(inputs)), home, [&result](const QVariant& r) { result = r; });
+    QCoro::connect(FormSheet::show(home, std::move(inputs)), &watching, [&result](const QVariant& r) { result = r; });
     FormSheet* form = waitForChild<FormSheet>(QStringLiteral("sduiDynamicFormSheet"));
     ASSERT_TRUE(form);
     eventually([form] { return !form->isLoading(); });
