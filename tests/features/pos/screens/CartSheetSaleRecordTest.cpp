@@ -122,8 +122,8 @@ protected:
 TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
 {
     // Demo catalog: Espresso Beans 1kg 18.50 and Oat Milk 1L 2.75, both taxed 8.875 %. Ada Lovelace (id 1) has 120
-    // points (0.05 each, at most 30 % of a cart, from 100 points) and 25.00 in her store wallet. SAVE10 takes
-    // 10.00 off. Fields: "-" absent, "*" present, numbers compared as money, "payments" as paymentsText.
+    // points and 25.00 in her store wallet; a point is worth 0.05, at most 30 % of a cart, from 100 points.
+    // SAVE10 takes 10.00 off. Fields: "-" absent, "*" present, numbers compared as money, "payments" as paymentsText.
     using Fields = std::map<std::string, QString>;
     struct Case {
         const char* name;
@@ -176,7 +176,7 @@ TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
              pos.addToCart(productNamed(pos, espresso));
              pos.addToCart(productNamed(pos, espresso));
              ada(pos);
-             click(visibleChild<QWidget>(QStringLiteral("paymentMethodChip_wallet")));
+             click(sheet->findChild<QWidget*>(QStringLiteral("paymentMethodChip_wallet")));
              payAmount(sheet, QStringLiteral("0"));
          },
          {{"payment_method", "wallet"}, {"payments", "-"}, {"paid_amount", "0"}, {"total", "40.28375"},
@@ -186,7 +186,7 @@ TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
              pos.addToCart(productNamed(pos, espresso));
              pos.addToCart(productNamed(pos, espresso));
              ada(pos);
-             click(visibleChild<QWidget>(QStringLiteral("paymentMethodChip_wallet")));
+             click(sheet->findChild<QWidget*>(QStringLiteral("paymentMethodChip_wallet")));
              payAmount(sheet, QStringLiteral("30"));
          },
          {{"payment_method", "split"}, {"payments", "wallet 25.00 c0.00 / cash 5.00 t5.00 c0.00"},
@@ -244,10 +244,17 @@ TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         nav->resetTo(new QWidget);
-        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         PosScreen* screen = openPos();
         ASSERT_TRUE(screen->sidePanel());
         PosProvider& pos = *screen->pos();
+        pos.setLoyaltySource([] {
+            LoyaltySettings s;
+            s.redemptionValuePerPoint = 0.05;
+            s.minPointsToRedeem = 100;
+            s.maxRedemptionPercentage = 30;
+            return s;
+        });
         c.ringUp(screen, pos, screen->sidePanel());
         if (HasFailure())
             return;
@@ -349,7 +356,7 @@ TEST_F(CartSheetSaleRecordTest, TheTotalsAndCompleteButtonStayInViewWhileTheCart
     for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
         SCOPED_TRACE(size.width());
         nav->resetTo(new QWidget);
-        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         PosScreen* screen = openPos(size);
         PosProvider& pos = *screen->pos();
         for (const ProductModel& p : pos.products())
