@@ -295,6 +295,9 @@ void CartSheet::refresh()
     complete_->setText(AppLocalizations::current().completeSaleButton(signedInMoney().format(pos_->grandTotal())));
     complete_->setIcon(MaterialIcon::icon(kCheckCircle, currentTheme().colorScheme().onPrimary, 20));
     complete_->setActionEnabled(CartSheetRules::canCompleteSale(*pos_) && !running_);
+    // Sections shown or hidden by this change (the due box, the loyalty standing) change the body's height;
+    // it is measured again once they have laid themselves out, so no line is squeezed.
+    QTimer::singleShot(0, this, &CartSheet::fitBody);
 }
 
 void CartSheet::refreshHeader()
