@@ -41,7 +41,8 @@ protected:
     std::vector<std::string> idsInFile()
     {
         std::vector<std::string> ids;
-        for (const json::Value& row : json::parse(fileBytes("outbox_sync.json")).as_array())
+        const json::Value rows = json::parse(fileBytes("outbox_sync.json"));
+        for (const json::Value& row : rows.as_array())
             ids.push_back(json::readString(row.as_object(), "id").toStdString());
         return ids;
     }
