@@ -6,7 +6,8 @@
 // file through its atomic replace. Beside them, what the machine does with the same file at best: Boost.JSON's
 // parse of it and `cp` of it. Then, beside a catalog of the largest size: how long queuing 10,000 offline sales
 // takes, the first 1,000 in total and one sale with 1,000 to 10,000 already waiting (each followed by the
-// count of waiting sales), against the append and sync to the disk of one sale's line.
+// count of waiting sales), against the append and sync to the disk of one sale's line and against the same
+// sales queued with the whole outbox rewritten for each. "--sales" measures the sales alone.
 //
 // "load" is what a catalog load costs with the server out of reach: a new store reads the products into
 // records row by row. With "--memory", it reports instead how much resident memory a new store and the
@@ -43,6 +44,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -245,6 +247,17 @@ int reportLoad(const char* self, int count)
     return 0;
 }
 
+// A store that rewrites the sales outbox for every queued sale, as the store did before it had a journal:
+// the figure the journal is measured against.
+class RewritingStore : public AppDatabase {
+public:
+    explicit RewritingStore(const QString& directory)
+        : AppDatabase(directory)
+    {
+        setSalesJournalFrom(std::numeric_limits<qint64>::max());
+    }
+};
+
 // Queues the n-th sale of a till's day: three lines of tea.
 void queueBenchSale(AppDatabase& db, int n)
 {
@@ -338,7 +351,9 @@ int main(int argc, char** argv)
     std::vector<int> sizes{1000, 10000, 100000, 300000};
     if (argc > 1 && std::atoi(argv[1]) > 0)
         sizes = {std::atoi(argv[1])};
-    for (int rows : sizes) {
+    // "--sales": the queued sales alone, beside the largest catalog.
+    const bool salesOnly = argc > 1 && std::string(argv[1]) == "--sales";
+    for (int rows : salesOnly ? std::vector<int>() : sizes) {
         QTemporaryDir tmp;
         AppDatabase db(tmp.path() + QStringLiteral("/merka_pos_offline"));
         json::Array bucket;
@@ -421,7 +436,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    if (sizes.size() == 1)
+    if (sizes.size() == 1 && !salesOnly)
         return 0;
     // A till's day offline beside its catalog: 10,000 sales queued one after another.
     QTemporaryDir tmp;
@@ -450,5 +465,24 @@ int main(int argc, char** argv)
                 "%.2f ms, at 2,000 %.2f ms, at 5,000 %.2f ms, at 10,000 %.2f ms; baseline: an append and sync of "
                 "one sale's line %.2f ms\n",
                 sizes.back(), first1000, at(1000), at(2000), at(5000), at(10000), benchbase::appendSyncMs(tmp.path()));
+    std::fflush(stdout);
+    // The same 2,000 sales with the whole outbox rewritten for each.
+    QTemporaryDir rewriteTmp;
+    RewritingStore rewriting(rewriteTmp.path() + QStringLiteral("/merka_pos_offline"));
+    std::vector<double> rewriteMs;
+    for (int n = 1; n <= 2000; ++n) {
+        QElapsedTimer t;
+        t.start();
+        queueBenchSale(rewriting, n);
+        run(rewriting.unsyncedOutboxCount());
+        rewriteMs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    double rewriteFirst1000 = 0;
+    for (int n = 0; n < 1000; ++n)
+        rewriteFirst1000 += rewriteMs[std::size_t(n)];
+    std::printf("the same with the outbox rewritten for every sale: the first 1,000 in %.0f ms; one sale at 1,000 "
+                "waiting %.2f ms, at 2,000 %.2f ms\n",
+                rewriteFirst1000, median(std::vector<double>(rewriteMs.begin() + 980, rewriteMs.begin() + 1000)),
+                median(std::vector<double>(rewriteMs.end() - 20, rewriteMs.end())));
     return 0;
 }
