@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -74,6 +75,14 @@ void report(const char* what, const std::vector<double>& ms, double target)
 }
 
 double elapsedMs(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The time this thread ran: on a loaded machine the wall clock also counts the time others had the core.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 } // namespace
 
@@ -156,23 +165,29 @@ int main(int argc, char** argv)
             typed << text.left(n);
     }
     std::vector<double> keys;
+    std::vector<double> keysCpu;
     std::size_t shown = 0;
     for (const QString& text : typed) {
         QElapsedTimer t;
+        const double cpu = threadCpuMs();
         t.start();
         pos.setSearchQuery(text);
         shown += pos.filteredRows().size();
         keys.push_back(elapsedMs(t));
+        keysCpu.push_back(threadCpuMs() - cpu);
     }
     const double target = kProducts > 100000 ? 16 : 8;
     report("one search keystroke", keys, target);
+    report("  the same in this thread's CPU time", keysCpu, target);
 
     // The baseline over the same products and keystrokes.
     std::vector<double> naive;
+    std::vector<double> naiveCpu;
     std::size_t naiveShown = 0;
     const std::vector<ProductModel>& products = pos.products();
     for (const QString& text : typed) {
         QElapsedTimer t;
+        const double cpu = threadCpuMs();
         t.start();
         const QString q = text.trimmed().toLower();
         std::vector<const ProductModel*> hits;
@@ -182,8 +197,10 @@ int main(int argc, char** argv)
         }
         naiveShown += hits.size();
         naive.push_back(elapsedMs(t));
+        naiveCpu.push_back(threadCpuMs() - cpu);
     }
     report("baseline: naive search, one keystroke", naive, target);
+    report("  the same in this thread's CPU time", naiveCpu, target);
     std::printf("%d products; %zu keystrokes; products shown over all of them: %zu (naive: %zu)\n", kProducts,
                 std::size_t(typed.size()), shown, naiveShown);
     return 0;

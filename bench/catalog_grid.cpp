@@ -18,6 +18,7 @@
 #include <QStringListModel>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -32,17 +33,27 @@ void draw(QWidget& widget, QImage& frame)
 
 double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
+// The time this thread ran: on a loaded machine the wall clock also counts the time others had the core.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // Scrolls down by a line and a third of a line in turns, drawing each frame.
-std::vector<double> scrollFrames(QWidget& widget, QScrollBar* bar, int step, QImage& frame)
+std::vector<double> scrollFrames(QWidget& widget, QScrollBar* bar, int step, QImage& frame, std::vector<double>* cpu)
 {
     std::vector<double> frames;
     QElapsedTimer timer;
     for (int i = 0; i < 120; ++i) {
+        const double cpuStart = threadCpuMs();
         timer.start();
         bar->setValue(bar->value() + (i % 2 == 0 ? step : step / 3));
         QApplication::processEvents();
         draw(widget, frame);
         frames.push_back(msSince(timer));
+        cpu->push_back(threadCpuMs() - cpuStart);
     }
     return frames;
 }
@@ -77,8 +88,24 @@ int main(int argc, char** argv)
     std::iota(all.begin(), all.end(), 0);
     QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
 
+    // A client opening its sale screen has drawn text and tiles before; so has this process, first, with a
+    // few products (the cold figure, fonts found and loaded, is printed too).
     QElapsedTimer timer;
-    timer.start();
+    double coldPaint = 0;
+    {
+        std::vector<ProductModel> few(catalog->begin(), catalog->begin() + std::min(count, 12));
+        timer.start();
+        SduiCatalogLayout warm(std::nullopt, std::move(few), CurrencyFormatter(QStringLiteral("$")), std::nullopt,
+                               [](const ProductModel&) {}, QStringLiteral("No products found"));
+        warm.resize(1280, 800);
+        warm.show();
+        QApplication::processEvents();
+        draw(warm, frame);
+        coldPaint = msSince(timer);
+    }
+
+    const double cpuStart = threadCpuMs();
+    timer.restart();
     SduiCatalogLayout grid(std::nullopt, {}, CurrencyFormatter(QStringLiteral("$")), std::nullopt,
                            [](const ProductModel&) {}, QStringLiteral("No products found"));
     grid.setProducts(catalog, all);
@@ -89,10 +116,12 @@ int main(int argc, char** argv)
     const double shown = msSince(timer);
     draw(grid, frame);
     const double firstPaint = msSince(timer);
+    const double firstPaintCpu = threadCpuMs() - cpuStart;
 
     QScrollBar* bar = grid.view()->verticalScrollBar();
     const int step = grid.view()->cellSize().height();
-    const std::vector<double> frames = scrollFrames(grid, bar, step, frame);
+    std::vector<double> framesCpu;
+    const std::vector<double> frames = scrollFrames(grid, bar, step, frame, &framesCpu);
     const double jump = jumpToMiddle(grid, bar, frame);
 
     // Every other product, as a search or a category leaves them, drawn in place of the whole list.
@@ -110,6 +139,7 @@ int main(int argc, char** argv)
     names.reserve(count);
     for (const ProductModel& p : *catalog)
         names << p.name;
+    const double plainCpuStart = threadCpuMs();
     timer.restart();
     QStringListModel plainModel(names);
     QListView plain;
@@ -120,19 +150,26 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     draw(plain, frame);
     const double plainFirstPaint = msSince(timer);
-    const std::vector<double> plainFrames =
-        scrollFrames(plain, plain.verticalScrollBar(), plain.verticalScrollBar()->singleStep() * 3, frame);
+    const double plainFirstPaintCpu = threadCpuMs() - plainCpuStart;
+    std::vector<double> plainFramesCpu;
+    const std::vector<double> plainFrames = scrollFrames(plain, plain.verticalScrollBar(),
+                                                         plain.verticalScrollBar()->singleStep() * 3, frame, &plainFramesCpu);
     const double plainJump = jumpToMiddle(plain, plain.verticalScrollBar(), frame);
 
     std::printf("catalog grid, %d products, 1280 x 800, %d columns\n", count, grid.columns());
     std::printf("  first paint            %7.1f ms (target <= 120): built %.1f, shown %.1f, drawn %.1f\n", firstPaint,
                 built, shown - built, firstPaint - shown);
+    std::printf("  first paint, CPU time  %7.1f ms\n", firstPaintCpu);
     printFrames("scroll frame", frames);
+    printFrames("scroll frame, CPU time", framesCpu);
     std::printf("  jump to the middle     %7.2f ms\n", jump);
+    std::printf("  (a fresh process's first grid, 12 products: %.1f ms)\n", coldPaint);
     std::printf("  half the list in place %7.2f ms\n", newList);
     std::printf("plain QListView, %d rows (baseline)\n", count);
     std::printf("  first paint            %7.1f ms\n", plainFirstPaint);
+    std::printf("  first paint, CPU time  %7.1f ms\n", plainFirstPaintCpu);
     printFrames("scroll frame", plainFrames);
+    printFrames("scroll frame, CPU time", plainFramesCpu);
     std::printf("  jump to the middle     %7.2f ms\n", plainJump);
     return 0;
 }
