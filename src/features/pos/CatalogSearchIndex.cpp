@@ -92,6 +92,16 @@ std::vector<int> CatalogSearchIndex::matches(const QString& query) const
     }
 
     const std::uint64_t need = maskOf(folded);
+    // A letter or digit of its own has a bit of its own: the mask alone answers for it.
+    const char16_t only = folded.size() == 1 ? folded.front().unicode() : u'\0';
+    if ((only >= u'a' && only <= u'z') || (only >= u'0' && only <= u'9')) {
+        for (int i = 0; i < count; ++i) {
+            if (masks_[std::size_t(i)] & need)
+                hits.push_back(i);
+        }
+        keep(folded, hits);
+        return hits;
+    }
     const QStringMatcher matcher(folded);
     const QStringView all(text_);
     auto test = [&](int i) {
@@ -110,8 +120,13 @@ std::vector<int> CatalogSearchIndex::matches(const QString& query) const
             test(i);
     }
 
+    keep(folded, hits);
+    return hits;
+}
+
+void CatalogSearchIndex::keep(const QString& folded, const std::vector<int>& hits) const
+{
     if (kept_.size() >= kKeptSearches)
         kept_.erase(kept_.begin());
     kept_.push_back(Kept{folded, hits});
-    return hits;
 }

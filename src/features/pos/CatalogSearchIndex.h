@@ -32,6 +32,7 @@ private:
 
     static std::uint64_t maskOf(QStringView text);
     const std::vector<int>* narrowest(const QString& folded) const;
+    void keep(const QString& folded, const std::vector<int>& hits) const;
 
     // Every product's "name\nsku\nbarcode" lower-cased, one after the other; starts_ holds where each
     // begins, and the end.

@@ -206,9 +206,10 @@ std::vector<int> PosProvider::filteredRows() const
 {
     const std::vector<ProductModel>& products = *products_;
     std::vector<int> shown = search_.matches(searchQuery_);
+    // The flags sit side by side, so most keystrokes never touch the products themselves.
     std::erase_if(shown, [&](int i) {
-        const ProductModel& p = products[std::size_t(i)];
-        return !p.active || (selectedCategoryId_ && p.categoryId != selectedCategoryId_);
+        return !activeProducts_[std::size_t(i)]
+               || (selectedCategoryId_ && products[std::size_t(i)].categoryId != selectedCategoryId_);
     });
     return shown;
 }
@@ -757,6 +758,9 @@ QCoro::Task<void> PosProvider::loadCatalog()
         categories_ = std::move(catalog->categories);
         paymentMethods_ = std::move(catalog->paymentMethods);
         search_.rebuild(*products_);
+        activeProducts_.assign(products_->size(), 0);
+        for (std::size_t i = 0; i < products_->size(); ++i)
+            activeProducts_[i] = (*products_)[i].active ? 1 : 0;
         barcodeIndex_.clear();
         for (std::size_t i = 0; i < products_->size(); ++i) {
             const ProductModel& p = (*products_)[i];

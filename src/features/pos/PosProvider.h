@@ -265,6 +265,7 @@ private:
     std::vector<CategoryModel> categories_;
     std::vector<PaymentMethodModel> paymentMethods_;
     CatalogSearchIndex search_;
+    std::vector<char> activeProducts_; // products_[i].active, one byte each
     QHash<QString, int> barcodeIndex_;
     QString searchQuery_;
     std::optional<QString> selectedCategoryId_;
