@@ -302,6 +302,14 @@ TEST_F(AccountsScreensTest, Screenshots)
             const QString tag = QStringLiteral("%1x%2_%3").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light");
             auto* customers = open<CustomersScreen>();
             screenshots::save(window.get(), QStringLiteral("customers_") + tag);
+            click(visibleChild<QPushButton>(QStringLiteral("customersAdd")));
+            auto* fields = waitForChild<DynamicCustomFieldsEditor>(QStringLiteral("customerCustomFields"));
+            click(fields->addButton());
+            QTest::keyClicks(fields->nameInput(0), QStringLiteral("GSTIN"));
+            QTest::qWait(50);
+            screenshots::saveWithDialogs(window.get(), QStringLiteral("customer_form_") + tag);
+            AdaptiveSheetHost::close(fields);
+            QTest::qWait(20);
             clickCell(customers->table(), 1, 0);
             ASSERT_TRUE(eventually([&] { auto* l = qobject_cast<CustomerLedgerScreen*>(nav->top()); return l && l->ledger(); }));
             screenshots::save(window.get(), QStringLiteral("ledger_") + tag);
