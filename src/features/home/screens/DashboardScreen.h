@@ -7,7 +7,9 @@
 //
 // Destination numbers: 0 is Home, i (from 1) is entry i - 1 of features().
 
+#include "core/config/DashboardLayout.h"
 #include "core/json/Json.h"
+#include "core/models/AnalyticsModel.h"
 #include "core/models/AnalyticsRange.h"
 #include "core/utils/DateRange.h"
 #include "features/home/HomeMenu.h"
@@ -106,6 +108,11 @@ private:
     void push(QWidget* page);
     void loadAnalytics();
     QCoro::Task<void> runAnalytics(int generation);
+    // Shows the last analytics (or their failure) in the current home layout.
+    void showAnalytics();
+    // The home layout changed: the figures already loaded are shown in it, not asked for again.
+    void followLayout();
+    QCoro::Task<void> loadStores();
     void loadChrome();
     QCoro::Task<void> runChrome();
     void storeChanged();
@@ -120,6 +127,12 @@ private:
     std::optional<DateRange> customRange_;
     std::optional<int> lastStoreId_;
     int analyticsGeneration_ = 0;
+    bool analyticsRunning_ = false;
+    // Signed in without a known store: the first figures wait for the store list, so that they are asked
+    // for once, for the store they show, rather than once without a store and again with it.
+    bool analyticsAwaitStore_ = false;
+    std::optional<AnalyticsModel> lastAnalytics_;
+    std::optional<DashboardLayout> shownLayout_;
     int railScrollOffset_ = 0;
     bool started_ = false;
 
