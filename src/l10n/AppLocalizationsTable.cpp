@@ -2161,9 +2161,75 @@ constexpr AppLocalizationsTable::Row kRows[] = {
      .tr = "Stoku azalan {n} ürün"},
 };
 
+// Translations used only when neither the server nor the landing table gives one (see the header).
+constexpr AppLocalizationsTable::Row kLastResortRows[] = {
+    {.key = "changePassword",
+     .en = "Change Password",
+     .es = "Cambiar contraseña",
+     .fr = "Modifier le mot de passe",
+     .de = "Passwort ändern",
+     .ar = "تغيير كلمة المرور",
+     .hi = "पासवर्ड बदलें",
+     .pt = "Alterar senha",
+     .it = "Cambia password",
+     .zh = "修改密码",
+     .ja = "パスワードを変更",
+     .ru = "Изменить пароль",
+     .id = "Ubah Kata Sandi",
+     .tr = "Şifreyi Değiştir"},
+    {.key = "Help & Support",
+     .en = "Help & Support",
+     .es = "Ayuda y soporte",
+     .fr = "Aide et assistance",
+     .de = "Hilfe & Support",
+     .ar = "المساعدة والدعم",
+     .hi = "सहायता और समर्थन",
+     .pt = "Ajuda e suporte",
+     .it = "Aiuto e supporto",
+     .zh = "帮助与支持",
+     .ja = "ヘルプとサポート",
+     .ru = "Помощь и поддержка",
+     .id = "Bantuan & Dukungan",
+     .tr = "Yardım ve Destek"},
+    {.key = "More",
+     .en = "More",
+     .es = "Más",
+     .fr = "Plus",
+     .de = "Mehr",
+     .ar = "المزيد",
+     .hi = "और",
+     .pt = "Mais",
+     .it = "Altro",
+     .zh = "更多",
+     .ja = "その他",
+     .ru = "Ещё",
+     .id = "Lainnya",
+     .tr = "Daha Fazla"},
+    {.key = "Retry",
+     .en = "Retry",
+     .es = "Reintentar",
+     .fr = "Réessayer",
+     .de = "Erneut versuchen",
+     .ar = "إعادة المحاولة",
+     .hi = "पुनः प्रयास करें",
+     .pt = "Tentar novamente",
+     .it = "Riprova",
+     .zh = "重试",
+     .ja = "再試行",
+     .ru = "Повторить",
+     .id = "Coba Lagi",
+     .tr = "Tekrar Dene"},
+};
+
 } // namespace
+
 
 std::span<const AppLocalizationsTable::Row> AppLocalizationsTable::rows()
 {
     return kRows;
+}
+
+std::span<const AppLocalizationsTable::Row> AppLocalizationsTable::lastResortRows()
+{
+    return kLastResortRows;
 }

@@ -121,7 +121,45 @@ TEST_F(AppLocalizationsTest, TextFallsBackToTheGivenWordingThenTheKey)
               "Commerce de détail et supermarché");
     // A key of the English table gives its English text, not the fallback.
     EXPECT_EQ(AppLocalizations::forLanguage("ko").text("syncNow", QStringLiteral("Sync")), "Sync Now");
-    EXPECT_EQ(AppLocalizations::forLanguage("fr").text("changePassword", QStringLiteral("x")), "Change Password");
+    EXPECT_EQ(AppLocalizations::forLanguage("fr").text("changePassword", QStringLiteral("x")), "Modifier le mot de passe");
+}
+
+// The shell's texts that the language tables leave to the server ("Change Password", "Help & Support",
+// "More", "Retry") read in every table language when the server gives nothing; a usable server string and the
+// landing table still come first, and English keeps its own wording.
+TEST_F(AppLocalizationsTest, ShellTextsTheServerLeavesOutAreTranslated)
+{
+    const QStringList shellKeys{"changePassword", "Help & Support", "More", "Retry"};
+    const QString english[] = {"Change Password", "Help & Support", "More", "Retry"};
+    for (const QString& language : AppLocalizations::tableLanguages().mid(1)) {
+        const auto texts = AppLocalizations::forLanguage(language);
+        for (qsizetype i = 0; i < shellKeys.size(); ++i) {
+            const QString shown = texts.text(shellKeys[i], english[i]);
+            const std::string where = language.toStdString() + ": " + shellKeys[i].toStdString();
+            EXPECT_NE(shown, english[i]) << where;
+        }
+    }
+
+    serve("tr", R"({"changePassword":"Parola Değiştir","Retry":"  "})");
+    serve("ar", R"({"More":"مزيد"})");
+    struct Case {
+        const char* language;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"tr", "changePassword", "Parola Değiştir"}, // the server string first
+        {"tr", "Retry", "Tekrar Dene"},              // a blank server string is passed over
+        {"ar", "More", "مزيد"},
+        {"ar", "Retry", "إعادة المحاولة"},
+        {"en", "More", "More"},
+        {"en", "changePassword", "Change Password"},
+        {"bn", "Retry", "Retry"},                    // no table of the language: English
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppLocalizations::forLanguage(c.language).text(c.key), QString::fromUtf8(c.expected))
+            << c.language << " " << c.key;
+    EXPECT_EQ(AppLocalizations::forLanguage("ja").changePassword(), QStringLiteral("パスワードを変更"));
 }
 
 TEST_F(AppLocalizationsTest, FormatsPlaceholders)

@@ -184,8 +184,8 @@ bool dashboardInkIn(const QImage& shot, const QWidget* window, const QWidget* wi
     return false;
 }
 
-// Right to left, Latin-only texts still show: the change-password entry and a custom section title
-// ("MONEY") in the drawer and in the tree rail.
+// Right to left, Latin-only texts still show (a custom section title "MONEY" in the drawer and in the tree
+// rail), and the change-password, help and more entries are in Arabic.
 TEST_F(DashboardScreenTest, LatinLabelsShowOnAnArabicPage)
 {
     AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
@@ -216,7 +216,17 @@ TEST_F(DashboardScreenTest, LatinLabelsShowOnAnArabicPage)
         ASSERT_NE(entry, nullptr);
         auto* entryText = entry->findChild<QLabel*>(QStringLiteral("navEntryLabel"));
         ASSERT_NE(entryText, nullptr);
-        EXPECT_EQ(entryText->text(), QStringLiteral("Change Password"));
+        // The shell's own texts that the server leaves untranslated read in Arabic, not in English.
+        EXPECT_EQ(entryText->text(), QStringLiteral("تغيير كلمة المرور"));
+        QWidget* help = named(drawer, QStringLiteral("drawerHelpSupport"));
+        ASSERT_NE(help, nullptr);
+        bool helpInArabic = false;
+        for (const QLabel* label : help->findChildren<QLabel*>())
+            helpInArabic = helpInArabic || label->text() == QStringLiteral("المساعدة والدعم");
+        EXPECT_TRUE(helpInArabic);
+        auto* more = named<QPushButton>(drawer, QStringLiteral("drawerMoreButton"));
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(more->text(), QStringLiteral("المزيد"));
         auto* title = named<QLabel>(drawer, QStringLiteral("drawer-section-title-") + money);
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), QStringLiteral("MONEY"));

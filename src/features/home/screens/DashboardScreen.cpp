@@ -642,7 +642,7 @@ QWidget* DashboardScreen::buildRail(const std::vector<NavSection>& menu)
     footerColumn->setContentsMargins(4, 6, 4, 6);
     NavEntryRow::Look look{style.text, style.accent, false, dark, true, 14, 8, 8, true};
     const QString phone = supportPhone();
-    auto* help = NavEntryRow::helpSupport(DynamicStringService::t(QStringLiteral("Help & Support")), phone, look, footer);
+    auto* help = NavEntryRow::helpSupport(AppLocalizations::current().text(QStringLiteral("Help & Support")), phone, look, footer);
     help->setObjectName(QStringLiteral("railHelpSupport"));
     connect(help, &NavEntryRow::activated, this, [this, phone] { launchHelpSupport(phone); });
     footerColumn->addWidget(help);
@@ -684,7 +684,7 @@ QWidget* DashboardScreen::buildFloatingBar()
         left.push_back({glyph("receipt_long", Style::outlined), tr(QStringLiteral("Sales")), false, go(QStringLiteral("sales"), std::nullopt)});
         right.push_back({restaurant ? glyph("restaurant_menu", Style::rounded) : glyph("shopping_bag", Style::outlined),
                          tr(QStringLiteral("Orders")), false, go(QStringLiteral("orders"), std::nullopt)});
-        right.push_back({glyph("grid_view", Style::rounded), tr(QStringLiteral("More")), false, go(QStringLiteral("drawer"), std::nullopt)});
+        right.push_back({glyph("grid_view", Style::rounded), AppLocalizations::current().text(QStringLiteral("More")), false, go(QStringLiteral("drawer"), std::nullopt)});
         centreIcon = glyph("add", Style::rounded);
     } else {
         const size_t n = config->items.size();

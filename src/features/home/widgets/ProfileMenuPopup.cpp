@@ -163,7 +163,7 @@ QMenu* ProfileMenuPopup::buildMenu()
     add("languages", languageGlyph,
         texts.text(QStringLiteral("Languages & Translations"), QStringLiteral("Languages & Translations")), iconColour);
     add("preferences", tuneGlyph, QStringLiteral("Preferences"), iconColour);
-    add("change_password", glyph::lock, QStringLiteral("Change Password"), iconColour);
+    add("change_password", glyph::lock, texts.changePassword(), iconColour);
     add("server", dnsGlyph, texts.text(QStringLiteral("serverAddress")), iconColour);
     QPointer<QMenu> shown(menu);
     auto widgetRow = [&](const char* value, char16_t glyph, const QString& text, const QColor& iconTint,
