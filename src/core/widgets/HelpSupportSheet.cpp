@@ -4,6 +4,7 @@
 #include "core/services/UrlLauncher.h"
 #include "core/utils/ContactLinks.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/LayoutButton.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "features/chat/screens/InternalStaffChatListScreen.h"
@@ -98,7 +99,7 @@ HelpSupportSheet::HelpSupportSheet(const QString& email, const std::optional<QSt
 QWidget* HelpSupportSheet::tile(const char* objectName, char16_t icon, const QString& title, const QString& detail,
                                 bool online, std::function<void()> onTap)
 {
-    auto* button = new QPushButton(this);
+    auto* button = new LayoutButton(this);
     button->setObjectName(QString::fromLatin1(objectName));
     button->setProperty("sheetRole", QStringLiteral("tile"));
     button->setCursor(Qt::PointingHandCursor);
@@ -136,7 +137,6 @@ QWidget* HelpSupportSheet::tile(const char* objectName, char16_t icon, const QSt
     row->addWidget(arrow);
     for (QWidget* child : button->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    button->setMinimumHeight(row->sizeHint().height());
     connect(button, &QPushButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
     return button;
 }
