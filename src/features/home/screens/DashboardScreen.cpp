@@ -264,9 +264,9 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
                 loadAnalytics(); // the body follows the layout
             });
         if (p->locale())
-            connect(p->locale(), &LocaleProvider::changed, this, &DashboardScreen::rebuild);
+            connect(p->locale(), &LocaleProvider::changed, this, &DashboardScreen::restyle);
         if (p->theme())
-            connect(p->theme(), &ThemeProvider::changed, this, &DashboardScreen::rebuild);
+            connect(p->theme(), &ThemeProvider::changed, this, &DashboardScreen::restyle);
     }
 
     surfaces_ = surfacesFor(width());
@@ -948,6 +948,7 @@ QCoro::Task<void> DashboardScreen::confirmLogout()
 void DashboardScreen::loadAnalytics()
 {
     const int generation = ++analyticsGeneration_;
+    settledAnalytics_.reset();
     body_->showLoading();
     startDetached(runAnalytics(generation), "DashboardScreen.analytics");
 }
@@ -971,6 +972,16 @@ QCoro::Task<void> DashboardScreen::runAnalytics(int generation)
     }
     if (!self || generation != analyticsGeneration_)
         co_return;
+    settledAnalytics_ = data;
+    showAnalytics();
+    Q_EMIT analyticsSettled();
+}
+
+void DashboardScreen::showAnalytics()
+{
+    if (!settledAnalytics_)
+        return;
+    const std::optional<AnalyticsModel>& data = *settledAnalytics_;
     if (data) {
         const std::optional<CompanyModel> c = company();
         const CurrencyFormatter formatter(c && !c->currencySymbol.isEmpty() ? c->currencySymbol : QStringLiteral("$"));
@@ -985,7 +996,13 @@ QCoro::Task<void> DashboardScreen::runAnalytics(int generation)
     } else {
         body_->showFailed(companyName());
     }
-    Q_EMIT analyticsSettled();
+}
+
+void DashboardScreen::restyle()
+{
+    rebuild();
+    // The body's cards, shortcuts and banners take their colours and texts when they are made.
+    showAnalytics();
 }
 
 void DashboardScreen::loadChrome() { startDetached(runChrome(), "DashboardScreen.chrome"); }

@@ -8,6 +8,7 @@
 // Destination numbers: 0 is Home, i (from 1) is entry i - 1 of features().
 
 #include "core/json/Json.h"
+#include "core/models/AnalyticsModel.h"
 #include "core/models/AnalyticsRange.h"
 #include "core/utils/DateRange.h"
 #include "features/home/HomeMenu.h"
@@ -106,6 +107,10 @@ private:
     void push(QWidget* page);
     void loadAnalytics();
     QCoro::Task<void> runAnalytics(int generation);
+    // Draws the body from the last analytics answer (or its failure) in the current theme and language.
+    void showAnalytics();
+    // A new theme or language: the shell and the body drawn again, without asking the server again.
+    void restyle();
     void loadChrome();
     QCoro::Task<void> runChrome();
     void storeChanged();
@@ -120,6 +125,8 @@ private:
     std::optional<DateRange> customRange_;
     std::optional<int> lastStoreId_;
     int analyticsGeneration_ = 0;
+    // The outcome of the last analytics load once it has settled: its answer, or none when it failed.
+    std::optional<std::optional<AnalyticsModel>> settledAnalytics_;
     int railScrollOffset_ = 0;
     bool started_ = false;
 
