@@ -10,6 +10,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/sdui/widgets/SduiSwitch.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/ReadingOrder.h"
 #include "features/home/HomeShellRules.h"
 #include "features/settings/screens/ServerSettingsScreen.h"
 #include "l10n/AppLocalizations.h"
@@ -57,6 +58,7 @@ public:
         label_ = new PlainLabel(text, this);
         label_->setObjectName(QStringLiteral("profileMenuRowText"));
         label_->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(textColour.name()));
+        alignToPage(label_); // beside its icon on either page, whatever the text's script
         row->addWidget(label_, 1);
     }
     void addTrailing(QWidget* widget) { static_cast<QHBoxLayout*>(layout())->addWidget(widget); }
@@ -137,9 +139,11 @@ QMenu* ProfileMenuPopup::buildMenu()
         auto* name = new PlainLabel(user_->name, header);
         name->setObjectName(QStringLiteral("profileMenuName"));
         name->setStyleSheet(QStringLiteral("font-weight:bold;color:%1;").arg(theme.strongText().name()));
+        alignToPage(name);
         column->addWidget(name);
         auto* email = new PlainLabel(user_->email, header);
         email->setStyleSheet(QStringLiteral("font-size:11px;color:%1;").arg(theme.secondaryText().name()));
+        alignToPage(email);
         column->addWidget(email);
         if (!user_->role.isEmpty()) {
             auto* role = new PlainLabel(user_->role.toUpper(), header);
