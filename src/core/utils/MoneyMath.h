@@ -16,6 +16,10 @@ double clean(double value);
 // `value` limited to [low, high]; `low` when high is below low (a negative wallet balance, say).
 double clamp(double value, double low, double high);
 
+// To the nearest cent (halves away from zero), for amounts a cashier types: a typed 12.345 is 12.35, so
+// what is paid and what is left due always add up to the total shown.
+double cents(double value);
+
 // Not below zero.
 inline double atLeastZero(double value) { return value < 0.0 ? 0.0 : value; }
 

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 // The default bar: dark, as message bars are whatever the theme.
 const QColor kDefaultBackground(0x32, 0x32, 0x32);
@@ -40,8 +42,15 @@ SnackBar* SnackBar::of(QWidget* window)
     return new SnackBar(window);
 }
 
-void SnackBar::showMessage(const QString& text, std::optional<QColor> background, int durationMs)
+void SnackBar::showMessage(const QString& text, std::optional<QColor> background, int durationMs,
+                           const QWidget* keepClear)
 {
+    if (keepClear_ && keepClear_ != keepClear)
+        const_cast<QWidget*>(keepClear_.data())->removeEventFilter(this);
+    keepClear_ = keepClear;
+    // The control may appear or move after the message (a cart bar shown by the change the message tells).
+    if (keepClear)
+        const_cast<QWidget*>(keepClear)->installEventFilter(this);
     const QColor colour = background.value_or(kDefaultBackground);
     background_ = colour;
     setStyleSheet(QStringLiteral("#snackBar { background: %1; border-radius: 6px; } #snackBarText { color: white; }")
@@ -60,7 +69,10 @@ QString SnackBar::text() const
 
 bool SnackBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+    const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move
+                       || event->type() == QEvent::Show || event->type() == QEvent::Hide;
+    if (isVisible() && ((watched == parentWidget() && event->type() == QEvent::Resize)
+                        || (keepClear_ && watched == keepClear_.data() && moved)))
         place();
     return QFrame::eventFilter(watched, event);
 }
@@ -72,10 +84,19 @@ void SnackBar::place()
     label_->setFixedWidth(std::max(0, width - 32));
     adjustSize();
     const int height = sizeHint().height();
-    setGeometry((window->width() - width) / 2, window->height() - height - kBottomOffset, width, height);
+    int bottom = window->height() - kBottomOffset;
+    if (keepClear_ && keepClear_->isVisible() && keepClear_->window() == window)
+        bottom = std::min(bottom, keepClear_->mapTo(window, QPoint(0, 0)).y() - 8);
+    setGeometry((window->width() - width) / 2, std::max(0, bottom - height), width, height);
 }
 
 void showSnackBar(const QWidget* context, const QString& text, std::optional<QColor> background, int durationMs)
+{
+    showSnackBarAbove(context, nullptr, text, background, durationMs);
+}
+
+void showSnackBarAbove(const QWidget* context, const QWidget* keepClear, const QString& text,
+                       std::optional<QColor> background, int durationMs)
 {
     QWidget* window = context ? const_cast<QWidget*>(context)->window() : nullptr;
     if (!window)
@@ -84,5 +105,5 @@ void showSnackBar(const QWidget* context, const QString& text, std::optional<QCo
         window = AppNavigator::root()->window();
     if (!window)
         return;
-    SnackBar::of(window)->showMessage(text, background, durationMs);
+    SnackBar::of(window)->showMessage(text, background, durationMs, keepClear);
 }

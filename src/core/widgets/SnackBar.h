@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QPointer>
 #include <QTimer>
 #include <optional>
 
@@ -15,7 +16,9 @@ public:
     static SnackBar* of(QWidget* window);
 
     // Shows `text` for `durationMs`, replacing whatever the bar showed.
-    void showMessage(const QString& text, std::optional<QColor> background, int durationMs);
+    // `keepClear`: a control at the window's foot the bar must not cover (it then sits just above it).
+    void showMessage(const QString& text, std::optional<QColor> background, int durationMs,
+                     const QWidget* keepClear = nullptr);
     QString text() const;
     QColor background() const { return background_; }
 
@@ -28,6 +31,7 @@ private:
 
     QLabel* label_ = nullptr;
     QColor background_;
+    QPointer<const QWidget> keepClear_;
     QTimer hideTimer_;
 };
 
@@ -35,3 +39,6 @@ private:
 // navigator's, when `context` is null or not shown in one).
 void showSnackBar(const QWidget* context, const QString& text, std::optional<QColor> background = std::nullopt,
                   int durationMs = 4000);
+// The same, placed above `keepClear` while that is shown (a bar of buttons at the foot of a screen).
+void showSnackBarAbove(const QWidget* context, const QWidget* keepClear, const QString& text,
+                       std::optional<QColor> background, int durationMs);

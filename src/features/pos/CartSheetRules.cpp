@@ -9,7 +9,6 @@
 namespace {
 
 const QString kWalletMethod = QStringLiteral("wallet");
-const QString kCashMethod = QStringLiteral("cash");
 
 bool isWalletMethod(const PaymentMethodModel& m) { return m.code.toLower() == kWalletMethod || m.id.toLower() == kWalletMethod; }
 
@@ -38,7 +37,8 @@ std::vector<PaymentMethodModel> CartSheetRules::builtInMethods()
 
 bool CartSheetRules::walletAllowed(const LoyaltySettings& settings, const std::optional<UserModel>& user)
 {
-    return settings.isWalletEnabled && (!user || user->can(QStringLiteral("loyalty.spend_wallet")));
+    // Nobody signed in is nobody allowed: the wallet is the customer's money.
+    return settings.isWalletEnabled && user && user->can(QStringLiteral("loyalty.spend_wallet"));
 }
 
 std::vector<PaymentMethodModel> CartSheetRules::methodsFor(const std::vector<PaymentMethodModel>& serverMethods,
@@ -67,10 +67,7 @@ bool CartSheetRules::canCompleteSale(const PosProvider& pos)
         return false;
     if (pos.paymentMethod() == kWalletMethod && !(pos.customer() && pos.customer()->walletBalance > money::tolerance))
         return false;
-    const bool cashShort = pos.isPartialWallet() && pos.secondaryPaymentMethod() == kCashMethod
-                           && pos.secondaryCashTendered() > 0
-                           && pos.secondaryCashTendered() < pos.walletRemainingAmount() - money::tolerance;
-    return !cashShort;
+    return !pos.isCashTenderedShort() && !pos.isSplitOverpaid();
 }
 
 std::optional<QString> CartSheetRules::verificationPurpose(const PosProvider& pos)

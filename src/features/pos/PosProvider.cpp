@@ -7,6 +7,7 @@
 #include "core/utils/ErrorText.h"
 #include "core/utils/MoneyMath.h"
 #include "core/utils/Rounding.h"
+#include "features/auth/SignedInUser.h"
 #include "features/cash_register/CashRegisterRepository.h"
 #include "features/inventory/InventoryRepository.h"
 #include "features/pos/BankDetails.h"
@@ -22,6 +23,7 @@
 #include <exception>
 
 using money::atLeastZero;
+using money::cents;
 using money::clamp;
 using money::clean;
 using money::tolerance;
@@ -31,6 +33,12 @@ const QString PosProvider::walletDisabledMessage = QStringLiteral("Customer stor
 const QString PosProvider::walletCustomerNeededMessage =
     QStringLiteral("Please select a registered customer to settle via Store Wallet.");
 const QString PosProvider::walletShortMessagePrefix = QStringLiteral("Insufficient customer wallet balance. Short by ");
+const QString PosProvider::walletNotPermittedMessage =
+    QStringLiteral("You do not have permission to take store wallet payments.");
+const QString PosProvider::splitOverpaidMessage =
+    QStringLiteral("The split payments add up to more than the total. Edit the split before completing the sale.");
+const QString PosProvider::cashShortMessage =
+    QStringLiteral("The cash tendered is less than the amount paid in cash.");
 const QString PosProvider::pointsClearedMessage =
     QStringLiteral("Redeemed points were removed: points belong to the customer who earned them.");
 
@@ -141,8 +149,10 @@ bool PosProvider::isPartialWallet() const
 {
     if (paymentMethod_ != kWallet || isSplitPayment_ || !customer_)
         return false;
+    // Against what is paid now, not the whole total: with part of the sale left due, the wallet and the
+    // second method share only the part paid now.
     const double balance = customer_->walletBalance;
-    return balance > tolerance && balance < grandTotal() - tolerance;
+    return balance > tolerance && balance < amountPaid() - tolerance;
 }
 
 double PosProvider::walletDeductAmount() const
@@ -150,15 +160,15 @@ double PosProvider::walletDeductAmount() const
     if (!customer_)
         return 0.0;
     if (isPartialWallet())
-        return clamp(customer_->walletBalance, 0.0, grandTotal());
+        return clamp(customer_->walletBalance, 0.0, amountPaid());
     if (paymentMethod_ == kWallet && !isSplitPayment_)
-        return clamp(grandTotal(), 0.0, customer_->walletBalance);
+        return clamp(amountPaid(), 0.0, customer_->walletBalance);
     return 0.0;
 }
 
 double PosProvider::walletRemainingAmount() const
 {
-    return isPartialWallet() ? atLeastZero(clean(grandTotal() - walletDeductAmount())) : 0.0;
+    return isPartialWallet() ? atLeastZero(clean(amountPaid() - walletDeductAmount())) : 0.0;
 }
 
 double PosProvider::effectiveSecondaryCashTendered() const
@@ -261,6 +271,7 @@ void PosProvider::addToCart(const ProductModel& product)
         cart_.emplace_back(product.id, CartItem{product, 1.0});
         cartIndex_.insert(product.id, int(cart_.size()) - 1);
     }
+    rederive();
     Q_EMIT changed();
 }
 
@@ -270,6 +281,7 @@ void PosProvider::incrementQuantity(const QString& key)
     if (i < 0)
         return;
     cart_[std::size_t(i)].second.quantity += 1.0;
+    rederive();
     Q_EMIT changed();
 }
 
@@ -285,6 +297,7 @@ void PosProvider::decrementQuantity(const QString& key)
         cart_.erase(cart_.begin() + i);
         reindex();
     }
+    rederive();
     Q_EMIT changed();
 }
 
@@ -297,6 +310,7 @@ void PosProvider::clearCart()
     handoffNumber_.reset();
     handoffSubject_.reset();
     doctorRegistrationNo_.reset();
+    handoffCustomerName_.reset();
     pendingHandoffItems_.clear();
     unresolvedHandoffKeys_.clear();
     customer_.reset();
@@ -309,6 +323,9 @@ void PosProvider::clearCart()
     verifiedLoyaltyCustomerId_.reset();
     couponCode_.reset();
     couponDiscount_ = 0.0;
+    requestedPoints_ = 0;
+    requestedCoupon_ = 0.0;
+    couponBeforePoints_ = false;
     isSplitPayment_ = false;
     splitPayments_.clear();
     amountPaidOverride_.reset();
@@ -326,8 +343,9 @@ void PosProvider::clearCart()
 
 bool PosProvider::dropRedeemedPoints()
 {
-    if (redeemedPoints_ == 0 && pointsDiscount_ == 0.0)
+    if (redeemedPoints_ == 0 && pointsDiscount_ == 0.0 && requestedPoints_ == 0)
         return false;
+    requestedPoints_ = 0;
     redeemedPoints_ = 0;
     pointsDiscount_ = 0.0;
     amountPaidOverride_.reset();
@@ -342,6 +360,7 @@ void PosProvider::setCustomer(const CustomerModel& customer)
         dropped = dropRedeemedPoints();
     }
     customer_ = customer;
+    rederive();
     Q_EMIT changed();
     if (dropped)
         Q_EMIT notice(pointsClearedMessage);
@@ -357,6 +376,7 @@ void PosProvider::setDiscount(double value, bool isPercent)
 {
     discountValue_ = value;
     isPercentDiscount_ = isPercent;
+    rederive();
     Q_EMIT changed();
 }
 
@@ -411,27 +431,41 @@ void PosProvider::updateSplitRow(int index, std::optional<double> amount, std::o
     if (methodCode)
         row.methodCode = *methodCode;
     if (amount)
-        row.amount = *amount;
+        row.amount = cents(*amount);
     Q_EMIT changed();
 }
 
 void PosProvider::setAmountPaid(double amount)
 {
-    amountPaidOverride_ = clamp(amount, 0.0, grandTotal());
+    amountPaidOverride_ = clamp(cents(amount), 0.0, grandTotal());
     Q_EMIT changed();
 }
 
 void PosProvider::setCashTendered(double value)
 {
-    cashTendered_ = value;
+    cashTendered_ = cents(value);
     hasCashTendered_ = true;
+    Q_EMIT changed();
+}
+
+void PosProvider::clearCashTendered()
+{
+    cashTendered_ = 0.0;
+    hasCashTendered_ = false;
     Q_EMIT changed();
 }
 
 void PosProvider::setSecondaryCashTendered(double value)
 {
-    secondaryCashTendered_ = value;
+    secondaryCashTendered_ = cents(value);
     hasSecondaryCashTendered_ = true;
+    Q_EMIT changed();
+}
+
+void PosProvider::clearSecondaryCashTendered()
+{
+    secondaryCashTendered_ = 0.0;
+    hasSecondaryCashTendered_ = false;
     Q_EMIT changed();
 }
 
@@ -461,11 +495,49 @@ void PosProvider::applyRewardPoints(qint64 points, double valuePerPoint)
         return;
     }
     const double pointValue = settings.redemptionValuePerPoint > 0.0 ? settings.redemptionValuePerPoint : valuePerPoint;
+    // A coupon already applied keeps its room; the points take what it left.
+    couponBeforePoints_ = couponCode_.has_value();
+    if (!couponBeforePoints_)
+        couponDiscount_ = 0.0;
     const double cap = redemptionCap();
-    redeemedPoints_ = std::clamp<qint64>(points, 0, std::max<qint64>(maxPointsFor(cap, pointValue), 0));
-    pointsDiscount_ = clamp(clean(double(redeemedPoints_) * pointValue), 0.0, cap);
+    requestedPoints_ = std::clamp<qint64>(points, 0, std::max<qint64>(maxPointsFor(cap, pointValue), 0));
+    requestedPointValue_ = valuePerPoint;
+    rederive();
     amountPaidOverride_.reset();
     Q_EMIT changed();
+}
+
+void PosProvider::rederive()
+{
+    const LoyaltySettings settings = loyalty();
+    auto derivePoints = [&] {
+        redeemedPoints_ = 0;
+        pointsDiscount_ = 0.0;
+        if (requestedPoints_ <= 0 || !settings.isPointsEnabled || customerPointsBalance() < settings.minPointsToRedeem)
+            return;
+        const double value =
+            settings.redemptionValuePerPoint > 0.0 ? settings.redemptionValuePerPoint : requestedPointValue_;
+        const double cap = redemptionCap();
+        redeemedPoints_ = std::clamp<qint64>(requestedPoints_, 0, std::max<qint64>(maxPointsFor(cap, value), 0));
+        pointsDiscount_ = clamp(clean(double(redeemedPoints_) * value), 0.0, cap);
+    };
+    auto deriveCoupon = [&] {
+        couponDiscount_ = 0.0;
+        if (!couponCode_)
+            return;
+        const double sub = subtotal();
+        const double room = clamp(clean(sub - baseDiscount() - pointsDiscount_), 0.0, sub);
+        couponDiscount_ = clamp(requestedCoupon_, 0.0, room);
+    };
+    if (couponBeforePoints_) {
+        pointsDiscount_ = 0.0;
+        deriveCoupon();
+        derivePoints();
+    } else {
+        couponDiscount_ = 0.0;
+        derivePoints();
+        deriveCoupon();
+    }
 }
 
 double PosProvider::redemptionCap() const
@@ -511,6 +583,35 @@ qint64 PosProvider::pointsEarned() const
 
 qint64 PosProvider::maxRedeemablePoints() const { return std::max<qint64>(maxPointsFor(redemptionCap(), pointValue()), 0); }
 
+double PosProvider::splitExcess() const
+{
+    if (!isSplitPayment_)
+        return 0.0;
+    double sum = 0.0;
+    for (const PaymentEntry& row : splitPayments_)
+        sum += row.amount;
+    // In cents, as the rows and the total are shown: rows typed to the cent that add up to a total with a
+    // fraction of a cent (tax) are not more than the total.
+    return atLeastZero(clean(cents(sum) - cents(grandTotal())));
+}
+
+bool PosProvider::isCashTenderedShort() const
+{
+    if (isSplitPayment_)
+        return false;
+    if (paymentMethod_ == kCash)
+        return hasCashTendered_ && cashTendered_ < amountPaid() - tolerance;
+    if (isPartialWallet() && secondaryPaymentMethod_ == kCash)
+        return hasSecondaryCashTendered_ && secondaryCashTendered_ < walletRemainingAmount() - tolerance;
+    return false;
+}
+
+bool PosProvider::walletPermitted() const
+{
+    const std::optional<UserModel> user = user_ ? user_() : signedInUser();
+    return user && user->can(QStringLiteral("loyalty.spend_wallet"));
+}
+
 double PosProvider::splitRowLimit(int index) const
 {
     double others = 0.0;
@@ -523,6 +624,7 @@ double PosProvider::splitRowLimit(int index) const
 
 void PosProvider::clearRewardPoints()
 {
+    requestedPoints_ = 0;
     redeemedPoints_ = 0;
     pointsDiscount_ = 0.0;
     amountPaidOverride_.reset();
@@ -532,10 +634,11 @@ void PosProvider::clearRewardPoints()
 void PosProvider::applyCoupon(const QString& code, const QString& couponId, double discountAmount)
 {
     Q_UNUSED(couponId);
+    // Points already redeemed keep their room; the coupon takes what they left.
+    couponBeforePoints_ = requestedPoints_ <= 0;
     couponCode_ = code;
-    const double sub = subtotal();
-    const double room = clamp(clean(sub - baseDiscount() - pointsDiscount_), 0.0, sub);
-    couponDiscount_ = clamp(discountAmount, 0.0, room);
+    requestedCoupon_ = discountAmount;
+    rederive();
     amountPaidOverride_.reset();
     Q_EMIT changed();
 }
@@ -544,6 +647,8 @@ void PosProvider::clearCoupon()
 {
     couponCode_.reset();
     couponDiscount_ = 0.0;
+    requestedCoupon_ = 0.0;
+    rederive();
     amountPaidOverride_.reset();
     Q_EMIT changed();
 }
@@ -648,9 +753,16 @@ void PosProvider::attachHandoffCustomer(const json::Object& payload)
     const json::Object* c = json::asObject(json::find(payload, "customer"));
     if (!c || !hasText(textAt(*c, "name")))
         return;
-    json::Object o;
+    // Without a customer record there is nobody to attach: a made-up id would put the sale (and any due
+    // balance) on a customer that does not exist. The name is still shown with the hand-off.
     const json::Value* id = json::find(*c, "id");
-    o["id"] = id ? *id : json::Value(0);
+    const QString idText = id ? json::anyTextOf(*id).value_or(QString()).trimmed() : QString();
+    if (idText.isEmpty() || idText == u"0") {
+        handoffCustomerName_ = textAt(*c, "name");
+        return;
+    }
+    json::Object o;
+    o["id"] = *id;
     o["name"] = *json::find(*c, "name");
     const json::Value* phone = json::find(*c, "phone");
     o["phone"] = phone ? *phone : json::Value("");
@@ -683,7 +795,7 @@ void PosProvider::loadPrescription(const json::Object& payload)
     if (const json::Array* items = json::asArray(json::find(payload, "items"))) {
         for (const json::Value& item : *items) {
             if (const json::Object* o = json::asObject(item))
-                pendingHandoffItems_.push_back(*o);
+                appendHandoffLine(*o);
         }
     }
     placeHandoffLines();
@@ -723,10 +835,10 @@ void PosProvider::loadRepairTicket(const json::Object& payload)
         return o;
     };
     if (const double labor = json::readDouble(payload, "labor_cost", 0.0); labor > 0)
-        pendingHandoffItems_.push_back(
+        appendHandoffLine(
             serviceLine(QStringLiteral("repair-labor-") + suffix, QStringLiteral("Labor: ") + device, labor));
     if (const double fee = json::readDouble(payload, "diagnostic_fee", 0.0); fee > 0)
-        pendingHandoffItems_.push_back(
+        appendHandoffLine(
             serviceLine(QStringLiteral("repair-diagnostic-") + suffix, QStringLiteral("Diagnostic charge"), fee));
     if (const json::Array* parts = json::asArray(json::find(payload, "parts"))) {
         for (const json::Value& item : *parts) {
@@ -742,11 +854,25 @@ void PosProvider::loadRepairTicket(const json::Object& payload)
             o["unit_price"] = price ? *price : json::Value(0);
             const json::Value* quantity = json::find(*part, "quantity");
             o["quantity"] = quantity ? *quantity : json::Value(1);
-            pendingHandoffItems_.push_back(std::move(o));
+            appendHandoffLine(std::move(o));
         }
     }
     placeHandoffLines();
     Q_EMIT changed();
+}
+
+void PosProvider::appendHandoffLine(json::Object line)
+{
+    // One product prescribed (or fitted) twice is one cart line of both quantities: the cart keys a line by
+    // its product, so a second line of the same key would otherwise be dropped.
+    const QString key = handoffLineKey(line);
+    for (json::Object& earlier : pendingHandoffItems_) {
+        if (handoffLineKey(earlier) == key) {
+            earlier["quantity"] = handoffQuantity(earlier) + handoffQuantity(line);
+            return;
+        }
+    }
+    pendingHandoffItems_.push_back(std::move(line));
 }
 
 void PosProvider::placeHandoffLines()
@@ -766,6 +892,7 @@ void PosProvider::placeHandoffLines()
             unresolvedHandoffKeys_.remove(key);
         }
     }
+    rederive();
 }
 
 QCoro::Task<void> PosProvider::loadCatalog()
@@ -878,8 +1005,9 @@ PosProvider::Snapshot PosProvider::takeSnapshot(const std::optional<QString>& ta
     const double secondaryTendered = effectiveSecondaryCashTendered();
     const double secondaryChange = secondaryChangeDue();
 
-    r.amountPaid = partialWallet ? r.total : amountPaid();
-    r.dueAmount = partialWallet ? 0.0 : dueAmount();
+    // Also for a wallet payment: the wallet and its second method pay what is paid now, the rest stays due.
+    r.amountPaid = amountPaid();
+    r.dueAmount = dueAmount();
 
     v.total = r.total;
     v.discount = r.discount;
@@ -912,7 +1040,7 @@ PosProvider::Snapshot PosProvider::takeSnapshot(const std::optional<QString>& ta
     else if (partialWallet && secondaryIsCash)
         v.changeReturned = secondaryChange;
 
-    if (!isSplitPayment_ && !partialWallet && r.amountPaid < r.total - tolerance)
+    if (!isSplitPayment_ && r.amountPaid < r.total - tolerance)
         v.paidAmount = r.amountPaid;
     // An unpaid part below the money tolerance is binary residue of a paid sale, not a debt to remind of.
     if (r.dueAmount > tolerance) {
@@ -939,11 +1067,17 @@ QCoro::Task<std::optional<PosCheckoutResult>> PosProvider::checkout(std::optiona
         co_return std::nullopt;
 
     std::optional<QString> refusal;
-    if (dueAmount() > tolerance && !customer_) {
+    if (isSplitOverpaid()) {
+        refusal = splitOverpaidMessage;
+    } else if (dueAmount() > tolerance && !customer_) {
         refusal = customerNeededMessage;
+    } else if (isCashTenderedShort()) {
+        refusal = cashShortMessage;
     } else if (const double spend = walletSpend(); spend > tolerance) {
         if (!loyalty().isWalletEnabled) {
             refusal = walletDisabledMessage;
+        } else if (!walletPermitted()) {
+            refusal = walletNotPermittedMessage;
         } else if (!customer_) {
             refusal = walletCustomerNeededMessage;
         } else if (customer_->walletBalance < spend - tolerance) {
@@ -1070,6 +1204,7 @@ void PosProvider::resumeHeldCart(const HeldCart& held)
     discountValue_ = held.discount;
     isPercentDiscount_ = held.isPercentDiscount;
     const bool dropped = dropRedeemedPoints();
+    rederive();
     heldCarts_.remove(held.id);
     Q_EMIT changed();
     if (dropped)

@@ -5,6 +5,7 @@
 #include "core/models/CustomerModel.h"
 #include "core/models/PaymentMethodModel.h"
 #include "core/models/ProductModel.h"
+#include "core/models/UserModel.h"
 #include "features/inventory/CatalogStatus.h"
 #include "features/pos/CartItem.h"
 #include "features/pos/HeldCart.h"
@@ -39,6 +40,7 @@ class PosProvider : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
     using LoyaltySource = std::function<LoyaltySettings()>;
+    using UserSource = std::function<std::optional<UserModel>()>;
     using Line = std::pair<QString, CartItem>;
 
     // Refusals of checkout, fixed English texts.
@@ -46,6 +48,9 @@ public:
     static const QString walletDisabledMessage;
     static const QString walletCustomerNeededMessage;
     static const QString walletShortMessagePrefix;
+    static const QString walletNotPermittedMessage;
+    static const QString splitOverpaidMessage;
+    static const QString cashShortMessage;
     // Said when redeemed points are dropped because the cart changed hands.
     static const QString pointsClearedMessage;
 
@@ -56,6 +61,8 @@ public:
     // Tests fix "now" and the loyalty settings; by default the local clock and the bootstrap cache's settings.
     void setClock(Clock clock) { clock_ = std::move(clock); }
     void setLoyaltySource(LoyaltySource source) { loyalty_ = std::move(source); }
+    // The user whose permissions checkout applies; by default the signed-in one.
+    void setUserSource(UserSource source) { user_ = std::move(source); }
 
     // ---- state ----
     std::optional<bool> isRegisterOpen() const { return isRegisterOpen_; }
@@ -96,6 +103,8 @@ public:
     // The doctor's name of a prescription, the device of a repair ticket.
     const std::optional<QString>& handoffSubject() const { return handoffSubject_; }
     const std::optional<QString>& doctorRegistrationNo() const { return doctorRegistrationNo_; }
+    // The name of a hand-off customer who has no customer record (so none is attached to the sale).
+    const std::optional<QString>& handoffCustomerName() const { return handoffCustomerName_; }
     const std::vector<json::Object>& pendingHandoffItems() const { return pendingHandoffItems_; }
     const QSet<QString>& unresolvedHandoffKeys() const { return unresolvedHandoffKeys_; }
 
@@ -123,6 +132,13 @@ public:
     bool hasRxContext() const;
     // The most a split row may hold so that the rows together do not pay more than the grand total.
     double splitRowLimit(int index) const;
+    // How much the split rows pay beyond the grand total (0 when split payment is off or they do not).
+    double splitExcess() const;
+    bool isSplitOverpaid() const { return splitExcess() > 0.001; }
+    // Cash entered for a cash payment (or for the cash rest of a wallet payment) that is less than that payment.
+    bool isCashTenderedShort() const;
+    // The signed-in user may take store wallet payments (no user, no permission).
+    bool walletPermitted() const;
 
     // ---- loyalty figures of the attached customer ----
     // The tenant's settings as this cart applies them.
@@ -169,7 +185,10 @@ public:
     void updateSplitRow(int index, std::optional<double> amount, std::optional<QString> methodCode);
     void setAmountPaid(double amount);
     void setCashTendered(double value);
+    // An emptied field: the tendered cash follows the amount paid again.
+    void clearCashTendered();
     void setSecondaryCashTendered(double value);
+    void clearSecondaryCashTendered();
     void setDueDate(const QDateTime& when);
     void setDueReminderAt(const QDateTime& when);
 
@@ -230,6 +249,11 @@ private:
     void attachHandoffCustomer(const json::Object& payload);
     // Drops the redeemed points; true when there were any.
     bool dropRedeemedPoints();
+    // Works the points value and the coupon discount out again from the current cart: each keeps what was
+    // asked for (the points applied, the server's coupon amount) within the room the cart has now, the one
+    // applied first taking its room first. Called after every change of the lines, discount or customer.
+    void rederive();
+    void appendHandoffLine(json::Object line);
     HeldCart parkedCart() const;
     QString newHeldCartId() const;
     QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
@@ -251,6 +275,7 @@ private:
     Connectivity& connectivity_;
     Clock clock_;
     LoyaltySource loyalty_;
+    UserSource user_;
 
     std::optional<bool> isRegisterOpen_;
     CatalogStatus catalogStatus_ = CatalogStatus::loading;
@@ -272,6 +297,7 @@ private:
     std::optional<QString> handoffNumber_;
     std::optional<QString> handoffSubject_;
     std::optional<QString> doctorRegistrationNo_;
+    std::optional<QString> handoffCustomerName_;
     std::vector<json::Object> pendingHandoffItems_;
     QSet<QString> unresolvedHandoffKeys_;
     std::optional<CustomerModel> customer_;
@@ -284,6 +310,12 @@ private:
     std::optional<QString> verifiedLoyaltyCustomerId_;
     std::optional<QString> couponCode_;
     double couponDiscount_ = 0.0;
+    // What was asked for: the points applied (at most what the cart allowed then) and the server's coupon
+    // amount; the discounts above are these within what the cart allows now.
+    qint64 requestedPoints_ = 0;
+    double requestedPointValue_ = 1.0;
+    double requestedCoupon_ = 0.0;
+    bool couponBeforePoints_ = false;
     bool isProcessing_ = false;
     std::optional<QString> errorMessage_;
     bool isSplitPayment_ = false;

@@ -40,10 +40,20 @@ TEST(CartSheetRulesTest, PaymentMethodListTable)
     EXPECT_EQ(keys(CartSheetRules::methodsFor(server, true)), (QStringList{"cash", "WALLET", "wallet"}));
     EXPECT_EQ(keys(CartSheetRules::methodsFor(server, false)), (QStringList{"cash"}));
 
+    // The wallet needs the tenant's switch and a signed-in user who may spend it: nobody signed in may not.
     LoyaltySettings settings;
-    EXPECT_TRUE(CartSheetRules::walletAllowed(settings, std::nullopt));
-    settings.isWalletEnabled = false;
+    UserModel owner;
+    owner.role = QStringLiteral("owner");
+    UserModel cashier;
+    cashier.role = QStringLiteral("cashier");
+    UserModel walletCashier = cashier;
+    walletCashier.permissions = {{QStringLiteral("loyalty.spend_wallet"), true}};
+    EXPECT_TRUE(CartSheetRules::walletAllowed(settings, owner));
+    EXPECT_TRUE(CartSheetRules::walletAllowed(settings, walletCashier));
+    EXPECT_FALSE(CartSheetRules::walletAllowed(settings, cashier));
     EXPECT_FALSE(CartSheetRules::walletAllowed(settings, std::nullopt));
+    settings.isWalletEnabled = false;
+    EXPECT_FALSE(CartSheetRules::walletAllowed(settings, owner));
 }
 
 TEST(CartSheetRulesTest, InvoiceActionsTakeTheTaxRateOnTheSubtotalBeforeDiscounts)

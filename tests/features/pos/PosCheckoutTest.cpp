@@ -205,10 +205,30 @@ TEST_F(PosCheckoutTest, RefusalsKeepTheCartAndSendNothing)
              pos->updateSplitRow(0, 52.5, QStringLiteral("wallet"));
              pos->addSplitRow();
          }, QStringLiteral("₹"), QStringLiteral("Insufficient customer wallet balance. Short by ₹12.50.")},
+        {"wallet for a user without the wallet permission", [&] {
+             user->role = QStringLiteral("cashier");
+             pos->setCustomer(customer(QStringLiteral("1"), 500));
+             pos->setPaymentMethod(QStringLiteral("wallet"));
+         }, std::nullopt, PosProvider::walletNotPermittedMessage},
+        {"wallet with nobody signed in", [&] {
+             user.reset();
+             pos->setCustomer(customer(QStringLiteral("1"), 500));
+             pos->setPaymentMethod(QStringLiteral("wallet"));
+         }, std::nullopt, PosProvider::walletNotPermittedMessage},
+        {"split rows beyond the total", [&] {
+             pos->toggleSplitPayment();
+             pos->updateSplitRow(0, 60.0, std::nullopt);
+             pos->addSplitRow();
+             pos->updateSplitRow(1, 40.01, std::nullopt);
+         }, std::nullopt, PosProvider::splitOverpaidMessage},
+        {"cash tendered below the cash paid", [&] { pos->setCashTendered(99.99); }, std::nullopt,
+         PosProvider::cashShortMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         loyalty = LoyaltySettings{};
+        user = UserModel{};
+        user->role = QStringLiteral("owner");
         pos = makePos();
         pos->addToCart(hundred());
         c.setUp();

@@ -8,7 +8,8 @@
 
 // A cart engine over the demo tenant of a fresh test server: its own held-carts store (loaded), the sync
 // engine of the fixture (made, not started) and connectivity driven by hand. The clock stands still at
-// 2025-03-10 15:30 local time and the loyalty settings are the defaults unless a test changes them.
+// 2025-03-10 15:30 local time, the loyalty settings are the defaults and the user is an owner unless a test
+// changes them.
 class PosFixture : public SyncEngineFixture {
 protected:
     void SetUp() override
@@ -26,6 +27,7 @@ protected:
         auto p = std::make_unique<PosProvider>(*registers, *held, *inventory, *sales, *engine, connectivity);
         p->setClock([this] { return now; });
         p->setLoyaltySource([this] { return loyalty; });
+        p->setUserSource([this] { return user; });
         return p;
     }
 
@@ -60,6 +62,13 @@ protected:
 
     QDateTime now{QDate(2025, 3, 10), QTime(15, 30)};
     LoyaltySettings loyalty;
+    // The user checkout asks for permissions: an owner unless a test changes it.
+    std::optional<UserModel> user = [] {
+        UserModel u;
+        u.id = QStringLiteral("1");
+        u.role = QStringLiteral("owner");
+        return u;
+    }();
     std::unique_ptr<CashRegisterRepository> registers;
     std::unique_ptr<HeldCartsStore> held;
     std::unique_ptr<PosProvider> pos;

@@ -116,10 +116,21 @@ TEST_F(PosProviderTest, CouponAndPointsResetTheAmountPaidAndEachTakesTheRoomTheO
     pos->applyRewardPoints(100, 1); // cap: 50 % of 100 = 50, below the 70 the coupon left
     EXPECT_MONEY(pos->pointsDiscount(), 50);
     EXPECT_MONEY(pos->amountPaid(), 20);
-    // Stored amounts are not recomputed when lines change; only their sum is limited to the subtotal.
+    // Both follow the lines: with 60 left the coupon (applied first) keeps its 30, the points get what the
+    // 50 % cap and the coupon leave (30 points); a bigger cart gives back what was applied, never more.
     pos->decrementQuantity(QStringLiteral("1"));
     pos->addToCart(product(QStringLiteral("2"), 60));
-    EXPECT_MONEY(pos->discount(), 60);
+    EXPECT_MONEY(pos->couponDiscount(), 30);
+    EXPECT_EQ(pos->redeemedPoints(), 30);
+    EXPECT_MONEY(pos->pointsDiscount(), 30);
+    EXPECT_MONEY(pos->grandTotal(), 0);
+    pos->addToCart(product(QStringLiteral("3"), 100));
+    EXPECT_EQ(pos->redeemedPoints(), 50);
+    EXPECT_MONEY(pos->discount(), 80);
+    // A discount given afterwards comes first: the coupon and then the points make room for it.
+    pos->setDiscount(150);
+    EXPECT_MONEY(pos->couponDiscount(), 10);
+    EXPECT_EQ(pos->redeemedPoints(), 0);
     EXPECT_MONEY(pos->grandTotal(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "core/sdui/widgets/SduiComponentSheet.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/PageTitleBar.h"
+#include "core/widgets/SnackBar.h"
 #include "features/pos_universal/UniversalCatalogModel.h"
 #include "features/pos_universal/UniversalPosProvider.h"
 #include "features/pos_universal/screens/UniversalPosScreen.h"
@@ -133,6 +134,13 @@ TEST_F(UniversalPosScreenTest, SalonSaleFromTheMenuEntryToTheRecordedCheckout)
     ASSERT_TRUE(eventually([&] { return screen->cartBar()->isVisible(); }));
     EXPECT_EQ(screen->cartBar()->text(), QStringLiteral("View Cart · 2 items · $300.00"));
     EXPECT_EQ(anySnackText(), QStringLiteral("Hair Cut added to cart."));
+    // The message sits above the cart bar, which stays readable and clickable while it shows.
+    {
+        const SnackBar* bar = SnackBar::of(screen->window());
+        const int barBottom = bar->geometry().bottom();
+        const int cartTop = screen->cartBar()->mapTo(screen->window(), QPoint(0, 0)).y();
+        EXPECT_LT(barBottom, cartTop);
+    }
 
     // Category chips and the search narrow the grid; the search's clear button brings it back.
     click(screen->categoryChips()->findChild<QPushButton*>(QStringLiteral("universalCategoryChip_2")));

@@ -203,20 +203,6 @@ CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnComple
     paymentColumn_->setSpacing(8);
     restColumn->addWidget(paymentHost);
 
-    totals_ = new QFrame(rest);
-    totals_->setObjectName(QStringLiteral("cartTotals"));
-    totals_->setStyleSheet(QStringLiteral("#cartTotals { border: 1px solid %1; border-radius: 12px; }")
-                               .arg(theme.border().name()));
-    totalsColumn_ = new QVBoxLayout(totals_);
-    totalsColumn_->setContentsMargins(14, 10, 14, 10);
-    totalsColumn_->setSpacing(4);
-    restColumn->addWidget(totals_);
-
-    complete_ = new ProgressButton(QString(), rest);
-    complete_->setObjectName(QStringLiteral("completeSaleButton"));
-    complete_->setMinimumHeight(50);
-    complete_->setIconSize(QSize(20, 20));
-    restColumn->addWidget(complete_);
     column->addWidget(rest);
     column->addStretch();
     scroll_->setWidget(body);
@@ -224,6 +210,34 @@ CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnComple
     scroll_->viewport()->installEventFilter(this);
     body->installEventFilter(this);
     outer->addWidget(scroll_, 1);
+
+    // ---- the foot, always in view: what the customer owes and the button that takes it ----
+    auto* foot = new QWidget(this);
+    foot->setObjectName(QStringLiteral("cartFoot"));
+    auto* footColumn = new QVBoxLayout(foot);
+    footColumn->setContentsMargins(16, 8, 16, 12);
+    footColumn->setSpacing(8);
+    outer->addWidget(divider(this));
+    splitWarning_ = new PlainLabel(PosProvider::splitOverpaidMessage, foot);
+    splitWarning_->setObjectName(QStringLiteral("splitOverpaidWarning"));
+    splitWarning_->setWordWrap(true);
+    splitWarning_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(kRed.name()));
+    footColumn->addWidget(splitWarning_);
+    totals_ = new QFrame(foot);
+    totals_->setObjectName(QStringLiteral("cartTotals"));
+    totals_->setStyleSheet(QStringLiteral("#cartTotals { border: 1px solid %1; border-radius: 12px; }")
+                               .arg(theme.border().name()));
+    totalsColumn_ = new QVBoxLayout(totals_);
+    totalsColumn_->setContentsMargins(14, 6, 14, 6);
+    totalsColumn_->setSpacing(2);
+    footColumn->addWidget(totals_);
+
+    complete_ = new ProgressButton(QString(), foot);
+    complete_->setObjectName(QStringLiteral("completeSaleButton"));
+    complete_->setMinimumHeight(50);
+    complete_->setIconSize(QSize(20, 20));
+    footColumn->addWidget(complete_);
+    outer->addWidget(foot);
 
     connect(clear_, &QPushButton::clicked, this, [this] {
         if (pos_)
@@ -273,6 +287,7 @@ void CartSheet::refresh()
     refreshLines();
     refreshPills();
     dueWarning_->setVisible(pos_->dueAmount() > money::tolerance && !pos_->customer());
+    splitWarning_->setVisible(pos_->isSplitOverpaid());
     refreshPayment();
     refreshTotals();
     const bool processing = pos_->isProcessing();
@@ -280,6 +295,9 @@ void CartSheet::refresh()
     complete_->setText(AppLocalizations::current().completeSaleButton(signedInMoney().format(pos_->grandTotal())));
     complete_->setIcon(MaterialIcon::icon(kCheckCircle, currentTheme().colorScheme().onPrimary, 20));
     complete_->setActionEnabled(CartSheetRules::canCompleteSale(*pos_) && !running_);
+    // Sections shown or hidden by this change (the due box, the loyalty standing) change the body's height;
+    // it is measured again once they have laid themselves out, so no line is squeezed.
+    QTimer::singleShot(0, this, &CartSheet::fitBody);
 }
 
 void CartSheet::refreshHeader()

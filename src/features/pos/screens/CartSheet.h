@@ -52,6 +52,7 @@ public:
     // The pill of that name: "customer", "held", "note", "discount", "split", "paid"; null when not shown.
     SduiActionPill* pill(const QString& name) const;
     QLabel* dueWarning() const { return dueWarning_; }
+    QLabel* splitWarning() const { return splitWarning_; }
     PaymentMethodBlock* paymentBlock() const { return payment_; }
     QWidget* splitSummary() const { return splitSummary_; }
     // Label and value of every totals row, in order.
@@ -106,6 +107,7 @@ private:
     QString pillsState_;
     QWidget* loyalty_ = nullptr;
     QLabel* dueWarning_ = nullptr;
+    QLabel* splitWarning_ = nullptr;
     QVBoxLayout* paymentColumn_ = nullptr;
     PaymentMethodBlock* payment_ = nullptr;
     QWidget* splitSummary_ = nullptr;

@@ -19,8 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-HeldCartsSheet::HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidget* parent)
-    : QWidget(parent), pos_(&pos), money_(std::move(money))
+HeldCartsSheet::HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidget* parent, QWidget* reportTo)
+    : QWidget(parent), pos_(&pos), reportTo_(reportTo), money_(std::move(money))
 {
     setObjectName(QStringLiteral("heldCartsSheet"));
     const AppLocalizations texts = AppLocalizations::current();
@@ -57,9 +57,11 @@ HeldCartsSheet::HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidge
         if (!pos_)
             return;
         pos_->holdCurrentCart();
-        QWidget* window = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+        // Told on the screen that stays: a message bar of this sheet's own window would close with it.
+        const QPointer<QWidget> stays = reportTo_;
         AdaptiveSheetHost::close(this);
-        showSnackBar(window, AppLocalizations::current().cartPutOnHold());
+        if (stays)
+            showSnackBar(stays, AppLocalizations::current().cartPutOnHold());
     });
     connect(&pos, &PosProvider::changed, this, &HeldCartsSheet::refresh);
     refresh();
@@ -68,8 +70,9 @@ HeldCartsSheet::HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidge
 QCoro::Task<void> HeldCartsSheet::open(QWidget* context, PosProvider& pos, CurrencyFormatter money)
 {
     QPointer<PosProvider> target(&pos);
-    const AdaptiveSheetBuilder builder = [target, money](QWidget* frame) -> QWidget* {
-        return target ? new HeldCartsSheet(*target, money, frame) : nullptr;
+    const QPointer<QWidget> stays(context);
+    const AdaptiveSheetBuilder builder = [target, money, stays](QWidget* frame) -> QWidget* {
+        return target ? new HeldCartsSheet(*target, money, frame, stays) : nullptr;
     };
     co_await showAdaptiveSheet(context, builder, std::nullopt, 620, 560);
 }

@@ -16,7 +16,8 @@ class QVBoxLayout;
 class HeldCartsSheet : public QWidget {
     Q_OBJECT
 public:
-    HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidget* parent = nullptr);
+    // `reportTo`: the screen that stays when the sheet closes, which tells that the cart was put on hold.
+    HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidget* parent = nullptr, QWidget* reportTo = nullptr);
     static QCoro::Task<void> open(QWidget* context, PosProvider& pos, CurrencyFormatter money);
 
     QPushButton* holdButton() const { return hold_; }
@@ -27,6 +28,7 @@ private:
     void refresh();
 
     QPointer<PosProvider> pos_;
+    QPointer<QWidget> reportTo_;
     CurrencyFormatter money_;
     QLabel* title_ = nullptr;
     QPushButton* hold_ = nullptr;

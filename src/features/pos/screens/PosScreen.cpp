@@ -50,6 +50,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 std::function<BarcodeScanner*()> PosScreen::scannerFactory;
 
@@ -234,7 +237,10 @@ PosScreen::PosScreen(QWidget* parent) : QWidget(parent)
     chipsScroll_->setFrameShape(QFrame::NoFrame);
     chipsScroll_->setWidgetResizable(true);
     chipsScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // No bar under the chips: it would take half the row on a narrow window. The wheel over the row moves it
+    // sideways, and a chip reached with Tab is brought into view.
+    chipsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipsScroll_->viewport()->installEventFilter(this);
     auto* chipsHost = new QWidget(chipsScroll_);
     chipsRow_ = new QHBoxLayout(chipsHost);
     chipsRow_->setContentsMargins(16, 6, 16, 6);
@@ -348,6 +354,8 @@ void PosScreen::refresh()
             parts << (repair ? QStringLiteral("Ticket #") : QStringLiteral("Rx #")) + *p->handoffNumber();
         if (p->customer() && !p->customer()->name.isEmpty())
             parts << p->customer()->name + QStringLiteral(" (CRM LINKED)");
+        else if (given(p->handoffCustomerName()))
+            parts << *p->handoffCustomerName();
         if (given(p->handoffSubject()))
             parts << (repair ? QString() : QStringLiteral("Dr. ")) + *p->handoffSubject();
         stripText_->setText(parts.join(kJoin));
@@ -366,6 +374,26 @@ void PosScreen::refresh()
                            + (count == 1 ? texts.text(QStringLiteral("item"), QStringLiteral("item"))
                                          : texts.text(QStringLiteral("items"), QStringLiteral("items")))
                            + QStringLiteral(" · ") + signedInMoney().format(p->grandTotal()));
+}
+
+bool PosScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (chipsScroll_ && watched == chipsScroll_->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
+        const int step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+        QScrollBar* bar = chipsScroll_->horizontalScrollBar();
+        if (bar->maximum() == 0 || step == 0)
+            return false;
+        bar->setValue(bar->value() - step / 2);
+        return true;
+    }
+    if (chipsScroll_ && event->type() == QEvent::FocusIn) {
+        auto* chip = qobject_cast<QWidget*>(watched);
+        if (chip && chip->parentWidget() == chipsScroll_->widget())
+            chipsScroll_->ensureWidgetVisible(chip, 16, 0);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PosScreen::refreshChips()
@@ -399,6 +427,7 @@ void PosScreen::refreshChips()
         chip->setChecked(p->selectedCategoryId() == id);
         chip->setStyleSheet(chipStyle);
         chip->setCursor(Qt::PointingHandCursor);
+        chip->installEventFilter(this);
         connect(chip, &QPushButton::clicked, this, [this, id, chip] {
             chip->setChecked(true);
             if (pos())

@@ -27,10 +27,15 @@ CashTenderSection::CashTenderSection(PosProvider& pos, const QString& symbol, QW
 
     field_ = new MoneyField(symbol, QStringLiteral("cashTenderedField"), this);
     field_->setText(formatFixed(pos.effectiveCashTendered(), 2));
+    shownAmount_ = pos.amountPaid();
     caption->setBuddy(field_->lineEdit());
     column->addWidget(field_);
     connect(field_, &MoneyField::amountEdited, this, [this](double amount) {
-        if (pos_)
+        if (!pos_)
+            return;
+        if (field_->text().trimmed().isEmpty())
+            pos_->clearCashTendered();
+        else
             pos_->setCashTendered(amount);
     });
 
@@ -71,6 +76,18 @@ void CashTenderSection::refresh()
 {
     if (!pos_)
         return;
-    change_->setText(CurrencyFormatter(symbol_).format(pos_->changeDue()));
-    presets_->setAmount(pos_->amountPaid());
+    const CurrencyFormatter money(symbol_);
+    const double paid = pos_->amountPaid();
+    // Nothing typed: the field shows what the tendered cash is, the amount paid, also after it changed.
+    if (paid != shownAmount_) {
+        shownAmount_ = paid;
+        if (!pos_->hasCashTendered() && !field_->text().trimmed().isEmpty())
+            field_->setText(formatFixed(paid, 2));
+    }
+    change_->setText(money.format(pos_->changeDue()));
+    presets_->setAmount(paid);
+    if (pos_->isCashTenderedShort())
+        field_->setError(PosProvider::cashShortMessage);
+    else if (field_->error() == PosProvider::cashShortMessage)
+        field_->setError(std::nullopt);
 }

@@ -8,8 +8,9 @@ class PosProvider;
 class QLabel;
 
 // The cash the customer hands over and the change to give back, for a sale paid in cash. The field starts
-// from the cart's tendered cash (the amount paid until something is typed); later changes of the amount
-// to pay leave what was typed alone.
+// from the cart's tendered cash; until something is typed it follows the amount paid, and later changes of
+// the amount to pay leave what was typed alone. Emptying the field makes it follow the amount again. Cash
+// typed below the amount paid is named under the field (checkout refuses it).
 class CashTenderSection : public QWidget {
     Q_OBJECT
 public:
@@ -27,4 +28,5 @@ private:
     MoneyField* field_ = nullptr;
     QLabel* change_ = nullptr;
     CashPresetRow* presets_ = nullptr;
+    double shownAmount_ = 0.0;
 };

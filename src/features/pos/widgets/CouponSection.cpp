@@ -160,6 +160,8 @@ QCoro::Task<void> CouponSection::runValidate(QString code)
     const double amount = *answer->discountAmount;
     self->pos_->applyCoupon(answer->code.value_or(code.toUpper()), QString(), amount);
     self->field_->clear();
-    showSnackBar(self, QStringLiteral("Coupon applied! -%1%2 off").arg(self->symbol_, formatFixed(amount, 2)),
+    // The amount the cart takes off (the server's, within what the other discounts left), as the totals show.
+    showSnackBar(self,
+                 QStringLiteral("Coupon applied! -%1%2 off").arg(self->symbol_, formatFixed(self->pos_->couponDiscount(), 2)),
                  snackColors::success());
 }

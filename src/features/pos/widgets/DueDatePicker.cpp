@@ -1,6 +1,7 @@
 #include "features/pos/widgets/DueDatePicker.h"
 
 #include "core/widgets/AdaptiveSheetHost.h"
+#include "core/widgets/CurrentTheme.h"
 #include "core/widgets/showAdaptiveSheet.h"
 
 #include <QCalendarWidget>
@@ -21,6 +22,19 @@ DueDatePicker::DueDatePicker(const QDate& today, const QDate& selected, std::opt
     calendar_->setDateRange(today, today.addDays(3650));
     calendar_->setSelectedDate(selected < today ? today : selected);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The month and year sit on the sheet's own surface in the theme's text colour: on the toolkit's
+    // highlight bar they were grey on green and could not be read, in either theme.
+    const AppTheme theme = currentTheme();
+    calendar_->setStyleSheet(
+        QStringLiteral("#dueCalendar #qt_calendar_navigationbar { background-color: %1; border-bottom: 1px solid %3; }"
+                       "#dueCalendar QToolButton { color: %2; background: transparent; border: none; font-weight: 700; "
+                       "padding: 4px 8px; }"
+                       "#dueCalendar QToolButton:hover { background-color: %4; border-radius: 6px; }"
+                       "#dueCalendar QToolButton::menu-indicator { image: none; width: 0px; }"
+                       "#dueCalendar QMenu { background-color: %1; color: %2; }"
+                       "#dueCalendar QSpinBox { background-color: %1; color: %2; }")
+            .arg(theme.surface().name(), theme.strongText().name(), theme.border().name(),
+                 theme.colorScheme().primaryContainer.name()));
     column->addWidget(calendar_);
     if (time) {
         time_ = new QTimeEdit(*time, this);

@@ -107,6 +107,8 @@ LoyaltyOtpDialog::LoyaltyOtpDialog(LoyaltyRepository repo, CustomerModel custome
     code_ = code;
     code_->setObjectName(QStringLiteral("otpCodeField"));
     code_->setMaxLength(6);
+    // The code is digits: letters, spaces and signs are not taken.
+    code_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), code_));
     code_->setAlignment(Qt::AlignCenter);
     code_->setInputMethodHints(Qt::ImhDigitsOnly);
     code_->setMinimumHeight(52);

@@ -62,7 +62,8 @@ LoyaltyRedemptionSection::LoyaltyRedemptionSection(PosProvider& pos, std::option
     refresh();
 }
 
-bool LoyaltyRedemptionSection::allowed(const QString& permission) const { return !user_ || user_->can(permission); }
+// Nobody signed in is nobody allowed.
+bool LoyaltyRedemptionSection::allowed(const QString& permission) const { return user_ && user_->can(permission); }
 
 QStringList LoyaltyRedemptionSection::lines() const
 {

@@ -19,7 +19,7 @@ class LoyaltyRedemptionSection : public QFrame {
 public:
     enum class Mode { hidden, applied, belowMinimum, redeemable };
 
-    // `user` none: no one signed in (everything allowed). `repo` none: no server for codes.
+    // `user` none: no one signed in (nothing allowed). `repo` none: no server for codes.
     LoyaltyRedemptionSection(PosProvider& pos, std::optional<LoyaltyRepository> repo, const QString& symbol,
                              std::optional<UserModel> user, QWidget* parent = nullptr);
 

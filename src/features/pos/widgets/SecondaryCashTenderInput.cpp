@@ -34,7 +34,11 @@ SecondaryCashTenderInput::SecondaryCashTenderInput(PosProvider& pos, const QStri
     field_->setText(formatFixed(start > 0.0 ? start : amount_, 2));
     column->addWidget(field_);
     connect(field_, &MoneyField::amountEdited, this, [this](double amount) {
-        if (pos_)
+        if (!pos_)
+            return;
+        if (field_->text().trimmed().isEmpty())
+            pos_->clearSecondaryCashTendered();
+        else
             pos_->setSecondaryCashTendered(amount);
     });
 
@@ -63,6 +67,10 @@ void SecondaryCashTenderInput::refresh()
         if (pos_->secondaryCashTendered() == 0.0)
             field_->setText(formatFixed(amount, 2));
     }
+    if (pos_->isCashTenderedShort())
+        field_->setError(PosProvider::cashShortMessage);
+    else if (field_->error() == PosProvider::cashShortMessage)
+        field_->setError(std::nullopt);
     presets_->setAmount(amount);
     const double change = pos_->secondaryChangeDue();
     change_->setText(change > 0.0 ? QStringLiteral("Change: %1%2").arg(symbol_, formatFixed(change, 2)) : QString());

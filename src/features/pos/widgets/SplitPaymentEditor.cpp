@@ -158,14 +158,10 @@ void SplitPaymentEditor::addRowWidget(int index)
 
 void SplitPaymentEditor::onAmount(int index, double amount)
 {
-    if (!pos_)
-        return;
-    const double limit = pos_->splitRowLimit(index);
-    if (amount > limit + money::tolerance) {
-        rows_[std::size_t(index)].amount->setError(overpayMessage(CurrencyFormatter(symbol_).format(limit)));
-        return;
-    }
-    pos_->updateSplitRow(index, amount, std::nullopt);
+    // The row takes what the field shows, even beyond the total: the field then says so, and the sale cannot
+    // be completed until the rows fit (cutting the amount behind the cashier's back would record another sum).
+    if (pos_)
+        pos_->updateSplitRow(index, amount, std::nullopt);
 }
 
 void SplitPaymentEditor::refresh()
@@ -187,6 +183,14 @@ void SplitPaymentEditor::refresh()
         const int found = rows_[i].method->findData(entries[i].methodCode);
         rows_[i].method->setCurrentIndex(found >= 0 ? found : 0);
         rows_[i].remove->setEnabled(entries.size() >= 2);
+        const double limit = pos_->splitRowLimit(int(i));
+        const QString overpay = overpayMessage(QStringLiteral("%1"));
+        const bool shownOverpay = rows_[i].amount->error().startsWith(overpay.left(overpay.indexOf(u'%')));
+        // In cents, as the field shows it: the exact remainder of a total with a fraction of a cent fits.
+        if (entries[i].amount > money::cents(limit) + money::tolerance)
+            rows_[i].amount->setError(overpayMessage(CurrencyFormatter(symbol_).format(limit)));
+        else if (shownOverpay)
+            rows_[i].amount->setError(std::nullopt);
     }
     remaining_->setText(CurrencyFormatter(symbol_).format(pos_->dueAmount()));
 }

@@ -280,8 +280,9 @@ QCoro::Task<void> UniversalPosScreen::dispatchAction(json::Object action)
 
 void UniversalPosScreen::showToast(const QString& message, bool isError)
 {
-    showSnackBar(this, message,
-                 isError ? DynamicSchemaPage::errorToastColor() : DynamicSchemaPage::successToastColor(), toastMs);
+    // Above the cart bar: the cashier checks the count and total there right after adding.
+    showSnackBarAbove(this, cartBarHost_, message,
+                      isError ? DynamicSchemaPage::errorToastColor() : DynamicSchemaPage::successToastColor(), toastMs);
 }
 
 void UniversalPosScreen::openCheckout()

@@ -7,8 +7,11 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <functional>
 
 class PosScreenScreenshot : public PosScreenFixture,
                             public ::testing::WithParamInterface<std::tuple<bool, bool, QSize>> {
@@ -71,3 +74,64 @@ TEST_P(PosScreenScreenshot, CounterSale)
 INSTANTIATE_TEST_SUITE_P(Looks, PosScreenScreenshot,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool(),
                                             ::testing::Values(QSize(1280, 800), QSize(1024, 720), QSize(700, 720))));
+
+class PosDialogsScreenshot : public PosScreenFixture, public ::testing::WithParamInterface<std::tuple<bool, QSize>> {
+protected:
+    void TearDown() override
+    {
+        resetScreenTheme();
+        PosScreenFixture::TearDown();
+    }
+
+    // Opens a dialog from the cart sheet, saves the window with it, and closes it again.
+    void shoot(const QString& name, const std::function<void()>& open, const QString& content)
+    {
+        open();
+        QWidget* shown = waitForChild<QWidget>(content);
+        EXPECT_TRUE(shown) << content.toStdString();
+        QTest::qWait(150);
+        screenshots::saveWithDialogs(window.get(), name);
+        if (shown)
+            QTest::keyClick(shown->window(), Qt::Key_Escape);
+        eventually([&] { return !visibleChild<QWidget>(content); });
+    }
+};
+
+// The customer picker, split editor, discount dialog and due date picker over a part-paid sale.
+TEST_P(PosDialogsScreenshot, CartSheetDialogs)
+{
+    MERKA_SCREENSHOTS_ONLY();
+    const auto [dark, size] = GetParam();
+    applyScreenTheme(theme.get(), dark);
+    PosScreen* screen = openPos(size);
+    PosProvider& pos = *screen->pos();
+    for (const ProductModel& p : pos.products())
+        pos.addToCart(p);
+    CustomerModel ada;
+    ada.id = QStringLiteral("1");
+    ada.name = QStringLiteral("Ada Lovelace");
+    ada.walletBalance = 25.0;
+    pos.setCustomer(ada);
+    pos.setAmountPaid(20);
+    QTest::qWait(150);
+    const QString tag = QStringLiteral("%1-%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height());
+    screenshots::save(window.get(), QStringLiteral("pos-part-paid-") + tag);
+    CartSheet* sheet = screen->sidePanel();
+    ASSERT_TRUE(sheet);
+    shoot(QStringLiteral("pos-customer-picker-") + tag, [&] { click(sheet->pill(QStringLiteral("customer"))); },
+          QStringLiteral("customerList"));
+    shoot(QStringLiteral("pos-discount-") + tag, [&] { click(sheet->pill(QStringLiteral("discount"))); },
+          QStringLiteral("discountDialog"));
+    shoot(QStringLiteral("pos-due-date-") + tag,
+          [&] { click(sheet->findChild<QPushButton*>(QStringLiteral("dueDateButton"))); },
+          QStringLiteral("dueDatePicker"));
+    shoot(QStringLiteral("pos-split-") + tag, [&] { click(sheet->pill(QStringLiteral("split"))); },
+          QStringLiteral("splitPaymentEditor"));
+    // The chips at the narrowest side-panel width.
+    window->resize(768, size.height());
+    QTest::qWait(150);
+    screenshots::save(window.get(), QStringLiteral("pos-768-") + tag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, PosDialogsScreenshot,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(QSize(1280, 800), QSize(1024, 720))));

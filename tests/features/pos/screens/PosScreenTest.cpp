@@ -239,8 +239,9 @@ TEST_F(PosScreenTest, ARepairTicketBecomesServiceLinesAndNotes)
     EXPECT_EQ(pos.cart()[0].second.product.unit, QStringLiteral("service"));
     EXPECT_EQ(pos.cart()[0].second.product.salePrice, 500.0);
     EXPECT_EQ(pos.orderNotes(), QStringLiteral("Ticket #41 · iPhone 12"));
-    EXPECT_EQ(pos.customer()->id, QStringLiteral("0"));
-    EXPECT_EQ(screen->handoffStripText(), QStringLiteral("Ticket #41  ·  Sam (CRM LINKED)  ·  iPhone 12"));
+    // Sam has no customer record: no customer is attached, and the strip names him without the CRM link.
+    EXPECT_FALSE(pos.customer().has_value());
+    EXPECT_EQ(screen->handoffStripText(), QStringLiteral("Ticket #41  ·  Sam  ·  iPhone 12"));
 }
 
 TEST_F(PosScreenTest, DiscountAndNotesDialogsWriteOnlyOnTheirAction)

@@ -50,7 +50,7 @@ QCoro::Task<void> verifyInto(QWidget* context, LoyaltyRepository repo, CustomerM
 // totals the cart engine computes.
 class CartSheetStandIn : public QScrollArea {
 public:
-    CartSheetStandIn(PosProvider& pos, LoyaltyRepository repo)
+    CartSheetStandIn(PosProvider& pos, LoyaltyRepository repo, const std::optional<UserModel>& owner)
     {
         setObjectName(QStringLiteral("cartSheetStandIn"));
         setWidgetResizable(true);
@@ -60,7 +60,7 @@ public:
         column->setSpacing(14);
         const QString symbol = QStringLiteral("$");
         const CurrencyFormatter money(symbol);
-        column->addWidget(new LoyaltyRedemptionSection(pos, repo, symbol, std::nullopt, body));
+        column->addWidget(new LoyaltyRedemptionSection(pos, repo, symbol, owner, body));
         column->addWidget(new CouponSection(pos, repo, symbol, body));
         column->addWidget(new PaymentMethodBlock(pos, symbol, pos.paymentMethods(), body));
         column->addWidget(new DueDateBox(pos, body));
@@ -268,10 +268,13 @@ TEST_F(PaymentElementsTest, SplitWalletAndCashLeavesTheRestDue)
     EXPECT_TRUE(editor->removeButton(0)->isEnabled());
     type(editor->amountField(1)->lineEdit(), QStringLiteral("80"));
     EXPECT_EQ(editor->amountField(1)->error(), SplitPaymentEditor::overpayMessage(QStringLiteral("$75.00")));
-    // Typed key by key: "8" fitted, "80" is refused, so the row keeps the last amount that fitted.
-    EXPECT_DOUBLE_EQ(pos->splitPayments()[1].amount, 8.0);
+    // The row holds what the field shows, and the split is refused until it fits.
+    EXPECT_DOUBLE_EQ(pos->splitPayments()[1].amount, 80.0);
+    EXPECT_TRUE(pos->isSplitOverpaid());
     EXPECT_LE(pos->amountPaid(), pos->grandTotal());
     type(editor->amountField(1)->lineEdit(), QStringLiteral("30"));
+    EXPECT_EQ(editor->amountField(1)->error(), QString());
+    EXPECT_FALSE(pos->isSplitOverpaid());
     EXPECT_EQ(editor->remainingDueText(), QStringLiteral("$45.00"));
     EXPECT_EQ(pos->splitPayments()[0].methodCode, QStringLiteral("wallet"));
     EXPECT_EQ(pos->splitPayments()[1].methodCode, QStringLiteral("cash"));
@@ -324,9 +327,12 @@ TEST_F(PaymentElementsTest, WrongCodeBlocksPointsTheRightOneUnlocksThem)
     loyalty.maxRedemptionPercentage = 50;
     add(product("a", 100));
     pos->setCustomer(customer("1", 25.0, 120));
-    auto* section = place(new LoyaltyRedemptionSection(*pos, *repo, QStringLiteral("$"), std::nullopt));
+    auto* section = place(new LoyaltyRedemptionSection(*pos, *repo, QStringLiteral("$"), user));
     EXPECT_EQ(section->mode(), LoyaltyRedemptionSection::Mode::redeemable);
     EXPECT_EQ(section->lines().front(), QStringLiteral("Standard • 120 Pts ($120.00)"));
+    // Nobody signed in is nobody allowed to see or redeem points.
+    auto* anonymous = place(new LoyaltyRedemptionSection(*pos, *repo, QStringLiteral("$"), std::nullopt));
+    EXPECT_EQ(anonymous->mode(), LoyaltyRedemptionSection::Mode::hidden);
 
     QTest::mouseClick(section->findChild<QPushButton*>(QStringLiteral("loyaltyRedeem")), Qt::LeftButton);
     PointsRedeemDialog* points = opened<PointsRedeemDialog>();
@@ -346,7 +352,9 @@ TEST_F(PaymentElementsTest, WrongCodeBlocksPointsTheRightOneUnlocksThem)
     const auto code = demo.pendingLoyaltyCode("1", LoyaltyRepository::pointsRedemption);
     ASSERT_TRUE(code);
 
-    type(otp->codeField(), QStringLiteral("123"));
+    // The code is digits only: letters and signs typed in are not taken.
+    type(otp->codeField(), QStringLiteral("1a2-b 3"));
+    EXPECT_EQ(otp->codeField()->text(), QStringLiteral("123"));
     QTest::mouseClick(otp->findChild<QPushButton*>(QStringLiteral("otpVerify")), Qt::LeftButton);
     EXPECT_EQ(otp->errorText(), QStringLiteral("⚠️ Please enter the 6-digit verification code."));
     type(otp->codeField(), *code == QStringLiteral("999999") ? QStringLiteral("999998") : QStringLiteral("999999"));
@@ -486,7 +494,7 @@ TEST_P(PaymentElementsScreenshot, CartSheetStandIn)
     pos->applyCoupon(QStringLiteral("SAVE10"), QString(), 10.0);
     const QString tag = QStringLiteral("%1-%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height());
     window->resize(size);
-    auto* sheet = place(new CartSheetStandIn(*pos, *repo));
+    auto* sheet = place(new CartSheetStandIn(*pos, *repo, user));
     QApplication::processEvents();
     screenshots::save(window.get(), QStringLiteral("cash-") + tag);
 

@@ -1,0 +1,382 @@
+#include "PosScreenFixture.h"
+
+#include "core/widgets/ProgressButton.h"
+#include "core/widgets/SnackBar.h"
+#include "core/widgets/sdui/SduiActionPill.h"
+#include "features/pos/RxCartHandoff.h"
+#include "features/pos/screens/CartSheet.h"
+#include "features/pos/screens/HeldCartsSheet.h"
+#include "features/pos/screens/InvoicePreviewScreen.h"
+#include "features/pos/widgets/AmountPaidDialog.h"
+#include "features/pos/widgets/CartLineRow.h"
+#include "features/pos/widgets/CashTenderSection.h"
+#include "features/pos/widgets/MoneyField.h"
+#include "features/pos/widgets/PaymentMethodBlock.h"
+#include "features/pos/widgets/SplitPaymentEditor.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <functional>
+#include <map>
+
+// What the counter sale sends is what its cart sheet showed: carts built and changed through the sheet's
+// own controls, completed through the receipt preview, and the sale record the server received.
+class CartSheetSaleRecordTest : public PosScreenFixture {
+protected:
+    // One demo product by its catalog name.
+    static const ProductModel& productNamed(PosProvider& pos, const QString& name)
+    {
+        for (const ProductModel& p : pos.products()) {
+            if (p.name == name)
+                return p;
+        }
+        ADD_FAILURE() << "no product " << name.toStdString();
+        return pos.products().front();
+    }
+
+    static void typeInto(QLineEdit* edit, const QString& text)
+    {
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+
+    // Presses the minus of the line of that product.
+    static void lower(CartSheet* sheet, const QString& key)
+    {
+        for (int i = 0; i < sheet->lineCount(); ++i) {
+            if (sheet->lineRow(i)->key() == key) {
+                click(sheet->lineRow(i)->minusButton());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no line " << key.toStdString();
+    }
+
+    static void applyCoupon(CartSheet* sheet, const QString& code)
+    {
+        typeInto(sheet->findChild<QLineEdit*>(QStringLiteral("couponField")), code);
+        click(sheet->findChild<QPushButton*>(QStringLiteral("couponApply")));
+        EXPECT_TRUE(eventually([&] { return sheet->findChild<QWidget*>(QStringLiteral("couponApplied"))->isVisible(); }));
+    }
+
+    static void payAmount(CartSheet* sheet, const QString& typed)
+    {
+        click(sheet->pill(QStringLiteral("paid")));
+        auto* dialog = waitForChild<AmountPaidDialog>(QStringLiteral("amountPaidDialog"));
+        ASSERT_TRUE(dialog);
+        typeInto(dialog->field()->lineEdit(), typed);
+        click(dialog->findChild<QPushButton*>(QStringLiteral("amountPaidApply")));
+        QApplication::processEvents();
+    }
+
+    static SplitPaymentEditor* openSplit(CartSheet* sheet)
+    {
+        click(sheet->pill(QStringLiteral("split")));
+        return waitForChild<SplitPaymentEditor>(QStringLiteral("splitPaymentEditor"));
+    }
+
+    static void closeSplit(SplitPaymentEditor* editor)
+    {
+        click(editor->findChild<QPushButton*>(QStringLiteral("splitDone")));
+        eventually([] { return !visibleChild<SplitPaymentEditor>(QStringLiteral("splitPaymentEditor")); });
+    }
+
+    // Presses "Complete Sale" and confirms the receipt preview; true when a sale was recorded.
+    bool complete(PosScreen* screen, std::size_t before)
+    {
+        click(screen->sidePanel()->completeButton());
+        if (!eventually([&] { return qobject_cast<InvoicePreviewScreen*>(nav->top()) != nullptr; }))
+            return false;
+        click(nav->top()->findChild<QPushButton*>(QStringLiteral("confirmSaleButton")));
+        return eventually([&] { return demo->syncedSales().size() > before; });
+    }
+
+    // The payments of a record, one "method amount [tTendered] cChange" per row, two decimals.
+    static QString paymentsText(const json::Object& sale)
+    {
+        const json::Value* payments = json::find(sale, "payments");
+        if (!payments || payments->is_null())
+            return QStringLiteral("-");
+        QStringList rows;
+        for (const json::Value& v : payments->as_array()) {
+            const json::Object& row = v.as_object();
+            QString text = json::readString(row, "payment_method") + u' '
+                           + QString::number(json::readDouble(row, "amount"), 'f', 2);
+            if (json::has(row, "tendered"))
+                text += QStringLiteral(" t") + QString::number(json::readDouble(row, "tendered"), 'f', 2);
+            text += QStringLiteral(" c") + QString::number(json::readDouble(row, "change_returned"), 'f', 2);
+            rows << text;
+        }
+        return rows.join(QStringLiteral(" / "));
+    }
+};
+
+TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
+{
+    // Demo catalog: Espresso Beans 1kg 18.50 and Oat Milk 1L 2.75, both taxed 8.875 %. Ada Lovelace (id 1) has 120
+    // points and 25.00 in her store wallet; a point is worth 0.05, at most 30 % of a cart, from 100 points.
+    // SAVE10 takes 10.00 off. Fields: "-" absent, "*" present, numbers compared as money, "payments" as paymentsText.
+    using Fields = std::map<std::string, QString>;
+    struct Case {
+        const char* name;
+        std::function<void(PosScreen*, PosProvider&, CartSheet*)> ringUp;
+        Fields sent;          // empty: nothing may be sent
+        QString refusal = {}; // shown on the sheet when nothing is sent
+    };
+    const QString espresso = QStringLiteral("Espresso Beans 1kg");
+    const QString milk = QStringLiteral("Oat Milk 1L");
+    const auto ada = [](PosProvider& pos) {
+        CustomerModel c;
+        c.id = QStringLiteral("1");
+        c.name = QStringLiteral("Ada Lovelace");
+        c.phone = QStringLiteral("+15550111");
+        c.loyaltyPoints = 120;
+        c.pointsBalance = 120;
+        c.walletBalance = 25.0;
+        pos.setCustomer(c);
+        pos.markLoyaltyCustomerVerified(c.id);
+    };
+    const std::vector<Case> cases = {
+        {"coupon, then the most points, then two of three lines taken off: both shrink to the smaller cart",
+         [&](PosScreen*, PosProvider& pos, CartSheet* sheet) {
+             const ProductModel& p = productNamed(pos, espresso);
+             for (int i = 0; i < 3; ++i)
+                 pos.addToCart(p);
+             ada(pos);
+             applyCoupon(sheet, QStringLiteral("SAVE10"));
+             pos.applyRewardPoints(pos.maxRedeemablePoints(), 0.05);
+             EXPECT_EQ(pos.redeemedPoints(), 120);
+             lower(sheet, p.id);
+             lower(sheet, p.id);
+         },
+         // 18.50: the coupon keeps its 10.00; points are held to 30 % of 18.50 = 5.55, 111 points.
+         {{"redeemed_points", "111"}, {"discount", "15.55"}, {"total", "4.591875"}, {"coupon_code", "SAVE10"},
+          {"payment_method", "cash"}, {"paid_amount", "-"}}},
+        {"points, then a coupon, then the dear line taken off: the points shrink, the coupon takes the rest",
+         [&](PosScreen*, PosProvider& pos, CartSheet* sheet) {
+             pos.addToCart(productNamed(pos, espresso));
+             pos.addToCart(productNamed(pos, milk));
+             ada(pos);
+             pos.applyRewardPoints(pos.maxRedeemablePoints(), 0.05);
+             applyCoupon(sheet, QStringLiteral("SAVE10"));
+             lower(sheet, productNamed(pos, espresso).id);
+         },
+         // 2.75: 30 % is 0.825, so 16 points (0.80); the coupon takes the remaining 1.95.
+         {{"redeemed_points", "16"}, {"discount", "2.75"}, {"total", "0.2440625"}}},
+        {"store wallet with nothing paid now: the whole total stays due, nothing is taken from the wallet",
+         [&](PosScreen*, PosProvider& pos, CartSheet* sheet) {
+             pos.addToCart(productNamed(pos, espresso));
+             pos.addToCart(productNamed(pos, espresso));
+             ada(pos);
+             click(sheet->findChild<QWidget*>(QStringLiteral("paymentMethodChip_wallet")));
+             payAmount(sheet, QStringLiteral("0"));
+         },
+         {{"payment_method", "wallet"}, {"payments", "-"}, {"paid_amount", "0"}, {"total", "40.28375"},
+          {"due_date", "*"}, {"due_reminder_at", "*"}}},
+        {"store wallet with 30.00 paid now: wallet 25.00 and cash 5.00, the rest due",
+         [&](PosScreen*, PosProvider& pos, CartSheet* sheet) {
+             pos.addToCart(productNamed(pos, espresso));
+             pos.addToCart(productNamed(pos, espresso));
+             ada(pos);
+             click(sheet->findChild<QWidget*>(QStringLiteral("paymentMethodChip_wallet")));
+             payAmount(sheet, QStringLiteral("30"));
+         },
+         {{"payment_method", "split"}, {"payments", "wallet 25.00 c0.00 / cash 5.00 t5.00 c0.00"},
+          {"paid_amount", "30"}, {"tendered", "5"}, {"due_date", "*"}}},
+        {"split rows for three lines, then two lines taken off: the rows pay more than the total",
+         [&](PosScreen*, PosProvider& pos, CartSheet* sheet) {
+             const ProductModel& p = productNamed(pos, espresso);
+             for (int i = 0; i < 3; ++i)
+                 pos.addToCart(p);
+             SplitPaymentEditor* editor = openSplit(sheet);
+             ASSERT_TRUE(editor);
+             typeInto(editor->amountField(0)->lineEdit(), QStringLiteral("40"));
+             click(editor->findChild<QPushButton*>(QStringLiteral("addSplitRow")));
+             closeSplit(editor);
+             EXPECT_NEAR(pos.dueAmount(), 0.0, 0.001);
+             lower(sheet, p.id);
+             lower(sheet, p.id);
+         },
+         {}, PosProvider::splitOverpaidMessage},
+        {"a split amount typed far beyond the total stays as typed and is refused, not cut",
+         [&](PosScreen*, PosProvider& pos, CartSheet* sheet) {
+             pos.addToCart(productNamed(pos, espresso));
+             ada(pos);
+             SplitPaymentEditor* editor = openSplit(sheet);
+             ASSERT_TRUE(editor);
+             typeInto(editor->amountField(0)->lineEdit(), QStringLiteral("99999"));
+             EXPECT_EQ(editor->amountField(0)->error(), SplitPaymentEditor::overpayMessage(QStringLiteral("$20.14")));
+             closeSplit(editor);
+         },
+         {}, PosProvider::splitOverpaidMessage},
+        {"an amount paid typed past the cent is taken to the cent, and the cash field follows it",
+         [&](PosScreen*, PosProvider& pos, CartSheet* sheet) {
+             pos.addToCart(productNamed(pos, espresso));
+             ada(pos);
+             payAmount(sheet, QStringLiteral("12.345"));
+             EXPECT_EQ(sheet->paymentBlock()->cashTender()->field()->text(), QStringLiteral("12.35"));
+         },
+         {{"paid_amount", "12.35"}, {"tendered", "12.35"}, {"change_returned", "0"}, {"due_date", "*"}}},
+        {"cash tendered below the amount paid in cash is refused",
+         [&](PosScreen*, PosProvider& pos, CartSheet* sheet) {
+             pos.addToCart(productNamed(pos, espresso));
+             typeInto(sheet->paymentBlock()->cashTender()->field()->lineEdit(), QStringLiteral("5"));
+             EXPECT_EQ(sheet->paymentBlock()->cashTender()->field()->error(), PosProvider::cashShortMessage);
+         },
+         {}, PosProvider::cashShortMessage},
+        {"an emptied cash field is the exact amount again",
+         [&](PosScreen*, PosProvider& pos, CartSheet* sheet) {
+             pos.addToCart(productNamed(pos, milk));
+             typeInto(sheet->paymentBlock()->cashTender()->field()->lineEdit(), QStringLiteral("5"));
+             typeInto(sheet->paymentBlock()->cashTender()->field()->lineEdit(), QString());
+         },
+         {{"tendered", "2.9940625"}, {"change_returned", "0"}, {"paid_amount", "-"}}},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nav->resetTo(new QWidget);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PosScreen* screen = openPos();
+        ASSERT_TRUE(screen->sidePanel());
+        PosProvider& pos = *screen->pos();
+        pos.setLoyaltySource([] {
+            LoyaltySettings s;
+            s.redemptionValuePerPoint = 0.05;
+            s.minPointsToRedeem = 100;
+            s.maxRedemptionPercentage = 30;
+            return s;
+        });
+        c.ringUp(screen, pos, screen->sidePanel());
+        if (HasFailure())
+            return;
+        const std::size_t before = demo->syncedSales().size();
+        if (c.sent.empty()) {
+            CartSheet* sheet = screen->sidePanel();
+            EXPECT_FALSE(sheet->completeButton()->isEnabled());
+            click(sheet->completeButton());
+            EXPECT_FALSE(run(pos.checkout(std::nullopt, std::nullopt)));
+            EXPECT_EQ(pos.errorMessage(), c.refusal);
+            if (c.refusal == PosProvider::splitOverpaidMessage)
+                EXPECT_TRUE(sheet->splitWarning()->isVisible());
+            QTest::qWait(50);
+            EXPECT_EQ(demo->syncedSales().size(), before);
+            continue;
+        }
+        const double shownTotal = pos.grandTotal();
+        ASSERT_TRUE(complete(screen, before)) << pos.errorMessage().value_or(QString()).toStdString();
+        const json::Object& sale = demo->syncedSales().back().as_object();
+        EXPECT_NEAR(json::readDouble(sale, "total"), shownTotal, 0.000001);
+        for (const auto& [name, expected] : c.sent) {
+            SCOPED_TRACE(name);
+            const std::string_view key = name;
+            if (key == "payments") {
+                EXPECT_EQ(paymentsText(sale), expected);
+            } else if (expected == u"-") {
+                const json::Value* v = json::find(sale, key);
+                EXPECT_TRUE(!v || v->is_null());
+            } else if (expected == u"*") {
+                EXPECT_TRUE(json::has(sale, key));
+            } else if (bool number = false; expected.toDouble(&number), number) {
+                EXPECT_NEAR(json::readDouble(sale, key, -1.0), expected.toDouble(), 0.000001);
+            } else {
+                EXPECT_EQ(json::readString(sale, key), expected);
+            }
+        }
+    }
+}
+
+TEST_F(CartSheetSaleRecordTest, TheCouponMessageNamesTheAmountTakenOff)
+{
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    pos.addToCart(productNamed(pos, QStringLiteral("Croissant")));
+    applyCoupon(screen->sidePanel(), QStringLiteral("SAVE10"));
+    // The server's 10.00 is more than the 1.90 the cart has: the cart takes 1.90 off, and says so.
+    EXPECT_DOUBLE_EQ(pos.couponDiscount(), 1.9);
+    EXPECT_EQ(SnackBar::of(window.get())->text(), QStringLiteral("Coupon applied! -$1.90 off"));
+}
+
+TEST_F(CartSheetSaleRecordTest, HoldingTheCartIsConfirmedOnTheScreenThatStays)
+{
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    pos.addToCart(productNamed(pos, QStringLiteral("Croissant")));
+    click(screen->sidePanel()->pill(QStringLiteral("held")));
+    auto* sheet = waitForChild<HeldCartsSheet>(QStringLiteral("heldCartsSheet"));
+    ASSERT_TRUE(sheet);
+    click(sheet->holdButton());
+    EXPECT_TRUE(eventually([] { return !visibleChild<HeldCartsSheet>(QStringLiteral("heldCartsSheet")); }));
+    EXPECT_TRUE(pos.cartIsEmpty());
+    EXPECT_EQ(held->carts().size(), 1u);
+    EXPECT_EQ(SnackBar::of(window.get())->text(), QStringLiteral("Current cart put on hold."));
+}
+
+TEST_F(CartSheetSaleRecordTest, AHandOffSellsEachProductOnceWithItsWholeQuantityAndInventsNoCustomer)
+{
+    json::Object payload = json::parse(std::string_view(R"({
+        "_handoff_kind": "rx", "rx_id": 7, "rx_number": "RX-7",
+        "doctor": {"name": "Grey"},
+        "customer": {"name": "Walk-in Patient", "phone": "+15550999"},
+        "items": [
+            {"product_id": 1, "product_name": "Espresso Beans 1kg", "quantity": 2},
+            {"product_name": "Cough syrup", "unit_price": 4, "quantity": 1},
+            {"product_id": 1, "product_name": "Espresso Beans 1kg", "quantity": 3}
+        ]})")).as_object();
+    RxCartHandoff::instance().store(payload);
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    ASSERT_EQ(pos.cart().size(), 2u);
+    EXPECT_EQ(pos.cart()[0].first, QStringLiteral("1"));
+    EXPECT_EQ(pos.cart()[0].second.quantity, 5.0);
+    // A customer without a record is not attached under a made-up id; the strip names her unlinked.
+    EXPECT_FALSE(pos.customer().has_value());
+    EXPECT_EQ(screen->handoffStripText(), QStringLiteral("Rx #RX-7  ·  Walk-in Patient  ·  Dr. Grey"));
+
+    const std::size_t before = demo->syncedSales().size();
+    ASSERT_TRUE(complete(screen, before)) << pos.errorMessage().value_or(QString()).toStdString();
+    const json::Object& sale = demo->syncedSales().back().as_object();
+    const json::Array& items = sale.at("items").as_array();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(json::readDouble(items[0].as_object(), "quantity"), 5.0);
+    const json::Value* customerId = json::find(sale, "customer_id");
+    EXPECT_TRUE(!customerId || customerId->is_null());
+}
+
+TEST_F(CartSheetSaleRecordTest, TheTotalsAndCompleteButtonStayInViewWhileTheCartScrolls)
+{
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
+        SCOPED_TRACE(size.width());
+        nav->resetTo(new QWidget);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PosScreen* screen = openPos(size);
+        PosProvider& pos = *screen->pos();
+        for (const ProductModel& p : pos.products())
+            pos.addToCart(p);
+        pos.setDiscount(5);
+        QApplication::processEvents();
+        CartSheet* sheet = screen->sidePanel();
+        ASSERT_TRUE(sheet && sheet->isVisible());
+        EXPECT_GT(sheet->scrollArea()->verticalScrollBar()->maximum(), 0) << "the lines and options scroll";
+        const QRect panel(sheet->mapToGlobal(QPoint(0, 0)), sheet->size());
+        const QRect visible = panel.intersected(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+        for (const char* name : {"grandTotalValue", "completeSaleButton"}) {
+            auto* w = sheet->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_TRUE(w && w->isVisible()) << name;
+            EXPECT_FALSE(sheet->scrollArea()->isAncestorOf(w)) << name << " scrolls away with the lines";
+            const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
+            EXPECT_TRUE(visible.contains(at)) << name;
+        }
+        sheet->scrollArea()->verticalScrollBar()->setValue(sheet->scrollArea()->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        EXPECT_TRUE(visible.contains(QRect(sheet->completeButton()->mapToGlobal(QPoint(0, 0)), sheet->completeButton()->size())));
+    }
+}
