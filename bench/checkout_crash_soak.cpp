@@ -1,8 +1,10 @@
 // Crash soak of checkout and sync: a child process rings up sales in a loop against the demo tenant of an
 // in-process test server, every other sale made offline (the connection drops and comes back between
 // sales, and each return starts a sync run that pushes the queued sales and pulls the catalog), and is
-// killed with SIGKILL. Half the kills come at a random moment, the other half a random few milliseconds
-// after a sync run began, so they land inside pushes and pulls. After each kill the outbox is read back and
+// killed with SIGKILL. A third of the kills come at a random moment, a third a random few milliseconds
+// after a sync run began, so they land inside pushes and pulls, and a third while the child folds its journal
+// of queued sales into the outbox file (the child queues into the journal from a few sales on, folds soon
+// after the queueing pauses, and dawdles a random moment inside each write of the outbox). After each kill the outbox is read back and
 // compared, with the server's record, against the sales the child had acknowledged (reported to the
 // cashier as done). Every 25 kills the terminal is drained: a child that only syncs, until nothing waits;
 // then every acknowledged sale must be at the server exactly once, with the amount the cashier saw, and
@@ -38,11 +40,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -76,13 +81,44 @@ private:
     bool online_ = true;
 };
 
+void say(const char* line);
+
+// The child's store: the journal of queued sales in use from the first few sales, folded soon after the
+// queueing pauses, and every write of the outbox file announced and drawn out, so a kill can land in a fold.
+class SoakStore : public AppDatabase {
+public:
+    explicit SoakStore(const QString& dir, bool announce)
+        : AppDatabase(dir)
+        , m_announce(announce)
+    {
+        setSalesJournalFrom(2048);
+        setSalesJournalFoldDelay(150);
+    }
+
+protected:
+    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
+    {
+        auto* file = qobject_cast<QFileDevice*>(&device);
+        const bool outbox = m_announce && file && QFileInfo(file->fileName()).fileName() == u"outbox_sync.json";
+        if (outbox)
+            say("fold");
+        const qint64 written = AppDatabase::writeFileBytes(device, pieces);
+        if (outbox)
+            QThread::usleep(QRandomGenerator::global()->bounded(8000));
+        return written;
+    }
+
+private:
+    bool m_announce;
+};
+
 // One till on one data directory, signed in as the demo owner.
 struct Terminal {
-    Terminal(const QString& dir, const QString& address, const QString& token)
+    Terminal(const QString& dir, const QString& address, const QString& token, bool announce = false)
         : prefs(dir + QStringLiteral("/prefs.ini"))
         , secure(credentialsWith(token))
         , api(prefs, secure)
-        , db(dir + QStringLiteral("/offline"))
+        , db(dir + QStringLiteral("/offline"), announce)
         , inventory(api, db)
         , customers(api, db)
         , taxes(api, db)
@@ -107,7 +143,7 @@ struct Terminal {
     AppPreferences prefs;
     SecureStorageService secure;
     ApiClient api;
-    AppDatabase db;
+    SoakStore db;
     InventoryRepository inventory;
     CustomersRepository customers;
     TaxesRepository taxes;
@@ -174,7 +210,7 @@ void reportRuns(SyncEngine& sync)
 
 int runChild(const QString& dir, const QString& address, const QString& token)
 {
-    Terminal till(dir, address, token);
+    Terminal till(dir, address, token, true);
     QFile acks(dir + u'/' + kAckFile);
     if (!acks.open(QIODevice::Append))
         return 2;
@@ -310,6 +346,7 @@ void serve(int ms)
 }
 
 struct Aim {
+    int inFold = 0;      // the kill was aimed at a write of the outbox file that folded the journal
     int insideRun = 0;   // the child was in a sync run when it died
     int afterPush = 0;   // ... and the last request it had made was a push of sales or changes
     int inPull = 0;      // ... or one of the pulls
@@ -380,17 +417,21 @@ int main(int argc, char** argv)
         QProcess child;
         if (!startChild(child, QStringLiteral("--child"), dir, server.baseUrl(), token))
             return 2;
-        // Half the kills at a random moment of the child's life, half a few milliseconds into a sync run.
-        const bool aimed = random.bounded(2) == 0;
-        QDeadlineTimer until(aimed ? 3000 : int(random.bounded(300)));
+        // A third of the kills at a random moment of the child's life, a third a few milliseconds into a sync
+        // run, a third inside a fold of the journal into the outbox file.
+        const int target = int(random.bounded(3));
+        const QByteArray awaited = target == 1 ? QByteArray("\nrun") : QByteArray("\nfold");
+        QDeadlineTimer until(target > 0 ? 3000 : int(random.bounded(300)));
         QByteArray said;
         bool armed = false;
         while (!until.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
             said += child.readAllStandardOutput();
-            if (aimed && !armed && said.contains("\nrun")) {
+            if (target > 0 && !armed && said.contains(awaited)) {
                 armed = true;
-                until.setRemainingTime(int(random.bounded(60)));
+                until.setRemainingTime(int(random.bounded(target == 1 ? 60 : 10)));
+                if (target == 2)
+                    ++aim.inFold;
             }
         }
         ::kill(pid_t(child.processId()), SIGKILL);
@@ -421,8 +462,9 @@ int main(int argc, char** argv)
 
     std::printf("checkout crash soak: %d kills (seed %u), %lld acknowledged sales, %zu recorded at the server\n",
                 kills, seed, qlonglong(total.acknowledged.size()), demo.syncedSales().size());
-    std::printf("sync runs started %d; kills inside a run %d (after a push %d, in a pull %d); terminals drained %d\n",
-                aim.runsStarted, aim.insideRun, aim.afterPush, aim.inPull, terminals);
+    std::printf("sync runs started %d; kills inside a run %d (after a push %d, in a pull %d); kills aimed at a fold "
+                "of the journal %d; terminals drained %d\n",
+                aim.runsStarted, aim.insideRun, aim.afterPush, aim.inPull, aim.inFold, terminals);
     std::printf("lost %lld, duplicated %lld, changed %lld, unreadable %d, left unsent %lld\n",
                 qlonglong(total.lost.size()), qlonglong(total.duplicated.size()), qlonglong(total.changed.size()),
                 total.unreadable, qlonglong(total.left.size()));

@@ -3,18 +3,23 @@
 // in memory, and cold: the first read of a new store, which decodes the whole file), reading one row,
 // upserting one row (also while a reader holds the bucket's rows), replacing a small bucket beside it and
 // queuing one change. Each figure is the median of several runs, in milliseconds, and includes writing the
-// file through its atomic replace. Then: how long queuing one offline sale takes with 1,000 and 2,000 sales
-// already waiting (each followed by the count of waiting sales).
+// file through its atomic replace. Beside them, what the machine does with the same file at best: Boost.JSON's
+// parse of it and `cp` of it. Then, beside a catalog of the largest size: how long queuing 10,000 offline sales
+// takes, the first 1,000 in total and one sale with 1,000 to 10,000 already waiting (each followed by the
+// count of waiting sales), against the append and sync to the disk of one sale's line and against the same
+// sales queued with the whole outbox rewritten for each. "--sales" measures the sales alone.
 //
 // "load" is what a catalog load costs with the server out of reach: a new store reads the products into
 // records row by row. With "--memory", it reports instead how much resident memory a new store and the
 // records hold after loading 100,000 products, in a fresh process as when the client starts, and after
 // upserting one (and how long that first upsert took), against the file's size. "--load" times the load
-// alone: once in a fresh process, then repeated in one, for a profiler.
+// alone at 100,000 and 300,000 products: once in a fresh process (with the first upsert after it, as the till
+// makes one with its first sale), then repeated in one, for a profiler.
 //
 // "--buckets" reports the first read of a new store from a file of 10,000 to 40,000 small buckets (one per
 // scope and list, as a terminal shared by many users and stores gathers them), and the first count of a
 // sales outbox of 2,000 to 20,000 queued sales, whose rows are checked against their checksums.
+#include "BenchBaselines.h"
 #include "core/json/Json.h"
 #include "core/models/ModelList.h"
 #include "core/models/ProductModel.h"
@@ -39,6 +44,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -146,12 +152,12 @@ double residentBytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
-// Writes a store of 100,000 products into `directory`.
-void writeCatalog(const QString& directory)
+// Writes a store of `count` products into `directory`.
+void writeCatalog(const QString& directory, int count = 100000)
 {
     AppDatabase db(directory);
     json::Array bucket;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < count; ++i)
         bucket.push_back(productRow(i));
     run(db.replaceCacheBucket(kBucket, std::move(bucket)));
 }
@@ -199,18 +205,27 @@ int measureLoad(const QString& directory)
     t.start();
     const double cpuBefore = cpuMs();
     const std::vector<ProductModel> products = run(CachedList::records<ProductModel>(db, kBucket));
-    std::printf("%9.1f %9.1f %9s  (a fresh process, %zu products)\n", double(t.nsecsElapsed()) / 1e6,
-                cpuMs() - cpuBefore, "", products.size());
+    const double loadMs = double(t.nsecsElapsed()) / 1e6;
+    const double cpu = cpuMs() - cpuBefore;
+    json::Object row = productRow(7);
+    row["current_stock"] = 3.0;
+    t.restart();
+    run(db.upsertCacheItems(kBucket, json::Array{std::move(row)}));
+    std::printf("%9.1f %9.1f %9s  (a fresh process, %zu products; the first upsert after it %.1f ms)\n", loadMs, cpu,
+                "", products.size(), double(t.nsecsElapsed()) / 1e6);
     return 0;
 }
 
 // The catalog load alone: once in a fresh process, then repeated in this one, for a profiler: a new store
 // reads the 100,000 products into records (wall and processor time), and the records are let go.
-int reportLoad(const char* self)
+int reportLoad(const char* self, int count)
 {
     QTemporaryDir tmp;
     const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
-    writeCatalog(directory);
+    writeCatalog(directory, count);
+    const QString file = directory + QStringLiteral("/cache_items.json");
+    std::printf("%d products, file %.1f MB; baselines: Boost.JSON parse %.1f ms, cp %.1f ms\n", count,
+                double(QFileInfo(file).size()) / 1e6, benchbase::parseMs(file), benchbase::copyMs(file));
     std::printf("%9s %9s %9s\n", "load", "cpu", "free");
     std::fflush(stdout);
     QProcess fresh;
@@ -231,6 +246,17 @@ int reportLoad(const char* self)
     }
     return 0;
 }
+
+// A store that rewrites the sales outbox for every queued sale, as the store did before it had a journal:
+// the figure the journal is measured against.
+class RewritingStore : public AppDatabase {
+public:
+    explicit RewritingStore(const QString& directory)
+        : AppDatabase(directory)
+    {
+        setSalesJournalFrom(std::numeric_limits<qint64>::max());
+    }
+};
 
 // Queues the n-th sale of a till's day: three lines of tea.
 void queueBenchSale(AppDatabase& db, int n)
@@ -306,19 +332,28 @@ int main(int argc, char** argv)
         return reportMemory(argv[0]);
     if (argc > 2 && std::string(argv[1]) == "--memory-of")
         return measureMemory(QString::fromLocal8Bit(argv[2]));
-    if (argc > 1 && std::string(argv[1]) == "--load")
-        return reportLoad(argv[0]);
+    if (argc > 1 && std::string(argv[1]) == "--load") {
+        const int only = argc > 2 ? std::atoi(argv[2]) : 0;
+        for (const int count : {100000, 300000}) {
+            if (only <= 0 || only == count)
+                reportLoad(argv[0], count);
+        }
+        return 0;
+    }
     if (argc > 2 && std::string(argv[1]) == "--load-of")
         return measureLoad(QString::fromLocal8Bit(argv[2]));
     if (argc > 1 && std::string(argv[1]) == "--buckets")
         return reportBuckets();
-    std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "same rep", "read",
-                "cold read", "load", "read row", "upsert 1", "upsert hd", "small rep", "enqueue 1");
+    std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "same rep",
+                "read", "cold read", "load", "read row", "upsert 1", "upsert hd", "small rep", "enqueue 1", "parse",
+                "cp");
     // A row count given on the command line measures that size alone (and skips the sales).
-    std::vector<int> sizes{1000, 10000, 50000, 100000};
+    std::vector<int> sizes{1000, 10000, 100000, 300000};
     if (argc > 1 && std::atoi(argv[1]) > 0)
         sizes = {std::atoi(argv[1])};
-    for (int rows : sizes) {
+    // "--sales": the queued sales alone, beside the largest catalog.
+    const bool salesOnly = argc > 1 && std::string(argv[1]) == "--sales";
+    for (int rows : salesOnly ? std::vector<int>() : sizes) {
         QTemporaryDir tmp;
         AppDatabase db(tmp.path() + QStringLiteral("/merka_pos_offline"));
         json::Array bucket;
@@ -394,34 +429,60 @@ int main(int argc, char** argv)
 
         if (seen != size_t(rows) || loaded != size_t(rows))
             std::printf("unexpected row count %zu\n", seen);
-        std::printf("%7d %8.1fMB %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", rows,
+        const QString file = db.directory() + QStringLiteral("/cache_items.json");
+        std::printf("%7d %8.1fMB %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", rows,
                     double(fileSize) / 1e6, replaceMs, sameMs, readMs, coldMs, loadMs, rowMs, upsertMs, heldMs,
-                    smallMs, enqueueMs);
+                    smallMs, enqueueMs, benchbase::parseMs(file), benchbase::copyMs(file));
+        std::fflush(stdout);
     }
 
-    if (sizes.size() == 1)
+    if (sizes.size() == 1 && !salesOnly)
         return 0;
+    // A till's day offline beside its catalog: 10,000 sales queued one after another.
     QTemporaryDir tmp;
-    AppDatabase db(tmp.path() + QStringLiteral("/merka_pos_offline"));
+    const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
+    writeCatalog(directory, sizes.back());
+    AppDatabase db(directory);
     const auto queueSale = [&](int n) {
         queueBenchSale(db, n);
         return run(db.unsyncedOutboxCount());
     };
-    QElapsedTimer total;
-    total.start();
-    std::vector<double> at1000;
-    std::vector<double> at2000;
-    for (int n = 1; n <= 2000; ++n) {
+    constexpr int kSales = 10000;
+    std::vector<double> ms;
+    ms.reserve(kSales);
+    for (int n = 1; n <= kSales; ++n) {
         QElapsedTimer t;
         t.start();
         queueSale(n);
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        if (n > 990 && n <= 1000)
-            at1000.push_back(ms);
-        if (n > 1990)
-            at2000.push_back(ms);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("offline sales: 2,000 queued in %.0f ms; one sale at 1,000 waiting %.2f ms, at 2,000 %.2f ms\n",
-                double(total.nsecsElapsed()) / 1e6, median(at1000), median(at2000));
+    // The median of the 20 sales up to the n-th.
+    const auto at = [&ms](int n) { return median(std::vector<double>(ms.begin() + (n - 20), ms.begin() + n)); };
+    double first1000 = 0;
+    for (int n = 0; n < 1000; ++n)
+        first1000 += ms[std::size_t(n)];
+    std::printf("offline sales beside %d products: the first 1,000 queued in %.0f ms; one sale at 1,000 waiting "
+                "%.2f ms, at 2,000 %.2f ms, at 5,000 %.2f ms, at 10,000 %.2f ms; baseline: an append and sync of "
+                "one sale's line %.2f ms\n",
+                sizes.back(), first1000, at(1000), at(2000), at(5000), at(10000), benchbase::appendSyncMs(tmp.path()));
+    std::fflush(stdout);
+    // The same 2,000 sales with the whole outbox rewritten for each.
+    QTemporaryDir rewriteTmp;
+    RewritingStore rewriting(rewriteTmp.path() + QStringLiteral("/merka_pos_offline"));
+    std::vector<double> rewriteMs;
+    for (int n = 1; n <= 2000; ++n) {
+        QElapsedTimer t;
+        t.start();
+        queueBenchSale(rewriting, n);
+        run(rewriting.unsyncedOutboxCount());
+        rewriteMs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    double rewriteFirst1000 = 0;
+    for (int n = 0; n < 1000; ++n)
+        rewriteFirst1000 += rewriteMs[std::size_t(n)];
+    std::printf("the same with the outbox rewritten for every sale: the first 1,000 in %.0f ms; one sale at 1,000 "
+                "waiting %.2f ms, at 2,000 %.2f ms\n",
+                rewriteFirst1000, median(std::vector<double>(rewriteMs.begin() + 980, rewriteMs.begin() + 1000)),
+                median(std::vector<double>(rewriteMs.end() - 20, rewriteMs.end())));
     return 0;
 }

@@ -14,7 +14,9 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUuid>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <bit>
@@ -27,7 +29,10 @@
 #include <unordered_set>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 
@@ -619,7 +624,13 @@ AppDatabase::AppDatabase(const QString& directory)
     }
 }
 
-AppDatabase::~AppDatabase() = default;
+AppDatabase::~AppDatabase()
+{
+    closeJournal();
+    // The one store of the run outlives the application object; its timer has no event loop left to leave.
+    if (m_foldTimer && !QCoreApplication::instance())
+        (void)m_foldTimer.release();
+}
 
 AppDatabase& AppDatabase::instance()
 {
@@ -748,6 +759,12 @@ std::optional<json::Value> AppDatabase::refresh(File file, bool* screened)
 {
     const bool isOutbox = file == File::OutboxSync || file == File::OutboxMutations;
     const auto empty = [isOutbox] { return isOutbox ? json::Value(json::Array()) : json::Value(json::Object()); };
+    if (file == File::OutboxSync && slotOf(file).cached) {
+        // Sales queued by another instance changed the journal alone.
+        const JournalStamp journal = journalStampNow();
+        if (!m_journal.known || journal.size != m_journal.size || journal.modified != m_journal.modified)
+            slotOf(file).cached = false;
+    }
     const std::optional<FileBytes> read = refreshBytes(file);
     if (!read)
         return std::nullopt;
@@ -771,8 +788,14 @@ std::optional<json::Value> AppDatabase::refresh(File file, bool* screened)
         // fresh file lets the till go on.
         setDamagedFileAside(file);
         slotOf(file).stamp = Stamp{};
-        return empty();
+        value = empty();
     }
+    // The sales queued since the last fold follow the file's rows (after a damaged file, they are the only
+    // copy the till sends).
+    if (file == File::OutboxSync)
+        readJournal(value.get_array());
+    if (damaged && !(file == File::OutboxSync && m_journalHasRows))
+        return value;
     // One row that cannot be read costs that row alone: the good sales beside it are still sent.
     if (isOutbox && screenOutbox(file, value.get_array()))
         *screened = true;
@@ -909,6 +932,8 @@ void AppDatabase::save(File file, json::Value value)
     slot.encoded.clear();
     json::writeTo(slot.encoded, value);
     stampWritten(file, {slot.encoded}, writeAtomically(pathOf(file), {slot.encoded}));
+    if (file == File::OutboxSync)
+        emptyJournal();
     slot.value = std::move(value);
     slot.cached = true;
     slot.encodedCurrent = true;
@@ -1845,6 +1870,19 @@ QCoro::Task<> AppDatabase::insertOutboxSale(QDateTime saleTime, QString saleId, 
 
     load(File::OutboxSync);
     Slot& slot = slotOf(File::OutboxSync);
+#ifdef Q_OS_UNIX
+    if (slot.cached && std::max<qint64>(slot.stamp.size, 0) >= m_journalFrom) {
+        std::string line;
+        json::writeTo(line, row);
+        line += '\n';
+        appendToJournal(line);
+        slot.value.get_array().push_back(std::move(row));
+        slot.encodedCurrent = false;
+        m_journalHasRows = true;
+        scheduleFold();
+        co_return;
+    }
+#endif
     if (!slot.cached || !slot.encodedCurrent || slot.encoded.empty() || slot.encoded.back() != ']') {
         json::Value rows = take(File::OutboxSync);
         rows.get_array().push_back(std::move(row));
@@ -1980,6 +2018,200 @@ QCoro::Task<int> AppDatabase::unsyncedOutboxCount(std::optional<OutboxScope> own
     co_return int(std::count_if(rows.begin(), rows.end(), [&](const json::Value& row) {
         return saleWaits(row.get_object()) && ownedBy(row.get_object(), owner);
     }));
+}
+
+QCoro::Task<> AppDatabase::foldSalesJournal()
+{
+    load(File::OutboxSync);
+    if (m_journalHasRows)
+        save(File::OutboxSync, take(File::OutboxSync));
+    co_return;
+}
+
+// ---- the sales journal ----------------------------------------------------------------------------------
+
+namespace {
+
+// Makes a rename or a new file in the directory last through a power cut: the journal is emptied, or first
+// written to, only once that holds.
+void syncDirectoryOf(const QString& directory)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(directory);
+#endif
+}
+
+} // namespace
+
+QString AppDatabase::journalPath() const { return m_directory + QStringLiteral("/outbox_sync.journal"); }
+
+AppDatabase::JournalStamp AppDatabase::journalStampNow() const
+{
+    const QString path = journalPath();
+    if (const std::optional<FileTimes> times = fileTimes(path))
+        return JournalStamp{times->size, times->modified, true};
+    // Missing reads as empty; anything else that cannot be looked at is unknown, so the journal is read.
+    return JournalStamp{0, {}, !entryExists(path)};
+}
+
+void AppDatabase::readJournal(json::Array& rows)
+{
+    m_journalHasRows = false;
+    m_journal = JournalStamp{};
+    const QString path = journalPath();
+    QFile in(path);
+    if (!in.exists()) {
+        m_journal = journalStampNow();
+        return;
+    }
+    if (!in.open(QIODevice::ReadOnly))
+        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    const QByteArray bytes = in.readAll();
+    in.close();
+    std::unordered_set<std::string> inFile;
+    if (!bytes.isEmpty()) {
+        for (const json::Value& row : rows) {
+            const json::Object* object = row.if_object();
+            const json::Value* id = object ? object->if_contains("id") : nullptr;
+            if (id && id->is_string())
+                inFile.emplace(id->get_string());
+        }
+    }
+    qsizetype start = 0;
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0; start = end + 1, end = bytes.indexOf('\n', start)) {
+        const std::string_view line(bytes.constData() + start, std::size_t(end - start));
+        if (isBlank(line))
+            continue;
+        json::Value row;
+        try {
+            row = json::parse(line);
+        } catch (const json::ParseError&) {
+            // A whole line that is not JSON was damaged after it was written: its text is kept as an
+            // element that is not a row, which the outbox sets aside.
+            rows.push_back(json::Value(boost::json::string_view(line.data(), line.size())));
+            m_journalHasRows = true;
+            continue;
+        }
+        const json::Object* object = row.if_object();
+        const json::Value* id = object ? object->if_contains("id") : nullptr;
+        if (id && id->is_string() && inFile.count(std::string(id->get_string())))
+            continue; // folded into the file by a fold that was cut short before it emptied the journal
+        rows.push_back(std::move(row));
+        m_journalHasRows = true;
+    }
+    if (start < bytes.size()) {
+        // Cut short by a kill while it was written: its queueing never returned, so no sale is lost. Cut
+        // off, so the next line starts on a line of its own.
+        if (!QFile::resize(path, start))
+            throw StorageException(QStringLiteral("Cannot cut the torn last line off %1").arg(path), path);
+    }
+    m_journal = journalStampNow();
+    if (m_journalHasRows)
+        scheduleFold();
+}
+
+void AppDatabase::appendToJournal(const std::string& line)
+{
+#ifdef Q_OS_UNIX
+    const QString path = journalPath();
+    const QByteArray native = QFile::encodeName(path);
+    struct stat named {};
+    struct stat opened {};
+    // Whoever removed or replaced the journal took the open one with them: a line appended there is lost.
+    if (m_journalFd >= 0
+        && (::stat(native.constData(), &named) != 0 || ::fstat(m_journalFd, &opened) != 0
+            || named.st_ino != opened.st_ino || named.st_dev != opened.st_dev))
+        closeJournal();
+    bool created = false;
+    if (m_journalFd < 0) {
+        created = ::stat(native.constData(), &named) != 0;
+        m_journalFd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (m_journalFd < 0)
+            throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))), path);
+    }
+    if (::fstat(m_journalFd, &opened) != 0)
+        throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))), path);
+    const off_t before = opened.st_size;
+    const auto fail = [&](const char* what) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        // The line never counted: it must not turn up at the next read either.
+        if (::ftruncate(m_journalFd, before) != 0)
+            closeJournal();
+        m_journal = JournalStamp{};
+        throw StorageException(QStringLiteral("Cannot %1 %2: %3").arg(QLatin1String(what), path, reason), path);
+    };
+    for (std::size_t done = 0; done < line.size();) {
+        const ssize_t n = ::write(m_journalFd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail("write");
+        done += std::size_t(n);
+    }
+    if (::fdatasync(m_journalFd) != 0)
+        fail("sync");
+    if (created)
+        syncDirectoryOf(m_directory);
+    m_journal = journalStampNow();
+#else
+    Q_UNUSED(line);
+#endif
+}
+
+void AppDatabase::emptyJournal()
+{
+    if (m_foldTimer)
+        m_foldTimer->stop();
+    if (m_journal.known && m_journal.size == 0 && !m_journalHasRows)
+        return;
+    // The file now holds every row: once its rename is sure to last, the journal's lines are no longer needed.
+    // Emptying it need not reach the disk: lines that come back are skipped, being in the file.
+    syncDirectoryOf(m_directory);
+    m_journalHasRows = false;
+#ifdef Q_OS_UNIX
+    if (m_journalFd >= 0 && ::ftruncate(m_journalFd, 0) != 0)
+        closeJournal();
+#endif
+    if (m_journalFd < 0 && QFile::exists(journalPath()))
+        QFile::resize(journalPath(), 0);
+    m_journal = journalStampNow();
+}
+
+void AppDatabase::scheduleFold()
+{
+    if (!QCoreApplication::instance())
+        return;
+    if (!m_foldTimer) {
+        m_foldTimer = std::make_unique<QTimer>();
+        m_foldTimer->setSingleShot(true);
+        QObject::connect(m_foldTimer.get(), &QTimer::timeout, [this] {
+            // Every sale in the journal is already safe on the disk: a fold that fails is tried again by the
+            // next change of the outbox, and costs nothing meanwhile.
+            try {
+                load(File::OutboxSync);
+                if (m_journalHasRows)
+                    save(File::OutboxSync, take(File::OutboxSync));
+            } catch (const std::exception& e) {
+                qWarning("The queued sales could not be folded into the outbox: %s", e.what());
+            }
+        });
+    }
+    m_foldTimer->start(m_foldDelayMs);
+}
+
+void AppDatabase::closeJournal()
+{
+#ifdef Q_OS_UNIX
+    if (m_journalFd >= 0)
+        ::close(m_journalFd);
+#endif
+    m_journalFd = -1;
 }
 
 // ---- changes outbox ------------------------------------------------------------------------------------

@@ -25,6 +25,17 @@
 // [id, created_at, is_synced, payload] in compact JSON, in hexadecimal. A row whose checksum does not match
 // is set aside; rows written without one (by older clients) are read as they are.
 //
+// Queued sales reach the disk by appending: once outbox_sync.json has grown past a few dozen sales (below that a
+// rewrite costs what an append does), a queued sale is appended as one line of compact JSON to
+// "outbox_sync.journal" beside it and synced to the disk before the queueing returns, so queueing costs the
+// same with 10 sales waiting or 10,000. The journal is folded into outbox_sync.json (one atomic rewrite, then
+// the journal is emptied) by every other change of the sales outbox and a few seconds after the last sale was
+// queued; every read of the outbox reads the journal's lines after the file's rows. A line whose sale the
+// file already holds is one a fold wrote before it was cut short, and is skipped; a last line without its
+// line break is one whose queueing never returned, and is cut off; a line that is not JSON is set aside as a
+// row that cannot be read. Where the journal cannot be synced line by line (outside Unix) every sale rewrites
+// the file.
+//
 // One step at a time per file: every operation below does its read, change and write without suspending
 // (there is no co_await inside), and QCoro tasks start running as soon as they are called. A step therefore
 // runs to its end on the event loop before any other coroutine can touch the same file, and steps run in
@@ -73,6 +84,7 @@ class RowTexts;
 
 class CacheBatch;
 class QIODevice;
+class QTimer;
 
 // The changes a bucket replace must not undo: those of `entity` ("customer", "product", ...) that still
 // wait in the outbox for `scope` (its company, user and store).
@@ -186,6 +198,8 @@ public:
     QCoro::Task<> retryRejectedSales(std::optional<OutboxScope> owner = std::nullopt);
     // Unsynced sales that still wait (rejected ones not counted).
     QCoro::Task<int> unsyncedOutboxCount(std::optional<OutboxScope> owner = std::nullopt);
+    // Folds the sales queued into the journal into outbox_sync.json now, instead of when the queue is idle.
+    QCoro::Task<> foldSalesJournal();
 
     // ---- changes outbox ----
 
@@ -225,6 +239,10 @@ protected:
     // How many rows of the bucket the kept rows are behind its text (upserted while a reader held them).
     // For tests that check the list stays bounded.
     std::size_t rowsOnlyInText(const QString& bucket);
+    // From what size of outbox_sync.json queued sales go to the journal, and how long after the last one the
+    // journal is folded. For tests and the crash soak, which need the journal with a handful of sales.
+    void setSalesJournalFrom(qint64 bytes) { m_journalFrom = bytes; }
+    void setSalesJournalFoldDelay(int ms) { m_foldDelayMs = ms; }
 
 private:
     enum class File { CacheItems, SyncMeta, OutboxSync, OutboxMutations };
@@ -374,6 +392,24 @@ private:
     void stampWritten(File file, const std::vector<std::string_view>& pieces,
                       std::optional<std::filesystem::file_time_type> written);
 
+    // ---- the sales journal ----
+    struct JournalStamp {
+        qint64 size = 0; // 0 for a missing journal
+        std::filesystem::file_time_type modified{};
+        bool known = false;
+    };
+    QString journalPath() const;
+    JournalStamp journalStampNow() const;
+    // Appends the lines read from the journal to `rows` (the file's rows): lines of sales the file holds are
+    // skipped, a torn last line is cut off the journal. Notes what the journal was.
+    void readJournal(json::Array& rows);
+    // Appends one line and syncs it to the disk; the journal is as it was when that fails.
+    void appendToJournal(const std::string& line);
+    // After outbox_sync.json was written with every row: the journal holds nothing that is not in the file.
+    void emptyJournal();
+    void scheduleFold();
+    void closeJournal();
+
     // Sets the rows with these ids aside as rejected with `error` (the sales outbox or the changes outbox).
     void reject(File file, const QStringList& ids, const QString& error);
 
@@ -390,6 +426,15 @@ private:
     std::array<Slot, 4> m_slots;
     quint64 m_damageEvents = 0;
     std::vector<char> m_readBuffer; // reused while a file is hashed piece by piece
+
+    // The journal as the kept outbox knows it (its lines are in the kept rows), its open descriptor, and the
+    // timer that folds it once the queueing pauses.
+    JournalStamp m_journal;
+    int m_journalFd = -1;
+    bool m_journalHasRows = false;
+    qint64 m_journalFrom = 64 * 1024;
+    int m_foldDelayMs = 3000;
+    std::unique_ptr<QTimer> m_foldTimer;
 };
 
 template <typename Model>
