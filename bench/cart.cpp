@@ -1,7 +1,9 @@
 // Reports how fast the counter sale's cart engine answers with a large shop: every total of a 200-line cart
 // read once (what the cart panel reads after each change), adding a product by its barcode with 100 000
 // products loaded, and one keystroke of the catalog search (name, SKU or barcode) over those products.
-// Targets: at most 1 ms, 5 ms and 16 ms.
+// Targets: at most 1 ms, 5 ms and a keystroke's p95 at most 8 ms (16 ms at 300 000 products). Beside the
+// keystroke, the baseline: a naive search lower-casing and scanning every product's texts for each key.
+// The first argument is the number of products (100 000 by default).
 #include "core/api/ApiClient.h"
 #include "core/services/Connectivity.h"
 #include "core/services/sync/SyncEngine.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -73,13 +76,21 @@ void report(const char* what, const std::vector<double>& ms, double target)
 
 double elapsedMs(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// The time this thread ran: on a loaded machine the wall clock also counts the time others had the core.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    constexpr int kProducts = 100000;
+    const int kProducts = argc > 1 ? std::max(300, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
 
     testserver::MerkaTestServer server;
     server.start();
@@ -141,22 +152,56 @@ int main(int argc, char** argv)
             pos.addToCart(*p);
         scans.push_back(elapsedMs(t));
     }
-    report("add by barcode, 100k products", scans, 5);
+    report("add by barcode", scans, 5);
 
-    // 3. Keystrokes of the search: typing a name, a SKU and a barcode letter by letter.
-    std::vector<double> keys;
-    std::size_t shown = 0;
-    for (const char* query : {"chocolate tea", "sku-1234", "890000000700", "VANILLA"}) {
+    // 3. Keystrokes of the search: typing a name, a SKU and a barcode letter by letter, then taking letters
+    // back, as a cashier mends a typo.
+    QStringList typed;
+    for (const char* query : {"chocolate tea", "sku-1234", "890000000700", "VANILLA", "oat milk 95"}) {
         const QString text = QString::fromLatin1(query);
-        for (qsizetype n = 1; n <= text.size(); ++n) {
-            QElapsedTimer t;
-            t.start();
-            pos.setSearchQuery(text.left(n));
-            shown = pos.filteredProducts().size();
-            keys.push_back(elapsedMs(t));
-        }
+        for (qsizetype n = 1; n <= text.size(); ++n)
+            typed << text.left(n);
+        for (qsizetype n = text.size() - 1; n >= 1; --n)
+            typed << text.left(n);
     }
-    report("one search keystroke, 100k products", keys, 16);
-    std::printf("(last search shows %zu products)\n", shown);
+    std::vector<double> keys;
+    std::vector<double> keysCpu;
+    std::size_t shown = 0;
+    for (const QString& text : typed) {
+        QElapsedTimer t;
+        const double cpu = threadCpuMs();
+        t.start();
+        pos.setSearchQuery(text);
+        shown += pos.filteredRows().size();
+        keys.push_back(elapsedMs(t));
+        keysCpu.push_back(threadCpuMs() - cpu);
+    }
+    const double target = kProducts > 100000 ? 16 : 8;
+    report("one search keystroke", keys, target);
+    report("  the same in this thread's CPU time", keysCpu, target);
+
+    // The baseline over the same products and keystrokes.
+    std::vector<double> naive;
+    std::vector<double> naiveCpu;
+    std::size_t naiveShown = 0;
+    const std::vector<ProductModel>& products = pos.products();
+    for (const QString& text : typed) {
+        QElapsedTimer t;
+        const double cpu = threadCpuMs();
+        t.start();
+        const QString q = text.trimmed().toLower();
+        std::vector<const ProductModel*> hits;
+        for (const ProductModel& p : products) {
+            if (p.active && (p.name.toLower().contains(q) || p.sku.toLower().contains(q) || p.barcode.toLower().contains(q)))
+                hits.push_back(&p);
+        }
+        naiveShown += hits.size();
+        naive.push_back(elapsedMs(t));
+        naiveCpu.push_back(threadCpuMs() - cpu);
+    }
+    report("baseline: naive search, one keystroke", naive, target);
+    report("  the same in this thread's CPU time", naiveCpu, target);
+    std::printf("%d products; %zu keystrokes; products shown over all of them: %zu (naive: %zu)\n", kProducts,
+                std::size_t(typed.size()), shown, naiveShown);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/AppStartup.h"
 #include "core/utils/Detached.h"
+#include "core/utils/EventLoopStallMeter.h"
 
 #include <QApplication>
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     if (const QString server = qEnvironmentVariable("MERKA_SERVER_URL"); !server.isEmpty())
         options.serverAddress = server;
 
+    // For measuring only: MERKA_STALL_METER reports every time the window stops answering.
+    const std::unique_ptr<EventLoopStallMeter> stallMeter = EventLoopStallMeter::fromEnvironment();
     AppStartup startup(std::move(options));
     startDetached(startup.run(), "start-up");
     return app.exec();

@@ -309,7 +309,7 @@ protected:
         }, true);
         add("dueDate", [this] {
             sheet([](QWidget* frame) {
-                return new DueDatePicker(QDate(2025, 3, 10), QDate(2025, 3, 17), std::nullopt, frame);
+                return new DueDatePicker(QDate(2025, 3, 10), QDate(2025, 3, 17), QDate(2026, 3, 10), std::nullopt, frame);
             });
         });
         add("customerPicker", [this] {

@@ -1,8 +1,10 @@
 #include "core/widgets/DesktopInputRules.h"
+#include "features/inventory/InventoryRepository.h"
 #include "support/LabelFormatGuard.h"
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <chrono>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -16,6 +18,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("merka-pos-tests"));
     // Screens under test take Enter, the wheel and the back keys as they do in the client.
     DesktopInputRules::install();
+    InventoryRepository::setDefaultCatalogLimitForTesting(std::chrono::seconds(60));
     LabelFormatGuard labelFormats;
     app.installEventFilter(&labelFormats);
     ::testing::InitGoogleTest(&argc, argv);

@@ -2,6 +2,10 @@
 
 #include "test-server/MerkaTestServer.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace testserver {
 
 DemoTenant::DemoTenant() : DemoTenant(Options{}) {}
@@ -61,6 +65,7 @@ void DemoTenant::seed()
                                                         json::Object{{"name", "Toasted"}, {"price", 0.0}}};
     products_[6].as_object()["spice_levels"] = json::Array{json::Object{{"name", "Mild"}},
                                                            json::Object{{"name", "Chilli"}, {"price", 0.2}}};
+    seedExtraProducts(options_.extraProducts);
     customers_ = json::Array{
         json::Object{{"id", 1}, {"name", "Ada Lovelace"}, {"phone", "+15550111"}, {"balance_due", 0.0},
                      {"loyalty_points", 120}, {"wallet_balance", 25.0}},
@@ -71,6 +76,35 @@ void DemoTenant::seed()
         json::Object{{"id", 1}, {"name", "Sales Tax"}, {"rate", 8.875}, {"is_default", true}, {"is_active", true}},
         json::Object{{"id", 2}, {"name", "Zero Rated"}, {"rate", 0.0}, {"is_default", false}, {"is_active", true}},
     };
+}
+
+void DemoTenant::seedExtraProducts(int count)
+{
+    // Names from a word list with a size, so a search finds a few, many or none; some products are out of
+    // stock or inactive, as in a real shop's list.
+    static const char* const words[] = {"Espresso", "Oat",      "Milk",   "Croissant", "Green",   "Tea",
+                                        "Chocolate", "Sparkling", "Water",  "Bagel",     "Orange",  "Juice",
+                                        "Beans",    "Honey",     "Almond", "Butter",    "Cookie",  "Mineral",
+                                        "Ginger",   "Lemon",     "Vanilla", "Crème",    "Jalapeño", "Müsli"};
+    constexpr int n = int(std::size(words));
+    products_.reserve(products_.size() + std::size_t(std::max(0, count)));
+    const int first = int(products_.size()) + 1;
+    for (int i = 0; i < count; ++i) {
+        const int id = first + i;
+        const std::string name = std::string(words[i % n]) + ' ' + words[(i / n) % n] + ' ' + words[(i / 7) % n] + ' ' +
+                                 std::to_string(50 + i % 950) + 'g';
+        products_.push_back(json::Object{
+            {"id", id},
+            {"name", name},
+            {"sku", "BK-" + std::to_string(100000 + i)},
+            {"barcode", std::to_string(2900000000000LL + qint64(i) * 7)},
+            {"price", 0.5 + (i % 4000) / 100.0},
+            {"stock_quantity", i % 41},
+            {"category_id", 1 + i % 3},
+            {"tax_rule_id", 1 + i % 2},
+            {"is_active", i % 50 != 0},
+        });
+    }
 }
 
 void DemoTenant::install(MerkaTestServer& server)

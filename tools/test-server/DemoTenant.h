@@ -39,6 +39,8 @@ public:
         // The tenant's business mode in the bootstrap ("active_mode" and "pos_mode"); a repair shop opens the
         // service orders.
         QString businessMode = QStringLiteral("retail");
+        // Products made up after the seeded ones, to try the client with a large shop's catalog (0: none).
+        int extraProducts = 0;
     };
 
     DemoTenant();
@@ -167,6 +169,7 @@ public:
 
 private:
     void seed();
+    void seedExtraProducts(int count);
 
     // One file per area (DemoTenant<Area>Routes.cpp), so that areas grow apart.
     // "/auth/login", "/auth/session", "/auth/verify-otp", "/auth/resend-otp", the social sign-in redirects

@@ -309,8 +309,11 @@ std::optional<ServerReply> applyCustomer(json::Object& row, const json::Object& 
         return invalidField("custom_fields", QStringLiteral("The custom fields must be an object."));
 
     row["name"] = json::str(name);
-    for (const char* key : {"phone", "email", "document", "address", "city", "state"})
-        row[key] = json::str(json::readString(body, key).trimmed());
+    // As the platform does: a field the request leaves out keeps its value; "" clears it.
+    for (const char* key : {"phone", "email", "document", "address", "city", "state"}) {
+        if (body.contains(key) || !row.contains(key))
+            row[key] = json::str(json::readString(body, key).trimmed());
+    }
     if (const json::Object* fields = json::asObject(body.if_contains("custom_fields")))
         row["custom_fields"] = *fields;
     else if (!row.contains("custom_fields"))

@@ -105,10 +105,12 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
         }
         return nullptr;
     };
+    // The shop customer's token: in its header on the reads, in the body of the other requests. A token in
+    // the address is not taken.
     auto tokenOf = [](const RecordedRequest& request) {
-        const QString query = request.queryValue(QStringLiteral("auth_token"));
-        if (!query.isEmpty())
-            return query;
+        const QByteArray header = request.header("X-Customer-Token");
+        if (!header.isEmpty())
+            return QString::fromUtf8(header);
         const json::Object body = bodyOf(request);
         const json::Value* token = body.if_contains("auth_token");
         return token && token->is_string() ? json::toQString(token->get_string()) : QString();

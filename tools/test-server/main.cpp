@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 
 // The demo backend of scripts/run: the seeded tenant on 127.0.0.1.
@@ -31,7 +32,12 @@ int main(int argc, char** argv)
                                               "counter sale opens the restaurant terminal) or auto_repair (the "
                                               "service orders open as a repair shop's)."),
                                QStringLiteral("mode"), QStringLiteral("retail"));
+    QCommandLineOption productsOpt(QStringLiteral("extra-products"),
+                                   QStringLiteral("Made-up products added to the seeded catalog, to try a large "
+                                                  "shop (for example 100000 or 300000; none by default)."),
+                                   QStringLiteral("count"), QStringLiteral("0"));
     cli.addOption(modeOpt);
+    cli.addOption(productsOpt);
     cli.addOption(portOpt);
     cli.addOption(passwordOpt);
     cli.addOption(checkDelayOpt);
@@ -47,6 +53,7 @@ int main(int argc, char** argv)
         options.subdomainCheckDelayMs = [delay](const QString&) { return delay; };
     options.registrationRequiresEmailCode = cli.isSet(registrationCodeOpt);
     options.businessMode = cli.value(modeOpt);
+    options.extraProducts = std::clamp(cli.value(productsOpt).toInt(), 0, 1000000);
 
     testserver::MerkaTestServer server;
     testserver::DemoTenant demo(options);

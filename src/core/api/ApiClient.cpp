@@ -329,6 +329,10 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
         const std::optional<int> store = r.storeOverride ? r.storeOverride : p.storeId;
         if (store)
             req.setRawHeader("X-Store-Id", QByteArray::number(*store));
+        for (const auto& [name, value] : r.headers) {
+            if (!value.contains('\r') && !value.contains('\n'))
+                req.setRawHeader(name, value);
+        }
     }
 
     QNetworkReply* reply = nullptr;
@@ -672,6 +676,12 @@ QCoro::Task<QByteArray> ApiClient::download(Request r)
 QCoro::Task<json::Object> ApiClient::get(QString path, Query query)
 {
     Request r{.method = "GET", .path = path, .query = std::move(query)};
+    co_return co_await jsonRequest(std::move(r));
+}
+
+QCoro::Task<json::Object> ApiClient::getWithHeaders(QString path, Query query, Headers headers)
+{
+    Request r{.method = "GET", .path = path, .query = std::move(query), .headers = std::move(headers)};
     co_return co_await jsonRequest(std::move(r));
 }
 

@@ -33,6 +33,8 @@ public:
     // (a space is "%20", never "+").
     using Query = std::vector<std::pair<QString, QString>>;
     using Fields = std::vector<std::pair<QString, QString>>;
+    // Headers of one request, beyond the usual ones; sent only to the configured server.
+    using Headers = std::vector<std::pair<QByteArray, QByteArray>>;
 
     struct Bounds {
         // Connecting and sending the request.
@@ -56,6 +58,9 @@ public:
 
     // ---- JSON request families (envelope rule) ----
     QCoro::Task<json::Object> get(QString path, Query query = {});
+    // As get(), with `headers` added (a secret that must not travel in the address, which logs and proxies
+    // keep). A header whose value holds a line break is not sent.
+    QCoro::Task<json::Object> getWithHeaders(QString path, Query query, Headers headers);
     // What becomes of the elements of a long list as the answer is decoded.
     struct ListReading {
         // A list begins, in the answer or in its "data" object (`inData`), with the length the answer
@@ -150,6 +155,7 @@ private:
         Query query;
         std::optional<json::Value> body;
         std::optional<int> storeOverride;
+        Headers headers;
         bool download = false; // the download bound, not the JSON one
         // The language headers: server-described sheets and lists send only the token, "Accept",
         // "Content-Type" and the store.

@@ -62,7 +62,8 @@ DocumentDispatch::Result DocumentDispatch::readAnswer(const json::Object& answer
             failed << json::toQString(member.key()) + QStringLiteral(": ") + json::textForm(member.value());
 
     Result result;
-    result.outcome = partial ? Outcome::partial : succeeded ? Outcome::success : Outcome::failure;
+    // "partial" qualifies a success; an answer that did not succeed is a failure, whatever its status says.
+    result.outcome = !succeeded ? Outcome::failure : partial ? Outcome::partial : Outcome::success;
     const json::Value* message = json::find(answer, "message");
     result.message = message ? json::anyTextOf(*message).value_or(QString())
                              : succeeded ? QStringLiteral("Document sent.") : QStringLiteral("Document dispatch failed.");

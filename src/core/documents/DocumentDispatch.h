@@ -40,7 +40,8 @@ public:
     // "send_sms", "phone", "email"}, in that order.
     static json::Object body(const UnifiedDocumentDispatchData& data, const Choice& choice, const QString& phone,
                              const QString& email);
-    // Success when "success" is true or 1, partial when "status" is "partial"; the server's message (or
+    // Success when "success" is true or 1, partial when such a success has "status" "partial" (without
+    // success it is a failure); the server's message (or
     // ours), followed by the channels that failed ("<key>: <value>", joined by "; ").
     static Result readAnswer(const json::Object& answer);
 };

@@ -45,6 +45,20 @@ FilterChipRow::FilterChipRow(const std::vector<Chip>& chips, const QString& obje
 void FilterChipRow::setSelected(const QString& value)
 {
     selected_ = value;
+    matches_ = nullptr;
+    restyle();
+}
+
+void FilterChipRow::setSelectedWhere(std::function<bool(const QString&)> matches)
+{
+    matches_ = std::move(matches);
+    selected_.clear();
+    for (const Chip& chip : chips_) {
+        if (matches_ && matches_(chip.value)) {
+            selected_ = chip.value;
+            break;
+        }
+    }
     restyle();
 }
 
@@ -70,7 +84,7 @@ void FilterChipRow::restyle()
     neutral.setAlphaF(0.5);
     for (size_t i = 0; i < chips_.size(); ++i) {
         QPushButton* button = buttons_[i];
-        const bool on = chips_[i].value == selected_;
+        const bool on = matches_ ? matches_(chips_[i].value) : chips_[i].value == selected_;
         button->setChecked(on);
         if (chips_[i].glyph)
             button->setIcon(MaterialIcon::icon(chips_[i].glyph, on ? QColor(Qt::white) : theme.secondaryText(), 18));

@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QPushButton;
@@ -24,6 +25,9 @@ public:
                   QWidget* parent = nullptr);
 
     void setSelected(const QString& value);
+    // Every chip whose value `matches` is drawn selected (several at once where values differ only in what
+    // the owner ignores, such as case). `selected()` becomes the first of them.
+    void setSelectedWhere(std::function<bool(const QString&)> matches);
     const QString& selected() const { return selected_; }
     void setLabel(const QString& value, const QString& label);
     QPushButton* chip(const QString& value) const;
@@ -37,5 +41,6 @@ private:
     std::vector<Chip> chips_;
     std::vector<QPushButton*> buttons_;
     QString selected_;
+    std::function<bool(const QString&)> matches_;
     QColor accent_;
 };

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QStyle>
 
 namespace {
 constexpr int kPageGap = 16;
@@ -114,7 +115,12 @@ void PdfPagesView::fitWidth()
     const double pointsWide = document_->pagePointSize(0).width();
     const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
     const double naturalPixels = pointsWide * dpi / 72.0;
-    const int available = qMax(100, view_->viewport()->width() - 2 * kPageGap);
+    // From this view's own width, which its parent's layout sets, never from the inner view's viewport:
+    // that one keeps its unlaid-out default size until the stack first shows it, and a document that
+    // loads before then would be fitted to that (a page about 100 px wide). Room is kept for the scroll
+    // bar, so that its coming and going cannot change the fit.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
+    const int available = qMax(100, contentsRect().width() - 2 * kPageGap - scrollBar);
     const double wanted = qMin<double>(available, maxPageWidth_);
     if (naturalPixels > 0)
         view_->setZoomFactor(wanted / naturalPixels);

@@ -1,6 +1,7 @@
 #include "core/widgets/RecordListScreen.h"
 
 #include "core/api/ApiException.h"
+#include "core/services/sync/widgets/ElidedLabel.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DeleteConfirmation.h"
@@ -169,7 +170,9 @@ void RecordListScreen::showRows()
         }
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* name = new PlainLabel(row.name);
+        // Cut to the card: a long name must not widen every card and push the buttons off the window.
+        auto* name = new ElidedLabel;
+        name->setFullText(row.name);
         name->setObjectName(QStringLiteral("recordRowName"));
         QFont font = name->font();
         font.setPixelSize(15);
@@ -178,7 +181,8 @@ void RecordListScreen::showRows()
         name->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
         texts->addWidget(name);
         if (!row.subtitle.isEmpty()) {
-            auto* subtitle = new PlainLabel(row.subtitle);
+            auto* subtitle = new ElidedLabel;
+            subtitle->setFullText(row.subtitle);
             subtitle->setObjectName(QStringLiteral("recordRowSubtitle"));
             subtitle->setStyleSheet(QStringLiteral("border: none; background: transparent; color: %1; font-size: 13px;")
                                         .arg(theme.secondaryText().name()));

@@ -32,6 +32,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+const QString UnifiedDocumentDispatchSheet::thermalPrintNote =
+    QStringLiteral("On this computer, documents print from PDF Preview: open it and choose Print.");
+
 namespace {
 
 constexpr char16_t kCloseIcon = 0xe5cd;
@@ -354,7 +357,7 @@ bool UnifiedDocumentDispatchSheet::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (tap && row->objectName() == u"thermalPrintEntry") {
-            report(QStringLiteral("Thermal printing is available on Android and iOS."), QColor());
+            report(thermalPrintNote, QColor());
             return true;
         }
         if (tap && row->property("rowIndex").isValid()) {

@@ -20,6 +20,9 @@ class QVBoxLayout;
 class UnifiedDocumentDispatchSheet : public QWidget {
     Q_OBJECT
 public:
+    // What the thermal-print entry says: this sheet prints nothing itself, and the desktop prints through
+    // the preview.
+    static const QString thermalPrintNote;
     // `caller`: the screen the sheet was opened from; the preview opens on its navigator and the outcome
     // of a dispatch is reported on its window once the sheet has closed. `api`: the opener's client, else
     // the shared one. `narrow`: shown as a bottom sheet.

@@ -11,18 +11,21 @@
 void ConsignmentReconciliation::reset(const ConsignmentModel& consignment)
 {
     returned_.clear();
+    unreadable_.clear();
     for (const ConsignmentItemModel& item : consignment.items)
         returned_.insert(item.id, item.returnedQuantity);
 }
 
-bool ConsignmentReconciliation::enter(const QString& lineId, const QString& text)
+void ConsignmentReconciliation::enter(const QString& lineId, const QString& text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return false;
+    if (!ok || !std::isfinite(value)) {
+        unreadable_.insert(lineId);
+        return;
+    }
+    unreadable_.remove(lineId);
     returned_.insert(lineId, value);
-    return true;
 }
 
 double ConsignmentReconciliation::returnedOf(const ConsignmentItemModel& item) const
@@ -42,14 +45,18 @@ double ConsignmentReconciliation::projectedRevenue(const ConsignmentModel* consi
     if (!consignment)
         return 0.0;
     double sum = 0.0;
-    for (const ConsignmentItemModel& item : consignment->items)
-        sum += soldOf(item) * item.unitPrice;
+    for (const ConsignmentItemModel& item : consignment->items) {
+        if (hasQuantity(item))
+            sum += soldOf(item) * item.unitPrice;
+    }
     return money::clean(sum);
 }
 
 std::optional<QString> ConsignmentReconciliation::rangeError(const ConsignmentModel& consignment) const
 {
     for (const ConsignmentItemModel& item : consignment.items) {
+        if (!hasQuantity(item))
+            return QStringLiteral("Enter the returned quantity of %1 (0 when none came back).").arg(item.productName);
         const double back = returnedOf(item);
         if (back < 0 || back > item.dispatchedQuantity) {
             return QStringLiteral("Returned quantity of %1 must be between 0 and %2.")

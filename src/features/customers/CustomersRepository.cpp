@@ -52,25 +52,21 @@ QCoro::Task<CustomerModel> CustomersRepository::saveCustomer(QString name, QStri
     const QString bucket = api.cacheBucket(kCustomers);
     const bool create = !externalId;
     const QString customerId = create ? QUuid::createUuid().toString(QUuid::WithoutBraces) : *externalId;
-    auto given = [](const std::optional<QString>& text) { return text && !text->isEmpty(); };
+    // A new customer leaves out what is empty. An edit sends every field it was given, an emptied one as
+    // "": the server keeps the old value of a field left out, so leaving it out could never clear it.
+    auto send = [create](const std::optional<QString>& text) { return text && (!create || !text->isEmpty()); };
 
     json::Object payload;
     if (!create)
         payload["id"] = json::str(customerId);
     payload["external_id"] = json::str(customerId);
     payload["name"] = json::str(name);
-    if (!phone.isEmpty())
-        payload["phone"] = json::str(phone);
-    if (!email.isEmpty())
-        payload["email"] = json::str(email);
-    if (given(document))
-        payload["document"] = json::str(*document);
-    if (given(address))
-        payload["address"] = json::str(*address);
-    if (given(city))
-        payload["city"] = json::str(*city);
-    if (given(state))
-        payload["state"] = json::str(*state);
+    const std::pair<const char*, std::optional<QString>> texts[] = {
+        {"phone", phone}, {"email", email}, {"document", document}, {"address", address}, {"city", city}, {"state", state}};
+    for (const auto& [key, text] : texts) {
+        if (send(text))
+            payload[key] = json::str(*text);
+    }
     if (customFields)
         payload["custom_fields"] = *customFields;
 

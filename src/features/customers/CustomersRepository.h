@@ -25,7 +25,8 @@ public:
     QCoro::Task<std::vector<CustomerModel>> fetchCustomers(CacheBatch* batch = nullptr);
     QCoro::Task<CustomerLedger> fetchLedger(QString customerId);
 
-    // Creates a customer when `externalId` is none, else edits that customer.
+    // Creates a customer when `externalId` is none (empty texts left out), else edits that customer (every
+    // text given is sent, an emptied one as "", so that it clears the field).
     QCoro::Task<CustomerModel> saveCustomer(QString name, QString phone, QString email,
                                             std::optional<QString> document, std::optional<QString> address,
                                             std::optional<QString> city, std::optional<QString> state,

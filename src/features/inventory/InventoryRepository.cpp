@@ -50,6 +50,11 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
         RowTexts inData;
     };
     std::shared_ptr<Products> read;
+    struct Models {
+        std::vector<ProductModel> inAnswer;
+        std::vector<ProductModel> inData;
+    };
+    std::shared_ptr<Models> models;
     std::optional<RowTexts> productTexts;
     std::optional<RowTexts> categoryTexts;
     std::optional<RowTexts> paymentMethodTexts;
@@ -76,7 +81,30 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             answer = co_await awaitWithin(api.getEach(QStringLiteral("/inventory"), "products", std::move(reading)),
                                           limit);
         } else {
-            answer = co_await awaitWithin(api.get(QStringLiteral("/inventory")), limit);
+            // The products become models as the answer arrives: the window keeps turning while a large
+            // catalog is read, and no tree of the whole answer stands beside the models.
+            models = std::make_shared<Models>();
+            ApiClient::ListReading reading;
+            // The size announced is the answer's, in bytes: no count of products to reserve for.
+            reading.begin = [models](bool inData, std::size_t) { (inData ? models->inData : models->inAnswer).clear(); };
+            reading.each = [models](const json::Value& element, bool inData) {
+                const json::Object* product = element.if_object();
+                if (!product)
+                    return;
+                ProductModel model = ProductModel::fromJson(*product);
+                // The element lives in the reader's memory, reused for the next one: the option lists the
+                // model copied from it get memory of their own.
+                for (std::vector<json::Object>* list : {&model.variants, &model.modifiers, &model.spiceLevels}) {
+                    std::vector<json::Object> owned;
+                    owned.reserve(list->size());
+                    for (const json::Object& option : *list)
+                        owned.emplace_back(option, boost::json::storage_ptr());
+                    *list = std::move(owned);
+                }
+                (inData ? models->inData : models->inAnswer).push_back(std::move(model));
+            };
+            answer = co_await awaitWithin(api.getEach(QStringLiteral("/inventory"), "products", std::move(reading)),
+                                          limit);
         }
         if (!answer)
             throw ApiException(catalogTimeoutMessage);
@@ -96,7 +124,9 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             paymentMethodTexts = ModelList::rowTextsOf<PaymentMethodModel>(
                 paymentMethodBucket, ApiAnswer::objectsOnly(body, "payment_methods"));
         } else {
-            catalog.products = ModelList::fromValues<ProductModel>(ApiAnswer::objectsOnly(body, "products"));
+            const bool inData = &body != &*answer;
+            if (listed)
+                catalog.products = std::move(inData ? models->inData : models->inAnswer);
             catalog.categories = ModelList::fromValues<CategoryModel>(ApiAnswer::objectsOnly(body, "categories"));
             catalog.paymentMethods =
                 ModelList::fromValues<PaymentMethodModel>(ApiAnswer::objectsOnly(body, "payment_methods"));

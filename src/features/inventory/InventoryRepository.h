@@ -50,6 +50,10 @@ public:
 
     // Tests shorten the catalog limit rather than wait for it.
     void setCatalogLimitForTesting(std::chrono::milliseconds limit) { catalogLimit_ = limit; }
+    // The limit repositories start with. The test program lengthens it: on a loaded two-core machine a
+    // sanitizer build can take longer than the real limit to answer, which would test the machine, not the
+    // client (tests of the time-out set their own limit above).
+    static void setDefaultCatalogLimitForTesting(std::chrono::milliseconds limit) { defaultCatalogLimit_ = limit; }
 
 protected:
     AppDatabase& offlineStore() override { return store_; }
@@ -57,5 +61,6 @@ protected:
 private:
     ApiClient& api_;
     AppDatabase& store_;
-    std::chrono::milliseconds catalogLimit_ = catalogTimeLimit;
+    static inline std::chrono::milliseconds defaultCatalogLimit_ = catalogTimeLimit;
+    std::chrono::milliseconds catalogLimit_ = defaultCatalogLimit_;
 };

@@ -154,8 +154,12 @@ QVariant ProductListModel::data(const QModelIndex& index, int role) const
         case SkuColumn: return p.sku.isEmpty() ? QStringLiteral("—") : p.sku;
         case StockColumn: return stockText(p);
         case PriceColumn: return formatter_.format(p.salePrice);
+        // The menu's mark: without it the column looks empty and its menu is found only by chance.
+        case ActionsColumn: return QStringLiteral("\u22EE");
         default: return {};
         }
+    case Qt::ToolTipRole:
+        return index.column() == ActionsColumn ? QVariant(QStringLiteral("Actions")) : QVariant();
     case Qt::ForegroundRole:
         if (index.column() == StockColumn) {
             if (const std::optional<QColor> c = stockColor(p))
@@ -165,6 +169,8 @@ QVariant ProductListModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         if (index.column() == PriceColumn)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (index.column() == ActionsColumn)
+            return QVariant::fromValue(Qt::AlignCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return {};

@@ -46,10 +46,6 @@ namespace {
 
 const QString kCash = QStringLiteral("cash");
 const QString kWallet = QStringLiteral("wallet");
-// Between the name, SKU and barcode of a product's search text, and between products; no query can hold
-// them (a search field is one line), so a match never spans two fields or two products.
-constexpr QChar kFieldBreak = u'\n';
-constexpr QChar kProductBreak = u'\0';
 
 QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
@@ -216,38 +212,30 @@ qint64 PosProvider::cartCount() const
     return count;
 }
 
+std::vector<int> PosProvider::filteredRows() const
+{
+    const std::vector<ProductModel>& products = *products_;
+    std::vector<int> shown = search_.matches(searchQuery_);
+    // The flags sit side by side, so most keystrokes never touch the products themselves.
+    std::erase_if(shown, [&](int i) {
+        return !activeProducts_[std::size_t(i)]
+               || (selectedCategoryId_ && products[std::size_t(i)].categoryId != selectedCategoryId_);
+    });
+    return shown;
+}
+
 std::vector<const ProductModel*> PosProvider::filteredProducts() const
 {
-    const QString query = searchQuery_.trimmed().toLower();
-    std::vector<char> matches(products_.size(), query.isEmpty() ? 1 : 0);
-    if (!query.isEmpty() && !query.contains(kFieldBreak) && !query.contains(kProductBreak)) {
-        // One pass of one matcher over all products; after a hit the rest of that product is skipped.
-        // Hits come in buffer order, so the product of each is found by walking forward from the last one.
-        const QStringMatcher matcher(query);
-        std::size_t product = 0;
-        for (qsizetype at = matcher.indexIn(searchBuffer_, 0); at >= 0;
-             at = matcher.indexIn(searchBuffer_, searchStarts_[product + 1])) {
-            while (searchStarts_[product + 1] <= at)
-                ++product;
-            matches[product] = 1;
-        }
-    }
     std::vector<const ProductModel*> shown;
-    for (std::size_t i = 0; i < products_.size(); ++i) {
-        const ProductModel& p = products_[i];
-        if (!matches[i] || !p.active)
-            continue;
-        if (selectedCategoryId_ && p.categoryId != selectedCategoryId_)
-            continue;
-        shown.push_back(&p);
-    }
+    for (const int i : filteredRows())
+        shown.push_back(&(*products_)[std::size_t(i)]);
     return shown;
 }
 
 const ProductModel* PosProvider::productForBarcode(const QString& code) const
 {
     const auto it = barcodeIndex_.constFind(code);
-    return it == barcodeIndex_.constEnd() ? nullptr : &products_[std::size_t(*it)];
+    return it == barcodeIndex_.constEnd() ? nullptr : &(*products_)[std::size_t(*it)];
 }
 
 std::vector<HeldCart> PosProvider::heldCarts() const { return heldCarts_.carts(); }
@@ -666,23 +654,6 @@ bool PosProvider::isLoyaltyCustomerVerified(const QString& customerId) const
 
 // ---- catalog and register ---------------------------------------------------------------------------------------
 
-void PosProvider::rebuildSearchIndex()
-{
-    searchBuffer_.clear();
-    searchStarts_.clear();
-    searchStarts_.reserve(products_.size() + 1);
-    barcodeIndex_.clear();
-    for (std::size_t i = 0; i < products_.size(); ++i) {
-        const ProductModel& p = products_[i];
-        searchStarts_.push_back(searchBuffer_.size());
-        searchBuffer_ += (p.name + kFieldBreak + p.sku + kFieldBreak + p.barcode).toLower();
-        searchBuffer_ += kProductBreak;
-        if (p.active && !p.barcode.isEmpty() && !barcodeIndex_.contains(p.barcode))
-            barcodeIndex_.insert(p.barcode, int(i));
-    }
-    searchStarts_.push_back(searchBuffer_.size());
-}
-
 // ---- prescription and repair hand-off ---------------------------------------------------------------------------
 
 namespace {
@@ -879,7 +850,7 @@ void PosProvider::placeHandoffLines()
 {
     for (const json::Object& line : pendingHandoffItems_) {
         const QString key = handoffLineKey(line);
-        const ProductModel* product = resolveRxProduct(line, products_);
+        const ProductModel* product = resolveRxProduct(line, *products_);
         if (const int i = indexOf(key); i < 0) {
             cart_.emplace_back(key, CartItem{product ? *product : synthesizeRxProduct(line), handoffQuantity(line)});
             cartIndex_.insert(key, int(cart_.size()) - 1);
@@ -910,10 +881,19 @@ QCoro::Task<void> PosProvider::loadCatalog()
     if (!self)
         co_return;
     if (catalog) {
-        products_ = std::move(catalog->products);
+        products_ = std::make_shared<const std::vector<ProductModel>>(std::move(catalog->products));
         categories_ = std::move(catalog->categories);
         paymentMethods_ = std::move(catalog->paymentMethods);
-        rebuildSearchIndex();
+        search_.rebuild(*products_);
+        activeProducts_.assign(products_->size(), 0);
+        for (std::size_t i = 0; i < products_->size(); ++i)
+            activeProducts_[i] = (*products_)[i].active ? 1 : 0;
+        barcodeIndex_.clear();
+        for (std::size_t i = 0; i < products_->size(); ++i) {
+            const ProductModel& p = (*products_)[i];
+            if (p.active && !p.barcode.isEmpty() && !barcodeIndex_.contains(p.barcode))
+                barcodeIndex_.insert(p.barcode, int(i));
+        }
         const bool known = std::any_of(paymentMethods_.begin(), paymentMethods_.end(), [&](const PaymentMethodModel& m) {
             return m.code == paymentMethod_ || m.id == paymentMethod_;
         });

@@ -8,6 +8,7 @@
 #include "core/models/UserModel.h"
 #include "features/inventory/CatalogStatus.h"
 #include "features/pos/CartItem.h"
+#include "features/pos/CatalogSearchIndex.h"
 #include "features/pos/HeldCart.h"
 #include "features/pos/PaymentEntry.h"
 #include "features/pos/PosCheckoutResult.h"
@@ -21,6 +22,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -68,7 +70,9 @@ public:
     std::optional<bool> isRegisterOpen() const { return isRegisterOpen_; }
     CatalogStatus catalogStatus() const { return catalogStatus_; }
     const std::optional<QString>& catalogError() const { return catalogError_; }
-    const std::vector<ProductModel>& products() const { return products_; }
+    const std::vector<ProductModel>& products() const { return *products_; }
+    // The catalog itself, for a view that shows it after the provider moves on to another one.
+    std::shared_ptr<const std::vector<ProductModel>> sharedProducts() const { return products_; }
     const std::vector<CategoryModel>& categories() const { return categories_; }
     const std::vector<PaymentMethodModel>& paymentMethods() const { return paymentMethods_; }
     const QString& searchQuery() const { return searchQuery_; }
@@ -160,6 +164,8 @@ public:
     // Active products of the selected category whose name, SKU or barcode contains the search text (case
     // ignored), in catalog order. The pointers stay valid until the catalog changes (changed() tells).
     std::vector<const ProductModel*> filteredProducts() const;
+    // The same products as their positions in products().
+    std::vector<int> filteredRows() const;
     // The active product whose barcode is exactly `code`, or null (first in catalog order wins).
     const ProductModel* productForBarcode(const QString& code) const;
     std::vector<HeldCart> heldCarts() const;
@@ -244,7 +250,6 @@ private:
 
     int indexOf(const QString& key) const;
     void reindex();
-    void rebuildSearchIndex();
     void placeHandoffLines();
     void attachHandoffCustomer(const json::Object& payload);
     // Drops the redeemed points; true when there were any.
@@ -280,13 +285,12 @@ private:
     std::optional<bool> isRegisterOpen_;
     CatalogStatus catalogStatus_ = CatalogStatus::loading;
     std::optional<QString> catalogError_;
-    std::vector<ProductModel> products_;
+    // Replaced whole, never changed in place: views may hold the one they show.
+    std::shared_ptr<const std::vector<ProductModel>> products_ = std::make_shared<const std::vector<ProductModel>>();
     std::vector<CategoryModel> categories_;
     std::vector<PaymentMethodModel> paymentMethods_;
-    // Every product's name, SKU and barcode lower-cased, one product after the other, kept so a keystroke
-    // folds only the query and scans one buffer; searchStarts_ holds where each product begins (and the end).
-    QString searchBuffer_;
-    std::vector<qsizetype> searchStarts_;
+    CatalogSearchIndex search_;
+    std::vector<char> activeProducts_; // products_[i].active, one byte each
     QHash<QString, int> barcodeIndex_;
     QString searchQuery_;
     std::optional<QString> selectedCategoryId_;

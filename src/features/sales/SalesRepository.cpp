@@ -1,5 +1,7 @@
 #include "features/sales/SalesRepository.h"
 
+#include "core/api/ApiException.h"
+
 #include "core/storage/AppDatabase.h"
 
 
@@ -136,6 +138,8 @@ QCoro::Task<SaleListResult> SalesRepository::fetchSaleList(const SaleListFilter&
 QCoro::Task<SaleListResult> SalesRepository::fetchSalesFiltered(SaleListFilter filter)
 {
     std::optional<std::vector<SaleModel>> sales;
+    std::optional<int> failedStatus;
+    bool unreadable = false;
     try {
         ApiClient::Query query;
         if (const QString q = filter.query.trimmed(); !q.isEmpty())
@@ -153,13 +157,17 @@ QCoro::Task<SaleListResult> SalesRepository::fetchSalesFiltered(SaleListFilter f
         if (!list)
             list = json::asArray(answer.if_contains("sales"));
         sales = list ? salesOf(*list) : std::vector<SaleModel>{};
+    } catch (const ApiException& e) {
+        // Whatever went wrong with "/sales", the recent sales of the sync endpoint serve instead; what went
+        // wrong is kept for the note that says so.
+        failedStatus = e.statusCode;
     } catch (...) {
-        // Whatever went wrong with "/sales", the recent sales of the sync endpoint serve instead.
+        unreadable = true;
     }
     if (sales)
         co_return SaleListResult{std::move(*sales), false};
     std::vector<SaleModel> recent = co_await fetchRecentSales();
-    co_return SaleListResult{filterLocalSales(std::move(recent), filter), true};
+    co_return SaleListResult{filterLocalSales(std::move(recent), filter), true, failedStatus, unreadable};
 }
 
 std::vector<SaleModel> SalesRepository::filterLocalSales(std::vector<SaleModel> sales, const SaleListFilter& filter,

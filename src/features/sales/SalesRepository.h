@@ -48,6 +48,10 @@ struct SaleListFilter {
 struct SaleListResult {
     std::vector<SaleModel> sales;
     bool fromDevice = false;
+    // Why the device's sales serve, when they do: the server's status when it answered with an error,
+    // none when no answer came (or the answer could not be read; see `unreadable`).
+    std::optional<int> failedStatus;
+    bool unreadable = false;
 };
 
 // The server's sales: the sale record checkout sends, online sales, batches of queued offline sales for the

@@ -74,7 +74,10 @@ InvoiceActionsData ServiceOrderInvoice::build(const ServiceOrderModel& order, co
                           .value_or(order.invoiceNumber.value_or(QStringLiteral("SO-") + order.orderNumber));
     QString companyName = text(envelope, "company_name").value_or(CartSheetRules::companyNameOf(company));
     d.companyName = companyName.isEmpty() ? QString::fromLatin1(fallbackCompanyName) : companyName;
-    d.lines = envelope ? envelopeLines(*envelope) : orderLines(order);
+    // An envelope without lines (none sent, or an empty list) does not empty an order that has them.
+    d.lines = envelope ? envelopeLines(*envelope) : std::vector<ReceiptLine>{};
+    if (d.lines.empty())
+        d.lines = orderLines(order);
     d.subtotal = number(envelope, "subtotal").value_or(money::clean(order.partsTotal + order.laborCost));
     d.discount = number(envelope, "discount").value_or(order.discount);
     d.tax = number(envelope, "tax").value_or(order.taxAmount);

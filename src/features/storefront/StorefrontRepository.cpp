@@ -22,9 +22,10 @@ QCoro::Task<json::Object> StorefrontRepository::catalog()
 QCoro::Task<json::Object> StorefrontRepository::read(QString path, QString storeSlug, std::optional<QString> authToken)
 {
     ApiClient::Query query{{QStringLiteral("store"), storeSlug}};
+    ApiClient::Headers headers;
     if (authToken)
-        query.emplace_back(QStringLiteral("auth_token"), *authToken);
-    co_return co_await api_->get(path, query);
+        headers.emplace_back(customerTokenHeader, authToken->toUtf8());
+    co_return co_await api_->getWithHeaders(path, std::move(query), std::move(headers));
 }
 
 QCoro::Task<json::Object> StorefrontRepository::customerRead(QString what, QString storeSlug,

@@ -23,6 +23,9 @@ public:
     static inline const QString registerPath = QStringLiteral("/api/storefront/customer/register");
     static inline const QString profilePath = QStringLiteral("/api/storefront/customer/profile");
 
+    // The header that carries the shop customer's session token on the reads that have no body.
+    static inline const QByteArray customerTokenHeader = QByteArrayLiteral("X-Customer-Token");
+
     explicit StorefrontRepository(ApiClient& api) : api_(&api) {}
 
     // `path` followed by "?store=" and the slug, percent-encoded.
@@ -31,7 +34,8 @@ public:
     static QString reviewsPath(const QString& productId);
 
     QCoro::Task<json::Object> catalog();
-    // GET `path` with "store" and, when given, the shop customer's "auth_token".
+    // GET `path` with "store" and, when given, the shop customer's token in its header (never in the
+    // address, which server logs and proxies keep).
     QCoro::Task<json::Object> read(QString path, QString storeSlug, std::optional<QString> authToken = std::nullopt);
     // One of the shop customer's reads: "profile", "orders", "addresses" or "wishlist".
     QCoro::Task<json::Object> customerRead(QString what, QString storeSlug, std::optional<QString> authToken);

@@ -47,6 +47,9 @@ TEST(DocumentDispatchTest, AnswersReadAsSuccessPartialOrFailure)
          DocumentDispatch::Outcome::partial, "M whatsapp: X"},
         {R"({"success": "yes", "failed": {"sms": "no credit", "webhook": 404}})", DocumentDispatch::Outcome::failure,
          "Document dispatch failed. sms: no credit; webhook: 404"},
+        // A partial run that sent nothing is a failure, not a partial success.
+        {R"({"success": false, "status": "partial", "failed": {"email": "bounced"}})", DocumentDispatch::Outcome::failure,
+         "Document dispatch failed. email: bounced"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -56,5 +59,7 @@ TEST(DocumentDispatchTest, AnswersReadAsSuccessPartialOrFailure)
         EXPECT_EQ(result.closesSheet(), c.outcome == DocumentDispatch::Outcome::success);
     }
     EXPECT_EQ(DocumentDispatch::readAnswer({}).color(), QColor(QStringLiteral("#EF4444")));
-    EXPECT_EQ(DocumentDispatch::readAnswer(json::Object{{"status", "partial"}}).color(), QColor(QStringLiteral("#F59E0B")));
+    EXPECT_EQ(DocumentDispatch::readAnswer(json::Object{{"success", true}, {"status", "partial"}}).color(),
+              QColor(QStringLiteral("#F59E0B")));
+    EXPECT_EQ(DocumentDispatch::readAnswer(json::Object{{"status", "partial"}}).color(), QColor(QStringLiteral("#EF4444")));
 }

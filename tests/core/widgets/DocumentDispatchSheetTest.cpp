@@ -301,7 +301,7 @@ TEST_F(DocumentDispatchSheetTest, ThermalPrintOnlyExplainsAndRepairTicketsOpenTh
     UnifiedDocumentDispatchSheet* sheet = open(ticket);
     ASSERT_TRUE(sheet);
     click(sheet->findChild<QWidget*>(QStringLiteral("thermalPrintEntry")));
-    EXPECT_EQ(anySnackText(), QStringLiteral("Thermal printing is available on Android and iOS."));
+    EXPECT_EQ(anySnackText(), UnifiedDocumentDispatchSheet::thermalPrintNote);
     EXPECT_TRUE(sheet->isVisible());
 
     click(sheet->findChild<QWidget*>(QStringLiteral("pdfPreviewEntry")));

@@ -15,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QListView>
+#include "core/widgets/CatalogGridView.h"
+
+#include <QAbstractItemView>
 #include <QTest>
 #include <QToolButton>
 
@@ -54,7 +56,7 @@ struct Catalog {
     // Clicks the middle of a product's cell.
     void tap(int row)
     {
-        QListView* view = widget.view();
+        QAbstractItemView* view = widget.view();
         const QRect cell = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center() - QPoint(6, 6));
     }
@@ -73,7 +75,7 @@ TEST(SduiCatalogLayoutTest, GridColumnsFollowTheWidth)
     for (const Case c : {Case{599, 2}, Case{600, 3}, Case{1023, 3}, Case{1024, 5}, Case{1400, 5}}) {
         Catalog catalog(std::nullopt, products(12), c.width);
         EXPECT_EQ(catalog.widget.columns(), c.columns) << c.width;
-        QListView* view = catalog.widget.view();
+        QAbstractItemView* view = catalog.widget.view();
         // The first line holds exactly that many tiles; the next one starts a new line.
         const int top = view->visualRect(view->model()->index(0, 0)).top();
         EXPECT_EQ(view->visualRect(view->model()->index(c.columns - 1, 0)).top(), top) << c.width;

@@ -42,7 +42,7 @@ TEST(ReceivableModelTest, DocumentTypesIdsAndPostSaleActions)
     EXPECT_THROW(read(R"({"sale_id": 1, "total": "5"})"), json::TypeError);
 }
 
-TEST(ReminderPlanTest, DefaultsAreAWeekAheadAt9InTheTenantZoneAndGoOutInUtc)
+TEST(ReminderPlanTest, DefaultsAreAWeekAheadAt9InTheGivenZoneAndGoOutInUtc)
 {
     const QTimeZone riyadh("Asia/Riyadh"); // UTC+3
     const QDateTime now(QDate(2025, 2, 26), QTime(22, 15), Qt::UTC); // 01:15 on the 27th in Riyadh

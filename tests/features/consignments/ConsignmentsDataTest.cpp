@@ -116,14 +116,20 @@ TEST(ConsignmentReconciliationTest, SoldQuantitiesStayWithinWhatWasDispatched)
     const std::tuple<const char*, double, bool> entries[] = {
         {"12", 0.0, true}, {"-3", 10.0, true}, {"3", 7.0, false}, {"10", 0.0, false}, {"2.5", 7.5, false}};
     for (const auto& [typed, sold, refused] : entries) {
-        ASSERT_TRUE(r.enter(QStringLiteral("a"), QString::fromLatin1(typed)));
+        r.enter(QStringLiteral("a"), QString::fromLatin1(typed));
         EXPECT_EQ(r.soldOf(c.items[0]), sold) << typed;
         EXPECT_EQ(r.rangeError(c).has_value(), refused) << typed;
     }
-    // Text that is no number keeps the last value.
-    EXPECT_FALSE(r.enter(QStringLiteral("a"), QString()));
-    EXPECT_FALSE(r.enter(QStringLiteral("a"), QStringLiteral("x")));
-    EXPECT_EQ(r.returnedOf(c.items[0]), 2.5);
+    // A cleared field, or text that is no number, holds no quantity: nothing is projected for the line and
+    // saving is refused, never done with the last number typed.
+    for (const QString& typed : {QString(), QStringLiteral("x")}) {
+        r.enter(QStringLiteral("a"), typed);
+        EXPECT_FALSE(r.hasQuantity(c.items[0]));
+        EXPECT_EQ(r.projectedRevenue(&c), 12.5);
+        EXPECT_EQ(r.rangeError(c), QStringLiteral("Enter the returned quantity of Tea (0 when none came back)."));
+    }
+    r.enter(QStringLiteral("a"), QStringLiteral("2.5"));
+    EXPECT_FALSE(r.rangeError(c));
     EXPECT_EQ(r.lines(c), (std::vector<std::pair<QString, double>>{{QStringLiteral("a"), 2.5}, {QStringLiteral("b"), 0.0}}));
 }
 

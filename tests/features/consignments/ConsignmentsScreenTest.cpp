@@ -58,7 +58,10 @@ protected:
     {
         auto* input = detail->findChild<QLineEdit*>(QStringLiteral("returned_") + lineId);
         input->selectAll();
-        QTest::keyClicks(input, text);
+        if (text.isEmpty())
+            QTest::keyClick(input, Qt::Key_Delete);
+        else
+            QTest::keyClicks(input, text);
         return detail->findChild<QLabel*>(QStringLiteral("sold_") + lineId)->text();
     }
 };
@@ -121,6 +124,20 @@ TEST_F(ConsignmentsScreenTest, ADraftIsDispatchedReconciledAndFinalisedIntoASale
         EXPECT_TRUE(eventually([] { return anySnackText().startsWith(u"Returned quantity of Green Tea 50 bags"); }))
             << wrong.toStdString();
     }
+    EXPECT_TRUE(server.requests().empty());
+
+    // A cleared field holds nothing: no sale is projected from an old number, and Save and Finalize ask for
+    // the quantity instead of sending one no longer on screen.
+    typeReturned(detail, lineId, QStringLiteral("4"));
+    EXPECT_EQ(typeReturned(detail, lineId, QString()), QStringLiteral("Sold: \u2014"));
+    EXPECT_EQ(detail->findChild<QLabel*>(QStringLiteral("consignmentProjected"))->text(), QStringLiteral("$0.00"));
+    for (const char* button : {"consignmentSaveReconciliation", "consignmentFinalize"}) {
+        click(detail->findChild<QPushButton*>(QString::fromLatin1(button)));
+        EXPECT_TRUE(eventually([] {
+            return anySnackText() == u"Enter the returned quantity of Green Tea 50 bags (0 when none came back).";
+        })) << button;
+    }
+    EXPECT_EQ(visibleChild<FinalizeConsignmentSheet>(QStringLiteral("finalizeConsignmentSheet")), nullptr);
     EXPECT_TRUE(server.requests().empty());
 
     EXPECT_EQ(typeReturned(detail, lineId, QStringLiteral("3")), QStringLiteral("Sold: 7 = $28.00"));

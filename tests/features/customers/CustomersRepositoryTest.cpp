@@ -140,7 +140,9 @@ TEST_F(CustomersRepositoryTest, EditOfflineKeepsWhatTheServerKeeps)
     const auto queued = outbox();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].op, QStringLiteral("update"));
-    EXPECT_EQ(json::write(queued[0].payload), R"({"id":"7","external_id":"7","name":"Ada L."})");
+    // The emptied phone and e-mail go as "" (the server would keep a value left out); what was not given
+    // stays out.
+    EXPECT_EQ(json::write(queued[0].payload), R"({"id":"7","external_id":"7","name":"Ada L.","phone":"","email":""})");
     ASSERT_TRUE(queued[0].baseUpdatedAt);
     EXPECT_EQ(*queued[0].baseUpdatedAt, QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC));
 }
@@ -181,7 +183,14 @@ TEST_F(CustomersRepositoryTest, DemoTenantEndToEnd)
                                                         std::nullopt, QStringLiteral("Wilmslow"), std::nullopt,
                                                         std::nullopt, created.id));
     EXPECT_EQ(edited.city, QStringLiteral("Wilmslow"));
+    EXPECT_EQ(edited.email, QString()) << "an emptied e-mail is cleared on the server";
     EXPECT_EQ(json::write(edited.customFields), R"({"team":"blue"})");
+    // A city emptied in a later edit is cleared too.
+    const CustomerModel cleared = run(repo->saveCustomer(QStringLiteral("Alan T."), QStringLiteral("+44 1625"), QString(),
+                                                         std::nullopt, std::nullopt, QString(), std::nullopt,
+                                                         std::nullopt, created.id));
+    EXPECT_EQ(cleared.city, QString());
+    EXPECT_EQ(cleared.phone, QStringLiteral("+44 1625"));
 
     run(repo->recordPayment(QStringLiteral("2"), 12.5, QStringLiteral("cash"), QStringLiteral("R-9"), QString()));
     const CustomerLedger ledger = run(repo->fetchLedger(QStringLiteral("2")));

@@ -208,9 +208,10 @@ TEST_F(DashboardScreensTest, HomeBodyOfEachLayoutFollowsTheDemoSales)
     EXPECT_EQ(shown(posh, QStringLiteral("poshTileValue-earnings")), money.format(month.revenue));
     EXPECT_EQ(shown(posh, QStringLiteral("poshTileValue-catalogue")), QStringLiteral("8 items"));
 
+    // Another layout shows the figures already loaded: nothing is asked of the server again.
     QSignalSpy settled(shell, &DashboardScreen::analyticsSettled);
+    const std::size_t asked = server.requestsTo(QStringLiteral("/api/v1/pos/analytics")).size();
     navDock->setDashboardLayout(DashboardLayout::kelmo);
-    ASSERT_TRUE(eventually([&] { return settled.count() > 0; }));
     auto* kelmo = waitFor(shell, QStringLiteral("kelmoDashboard"));
     ASSERT_TRUE(kelmo);
     EXPECT_EQ(shown(kelmo, QStringLiteral("kelmoStatValue-orders")), QString::number(month.orders));
@@ -221,9 +222,10 @@ TEST_F(DashboardScreensTest, HomeBodyOfEachLayoutFollowsTheDemoSales)
     EXPECT_TRUE(kelmo->findChild<BarChart*>(QStringLiteral("kelmoTrackingChart")));
 
     navDock->setDashboardLayout(DashboardLayout::redesigned);
-    ASSERT_TRUE(eventually([&] { return settled.count() > 1; }));
     auto* redesigned = waitFor(shell, QStringLiteral("redesignedDashboard"));
     ASSERT_TRUE(redesigned);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/analytics")).size(), asked);
+    EXPECT_EQ(settled.count(), 0);
     EXPECT_EQ(shown(redesigned, QStringLiteral("metricValue-orders")), QString::number(month.orders));
     EXPECT_EQ(shown(redesigned, QStringLiteral("metricValue-customers")), QStringLiteral("2"));
     EXPECT_EQ(shown(redesigned, QStringLiteral("redesignedGreeting")), QStringLiteral("Good %1, Demo Owner!")

@@ -459,6 +459,31 @@ TEST_F(DashboardScreenTest, SignOutReturnsToTheSignInPage)
     EXPECT_TRUE(eventually([&] { return gate->view() == AuthGate::View::signIn && gate->findChild<LoginScreen*>(); }));
 }
 
+// Signing in asks for the figures once, for the store they show: not once before the store is known and
+// again when it is, nor again when the home layout arrives (the figures already loaded take the layout).
+TEST_F(DashboardScreenTest, SigningInLoadsTheAnalyticsOnce)
+{
+    signInAsOwner();
+    server.clearRequests();
+    window->resize(1280, 800);
+    auto* shell = show(new DashboardScreen);
+    QSignalSpy settled(shell, &DashboardScreen::analyticsSettled);
+    run(providers->bootstrap().refresh(QStringLiteral("en"), *api));
+    ASSERT_TRUE(eventually([&] { return stores().currentStore().has_value() && settled.count() >= 1; }));
+    navDock->setDashboardLayout(DashboardLayout::kelmo);
+    navDock->setPosition(NavDockPosition::left);
+    QTest::qWait(200);
+    const auto calls = server.requestsTo(QStringLiteral("/api/v1/pos/analytics"));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].header("X-Store-Id"), QByteArray::number(stores().currentStore()->id));
+    EXPECT_EQ(settled.count(), 1);
+
+    // A refresh asks again.
+    shell->refresh();
+    ASSERT_TRUE(eventually([&] { return settled.count() == 2; }));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/analytics")).size(), 2u);
+}
+
 // A store switched from the app bar's switcher names the new store on the requests that follow.
 TEST_F(DashboardScreenTest, StoreSwitchFromTheAppBarChangesTheStoreOfLaterRequests)
 {

@@ -56,6 +56,38 @@ TEST_F(InventoryRepositoryTest, CatalogAnswerReplacesTheThreeBuckets)
     EXPECT_EQ(bucket(scoped("payment_methods")).size(), 1u);
 }
 
+// Products are read one by one as the answer arrives; the option lists each keeps must still hold what
+// was sent once the reader has gone on to the next products (and to the cache).
+TEST_F(InventoryRepositoryTest, ProductOptionListsOutliveTheReadingOfTheAnswer)
+{
+    json::Array products;
+    for (int i = 0; i < 200; ++i) {
+        const std::string n = std::to_string(i);
+        products.push_back(json::Object{
+            {"id", i + 1},
+            {"name", "Bagel " + n},
+            {"variants", json::Array{json::Object{{"name", "Plain " + n}, {"price", 1.5}}}},
+            {"modifiers", json::Array{json::Object{{"name", "Butter " + n}, {"price", 0.3}}}},
+            {"spice_levels", json::Array{json::Object{{"name", "Mild " + n}}}},
+        });
+    }
+    server.posRoute("GET", "/inventory", ServerReply::json(json::Object{{"success", true}, {"products", products}}));
+
+    const InventoryCatalog catalog = run(repo->fetchCatalog());
+    ASSERT_EQ(catalog.products.size(), 200u);
+    for (const int i : {0, 1, 99, 199}) {
+        const ProductModel& p = catalog.products[std::size_t(i)];
+        const std::string n = std::to_string(i);
+        ASSERT_EQ(p.variants.size(), 1u);
+        EXPECT_EQ(json::write(p.variants[0]), json::write(json::Object{{"name", "Plain " + n}, {"price", 1.5}}));
+        EXPECT_EQ(json::write(p.modifiers[0]), json::write(json::Object{{"name", "Butter " + n}, {"price", 0.3}}));
+        EXPECT_EQ(json::write(p.spiceLevels[0]), json::write(json::Object{{"name", "Mild " + n}}));
+    }
+    const json::Array cached = bucket(productBucket());
+    ASSERT_EQ(cached.size(), 200u);
+    EXPECT_EQ(json::write(cached[199]), json::write(catalog.products[199].toJson()));
+}
+
 // The demo server writes its catalog list product by product: the answer must still be exactly the text of
 // writing it whole, keys in order.
 TEST_F(InventoryRepositoryTest, TheDemoCatalogAnswerIsTheWritersTextOfTheWholeAnswer)

@@ -100,6 +100,9 @@ TEST(ProductListModelTest, TableCells)
     EXPECT_EQ(cell(1, ProductListModel::StockColumn, Qt::ForegroundRole).value<QColor>(), ProductListModel::outOfStockColor());
     EXPECT_FALSE(cell(2, ProductListModel::StockColumn, Qt::ForegroundRole).isValid());
     EXPECT_EQ(model.headerData(ProductListModel::ProductColumn, Qt::Horizontal).toString(), QStringLiteral("PRODUCT"));
+    // Every row shows where its menu is.
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(cell(row, ProductListModel::ActionsColumn).toString(), QStringLiteral("\u22EE")) << row;
 }
 
 TEST(ProductListModelTest, PickerRulesMatchCategoryNamesAndLeaveOutServices)

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,6 +34,8 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QCalendarWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -273,6 +276,17 @@ TEST_F(RestaurantScreensTest, SettlementSheetCashChangeAndSplitDueDate)
     EXPECT_TRUE(sheet->rowRemove(0)->isEnabled());
     EXPECT_TRUE(sheet->rowRemove(1)->isEnabled());
     click(sheet->rowRemove(1));
+
+    // The picker offers today up to a year ahead, starting on tomorrow.
+    click(sheet->dueDateButton());
+    auto* calendar = waitForChild<QCalendarWidget>(QStringLiteral("dueCalendar"));
+    ASSERT_TRUE(calendar);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(calendar->minimumDate(), today);
+    EXPECT_EQ(calendar->maximumDate(), today.addDays(365));
+    EXPECT_EQ(calendar->selectedDate(), today.addDays(1));
+    click(waitForChild<QPushButton>(QStringLiteral("duePickerOk")));
+    ASSERT_TRUE(eventually([&] { return sheet->dueDateButton()->text() == QStringLiteral("Due: ") + today.addDays(1).toString(Qt::ISODate); }));
 
     // A refusal stays on the sheet with the inputs.
     sheet->setDueDate(QDate(2026, 12, 20));

@@ -187,6 +187,34 @@ TEST_F(SalesRepositoryTest, AFailedListFallsBackToRecentSalesFilteredHere)
     EXPECT_EQ(runFailing(repo.fetchSales(filter)).statusCode, 503);
 }
 
+// The device's list says why it serves: an error the server answered, an answer that could not be read,
+// or no answer at all.
+TEST_F(SalesRepositoryTest, AFallbackListKeepsWhatWentWrongWithTheServersList)
+{
+    server.posRoute("GET", QStringLiteral("/sync-pull"), ServerReply::json(json::Object{{"sales", json::Array{}}}));
+    struct Case {
+        const char* name;
+        ServerReply reply;
+        std::optional<int> status;
+        bool unreadable;
+    };
+    const Case cases[] = {
+        {"server error", ServerReply::json(json::Object{{"message", "Boom"}}, 500), 500, false},
+        {"refused", ServerReply::json(json::Object{{"message", "No"}}, 403), 403, false},
+        {"no answer", ServerReply::dropped(), std::nullopt, false},
+        {"unreadable list", ServerReply::json(json::Object{{"data", json::Array{1}}}), std::nullopt, true},
+    };
+    SalesRepository repo(*api);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.posRoute("GET", QStringLiteral("/sales"), c.reply);
+        const SaleListResult result = run(repo.fetchSaleList(SaleListFilter{}));
+        EXPECT_TRUE(result.fromDevice);
+        EXPECT_EQ(result.failedStatus, c.status);
+        EXPECT_EQ(result.unreadable, c.unreadable);
+    }
+}
+
 TEST(SaleListLocalFilter, FiltersByDueDayStatusQueryAndCreationDay)
 {
     const QDateTime now(QDate(2025, 3, 10), QTime(12, 0));

@@ -104,7 +104,8 @@ TEST_F(SalesScreenTest, WithoutTheServersListTheRecentSalesOfTheDeviceShowWithAN
     EXPECT_EQ(numbers(screen), (QStringList{QStringLiteral("L-1"), QStringLiteral("L-2")}));
     auto* note = screen->findChild<QLabel*>(QStringLiteral("salesDeviceNote"));
     EXPECT_TRUE(note->isVisible());
-    EXPECT_EQ(note->text(), SalesScreen::deviceNote);
+    // The server answered: the note says so, not that it could not be reached.
+    EXPECT_EQ(note->text(), QStringLiteral("Showing recent sales saved on this device: the server answered with an error (503)."));
 
     // Both gone: the failure with a retry, the filter kept.
     server.posRoute("GET", QStringLiteral("/sync-pull"), ServerReply::json(json::Object{{"message", "Down for maintenance."}}, 503));

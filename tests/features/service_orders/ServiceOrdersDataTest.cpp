@@ -183,14 +183,32 @@ TEST(ServiceOrderInvoiceTest, AnOrderAloneGivesItsPartsLabourAndTheCompanysTerms
     EXPECT_EQ(anonymous.currencySymbol, QStringLiteral("$"));
 }
 
-TEST(ServiceOrderInvoiceTest, TheEnvelopeWinsWhereItHoldsNumbersAndOnlyItsOwnLinesCount)
+TEST(ServiceOrderInvoiceTest, TheEnvelopeWinsWhereItHoldsNumbersAndLinesElseTheOrdersStand)
 {
     const json::Object envelope = parsedObject(R"({"invoice_number": "INV-9", "total": "40", "tax": 2,
         "paid_amount": 30, "company_name": "Counter 2"})");
     const InvoiceActionsData d = ServiceOrderInvoice::build(sampleOrder(), envelope, nullptr);
     EXPECT_EQ(d.invoiceNumber, QStringLiteral("INV-9"));
     EXPECT_EQ(d.companyName, QStringLiteral("Counter 2"));
-    EXPECT_TRUE(d.lines.empty());
+    // Without lines of its own (none, an empty list, or no object among them) the envelope keeps the
+    // order's parts and labour; with lines, only its own count.
+    const std::pair<const char*, std::vector<const char*>> cases[] = {
+        {R"({})", {"Screen", "Part", "Labor Charges"}},
+        {R"({"lines": []})", {"Screen", "Part", "Labor Charges"}},
+        {R"({"lines": [7]})", {"Screen", "Part", "Labor Charges"}},
+        {R"({"lines": [{"name": "Repair", "quantity": 1, "unit_price": 40, "line_total": 40}]})", {"Repair"}},
+    };
+    for (const auto& [answer, names] : cases) {
+        SCOPED_TRACE(answer);
+        const InvoiceActionsData built = ServiceOrderInvoice::build(sampleOrder(), parsedObject(answer), nullptr);
+        QStringList shown;
+        for (const ReceiptLine& line : built.lines)
+            shown << line.name;
+        QStringList wanted;
+        for (const char* name : names)
+            wanted << QString::fromUtf8(name);
+        EXPECT_EQ(shown, wanted);
+    }
     EXPECT_DOUBLE_EQ(d.total, 38.1); // a total sent as text is not a number: the order's stands
     EXPECT_DOUBLE_EQ(d.tax, 2.0);
     EXPECT_EQ(d.paidAmount, 30.0);

@@ -152,6 +152,21 @@ TEST_F(ServiceOrdersScreenTest, AnOrderGoesFromIntakeToItsSettledInvoice)
     EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("serviceOrderLaborError"))->isVisible());
     EXPECT_TRUE(posts(kOrders).empty());
 
+    // A negative discount would raise the total: the total ignores it and saving refuses it.
+    labour->clear();
+    QTest::keyClicks(labour, QStringLiteral("20"));
+    auto* discount = form->findChild<QLineEdit*>(QStringLiteral("serviceOrderDiscount"));
+    discount->clear();
+    QTest::keyClicks(discount, QStringLiteral("-5"));
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("serviceOrderFormTotal"))->text(), QStringLiteral("€20.00"));
+    click(form->findChild<QPushButton*>(QStringLiteral("serviceOrderSave")));
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("serviceOrderDiscountError"))->text(),
+              ServiceOrderFormSheet::negativeDiscountMessage);
+    EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("serviceOrderDiscountError"))->isVisible());
+    EXPECT_TRUE(posts(kOrders).empty());
+    discount->clear();
+    QTest::keyClicks(discount, QStringLiteral("0"));
+
     name->clear();
     QTest::keyClicks(name, QStringLiteral("Ada Lovelace"));
     QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("serviceOrderEquipment")), QStringLiteral("Pixel 7"));
@@ -202,6 +217,33 @@ TEST_F(ServiceOrdersScreenTest, AnOrderGoesFromIntakeToItsSettledInvoice)
     nav->pop();
     ASSERT_TRUE(eventually([&] { return reloaded.count() >= 1; }));
     EXPECT_EQ(screen->orders().at(0).status, ServiceOrderStatus::settled);
+}
+
+// A value that runs right to left still sits at the far end of its row, away from its label.
+TEST_F(ServiceOrdersScreenTest, ARightToLeftNameSitsAtTheFarEndOfItsRow)
+{
+    const QString arabic = QStringLiteral("\u0623\u062D\u0645\u062F \u0639\u0644\u064A");
+    const ServiceOrderModel order = ServiceOrderModel::fromJson(json::Value(json::Object{
+        {"id", 9}, {"order_number", "1009"}, {"customer_name", json::str(arabic)}, {"equipment_name", "Pixel 7"}}));
+    auto* details = new ServiceOrderDetailsScreen(ServiceOrdersRepository(*api), CurrencyFormatter(QStringLiteral("€")), order);
+    nav->push(details);
+    QLabel* value = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QLabel* label : details->findChildren<QLabel*>())
+            if (label->text() == arabic && label->isVisible())
+                value = label;
+        return value != nullptr;
+    }));
+    QCoreApplication::processEvents();
+    const QImage picture = value->grab().toImage();
+    const QColor ground = picture.pixelColor(0, 0);
+    int inkFrom = picture.width();
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAbs(picture.pixelColor(x, y).lightness() - ground.lightness()) > 60)
+                inkFrom = qMin(inkFrom, x);
+    ASSERT_LT(inkFrom, picture.width()) << "the name was drawn";
+    EXPECT_GT(inkFrom, picture.width() / 2) << "the name starts at " << inkFrom << " of " << picture.width();
 }
 
 TEST_F(ServiceOrdersScreenTest, Screenshots)

@@ -11,6 +11,8 @@
 #include "features/storefront/StorefrontReviews.h"
 #include "test-server/DemoTenant.h"
 
+#include "features/storefront/StorefrontRepository.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -182,6 +184,17 @@ protected:
         return out;
     }
 
+    // The customer token header of each of those reads, in the same order.
+    std::vector<QByteArray> customerReadTokens() const
+    {
+        std::vector<QByteArray> out;
+        for (const RecordedRequest& r : server.requests()) {
+            if (r.path.startsWith(QStringLiteral("/api/v1/pos/api/storefront/customer/")) && r.method == "GET")
+                out.push_back(r.header(StorefrontRepository::customerTokenHeader));
+        }
+        return out;
+    }
+
     DemoTenant demo;
 };
 
@@ -325,12 +338,16 @@ TEST_F(StorefrontProviderTest, AStoredShopperIsReadBackForItsCompanyAndStoreOnly
     ASSERT_TRUE(eventually([&] { return again->isCustomerSignedIn() && customerReads().size() >= 5; }));
     const QStringList reads = customerReads();
     ASSERT_EQ(reads.size(), 5) << reads.join(u' ').toStdString(); // the catalog's guest wishlist read comes first
-    const QString store = QStringLiteral("store=demo-mart&auth_token=");
-    EXPECT_TRUE(reads[0].startsWith(QStringLiteral("wishlist?store=demo-mart"))) << reads[0].toStdString();
-    EXPECT_TRUE(reads[1].startsWith(QStringLiteral("profile?") + store)) << reads[1].toStdString();
-    EXPECT_TRUE(reads[2].startsWith(QStringLiteral("orders?") + store));
-    EXPECT_TRUE(reads[3].startsWith(QStringLiteral("addresses?") + store));
-    EXPECT_TRUE(reads[4].startsWith(QStringLiteral("wishlist?") + store));
+    // The shopper's token travels in its header, never in the address that logs and proxies keep.
+    EXPECT_EQ(reads, (QStringList{QStringLiteral("wishlist?store=demo-mart"), QStringLiteral("profile?store=demo-mart"),
+                                  QStringLiteral("orders?store=demo-mart"), QStringLiteral("addresses?store=demo-mart"),
+                                  QStringLiteral("wishlist?store=demo-mart")}));
+    const std::vector<QByteArray> tokens = customerReadTokens();
+    ASSERT_EQ(tokens.size(), 5u);
+    EXPECT_TRUE(tokens[0].isEmpty());
+    ASSERT_TRUE(again->customerToken());
+    for (std::size_t i = 1; i < tokens.size(); ++i)
+        EXPECT_EQ(tokens[i], again->customerToken()->toUtf8()) << i;
     EXPECT_EQ(again->orders().size(), 2u);
 
     // Another company never finds this shopper.

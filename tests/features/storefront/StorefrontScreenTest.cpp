@@ -101,6 +101,33 @@ TEST_F(StorefrontScreenTest, TheRoutesAndTheRegistryOpenTheShop)
     EXPECT_TRUE(qobject_cast<StorefrontScreen*>(keyed.get()));
 }
 
+// The page claims only what the server said: no verified badge and no store rating it never sent. In the
+// FAQ sheet, categories that differ only in case are one topic: both their chips are lit.
+TEST_F(StorefrontScreenTest, NothingInventedAndATopicLightsEveryChipOfIt)
+{
+    server.posRoute("GET", QStringLiteral("/api/storefront/faqs"), testserver::ServerReply::json(json::Object{{"faqs", json::Array{
+        json::Object{{"question", "Weekends?"}, {"answer", "Yes."}, {"category", "Delivery"}},
+        json::Object{{"question", "Cost?"}, {"answer", "Free."}, {"category", "delivery"}},
+        json::Object{{"question", "COD?"}, {"answer", "Yes."}, {"category", "Payment"}}}}}));
+    StorefrontScreen* screen = openShop();
+    ASSERT_TRUE(screen);
+    for (QLabel* label : screen->findChildren<QLabel*>()) {
+        EXPECT_NE(label->text(), QStringLiteral("Verified"));
+        EXPECT_FALSE(label->text().contains(QStringLiteral("Rating"))) << label->text().toStdString();
+    }
+
+    ASSERT_TRUE(eventually([&] { return screen->provider()->faqs().size() == 3; }));
+    screen->showFaqs(QStringLiteral("Delivery"));
+    QPushButton* upper = nullptr;
+    ASSERT_TRUE(eventually([&] { return (upper = visibleChild<QPushButton>(QStringLiteral("storefrontFaqTopic_Delivery"))) != nullptr; }));
+    auto* lower = visibleChild<QPushButton>(QStringLiteral("storefrontFaqTopic_delivery"));
+    ASSERT_TRUE(lower);
+    EXPECT_TRUE(upper->isChecked());
+    EXPECT_TRUE(lower->isChecked());
+    EXPECT_FALSE(visibleChild<QPushButton>(QStringLiteral("storefrontFaqTopic_Payment"))->isChecked());
+    EXPECT_FALSE(visibleChild<QPushButton>(QStringLiteral("storefrontFaqTopic_all"))->isChecked());
+}
+
 TEST_F(StorefrontScreenTest, AShopperBrowsesFillsTheCartAndOrdersWithAVerificationCode)
 {
     StorefrontScreen* screen = openShop();

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCoroSignal>
+#include <QDebug>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPointer>
@@ -20,6 +22,25 @@ DocumentPrinter* replacementPrinter = nullptr;
 
 // Pages are drawn as pictures; beyond this the printout gains nothing and the pictures grow large.
 constexpr int kMaxRenderDpi = 300;
+
+// The paper the document was laid out for; a roll takes the length of the first page.
+QPageSize documentPaper(QPdfDocument& document, const DocumentPageFormat& format)
+{
+    const QSizeF paper(format.widthPt, format.heightPt.value_or(document.pagePointSize(0).height()));
+    return QPageSize(paper, QPageSize::Point, format.name, QPageSize::ExactMatch);
+}
+
+// Paper and margins together: a printer that cannot go as close to the edge as the document's margins
+// keeps its own, rather than refusing the paper with them.
+void layOutPrinter(QPrinter& printer, QPdfDocument& document, const DocumentPageFormat& format)
+{
+    printer.setFullPage(true);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    if (!printer.setPageSize(documentPaper(document, format)))
+        qDebug().noquote() << "DocumentPrinter.printDocument error: the printer refused the paper" << format.name;
+    const double m = format.marginPt;
+    printer.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Point);
+}
 
 } // namespace
 
@@ -45,15 +66,12 @@ QCoro::Task<bool> DesktopDocumentPrinter::printPdf(QByteArray pdf, DocumentPageF
     if (document->status() != QPdfDocument::Status::Ready || document->pageCount() < 1)
         throw std::runtime_error("The document could not be read.");
 
-    // The paper of the format; a roll takes the length of the document's first page.
-    const QSizeF firstPage = document->pagePointSize(0);
-    const QSizeF paper(format.widthPt, format.heightPt.value_or(firstPage.height()));
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     // The print dialog makes its "print to file" name from the document name.
     printer->setDocName(SafeFileName::from(jobName, QStringLiteral("document")));
-    printer->setPageLayout(QPageLayout(QPageSize(paper, QPageSize::Point, format.name, QPageSize::ExactMatch),
-                                       QPageLayout::Portrait, QMarginsF()));
-    printer->setFullPage(true);
+    // Shown in the dialog; the dialog puts the system's default paper back when it closes, so the paper
+    // is set again before printing.
+    layOutPrinter(*printer, *document, format);
 
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
     dialog->setWindowTitle(QStringLiteral("Print ") + jobName);
@@ -64,21 +82,27 @@ QCoro::Task<bool> DesktopDocumentPrinter::printPdf(QByteArray pdf, DocumentPageF
     dialog->deleteLater();
     if (result != QDialog::Accepted)
         co_return false;
+    printDocument(*document, format, *printer);
+    co_return true;
+}
 
+void DesktopDocumentPrinter::printDocument(QPdfDocument& document, const DocumentPageFormat& format, QPrinter& printer)
+{
+    layOutPrinter(printer, document, format);
     QPainter painter;
-    if (!painter.begin(printer.get()))
+    if (!painter.begin(&printer))
         throw std::runtime_error("The printer could not be started.");
-    const int dpi = qMin(printer->resolution(), kMaxRenderDpi);
-    for (int page = 0; page < document->pageCount(); ++page) {
+    const int dpi = qMin(printer.resolution(), kMaxRenderDpi);
+    for (int page = 0; page < document.pageCount(); ++page) {
         if (page > 0)
-            printer->newPage();
-        const QSizeF points = document->pagePointSize(page);
-        const QImage image = document->render(page, (points * dpi / 72.0).toSize());
-        const QRectF target = printer->pageLayout().fullRectPixels(printer->resolution());
+            printer.newPage();
+        const QSizeF points = document.pagePointSize(page);
+        const QImage image = document.render(page, (points * dpi / 72.0).toSize());
+        // The page image holds the document's own margins: it covers the whole paper.
+        const QRectF target = printer.pageLayout().fullRectPixels(printer.resolution());
         // Scaled to the paper's width, keeping the page's proportions.
         const double scale = target.width() / image.width();
         painter.drawImage(QRectF(target.topLeft(), QSizeF(target.width(), image.height() * scale)), image);
     }
     painter.end();
-    co_return true;
 }

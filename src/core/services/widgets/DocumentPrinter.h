@@ -5,6 +5,9 @@
 #include <QCoroTask>
 #include <QString>
 
+class QPdfDocument;
+class QPrinter;
+
 // Prints a PDF the client holds through the system print dialog. The desktop printer opens the dialog;
 // tests replace the printer of the run with a double, as the dialog cannot run without a display.
 class DocumentPrinter {
@@ -26,4 +29,9 @@ public:
 class DesktopDocumentPrinter : public DocumentPrinter {
 public:
     QCoro::Task<bool> printPdf(QByteArray pdf, DocumentPageFormat format, QString jobName) override;
+
+    // Puts the paper and margins of `format` on `printer` (a roll as long as the document's first page) and
+    // prints every page of `document` on it, whatever paper the printer was set to before. Throws
+    // std::runtime_error when the printer cannot be started.
+    static void printDocument(QPdfDocument& document, const DocumentPageFormat& format, QPrinter& printer);
 };

@@ -32,7 +32,13 @@ QString css(const QColor& colour)
 
 DynamicCustomFieldsEditor::DynamicCustomFieldsEditor(const CustomFieldPairs& fields, ChangedCallback onChanged,
                                                      QWidget* parent)
-    : QWidget(parent), onChanged_(std::move(onChanged))
+    : DynamicCustomFieldsEditor(fields, std::move(onChanged), Look{}, parent)
+{
+}
+
+DynamicCustomFieldsEditor::DynamicCustomFieldsEditor(const CustomFieldPairs& fields, ChangedCallback onChanged,
+                                                     Look look, QWidget* parent)
+    : QWidget(parent), onChanged_(std::move(onChanged)), look_(std::move(look))
 {
     setObjectName(QStringLiteral("customFieldsEditor"));
     const QColor green = AppTheme::defaultSecondary();
@@ -43,11 +49,11 @@ DynamicCustomFieldsEditor::DynamicCustomFieldsEditor(const CustomFieldPairs& fie
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
-    title_ = new PlainLabel(QStringLiteral("Custom Fields"), this);
+    title_ = new PlainLabel(look_.title, this);
     title_->setObjectName(QStringLiteral("customFieldsTitle"));
     header->addWidget(title_);
     header->addStretch(1);
-    addButton_ = new QPushButton(MaterialIcon::icon(addGlyph, green, 16), QStringLiteral("+ Add Field"), this);
+    addButton_ = new QPushButton(MaterialIcon::icon(addGlyph, green, 16), look_.addText, this);
     addButton_->setObjectName(QStringLiteral("customFieldsAddButton"));
     addButton_->setProperty("variant", QStringLiteral("text"));
     addButton_->setCursor(Qt::PointingHandCursor);
@@ -62,8 +68,7 @@ DynamicCustomFieldsEditor::DynamicCustomFieldsEditor(const CustomFieldPairs& fie
     header->addWidget(addButton_);
     column->addLayout(header);
 
-    emptyLabel_ = new PlainLabel(QStringLiteral("No custom fields added yet (e.g. GSTIN, Blood Group, Emergency Contact)."),
-                             this);
+    emptyLabel_ = new PlainLabel(look_.emptyText, this);
     emptyLabel_->setObjectName(QStringLiteral("customFieldsEmpty"));
     emptyLabel_->setWordWrap(true);
     column->addWidget(emptyLabel_);
@@ -107,15 +112,19 @@ void DynamicCustomFieldsEditor::appendRow(const QString& name, const QString& va
 
     row.name = new QLineEdit(name, row.line);
     row.name->setObjectName(QStringLiteral("customFieldName"));
-    row.name->setPlaceholderText(QStringLiteral("Field Name"));
-    row.name->setStyleSheet(inputStyle);
+    row.name->setPlaceholderText(look_.nameHint);
+    row.name->setAccessibleName(QStringLiteral("Field Name"));
+    if (!look_.themedInputs)
+        row.name->setStyleSheet(inputStyle);
     layout->addWidget(row.name, 4);
     layout->addSpacing(8);
 
     row.value = new QLineEdit(value, row.line);
     row.value->setObjectName(QStringLiteral("customFieldValue"));
     row.value->setPlaceholderText(QStringLiteral("Value"));
-    row.value->setStyleSheet(inputStyle);
+    row.value->setAccessibleName(QStringLiteral("Value"));
+    if (!look_.themedInputs)
+        row.value->setStyleSheet(inputStyle);
     layout->addWidget(row.value, 5);
 
     row.remove = new QToolButton(row.line);
@@ -173,8 +182,11 @@ QColor DynamicCustomFieldsEditor::grey() const
 void DynamicCustomFieldsEditor::applyGrey()
 {
     const QString grey = css(this->grey());
-    title_->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; font-size: 12px; font-weight: 600; background: transparent; }").arg(grey));
+    if (look_.boldTitle)
+        title_->setStyleSheet(QStringLiteral("QLabel { font-size: 14px; font-weight: 700; background: transparent; }"));
+    else
+        title_->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; font-size: 12px; font-weight: 600; background: transparent; }").arg(grey));
     emptyLabel_->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 12px; background: transparent; }").arg(grey));
     for (const Row& row : rows_)
         row.remove->setIcon(MaterialIcon::icon(closeGlyph, this->grey(), 18));

@@ -27,7 +27,20 @@ class DynamicCustomFieldsEditor : public QWidget {
 public:
     using ChangedCallback = std::function<void(const CustomFieldPairs&)>;
 
+    // Texts and inputs. The default is the server forms' editor: "+ Add Field" and dense dark slate inputs
+    // in either theme. A record form of the client's own gives its texts and inputs that follow the theme.
+    struct Look {
+        QString title = QStringLiteral("Custom Fields");
+        bool boldTitle = false;
+        QString addText = QStringLiteral("+ Add Field");
+        QString emptyText = QStringLiteral("No custom fields added yet (e.g. GSTIN, Blood Group, Emergency Contact).");
+        QString nameHint = QStringLiteral("Field Name");
+        bool themedInputs = false;
+    };
+
     DynamicCustomFieldsEditor(const CustomFieldPairs& fields, ChangedCallback onChanged, QWidget* parent = nullptr);
+    DynamicCustomFieldsEditor(const CustomFieldPairs& fields, ChangedCallback onChanged, Look look,
+                              QWidget* parent = nullptr);
 
     int rowCount() const { return int(rows_.size()); }
     QLineEdit* nameInput(int row) const { return rows_.at(std::size_t(row)).name; }
@@ -59,6 +72,7 @@ private:
     void applyGrey();
 
     ChangedCallback onChanged_;
+    Look look_;
     std::vector<Row> rows_;
     QLabel* title_ = nullptr;
     QPushButton* addButton_ = nullptr;

@@ -1,6 +1,7 @@
 #include "core/widgets/sdui/SduiCatalogLayout.h"
 
 #include "core/utils/Breakpoints.h"
+#include "core/widgets/CatalogGridView.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/sdui/SduiCatalogModel.h"
@@ -9,7 +10,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QListView>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyle>
@@ -41,18 +41,15 @@ SduiCatalogLayout::SduiCatalogLayout(std::optional<QString> layoutType, std::vec
     auto* hostLayout = new QVBoxLayout(viewHost_);
     // The grid's cells carry the 12 px gap after each tile, so the view reaches 12 px further right.
     hostLayout->setContentsMargins(kSide, 0, list_ ? kSide : kSide - SduiProductCard::gap, list_ ? kSide : kSide - SduiProductCard::gap);
-    view_ = new QListView(viewHost_);
+    view_ = new CatalogGridView(viewHost_);
     view_->setObjectName(list_ ? QStringLiteral("sduiCatalogList") : QStringLiteral("sduiCatalogGrid"));
     view_->setFrameShape(QFrame::NoFrame);
     view_->setMouseTracking(true);
     view_->setSelectionMode(QAbstractItemView::NoSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setUniformItemSizes(true);
-    view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view_->verticalScrollBar()->setSingleStep(24);
-    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->viewport()->setAutoFillBackground(false);
-    view_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    view_->setStyleSheet(QStringLiteral("CatalogGridView { background: transparent; }"));
     model_ = new SduiCatalogModel(view_);
     model_->setProducts(std::move(products));
     view_->setModel(model_);
@@ -61,19 +58,19 @@ SduiCatalogLayout::SduiCatalogLayout(std::optional<QString> layoutType, std::vec
         tile_ = new SduiProductListTile(std::move(money), view_, view_);
         tile_->setBaseUrl(base);
         view_->setItemDelegate(tile_);
+        // Full-width rows, each as tall as a tile asks.
+        view_->setColumns(1);
+        view_->setCellSize(QSize(0, SduiProductListTile::rowHeight + SduiProductListTile::gap));
     } else {
         card_ = new SduiProductCard(std::move(money), view_, view_);
         card_->setBaseUrl(base);
         view_->setItemDelegate(card_);
-        view_->setFlow(QListView::LeftToRight);
-        view_->setWrapping(true);
-        view_->setResizeMode(QListView::Fixed);
     }
     hostLayout->addWidget(view_);
     stack_->addWidget(viewHost_);
     stack_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(empty_) : viewHost_);
 
-    connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) {
+    connect(view_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (!index.isValid() || index.row() >= model_->rowCount())
             return;
         const ProductModel& product = model_->productAt(index.row());
@@ -112,6 +109,13 @@ void SduiCatalogLayout::setProducts(std::vector<ProductModel> products)
     view_->scrollToTop();
 }
 
+void SduiCatalogLayout::setProducts(std::shared_ptr<const std::vector<ProductModel>> catalog, std::vector<int> rows)
+{
+    model_->setProducts(std::move(catalog), std::move(rows));
+    stack_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(empty_) : viewHost_);
+    view_->scrollToTop();
+}
+
 bool SduiCatalogLayout::isShowingEmptyText() const
 {
     return stack_->currentWidget() == empty_;
@@ -123,7 +127,7 @@ void SduiCatalogLayout::resizeEvent(QResizeEvent* event)
     fitGrid();
 }
 
-QSize SduiCatalogLayout::gridCell(const QListView* view, int columns, double aspectRatio, int gap)
+QSize SduiCatalogLayout::gridCell(const QAbstractItemView* view, int columns, double aspectRatio, int gap)
 {
     // The cells fill the viewport: each is a tile and the gap after it.
     // The width the list view lays its cells out in: it keeps room for the scroll bar whether or not the
@@ -149,7 +153,6 @@ void SduiCatalogLayout::fitGrid()
     columns_ = columns;
     card_->setCellSize(cell);
     view_->setProperty("columns", columns);
-    // A grid size lays the cells out at that size at once (the view would otherwise keep the item size it
-    // measured first).
-    view_->setGridSize(cell);
+    view_->setColumns(columns);
+    view_->setCellSize(cell);
 }

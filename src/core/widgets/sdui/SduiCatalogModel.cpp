@@ -7,7 +7,18 @@ SduiCatalogModel::SduiCatalogModel(QObject* parent) : QAbstractListModel(parent)
 void SduiCatalogModel::setProducts(std::vector<ProductModel> products)
 {
     beginResetModel();
-    products_ = std::move(products);
+    catalog_ = std::make_shared<const std::vector<ProductModel>>(std::move(products));
+    all_ = true;
+    rows_.clear();
+    endResetModel();
+}
+
+void SduiCatalogModel::setProducts(std::shared_ptr<const std::vector<ProductModel>> catalog, std::vector<int> rows)
+{
+    beginResetModel();
+    catalog_ = catalog ? std::move(catalog) : std::make_shared<const std::vector<ProductModel>>();
+    all_ = false;
+    rows_ = std::move(rows);
     endResetModel();
 }
 
@@ -22,14 +33,14 @@ std::optional<SduiCatalogModel::StockNote> SduiCatalogModel::stockNote(const Pro
 
 int SduiCatalogModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(products_.size());
+    return parent.isValid() ? 0 : int(all_ ? catalog_->size() : rows_.size());
 }
 
 QVariant SduiCatalogModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(products_.size()))
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const ProductModel& product = products_[std::size_t(index.row())];
+    const ProductModel& product = productAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -43,7 +54,7 @@ QVariant SduiCatalogModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags SduiCatalogModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() >= int(products_.size()))
+    if (!index.isValid() || index.row() >= rowCount())
         return Qt::NoItemFlags;
-    return isAddable(products_[std::size_t(index.row())]) ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    return isAddable(productAt(index.row())) ? Qt::ItemIsEnabled : Qt::NoItemFlags;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The products a catalog layout shows, in the owner's order, for a list or grid view. The model is read
-// only; the owner replaces the whole list when its filter or the cart changes. A product with no stock is
-// not enabled, so the view neither highlights nor reports it.
+// only; the owner replaces the whole list when its filter or the cart changes. It can show some rows of a
+// catalog it shares with its owner, so a large catalog is neither copied nor walked to be shown. A product
+// with no stock is not enabled, so the view neither highlights nor reports it.
 
 #include "core/models/ProductModel.h"
 
 #include <QAbstractListModel>
 #include <QColor>
 
+#include <memory>
 #include <vector>
 
 class SduiCatalogModel : public QAbstractListModel {
@@ -21,8 +23,12 @@ public:
     explicit SduiCatalogModel(QObject* parent = nullptr);
 
     void setProducts(std::vector<ProductModel> products);
-    const std::vector<ProductModel>& products() const { return products_; }
-    const ProductModel& productAt(int row) const { return products_.at(std::size_t(row)); }
+    // The products at `rows` of `catalog`, in that order.
+    void setProducts(std::shared_ptr<const std::vector<ProductModel>> catalog, std::vector<int> rows);
+    const ProductModel& productAt(int row) const
+    {
+        return catalog_->at(all_ ? std::size_t(row) : std::size_t(rows_.at(std::size_t(row))));
+    }
 
     // Only a product with stock above 0 can be added.
     static bool isAddable(const ProductModel& product) { return product.currentStock > 0; }
@@ -35,5 +41,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    std::vector<ProductModel> products_;
+    std::shared_ptr<const std::vector<ProductModel>> catalog_ = std::make_shared<const std::vector<ProductModel>>();
+    // Every product of the catalog, or only those at rows_.
+    bool all_ = true;
+    std::vector<int> rows_;
 };

@@ -61,6 +61,34 @@ QSize SduiProductCard::sizeHint(const QStyleOptionViewItem&, const QModelIndex&)
     return cell_;
 }
 
+const SduiProductCard::NameBlock& SduiProductCard::nameBlock(const QString& name, const QFont& font, int width) const
+{
+    const QString key = font.key() + u'\x1f' + QString::number(width) + u'\x1f' + name;
+    if (const NameBlock* kept = names_.object(key))
+        return *kept;
+    auto* block = new NameBlock;
+    for (const QString& line : nameLines(name, font, width)) {
+        QStaticText text(line);
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), font);
+        block->lines.push_back(std::move(text));
+    }
+    names_.insert(key, block);
+    return *names_.object(key);
+}
+
+const QStaticText& SduiProductCard::staticText(const QString& value, const QFont& font) const
+{
+    const QString key = font.key() + u'\x1f' + value;
+    if (const QStaticText* kept = texts_.object(key))
+        return *kept;
+    auto* text = new QStaticText(value);
+    text->setTextFormat(Qt::PlainText);
+    text->prepare(QTransform(), font);
+    texts_.insert(key, text);
+    return *texts_.object(key);
+}
+
 void SduiProductCard::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* model = qobject_cast<const SduiCatalogModel*>(index.model());
@@ -78,31 +106,37 @@ void SduiProductCard::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QFont nameFont = sized(option.font, 13, QFont::DemiBold);
     const QFont priceFont = sized(option.font, 13, QFont::Bold);
     const QFont noteFont = sized(option.font, 11, QFont::Normal);
-    const QStringList lines = nameLines(product.name, nameFont, inner.width());
-    const int nameHeight = QFontMetrics(nameFont).lineSpacing() * int(lines.size());
-    const int priceHeight = QFontMetrics(priceFont).height();
+    const QList<QStaticText>& lines = nameBlock(product.name, nameFont, inner.width()).lines;
+    const QFontMetrics nameMetrics(nameFont);
+    const QFontMetrics priceMetrics(priceFont);
+    const int lineHeight = nameMetrics.lineSpacing();
+    const int nameHeight = lineHeight * int(lines.size());
+    const int priceHeight = priceMetrics.height();
     const int imageHeight = std::max(0, inner.height() - 8 - nameHeight - 4 - priceHeight);
     const QRect imageRect(inner.left(), inner.top(), inner.width(), imageHeight);
     image_.paint(painter, imageRect, product, 8, 28);
 
-    const Qt::Alignment leading = Qt::AlignLeft | Qt::AlignVCenter;
+    // Each text sits at the start of its row, centred in the row's height, as drawText would place it.
+    auto centred = [](int top, int rowHeight, const QFontMetrics& metrics) {
+        return top + (rowHeight - metrics.height()) / 2;
+    };
     painter->setFont(nameFont);
     painter->setPen(theme.strongText());
     int y = imageRect.bottom() + 1 + 8;
-    const int lineHeight = QFontMetrics(nameFont).lineSpacing();
-    for (const QString& line : lines) {
-        painter->drawText(QRect(inner.left(), y, inner.width(), lineHeight), leading, line);
+    for (const QStaticText& line : lines) {
+        painter->drawStaticText(QPointF(inner.left(), centred(y, lineHeight, nameMetrics)), line);
         y += lineHeight;
     }
     y += 4;
-    const QRect priceRow(inner.left(), y, inner.width(), priceHeight);
     painter->setFont(priceFont);
     painter->setPen(theme.colorScheme().primary);
-    painter->drawText(priceRow, leading, money_.format(product.salePrice));
+    painter->drawStaticText(QPointF(inner.left(), y), staticText(money_.format(product.salePrice), priceFont));
     if (const std::optional<SduiCatalogModel::StockNote> note = SduiCatalogModel::stockNote(product)) {
+        const QFontMetrics noteMetrics(noteFont);
+        const QStaticText& text = staticText(note->text, noteFont);
         painter->setFont(noteFont);
         painter->setPen(note->colour);
-        painter->drawText(priceRow, Qt::AlignRight | Qt::AlignVCenter, note->text);
+        painter->drawStaticText(QPointF(inner.right() + 1 - text.size().width(), centred(y, priceHeight, noteMetrics)), text);
     }
     painter->restore();
 }

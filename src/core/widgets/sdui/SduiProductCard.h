@@ -8,6 +8,8 @@
 #include "core/utils/CurrencyFormatter.h"
 #include "core/widgets/sdui/SduiProductImage.h"
 
+#include <QCache>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 class SduiProductCard : public QStyledItemDelegate {
@@ -38,6 +40,16 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // The texts of a tile laid out once and kept: laying text out costs more than the rest of a tile, and
+    // scrolling draws the same tiles again and again.
+    struct NameBlock {
+        QList<QStaticText> lines;
+    };
+    const NameBlock& nameBlock(const QString& name, const QFont& font, int width) const;
+    const QStaticText& staticText(const QString& text, const QFont& font) const;
+
+    mutable QCache<QString, NameBlock> names_{2000};
+    mutable QCache<QString, QStaticText> texts_{2000};
     CurrencyFormatter money_;
     AppTheme theme_;
     SduiProductImage image_;

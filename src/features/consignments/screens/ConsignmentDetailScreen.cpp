@@ -201,8 +201,8 @@ void ConsignmentDetailScreen::rebuild()
             soldLabels_.emplace_back(item.id, sold);
             const QString lineId = item.id;
             connect(input, &QLineEdit::textChanged, this, [this, lineId](const QString& text) {
-                if (reconciliation_.enter(lineId, text))
-                    updateSold();
+                reconciliation_.enter(lineId, text);
+                updateSold();
             });
             row->addWidget(input);
             row->addSpacing(12);
@@ -268,6 +268,10 @@ void ConsignmentDetailScreen::updateSold()
         for (const ConsignmentItemModel& item : consignment_->items) {
             if (item.id != lineId)
                 continue;
+            if (!reconciliation_.hasQuantity(item)) {
+                sold->setText(QStringLiteral("Sold: \u2014"));
+                continue;
+            }
             const double quantity = reconciliation_.soldOf(item);
             sold->setText(QStringLiteral("Sold: %1 = %2").arg(quantityText(quantity), formatter_.format(quantity * item.unitPrice)));
         }

@@ -62,7 +62,14 @@ CustomerFormSheet::CustomerFormSheet(CustomersProvider& provider, std::optional<
             pairs.append(pair);
         }
     }
-    fields_ = new DynamicCustomFieldsEditor(pairs, [](const CustomFieldPairs&) {});
+    // The form's own look: its button already draws the plus, and its inputs follow the form's theme.
+    DynamicCustomFieldsEditor::Look look;
+    look.boldTitle = true;
+    look.addText = QStringLiteral("Add Field");
+    look.emptyText = QStringLiteral("No custom fields added yet (e.g., GSTIN, Alternate Phone, Birthday).");
+    look.nameHint = QStringLiteral("e.g. GSTIN");
+    look.themedInputs = true;
+    fields_ = new DynamicCustomFieldsEditor(pairs, [](const CustomFieldPairs&) {}, std::move(look));
     fields_->setObjectName(QStringLiteral("customerCustomFields"));
     inputs()->addWidget(fields_);
 

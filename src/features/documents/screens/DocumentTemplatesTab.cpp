@@ -90,8 +90,10 @@ DocumentTemplatesTab::DocumentTemplatesTab(QWidget* parent) : QWidget(parent)
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
+    kinds_ = buildKinds();
+    v->addWidget(kinds_);
     stack_ = new QStackedWidget(this);
-    v->addWidget(stack_);
+    v->addWidget(stack_, 1);
 
     auto* denied = new PlainLabel(QStringLiteral("You do not have permission to view document templates."), this);
     denied->setObjectName(QStringLiteral("templatesPermissionText"));
@@ -117,23 +119,22 @@ QString DocumentTemplatesTab::templatePath(const QString& kind)
     return QStringLiteral("/api/v1/tenant/templates/") + kind;
 }
 
-QWidget* DocumentTemplatesTab::buildEditor()
+QWidget* DocumentTemplatesTab::buildKinds()
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("templatesEditor"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* column = new QWidget;
-    column->setMaximumWidth(820);
-    auto* v = new QVBoxLayout(column);
-    v->setContentsMargins(24, 20, 24, 24);
-    v->setSpacing(16);
-
-    auto* kinds = new QHBoxLayout;
+    // Above the load states: a template that cannot be loaded (refused, say) must not take away the way
+    // to the other one.
+    auto* holder = new QWidget(this);
+    holder->setObjectName(QStringLiteral("templateKinds"));
+    auto* outer = new QHBoxLayout(holder);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QWidget(holder);
+    bar->setMaximumWidth(820);
+    auto* kinds = new QHBoxLayout(bar);
+    kinds->setContentsMargins(24, 20, 24, 0);
     kinds->setSpacing(0);
-    auto* group = new QButtonGroup(column);
+    auto* group = new QButtonGroup(bar);
     auto segment = [&](const char* name, const QString& text, const QString& value, const char* side) {
-        auto* button = new QPushButton(text, column);
+        auto* button = new QPushButton(text, bar);
         button->setObjectName(QString::fromLatin1(name));
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
@@ -152,7 +153,24 @@ QWidget* DocumentTemplatesTab::buildEditor()
     quotationKind_ = segment("templateKindQuotation", QStringLiteral("Quotation"), QStringLiteral("quotation"), "right");
     invoiceKind_->setChecked(true);
     kinds->addStretch(1);
-    v->addLayout(kinds);
+    outer->addStretch(1);
+    outer->addWidget(bar, 10);
+    outer->addStretch(1);
+    return holder;
+}
+
+QWidget* DocumentTemplatesTab::buildEditor()
+{
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("templatesEditor"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* column = new QWidget;
+    column->setMaximumWidth(820);
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(24, 20, 24, 24);
+    v->setSpacing(16);
+
 
     QVBoxLayout* design = nullptr;
     v->addWidget(card(QStringLiteral("Document design"), column, design));
@@ -236,6 +254,7 @@ QWidget* DocumentTemplatesTab::buildEditor()
 
 void DocumentTemplatesTab::showState()
 {
+    kinds_->setVisible(canEdit_ || canView_);
     if (!canEdit_ && !canView_)
         stack_->setCurrentWidget(denied_);
     else if (loading_)

@@ -45,6 +45,7 @@ Q_SIGNALS:
     void saved();
 
 private:
+    QWidget* buildKinds();
     QWidget* buildEditor();
     void showState();
     void fill(const DocumentTemplate& t);
@@ -59,6 +60,7 @@ private:
 
     QStackedWidget* stack_ = nullptr;
     QWidget* denied_ = nullptr;
+    QWidget* kinds_ = nullptr;
     LoadingIndicator* spinner_ = nullptr;
     ErrorView* errorView_ = nullptr;
     QWidget* editor_ = nullptr;

@@ -261,7 +261,7 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
         if (p->navDock())
             connect(p->navDock(), &NavDockProvider::changed, this, [this] {
                 rebuild();
-                loadAnalytics(); // the body follows the layout
+                followLayout();
             });
         if (p->locale())
             connect(p->locale(), &LocaleProvider::changed, this, &DashboardScreen::restyle);
@@ -271,7 +271,12 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
 
     surfaces_ = surfacesFor(width());
     rebuild();
-    loadAnalytics();
+    if (AppProviders* p = providers(); p && p->api() && p->preferences() && !p->stores().currentStore()) {
+        analyticsAwaitStore_ = true;
+        body_->showLoading();
+    } else {
+        loadAnalytics();
+    }
     loadChrome();
     if (providers() && providers()->theme() && providers()->api())
         startDetached(refreshTheme(providers()->theme(), providers()->api()), "DashboardScreen.refreshTheme");
@@ -285,7 +290,7 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
         if (stores_->currentStore())
             lastStoreId_ = stores_->currentStore()->id;
         connect(stores_, &StoreProvider::changed, this, &DashboardScreen::storeChanged);
-        startDetached(stores_->load(), "DashboardScreen.loadStores");
+        startDetached(loadStores(), "DashboardScreen.loadStores");
         if (p->locale())
             startDetached(p->locale()->refreshFromServer(), "DashboardScreen.refreshLanguages");
     });
@@ -948,9 +953,32 @@ QCoro::Task<void> DashboardScreen::confirmLogout()
 void DashboardScreen::loadAnalytics()
 {
     const int generation = ++analyticsGeneration_;
-    settledAnalytics_.reset();
+    analyticsAwaitStore_ = false;
+    analyticsRunning_ = true;
     body_->showLoading();
     startDetached(runAnalytics(generation), "DashboardScreen.analytics");
+}
+
+QCoro::Task<void> DashboardScreen::loadStores()
+{
+    QPointer<DashboardScreen> self(this);
+    QPointer<StoreProvider> stores = stores_;
+    if (stores)
+        co_await stores->load();
+    if (!self || !analyticsAwaitStore_)
+        co_return;
+    lastStoreId_ = stores && stores->currentStore() ? std::optional<int>(stores->currentStore()->id) : std::nullopt;
+    loadAnalytics();
+}
+
+void DashboardScreen::followLayout()
+{
+    const DashboardLayout layout =
+        providers() && providers()->navDock() ? providers()->navDock()->dashboardLayout() : DashboardLayout::redesigned;
+    // A load under way shows in the layout of its end; nothing shown yet has nothing to follow.
+    if (analyticsRunning_ || analyticsAwaitStore_ || !lastAnalytics_ || shownLayout_ == layout)
+        return;
+    showAnalytics();
 }
 
 QCoro::Task<void> DashboardScreen::runAnalytics(int generation)
@@ -972,17 +1000,16 @@ QCoro::Task<void> DashboardScreen::runAnalytics(int generation)
     }
     if (!self || generation != analyticsGeneration_)
         co_return;
-    settledAnalytics_ = data;
+    analyticsRunning_ = false;
+    lastAnalytics_ = std::move(data);
     showAnalytics();
     Q_EMIT analyticsSettled();
 }
 
 void DashboardScreen::showAnalytics()
 {
-    if (!settledAnalytics_)
-        return;
-    const std::optional<AnalyticsModel>& data = *settledAnalytics_;
-    if (data) {
+    shownLayout_.reset();
+    if (const std::optional<AnalyticsModel>& data = lastAnalytics_) {
         const std::optional<CompanyModel> c = company();
         const CurrencyFormatter formatter(c && !c->currencySymbol.isEmpty() ? c->currencySymbol : QStringLiteral("$"));
         const DashboardLayout layout =
@@ -993,6 +1020,7 @@ void DashboardScreen::showAnalytics()
         const std::optional<CompanyModel> signedIn = company();
         const bool demo = demoFlag && demoFlag->is_bool() && demoFlag->get_bool() && signedIn && signedIn->isDemo;
         body_->showData(*data, layout, formatter, HomeShellRules::shortcuts(bootstrap()), name, demo);
+        shownLayout_ = layout;
     } else {
         body_->showFailed(companyName());
     }
@@ -1001,8 +1029,10 @@ void DashboardScreen::showAnalytics()
 void DashboardScreen::restyle()
 {
     rebuild();
-    // The body's cards, shortcuts and banners take their colours and texts when they are made.
-    showAnalytics();
+    // The body's cards, shortcuts and banners take their colours and texts when they are made; a load under
+    // way draws them when it ends, and nothing is drawn before the first load.
+    if (!analyticsRunning_ && !analyticsAwaitStore_ && analyticsGeneration_ > 0)
+        showAnalytics();
 }
 
 void DashboardScreen::loadChrome() { startDetached(runChrome(), "DashboardScreen.chrome"); }
@@ -1025,6 +1055,8 @@ void DashboardScreen::storeChanged()
         return;
     lastStoreId_ = id;
     rebuildAppBar();
-    loadAnalytics();
+    // The first store of a sign-in: the store list's load asks for the figures once it ends.
+    if (!analyticsAwaitStore_)
+        loadAnalytics();
     loadChrome();
 }

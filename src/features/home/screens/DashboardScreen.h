@@ -7,6 +7,7 @@
 //
 // Destination numbers: 0 is Home, i (from 1) is entry i - 1 of features().
 
+#include "core/config/DashboardLayout.h"
 #include "core/json/Json.h"
 #include "core/models/AnalyticsModel.h"
 #include "core/models/AnalyticsRange.h"
@@ -107,10 +108,13 @@ private:
     void push(QWidget* page);
     void loadAnalytics();
     QCoro::Task<void> runAnalytics(int generation);
-    // Draws the body from the last analytics answer (or its failure) in the current theme and language.
+    // Shows the last analytics (or their failure) in the current home layout, theme and language.
     void showAnalytics();
     // A new theme or language: the shell and the body drawn again, without asking the server again.
     void restyle();
+    // The home layout changed: the figures already loaded are shown in it, not asked for again.
+    void followLayout();
+    QCoro::Task<void> loadStores();
     void loadChrome();
     QCoro::Task<void> runChrome();
     void storeChanged();
@@ -125,8 +129,12 @@ private:
     std::optional<DateRange> customRange_;
     std::optional<int> lastStoreId_;
     int analyticsGeneration_ = 0;
-    // The outcome of the last analytics load once it has settled: its answer, or none when it failed.
-    std::optional<std::optional<AnalyticsModel>> settledAnalytics_;
+    bool analyticsRunning_ = false;
+    // Signed in without a known store: the first figures wait for the store list, so that they are asked
+    // for once, for the store they show, rather than once without a store and again with it.
+    bool analyticsAwaitStore_ = false;
+    std::optional<AnalyticsModel> lastAnalytics_;
+    std::optional<DashboardLayout> shownLayout_;
     int railScrollOffset_ = 0;
     bool started_ = false;
 

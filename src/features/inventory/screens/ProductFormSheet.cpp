@@ -2,12 +2,14 @@
 
 #include "core/api/ApiClient.h"
 #include "core/providers/AppProviders.h"
+#include "core/sdui/widgets/SduiDevices.h"
 #include "core/utils/Detached.h"
 #include "core/utils/MnemonicText.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/BarcodeScannerScreen.h"
+#include "core/widgets/CameraCapture.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DeleteConfirmation.h"
 #include "core/widgets/FittingScrollArea.h"
@@ -24,6 +26,7 @@
 #include "features/inventory/widgets/ProductImagePreview.h"
 #include "features/taxes/TaxesRepository.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -37,6 +40,7 @@
 #include <cmath>
 
 namespace {
+constexpr char16_t kPhotoCamera = 0xe412;
 constexpr char16_t kPhotoLibrary = 0xe413;
 constexpr char16_t kAutoAwesome = 0xe65f;
 constexpr char16_t kScanner = 0xf206;
@@ -92,6 +96,11 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
 
     auto* imageButtons = new QHBoxLayout;
     imageButtons->addStretch(1);
+    auto* camera = new QPushButton(MaterialIcon::icon(kPhotoCamera, theme.colorScheme().primary, 18), QStringLiteral("Camera"));
+    camera->setObjectName(QStringLiteral("productTakePhoto"));
+    camera->setProperty("variant", QStringLiteral("text"));
+    connect(camera, &QPushButton::clicked, this, [this] { startDetached(takePhoto(), "ProductFormSheet.takePhoto"); });
+    imageButtons->addWidget(camera);
     auto* gallery = new QPushButton(MaterialIcon::icon(kPhotoLibrary, theme.colorScheme().primary, 18), QStringLiteral("Gallery"));
     gallery->setObjectName(QStringLiteral("productPickPhoto"));
     gallery->setProperty("variant", QStringLiteral("text"));
@@ -374,6 +383,31 @@ QCoro::Task<void> ProductFormSheet::pickImage()
         co_return;
     }
     photo_ = file;
+    refreshPreview();
+}
+
+QCoro::Task<void> ProductFormSheet::takePhoto()
+{
+    QPointer<ProductFormSheet> self(this);
+    std::optional<QImage> photo;
+    try {
+        photo = co_await SduiDevices::camera().capture(this);
+    } catch (const std::exception& e) {
+        if (self)
+            snack(QString::fromUtf8(e.what()));
+        co_return;
+    }
+    if (!self || !photo || photo->isNull())
+        co_return;
+    // Uploaded as a picked file would be, at the quality a phone's picker gives.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!photo->save(&buffer, "JPG", 85)) {
+        snack(QStringLiteral("The photo could not be kept."));
+        co_return;
+    }
+    photo_ = PickedFile{QStringLiteral("camera.jpg"), bytes};
     refreshPreview();
 }
 

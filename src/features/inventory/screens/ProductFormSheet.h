@@ -44,6 +44,7 @@ public:
     void autoGenerateIdentifiers();
     QCoro::Task<void> scanBarcode();
     QCoro::Task<void> pickImage();
+    QCoro::Task<void> takePhoto();
     QCoro::Task<void> generateAiImage();
     QCoro::Task<void> submit();
     QCoro::Task<void> confirmDelete();

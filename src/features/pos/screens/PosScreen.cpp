@@ -456,8 +456,8 @@ void PosScreen::refreshCatalog()
     case CatalogStatus::loaded:
         break;
     }
-    const std::vector<const ProductModel*> shown = p->filteredProducts();
-    // Only a new catalog, search or category changes what the grid holds; cart changes leave it alone.
+    // Only a new catalog, search or category changes what the grid holds; cart changes leave it alone, and
+    // do not search again.
     const QString state = QString::number(quintptr(p->products().data())) + u'|' + QString::number(p->products().size())
                           + u'|' + p->searchQuery() + u'|' + p->selectedCategoryId().value_or(QString()) + u'|'
                           + serverAddress_;
@@ -466,14 +466,10 @@ void PosScreen::refreshCatalog()
         return;
     }
     catalogState_ = state;
-    std::vector<ProductModel> products;
-    products.reserve(shown.size());
-    for (const ProductModel* product : shown)
-        products.push_back(*product);
     if (!catalog_) {
         QPointer<PosScreen> self(this);
         catalog_ = new SduiCatalogLayout(
-            BootstrapCache::instance().activeModule().layoutType, std::move(products), signedInMoney(), serverAddress_,
+            BootstrapCache::instance().activeModule().layoutType, {}, signedInMoney(), serverAddress_,
             [self](const ProductModel& product) {
                 if (self && self->pos())
                     self->pos()->addToCart(product);
@@ -481,9 +477,9 @@ void PosScreen::refreshCatalog()
             AppLocalizations::current().text(QStringLiteral("noProductsFound"), QStringLiteral("No products found.")),
             catalogStack_->parentWidget());
         catalogStack_->addWidget(catalog_);
-    } else {
-        catalog_->setProducts(std::move(products));
     }
+    // The grid shares the provider's catalog: a product's tile shows it without a copy of 100k products.
+    catalog_->setProducts(p->sharedProducts(), p->filteredRows());
     catalogStack_->setCurrentWidget(catalog_);
 }
 

@@ -21,7 +21,7 @@ QCoro::Task<void> runDuePicker(QPointer<DueDateBox> box, QPointer<PosProvider> p
         co_return;
     const QDate today = QDate::currentDate();
     const QDate selected = pos->effectiveDueDate().date();
-    const std::optional<QDateTime> picked = co_await DueDatePicker::pick(box, today, selected, std::nullopt);
+    const std::optional<QDateTime> picked = co_await DueDatePicker::pick(box, today, selected, today.addDays(3650), std::nullopt);
     if (picked && pos)
         pos->setDueDate(*picked);
 }
@@ -34,7 +34,7 @@ QCoro::Task<void> runReminderPicker(QPointer<DueDateBox> box, QPointer<PosProvid
     const QDateTime now = QDateTime::currentDateTime();
     const QDate start = current < now ? now.date() : current.date();
     const std::optional<QTime> time = current.time();
-    const std::optional<QDateTime> picked = co_await DueDatePicker::pick(box, now.date(), start, time);
+    const std::optional<QDateTime> picked = co_await DueDatePicker::pick(box, now.date(), start, now.date().addDays(3650), time);
     if (picked && pos && box)
         pos->setDueReminderAt(*picked);
 }

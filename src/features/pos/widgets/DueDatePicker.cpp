@@ -11,7 +11,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-DueDatePicker::DueDatePicker(const QDate& today, const QDate& selected, std::optional<QTime> time, QWidget* parent)
+DueDatePicker::DueDatePicker(const QDate& today, const QDate& selected, const QDate& lastDay, std::optional<QTime> time,
+                             QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("dueDatePicker"));
@@ -19,7 +20,7 @@ DueDatePicker::DueDatePicker(const QDate& today, const QDate& selected, std::opt
     column->setContentsMargins(16, 16, 16, 12);
     calendar_ = new QCalendarWidget(this);
     calendar_->setObjectName(QStringLiteral("dueCalendar"));
-    calendar_->setDateRange(today, today.addDays(3650));
+    calendar_->setDateRange(today, lastDay);
     calendar_->setSelectedDate(selected < today ? today : selected);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     // The month and year sit on the sheet's own surface in the theme's text colour: on the toolkit's
@@ -60,11 +61,11 @@ DueDatePicker::DueDatePicker(const QDate& today, const QDate& selected, std::opt
     });
 }
 
-QCoro::Task<std::optional<QDateTime>> DueDatePicker::pick(QWidget* context, QDate today, QDate selected,
+QCoro::Task<std::optional<QDateTime>> DueDatePicker::pick(QWidget* context, QDate today, QDate selected, QDate lastDay,
                                                           std::optional<QTime> time)
 {
-    const AdaptiveSheetBuilder builder = [today, selected, time](QWidget* frame) -> QWidget* {
-        return new DueDatePicker(today, selected, time, frame);
+    const AdaptiveSheetBuilder builder = [today, selected, lastDay, time](QWidget* frame) -> QWidget* {
+        return new DueDatePicker(today, selected, lastDay, time, frame);
     };
     const QVariant result = co_await showAdaptiveSheet(context, builder, std::nullopt, std::nullopt, 420);
     if (!result.isValid())

@@ -208,8 +208,8 @@ GlobalPrinterSetupScreen::GlobalPrinterSetupScreen(AppPreferences* preferences, 
     QVBoxLayout* emptyColumn = nullptr;
     auto* empty = card(bluetoothPage, emptyColumn);
     empty->setObjectName(QStringLiteral("pairedEmptyCard"));
-    auto* emptyText = new PlainLabel(QStringLiteral("No paired Bluetooth printers found. Pair the printer in Android Settings "
-                                                "\u2192 Connected Devices, then tap Re-scan."),
+    auto* emptyText = new PlainLabel(QStringLiteral("No paired Bluetooth printers found. Pair the printer in this computer's "
+                                                "Bluetooth settings, then click Re-scan."),
                                  empty);
     emptyText->setWordWrap(true);
     emptyColumn->addWidget(emptyText);

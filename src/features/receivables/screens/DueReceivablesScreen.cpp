@@ -5,7 +5,6 @@
 #include "core/providers/AppProviders.h"
 #include "core/sdui/SduiFormKey.h"
 #include "core/sdui/widgets/SduiActionDispatcher.h"
-#include "core/services/TenantTimeService.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/ColumnTable.h"
 #include "core/widgets/CurrentTheme.h"
@@ -130,7 +129,7 @@ void DueReceivablesScreen::render()
                        + money_.format(r.total) + QStringLiteral(" \u2022 Paid ") + money_.format(r.paidAmount);
         if (r.dueReminderAt) {
             text += QStringLiteral("\n\U0001F514 ")
-                    + TenantTimeService::instance().toTenantTime(*r.dueReminderAt).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+                    + r.dueReminderAt->toTimeZone(localZone_).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         }
         cells.push_back({{text}, {money_.format(r.dueAmount), theme.colorScheme().error, true},
                          {QString(), std::nullopt, false, more, QStringLiteral("Reminder actions")}});
@@ -162,7 +161,7 @@ QCoro::Task<void> DueReceivablesScreen::scheduleReminder(int row)
         co_return;
     const ReceivableModel r = rows_[size_t(row)];
     const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTimeUtc();
-    const QTimeZone zone = TenantTimeService::instance().timeZone();
+    const QTimeZone zone = localZone_;
     const ReminderPlan initial = ReminderPlan::initial(r.dueDate, r.dueReminderAt, now, zone);
     const std::optional<ReminderPlan> chosen = co_await ReminderDialog::ask(this, initial, now, zone);
     ApiClient* api = runningApi();

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QTimeZone>
 #include <QWidget>
 
 #include <functional>
@@ -27,6 +28,8 @@ public:
 
     // Tests fix "now"; by default the system clock. Set before the first reminder.
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    // The zone of "local time" for reminders: the machine's, unless a test sets another.
+    void setLocalZone(QTimeZone zone) { localZone_ = std::move(zone); }
 
     const std::vector<ReceivableModel>& receivables() const { return rows_; }
     ColumnTable* table() const { return table_; }
@@ -52,6 +55,8 @@ private:
 
     CurrencyFormatter money_;
     Clock clock_;
+    // Reminders are the user's own: they are shown and picked in the device's time, not the tenant's.
+    QTimeZone localZone_ = QTimeZone::systemTimeZone();
     std::vector<ReceivableModel> rows_;
     std::optional<QString> failure_;
     bool loading_ = true;

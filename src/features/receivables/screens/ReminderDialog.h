@@ -11,7 +11,7 @@
 class QDateEdit;
 class QTimeEdit;
 
-// "Schedule push reminder": the invoice's due date and the reminder's day and time, in the tenant's zone.
+// "Schedule push reminder": the invoice's due date and the reminder's day and time, in the device's zone.
 // Closes with the pair on "Schedule", with nothing on "Cancel".
 class ReminderDialog : public QWidget {
     Q_OBJECT

@@ -421,7 +421,8 @@ QCoro::Task<void> SettleBillSheet::pickDueDate()
     QPointer<SettleBillSheet> self(this);
     const QDate today = QDate::currentDate();
     const QDate shown = state_.dueDate().value_or(today.addDays(1));
-    const std::optional<QDateTime> picked = co_await DueDatePicker::pick(this, today, shown, std::nullopt);
+    // A bill's balance is due within a year.
+    const std::optional<QDateTime> picked = co_await DueDatePicker::pick(this, today, shown, today.addDays(365), std::nullopt);
     if (!self || !picked)
         co_return;
     setDueDate(picked->date());

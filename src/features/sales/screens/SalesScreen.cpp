@@ -32,8 +32,15 @@
 #include <QVBoxLayout>
 
 const QString SalesScreen::fallbackError = QStringLiteral("Could not load sales.");
-const QString SalesScreen::deviceNote =
-    QStringLiteral("Showing recent sales saved on this device: the server could not be reached.");
+QString SalesScreen::deviceNote(const SaleListResult& result)
+{
+    const QString shown = QStringLiteral("Showing recent sales saved on this device: ");
+    if (result.failedStatus)
+        return shown + QStringLiteral("the server answered with an error (%1).").arg(*result.failedStatus);
+    if (result.unreadable)
+        return shown + QStringLiteral("the server's answer could not be read.");
+    return shown + QStringLiteral("the server could not be reached.");
+}
 const QStringList SalesScreen::filterKeys = {QStringLiteral("all"),         QStringLiteral("overdue"),
                                              QStringLiteral("due_today"),   QStringLiteral("due_7_days"),
                                              QStringLiteral("due_15_days"), QStringLiteral("custom_date")};
@@ -173,7 +180,7 @@ SalesScreen::SalesScreen(std::optional<QString> initialTag, std::optional<QStrin
     tagRow->addStretch(1);
     bodyColumn->addLayout(tagRow);
 
-    note_ = new PlainLabel(deviceNote);
+    note_ = new PlainLabel;
     note_->setObjectName(QStringLiteral("salesDeviceNote"));
     note_->setWordWrap(true);
     const StatusPalette status = theme.statusPalette();
@@ -326,6 +333,7 @@ QCoro::Task<void> SalesScreen::load(quint64 generation, SaleListFilter filter)
     failure_ = failure;
     if (result) {
         fromDevice_ = result->fromDevice;
+        note_->setText(deviceNote(*result));
         model_->setSales(std::move(result->sales));
     }
     renderRows();

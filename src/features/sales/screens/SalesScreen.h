@@ -29,7 +29,8 @@ public:
     using Clock = std::function<QDateTime()>;
 
     static const QString fallbackError;
-    static const QString deviceNote;
+    // The note over the device's own sales, saying why the server's list is not shown.
+    static QString deviceNote(const SaleListResult& result);
     // The filter keys of the chips, left to right.
     static const QStringList filterKeys;
 

@@ -86,7 +86,9 @@ public:
         auto* line = new QHBoxLayout;
         line->addWidget(text(label, emphasised ? 14 : 13, QFont::Normal, theme.secondaryText()));
         auto* shown = text(value, emphasised ? 16 : 13, emphasised ? QFont::Bold : QFont::Medium, theme.strongText());
-        shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // The far end of the row, whichever way the value's own text runs: a wrapped label aligns by its
+        // text's direction, so a right-to-left name would otherwise sit against its label.
+        shown->setAlignment((isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute | Qt::AlignVCenter);
         shown->setWordWrap(true);
         line->addWidget(shown, 1);
         rows_->addLayout(line);

@@ -34,6 +34,7 @@
 
 const QString ServiceOrderFormSheet::requiredMessage = QStringLiteral("Required");
 const QString ServiceOrderFormSheet::numberMessage = QStringLiteral("Enter a number");
+const QString ServiceOrderFormSheet::negativeDiscountMessage = QStringLiteral("A discount cannot be negative");
 
 namespace {
 
@@ -305,7 +306,8 @@ double ServiceOrderFormSheet::grandTotal() const
     for (const json::Object& part : parts_)
         parts += ServiceOrderModel::partQuantity(part) * ServiceOrderModel::partUnitPrice(part);
     const double labour = decimalOf(labor_->text()).value_or(0.0);
-    const double discount = decimalOf(discount_->text()).value_or(0.0);
+    // A negative discount would raise the total; it is refused on saving and counts as none here.
+    const double discount = std::max(0.0, decimalOf(discount_->text()).value_or(0.0));
     return std::max(0.0, money::clean(parts + labour - discount));
 }
 
@@ -445,9 +447,10 @@ QCoro::Task<void> ServiceOrderFormSheet::submit()
     const std::optional<double> discount = decimalOf(discount_->text());
     laborError_->setText(numberMessage);
     laborError_->setVisible(!labour);
-    discountError_->setText(numberMessage);
-    discountError_->setVisible(!discount);
-    if (!valid || !labour || !discount)
+    const bool negativeDiscount = discount && *discount < 0;
+    discountError_->setText(negativeDiscount ? negativeDiscountMessage : numberMessage);
+    discountError_->setVisible(!discount || negativeDiscount);
+    if (!valid || !labour || !discount || negativeDiscount)
         co_return;
 
     saving_ = true;

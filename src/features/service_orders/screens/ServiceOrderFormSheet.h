@@ -25,6 +25,7 @@ class ServiceOrderFormSheet : public QWidget {
 public:
     static const QString requiredMessage;
     static const QString numberMessage;
+    static const QString negativeDiscountMessage;
 
     ServiceOrderFormSheet(ServiceOrdersRepository repository, CurrencyFormatter formatter,
                           std::optional<ServiceOrderModel> order, QWidget* parent = nullptr);

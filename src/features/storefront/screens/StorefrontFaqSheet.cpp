@@ -76,10 +76,9 @@ void StorefrontFaqSheet::refresh()
     for (const QString& t : StorefrontFaqs::topics(faqs))
         chips.push_back({t, t == u"all" ? QStringLiteral("All Topics") : t});
     auto* row = new FilterChipRow(chips, QStringLiteral("storefrontFaqTopic_"), theme.colorScheme().primary);
-    for (const FilterChipRow::Chip& c : chips) {
-        if (StorefrontFaqs::sameTopic(c.value, topic_))
-            row->setSelected(c.value);
-    }
+    // Every chip of the topic is lit: two categories that differ only in case are two chips of one topic.
+    const QString topic = topic_;
+    row->setSelectedWhere([topic](const QString& value) { return StorefrontFaqs::sameTopic(value, topic); });
     connect(row, &FilterChipRow::chipClicked, this, [this](const QString& value) {
         if (StorefrontFaqs::sameTopic(value, topic_))
             return;

@@ -229,10 +229,9 @@ QWidget* StorefrontScreen::buildHeader()
     nameRow->setSpacing(8);
     storeName_ = new PlainLabel(header);
     storeName_->setObjectName(QStringLiteral("storefrontStoreName"));
+    // No badge: the server says nothing of the store being verified, and the page claims nothing it was
+    // not told.
     nameRow->addWidget(storeName_);
-    auto* verified = new PlainLabel(QStringLiteral("Verified"), header);
-    verified->setObjectName(QStringLiteral("storefrontVerified"));
-    nameRow->addWidget(verified);
     nameRow->addStretch(1);
     names->addLayout(nameRow);
     auto* line = new PlainLabel(QStringLiteral("Online Storefront"), header);
@@ -274,7 +273,8 @@ QWidget* StorefrontScreen::buildBanner()
     connect(shop, &QPushButton::clicked, this, [this] { scroll_->ensureWidgetVisible(search_, 0, 24); });
     row->addWidget(shop);
     row->addSpacing(12);
-    row->addWidget(makeTextLabel(QStringLiteral("⭐ 4.9/5 Rating  •  🚚 Fast Dispatch"), 13, QFont::Normal, white, banner));
+    // No store rating: the server sends none, so none is shown.
+    row->addWidget(makeTextLabel(QStringLiteral("🚚 Fast Dispatch"), 13, QFont::Normal, white, banner));
     row->addStretch(1);
     column->addLayout(row);
     return banner;
@@ -344,24 +344,21 @@ void StorefrontScreen::restyle()
         "#storefrontThemeSwitch { border: 1px solid %4; border-radius: 11px; padding: 2px 10px; background: transparent; }"
         "#storefrontAvatar { background: %5; color: white; border-radius: 10px; font-size: 22px; font-weight: 700; }"
         "#storefrontStoreName { font-size: 22px; font-weight: 700; }"
-        "#storefrontVerified { background: %6; color: %7; border-radius: 8px; padding: 1px 8px; font-size: 11px; font-weight: 600; }"
-        "#storefrontSubtitle, QLabel[storefrontMuted=\"true\"] { color: %8; font-size: 12px; }"
-        "#storefrontAccountButton, #storefrontCartButton { border: 1px solid %9; border-radius: 18px; padding: 8px 16px;"
-        " background: %10; color: %2; font-weight: 600; }"
+        "#storefrontSubtitle, QLabel[storefrontMuted=\"true\"] { color: %6; font-size: 12px; }"
+        "#storefrontAccountButton, #storefrontCartButton { border: 1px solid %7; border-radius: 18px; padding: 8px 16px;"
+        " background: %8; color: %2; font-weight: 600; }"
         "#storefrontCartButton { background: %5; color: white; border: none; }"
-        "#storefrontBanner { border-radius: 18px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %5, stop:1 %11); }"
+        "#storefrontBanner { border-radius: 18px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %5, stop:1 %9); }"
         "#storefrontShopNow { background: white; color: %5; border: none; border-radius: 16px; padding: 8px 18px; font-weight: 700; }"
         "#storefrontServicesHeading { font-size: 18px; font-weight: 700; }"
-        "ClickableFrame[storefrontCard=\"true\"] { background: %10; border: 1px solid %9; border-radius: 14px; }"
+        "ClickableFrame[storefrontCard=\"true\"] { background: %8; border: 1px solid %7; border-radius: 14px; }"
         "QLabel[storefrontEmoji=\"true\"] { font-size: 24px; }"
         "QLabel[storefrontCardTitle=\"true\"] { font-size: 14px; font-weight: 700; }"
         "QLabel[storefrontLink=\"true\"] { color: %5; font-size: 12px; font-weight: 600; }"
-        "#storefrontEmpty { color: %8; }")
+        "#storefrontEmpty { color: %6; }")
                       .arg(argbName(page), argbName(theme.strongText()), dark ? QStringLiteral("#0B1220") : QStringLiteral("#111827"),
-                           QStringLiteral("#E5E7EB"), argbName(accent), dark ? QStringLiteral("#14532D") : QStringLiteral("#DCFCE7"),
-                           dark ? QStringLiteral("#86EFAC") : QStringLiteral("#166534"), argbName(theme.secondaryText()),
-                           argbName(theme.border()))
-                      .arg(argbName(theme.surface()), argbName(accent.darker(dark ? 170 : 140))));
+                           QStringLiteral("#E5E7EB"), argbName(accent), argbName(theme.secondaryText()),
+                           argbName(theme.border()), argbName(theme.surface()), argbName(accent.darker(dark ? 170 : 140))));
     themeSwitch_->setText(dark ? QStringLiteral("☀ Light") : QStringLiteral("☾ Dark"));
     if (chips_) {
         shownCategories_.clear(); // new accent: build the row anew

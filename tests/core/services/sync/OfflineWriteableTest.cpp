@@ -215,7 +215,8 @@ TEST_F(OfflineWriteableWithEngineTest, TheEngineQueuesTheChangeForTheCurrentStor
 
     const auto queued = run(db->pendingMutations());
     ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(json::write(queued[0].payload), R"({"id":"7","external_id":"7","name":"Ada L.","_store_id":3,"_company_id":"1","_user_id":"1"})");
+    EXPECT_EQ(json::write(queued[0].payload),
+              R"({"id":"7","external_id":"7","name":"Ada L.","phone":"","email":"","_store_id":3,"_company_id":"1","_user_id":"1"})");
     ASSERT_TRUE(queued[0].baseUpdatedAt);
     EXPECT_EQ(*queued[0].baseUpdatedAt, kBase);
     EXPECT_EQ(e.unsyncedCount(), 1);

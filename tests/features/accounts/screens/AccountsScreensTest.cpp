@@ -115,6 +115,11 @@ TEST_F(AccountsScreensTest, ACustomerWithACustomFieldThenAPaymentOnTheLedger)
     type(QStringLiteral("customerName"), QStringLiteral("Linus Shop"));
     auto* fields = waitForChild<DynamicCustomFieldsEditor>(QStringLiteral("customerCustomFields"));
     click(fields->addButton());
+    // The form's own custom fields: one plus on the button, and inputs in the form's light theme rather
+    // than the server forms' dark slate.
+    EXPECT_EQ(fields->addButton()->text(), QStringLiteral("Add Field"));
+    const QImage input = fields->nameInput(0)->grab().toImage();
+    EXPECT_GT(QColor(input.pixel(input.width() * 3 / 4, input.height() / 2)).lightness(), 200);
     QTest::keyClicks(fields->nameInput(0), QStringLiteral("GSTIN"));
     QTest::keyClicks(fields->valueInput(0), QStringLiteral("29ABCDE1234F1Z5"));
     click(visibleChild<QPushButton>(QStringLiteral("customerFormSave")));
@@ -262,10 +267,12 @@ TEST_F(AccountsScreensTest, AVendorBillIsAddedAndPaid)
 
 TEST_F(AccountsScreensTest, AReminderIsScheduledAndTheServersSheetsOpen)
 {
-    // A tenant three hours ahead of UTC: 09:00 there goes out as 06:00Z.
+    // A device three hours ahead of UTC: 09:00 there goes out as 06:00Z. The tenant's zone, elsewhere,
+    // plays no part: a reminder is in the user's own time.
     const QByteArray zoneBefore = TenantTimeService::instance().timeZone().id();
-    TenantTimeService::instance().setTimezone(QStringLiteral("Asia/Riyadh"));
+    TenantTimeService::instance().setTimezone(QStringLiteral("America/New_York"));
     auto* screen = open<DueReceivablesScreen>();
+    screen->setLocalZone(QTimeZone("Asia/Riyadh"));
     screen->setClock([] { return QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC); });
     startDetached(screen->scheduleReminder(1), "test reminder");
     click(waitForChild<QPushButton>(QStringLiteral("reminderSchedule")));
@@ -274,6 +281,8 @@ TEST_F(AccountsScreensTest, AReminderIsScheduledAndTheServersSheetsOpen)
     ASSERT_EQ(put.size(), 1u);
     EXPECT_EQ(json::write(put[0].jsonBody()), R"({"due_date":"2026-03-08","reminder_at":"2026-03-08T06:00:00.000Z"})");
     ASSERT_TRUE(eventually([&] { return shows<ColumnTable>(screen) && screen->receivables().at(1).dueReminderAt; }));
+    EXPECT_TRUE(screen->table()->cellText(1, 0).endsWith(QStringLiteral("\U0001F514 2026-03-08 09:00:00.000")))
+        << screen->table()->cellText(1, 0).toStdString();
 
     startDetached(screen->openReminderSheet(2), "test sheet");
     EXPECT_TRUE(eventually([&] { return visibleButton(QStringLiteral("Send WhatsApp reminder")) != nullptr; }));
@@ -293,6 +302,14 @@ TEST_F(AccountsScreensTest, Screenshots)
             const QString tag = QStringLiteral("%1x%2_%3").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light");
             auto* customers = open<CustomersScreen>();
             screenshots::save(window.get(), QStringLiteral("customers_") + tag);
+            click(visibleChild<QPushButton>(QStringLiteral("customersAdd")));
+            auto* fields = waitForChild<DynamicCustomFieldsEditor>(QStringLiteral("customerCustomFields"));
+            click(fields->addButton());
+            QTest::keyClicks(fields->nameInput(0), QStringLiteral("GSTIN"));
+            QTest::qWait(50);
+            screenshots::saveWithDialogs(window.get(), QStringLiteral("customer_form_") + tag);
+            AdaptiveSheetHost::close(fields);
+            QTest::qWait(20);
             clickCell(customers->table(), 1, 0);
             ASSERT_TRUE(eventually([&] { auto* l = qobject_cast<CustomerLedgerScreen*>(nav->top()); return l && l->ledger(); }));
             screenshots::save(window.get(), QStringLiteral("ledger_") + tag);

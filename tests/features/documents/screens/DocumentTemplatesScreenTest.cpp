@@ -152,6 +152,25 @@ TEST_F(DocumentTemplatesScreenTest, AFailedLoadOffersRetry)
     EXPECT_TRUE(tab->findChild<QWidget*>(QStringLiteral("templatesEditor"))->isVisible());
 }
 
+// A template the server refuses leaves the way to the other one: the kind switch stays over the error.
+TEST_F(DocumentTemplatesScreenTest, ARefusedQuotationTemplateKeepsTheKindSwitch)
+{
+    server.route("GET", QStringLiteral("/api/v1/tenant/templates/quotation"),
+                 ServerReply::json(json::Object{{"success", false}, {"message", "Not allowed."}}, 403));
+    DocumentTemplatesTab* tab = open();
+    QSignalSpy loaded(tab, &DocumentTemplatesTab::loaded);
+    click(field<QPushButton>(tab, "templateKindQuotation"));
+    ASSERT_TRUE(loaded.wait(20000));
+    EXPECT_TRUE(tab->findChild<ErrorView*>(QStringLiteral("templatesError"))->isVisible());
+    QPushButton* invoice = field<QPushButton>(tab, "templateKindInvoice");
+    ASSERT_TRUE(invoice->isVisible());
+    EXPECT_TRUE(field<QPushButton>(tab, "templateKindQuotation")->isChecked());
+    click(invoice);
+    ASSERT_TRUE(loaded.wait(20000));
+    EXPECT_TRUE(tab->findChild<QWidget*>(QStringLiteral("templatesEditor"))->isVisible());
+    EXPECT_TRUE(invoice->isChecked());
+}
+
 TEST_F(DocumentTemplatesScreenTest, TheRouteOpensTheScreen)
 {
     AppRouter::define(QStringLiteral("settings/store/templates"), [](const RouteSettings&) { return new DocumentTemplatesScreen; });
@@ -193,6 +212,7 @@ TEST_F(DocumentTemplatesStrangerTest, AUserWhoMayNotLookSeesOnlyThePermissionTex
 {
     DocumentTemplatesTab* tab = open();
     EXPECT_TRUE(tab->findChild<QLabel*>(QStringLiteral("templatesPermissionText"))->isVisible());
+    EXPECT_FALSE(tab->findChild<QWidget*>(QStringLiteral("templateKinds"))->isVisible());
     QTest::qWait(50);
     for (const auto& r : server.requests())
         EXPECT_FALSE(r.path.contains(QStringLiteral("templates"))) << r.path.toStdString();

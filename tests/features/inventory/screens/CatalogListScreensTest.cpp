@@ -2,6 +2,7 @@
 #include "support/CatalogScreenFixture.h"
 
 #include "core/utils/Detached.h"
+#include "core/services/sync/widgets/ElidedLabel.h"
 #include "core/widgets/FormField.h"
 #include "features/catalog_admin/screens/BrandsScreen.h"
 #include "features/catalog_admin/screens/CategoriesScreen.h"
@@ -162,6 +163,28 @@ TEST_F(RecordListScreensTest, CategoryColourKeptWhenNotInThePalette)
     click(find(QStringLiteral("recordRow_2")));
     ASSERT_TRUE(waitFor(QStringLiteral("categoryForm")));
     EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("categorySwatch_4f46e5"))->isChecked());
+}
+
+// A long name ends in "…" inside its card: the cards keep the window's width and every delete button
+// stays on screen.
+TEST_F(RecordListScreensTest, ALongCategoryNameIsCutNotWidened)
+{
+    const QString longName = QStringLiteral("Seasonal imported artisanal confectionery ").repeated(6).trimmed();
+    demo->syncRecords(QStringLiteral("categories"))[1].as_object()["name"] = json::str(longName);
+    window->resize(1024, 720);
+    openList<CategoriesScreen>();
+    QCoreApplication::processEvents();
+    const QList<QWidget*> deletes = nav->top()->findChildren<QWidget*>(QStringLiteral("recordRowDelete"));
+    ASSERT_FALSE(deletes.isEmpty());
+    for (QWidget* remove : deletes) {
+        const QRect inWindow(remove->mapTo(window.get(), QPoint(0, 0)), remove->size());
+        EXPECT_TRUE(window->rect().contains(inWindow)) << inWindow.x() << "," << inWindow.width();
+    }
+    auto* name = find(QStringLiteral("recordRow_2"))->findChild<ElidedLabel*>(QStringLiteral("recordRowName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->fullText(), longName);
+    EXPECT_TRUE(name->text().endsWith(QStringLiteral("\u2026")));
+    EXPECT_FALSE(name->toolTip().isEmpty());
 }
 
 TEST_F(RecordListScreensTest, TaxRulesListFormAndDefault)

@@ -12,8 +12,11 @@
 #include "features/inventory/screens/BulkImportScreen.h"
 #include "features/inventory/screens/ProductFormSheet.h"
 #include "features/inventory/widgets/ProductImagePreview.h"
+#include "core/sdui/widgets/SduiDevices.h"
+#include "support/ScriptedDevices.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QSignalSpy>
 
@@ -155,6 +158,35 @@ TEST_F(ProductSheetsTest, AnEditLeavesTheStockAloneAndUploadsAPickedPhoto)
     EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/inventory/product/4/image")).size(), 1u);
     EXPECT_EQ(json::readString(demo->products()[3].as_object(), "image_url"), QStringLiteral("/storage/products/4/tea.png"));
     EXPECT_EQ(json::readString(demo->products()[3].as_object(), "barcode"), QString());
+}
+
+// The photo row offers the camera as well as the gallery: a photo taken is the product's picture, uploaded
+// after the save; a machine without a camera says so.
+TEST_F(ProductSheetsTest, APhotoFromTheCameraIsUploadedWithTheProduct)
+{
+    FakeCamera camera;
+    SduiDevices::setCamera(&camera);
+    const auto restore = qScopeGuard([] { SduiDevices::setCamera(nullptr); });
+    ProductModel tea = provider->products()[3];
+    auto* sheet = open<ProductFormSheet>(std::optional<ProductModel>(tea));
+    ASSERT_TRUE(sheet);
+    auto* preview = sheet->findChild<ProductImagePreview*>();
+
+    camera.photo.reset();
+    click(find(QStringLiteral("productTakePhoto")));
+    ASSERT_TRUE(eventually([&] { return camera.captures == 1; }));
+    EXPECT_NE(preview->showing(), u"photo") << "a cancelled capture picks nothing";
+
+    QImage photo(16, 12, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    camera.photo = photo;
+    click(find(QStringLiteral("productTakePhoto")));
+    ASSERT_TRUE(eventually([&] { return preview->showing() == u"photo"; }));
+    click(find(QStringLiteral("productSubmit")));
+    ASSERT_TRUE(eventually([&] { return !find(QStringLiteral("productFormSheet")); }));
+    const auto uploads = server.requestsTo(QStringLiteral("/api/v1/pos/inventory/product/4/image"));
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_TRUE(uploads[0].body.contains("filename=\"camera.jpg\""));
 }
 
 TEST_F(ProductSheetsTest, GeneratedImageNeedsANameAndIsSavedWithTheProduct)

@@ -11,7 +11,9 @@
 #include "features/pos/PosProvider.h"
 #include "features/pos/screens/PosScreen.h"
 
-#include <QListView>
+#include "core/widgets/CatalogGridView.h"
+
+#include <QAbstractItemView>
 
 class PosScreenFixture : public SignedInScreenFixture {
 protected:
@@ -53,7 +55,7 @@ protected:
     // A real click on the product tile of that row.
     static void tapProduct(PosScreen* screen, int row)
     {
-        QListView* view = screen->catalog()->view();
+        QAbstractItemView* view = screen->catalog()->view();
         const QRect cell = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     }
