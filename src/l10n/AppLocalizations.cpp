@@ -33,6 +33,24 @@ const QHash<QString, Strings>& tables()
 
 const Strings& englishTable() { return *tables().find(QStringLiteral("en")); }
 
+// The last-resort translations by language; English has none (its text is the English table's or the key).
+const QHash<QString, Strings>& lastResortTables()
+{
+    static const QHash<QString, Strings> built = [] {
+        QHash<QString, Strings> t;
+        const QStringList& languages = AppLocalizations::tableLanguages();
+        for (const Row& row : AppLocalizationsTable::lastResortRows()) {
+            const QString key = QString::fromUtf8(row.key);
+            for (qsizetype i = 1; i < languages.size(); ++i) {
+                if (const char* value = row.*kColumns[i])
+                    t[languages.at(i)].insert(key, QString::fromUtf8(value));
+            }
+        }
+        return t;
+    }();
+    return built;
+}
+
 // The built-in table of a language; languages without one read the English table.
 const Strings* stringsFor(const QString& language)
 {
@@ -131,6 +149,11 @@ std::optional<QString> AppLocalizations::lookup(const QString& key) const
     if (delivered != key && usable(delivered))
         return delivered;
 
+    if (const auto last = lastResortTables().constFind(languageCode_); last != lastResortTables().constEnd()) {
+        const QString fallback = last->value(key);
+        if (usable(fallback))
+            return fallback;
+    }
     return std::nullopt;
 }
 

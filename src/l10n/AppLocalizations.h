@@ -13,7 +13,9 @@
 // An AppLocalizations is an immutable value made for one language code (forLanguage). Each text is looked
 // up, in this order, in the override store (l10n::TranslationsCache) of that language, in the built-in table
 // of the language, in the server-delivered strings and then the landing table of that language
-// (LandingTranslations::tr), and last in the English table; a key no table holds comes back as itself.
+// (LandingTranslations::tr), then among the few shell texts the language tables leave to the server
+// (AppLocalizationsTable::lastResortRows), and last in the English table; a key no table holds comes back
+// as itself.
 // A language without a built-in table (Bengali, Korean, ...) starts from the English table under its own
 // code, so only keys missing from English reach its server strings.
 //

@@ -2161,9 +2161,161 @@ constexpr AppLocalizationsTable::Row kRows[] = {
      .tr = "Stoku azalan {n} ürün"},
 };
 
+// Translations used only when neither the server nor the landing table gives one (see the header).
+constexpr AppLocalizationsTable::Row kLastResortRows[] = {
+    {.key = "changePassword",
+     .en = "Change Password",
+     .es = "Cambiar contraseña",
+     .fr = "Modifier le mot de passe",
+     .de = "Passwort ändern",
+     .ar = "تغيير كلمة المرور",
+     .hi = "पासवर्ड बदलें",
+     .pt = "Alterar senha",
+     .it = "Cambia password",
+     .zh = "修改密码",
+     .ja = "パスワードを変更",
+     .ru = "Изменить пароль",
+     .id = "Ubah Kata Sandi",
+     .tr = "Şifreyi Değiştir"},
+    {.key = "tabNavigationMenu",
+     .en = "Navigation Menu",
+     .es = "Menú de navegación",
+     .fr = "Menu de navigation",
+     .de = "Navigationsmenü",
+     .ar = "قائمة التنقل",
+     .hi = "नेविगेशन मेनू",
+     .pt = "Menu de navegação",
+     .it = "Menu di navigazione",
+     .zh = "导航菜单",
+     .ja = "ナビゲーションメニュー",
+     .ru = "Меню навигации",
+     .id = "Menu Navigasi",
+     .tr = "Gezinme Menüsü"},
+    {.key = "timezoneSectionTitle",
+     .en = "Timezone & Regional Settings",
+     .es = "Zona horaria y configuración regional",
+     .fr = "Fuseau horaire et paramètres régionaux",
+     .de = "Zeitzone & regionale Einstellungen",
+     .ar = "المنطقة الزمنية والإعدادات الإقليمية",
+     .hi = "समय क्षेत्र और क्षेत्रीय सेटिंग्स",
+     .pt = "Fuso horário e configurações regionais",
+     .it = "Fuso orario e impostazioni regionali",
+     .zh = "时区与区域设置",
+     .ja = "タイムゾーンと地域の設定",
+     .ru = "Часовой пояс и региональные настройки",
+     .id = "Zona Waktu & Pengaturan Regional",
+     .tr = "Saat Dilimi ve Bölge Ayarları"},
+    {.key = "timezoneSectionDescription",
+     .en = "Order times, prep timers, and KOT logs are shown in this timezone. Defaults to one based on your "
+           "Country above — override it only if this store operates in a different zone.",
+     .es = "Las horas de los pedidos, los temporizadores de preparación y los registros de comandas se muestran en "
+           "esta zona horaria. Por defecto se usa la de tu país indicado arriba; cámbiala solo si esta tienda opera "
+           "en otra zona.",
+     .fr = "Les heures de commande, les minuteurs de préparation et les journaux de bons de cuisine s'affichent dans "
+           "ce fuseau horaire. Par défaut, celui de votre pays ci-dessus ; ne le modifiez que si ce magasin opère "
+           "dans un autre fuseau.",
+     .de = "Bestellzeiten, Zubereitungstimer und Küchenbon-Protokolle werden in dieser Zeitzone angezeigt. "
+           "Standard ist die Zeitzone Ihres oben gewählten Landes – ändern Sie sie nur, wenn dieses Geschäft in "
+           "einer anderen Zone arbeitet.",
+     .ar = "تُعرض أوقات الطلبات ومؤقتات التحضير وسجلات طلبات المطبخ بهذه المنطقة الزمنية. الافتراضي هو منطقة "
+           "بلدك المحدد أعلاه — غيّرها فقط إذا كان هذا المتجر يعمل في منطقة مختلفة.",
+     .hi = "ऑर्डर समय, तैयारी टाइमर और KOT लॉग इसी समय क्षेत्र में दिखाए जाते हैं। डिफ़ॉल्ट रूप से ऊपर चुने गए "
+           "देश का समय क्षेत्र लिया जाता है — इसे तभी बदलें जब यह स्टोर किसी अलग क्षेत्र में चलता हो।",
+     .pt = "Horários de pedidos, temporizadores de preparo e registros de comandas são exibidos neste fuso horário. "
+           "O padrão é o do seu país acima — altere apenas se esta loja operar em outro fuso.",
+     .it = "Orari degli ordini, timer di preparazione e registri delle comande sono mostrati in questo fuso orario. "
+           "Per impostazione predefinita è quello del paese indicato sopra: cambialo solo se il negozio opera in un "
+           "altro fuso.",
+     .zh = "订单时间、备餐计时和厨房单记录均按此时区显示。默认使用上方所选国家的时区——仅当本店位于其他时区时才需更改。",
+     .ja = "注文時刻、調理タイマー、キッチン伝票の記録はこのタイムゾーンで表示されます。既定では上で選んだ国の"
+           "タイムゾーンです。店舗が別のタイムゾーンで営業している場合のみ変更してください。",
+     .ru = "Время заказов, таймеры приготовления и журналы кухонных заказов показываются в этом часовом поясе. "
+           "По умолчанию — пояс страны, указанной выше; меняйте его, только если магазин работает в другом поясе.",
+     .id = "Waktu pesanan, pengatur waktu persiapan, dan log KOT ditampilkan dalam zona waktu ini. Bawaannya "
+           "mengikuti negara Anda di atas — ubah hanya jika toko ini beroperasi di zona lain.",
+     .tr = "Sipariş saatleri, hazırlık sayaçları ve mutfak fişi kayıtları bu saat diliminde gösterilir. Varsayılan, "
+           "yukarıdaki ülkenizin saat dilimidir; yalnızca bu mağaza farklı bir dilimde çalışıyorsa değiştirin."},
+    {.key = "timezoneManualOverride",
+     .en = "Specific Timezone (Manual Override)",
+     .es = "Zona horaria específica (ajuste manual)",
+     .fr = "Fuseau horaire précis (réglage manuel)",
+     .de = "Bestimmte Zeitzone (manuell)",
+     .ar = "منطقة زمنية محددة (تعيين يدوي)",
+     .hi = "विशिष्ट समय क्षेत्र (मैन्युअल)",
+     .pt = "Fuso horário específico (ajuste manual)",
+     .it = "Fuso orario specifico (impostazione manuale)",
+     .zh = "指定时区（手动设置）",
+     .ja = "タイムゾーンを指定（手動）",
+     .ru = "Определённый часовой пояс (вручную)",
+     .id = "Zona Waktu Tertentu (Manual)",
+     .tr = "Belirli Saat Dilimi (Manuel)"},
+    {.key = "timezoneUseCountryDefault",
+     .en = "Use country default ({zone})",
+     .es = "Usar la del país ({zone})",
+     .fr = "Utiliser celui du pays ({zone})",
+     .de = "Landesstandard verwenden ({zone})",
+     .ar = "استخدام المنطقة الافتراضية للبلد ({zone})",
+     .hi = "देश का डिफ़ॉल्ट उपयोग करें ({zone})",
+     .pt = "Usar o padrão do país ({zone})",
+     .it = "Usa quello del paese ({zone})",
+     .zh = "使用国家默认时区（{zone}）",
+     .ja = "国の既定を使用（{zone}）",
+     .ru = "Пояс страны по умолчанию ({zone})",
+     .id = "Gunakan bawaan negara ({zone})",
+     .tr = "Ülke varsayılanını kullan ({zone})"},
+    {.key = "Help & Support",
+     .en = "Help & Support",
+     .es = "Ayuda y soporte",
+     .fr = "Aide et assistance",
+     .de = "Hilfe & Support",
+     .ar = "المساعدة والدعم",
+     .hi = "सहायता और समर्थन",
+     .pt = "Ajuda e suporte",
+     .it = "Aiuto e supporto",
+     .zh = "帮助与支持",
+     .ja = "ヘルプとサポート",
+     .ru = "Помощь и поддержка",
+     .id = "Bantuan & Dukungan",
+     .tr = "Yardım ve Destek"},
+    {.key = "More",
+     .en = "More",
+     .es = "Más",
+     .fr = "Plus",
+     .de = "Mehr",
+     .ar = "المزيد",
+     .hi = "और",
+     .pt = "Mais",
+     .it = "Altro",
+     .zh = "更多",
+     .ja = "その他",
+     .ru = "Ещё",
+     .id = "Lainnya",
+     .tr = "Daha Fazla"},
+    {.key = "Retry",
+     .en = "Retry",
+     .es = "Reintentar",
+     .fr = "Réessayer",
+     .de = "Erneut versuchen",
+     .ar = "إعادة المحاولة",
+     .hi = "पुनः प्रयास करें",
+     .pt = "Tentar novamente",
+     .it = "Riprova",
+     .zh = "重试",
+     .ja = "再試行",
+     .ru = "Повторить",
+     .id = "Coba Lagi",
+     .tr = "Tekrar Dene"},
+};
+
 } // namespace
+
 
 std::span<const AppLocalizationsTable::Row> AppLocalizationsTable::rows()
 {
     return kRows;
+}
+
+std::span<const AppLocalizationsTable::Row> AppLocalizationsTable::lastResortRows()
+{
+    return kLastResortRows;
 }

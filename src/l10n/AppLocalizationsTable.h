@@ -25,4 +25,10 @@ public:
     };
 
     static std::span<const Row> rows();
+
+    // Texts that the language tables leave to the server (changePassword, the navigation-menu tab and the
+    // time-zone section, the drawer's "Help & Support" and "More", the error view's "Retry"), each keyed as
+    // it is looked up. Their translations come last: after the server's strings and the landing table, in
+    // place of the English text. An English lookup never reads this table.
+    static std::span<const Row> lastResortRows();
 };

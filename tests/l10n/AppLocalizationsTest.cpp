@@ -1,6 +1,7 @@
 #include "l10n/AppLocalizations.h"
 
 #include "core/services/TranslationsCache.h"
+#include "l10n/AppLocalizationsTable.h"
 #include "l10n/TranslationsCache.h"
 
 #include <QRegularExpression>
@@ -91,7 +92,7 @@ TEST_F(AppLocalizationsTest, LookupOrder)
         {"tr", "changePassword", "Parola Değiştir"}, // not in the Turkish table: the server string
         {"tr", "signIn", "Giriş yap"},               // the built-in table wins over the server
         {"tr", "navMenuSaved", "Navigation menu updated."}, // a server string of spaces is ignored
-        {"tr", "timezoneManualOverride", "Specific Timezone (Manual Override)"},
+        {"tr", "timezoneManualOverride", "Belirli Saat Dilimi (Manuel)"}, // no server string: the last resort
         {"bn", "signIn", "Sign in"},                 // no Bengali table: the English one comes first
         {"bn", "viewCart", "কার্ট দেখুন"},           // ... and the server fills what English lacks
         {"en", "signIn", "Sign in"},
@@ -121,7 +122,57 @@ TEST_F(AppLocalizationsTest, TextFallsBackToTheGivenWordingThenTheKey)
               "Commerce de détail et supermarché");
     // A key of the English table gives its English text, not the fallback.
     EXPECT_EQ(AppLocalizations::forLanguage("ko").text("syncNow", QStringLiteral("Sync")), "Sync Now");
-    EXPECT_EQ(AppLocalizations::forLanguage("fr").text("changePassword", QStringLiteral("x")), "Change Password");
+    EXPECT_EQ(AppLocalizations::forLanguage("fr").text("changePassword", QStringLiteral("x")), "Modifier le mot de passe");
+}
+
+// The texts that the language tables leave to the server ("Change Password", the navigation-menu tab and the
+// time-zone section, "Help & Support", "More", "Retry") read in every table language when the server gives
+// nothing; a usable server string and the landing table still come first, and English keeps its own wording.
+TEST_F(AppLocalizationsTest, ShellTextsTheServerLeavesOutAreTranslated)
+{
+    const QStringList shellKeys{"changePassword", "tabNavigationMenu", "timezoneSectionTitle", "Help & Support",
+                                "More", "Retry"};
+    const QString english[] = {"Change Password", "Navigation Menu", "Timezone & Regional Settings",
+                               "Help & Support", "More", "Retry"};
+    for (const QString& language : AppLocalizations::tableLanguages().mid(1)) {
+        const auto texts = AppLocalizations::forLanguage(language);
+        for (qsizetype i = 0; i < shellKeys.size(); ++i) {
+            const QString shown = texts.text(shellKeys[i], english[i]);
+            const std::string where = language.toStdString() + ": " + shellKeys[i].toStdString();
+            EXPECT_NE(shown, english[i]) << where;
+        }
+    }
+
+    serve("tr", R"({"changePassword":"Parola Değiştir","Retry":"  "})");
+    serve("ar", R"({"More":"مزيد"})");
+    struct Case {
+        const char* language;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"tr", "changePassword", "Parola Değiştir"}, // the server string first
+        {"tr", "Retry", "Tekrar Dene"},              // a blank server string is passed over
+        {"ar", "More", "مزيد"},
+        {"ar", "Retry", "إعادة المحاولة"},
+        {"en", "More", "More"},
+        {"en", "changePassword", "Change Password"},
+        {"bn", "Retry", "Retry"},                    // no table of the language: English
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppLocalizations::forLanguage(c.language).text(c.key), QString::fromUtf8(c.expected))
+            << c.language << " " << c.key;
+    EXPECT_EQ(AppLocalizations::forLanguage("ja").changePassword(), QStringLiteral("パスワードを変更"));
+    // Every last-resort text carries the placeholders of its English text.
+    for (const AppLocalizationsTable::Row& row : AppLocalizationsTable::lastResortRows()) {
+        const QStringList expected = placeholders(QString::fromUtf8(row.en));
+        for (const char* text : {row.es, row.fr, row.de, row.ar, row.hi, row.pt, row.it, row.zh, row.ja, row.ru, row.id, row.tr}) {
+            ASSERT_NE(text, nullptr) << row.key;
+            EXPECT_EQ(placeholders(QString::fromUtf8(text)), expected) << row.key;
+        }
+    }
+    EXPECT_EQ(AppLocalizations::forLanguage("ar").timezoneUseCountryDefault("Asia/Riyadh"),
+              QStringLiteral("استخدام المنطقة الافتراضية للبلد (Asia/Riyadh)"));
 }
 
 TEST_F(AppLocalizationsTest, FormatsPlaceholders)
@@ -136,7 +187,7 @@ TEST_F(AppLocalizationsTest, FormatsPlaceholders)
     const auto de = AppLocalizations::forLanguage("de");
     EXPECT_EQ(de.heldCartSubtitle(3, "$12.00"), "3 Artikel · Summe: $12.00");
     EXPECT_EQ(de.heldChip(12), "Geparkt (12)");
-    EXPECT_EQ(de.timezoneUseCountryDefault("Europe/Berlin"), "Use country default (Europe/Berlin)");
+    EXPECT_EQ(de.timezoneUseCountryDefault("Europe/Berlin"), "Landesstandard verwenden (Europe/Berlin)");
     EXPECT_EQ(AppLocalizations::forLanguage("ar").itemsCountBadge(4), "عدد العناصر: 4");
 
     // Only the brace form is filled here; a text in another form is shown as it came.

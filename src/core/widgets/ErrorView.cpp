@@ -1,5 +1,6 @@
 #include "core/widgets/ErrorView.h"
 
+#include "l10n/AppLocalizations.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 
@@ -34,7 +35,7 @@ ErrorView::ErrorView(const QString& message, std::function<void()> onRetry, QWid
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(message_);
 
-    auto* retry = new QPushButton(QStringLiteral("Retry"), this);
+    auto* retry = new QPushButton(AppLocalizations::current().text(QStringLiteral("Retry")), this);
     retry->setObjectName(QStringLiteral("errorViewRetry"));
     retry->setProperty("variant", QStringLiteral("outlined"));
     retry->setCursor(Qt::PointingHandCursor);

@@ -4,8 +4,10 @@
 #include "core/services/UrlLauncher.h"
 #include "core/utils/ContactLinks.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/LayoutButton.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/ReadingOrder.h"
 #include "features/chat/screens/InternalStaffChatListScreen.h"
 
 #include <QDialog>
@@ -78,6 +80,9 @@ HelpSupportSheet::HelpSupportSheet(const QString& email, const std::optional<QSt
     title->setProperty("sheetRole", QStringLiteral("title"));
     auto* subtitle = new PlainLabel(QStringLiteral("We are here to assist you anytime"), this);
     subtitle->setProperty("sheetRole", QStringLiteral("muted"));
+    // English texts on a right-to-left page still start on the page's side, next to the badge.
+    alignToPage(title);
+    alignToPage(subtitle);
     titles->addWidget(title);
     titles->addWidget(subtitle);
     header->addWidget(badge);
@@ -98,7 +103,7 @@ HelpSupportSheet::HelpSupportSheet(const QString& email, const std::optional<QSt
 QWidget* HelpSupportSheet::tile(const char* objectName, char16_t icon, const QString& title, const QString& detail,
                                 bool online, std::function<void()> onTap)
 {
-    auto* button = new QPushButton(this);
+    auto* button = new LayoutButton(this);
     button->setObjectName(QString::fromLatin1(objectName));
     button->setProperty("sheetRole", QStringLiteral("tile"));
     button->setCursor(Qt::PointingHandCursor);
@@ -127,16 +132,16 @@ QWidget* HelpSupportSheet::tile(const char* objectName, char16_t icon, const QSt
     auto* detailLabel = new PlainLabel(detail, button);
     detailLabel->setObjectName(QString::fromLatin1(objectName) + QStringLiteral("Detail"));
     detailLabel->setProperty("sheetRole", QStringLiteral("muted"));
+    alignToPage(detailLabel);
     texts->addLayout(titleRow);
     texts->addWidget(detailLabel);
     auto* arrow = new PlainLabel(button);
-    arrow->setPixmap(MaterialIcon::pixmap(kForwardIcon, kMutedOnDark, 22));
+    arrow->setPixmap(pointingAlong(MaterialIcon::pixmap(kForwardIcon, kMutedOnDark, 22), button->layoutDirection()));
     row->addWidget(iconLabel);
     row->addLayout(texts, 1);
     row->addWidget(arrow);
     for (QWidget* child : button->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    button->setMinimumHeight(row->sizeHint().height());
     connect(button, &QPushButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
     return button;
 }

@@ -59,5 +59,6 @@ QString inOwnReadingOrder(const QString& text, Qt::LayoutDirection page)
         return text;
     constexpr char16_t leftToRightMark = 0x200E;
     constexpr char16_t rightToLeftMark = 0x200F;
-    return text + QChar(text.isRightToLeft() ? rightToLeftMark : leftToRightMark);
+    const QChar mark(text.isRightToLeft() ? rightToLeftMark : leftToRightMark);
+    return mark + text + mark;
 }

@@ -25,7 +25,8 @@ void realignToPage(QWidget* root);
 // An icon that points along the reading direction (an arrow, a chevron), turned for a right-to-left page.
 QPixmap pointingAlong(const QPixmap& pixmap, Qt::LayoutDirection page);
 
-// `text` with a closing mark of its own direction when `page` runs the other way, so that a trailing "?" or
-// "." stays where the text puts it. For widgets that must keep the page's direction (their placement
-// follows it), where keepOwnReadingOrder would move them.
+// `text` between marks of its own direction when `page` runs the other way, so that a leading "#" and a
+// trailing "?" or "." stay where the text puts them. For widgets that must keep the page's direction (their
+// placement follows it), where keepOwnReadingOrder would move them, and for buttons, whose text is laid out
+// in the page's direction whatever the button's own.
 QString inOwnReadingOrder(const QString& text, Qt::LayoutDirection page);

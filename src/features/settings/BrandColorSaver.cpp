@@ -65,7 +65,8 @@ void BrandColorSaver::send(const QColor& colour)
         return;
     const QString text = toHexColor(colour);
     startDetached(persistColour(api_.data(), text), "BrandColorSaver.persist");
-    if (!auth_ || !auth_->company() || !auth_->user() || !auth_->user()->can(QString::fromLatin1(editPermission)))
+    // The profile follows whenever a company is signed in; the server decides whether this user may change it.
+    if (!auth_ || !auth_->company())
         return;
     const QString name = auth_->company()->name;
     startDetached(updateProfileColour(api_.data(), name, text), "BrandColorSaver.profile");

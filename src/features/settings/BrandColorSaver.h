@@ -1,7 +1,8 @@
 #pragma once
 // Sends the brand colour the user picks on this device to the tenant's server: at once, or once the user
-// has stopped typing for half a second. Only the last colour goes out. The tenant's profile follows only
-// for a user who may edit the tenant's settings; the device's own choice never depends on the server.
+// has stopped typing for half a second. Only the last colour goes out. With a company signed in, the
+// tenant's profile follows (the company's name and the colour), whoever the user; the server decides
+// whether it may. The device's own choice never depends on the server.
 
 #include <QColor>
 #include <QObject>
@@ -18,7 +19,6 @@ class BrandColorSaver : public QObject {
     Q_OBJECT
 public:
     static constexpr int debounceMs = 500;
-    static constexpr const char* editPermission = "settings.edit";
 
     // Without a client nothing is sent; without a session holder the profile is never updated.
     BrandColorSaver(ApiClient* api, AuthProvider* auth, QObject* parent = nullptr);

@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/HelpSupportSheet.h"
+#include "core/widgets/showAdaptiveSheet.h"
 #include "features/chat/screens/InternalStaffChatListScreen.h"
 
 #include <QDialog>
@@ -69,5 +70,44 @@ TEST(HelpSupportSheetTest, LinkTilesStayOpenAndLiveChatClosesTheSheetFirst)
     EXPECT_FALSE(host->isVisible());
     EXPECT_TRUE(qobject_cast<InternalStaffChatListScreen*>(nav->top()));
     EXPECT_EQ(nav->depth(), 2);
+    AppNavigator::setRoot(nullptr);
+}
+
+// Opened as the shell opens it (a transparent adaptive sheet over the pages), every contact tile is as tall as
+// what it holds: its title and detail lines keep their full height, however narrow or wide the window.
+TEST(HelpSupportSheetTest, TilesKeepTheirContentsHeight)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* nav = new AppNavigator(&window);
+    layout->addWidget(nav);
+    AppNavigator::setRoot(nav);
+    auto* page = new QWidget;
+    nav->push(page);
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 720), QSize(480, 720)}) {
+        window.resize(size);
+        window.show();
+        std::unique_ptr<AdaptiveSheetHost> host = openAdaptiveSheet(
+            page, [](QWidget* frame) { return new HelpSupportSheet(QStringLiteral("desk@shop.example"), QStringLiteral("+15550100"), frame); },
+            QColor(Qt::transparent));
+        HelpSupportSheet* sheet = nullptr;
+        for (int i = 0; i < 50 && !sheet; ++i) {
+            QTest::qWait(10);
+            sheet = window.findChild<HelpSupportSheet*>();
+        }
+        ASSERT_NE(sheet, nullptr);
+        QTest::qWait(30);
+        for (const char* name : {"liveChatTile", "whatsAppTile", "callTile", "emailTile"}) {
+            auto* tile = sheet->findChild<QPushButton*>(QString::fromLatin1(name));
+            ASSERT_NE(tile, nullptr) << name;
+            EXPECT_GE(tile->height(), tile->layout()->minimumSize().height()) << name << " " << size.width();
+            auto* detail = tile->findChild<QLabel*>(QString::fromLatin1(name) + QStringLiteral("Detail"));
+            ASSERT_NE(detail, nullptr);
+            EXPECT_GE(detail->height(), detail->fontMetrics().height()) << name << " " << size.width();
+            EXPECT_TRUE(tile->rect().contains(detail->geometry())) << name << " " << size.width();
+        }
+        host->finish({});
+        QTest::qWait(10);
+    }
     AppNavigator::setRoot(nullptr);
 }

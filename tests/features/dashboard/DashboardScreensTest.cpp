@@ -24,7 +24,11 @@
 #include "test-server/ServerReply.h"
 
 #include <QLabel>
+#include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QTextLayout>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -334,6 +338,34 @@ TEST_F(DashboardScreensTest, PoshTextsTapsAndWidths)
     auto* tag = posh->findChild<QPushButton*>(QStringLiteral("poshTag-0"));
     ASSERT_TRUE(tag);
     EXPECT_EQ(tag->text(), QStringLiteral("#summersale"));
+    {
+        // A Latin tag reads "#summersale" on an Arabic page too, not "summersale#".
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto back = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        auto* arabic = standalone(new PoshDashboardHome(m, CurrencyFormatter(QStringLiteral("$")), {}, {}, {}, {}, {}), 900);
+        // Laid out as the button lays it out, in the page's direction: the "#" stays left of the word.
+        const QString text = arabic->findChild<QPushButton*>(QStringLiteral("poshTag-0"))->text();
+        QTextLayout layout(text, arabic->font());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        EXPECT_LT(line.cursorToX(text.indexOf(u'#')), line.cursorToX(text.indexOf(u's'))) << text.toStdString();
+        // English headings start on the page's reading side, the right, like translated ones would.
+        int headings = 0;
+        for (const QLabel* heading : arabic->findChildren<QLabel*>()) {
+            if (heading->text() == QStringLiteral("Popular Tags") || heading->text() == QStringLiteral("Statistics")) {
+                ++headings;
+                // A plain-text label places its text by the text's own direction, as QLabel does.
+                const Qt::Alignment side = QStyle::visualAlignment(
+                    heading->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, heading->alignment());
+                EXPECT_TRUE(side & Qt::AlignRight) << heading->text().toStdString();
+            }
+        }
+        EXPECT_EQ(headings, 2);
+    }
     tap(tag);
     EXPECT_EQ(tagAsked, QStringLiteral("Summer Sale"));
     tap(posh->findChild<QPushButton*>(QStringLiteral("poshRangePill")));

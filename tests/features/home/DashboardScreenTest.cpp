@@ -7,6 +7,8 @@
 #include "core/sdui/widgets/DynamicSchemaPage.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/widgets/ErrorView.h"
+#include "core/widgets/HelpSupportSheet.h"
+#include "core/widgets/AdaptiveSheetHost.h"
 #include "features/auth/screens/LoginScreen.h"
 #include "features/home/screens/DashboardScreen.h"
 #include "features/home/widgets/DockChip.h"
@@ -184,8 +186,8 @@ bool dashboardInkIn(const QImage& shot, const QWidget* window, const QWidget* wi
     return false;
 }
 
-// Right to left, Latin-only texts still show: the change-password entry and a custom section title
-// ("MONEY") in the drawer and in the tree rail.
+// Right to left, Latin-only texts still show (a custom section title "MONEY" in the drawer and in the tree
+// rail), and the change-password, help and more entries are in Arabic.
 TEST_F(DashboardScreenTest, LatinLabelsShowOnAnArabicPage)
 {
     AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
@@ -216,7 +218,17 @@ TEST_F(DashboardScreenTest, LatinLabelsShowOnAnArabicPage)
         ASSERT_NE(entry, nullptr);
         auto* entryText = entry->findChild<QLabel*>(QStringLiteral("navEntryLabel"));
         ASSERT_NE(entryText, nullptr);
-        EXPECT_EQ(entryText->text(), QStringLiteral("Change Password"));
+        // The shell's own texts that the server leaves untranslated read in Arabic, not in English.
+        EXPECT_EQ(entryText->text(), QStringLiteral("تغيير كلمة المرور"));
+        QWidget* help = named(drawer, QStringLiteral("drawerHelpSupport"));
+        ASSERT_NE(help, nullptr);
+        bool helpInArabic = false;
+        for (const QLabel* label : help->findChildren<QLabel*>())
+            helpInArabic = helpInArabic || label->text() == QStringLiteral("المساعدة والدعم");
+        EXPECT_TRUE(helpInArabic);
+        auto* more = named<QPushButton>(drawer, QStringLiteral("drawerMoreButton"));
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(more->text(), QStringLiteral("المزيد"));
         auto* title = named<QLabel>(drawer, QStringLiteral("drawer-section-title-") + money);
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), QStringLiteral("MONEY"));
@@ -608,4 +620,107 @@ TEST_F(DashboardScreenTest, TheHomeBodyLoadsTheChosenRange)
     EXPECT_EQ(named<QLabel>(shell, QStringLiteral("homeFallbackName"))->text(), auth->company()->tradeName.isEmpty()
                                                                                   ? auth->company()->name
                                                                                   : auth->company()->tradeName);
+}
+
+// Switching to dark redraws the home body's shortcuts and banners in dark colours from the answer already
+// held, without asking the server again.
+TEST_F(DashboardScreenTest, ANewThemeRedrawsTheHomeBody)
+{
+    server.posRoute("GET", QStringLiteral("/analytics"),
+                    testserver::ServerReply::json(json::Object{{"kpis", json::Object{{"total_receivables", 80.0}}}}));
+    applyTheme(false);
+    DashboardScreen* shell = openShell(1280, NavDockPosition::left);
+    ASSERT_TRUE(eventually([&] { return named(shell, QStringLiteral("receivablesBanner")) != nullptr; }));
+    const size_t asked = server.requestsTo(QStringLiteral("/api/v1/pos/analytics")).size();
+    auto surfaceOf = [&](const QString& name) {
+        const QWidget* widget = named(shell, name);
+        return widget ? widget->styleSheet() : QString();
+    };
+    const QString lightBanner = surfaceOf(QStringLiteral("receivablesBanner"));
+    const QStringList shortcuts = [&] {
+        QStringList names;
+        for (const QWidget* w : shell->findChildren<QWidget*>())
+            if (w->objectName().startsWith(QStringLiteral("shortcut-")))
+                names << w->objectName();
+        return names;
+    }();
+    ASSERT_FALSE(shortcuts.isEmpty());
+    const QString lightShortcut = surfaceOf(shortcuts.first());
+
+    applyTheme(true);
+    ASSERT_TRUE(eventually([&] { return surfaceOf(QStringLiteral("receivablesBanner")) != lightBanner; }));
+    const QString darkSurface = theme->darkTheme(AppPageTransition::slide).surface().name();
+    EXPECT_TRUE(surfaceOf(shortcuts.first()).contains(darkSurface, Qt::CaseInsensitive))
+        << surfaceOf(shortcuts.first()).toStdString();
+    EXPECT_NE(surfaceOf(shortcuts.first()), lightShortcut);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/analytics")).size(), asked);
+    applyTheme(false);
+}
+
+// Pictures of the home in Arabic (redesigned and classic layouts), the help sheet and the account menu, light
+// and dark, at 1280 x 800 and 1024 x 720.
+TEST_F(DashboardScreenTest, ArabicScreenshots)
+{
+    MERKA_SCREENSHOTS_ONLY();
+    for (const bool rtl : {false, true}) {
+        const QString language = rtl ? QStringLiteral("ar") : QStringLiteral("en");
+        AppLocalizations::setCurrent(AppLocalizations::forLanguage(language));
+        QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        const auto restore = qScopeGuard([] {
+            QApplication::setLayoutDirection(Qt::LeftToRight);
+            AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("en")));
+        });
+        DashboardScreen* shell = openShell(1280, NavDockPosition::left, DashboardLayout::redesigned);
+        for (const bool dark : {false, true}) {
+            applyTheme(dark);
+            const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            for (const DashboardLayout layout : {DashboardLayout::redesigned, DashboardLayout::posh}) {
+                for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
+                    window->resize(size);
+                    navDock->setDashboardLayout(layout);
+                    eventually([&] {
+                        const QList<QWidget*> all = shell->findChildren<QWidget*>();
+                        return std::any_of(all.begin(), all.end(), [](QWidget* w) { return w->property("homeDashboard").toBool(); });
+                    });
+                    QTest::qWait(80);
+                    shoot(QStringLiteral("home_%1_%2_%3_%4x%5")
+                              .arg(language, nameOf(layout), mode)
+                              .arg(size.width())
+                              .arg(size.height()));
+                }
+            }
+            window->resize(1280, 800);
+            QTest::qWait(50);
+            auto* popup = shell->findChild<ProfileMenuPopup*>();
+            ASSERT_NE(popup, nullptr);
+            QMenu* menu = popup->buildMenu();
+            menu->popup(window->mapToGlobal(QPoint(rtl ? 20 : 900, 60)));
+            QTest::qWait(80);
+            screenshots::save(menu, QStringLiteral("account_menu_%1_%2").arg(language, mode));
+            menu->close();
+            QTest::qWait(20);
+
+            for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
+                window->resize(size);
+                QTest::qWait(50);
+                // At these widths the tree rail beside the pages holds the help row.
+                QWidget* help = named(shell, QStringLiteral("railHelpSupport"));
+                ASSERT_NE(help, nullptr);
+                QTest::mouseClick(help, Qt::LeftButton);
+                HelpSupportSheet* sheet = nullptr;
+                ASSERT_TRUE(eventually([&] {
+                    for (QWidget* top : QApplication::topLevelWidgets()) {
+                        if (auto* found = top->findChild<HelpSupportSheet*>(); found && found->isVisible())
+                            sheet = found;
+                    }
+                    return sheet != nullptr;
+                }));
+                QTest::qWait(80);
+                shoot(QStringLiteral("help_sheet_%1_%2_%3x%4").arg(language, mode).arg(size.width()).arg(size.height()),
+                      sheet);
+                AdaptiveSheetHost::close(sheet, {});
+                QTest::qWait(50);
+            }
+        }
+    }
 }

@@ -13,9 +13,11 @@
 #include "features/home/widgets/NavigationDrawer.h"
 #include "test-server/DemoTenant.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -288,10 +290,20 @@ TEST_F(NavMenuSettingsTabTest, EmbeddedInAServerPage)
 TEST_F(NavMenuSettingsTabTest, Screenshots)
 {
     MERKA_SCREENSHOTS_ONLY();
+    const auto back = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
     for (const bool dark : {false, true}) {
         applyTheme(dark);
         for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
+            // Right to left, only a still picture: the drag below is measured for a left-to-right page.
+            QApplication::setLayoutDirection(Qt::RightToLeft);
             window->resize(size);
+            openEditor();
+            QTest::qWait(400);
+            shoot(QStringLiteral("nav-menu-ar-%1-%2x%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                      .arg(size.width())
+                      .arg(size.height()));
+            nav->pop();
+            QApplication::setLayoutDirection(Qt::LeftToRight);
             NavMenuSettingsTab* tab = openEditor();
             QTest::qWait(400); // the page transition
             QWidget* viewport = tab->list()->viewport();

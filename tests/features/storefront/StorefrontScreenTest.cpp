@@ -263,6 +263,13 @@ TEST_F(StorefrontScreenTest, Screenshots)
             screenshots::saveWithDialogs(window.get(), QStringLiteral("product_") + tag);
             AdaptiveSheetHost::close(visibleChild<QWidget>(QStringLiteral("storefrontProductSheet")));
 
+            if (!screen->provider()->isCustomerSignedIn()) {
+                screen->showAccountPortal();
+                QTest::qWait(200);
+                screenshots::saveWithDialogs(window.get(), QStringLiteral("signin_") + tag);
+                AdaptiveSheetHost::close(visibleChild<QWidget>(QStringLiteral("storefrontAuthSheet")));
+                QTest::qWait(50);
+            }
             if (!screen->provider()->isCustomerSignedIn())
                 run(screen->provider()->signIn(QStringLiteral("shopper@demo.merka"), QStringLiteral("shop1234")));
             screen->showAccountPortal();

@@ -8,6 +8,7 @@
 #include "core/utils/MnemonicText.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/UnderlineTabs.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -38,11 +39,7 @@ SchemaTabsView::SchemaTabsView(std::vector<json::Object> tabs, int initialIndex,
     layout->addWidget(pages_);
 
     const AppTheme theme = currentTheme();
-    bar_->setStyleSheet(QStringLiteral("QTabBar { background: transparent; border-bottom: 1px solid %1; }"
-                                       "QTabBar::tab { background: transparent; border: none; border-bottom: 2px solid transparent;"
-                                       " padding: 10px 16px; color: %2; min-height: 0px; }"
-                                       "QTabBar::tab:selected { color: %3; border-bottom: 2px solid %3; font-weight: 600; }")
-                            .arg(theme.border().name(), theme.secondaryText().name(), theme.colorScheme().primary.name()));
+    UnderlineTabs::apply(bar_);
     for (const json::Object& tab : tabs) {
         auto* scroll = new SduiScrollArea(pages_);
         QWidget* page = scroll->content();

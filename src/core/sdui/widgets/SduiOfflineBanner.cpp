@@ -1,5 +1,6 @@
 #include "core/sdui/widgets/SduiOfflineBanner.h"
 
+#include "l10n/AppLocalizations.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
@@ -53,7 +54,7 @@ SduiOfflineBanner::SduiOfflineBanner(std::optional<QDateTime> cachedAt, std::fun
     text->setWordWrap(true);
     row->addWidget(text, 1);
 
-    auto* retry = new QPushButton(QStringLiteral("Retry"), this);
+    auto* retry = new QPushButton(AppLocalizations::current().text(QStringLiteral("Retry")), this);
     retry->setObjectName(QStringLiteral("sduiOfflineBannerRetry"));
     retry->setProperty("variant", QStringLiteral("text"));
     retry->setCursor(Qt::PointingHandCursor);

@@ -3,6 +3,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/ReadingOrder.h"
 
 #include <QAction>
 #include <QColor>
@@ -54,6 +55,7 @@ QLabel* FormTextField::caption(const QString& text, QWidget* parent)
     font.setPixelSize(13);
     font.setWeight(QFont::DemiBold);
     label->setFont(font);
+    alignToPage(label); // an English caption on a right-to-left page starts on the page's side
     return label;
 }
 

@@ -5,6 +5,7 @@
 #include "core/utils/PhoneNumber.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/ReadingOrder.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -233,8 +234,9 @@ void PhoneNumberField::rebuildDialCodes()
         if (!codes.contains(code))
             codes.push_back(code);
     }
+    // The box draws its text in the page's direction whatever its own, so the text itself carries its order.
     for (const QString& code : codes)
-        dialBox_->addItem(dialCodeLabel(code), code);
+        dialBox_->addItem(inOwnReadingOrder(dialCodeLabel(code), layoutDirection()), code);
     dialBox_->setCurrentIndex(0);
 }
 

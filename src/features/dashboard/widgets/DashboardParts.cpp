@@ -2,6 +2,7 @@
 
 #include "core/services/sync/widgets/ElidedLabel.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/ReadingOrder.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -24,6 +25,9 @@ QLabel* DashboardParts::label(const QString& text, double pixelSize, int weight,
     font.setWeight(QFont::Weight(weight));
     l->setFont(font);
     l->setStyleSheet(QStringLiteral("background: transparent; border: none; color: %1;").arg(colour.name(QColor::HexArgb)));
+    // Headings and captions start on the page's reading side whatever their script: an English title on an
+    // Arabic page sits at the right, where the translated ones beside it do.
+    alignToPage(l);
     return l;
 }
 

@@ -9,6 +9,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/charts/BarChart.h"
+#include "core/widgets/ReadingOrder.h"
 #include "features/dashboard/DashboardFigures.h"
 #include "features/dashboard/widgets/DashboardParts.h"
 
@@ -463,7 +464,9 @@ QWidget* PoshDashboardHome::popularTags()
     flow->setGaps(8, 8);
     int i = 0;
     for (const QString& tag : model_.popularTags) {
-        auto* chip = new QPushButton(escapeMnemonic(DashboardFigures::tagChipText(tag)), chips);
+        // "#bakery" must not read "bakery#" on an Arabic page.
+        const QString chipText = inOwnReadingOrder(DashboardFigures::tagChipText(tag), chips->layoutDirection());
+        auto* chip = new QPushButton(escapeMnemonic(chipText), chips);
         chip->setObjectName(QStringLiteral("poshTag-%1").arg(i++));
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:14px;"

@@ -264,9 +264,9 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
                 followLayout();
             });
         if (p->locale())
-            connect(p->locale(), &LocaleProvider::changed, this, &DashboardScreen::rebuild);
+            connect(p->locale(), &LocaleProvider::changed, this, &DashboardScreen::restyle);
         if (p->theme())
-            connect(p->theme(), &ThemeProvider::changed, this, &DashboardScreen::rebuild);
+            connect(p->theme(), &ThemeProvider::changed, this, &DashboardScreen::restyle);
     }
 
     surfaces_ = surfacesFor(width());
@@ -647,7 +647,7 @@ QWidget* DashboardScreen::buildRail(const std::vector<NavSection>& menu)
     footerColumn->setContentsMargins(4, 6, 4, 6);
     NavEntryRow::Look look{style.text, style.accent, false, dark, true, 14, 8, 8, true};
     const QString phone = supportPhone();
-    auto* help = NavEntryRow::helpSupport(DynamicStringService::t(QStringLiteral("Help & Support")), phone, look, footer);
+    auto* help = NavEntryRow::helpSupport(AppLocalizations::current().text(QStringLiteral("Help & Support")), phone, look, footer);
     help->setObjectName(QStringLiteral("railHelpSupport"));
     connect(help, &NavEntryRow::activated, this, [this, phone] { launchHelpSupport(phone); });
     footerColumn->addWidget(help);
@@ -689,7 +689,7 @@ QWidget* DashboardScreen::buildFloatingBar()
         left.push_back({glyph("receipt_long", Style::outlined), tr(QStringLiteral("Sales")), false, go(QStringLiteral("sales"), std::nullopt)});
         right.push_back({restaurant ? glyph("restaurant_menu", Style::rounded) : glyph("shopping_bag", Style::outlined),
                          tr(QStringLiteral("Orders")), false, go(QStringLiteral("orders"), std::nullopt)});
-        right.push_back({glyph("grid_view", Style::rounded), tr(QStringLiteral("More")), false, go(QStringLiteral("drawer"), std::nullopt)});
+        right.push_back({glyph("grid_view", Style::rounded), AppLocalizations::current().text(QStringLiteral("More")), false, go(QStringLiteral("drawer"), std::nullopt)});
         centreIcon = glyph("add", Style::rounded);
     } else {
         const size_t n = config->items.size();
@@ -1024,6 +1024,15 @@ void DashboardScreen::showAnalytics()
     } else {
         body_->showFailed(companyName());
     }
+}
+
+void DashboardScreen::restyle()
+{
+    rebuild();
+    // The body's cards, shortcuts and banners take their colours and texts when they are made; a load under
+    // way draws them when it ends, and nothing is drawn before the first load.
+    if (!analyticsRunning_ && !analyticsAwaitStore_ && analyticsGeneration_ > 0)
+        showAnalytics();
 }
 
 void DashboardScreen::loadChrome() { startDetached(runChrome(), "DashboardScreen.chrome"); }

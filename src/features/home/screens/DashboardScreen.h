@@ -108,8 +108,10 @@ private:
     void push(QWidget* page);
     void loadAnalytics();
     QCoro::Task<void> runAnalytics(int generation);
-    // Shows the last analytics (or their failure) in the current home layout.
+    // Shows the last analytics (or their failure) in the current home layout, theme and language.
     void showAnalytics();
+    // A new theme or language: the shell and the body drawn again, without asking the server again.
+    void restyle();
     // The home layout changed: the figures already loaded are shown in it, not asked for again.
     void followLayout();
     QCoro::Task<void> loadStores();

@@ -1,5 +1,6 @@
 #include "features/home/widgets/NavigationDock.h"
 
+#include "l10n/AppLocalizations.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
@@ -45,7 +46,7 @@ NavigationDock::NavigationDock(Kind kind, QWidget* parent) : QWidget(parent), ki
         help->setObjectName(QStringLiteral("compactRailHelp"));
         help->setIcon(MaterialIcon::icon(supportAgentGlyph, QColor(0x16, 0xA3, 0x4A), 24));
         help->setIconSize(QSize(24, 24));
-        help->setToolTip(QStringLiteral("Help & Support"));
+        help->setToolTip(AppLocalizations::current().text(QStringLiteral("Help & Support")));
         help->setAutoRaise(true);
         help->setCursor(Qt::PointingHandCursor);
         connect(help, &QToolButton::clicked, this, &NavigationDock::helpRequested);

@@ -272,7 +272,7 @@ void NavigationDrawer::buildFooter()
     footer_->setStyleSheet(QStringLiteral("#drawerFooter{border-top:1px solid %1;}").arg(line.name(QColor::HexArgb)));
 
     NavEntryRow::Look look{colors_.text, colors_.accent, false, colors_.dark, true, 14, 8, 8, true};
-    auto* help = NavEntryRow::helpSupport(QStringLiteral("Help & Support"), model_.supportPhone, look, footer_);
+    auto* help = NavEntryRow::helpSupport(AppLocalizations::current().text(QStringLiteral("Help & Support")), model_.supportPhone, look, footer_);
     help->setObjectName(QStringLiteral("drawerHelpSupport"));
     const QString phone = model_.supportPhone;
     connect(help, &NavEntryRow::activated, this, [this, phone] { Q_EMIT helpRequested(phone); });
@@ -283,7 +283,8 @@ void NavigationDrawer::buildFooter()
     number->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(colors_.muted.name()));
     footerLayout_->addWidget(number);
 
-    auto* more = new QPushButton(MaterialIcon::icon(moreGlyph, Qt::white, 18), QStringLiteral("More"), footer_);
+    auto* more = new QPushButton(MaterialIcon::icon(moreGlyph, Qt::white, 18),
+                                 AppLocalizations::current().text(QStringLiteral("More")), footer_);
     more->setObjectName(QStringLiteral("drawerMoreButton"));
     more->setFixedHeight(48);
     more->setCursor(Qt::PointingHandCursor);

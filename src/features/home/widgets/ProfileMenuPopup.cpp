@@ -10,6 +10,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/sdui/widgets/SduiSwitch.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/ReadingOrder.h"
 #include "features/home/HomeShellRules.h"
 #include "features/settings/screens/ServerSettingsScreen.h"
 #include "l10n/AppLocalizations.h"
@@ -49,7 +50,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(36);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 4, 12, 4);
+        row->setContentsMargins(14, 4, 14, 4); // the icons line up with the header's name
         row->setSpacing(12);
         auto* glyph = new PlainLabel(this);
         glyph->setPixmap(icon.pixmap(20, 20));
@@ -57,6 +58,7 @@ public:
         label_ = new PlainLabel(text, this);
         label_->setObjectName(QStringLiteral("profileMenuRowText"));
         label_->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(textColour.name()));
+        alignToPage(label_); // beside its icon on either page, whatever the text's script
         row->addWidget(label_, 1);
     }
     void addTrailing(QWidget* widget) { static_cast<QHBoxLayout*>(layout())->addWidget(widget); }
@@ -65,7 +67,11 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!underMouse())
+        // Tinted under the pointer, and when the keyboard makes it the menu's current entry.
+        const auto* menu = qobject_cast<const QMenu*>(parentWidget());
+        const auto* current = menu ? qobject_cast<const QWidgetAction*>(menu->activeAction()) : nullptr;
+        const bool chosen = current && current->defaultWidget() == this;
+        if (!underMouse() && !chosen)
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -133,9 +139,11 @@ QMenu* ProfileMenuPopup::buildMenu()
         auto* name = new PlainLabel(user_->name, header);
         name->setObjectName(QStringLiteral("profileMenuName"));
         name->setStyleSheet(QStringLiteral("font-weight:bold;color:%1;").arg(theme.strongText().name()));
+        alignToPage(name);
         column->addWidget(name);
         auto* email = new PlainLabel(user_->email, header);
         email->setStyleSheet(QStringLiteral("font-size:11px;color:%1;").arg(theme.secondaryText().name()));
+        alignToPage(email);
         column->addWidget(email);
         if (!user_->role.isEmpty()) {
             auto* role = new PlainLabel(user_->role.toUpper(), header);
@@ -152,25 +160,14 @@ QMenu* ProfileMenuPopup::buildMenu()
     }
 
     const AppLocalizations texts = AppLocalizations::current();
-    auto add = [&](const char* value, char16_t glyph, const QString& text, const QColor& colour) {
-        // "&" would otherwise mark a shortcut letter.
-        QAction* action = menu->addAction(MaterialIcon::icon(glyph, colour, 20), escapeMnemonic(text));
-        action->setObjectName(QString::fromLatin1(value));
-        const QString chosen = QString::fromLatin1(value);
-        connect(action, &QAction::triggered, this, [this, chosen] { choose(chosen); });
-        return action;
-    };
-    add("languages", languageGlyph,
-        texts.text(QStringLiteral("Languages & Translations"), QStringLiteral("Languages & Translations")), iconColour);
-    add("preferences", tuneGlyph, QStringLiteral("Preferences"), iconColour);
-    add("change_password", glyph::lock, QStringLiteral("Change Password"), iconColour);
-    add("server", dnsGlyph, texts.text(QStringLiteral("serverAddress")), iconColour);
     QPointer<QMenu> shown(menu);
+    // Every entry is a widget row, so all icons and texts stand in one column (the style's own items place
+    // their icons elsewhere than a widget can know).
     auto widgetRow = [&](const char* value, char16_t glyph, const QString& text, const QColor& iconTint,
                          const QColor& textColour) {
         auto* action = new QWidgetAction(menu);
         action->setObjectName(QString::fromLatin1(value));
-        action->setText(text);
+        action->setText(escapeMnemonic(text));
         auto* row = new ProfileMenuWidgetRow(MaterialIcon::icon(glyph, iconTint, 20), text, textColour, menu);
         row->setObjectName(QStringLiteral("profileMenuRow-") + QString::fromLatin1(value));
         action->setDefaultWidget(row);
@@ -185,10 +182,17 @@ QMenu* ProfileMenuPopup::buildMenu()
         menu->addAction(action);
         return std::pair{action, row};
     };
+    const QColor textColour = theme.strongText();
+    widgetRow("languages", languageGlyph,
+              texts.text(QStringLiteral("Languages & Translations"), QStringLiteral("Languages & Translations")),
+              iconColour, textColour);
+    widgetRow("preferences", tuneGlyph, QStringLiteral("Preferences"), iconColour, textColour);
+    widgetRow("change_password", glyph::lock, texts.changePassword(), iconColour, textColour);
+    widgetRow("server", dnsGlyph, texts.text(QStringLiteral("serverAddress")), iconColour, textColour);
     const bool dark = darkInEffect();
     auto [themeAction, themeRow] = widgetRow("theme_toggle", dark ? darkModeGlyph : lightModeGlyph,
                                              dark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode"),
-                                             iconColour, theme.strongText());
+                                             iconColour, textColour);
     themeAction->setCheckable(true);
     themeAction->setChecked(dark);
     auto* themeSwitch = new SduiSwitch(themeRow);

@@ -14,6 +14,7 @@
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
+#include "core/widgets/LayoutButton.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -165,7 +166,7 @@ void LanguagesScreen::render()
                                                                             : theme.colorScheme().primary;
     for (const LanguageModel& language : languages_->languages) {
         const bool current = language.code == languages_->defaultLanguage;
-        auto* card = new QPushButton(listPage_);
+        auto* card = new LayoutButton(listPage_);
         card->setObjectName(QStringLiteral("languageCard_") + language.code);
         card->setProperty("current", current);
         card->setMinimumHeight(64);

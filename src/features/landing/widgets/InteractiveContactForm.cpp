@@ -306,8 +306,10 @@ void InteractiveContactForm::restyle()
         "#contactForm *[contactRole=\"field\"]:focus {"
         "  border: 1.5px solid %6; }"
         "#contactForm *[invalid=\"true\"] { border: 1.5px solid #EF4444; }"
+        // An explicit centre keeps the icon and its label together on a right-to-left page too, where the
+        // style's default placement puts the label at the far end of the button.
         "#contactSend { background: %6; color: white; border: none; border-radius: 12px; font-size: 15px;"
-        "  font-weight: 700; }"
+        "  font-weight: 700; text-align: center; }"
         "#contactSend:disabled { background: %6; color: white; }"
         "#contactSendAnother { background: transparent; color: %6; border: 1.5px solid %6; border-radius: 12px;"
         "  padding: 10px 18px; font-weight: 600; }")

@@ -11,6 +11,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
+#include "core/widgets/LayoutButton.h"
 #include "features/landing/AppPagesService.h"
 #include "features/landing/screens/DynamicPageViewerScreen.h"
 
@@ -292,7 +293,7 @@ void LegalInfoModal::render()
     for (const AppPageModel& page : payload_->pages) {
         const Accent accent = accentFor(page.slug);
         const QColor colour = accent.colour.value_or(theme.colorScheme().primary);
-        auto* row = new QPushButton(stack_->widget(ListPage));
+        auto* row = new LayoutButton(stack_->widget(ListPage));
         row->setObjectName(QStringLiteral("legalPage_%1").arg(index++));
         row->setCursor(Qt::PointingHandCursor);
         row->setMinimumHeight(64);

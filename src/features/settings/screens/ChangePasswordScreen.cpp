@@ -8,6 +8,7 @@
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/inputs/FormTextField.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -24,7 +25,7 @@ ChangePasswordScreen::ChangePasswordScreen(ApiClient* api, QWidget* parent) : QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new PageTitleBar(QStringLiteral("Change Password"), this));
+    layout->addWidget(new PageTitleBar(AppLocalizations::current().changePassword(), this));
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);

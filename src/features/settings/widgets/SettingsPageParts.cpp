@@ -2,6 +2,7 @@
 
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/ReadingOrder.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -42,6 +43,7 @@ QLabel* SettingsPageParts::title(const QString& text, QWidget* parent)
     font.setPixelSize(16);
     font.setBold(true);
     label->setFont(font);
+    alignToPage(label); // an English caption on a right-to-left page starts on the page's side
     return label;
 }
 
@@ -53,6 +55,7 @@ QLabel* SettingsPageParts::description(const QString& text, QWidget* parent)
     font.setPixelSize(12);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().secondaryText().name()));
+    alignToPage(label); // an English caption on a right-to-left page starts on the page's side
     return label;
 }
 

@@ -9,6 +9,7 @@
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 #include "core/widgets/TextLabel.h"
+#include "core/widgets/UnderlineTabs.h"
 #include "features/storefront/StorefrontProvider.h"
 #include "features/storefront/screens/StorefrontScreen.h"
 #include "features/storefront/widgets/StorefrontLook.h"
@@ -108,6 +109,7 @@ StorefrontAccountSheet::StorefrontAccountSheet(StorefrontScreen* screen, Storefr
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("storefrontAccountTabs"));
+    UnderlineTabs::apply(tabs_);
     tabs_->setUsesScrollButtons(true);
     tabs_->addTab(buildProfileTab(), QStringLiteral("Personal Info"));
     tabs_->addTab(buildListTab(&orders_), QStringLiteral("My Orders"));

@@ -7,6 +7,7 @@
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 #include "core/widgets/TextLabel.h"
+#include "core/widgets/UnderlineTabs.h"
 #include "features/storefront/StorefrontProvider.h"
 #include "features/storefront/screens/StorefrontScreen.h"
 #include "features/storefront/widgets/StorefrontLook.h"
@@ -27,6 +28,7 @@ StorefrontAuthSheet::StorefrontAuthSheet(StorefrontScreen* screen, StorefrontPro
     column->setContentsMargins(20, 20, 20, 20);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("storefrontAuthTabs"));
+    UnderlineTabs::apply(tabs_);
     tabs_->addTab(buildSignIn(), QStringLiteral("Sign In"));
     tabs_->addTab(buildRegister(), QStringLiteral("Create Account"));
     column->addWidget(tabs_);

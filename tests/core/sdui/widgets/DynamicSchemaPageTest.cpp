@@ -9,7 +9,10 @@
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/PageTitleBar.h"
 #include "support/JsonSamples.h"
+#include "support/ScreenTheme.h"
+#include "support/Screenshots.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -390,4 +393,34 @@ TEST_F(DynamicSchemaPageTest, PageBackgroundFollowsTheSchema)
     serve(parsedObject(R"({"style": {"backgroundColor": "#ECFDF5"}, "background_color": "  ", "components": []})"));
     blockingWait(page->fetchSchema());
     EXPECT_EQ(page->pageBackground(false), themed);
+}
+
+// Pictures of a page shown from its cached copy under the offline banner, light and dark, left to right and
+// right to left, at 1280 x 800 and 1024 x 720.
+TEST_F(DynamicSchemaPageTest, CachedPageScreenshots)
+{
+    MERKA_SCREENSHOTS_ONLY();
+    for (const bool dark : {false, true}) {
+        applyScreenTheme(theme.get(), dark);
+        for (const bool rtl : {false, true}) {
+            QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+            for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
+                window->resize(size);
+                server.clearRoutes();
+                demo.install(server);
+                DynamicSchemaPage* page = open(kSample);
+                ASSERT_TRUE(loaded(page));
+                server.route("GET", kSample, ServerReply::dropped());
+                blockingWait(page->fetchSchema());
+                ASSERT_TRUE(page->isFromCache());
+                QTest::qWait(100);
+                screenshots::save(window.get(), QStringLiteral("cached_page_%1_%2_%3x%4")
+                                                    .arg(dark ? "dark" : "light", rtl ? "ar" : "en")
+                                                    .arg(size.width())
+                                                    .arg(size.height()));
+            }
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    resetScreenTheme();
 }

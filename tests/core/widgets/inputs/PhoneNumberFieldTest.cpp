@@ -1,5 +1,8 @@
 #include "core/widgets/inputs/PhoneNumberField.h"
 
+#include <QApplication>
+#include <QScopeGuard>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -237,8 +240,20 @@ TEST(PhoneNumberField, DisabledAndRightToLeft)
 
 TEST(PhoneNumberField, TheDialCodeReadsLeftToRightOnARightToLeftPage)
 {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto back = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
     PhoneFieldHarness h(withInitial("", "+91"));
-    h.field->setLayoutDirection(Qt::RightToLeft);
     EXPECT_EQ(h.dial()->layoutDirection(), Qt::LeftToRight);
-    EXPECT_EQ(h.dial()->currentText(), QStringLiteral("+91 (IN)"));
+    // The box lays its text out in the page's direction: "+91 (IN)" must not turn into "(IN) 91+".
+    const QString text = h.dial()->currentText();
+    EXPECT_EQ(text.trimmed().remove(QChar(0x200E)), QStringLiteral("+91 (IN)"));
+    QTextLayout layout(text, h.dial()->font());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    EXPECT_LT(line.cursorToX(text.indexOf(u'+')), line.cursorToX(text.indexOf(u'9')));
+    EXPECT_LT(line.cursorToX(text.indexOf(u'9')), line.cursorToX(text.indexOf(u'(')));
 }

@@ -56,25 +56,37 @@ TEST_F(LandingScreenshotsTest, Pictures)
     screenshots::save(window.get(), QStringLiteral("landing-drawer"));
     screen->closeDrawer();
 
-    chooseLanguage(screen, "en");
-    theme->setThemeMode(ThemeMode::light);
-    window->resize(1280, 800);
-    startDetached(LegalInfoModal::show(screen), "test.legal");
-    QTest::qWait(800);
-    screenshots::saveWithDialogs(window.get(), QStringLiteral("legal-sheet"));
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* row = top->findChild<QWidget*>(QStringLiteral("legalPage_0")); row && row->isVisible())
-            QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    for (const char* language : {"en", "ar"}) {
+        chooseLanguage(screen, language);
+        for (const bool dark : {false, true}) {
+            theme->setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+            for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
+                const QString suffix = QStringLiteral("-%1-%2-%3x%4")
+                                           .arg(QString::fromLatin1(language), dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                           .arg(size.width())
+                                           .arg(size.height());
+                window->resize(size);
+                startDetached(LegalInfoModal::show(screen), "test.legal");
+                QTest::qWait(800);
+                screenshots::saveWithDialogs(window.get(), QStringLiteral("legal-sheet") + suffix);
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (auto* row = top->findChild<QWidget*>(QStringLiteral("legalPage_0")); row && row->isVisible())
+                        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+                }
+                QTest::qWait(300);
+                screenshots::save(window.get(), QStringLiteral("information-page") + suffix);
+                nav->pop();
+                QTest::qWait(100);
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (auto* sheet = top->findChild<LegalInfoModal*>(); sheet && sheet->isVisible())
+                        sheet->window()->close();
+                }
+                nav->push(new LanguagesScreen);
+                QTest::qWait(500);
+                screenshots::save(window.get(), QStringLiteral("languages") + suffix);
+                nav->pop();
+                QTest::qWait(50);
+            }
+        }
     }
-    QTest::qWait(300);
-    screenshots::save(window.get(), QStringLiteral("information-page"));
-    nav->pop();
-    QTest::qWait(100);
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* sheet = top->findChild<LegalInfoModal*>(); sheet && sheet->isVisible())
-            sheet->window()->close();
-    }
-    nav->push(new LanguagesScreen);
-    QTest::qWait(500);
-    screenshots::save(window.get(), QStringLiteral("languages"));
 }

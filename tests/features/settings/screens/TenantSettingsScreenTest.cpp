@@ -267,7 +267,7 @@ TEST_F(TenantSettingsScreenTest, PaymentMethodsErrorAndClearedDescription)
 class BrandColourPreferenceTest : public TenantSettingsScreenTest {};
 
 // On a hand-driven clock: typing a colour key by key sends one save, half a second after the last key; the
-// profile follows only for a user who may edit the tenant's settings; a refused save falls back.
+// profile follows for the owner and the cashier alike; a refused save falls back.
 TEST_F(BrandColourPreferenceTest, TypedColourIsSavedOnceAfterThePause)
 {
     for (const bool owner : {true, false}) {
@@ -290,14 +290,10 @@ TEST_F(BrandColourPreferenceTest, TypedColourIsSavedOnceAfterThePause)
         clock.advance(1);
         ASSERT_TRUE(eventually(
             [&] { return server.requestsTo(QStringLiteral("/api/v1/pos/settings/app-preferences")).size() == 1; }));
-        if (owner) {
-            ASSERT_TRUE(eventually([&] { return server.requestsTo(QStringLiteral("/api/v1/pos/settings/profile")).size() == 1; }));
-            EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/settings/profile"))[0].body,
-                      QByteArray(R"({"name":"Demo Mart","primary_color":"#12AB34"})"));
-        } else {
-            QTest::qWait(100);
-            EXPECT_TRUE(server.requestsTo(QStringLiteral("/api/v1/pos/settings/profile")).empty());
-        }
+        // The profile update goes out for any signed-in company, with its name and the colour only.
+        ASSERT_TRUE(eventually([&] { return server.requestsTo(QStringLiteral("/api/v1/pos/settings/profile")).size() == 1; }));
+        EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/settings/profile"))[0].body,
+                  QByteArray(R"({"name":"Demo Mart","primary_color":"#12AB34"})"));
         nav->pop();
     }
 
