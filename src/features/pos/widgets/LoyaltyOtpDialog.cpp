@@ -260,7 +260,7 @@ QCoro::Task<void> LoyaltyOtpDialog::runVerify(QString code)
     try {
         co_await repo_.verifyOtp(customer_.id, code, purpose_);
     } catch (const std::exception& e) {
-        failure = errorText(e, QStringLiteral("Invalid or expired OTP code."));
+        failure = ::errorText(e, QStringLiteral("Invalid or expired OTP code."));
     }
     if (!self)
         co_return;

@@ -84,7 +84,7 @@ QCoro::Task<void> QuickAddCustomerForm::runSubmit(QString name, QString phone, Q
     } catch (const std::exception& e) {
         // Not a refusal of the server (a local store that cannot be written): said the same way, so the
         // form never stays busy.
-        failure = errorText(e);
+        failure = ::errorText(e);
     }
     if (!self)
         co_return;

@@ -448,7 +448,7 @@ QCoro::Task<void> SettleBillSheet::submit()
     try {
         settled = co_await repository_.settle(std::move(request));
     } catch (const std::exception& e) {
-        failure = errorText(e, QStringLiteral("The settlement could not be confirmed. Check the bill before trying again."));
+        failure = ::errorText(e, QStringLiteral("The settlement could not be confirmed. Check the bill before trying again."));
     }
     if (!self)
         co_return;
