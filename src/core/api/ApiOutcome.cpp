@@ -1,6 +1,7 @@
 #include "core/api/ApiOutcome.h"
 
 #include "core/api/ApiAnswer.h"
+#include "core/utils/ErrorText.h"
 
 QCoro::Task<std::optional<QString>> writeFailure(std::function<QCoro::Task<json::Object>()> send, bool confirmed)
 {
@@ -10,10 +11,8 @@ QCoro::Task<std::optional<QString>> writeFailure(std::function<QCoro::Task<json:
         const json::Object answer = co_await std::move(call);
         if (confirmed && !ApiAnswer::succeeded(answer))
             failure = ApiAnswer::unconfirmedMessage;
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(e);
     }
     co_return failure;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/api/ApiException.h"
 #include "core/json/Json.h"
+#include "core/utils/ErrorText.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -25,10 +26,8 @@ QCoro::Task<ApiOutcome<T>> attemptCall(QCoro::Task<T> call)
     ApiOutcome<T> outcome;
     try {
         outcome.value.emplace(co_await std::move(call));
-    } catch (const ApiException& e) {
-        outcome.failure = e.message;
     } catch (const std::exception& e) {
-        outcome.failure = QString::fromUtf8(e.what());
+        outcome.failure = errorText(e);
     }
     co_return outcome;
 }

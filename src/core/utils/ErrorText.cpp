@@ -8,3 +8,10 @@ QString errorText(const std::exception& error)
         return api->message;
     return QString::fromUtf8(error.what());
 }
+
+QString errorText(const std::exception& error, const QString& otherFailure)
+{
+    if (const auto* api = dynamic_cast<const ApiException*>(&error))
+        return api->message;
+    return otherFailure;
+}

@@ -6,9 +6,8 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DeleteConfirmation.h"
 #include "core/widgets/DesktopContentArea.h"
-#include "core/widgets/ErrorView.h"
 #include "core/widgets/FloatingActionButton.h"
-#include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/ListStates.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PlainLabel.h"
@@ -22,7 +21,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,24 +75,15 @@ RecordListScreen::RecordListScreen(const QString& title, const QString& emptyTex
     titleBar_ = new PageTitleBar(title, this);
     column->addWidget(titleBar_);
 
-    stack_ = new QStackedWidget;
-    loading_ = new LoadingIndicator;
-    loading_->setObjectName(QStringLiteral("recordListLoading"));
-    error_ = new ErrorView(QString(), [this] { reload(); });
-    error_->setObjectName(QStringLiteral("recordListError"));
-    empty_ = new PlainLabel(emptyText);
-    empty_->setObjectName(QStringLiteral("recordListEmpty"));
-    empty_->setAlignment(Qt::AlignCenter);
+    states_ = new ListStates(QStringLiteral("recordList"), emptyText, [this] { reload(); });
+    states_->loadingView()->setObjectName(QStringLiteral("recordListLoading"));
     list_ = new QScrollArea;
     list_->setObjectName(QStringLiteral("recordList"));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setWidgetResizable(true);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stack_->addWidget(loading_);
-    stack_->addWidget(error_);
-    stack_->addWidget(empty_);
-    stack_->addWidget(list_);
-    column->addWidget(new DesktopContentArea(stack_, 1400, 32), 1);
+    states_->setContent(list_);
+    column->addWidget(new DesktopContentArea(states_, 1400, 32), 1);
 
     auto* add = new FloatingActionButton(kAdd, QStringLiteral("Add"), this);
     add->setObjectName(QStringLiteral("recordListAdd"));
@@ -110,7 +99,7 @@ QCoro::Task<void> RecordListScreen::load()
 {
     QPointer<RecordListScreen> self(this);
     const quint64 generation = ++generation_;
-    stack_->setCurrentWidget(loading_);
+    states_->showLoading();
     std::optional<std::vector<Row>> rows;
     QString message;
     try {
@@ -125,8 +114,7 @@ QCoro::Task<void> RecordListScreen::load()
     if (!self || generation != generation_)
         co_return;
     if (!rows) {
-        error_->setMessage(message);
-        stack_->setCurrentWidget(error_);
+        states_->showError(message);
     } else {
         rows_ = std::move(*rows);
         showRows();
@@ -137,7 +125,7 @@ QCoro::Task<void> RecordListScreen::load()
 void RecordListScreen::showRows()
 {
     if (rows_.empty()) {
-        stack_->setCurrentWidget(empty_);
+        states_->showEmpty();
         return;
     }
     const AppTheme theme = currentTheme();
@@ -196,7 +184,7 @@ void RecordListScreen::showRows()
     column->addStretch(1);
     delete list_->takeWidget();
     list_->setWidget(holder);
-    stack_->setCurrentWidget(list_);
+    states_->showContent();
 }
 
 QWidget* RecordListScreen::trailingFor(int index) { return deleteButtonFor(rows_[std::size_t(index)]); }

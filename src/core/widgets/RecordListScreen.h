@@ -6,11 +6,9 @@
 #include <optional>
 #include <vector>
 
-class ErrorView;
+class ListStates;
 class PageTitleBar;
-class QLabel;
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The list screen of small record lists (categories, brands, units, suppliers, tax rules): one card per
@@ -67,10 +65,7 @@ private:
     QWidget* deleteButtonFor(const Row& row);
     void showRows();
 
-    QStackedWidget* stack_ = nullptr;
-    QWidget* loading_ = nullptr;
-    ErrorView* error_ = nullptr;
-    QLabel* empty_ = nullptr;
+    ListStates* states_ = nullptr;
     QScrollArea* list_ = nullptr;
     std::vector<Row> rows_;
     quint64 generation_ = 0;

@@ -10,6 +10,7 @@
 #include "core/services/UrlLauncher.h"
 #include "core/utils/Breakpoints.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
@@ -491,12 +492,9 @@ QCoro::Task<void> UnifiedDocumentDispatchSheet::handleDispatch()
         if (result.closesSheet())
             closeSheet();
         report(result.message, result.color());
-    } catch (const ApiException& e) {
+    } catch (const std::exception& e) {
         if (self)
-            report(e.message, DocumentDispatch::failureColor);
-    } catch (const std::exception&) {
-        if (self)
-            report(QStringLiteral("Document dispatch failed. Please try again."), DocumentDispatch::failureColor);
+            report(errorText(e, QStringLiteral("Document dispatch failed. Please try again.")), DocumentDispatch::failureColor);
     }
     if (!self)
         co_return;

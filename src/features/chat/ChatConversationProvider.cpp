@@ -3,6 +3,7 @@
 #include "core/api/ApiException.h"
 #include "core/storage/AppPreferences.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/utils/Ticker.h"
 
 #include <QDebug>
@@ -145,10 +146,8 @@ QCoro::Task<ChatConversationProvider::SendOutcome> ChatConversationProvider::sen
             stored = co_await repository_->sendAttachment(conversationId_, trimmed, sent->bytes, sent->uploadName());
         else
             stored = co_await repository_->sendText(conversationId_, trimmed);
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(e);
     }
     if (!self)
         co_return failure ? SendOutcome::failed : SendOutcome::sent;

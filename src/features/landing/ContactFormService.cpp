@@ -2,6 +2,7 @@
 
 #include "core/api/ApiAnswer.h"
 #include "core/api/ApiClient.h"
+#include "core/utils/ErrorText.h"
 
 json::Object ContactSubmission::toJson() const
 {
@@ -32,10 +33,8 @@ QCoro::Task<ContactFormResult> ContactFormService::submitInquiry(ContactSubmissi
         else
             result.message = result.success ? QStringLiteral("Thank you for reaching out! We will contact you shortly.")
                                             : QStringLiteral("Failed to submit inquiry.");
-    } catch (const ApiException& e) {
-        result = {false, e.message};
-    } catch (const std::exception&) {
-        result = {false, QStringLiteral("Unable to send your inquiry at this moment. Please try again.")};
+    } catch (const std::exception& e) {
+        result = {false, errorText(e, QStringLiteral("Unable to send your inquiry at this moment. Please try again."))};
     }
     co_return result;
 }

@@ -1,6 +1,7 @@
 #include "features/payables/PayablesProvider.h"
 
 #include "core/api/ApiOutcome.h"
+#include "core/utils/ErrorText.h"
 #include "core/utils/TypedAmount.h"
 
 #include <QPointer>
@@ -71,10 +72,8 @@ QCoro::Task<bool> PayablesProvider::write(std::function<QCoro::Task<void>(Payabl
     std::optional<QString> failure;
     try {
         co_await call(repository);
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(e);
     }
     if (!self)
         co_return !failure;

@@ -4,6 +4,7 @@
 #include "core/sdui/SduiAction.h"
 #include "core/sdui/SduiFormatError.h"
 #include "core/sdui/SduiRequest.h"
+#include "core/utils/ErrorText.h"
 
 #include <cmath>
 
@@ -97,12 +98,10 @@ QCoro::Task<void> UniversalPosProvider::fetchScreen(QPointer<ApiClient> client)
         QString method = QStringLiteral("GET");
         const json::Object answer = co_await SduiRequest::send(client, std::move(route), std::move(method));
         model = readAnswer(answer);
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const SduiFormatError& e) {
         failure = e.text();
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(e);
     }
     if (!self)
         co_return;

@@ -1,6 +1,7 @@
 #include "features/quotations/QuotationsProvider.h"
 
 #include "core/api/ApiOutcome.h"
+#include "core/utils/ErrorText.h"
 
 #include <QPointer>
 
@@ -82,11 +83,9 @@ QCoro::Task<bool> QuotationsProvider::write(std::function<QCoro::Task<void>(Quot
     std::optional<QString> failure;
     try {
         co_await call(*repository);
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
         // An answer that cannot be read (a created quotation without its object) still ends the write.
-        failure = QStringLiteral("The server's answer could not be read: ") + QString::fromUtf8(e.what());
+        failure = errorText(e, QStringLiteral("The server's answer could not be read: ") + QString::fromUtf8(e.what()));
     }
     if (self && !failure)
         co_await loadQuotations();

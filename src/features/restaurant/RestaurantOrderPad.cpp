@@ -2,6 +2,7 @@
 
 #include "core/api/ApiException.h"
 #include "core/models/UserModel.h"
+#include "core/utils/ErrorText.h"
 #include "core/utils/TypedAmount.h"
 #include "features/restaurant/RestaurantRepository.h"
 
@@ -26,10 +27,8 @@ QString failureText(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const ApiException& e) {
-        return e.message;
-    } catch (const std::exception&) {
-        return QStringLiteral("The server's answer could not be read. Please try again.");
+    } catch (const std::exception& e) {
+        return errorText(e, QStringLiteral("The server's answer could not be read. Please try again."));
     }
 }
 

@@ -20,6 +20,7 @@
 #include "core/services/DynamicStringService.h"
 #include "core/services/ShareSheet.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
@@ -319,10 +320,8 @@ QCoro::Task<void> DynamicSchemaPage::handleFormSubmit(QString submitUrl)
     QString failure;
     try {
         answer = co_await SduiRequest::send(client, std::move(submitUrl), std::move(method), std::move(body));
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(e);
     }
     if (!self)
         co_return;

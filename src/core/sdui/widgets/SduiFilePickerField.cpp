@@ -11,6 +11,7 @@
 #include "core/sdui/widgets/SduiFileUploadField.h"
 #include "core/utils/BoundedFileRead.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/utils/MnemonicText.h"
 #include "core/utils/PictureBytes.h"
 #include "core/utils/PlainToolTip.h"
@@ -460,12 +461,9 @@ QCoro::Task<void> SduiFilePickerField::send(QString fileName, QByteArray bytes)
                     here->setValue(name(), json::str(*link));
             }
         }
-    } catch (const ApiException& e) {
-        if (self)
-            snack(e.message);
     } catch (const std::exception& e) {
         if (self)
-            snack(QStringLiteral("Upload failed: ") + QString::fromUtf8(e.what()));
+            snack(errorText(e, QStringLiteral("Upload failed: ") + QString::fromUtf8(e.what())));
     }
     if (!self)
         co_return;

@@ -4,6 +4,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/stores/StoreProvider.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 
@@ -271,10 +272,8 @@ QCoro::Task<void> CreateStoreModal::create(QString code, QString name)
         if (!stores_)
             throw std::runtime_error("The store list is not available.");
         co_await stores_->create(std::move(code), std::move(name));
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = failureText(QString::fromUtf8(e.what()));
+        failure = errorText(e, failureText(QString::fromUtf8(e.what())));
     }
     if (!self)
         co_return;

@@ -7,6 +7,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/services/UrlLauncher.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/DirectionalIcon.h"
 #include "core/widgets/MaterialIcon.h"
@@ -542,10 +543,8 @@ QCoro::Task<void> LoginScreen::socialSignIn(QString provider)
         // Only web addresses leave the client: anything else counts as a browser that cannot be opened.
         if (!UrlLauncher::current().openWebAddress(address))
             throw ApiException(couldNotOpenMessage(provider));
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = failedToInitiateMessage(provider, QString::fromUtf8(e.what()));
+        failure = errorText(e, failedToInitiateMessage(provider, QString::fromUtf8(e.what())));
     }
     if (!self)
         co_return;

@@ -3,6 +3,7 @@
 #include "core/api/ApiException.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
@@ -233,10 +234,8 @@ QCoro::Task<void> VerifyOtpScreen::resend()
     std::optional<QString> failure;
     try {
         co_await auth->resendOtp(email_);
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(e);
     }
     if (!self)
         co_return;

@@ -9,6 +9,7 @@
 #include "core/services/widgets/DesktopOpenFileDialog.h"
 #include "core/services/widgets/DesktopSaveFileDialog.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/utils/SafeFileName.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/DesktopCameraCapture.h"
@@ -466,12 +467,9 @@ QCoro::Task<void> ChatConversationScreen::saveAttachment(QString address, std::o
             co_return;
         co_await downloadFileImpl(std::move(bytes), attachmentFileName(name, address), saveFileDialog(),
                                   QStringLiteral("Save attachment"));
-    } catch (const ApiException& e) {
-        if (self)
-            showSnack(QStringLiteral("Could not download file: ") + e.message, true);
     } catch (const std::exception& e) {
         if (self)
-            showSnack(QStringLiteral("Could not download file: ") + QString::fromUtf8(e.what()), true);
+            showSnack(QStringLiteral("Could not download file: ") + errorText(e), true);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/api/ApiException.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/utils/MnemonicText.h"
 #include "core/utils/MoneyMath.h"
 #include "core/utils/PlainToolTip.h"
@@ -261,10 +262,8 @@ QCoro::Task<void> ConsignmentFormSheet::submit()
     std::optional<QString> failure;
     try {
         co_await repository.createConsignment(customerId, due, std::move(lines), notes);
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(e);
     }
     if (!self)
         co_return;

@@ -7,8 +7,7 @@
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/ConfirmDialog.h"
 #include "core/widgets/CurrentTheme.h"
-#include "core/widgets/ErrorView.h"
-#include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/ListStates.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PlainLabel.h"
@@ -22,15 +21,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr char16_t kSupervisor = 0xe8d3;
 constexpr char16_t kDevices = 0xe1b1;
-
-enum Page { LoadingPage, ErrorPage, EmptyPage, ListPage };
 
 } // namespace
 
@@ -47,15 +43,10 @@ DevicesScreen::DevicesScreen(ApiClient* api, QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(new PageTitleBar(QStringLiteral("Devices"), this));
 
-    stack_ = new QStackedWidget(this);
-    stack_->insertWidget(LoadingPage, new LoadingIndicator(stack_));
-    stack_->insertWidget(ErrorPage, new ErrorView(QStringLiteral("Could not load devices."), [this] { reload(); },
-                                                  stack_));
-    auto* empty = new PlainLabel(QStringLiteral("No active web sessions."), stack_);
-    empty->setObjectName(QStringLiteral("devicesEmpty"));
-    empty->setAlignment(Qt::AlignCenter);
-    stack_->insertWidget(EmptyPage, empty);
-    auto* scroll = new QScrollArea(stack_);
+    // The error view keeps its own name: the page says the same whatever failed.
+    states_ = new ListStates(QString(), QStringLiteral("No active web sessions."), [this] { reload(); }, this);
+    states_->emptyLabel()->setObjectName(QStringLiteral("devicesEmpty"));
+    auto* scroll = new QScrollArea(states_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     listPage_ = new QWidget(scroll);
@@ -66,8 +57,8 @@ DevicesScreen::DevicesScreen(ApiClient* api, QWidget* parent) : QWidget(parent)
     outer->addLayout(list_);
     outer->addStretch(1);
     scroll->setWidget(listPage_);
-    stack_->insertWidget(ListPage, scroll);
-    layout->addWidget(stack_, 1);
+    states_->setContent(scroll);
+    layout->addWidget(states_, 1);
 
     reload();
 }
@@ -104,17 +95,17 @@ QCoro::Task<void> DevicesScreen::fetch()
 void DevicesScreen::render()
 {
     if (loading_) {
-        stack_->setCurrentIndex(LoadingPage);
+        states_->showLoading();
         return;
     }
     if (failed_) {
-        stack_->setCurrentIndex(ErrorPage);
+        states_->showError(QStringLiteral("Could not load devices."));
         return;
     }
     clearLayout(list_);
     for (size_t i = 0; i < sessions_.size(); ++i)
         list_->addWidget(sessionCard(sessions_[i], int(i)));
-    stack_->setCurrentIndex(sessions_.empty() ? EmptyPage : ListPage);
+    states_->showRows(!sessions_.empty());
 }
 
 QWidget* DevicesScreen::sessionCard(const DeviceSessionModel& session, int index)

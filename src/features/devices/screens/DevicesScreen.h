@@ -9,7 +9,7 @@
 
 class ApiClient;
 class DevicesRepository;
-class QStackedWidget;
+class ListStates;
 class QVBoxLayout;
 
 // The signed-in sessions of the company's web dashboard, one card per browser or device, each of which the
@@ -46,7 +46,7 @@ private:
     bool loading_ = true;
     bool failed_ = false;
     std::vector<DeviceSessionModel> sessions_;
-    QStackedWidget* stack_ = nullptr;
+    ListStates* states_ = nullptr;
     QWidget* listPage_ = nullptr;
     QVBoxLayout* list_ = nullptr;
 };

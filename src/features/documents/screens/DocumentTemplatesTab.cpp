@@ -3,6 +3,7 @@
 #include "core/api/ApiClient.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/widgets/DesktopContentArea.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
@@ -325,16 +326,11 @@ QCoro::Task<void> DocumentTemplatesTab::load()
             co_return;
         fill(DocumentTemplate::fromJson(copy));
         loading_ = false;
-    } catch (const ApiException& e) {
+    } catch (const std::exception& e) {
         if (!self || kind != kind_)
             co_return;
         loading_ = false;
-        error_ = e.message;
-    } catch (const std::exception&) {
-        if (!self || kind != kind_)
-            co_return;
-        loading_ = false;
-        error_ = QStringLiteral("Could not load the template.");
+        error_ = errorText(e, QStringLiteral("Could not load the template."));
     }
     errorView_->setMessage(error_);
     showState();
@@ -366,12 +362,9 @@ QCoro::Task<void> DocumentTemplatesTab::save()
         if (self)
             showSnackBar(self, (kind == u"quotation" ? QStringLiteral("Quotation") : QStringLiteral("Invoice")) +
                                    QStringLiteral(" template saved."));
-    } catch (const ApiException& e) {
+    } catch (const std::exception& e) {
         if (self)
-            showSnackBar(self, e.message);
-    } catch (const std::exception&) {
-        if (self)
-            showSnackBar(self, QStringLiteral("Could not save the template."));
+            showSnackBar(self, errorText(e, QStringLiteral("Could not save the template.")));
     }
     if (!self)
         co_return;

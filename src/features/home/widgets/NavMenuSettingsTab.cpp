@@ -8,6 +8,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/services/DynamicStringService.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/LoadingIndicator.h"
@@ -270,12 +271,10 @@ QCoro::Task<void> NavMenuSettingsTab::save()
         if (!self)
             co_return;
         showSnackBar(self, DynamicStringService::t(QStringLiteral("Navigation menu updated.")), snackColors::success());
-    } catch (const ApiException& e) {
-        if (self)
-            showSnackBar(self, e.message, snackColors::failure());
     } catch (const std::exception& e) {
         if (self) {
-            showSnackBar(self, QStringLiteral("Could not save the navigation menu: %1").arg(QString::fromUtf8(e.what())),
+            showSnackBar(self,
+                         errorText(e, QStringLiteral("Could not save the navigation menu: %1").arg(QString::fromUtf8(e.what()))),
                          snackColors::failure());
         }
     }

@@ -6,8 +6,7 @@
 #include "core/utils/MnemonicText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
-#include "core/widgets/ErrorView.h"
-#include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/ListStates.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
@@ -24,7 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 const QString ProductPickerSheet::sparePartsEmptyText =
@@ -100,14 +98,9 @@ ProductPickerSheet::ProductPickerSheet(std::unique_ptr<InventoryRepository> repo
     chipStrip_->hide();
     column->addWidget(chipStrip_);
 
-    stack_ = new QStackedWidget;
-    loading_ = new LoadingIndicator;
-    error_ = new ErrorView(QStringLiteral("Could not load products."), [this] { reload(); });
-    error_->setObjectName(QStringLiteral("productPickerError"));
-    empty_ = new PlainLabel(spare_ ? sparePartsEmptyText : QStringLiteral("No products found."));
-    empty_->setObjectName(QStringLiteral("productPickerEmpty"));
-    empty_->setAlignment(Qt::AlignCenter);
-    empty_->setWordWrap(true);
+    states_ = new ListStates(QStringLiteral("productPicker"),
+                             spare_ ? sparePartsEmptyText : QStringLiteral("No products found."), [this] { reload(); });
+    states_->emptyLabel()->setWordWrap(true);
     list_ = new QListView;
     list_->setObjectName(QStringLiteral("productPickerList"));
     list_->setModel(model_);
@@ -118,9 +111,8 @@ ProductPickerSheet::ProductPickerSheet(std::unique_ptr<InventoryRepository> repo
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setCursor(Qt::PointingHandCursor);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
-    for (QWidget* w : {loading_, static_cast<QWidget*>(error_), static_cast<QWidget*>(empty_), static_cast<QWidget*>(list_)})
-        stack_->addWidget(w);
-    column->addWidget(stack_, 1);
+    states_->setContent(list_);
+    column->addWidget(states_, 1);
 
     if (AppProviders* providers = AppProviders::current(); providers && providers->api())
         baseUrl_ = providers->api()->baseUrl;
@@ -276,11 +268,9 @@ void ProductPickerSheet::rebuildChips()
 void ProductPickerSheet::render()
 {
     if (failed_)
-        stack_->setCurrentWidget(error_);
+        states_->showError(QStringLiteral("Could not load products."));
     else if (!catalog_)
-        stack_->setCurrentWidget(loading_);
-    else if (model_->filteredCount() == 0)
-        stack_->setCurrentWidget(empty_);
+        states_->showLoading();
     else
-        stack_->setCurrentWidget(list_);
+        states_->showRows(model_->filteredCount() > 0);
 }

@@ -10,16 +10,14 @@
 #include <memory>
 #include <optional>
 
-class ErrorView;
 class InventoryRepository;
+class ListStates;
 class ProductListModel;
 class ProductPickerDelegate;
 class QHBoxLayout;
-class QLabel;
 class QLineEdit;
 class QListView;
 class QScrollArea;
-class QStackedWidget;
 
 // The one sheet with which other screens choose a single product of the catalog: a search over name, SKU,
 // barcode and category, category chips, and a list whose tapped row closes the sheet with that product.
@@ -76,10 +74,7 @@ private:
     QLineEdit* search_ = nullptr;
     QScrollArea* chipStrip_ = nullptr;
     QHBoxLayout* chipRow_ = nullptr;
-    QStackedWidget* stack_ = nullptr;
-    QWidget* loading_ = nullptr;
-    ErrorView* error_ = nullptr;
-    QLabel* empty_ = nullptr;
+    ListStates* states_ = nullptr;
     QListView* list_ = nullptr;
     QString baseUrl_;
 };

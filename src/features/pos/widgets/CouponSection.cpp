@@ -134,10 +134,8 @@ QCoro::Task<void> CouponSection::runValidate(QString code)
     std::optional<QString> failure;
     try {
         answer = co_await repo_->validateCoupon(code, subtotal, customer);
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = QStringLiteral("Failed to validate coupon: ") + errorText(e);
+        failure = errorText(e, QStringLiteral("Failed to validate coupon: ") + QString::fromUtf8(e.what()));
     }
     if (!self)
         co_return;

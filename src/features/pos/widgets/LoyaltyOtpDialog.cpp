@@ -64,10 +64,8 @@ QCoro::Task<CodeRequest> requestCode(LoyaltyRepository repo, QString customerId,
     CodeRequest out{route, std::nullopt};
     try {
         out.route = co_await repo.requestOtp(customerId, purpose, route);
-    } catch (const ApiException& e) {
-        out.failure = e.message;
     } catch (const std::exception& e) {
-        out.failure = failurePrefix + errorText(e);
+        out.failure = errorText(e, failurePrefix + QString::fromUtf8(e.what()));
     }
     co_return out;
 }
@@ -261,10 +259,8 @@ QCoro::Task<void> LoyaltyOtpDialog::runVerify(QString code)
     std::optional<QString> failure;
     try {
         co_await repo_.verifyOtp(customer_.id, code, purpose_);
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception&) {
-        failure = QStringLiteral("Invalid or expired OTP code.");
+    } catch (const std::exception& e) {
+        failure = ::errorText(e, QStringLiteral("Invalid or expired OTP code."));
     }
     if (!self)
         co_return;

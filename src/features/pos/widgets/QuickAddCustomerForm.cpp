@@ -81,8 +81,6 @@ QCoro::Task<void> QuickAddCustomerForm::runSubmit(QString name, QString phone, Q
         const std::optional<QString> none;
         const std::optional<json::Object> noFields;
         saved = co_await repository_.saveCustomer(name, phone, email, none, none, none, none, noFields, none);
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
         // Not a refusal of the server (a local store that cannot be written): said the same way, so the
         // form never stays busy.

@@ -6,6 +6,7 @@
 #include "core/sdui/SduiFormKey.h"
 #include "core/sdui/widgets/SduiActionDispatcher.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/widgets/ColumnTable.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DesktopContentArea.h"
@@ -88,10 +89,8 @@ QCoro::Task<void> DueReceivablesScreen::load(quint64 generation)
         ReceivablesRepository repository(*api);
         try {
             rows = co_await repository.fetchDueReceivables();
-        } catch (const ApiException& e) {
-            failure = e.message;
         } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
+            failure = errorText(e);
         }
     } else {
         failure = QStringLiteral("Not signed in.");

@@ -6,6 +6,7 @@
 #include "core/services/widgets/DesktopSaveFileDialog.h"
 #include "core/utils/Breakpoints.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/utils/MnemonicText.h"
 #include "core/utils/Rounding.h"
 #include "core/utils/SpreadsheetSafeCsv.h"
@@ -530,10 +531,8 @@ QCoro::Task<void> ReportsScreen::exportCsv()
         if (!self)
             co_return;
         saved = co_await downloadFileImpl(SpreadsheetSafeCsv::from(csv).toUtf8(), name, *dialog);
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(e);
     }
     if (!self)
         co_return;

@@ -3,6 +3,7 @@
 #include "core/api/ApiException.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
@@ -446,10 +447,8 @@ QCoro::Task<void> SettleBillSheet::submit()
     std::optional<QString> failure;
     try {
         settled = co_await repository_.settle(std::move(request));
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception&) {
-        failure = QStringLiteral("The settlement could not be confirmed. Check the bill before trying again.");
+    } catch (const std::exception& e) {
+        failure = ::errorText(e, QStringLiteral("The settlement could not be confirmed. Check the bill before trying again."));
     }
     if (!self)
         co_return;

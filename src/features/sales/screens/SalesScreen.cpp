@@ -9,7 +9,7 @@
 #include "core/widgets/DesktopBoundedField.h"
 #include "core/widgets/DesktopContentArea.h"
 #include "core/widgets/ErrorView.h"
-#include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/ListStates.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PlainLabel.h"
@@ -28,7 +28,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 const QString SalesScreen::fallbackError = QStringLiteral("Could not load sales.");
@@ -189,18 +188,10 @@ SalesScreen::SalesScreen(std::optional<QString> initialTag, std::optional<QStrin
     bodyColumn->addWidget(note_);
     Q_UNUSED(kInfo);
 
-    stack_ = new QStackedWidget;
-    loadingView_ = new LoadingIndicator(stack_);
-    stack_->addWidget(loadingView_);
-    error_ = new ErrorView(fallbackError, [this] { reload(); }, stack_);
-    error_->setObjectName(QStringLiteral("salesError"));
-    stack_->addWidget(error_);
-    empty_ = new PlainLabel(QStringLiteral("No sales found."), stack_);
-    empty_->setObjectName(QStringLiteral("salesEmpty"));
-    empty_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(empty_);
+    states_ = new ListStates(QStringLiteral("sales"), QStringLiteral("No sales found."), [this] { reload(); });
+    states_->errorView()->setMessage(fallbackError);
 
-    listPage_ = new QWidget(stack_);
+    listPage_ = new QWidget(states_);
     listPage_->setObjectName(QStringLiteral("salesListPage"));
     auto* listColumn = new QVBoxLayout(listPage_);
     listColumn->setContentsMargins(0, 0, 0, 0);
@@ -238,8 +229,8 @@ SalesScreen::SalesScreen(std::optional<QString> initialTag, std::optional<QStrin
     list_->setItemDelegate(delegate_);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { openSale(index.row()); });
     listColumn->addWidget(list_, 1);
-    stack_->addWidget(listPage_);
-    bodyColumn->addWidget(stack_, 1);
+    states_->setContent(listPage_);
+    bodyColumn->addWidget(states_, 1);
 
     auto* pull = new PullToRefresh(list_, this);
     connect(pull, &PullToRefresh::refreshRequested, this, &SalesScreen::reload);
@@ -419,16 +410,15 @@ void SalesScreen::renderRows()
     clearAction_->setVisible(!query_.isEmpty());
     note_->setVisible(!loading_ && !failure_ && fromDevice_);
     if (loading_) {
-        stack_->setCurrentWidget(loadingView_);
+        states_->showLoading();
         return;
     }
     if (failure_) {
-        error_->setMessage(*failure_);
-        stack_->setCurrentWidget(error_);
+        states_->showError(*failure_);
         return;
     }
     model_->narrow(query_, filter_, today());
-    stack_->setCurrentWidget(model_->rowCount() ? listPage_ : static_cast<QWidget*>(empty_));
+    states_->showRows(model_->rowCount() > 0);
 }
 
 void SalesScreen::openSale(int row)

@@ -10,12 +10,11 @@
 #include <functional>
 #include <optional>
 
-class ErrorView;
+class ListStates;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class QStackedWidget;
 class SaleListModel;
 class SaleRowDelegate;
 
@@ -85,10 +84,7 @@ private:
     std::vector<QPushButton*> chips_;
     QPushButton* tagChip_ = nullptr;
     QLabel* note_ = nullptr;
-    QStackedWidget* stack_ = nullptr;
-    QWidget* loadingView_ = nullptr;
-    ErrorView* error_ = nullptr;
-    QLabel* empty_ = nullptr;
+    ListStates* states_ = nullptr;
     QWidget* listPage_ = nullptr;
     QWidget* header_ = nullptr;
     QListView* list_ = nullptr;

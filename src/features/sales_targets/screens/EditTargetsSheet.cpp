@@ -2,6 +2,7 @@
 
 #include "core/api/ApiException.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FittingScrollArea.h"
@@ -174,10 +175,8 @@ QCoro::Task<void> EditTargetsSheet::save(double companyTarget, QString notes, st
     std::optional<QString> failure;
     try {
         co_await repository.saveTargets(year_, month_, companyTarget, std::move(notes), std::move(users));
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(e);
     }
     if (!self)
         co_return;

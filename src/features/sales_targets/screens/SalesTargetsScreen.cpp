@@ -3,6 +3,7 @@
 #include "core/api/ApiException.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/ClearLayout.h"
@@ -169,10 +170,8 @@ QCoro::Task<void> SalesTargetsScreen::load(quint64 generation, int year, int mon
         SalesTargetsRepository repository = *repository_;
         try {
             bundle = co_await repository.fetchTargets(month, year, today());
-        } catch (const ApiException& e) {
-            failure = e.message;
-        } catch (const std::exception&) {
-            failure = fallbackError;
+        } catch (const std::exception& e) {
+            failure = errorText(e, fallbackError);
         }
     }
     // The band names the month of the last load: earlier answers are dropped.

@@ -2,6 +2,7 @@
 
 #include "core/api/ApiException.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/utils/MoneyMath.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/utils/Rounding.h"
@@ -489,10 +490,8 @@ QCoro::Task<void> ServiceOrderFormSheet::submit()
     std::optional<QString> failure;
     try {
         co_await repository.saveOrder(std::move(draft));
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(e);
     }
     if (!self)
         co_return;

@@ -3,6 +3,7 @@
 #include "core/api/ApiClient.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/ProgressButton.h"
@@ -96,11 +97,9 @@ QCoro::Task<void> ChangePasswordScreen::send(QString current, QString next, QStr
     std::optional<QString> failure;
     try {
         answer = co_await api_->postAbsolute(QString::fromLatin1(path), json::Value(std::move(body)));
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
         // Not a server answer (an unusable server address): still reported, and the button usable again.
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(e);
     }
     if (!self)
         co_return;

@@ -8,9 +8,8 @@
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/ConfirmDialog.h"
 #include "core/widgets/CurrentTheme.h"
-#include "core/widgets/ErrorView.h"
 #include "core/widgets/FloatingActionButton.h"
-#include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/ListStates.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PlainLabel.h"
@@ -23,7 +22,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,16 +42,9 @@ PaymentMethodsScreen::PaymentMethodsScreen(const SettingsRepository& repository,
     layout->setSpacing(0);
     layout->addWidget(new PageTitleBar(QStringLiteral("Payment Methods"), this));
 
-    stack_ = new QStackedWidget(this);
-    stack_->addWidget(new LoadingIndicator(stack_));
-    empty_ = new PlainLabel(QStringLiteral("No payment methods yet."), stack_);
-    empty_->setObjectName(QStringLiteral("paymentMethodsEmpty"));
-    empty_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(empty_);
-    error_ = new ErrorView(QString(), [this] { startDetached(reload(), "PaymentMethodsScreen.reload"); }, stack_);
-    error_->setObjectName(QStringLiteral("paymentMethodsError"));
-    stack_->addWidget(error_);
-    auto* scroll = new QScrollArea(stack_);
+    states_ = new ListStates(QStringLiteral("paymentMethods"), QStringLiteral("No payment methods yet."),
+                             [this] { startDetached(reload(), "PaymentMethodsScreen.reload"); }, this);
+    auto* scroll = new QScrollArea(states_);
     scroll->setObjectName(QStringLiteral("paymentMethodsList"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -62,8 +53,8 @@ PaymentMethodsScreen::PaymentMethodsScreen(const SettingsRepository& repository,
     rows_->setContentsMargins(16, 12, 16, 88);
     rows_->setSpacing(8);
     scroll->setWidget(list_);
-    stack_->addWidget(scroll);
-    layout->addWidget(stack_, 1);
+    states_->setContent(scroll);
+    layout->addWidget(states_, 1);
 
     auto* add = new FloatingActionButton(kAdd, QStringLiteral("Add payment method"), this);
     add->setObjectName(QStringLiteral("addPaymentMethod"));
@@ -78,24 +69,21 @@ PaymentMethodsScreen::~PaymentMethodsScreen() = default;
 QCoro::Task<void> PaymentMethodsScreen::reload()
 {
     const int number = ++loadNumber_;
-    stack_->setCurrentIndex(0);
+    states_->showLoading();
     QPointer<PaymentMethodsScreen> self(this);
     SettingsRepository& repository = repository_;
     std::optional<QString> failure;
     QList<PaymentMethodModel> methods;
     try {
         methods = co_await repository.fetchPaymentMethods();
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = QStringLiteral("Could not load payment methods: ") + QString::fromStdString(e.what());
+        failure = errorText(e, QStringLiteral("Could not load payment methods: ") + QString::fromStdString(e.what()));
     }
     // Only the newest load is shown; an older one that finishes late is dropped.
     if (!self || number != loadNumber_)
         co_return;
     if (failure) {
-        error_->setMessage(*failure);
-        stack_->setCurrentWidget(error_);
+        states_->showError(*failure);
     } else {
         methods_ = methods;
         showMethods();
@@ -107,7 +95,7 @@ void PaymentMethodsScreen::showMethods()
 {
     clearLayout(rows_);
     if (methods_.isEmpty()) {
-        stack_->setCurrentWidget(empty_);
+        states_->showEmpty();
         return;
     }
     const AppTheme theme = currentTheme();
@@ -153,7 +141,7 @@ void PaymentMethodsScreen::showMethods()
         rows_->addWidget(card);
     }
     rows_->addStretch(1);
-    stack_->setCurrentIndex(3);
+    states_->showContent();
 }
 
 QCoro::Task<void> PaymentMethodsScreen::openForm(std::optional<PaymentMethodModel> method)

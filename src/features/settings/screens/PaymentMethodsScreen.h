@@ -11,9 +11,7 @@
 
 #include <optional>
 
-class ErrorView;
-class QLabel;
-class QStackedWidget;
+class ListStates;
 class QVBoxLayout;
 
 class PaymentMethodsScreen : public QWidget {
@@ -39,9 +37,7 @@ private:
 
     SettingsRepository repository_;
     QList<PaymentMethodModel> methods_;
-    QStackedWidget* stack_ = nullptr;
-    QLabel* empty_ = nullptr;
-    ErrorView* error_ = nullptr;
+    ListStates* states_ = nullptr;
     QWidget* list_ = nullptr;
     QVBoxLayout* rows_ = nullptr;
     int loadNumber_ = 0;

@@ -141,10 +141,8 @@ QCoro::Task<void> StaffScreen::fetch()
             throw std::runtime_error("Could not load staff.");
         const std::shared_ptr<StaffRepository> repository = repository_;
         listing = co_await repository->fetchUsers();
-    } catch (const ApiException& e) {
-        failure = e.message;
-    } catch (const std::exception&) {
-        failure = QStringLiteral("Could not load staff.");
+    } catch (const std::exception& e) {
+        failure = errorText(e, QStringLiteral("Could not load staff."));
     }
     if (!self || generation != generation_)
         co_return;

@@ -3,14 +3,13 @@
 #include "core/api/ApiException.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/ErrorText.h"
 #include "core/widgets/AppRouter.h"
 #include "core/widgets/ConfirmDialog.h"
 #include "core/widgets/DesktopContentArea.h"
-#include "core/widgets/ErrorView.h"
 #include "core/widgets/FloatingActionButton.h"
-#include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/ListStates.h"
 #include "core/widgets/PageTitleBar.h"
-#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -19,10 +18,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QListView>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 const QString CatalogScreen::routeName = QStringLiteral("catalog");
@@ -49,19 +46,10 @@ CatalogScreen::CatalogScreen(QWidget* parent) : QWidget(parent)
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 12, 16, 0);
 
-    stack_ = new QStackedWidget;
-    loadingView_ = new LoadingIndicator(stack_);
-    stack_->addWidget(loadingView_);
-    error_ = new ErrorView(loadFailure, [this] { reload(); }, stack_);
-    error_->setObjectName(QStringLiteral("catalogError"));
-    stack_->addWidget(error_);
-    empty_ = new PlainLabel(QStringLiteral("No catalogs published yet."), stack_);
-    empty_->setObjectName(QStringLiteral("catalogEmpty"));
-    empty_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(empty_);
+    states_ = new ListStates(QStringLiteral("catalog"), QStringLiteral("No catalogs published yet."), [this] { reload(); });
 
     model_ = new VectorListModel<PublishedCatalogModel>(this);
-    list_ = new QListView(stack_);
+    list_ = new QListView(states_);
     list_->setObjectName(QStringLiteral("catalogList"));
     list_->setModel(model_);
     ActionCardDelegate::prepareList(list_, true);
@@ -77,8 +65,8 @@ CatalogScreen::CatalogScreen(QWidget* parent) : QWidget(parent)
                 else if (action == CatalogCardDelegate::revoke)
                     startDetached(revoke(*catalog), "CatalogScreen revoke");
             });
-    stack_->addWidget(list_);
-    bodyColumn->addWidget(stack_, 1);
+    states_->setContent(list_);
+    bodyColumn->addWidget(states_, 1);
 
     auto* pull = new PullToRefresh(list_, this);
     connect(pull, &PullToRefresh::refreshRequested, this, &CatalogScreen::reload);
@@ -142,11 +130,11 @@ void CatalogScreen::render()
     add_->setVisible(!loading_ && !failed_);
     add_->setEnabled(!products_.empty());
     if (loading_)
-        stack_->setCurrentWidget(loadingView_);
+        states_->showLoading();
     else if (failed_)
-        stack_->setCurrentWidget(error_);
+        states_->showError(loadFailure);
     else
-        stack_->setCurrentWidget(model_->rowCount() ? static_cast<QWidget*>(list_) : empty_);
+        states_->showRows(model_->rowCount() > 0);
 }
 
 void CatalogScreen::copyLink(const QString& url)
@@ -168,10 +156,8 @@ QCoro::Task<void> CatalogScreen::revoke(PublishedCatalogModel catalog)
     std::optional<QString> failure;
     try {
         co_await repository.revoke(catalog.id);
-    } catch (const ApiException& e) {
-        failure = e.message;
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(e);
     }
     if (!self)
         co_return;

@@ -8,11 +8,9 @@
 #include <optional>
 
 class CatalogCardDelegate;
-class ErrorView;
 class FloatingActionButton;
-class QLabel;
+class ListStates;
 class QListView;
-class QStackedWidget;
 
 // The published catalog links of the business: each with its product count and expiry, a copy button that
 // puts the link on the clipboard and a revoke button (after a question); the add button opens the publish
@@ -59,10 +57,7 @@ private:
     bool failed_ = false;
     bool started_ = false;
 
-    QStackedWidget* stack_ = nullptr;
-    QWidget* loadingView_ = nullptr;
-    ErrorView* error_ = nullptr;
-    QLabel* empty_ = nullptr;
+    ListStates* states_ = nullptr;
     QListView* list_ = nullptr;
     VectorListModel<PublishedCatalogModel>* model_ = nullptr;
     CatalogCardDelegate* delegate_ = nullptr;
