@@ -4,6 +4,7 @@
 // Targets: at most 1 ms, 5 ms and a keystroke's p95 at most 8 ms (16 ms at 300 000 products). Beside the
 // keystroke, the baseline: a naive search lower-casing and scanning every product's texts for each key.
 // The first argument is the number of products (100 000 by default).
+#include "app/FeatureServiceRegistrations.h"
 #include "core/api/ApiClient.h"
 #include "core/services/Connectivity.h"
 #include "core/services/sync/SyncEngine.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv)
     TaxesRepository taxes(api, db);
     SalesRepository sales(api);
     Online connectivity;
-    SyncEngine sync(api, customers, db, inventory, sales, taxes, connectivity);
+    SyncEngine sync(api, featureSyncRepositories(customers, inventory, sales, taxes), db, connectivity);
     CashRegisterRepository registers(api);
     HeldCartsStore held(prefs);
     blockingWait(held.load());

@@ -17,6 +17,7 @@
 // Usage: checkout_crash_soak [--kills N] [--seed S]. Exit status 1 when any sale was lost, duplicated,
 // changed, left unsent or unreadable. (Internally: checkout_crash_soak --child|--drain <dir> <server
 // address> <token>.)
+#include "app/FeatureServiceRegistrations.h"
 #include "core/api/ApiClient.h"
 #include "core/services/Connectivity.h"
 #include "core/services/sync/SyncEngine.h"
@@ -123,7 +124,7 @@ struct Terminal {
         , customers(api, db)
         , taxes(api, db)
         , sales(api)
-        , sync(api, customers, db, inventory, sales, taxes, connectivity)
+        , sync(api, featureSyncRepositories(customers, inventory, sales, taxes), db, connectivity)
         , registers(api)
         , held(prefs)
         , pos(registers, held, inventory, sales, sync, connectivity)

@@ -2,6 +2,7 @@
 // 10,000, 50,000 and 100,000 products: the sales pushed, the catalog, customers and taxes refreshed into
 // the offline store, and the pull, against a local merka-test-server. Also how often the run wrote
 // "cache_items.json". The target is at most 2 s with 100,000 products.
+#include "app/FeatureServiceRegistrations.h"
 #include "core/api/ApiClient.h"
 #include "core/services/Connectivity.h"
 #include "core/services/sync/SyncEngine.h"
@@ -116,7 +117,7 @@ Figures measure(int products)
     TaxesRepository taxes(api, db);
     SalesRepository sales(api);
     Online online;
-    SyncEngine engine(api, customers, db, inventory, sales, taxes, online);
+    SyncEngine engine(api, featureSyncRepositories(customers, inventory, sales, taxes), db, online);
     engine.pause(); // init() must not start a run of its own
     blockingWait(engine.init());
 

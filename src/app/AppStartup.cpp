@@ -1,6 +1,7 @@
 #include "app/AppStartup.h"
 
 #include "app/DesktopWindow.h"
+#include "app/FeatureServiceRegistrations.h"
 #include "app/MerkaPosApp.h"
 #include "app/WindowCloseGuard.h"
 #include "core/api/ApiClient.h"
@@ -177,8 +178,8 @@ QCoro::Task<void> AppStartup::run()
     taxes_ = std::make_unique<TaxesRepository>(*api_, *database_);
 
     // 17. The sync engine. Its own start finds no company yet, so it also runs when a session begins.
-    sync_ = std::make_unique<SyncEngine>(*api_, *customers_, *database_, *inventory_, *sales_, *taxes_,
-                                         *connectivity_);
+    sync_ = std::make_unique<SyncEngine>(*api_, featureSyncRepositories(*customers_, *inventory_, *sales_, *taxes_),
+                                         *database_, *connectivity_);
     // The home shell's store list chooses the store as the session opens: the session's first run waits
     // for it rather than start under no store and be cut (and start over) when it arrives.
     SyncEngine::Bounds syncBounds;

@@ -1,8 +1,8 @@
 #include "l10n/AppLocalizations.h"
 
 #include "core/config/AppLocale.h"
-#include "features/landing/LandingTranslations.h"
 #include "l10n/AppLocalizationsTable.h"
+#include "l10n/LandingTranslations.h"
 #include "l10n/TranslationsCache.h"
 
 namespace {

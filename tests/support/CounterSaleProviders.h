@@ -6,6 +6,7 @@
 #include "support/Eventually.h"
 #include "support/FakeConnectivity.h"
 
+#include "app/FeatureServiceRegistrations.h"
 #include "core/api/ApiClient.h"
 #include "core/providers/AppProviders.h"
 #include "core/services/sync/SyncEngine.h"
@@ -28,7 +29,8 @@ struct CounterSaleProviders {
         customers = std::make_unique<CustomersRepository>(api, *db);
         taxes = std::make_unique<TaxesRepository>(api, *db);
         sales = std::make_unique<SalesRepository>(api);
-        engine = std::make_unique<SyncEngine>(api, *customers, *db, *inventory, *sales, *taxes, connectivity);
+        engine = std::make_unique<SyncEngine>(api, featureSyncRepositories(*customers, *inventory, *sales, *taxes), *db,
+                                              connectivity);
         held = std::make_unique<HeldCartsStore>(prefs);
         given.database = db.get();
         given.sync = engine.get();

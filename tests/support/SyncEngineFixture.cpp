@@ -1,5 +1,7 @@
 #include "support/SyncEngineFixture.h"
 
+#include "app/FeatureServiceRegistrations.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -29,7 +31,8 @@ void SyncEngineFixture::TearDown()
 
 SyncEngine& SyncEngineFixture::makeEngine()
 {
-    engine = std::make_unique<SyncEngine>(*api, *customers, *db, *inventory, *sales, *taxes, connectivity);
+    engine = std::make_unique<SyncEngine>(*api, featureSyncRepositories(*customers, *inventory, *sales, *taxes), *db,
+                                          connectivity);
     return *engine;
 }
 

@@ -1,8 +1,8 @@
 #include "core/config/ThemeProvider.h"
 
+#include "core/config/ProfileColorSource.h"
 #include "core/storage/AppPreferences.h"
 #include "core/utils/ColorHex.h"
-#include "features/settings/SettingsRepository.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -214,16 +214,16 @@ void ThemeProvider::syncFromBootstrap(const std::optional<QColor>& primary, cons
         logError(method, writeFailure(drawerBgKey));
 }
 
-QCoro::Task<void> ThemeProvider::refreshFromServer(SettingsRepository& repository)
+QCoro::Task<void> ThemeProvider::refreshFromServer(ProfileColorSource& repository)
 {
     QPointer<ThemeProvider> self(this);
     try {
-        const TenantSettingsBundle bundle = co_await repository.fetchAll();
+        const std::optional<QString> profileColor = co_await repository.fetchProfilePrimaryColor();
         if (!self)
             co_return;
-        if (!bundle.profilePrimaryColor)
+        if (!profileColor)
             co_return;
-        const auto colour = parseHexColor(*bundle.profilePrimaryColor);
+        const auto colour = parseHexColor(*profileColor);
         if (colour && colour->rgba() != primaryColor_.rgba())
             setColor(*colour);
     } catch (const std::exception& e) {

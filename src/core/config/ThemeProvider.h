@@ -19,7 +19,7 @@
 #include <optional>
 
 class AppPreferences;
-class SettingsRepository;
+class ProfileColorSource;
 
 class ThemeProvider : public QObject {
     Q_OBJECT
@@ -74,8 +74,9 @@ public:
     // The tenant's server theme (parsed colours; none where the theme has none or it does not parse).
     void syncFromBootstrap(const std::optional<QColor>& primary, const std::optional<QColor>& accent,
                            const std::optional<QColor>& drawerBg);
-    // The settings profile's primary colour, when it is valid and differs. Never fails.
-    QCoro::Task<void> refreshFromServer(SettingsRepository& repository);
+    // The settings profile's primary colour (the settings repository reads it), when it is valid and
+    // differs. Never fails.
+    QCoro::Task<void> refreshFromServer(ProfileColorSource& repository);
 
     void setCanvasColor(std::optional<QColor> colour);
     void setActiveLinkColor(std::optional<QColor> colour);

@@ -1,11 +1,11 @@
 #include "core/providers/AppProviders.h"
 
 #include "core/config/BootstrapCache.h"
+#include "core/providers/DashboardProvider.h"
+#include "core/providers/SalesProvider.h"
 #include "core/sdui/SchemaCache.h"
 #include "core/services/DynamicStringService.h"
 #include "core/storage/AppDatabase.h"
-#include "features/dashboard/DashboardProvider.h"
-#include "features/dashboard/SalesProvider.h"
 #include "core/stores/StoreProvider.h"
 
 #include <stdexcept>
@@ -41,6 +41,12 @@ AuthProvider* AppProviders::currentAuth()
 {
     const AppProviders* providers = current();
     return providers ? providers->auth() : nullptr;
+}
+
+SignedInSession* AppProviders::currentSession()
+{
+    const AppProviders* providers = current();
+    return providers ? providers->session() : nullptr;
 }
 
 BootstrapCache& AppProviders::bootstrap() const

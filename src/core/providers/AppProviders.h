@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstddef>
 #include <memory>
 
 class ApiClient;
@@ -21,6 +22,7 @@ class NavDockProvider;
 class PlatformBrandingProvider;
 class SalesProvider;
 class SchemaCache;
+class SignedInSession;
 class StoreProvider;
 class SyncEngine;
 class ThemeProvider;
@@ -28,11 +30,31 @@ class ThemeProvider;
 class AppProviders : public QObject {
     Q_OBJECT
 public:
+    // The session holder start-up built: the screens of the features use it whole, the core reads it as
+    // the SignedInSession it is. Made from the holder's own pointer where its type is known, so that this
+    // layer needs neither type in full.
+    class SessionHolder {
+    public:
+        SessionHolder() = default;
+        SessionHolder(std::nullptr_t) {}
+        template <typename Holder>
+        SessionHolder(Holder* holder) : holder_(holder), session_(holder)
+        {
+        }
+
+        AuthProvider* holder() const { return holder_; }
+        SignedInSession* session() const { return session_; }
+
+    private:
+        AuthProvider* holder_ = nullptr;
+        SignedInSession* session_ = nullptr;
+    };
+
     // What start-up built; any may be null where a test needs only some of them.
     struct Given {
         AppPreferences* preferences = nullptr;
         ApiClient* api = nullptr;
-        AuthProvider* auth = nullptr;
+        SessionHolder auth;
         ThemeProvider* theme = nullptr;
         LocaleProvider* locale = nullptr;
         HeldCartsStore* heldCarts = nullptr;
@@ -55,10 +77,13 @@ public:
     // outside the application's tree, as in a test).
     static ApiClient* currentApi();
     static AuthProvider* currentAuth();
+    // The session of the current layer as the core reads it; null as currentAuth() is.
+    static SignedInSession* currentSession();
 
     AppPreferences* preferences() const { return given_.preferences; }
     ApiClient* api() const { return given_.api; }
-    AuthProvider* auth() const { return given_.auth; }
+    AuthProvider* auth() const { return given_.auth.holder(); }
+    SignedInSession* session() const { return given_.auth.session(); }
     ThemeProvider* theme() const { return given_.theme; }
     LocaleProvider* locale() const { return given_.locale; }
     HeldCartsStore* heldCarts() const { return given_.heldCarts; }

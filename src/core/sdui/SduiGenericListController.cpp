@@ -2,11 +2,11 @@
 
 #include "core/api/ApiClient.h"
 #include "core/providers/AppProviders.h"
+#include "core/providers/SignedInCompany.h"
 #include "core/sdui/SduiAction.h"
 #include "core/utils/ColorHex.h"
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
-#include "features/auth/SignedInCompany.h"
 
 #include <QHash>
 #include <QUrl>

@@ -2,7 +2,7 @@
 
 #include "core/config/AppLocale.h"
 #include "core/services/TranslationsCache.h"
-#include "features/landing/LandingTranslations.h"
+#include "l10n/LandingTranslations.h"
 
 DynamicStringService::DynamicStringService(QObject* parent) : QObject(parent) {}
 

@@ -55,7 +55,7 @@ void log(const char* prefix, const QString& error) { qDebug().noquote() << QLati
 
 AuthProvider::AuthProvider(ApiClient& api, AuthRepository& repository, SecureStorageService& secureStore,
                            SessionCache& sessionCache, QObject* parent)
-    : QObject(parent), api_(api), repository_(repository), secureStore_(secureStore), sessionCache_(sessionCache)
+    : SignedInSession(parent), api_(api), repository_(repository), secureStore_(secureStore), sessionCache_(sessionCache)
 {
     QPointer<AuthProvider> self(this);
     api_.onUnauthorized = [self] {

@@ -2,13 +2,13 @@
 #include "core/json/Json.h"
 #include "core/models/CompanyModel.h"
 #include "core/models/UserModel.h"
+#include "core/providers/SignedInSession.h"
 #include "features/auth/AuthRepository.h"
 #include "features/auth/AuthStatus.h"
 #include "features/auth/LoginResult.h"
 #include "features/auth/RegisterResult.h"
 
 #include <QCoroTask>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +22,8 @@ class SessionCache;
 // The one sign-in state of the client. It restores the saved session at start-up (from the server, or
 // from the cached copy when the server cannot be asked), signs users in, registers stores, completes
 // sign-ins that wait for an e-mail code, ends sessions, and keeps the API client's company, user and store
-// ids and the tenant time zone in step with the session. Emits changed() after every state change.
+// ids and the tenant time zone in step with the session. Emits changed() after every state change; the core
+// follows it as its SignedInSession.
 //
 // Seams that start-up wires to services built elsewhere (each defaults to doing nothing):
 //  - setBootstrapHydrate: the tenant bootstrap hydration, `[&](bool force) { return cache.hydrate(api, force); }`.
@@ -33,7 +34,7 @@ class SessionCache;
 //  - onConnectivityChanged: connect the platform's connectivity-change stream here. Each event is the
 //    list of current connection kinds, with "none" meaning no connection; an event equal to the one before
 //    it is ignored, and any kind other than "none" confirms an offline session with the server.
-class AuthProvider : public QObject {
+class AuthProvider : public SignedInSession {
     Q_OBJECT
 public:
     using Hydrate = std::function<QCoro::Task<void>(bool force)>;
@@ -54,8 +55,9 @@ public:
     ~AuthProvider() override;
 
     AuthStatus status() const { return status_; }
-    const std::optional<UserModel>& user() const { return user_; }
-    const std::optional<CompanyModel>& company() const { return company_; }
+    bool isSignedIn() const override { return status_ == AuthStatus::authenticated; }
+    const std::optional<UserModel>& user() const override { return user_; }
+    const std::optional<CompanyModel>& company() const override { return company_; }
     const std::optional<QString>& token() const { return token_; }
     const std::optional<QString>& error() const { return error_; }
     bool isOfflineSession() const { return isOfflineSession_; }
@@ -87,13 +89,10 @@ public:
     // Asks the server whether it still knows the signed-in session, after a request of the session was
     // refused with 401: a 401 on the session check ends the session as a sign-out does (the sign-in page
     // shows); an answer, or none, keeps it. What waits in the outboxes is not touched. Never fails.
-    QCoro::Task<void> confirmSession();
+    QCoro::Task<void> confirmSession() override;
 
 public Q_SLOTS:
     void onConnectivityChanged(const QStringList& connectionKinds);
-
-Q_SIGNALS:
-    void changed();
 
 private:
     QCoro::Task<std::optional<RegisterResult>> sendRegistration(AuthRepository::Registration form);

@@ -1,9 +1,4 @@
 #pragma once
-#include "core/utils/CurrencyFormatter.h"
-
-struct CompanyModel;
-
-// The signed-in company of the running root, or null when no one is signed in (or there is no root).
-const CompanyModel* signedInCompany();
-// The money formatter of the signed-in company: its symbol, "$" without a company or a symbol.
-CurrencyFormatter signedInMoney();
+// The signed-in company is read below the features too (server-driven screens format money with it), so it
+// lives with the session the core reads; the screens of the features keep including it from here.
+#include "core/providers/SignedInCompany.h"

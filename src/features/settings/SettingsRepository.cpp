@@ -48,6 +48,12 @@ QCoro::Task<TenantSettingsBundle> SettingsRepository::fetchAll()
     co_return bundle;
 }
 
+QCoro::Task<std::optional<QString>> SettingsRepository::fetchProfilePrimaryColor()
+{
+    const TenantSettingsBundle bundle = co_await fetchAll();
+    co_return bundle.profilePrimaryColor;
+}
+
 QCoro::Task<NavConfig> SettingsRepository::updateNavConfig(NavConfig config)
 {
     ApiClient& api = api_;

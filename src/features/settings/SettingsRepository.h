@@ -1,6 +1,7 @@
 #pragma once
 // The client of the server's tenant settings.
 
+#include "core/config/ProfileColorSource.h"
 #include "core/models/PaymentMethodModel.h"
 #include "features/settings/TenantSettingsBundle.h"
 
@@ -13,7 +14,7 @@
 class ApiClient;
 class BootstrapCache;
 
-class SettingsRepository {
+class SettingsRepository : public ProfileColorSource {
 public:
     // The named values of a profile save; a value that is none is left out of the request, an empty text
     // is sent (except where updateProfile says otherwise).
@@ -44,6 +45,8 @@ public:
     // ("profile", "receipts", "financial" or "nav" not an object, "timezones" not a list) fails with
     // json::TypeError.
     QCoro::Task<TenantSettingsBundle> fetchAll();
+    // The profile's colour of fetchAll(), for the theme.
+    QCoro::Task<std::optional<QString>> fetchProfilePrimaryColor() override;
 
     // PUT "/settings/profile". "email", "country" and "subdomain" are left out when empty. The tenant time
     // zone follows the answer's "resolved_timezone".

@@ -2,11 +2,11 @@
 
 #include "core/api/ApiClient.h"
 #include "core/config/BootstrapCache.h"
+#include "core/providers/DashboardProvider.h"
+#include "core/providers/SalesProvider.h"
 #include "core/storage/AppPreferences.h"
 #include "core/storage/MemoryCredentialStore.h"
 #include "core/storage/SecureStorageService.h"
-#include "features/dashboard/DashboardProvider.h"
-#include "features/dashboard/SalesProvider.h"
 #include "core/stores/StoreProvider.h"
 
 #include <QPointer>

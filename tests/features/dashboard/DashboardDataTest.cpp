@@ -1,9 +1,9 @@
 #include "support/ApiTestFixture.h"
 
 #include "core/models/DashboardSummaryModel.h"
+#include "core/providers/DashboardProvider.h"
 #include "features/dashboard/AnalyticsRepository.h"
 #include "features/dashboard/DashboardFigures.h"
-#include "features/dashboard/DashboardProvider.h"
 #include "test-server/ServerReply.h"
 
 #include <QSignalSpy>

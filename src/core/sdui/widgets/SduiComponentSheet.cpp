@@ -3,6 +3,7 @@
 #include "core/api/ApiClient.h"
 #include "core/config/BootstrapCache.h"
 #include "core/providers/AppProviders.h"
+#include "core/providers/SignedInCompany.h"
 #include "core/sdui/DynamicSchemaContext.h"
 #include "core/sdui/SduiAction.h"
 #include "core/sdui/SduiFormState.h"
@@ -13,7 +14,6 @@
 #include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
-#include "features/auth/SignedInCompany.h"
 #include "features/quotations/screens/QuotationFormSheet.h"
 #include "features/repair/widgets/showRepairUnifiedDispatchSheet.h"
 

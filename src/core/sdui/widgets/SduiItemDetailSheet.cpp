@@ -4,6 +4,7 @@
 #include "core/api/ApiEndpoints.h"
 #include "core/models/UserModel.h"
 #include "core/providers/AppProviders.h"
+#include "core/providers/SignedInSession.h"
 #include "core/sdui/widgets/SduiDynamicFormSheet.h"
 #include "core/utils/ColorHex.h"
 #include "core/utils/Detached.h"
@@ -15,7 +16,6 @@
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/TextLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
-#include "features/auth/AuthProvider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -289,9 +289,8 @@ QWidget* SduiItemDetailSheet::buildRows()
 
 bool SduiItemDetailSheet::mayApprove() const
 {
-    AppProviders* providers = AppProviders::current();
-    const AuthProvider* auth = providers ? providers->auth() : nullptr;
-    return auth && auth->user() && auth->user()->can(QString::fromLatin1(approvePermission));
+    const SignedInSession* session = AppProviders::currentSession();
+    return session && session->user() && session->user()->can(QString::fromLatin1(approvePermission));
 }
 
 QWidget* SduiItemDetailSheet::buildActions()

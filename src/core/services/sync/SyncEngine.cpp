@@ -2,17 +2,13 @@
 
 #include "core/api/ApiClient.h"
 #include "core/api/ApiException.h"
+#include "core/providers/SignedInSession.h"
 #include "core/services/Connectivity.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/CacheBatch.h"
 #include "core/utils/AsyncBound.h"
 #include "core/utils/Detached.h"
 #include "core/utils/IsoDateTime.h"
-#include "features/auth/AuthProvider.h"
-#include "features/customers/CustomersRepository.h"
-#include "features/inventory/InventoryRepository.h"
-#include "features/sales/SalesRepository.h"
-#include "features/taxes/TaxesRepository.h"
 
 #include <QCoroSignal>
 #include <QDeadlineTimer>
@@ -186,11 +182,9 @@ const json::Array* pullListOf(const json::Object& answer, const char* key)
 
 // ---- construction --------------------------------------------------------------------------------------------
 
-SyncEngine::SyncEngine(ApiClient& api, CustomersRepository& customers, AppDatabase& database,
-                       InventoryRepository& inventory, SalesRepository& sales, TaxesRepository& taxes,
+SyncEngine::SyncEngine(ApiClient& api, SyncRepositories repositories, AppDatabase& database,
                        Connectivity& connectivity, QObject* parent)
-    : QObject(parent), api_(api), customers_(customers), db_(database), inventory_(inventory), sales_(sales),
-      taxes_(taxes), connectivity_(&connectivity)
+    : QObject(parent), api_(api), repositories_(std::move(repositories)), db_(database), connectivity_(&connectivity)
 {
     g_active = this;
     connect(&connectivity, &Connectivity::changed, this, &SyncEngine::onConnectivityChanged);
@@ -324,14 +318,14 @@ void SyncEngine::onConnectivityChanged(const QStringList& kinds)
         startRun();
 }
 
-void SyncEngine::followSession(AuthProvider& auth)
+void SyncEngine::followSession(SignedInSession& followed)
 {
-    QPointer<AuthProvider> session(&auth);
+    QPointer<SignedInSession> session(&followed);
     session_ = session;
-    connect(&auth, &AuthProvider::changed, this, [this, session] {
+    connect(&followed, &SignedInSession::changed, this, [this, session] {
         if (!session)
             return;
-        const bool signedIn = session->status() == AuthStatus::authenticated && session->company();
+        const bool signedIn = session->isSignedIn() && session->company();
         // The counts are the session's own: another company's or user's items are not its to send.
         if (initDone_ && !isSyncing_ && std::make_pair(api_.companyId, api_.userId) != countedFor_)
             startDetached(refreshUnsyncedCount(), "SyncEngine.refreshUnsyncedCount");
@@ -834,7 +828,7 @@ QCoro::Task<std::optional<SyncEngine::SendFailure>> SyncEngine::trySend(std::opt
     }
     QStringList synced;
     try {
-        synced = co_await sales_.pushSalesBatch(std::move(records), store);
+        synced = co_await repositories_.pushSales(std::move(records), store);
     } catch (const ApiException& e) {
         if (self && e.statusCode == 401)
             runSawUnauthorized_ = true;
@@ -884,7 +878,7 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
     std::exception_ptr stop;
     try {
         step = QStringLiteral("Catalog: ");
-        auto catalog = inventory_.fetchCatalog(&lists);
+        auto catalog = repositories_.pullCatalog(lists);
         const std::optional<ApiException> catalogFailure = co_await serverFailureOf(std::move(catalog));
         ensureCurrent(self, runScope, api_);
         if (catalogFailure) {
@@ -894,7 +888,7 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
         }
 
         step = QStringLiteral("Customers: ");
-        auto customers = customers_.fetchCustomers(&lists);
+        auto customers = repositories_.pullCustomers(lists);
         const std::optional<ApiException> customersFailure = co_await serverFailureOf(std::move(customers));
         ensureCurrent(self, runScope, api_);
         if (customersFailure) {
@@ -904,7 +898,7 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
         }
 
         step = QStringLiteral("Taxes: ");
-        auto taxes = taxes_.fetchTaxes(&lists);
+        auto taxes = repositories_.pullTaxes(lists);
         const std::optional<ApiException> taxesFailure = co_await serverFailureOf(std::move(taxes));
         ensureCurrent(self, runScope, api_);
         if (taxesFailure) {

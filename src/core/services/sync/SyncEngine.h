@@ -1,6 +1,7 @@
 #pragma once
 #include "core/json/Json.h"
 #include "core/services/sync/SetAsideItems.h"
+#include "core/services/sync/SyncRepositories.h"
 #include "core/services/sync/SyncState.h"
 #include "core/storage/OutboxMutation.h"
 #include "core/storage/OutboxSale.h"
@@ -22,20 +23,18 @@
 class ApiClient;
 class ApiException;
 class AppDatabase;
-class AuthProvider;
 class CacheBatch;
 class Connectivity;
-class CustomersRepository;
-class InventoryRepository;
-class SalesRepository;
-class TaxesRepository;
+class SignedInSession;
 
 // The one synchronisation service. A run pushes the queued changes ("/sync-batch", one request per store),
 // then the queued sales ("/sync-push", through the sales repository), then refreshes the catalog, customers
 // and taxes and pulls what changed since the scope's cursor ("/sync-pull"), and keeps the conflicts the
-// server reports. It has no timer: runs start at the end of init(), when the connection comes back, after a
-// change is queued while online, when a session with a company begins (followSession), around a store
-// change and on demand. Runs are single-flight: a trigger during a run is dropped.
+// server reports. The repositories it reads and sends through are handed in as SyncRepositories, the
+// session it follows as a SignedInSession. It has no timer: runs start at the end of init(), when the
+// connection comes back, after a change is queued while online, when a session with a company begins
+// (followSession), around a store change and on demand. Runs are single-flight: a trigger during a run is
+// dropped.
 //
 // Every scoped name (buckets, the pull cursor) comes from ApiClient::cacheBucket at the moment it is used,
 // so it follows the company, user and store the client holds. Emits changed() after every state change.
@@ -56,8 +55,8 @@ public:
     // time-out) and 429 (too many requests), which leave the item failed and sent again.
     static bool isRejection(const ApiException& error);
 
-    SyncEngine(ApiClient& api, CustomersRepository& customers, AppDatabase& database, InventoryRepository& inventory,
-               SalesRepository& sales, TaxesRepository& taxes, Connectivity& connectivity, QObject* parent = nullptr);
+    SyncEngine(ApiClient& api, SyncRepositories repositories, AppDatabase& database, Connectivity& connectivity,
+               QObject* parent = nullptr);
     ~SyncEngine() override;
 
     // The most recently constructed engine, or nullptr before one exists (or after it was destroyed).
@@ -132,7 +131,7 @@ public:
     // session that ends takes its last outcome, sync time and conflicts with it. A run the server answers
     // with 401 asks the session holder to check the session, which ends it when the server no longer
     // knows it; the queued items stay for the next sign-in of their company and user.
-    void followSession(AuthProvider& auth);
+    void followSession(SignedInSession& session);
 
     // Stops listening to the connectivity.
     void dispose();
@@ -185,11 +184,8 @@ private:
     QDateTime now() const;
 
     ApiClient& api_;
-    CustomersRepository& customers_;
+    SyncRepositories repositories_;
     AppDatabase& db_;
-    InventoryRepository& inventory_;
-    SalesRepository& sales_;
-    TaxesRepository& taxes_;
     QPointer<Connectivity> connectivity_;
     Bounds bounds_;
 
@@ -209,7 +205,7 @@ private:
     bool initDone_ = false;
     std::optional<QStringList> lastKinds_;
     std::optional<QString> sessionCompany_;
-    QPointer<AuthProvider> session_;
+    QPointer<SignedInSession> session_;
     // Counts the sessions that ended: a run that outlived its session must not bring its outcome back.
     int sessionsEnded_ = 0;
     // The current run was answered 401 somewhere.

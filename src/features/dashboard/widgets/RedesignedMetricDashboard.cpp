@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "core/providers/AppProviders.h"
+#include "core/providers/DashboardProvider.h"
 #include "core/services/DynamicStringService.h"
 #include "core/services/UrlLauncher.h"
 #include "core/widgets/AppRouter.h"
@@ -12,7 +13,6 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/charts/Sparkline.h"
-#include "features/dashboard/DashboardProvider.h"
 #include "features/dashboard/widgets/DashboardParts.h"
 #include "features/dashboard/widgets/SalesOverviewChart.h"
 

@@ -1,6 +1,7 @@
 #include "features/dashboard/widgets/SalesOverviewChart.h"
 
 #include "core/providers/AppProviders.h"
+#include "core/providers/DashboardProvider.h"
 #include "core/services/DynamicStringService.h"
 #include "core/stores/StoreProvider.h"
 #include "core/utils/CurrencyFormatter.h"
@@ -13,7 +14,6 @@
 #include "core/widgets/charts/LineChart.h"
 #include "core/widgets/showPosDateRangePicker.h"
 #include "features/dashboard/DashboardFigures.h"
-#include "features/dashboard/DashboardProvider.h"
 #include "features/dashboard/widgets/DashboardParts.h"
 
 #include <QBoxLayout>

@@ -19,9 +19,9 @@
 #include "features/auth/screens/LoginScreen.h"
 #include "features/home/screens/DashboardScreen.h"
 #include "features/landing/LandingProvider.h"
-#include "features/landing/LandingTranslations.h"
 #include "features/landing/widgets/InteractiveContactForm.h"
 #include "features/landing/widgets/LandingSectionBuilder.h"
+#include "l10n/LandingTranslations.h"
 
 #include <QApplication>
 #include <QCheckBox>

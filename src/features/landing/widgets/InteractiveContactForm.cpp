@@ -11,7 +11,7 @@
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/inputs/PhoneNumberField.h"
 #include "features/landing/ContactFormService.h"
-#include "features/landing/LandingTranslations.h"
+#include "l10n/LandingTranslations.h"
 
 #include <QComboBox>
 #include <QGridLayout>

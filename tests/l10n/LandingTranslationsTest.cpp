@@ -1,4 +1,4 @@
-#include "features/landing/LandingTranslations.h"
+#include "l10n/LandingTranslations.h"
 
 #include "core/services/TranslationsCache.h"
 

@@ -1,30 +1,31 @@
-#include "features/landing/LandingTranslations.h"
+#include "l10n/LandingTranslations.h"
 
 #include "core/config/AppLocale.h"
 #include "core/services/TranslationsCache.h"
-#include "features/landing/LandingTranslationsTable.h"
+#include "l10n/LandingTranslationsTable.h"
 
 #include <QHash>
 
 namespace {
 
-using Row = LandingTranslationsTable::Row;
+using LandingRow = LandingTranslationsTable::Row;
 
 // The columns of a row, in the order of LandingTranslations::languages().
-constexpr const char* Row::*kColumns[] = {&Row::ar, &Row::es, &Row::hi, &Row::fr, &Row::pt, &Row::de,
-                                           &Row::zh, &Row::ja, &Row::ru, &Row::it, &Row::id, &Row::tr};
+constexpr const char* LandingRow::*kLandingColumns[] = {
+    &LandingRow::ar, &LandingRow::es, &LandingRow::hi, &LandingRow::fr, &LandingRow::pt, &LandingRow::de,
+    &LandingRow::zh, &LandingRow::ja, &LandingRow::ru, &LandingRow::it, &LandingRow::id, &LandingRow::tr};
 
-using Table = QHash<QString, QHash<QString, QString>>;
+using LandingTable = QHash<QString, QHash<QString, QString>>;
 
-const Table& table()
+const LandingTable& landingTable()
 {
-    static const Table built = [] {
-        Table t;
+    static const LandingTable built = [] {
+        LandingTable t;
         const QStringList& languages = LandingTranslations::languages();
-        for (const Row& row : LandingTranslationsTable::rows()) {
+        for (const LandingRow& row : LandingTranslationsTable::rows()) {
             const QString key = QString::fromUtf8(row.en);
             for (qsizetype i = 0; i < languages.size(); ++i) {
-                if (const char* value = row.*kColumns[i])
+                if (const char* value = row.*kLandingColumns[i])
                     t[languages.at(i)].insert(key, QString::fromUtf8(value));
             }
         }
@@ -33,7 +34,7 @@ const Table& table()
     return built;
 }
 
-bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
+bool isBlankLandingText(const QString& text) { return text.trimmed().isEmpty(); }
 
 } // namespace
 
@@ -49,16 +50,16 @@ QString LandingTranslations::tr(const QString& text, const QString& localeCode)
     if (language == QLatin1String("en"))
         return serverEntry != server.constEnd() ? *serverEntry : text;
 
-    if (serverEntry != server.constEnd() && !isBlank(*serverEntry))
+    if (serverEntry != server.constEnd() && !isBlankLandingText(*serverEntry))
         return *serverEntry;
-    if (const auto entry = builtIn(language, text); entry && !isBlank(*entry))
+    if (const auto entry = builtIn(language, text); entry && !isBlankLandingText(*entry))
         return *entry;
     return text;
 }
 
 std::optional<QString> LandingTranslations::builtIn(const QString& language, const QString& text)
 {
-    const Table& t = table();
+    const LandingTable& t = landingTable();
     const auto lang = t.constFind(language);
     if (lang == t.constEnd())
         return std::nullopt;
@@ -82,7 +83,7 @@ const QStringList& LandingTranslations::keys()
 {
     static const QStringList texts = [] {
         QStringList out;
-        for (const Row& row : LandingTranslationsTable::rows())
+        for (const LandingRow& row : LandingTranslationsTable::rows())
             out << QString::fromUtf8(row.en);
         return out;
     }();

@@ -1,3 +1,3 @@
-#include "features/dashboard/SalesProvider.h"
+#include "core/providers/SalesProvider.h"
 
 SalesProvider::SalesProvider(QObject* parent) : QObject(parent) {}

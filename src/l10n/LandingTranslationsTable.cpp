@@ -1,10 +1,10 @@
-#include "features/landing/LandingTranslationsTable.h"
+#include "l10n/LandingTranslationsTable.h"
 
 namespace {
 
 // Keys are matched exactly (case, spacing, punctuation), so each one is the English text as the landing
 // page shows it. No text here carries a placeholder.
-constexpr LandingTranslationsTable::Row kRows[] = {
+constexpr LandingTranslationsTable::Row kLandingRows[] = {
     // Navigation and display controls
     {.en = "Features",
      .ar = "المميزات",
@@ -2415,5 +2415,5 @@ constexpr LandingTranslationsTable::Row kRows[] = {
 
 std::span<const LandingTranslationsTable::Row> LandingTranslationsTable::rows()
 {
-    return kRows;
+    return kLandingRows;
 }

@@ -1,4 +1,4 @@
-#include "features/dashboard/DashboardProvider.h"
+#include "core/providers/DashboardProvider.h"
 
 #include "core/api/ApiClient.h"
 

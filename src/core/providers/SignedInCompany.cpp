@@ -1,0 +1,12 @@
+#include "core/providers/SignedInCompany.h"
+
+#include "core/providers/AppProviders.h"
+#include "core/providers/SignedInSession.h"
+
+const CompanyModel* signedInCompany()
+{
+    const SignedInSession* session = AppProviders::currentSession();
+    return session && session->company() ? &*session->company() : nullptr;
+}
+
+CurrencyFormatter signedInMoney() { return CurrencyFormatter::forCompany(signedInCompany()); }

@@ -1,0 +1,9 @@
+#pragma once
+#include "core/utils/CurrencyFormatter.h"
+
+struct CompanyModel;
+
+// The signed-in company of the running root, or null when no one is signed in (or there is no root).
+const CompanyModel* signedInCompany();
+// The money formatter of the signed-in company: its symbol, "$" without a company or a symbol.
+CurrencyFormatter signedInMoney();
