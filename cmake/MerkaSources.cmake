@@ -6,8 +6,7 @@ function(merka_collect_sources out_core out_ui)
        ${PROJECT_SOURCE_DIR}/src/core/*.cpp ${PROJECT_SOURCE_DIR}/src/core/*.h
        ${PROJECT_SOURCE_DIR}/src/features/*.cpp ${PROJECT_SOURCE_DIR}/src/features/*.h
        ${PROJECT_SOURCE_DIR}/src/l10n/*.cpp ${PROJECT_SOURCE_DIR}/src/l10n/*.h
-       ${PROJECT_SOURCE_DIR}/src/widgets/*.cpp ${PROJECT_SOURCE_DIR}/src/widgets/*.h
-       ${PROJECT_SOURCE_DIR}/src/screens/*.cpp ${PROJECT_SOURCE_DIR}/src/screens/*.h)
+       ${PROJECT_SOURCE_DIR}/src/widgets/*.cpp ${PROJECT_SOURCE_DIR}/src/widgets/*.h)
   set(_core)
   set(_ui)
   foreach(f IN LISTS _all)

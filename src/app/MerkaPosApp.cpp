@@ -1,6 +1,7 @@
 #include "app/MerkaPosApp.h"
 
 #include "app/AppRoutes.h"
+#include "app/FeatureScreenRegistrations.h"
 
 #include "core/config/LocaleProvider.h"
 #include "core/config/NavDockProvider.h"
@@ -37,6 +38,7 @@ MerkaPosApp::MerkaPosApp(const AppProviders::Given& objects, Options options, QW
     ThemeProvider::setPlatformPalette(platformPalette());
 
     providers_ = new AppProviders(objects, this);
+    FeatureScreenRegistrations::install();
     defineRoutes();
 
     navigator_ = new AppNavigator;

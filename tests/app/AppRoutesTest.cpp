@@ -5,7 +5,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/sdui/widgets/DynamicSchemaPage.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
-#include "screens/sdui/SduiGenericListScreen.h"
+#include "core/sdui/widgets/SduiGenericListScreen.h"
 #include "core/widgets/AppRouter.h"
 
 #include <gtest/gtest.h>

@@ -112,7 +112,7 @@
 #include "features/stores/screens/StoreEditorDialog.h"
 #include "features/stores/screens/StoreSwitcherSheet.h"
 #include "features/taxes/screens/TaxFormSheet.h"
-#include "screens/hrm/widgets/showPosClockInDialog.h"
+#include "features/hrm/widgets/showPosClockInDialog.h"
 #include "test-server/ServerReply.h"
 
 #include <QAbstractSlider>

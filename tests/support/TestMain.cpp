@@ -1,3 +1,4 @@
+#include "app/FeatureScreenRegistrations.h"
 #include "core/widgets/DesktopInputRules.h"
 #include "features/inventory/InventoryRepository.h"
 #include "support/LabelFormatGuard.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("merka-pos-tests"));
     // Screens under test take Enter, the wheel and the back keys as they do in the client.
     DesktopInputRules::install();
+    // The same screens, sheets and components as the client's start-up hands to the core.
+    FeatureScreenRegistrations::install();
     InventoryRepository::setDefaultCatalogLimitForTesting(std::chrono::seconds(60));
     LabelFormatGuard labelFormats;
     app.installEventFilter(&labelFormats);

@@ -6,9 +6,9 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/LayoutButton.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/NativeScreenHooks.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
-#include "features/chat/screens/InternalStaffChatListScreen.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -164,8 +164,9 @@ void HelpSupportSheet::openLiveChat()
 {
     QPointer<AppNavigator> nav = AppNavigator::of(host_ ? host_ : this);
     closeHost();
-    if (nav)
-        nav->push(new InternalStaffChatListScreen);
+    const NativeScreenHooks::Screen& chatList = NativeScreenHooks::current().staffChatList;
+    if (nav && chatList)
+        nav->push(chatList());
 }
 
 void HelpSupportSheet::openWhatsApp()

@@ -64,7 +64,6 @@ QHash<QString, DynamicSchemaParser::Builder> builtInTypes()
     add({"row"}, L::buildRow);
     add({"wrap"}, L::buildWrap);
     add({"tabs"}, L::buildTabs);
-    add({"tree_builder", "navigation_builder"}, L::buildNavigationBuilder);
     using T = SduiTextComponents;
     add({"text"}, T::buildText);
     add({"image_network"}, T::buildImageNetwork);

@@ -17,12 +17,7 @@
 #include "core/storage/AppPreferences.h"
 #include "core/utils/ErrorText.h"
 #include "core/widgets/AppNavigator.h"
-#include "features/chat/screens/ChatConversationScreen.h"
-#include "features/pos/RxCartHandoff.h"
-#include "features/pos/screens/showInvoiceActionsSheet.h"
-#include "features/repair/widgets/showRepairUnifiedDispatchSheet.h"
-#include "features/repair/widgets/showTicketShareSheet.h"
-#include "screens/hrm/widgets/showPosClockInDialog.h"
+#include "core/widgets/NativeScreenHooks.h"
 
 #include <QDebug>
 #include <QHash>
@@ -106,8 +101,9 @@ bool handleAdvanceTab(const QPointer<QWidget>& context, const json::Object& dire
 QCoro::Task<void> showPostSaleSheet(QPointer<QWidget> context, json::Value record)
 {
     InvoiceActionsData data = InvoiceActionsData::fromJson(record);
-    if (context)
-        co_await showInvoiceActionsSheet(context, std::move(data));
+    const NativeScreenHooks::InvoiceActionsSheet& sheet = NativeScreenHooks::current().invoiceActionsSheet;
+    if (context && sheet)
+        co_await sheet(context, std::move(data));
 }
 
 // The repair ticket sheet a submission's answer asks for with "show_ticket_share_sheet".
@@ -119,8 +115,10 @@ QCoro::Task<void> showTicketSheet(QPointer<QWidget> context, json::Object answer
     QString ticketId = SduiAction::textOr(map, "ticket_id");
     if (ticketId.isEmpty() && ticket)
         ticketId = SduiAction::textOr(*ticket, "id");
+    const NativeScreenHooks& hooks = NativeScreenHooks::current();
     if (ticketId.isEmpty()) {
-        co_await showTicketShareSheet(context, std::move(map));
+        if (hooks.ticketShareSheet)
+            co_await hooks.ticketShareSheet(context, std::move(map));
         co_return;
     }
     if (ticket) {
@@ -138,7 +136,8 @@ QCoro::Task<void> showTicketSheet(QPointer<QWidget> context, json::Object answer
                 map[to] = *value;
         }
     }
-    co_await showRepairUnifiedDispatchSheet(context, std::move(map));
+    if (hooks.repairDispatchSheet)
+        co_await hooks.repairDispatchSheet(context, std::move(map));
 }
 
 // ---- links ------------------------------------------------------------------------------------------------
@@ -405,7 +404,8 @@ QCoro::Task<void> postSaleSheet(Run& run)
 
 QCoro::Task<void> loadToPos(Run& run, const QString& kind)
 {
-    RxCartHandoff::instance().store(RxCartHandoff::payloadFor(json::find(run.action, "payload"), kind));
+    if (const NativeScreenHooks::CounterSaleHandoff& handoff = NativeScreenHooks::current().counterSaleHandoff)
+        handoff(json::find(run.action, "payload"), kind);
     if (run.context) {
         if (AppNavigator* navigator = AppNavigator::of(run.context))
             navigator->push(SduiComponentRegistry::resolveRoute(QStringLiteral("pos")));
@@ -443,9 +443,10 @@ QCoro::Task<void> attendanceDialog(Run& run)
     if (!name.contains(QLatin1String("pos_pin")) && !name.contains(QLatin1String("clock")))
         co_return;
     QPointer<ApiClient> client = run.dispatcher.fields().apiClientGetter ? run.dispatcher.fields().apiClientGetter() : nullptr;
-    if (!run.context)
+    const NativeScreenHooks::ClockInDialog& dialog = NativeScreenHooks::current().clockInDialog;
+    if (!run.context || !dialog)
         co_return;
-    co_await showPosClockInDialog(run.context, client);
+    co_await dialog(run.context, client);
     run.dispatcher.reload();
 }
 
@@ -487,7 +488,9 @@ QCoro::Task<void> openChat(Run& run)
                                                               : QStringLiteral("Staff Chat")));
 
     QPointer<ApiClient> client = run.dispatcher.fields().apiClientGetter ? run.dispatcher.fields().apiClientGetter() : nullptr;
-    if (!client)
+    // Without a conversation page to open, no conversation is started either.
+    const NativeScreenHooks::ChatConversation& conversation = NativeScreenHooks::current().chatConversation;
+    if (!client || !conversation)
         co_return;
     std::optional<qint64> id = conversationIdOf(idValue);
     try {
@@ -514,7 +517,7 @@ QCoro::Task<void> openChat(Run& run)
         }
         if (run.context) {
             if (AppNavigator* navigator = AppNavigator::of(run.context))
-                navigator->push(new ChatConversationScreen(static_cast<int>(*id), title));
+                navigator->push(conversation(static_cast<int>(*id), title));
         }
     } catch (const std::exception& e) {
         run.dispatcher.toast(QStringLiteral("Could not open conversation: ") + errorText(e), true);

@@ -12,8 +12,9 @@
 // api_post, open_url, refresh_sheet and refresh_dashboard, pop and navigate_back, reload and refresh,
 // open_remote_sheet and open_quotation_modal (SduiComponentSheet::open), open_modal, action_sheet and
 // modal_form (SduiDynamicFormSheet), item_detail and view_detail (SduiItemDetailSheet), show_post_sale_sheet
-// (the invoice actions sheet), load_rx_to_pos and load_repair_to_pos (RxCartHandoff, then the counter sale),
-// filter_view, dialog (the attendance PIN dialog) and open_chat.
+// (the invoice actions sheet), load_rx_to_pos and load_repair_to_pos (the counter-sale hand-off, then the
+// counter sale), filter_view, dialog (the attendance PIN dialog) and open_chat. The native sheets, dialogs and
+// pages of features come from NativeScreenHooks.
 
 #include "core/json/Json.h"
 #include "core/sdui/SduiFormKey.h"

@@ -8,6 +8,10 @@
 // Keys are matched trimmed and in lower case and nothing else: "-" and "_" differ, and a leading "/" belongs
 // to the key. A native screen that has not been built yet opens ComingSoonScreen, marked with the class it
 // stands for (placeholderClassProperty); its issue replaces that one row of the table.
+//
+// The registry fills the rows of fixed server pages and lists itself; the rows of native feature screens are
+// added once at start-up by the application (app/FeatureScreenRegistrations), before any name is resolved. A
+// key nobody added is an unknown key: it opens the server page of its name like any other.
 
 #include "core/json/Json.h"
 
@@ -18,6 +22,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QWidget;
@@ -36,6 +41,12 @@ public:
     bool has(const QString& key) const;
     // Every key of the table (tests).
     QStringList keys() const { return builders_.keys(); }
+
+    // Adds rows to the table at start-up: each key (stored trimmed and in lower case, unique) opens what the
+    // builder returns.
+    void add(std::initializer_list<const char*> keys, const ScreenBuilder& builder);
+    // Adds names that only resolveRoute knows, matched (in lower case) before the table.
+    void addRouteName(std::initializer_list<const char*> names, const ScreenBuilder& builder);
 
     // A builder for a key, a view endpoint and a title; never empty. A registered key wins over the
     // endpoint; see the .cpp for the order of the rules.
@@ -60,8 +71,7 @@ public:
 private:
     SduiComponentRegistry();
     const ScreenBuilder* find(const QString& key) const;
-    void add(std::initializer_list<const char*> keys, const ScreenBuilder& builder);
-    QWidget* serviceOrdersScreen() const;
 
     QHash<QString, ScreenBuilder> builders_;
+    QHash<QString, ScreenBuilder> routeNames_;
 };

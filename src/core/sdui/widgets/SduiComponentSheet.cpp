@@ -12,10 +12,9 @@
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
 #include "core/widgets/FittingScrollArea.h"
+#include "core/widgets/NativeScreenHooks.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
-#include "features/quotations/screens/QuotationFormSheet.h"
-#include "features/repair/widgets/showRepairUnifiedDispatchSheet.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -330,10 +329,11 @@ QCoro::Task<void> openQuotationForm(QPointer<QWidget> from, json::Object action,
                                          text(action, "notes")});
     std::optional<QString> terms = first({text(data, "terms"), text(sheet, "terms"),
                                          text(action, "terms")});
-    if (!from)
+    const NativeScreenHooks::QuotationForm& form = NativeScreenHooks::current().quotationForm;
+    if (!from || !form)
         co_return;
-    co_await QuotationFormSheet::present(from, signedInMoney(), std::move(customerId), std::move(customerName),
-                                         std::move(leadId), std::move(notes), std::move(terms));
+    co_await form(from, signedInMoney(), std::move(customerId), std::move(customerName), std::move(leadId),
+                  std::move(notes), std::move(terms));
 }
 
 } // namespace
@@ -376,7 +376,8 @@ QCoro::Task<void> SduiComponentSheet::open(QWidget* context, json::Object action
 
     if (address.contains(QLatin1String("/repair/tickets/"))
         && (address.contains(QLatin1String("/share-sheet")) || address.contains(QLatin1String("/dispatch")))) {
-        co_await showRepairUnifiedDispatchSheet(from, sheet);
+        if (const NativeScreenHooks::TicketSheet& dispatch = NativeScreenHooks::current().repairDispatchSheet)
+            co_await dispatch(from, sheet);
         co_return;
     }
     if (address.contains(QLatin1String("quotations/create-modal"))

@@ -10,7 +10,7 @@
 #include "core/utils/MnemonicText.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
-#include "screens/sdui/SduiRecordCardDelegate.h"
+#include "core/sdui/widgets/SduiRecordCardDelegate.h"
 
 #include <QLabel>
 #include <QListView>

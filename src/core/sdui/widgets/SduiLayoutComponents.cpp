@@ -13,7 +13,6 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
-#include "features/home/widgets/NavMenuSettingsTab.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -326,13 +325,6 @@ QWidget* SduiLayoutComponents::buildTabs(QWidget* context, const json::Object& d
     auto* view = new SchemaTabsView(std::move(tabs), initial, scrollable, context);
     view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return view;
-}
-
-QWidget* SduiLayoutComponents::buildNavigationBuilder(QWidget* context, const json::Object& description)
-{
-    auto* editor = new NavMenuSettingsTab(nullptr, navigationConfigFromSchema(description), description, context);
-    editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    return editor;
 }
 
 SduiFlowLayout::Alignment SduiLayoutComponents::parseWrapAlignment(const json::Value* value)

@@ -26,11 +26,11 @@ public:
     static QWidget* buildRow(QWidget* context, const json::Object& description);
     static QWidget* buildWrap(QWidget* context, const json::Object& description);
     static QWidget* buildTabs(QWidget* context, const json::Object& description);
-    static QWidget* buildNavigationBuilder(QWidget* context, const json::Object& description);
 
     static SduiFlowLayout::Alignment parseWrapAlignment(const json::Value* value);
     static SduiFlowLayout::CrossAlignment parseWrapCrossAlignment(const json::Value* value);
-    // The menu configuration a navigation component carries, or none.
+    // The menu configuration a navigation component ("tree_builder", "navigation_builder") carries, or none.
+    // The editor itself belongs to the home feature and is registered with the parser at start-up.
     static std::optional<NavConfig> navigationConfigFromSchema(const json::Object& description);
 
     // The dark-theme guard of containers and cards: outside force_light, a light colour in the dark theme

@@ -11,7 +11,7 @@
 #include "core/widgets/UnifiedDocumentDispatchSheet.h"
 #include "features/chat/screens/ChatConversationScreen.h"
 #include "features/pos/RxCartHandoff.h"
-#include "screens/hrm/widgets/PosClockInDialog.h"
+#include "features/hrm/widgets/PosClockInDialog.h"
 #include "support/JsonSamples.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "core/config/BootstrapCache.h"
 #include "core/sdui/widgets/DynamicModuleScreen.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
-#include "screens/sdui/SduiGenericListScreen.h"
+#include "core/sdui/widgets/SduiGenericListScreen.h"
 #include "core/widgets/ComingSoonScreen.h"
 #include "features/chat/screens/InternalStaffChatListScreen.h"
 

@@ -11,7 +11,7 @@
 #include "core/sdui/widgets/SduiItemDetailSheet.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
-#include "screens/sdui/SduiGenericListScreen.h"
+#include "core/sdui/widgets/SduiGenericListScreen.h"
 
 #include <QApplication>
 #include <QLineEdit>

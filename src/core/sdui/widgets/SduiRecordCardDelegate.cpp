@@ -1,4 +1,4 @@
-#include "screens/sdui/SduiRecordCardDelegate.h"
+#include "core/sdui/widgets/SduiRecordCardDelegate.h"
 
 #include "core/sdui/SduiGenericListController.h"
 #include "core/sdui/SduiGenericListModel.h"

@@ -1,4 +1,4 @@
-#include "screens/sdui/SduiGenericListScreen.h"
+#include "core/sdui/widgets/SduiGenericListScreen.h"
 
 #include "core/api/ApiClient.h"
 #include "core/sdui/SduiAction.h"
@@ -6,6 +6,7 @@
 #include "core/sdui/SduiGenericListModel.h"
 #include "core/sdui/widgets/SduiDynamicFormSheet.h"
 #include "core/sdui/widgets/SduiItemDetailSheet.h"
+#include "core/sdui/widgets/SduiRecordCardDelegate.h"
 #include "core/utils/Detached.h"
 #include "core/utils/MnemonicText.h"
 #include "core/utils/PlainToolTip.h"
@@ -13,11 +14,10 @@
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
+#include "core/widgets/NativeScreenHooks.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
-#include "screens/hrm/widgets/showPosClockInDialog.h"
-#include "screens/sdui/SduiRecordCardDelegate.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -41,9 +41,9 @@ constexpr char16_t backGlyph = 0xe5c4;
 constexpr int metricWidth = 190;
 constexpr int metricHeight = 100;
 
-QColor muted() { return SduiRecordCardDelegate::mutedText(); }
+QColor listMutedText() { return SduiRecordCardDelegate::mutedText(); }
 
-QLabel* label(const QString& text, int pixelSize, bool bold, const QColor& colour, QWidget* parent)
+QLabel* listLabel(const QString& text, int pixelSize, bool bold, const QColor& colour, QWidget* parent)
 {
     auto* out = new PlainLabel(text, parent);
     QFont font = out->font();
@@ -69,7 +69,7 @@ SduiGenericListScreen::SduiGenericListScreen(QString route, std::optional<QStrin
     dark.setColor(QPalette::WindowText, Qt::white);
     dark.setColor(QPalette::Base, SduiRecordCardDelegate::cardColor());
     dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::PlaceholderText, muted());
+    dark.setColor(QPalette::PlaceholderText, listMutedText());
     dark.setColor(QPalette::Button, SduiRecordCardDelegate::cardColor());
     dark.setColor(QPalette::ButtonText, Qt::white);
     setPalette(dark);
@@ -94,13 +94,13 @@ SduiGenericListScreen::SduiGenericListScreen(QString route, std::optional<QStrin
     search_ = new QLineEdit(searchRow_);
     search_->setObjectName(QStringLiteral("genericListSearch"));
     search_->setMinimumHeight(44);
-    search_->addAction(MaterialIcon::icon(searchGlyph, muted(), 20), QLineEdit::LeadingPosition);
+    search_->addAction(MaterialIcon::icon(searchGlyph, listMutedText(), 20), QLineEdit::LeadingPosition);
     search_->setStyleSheet(QStringLiteral("QLineEdit { background: #1E293B; color: white; border: 1px solid #334155;"
                                           " border-radius: 12px; padding: 0 10px; font-size: 14px; }"
                                           "QLineEdit:focus { border-color: #10B981; }"));
     clear_ = new QToolButton(searchRow_);
     clear_->setObjectName(QStringLiteral("genericListClear"));
-    clear_->setIcon(MaterialIcon::icon(clearGlyph, muted(), 20));
+    clear_->setIcon(MaterialIcon::icon(clearGlyph, listMutedText(), 20));
     clear_->setToolTip(QStringLiteral("Clear"));
     clear_->setAutoRaise(true);
     clear_->hide();
@@ -279,7 +279,7 @@ QWidget* SduiGenericListScreen::buildMetricsRow()
         inner->setSpacing(6);
         auto* top = new QHBoxLayout;
         top->setSpacing(8);
-        QLabel* name = label(QString(), 12, false, muted(), card);
+        QLabel* name = listLabel(QString(), 12, false, listMutedText(), card);
         name->setObjectName(QStringLiteral("genericListMetricLabel"));
         name->setText(QFontMetrics(name->font()).elidedText(metric.label, Qt::ElideRight, metricWidth - 28 - 32));
         name->setToolTip(plainToolTip(metric.label));
@@ -289,7 +289,7 @@ QWidget* SduiGenericListScreen::buildMetricsRow()
         top->addWidget(name, 1);
         top->addWidget(icon);
         inner->addLayout(top);
-        QLabel* value = label(QString(), 22, true, Qt::white, card);
+        QLabel* value = listLabel(QString(), 22, true, Qt::white, card);
         value->setObjectName(QStringLiteral("genericListMetricValue"));
         value->setText(QFontMetrics(value->font()).elidedText(metric.value, Qt::ElideRight, metricWidth - 28));
         inner->addWidget(value);
@@ -332,15 +332,15 @@ void SduiGenericListScreen::rebuildEmptyView()
     layout->setContentsMargins(32, 48, 32, 32);
     layout->setSpacing(10);
     auto* icon = new PlainLabel(view);
-    icon->setPixmap(MaterialIcon::pixmap(searchOffGlyph, muted(), 56));
+    icon->setPixmap(MaterialIcon::pixmap(searchOffGlyph, listMutedText(), 56));
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("background: transparent;"));
     layout->addWidget(icon);
-    QLabel* title = label(texts.title, 18, true, Qt::white, view);
+    QLabel* title = listLabel(texts.title, 18, true, Qt::white, view);
     title->setObjectName(QStringLiteral("genericListEmptyTitle"));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
-    QLabel* description = label(texts.description, 14, false, muted(), view);
+    QLabel* description = listLabel(texts.description, 14, false, listMutedText(), view);
     description->setObjectName(QStringLiteral("genericListEmptyDescription"));
     description->setAlignment(Qt::AlignCenter);
     description->setWordWrap(true);
@@ -394,8 +394,9 @@ QCoro::Task<void> SduiGenericListScreen::handleAction(json::Object action)
     const QString type = SduiAction::textOr(action, "type").toLower();
     const QString target = SduiAction::textOr(action, {"target", "endpoint"});
     if (type == u"dialog") {
-        if (target.contains(QLatin1String("pos_pin")) || target.contains(QLatin1String("clock"))) {
-            co_await showPosClockInDialog(self.data(), nullptr);
+        const NativeScreenHooks::ClockInDialog& clockIn = NativeScreenHooks::current().clockInDialog;
+        if (clockIn && (target.contains(QLatin1String("pos_pin")) || target.contains(QLatin1String("clock")))) {
+            co_await clockIn(self.data(), nullptr);
             if (self)
                 self->controller_->refresh();
         }

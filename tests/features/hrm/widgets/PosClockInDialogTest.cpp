@@ -1,4 +1,4 @@
-#include "screens/hrm/widgets/PosClockInDialog.h"
+#include "features/hrm/widgets/PosClockInDialog.h"
 #include "support/ApiTestFixture.h"
 #include "test-server/DemoTenant.h"
 

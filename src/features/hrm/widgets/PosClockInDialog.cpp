@@ -1,4 +1,4 @@
-#include "screens/hrm/widgets/PosClockInDialog.h"
+#include "features/hrm/widgets/PosClockInDialog.h"
 
 #include "core/api/ApiClient.h"
 #include "core/providers/AppProviders.h"

@@ -1,11 +1,11 @@
-#include "screens/hrm/widgets/showPosClockInDialog.h"
+#include "features/hrm/widgets/showPosClockInDialog.h"
 
 #include "core/api/ApiClient.h"
 #include "core/providers/AppProviders.h"
 #include "core/storage/AppPreferences.h"
 #include "core/stores/StoreProvider.h"
 #include "features/auth/AuthProvider.h"
-#include "screens/hrm/widgets/PosClockInDialog.h"
+#include "features/hrm/widgets/PosClockInDialog.h"
 
 #include <QCoroSignal>
 #include <QDialog>

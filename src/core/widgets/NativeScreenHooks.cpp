@@ -1,0 +1,7 @@
+#include "core/widgets/NativeScreenHooks.h"
+
+NativeScreenHooks& NativeScreenHooks::current()
+{
+    static NativeScreenHooks hooks;
+    return hooks;
+}
