@@ -27,17 +27,6 @@ protected:
     // A chance to change the demo tenant (the owner's role and permissions) before the sign-in.
     virtual void beforeSignIn() {}
 
-    // The text of the message bar of any window (sheets show their own while open).
-    static QString anySnackText()
-    {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            const auto* bar = top->findChild<SnackBar*>(QStringLiteral("snackBar"), Qt::FindDirectChildrenOnly);
-            if (bar && !bar->text().isEmpty())
-                return bar->text();
-        }
-        return {};
-    }
-
     static QColor anySnackColour()
     {
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -69,12 +58,6 @@ protected:
         T* found = nullptr;
         eventually([&] { return (found = visibleChild<T>(name)) != nullptr; });
         return found;
-    }
-
-    static void click(QWidget* widget)
-    {
-        ASSERT_TRUE(widget);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
     RecordingDocumentPrinter printer;

@@ -1,24 +1,20 @@
 #pragma once
 // Server pages in a window of their own, against the demo tenant of a fresh test server: the provider layer
-// (preferences, API client, theme) with its schema cache, a root navigator, a sync engine on a fresh
-// offline store that believes it is offline (so queued changes stay in the outbox), and doubles for the
-// link launcher and the share sheet.
+// with the theme (registered as the current one) and its schema cache, a sync engine on a fresh offline
+// store that believes it is offline (so queued changes stay in the outbox), and a double for the share sheet.
 
-#include "support/Eventually.h"
-#include "support/RecordingUrlLauncher.h"
+#include "support/NavigatorWindowFixture.h"
 #include "support/SyncEngineFixture.h"
 
 #include "core/config/ThemeProvider.h"
 #include "core/providers/AppProviders.h"
 #include "core/sdui/widgets/DynamicSchemaPage.h"
 #include "core/services/ShareSheet.h"
-#include "core/widgets/AppNavigator.h"
 #include "core/widgets/SnackBar.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QString>
-#include <QTest>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -34,53 +30,37 @@ public:
     QStringList shared;
 };
 
-class SduiPageFixture : public SyncEngineFixture {
+class SduiPageFixture : public NavigatorWindowFixture<SyncEngineFixture> {
 protected:
     // The demo server's sample page.
     static inline const QString kSample = QStringLiteral("/api/tenant/views/sample");
 
     void SetUp() override
     {
-        SyncEngineFixture::SetUp();
-        theme = std::make_unique<ThemeProvider>(*prefs);
-        ThemeProvider::setCurrent(theme.get());
-        AppProviders::Given given;
-        given.preferences = prefs.get();
-        given.api = api.get();
-        given.theme = theme.get();
-        providers = std::make_unique<AppProviders>(given);
-
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 800);
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new AppNavigator(window.get());
-        layout->addWidget(nav);
-        AppNavigator::setRoot(nav);
+        NavigatorWindowFixture::SetUp();
         // A page under the one being tested, so that the tested page can be closed.
         nav->push(new QWidget);
     }
 
     void TearDown() override
     {
-        AppNavigator::setRoot(nullptr);
-        window.reset();
-        providers.reset();
+        NavigatorWindowFixture::TearDown();
         ThemeProvider::setCurrent(nullptr);
         theme.reset();
-        SyncEngineFixture::TearDown();
+    }
+
+    void provide(AppProviders::Given& given) override
+    {
+        theme = std::make_unique<ThemeProvider>(*prefs);
+        ThemeProvider::setCurrent(theme.get());
+        given.theme = theme.get();
     }
 
     // Opens a page on `route` and waits until its first load is over.
     DynamicSchemaPage* open(const QString& route, DynamicSchemaPage::Inputs inputs = {})
     {
         inputs.route = route;
-        auto* page = new DynamicSchemaPage(std::move(inputs));
-        nav->push(page);
-        if (!window->isVisible()) {
-            window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        }
+        auto* page = show(new DynamicSchemaPage(std::move(inputs)));
         QPointer<DynamicSchemaPage> guard(page);
         EXPECT_TRUE(eventually([&] { return !guard || !guard->isLoading(); })) << "the page did not load";
         return page;
@@ -89,11 +69,6 @@ protected:
     // A page's body has been built with its first component.
     static bool loaded(const DynamicSchemaPage* page) { return page && page->schema() && !page->isLoading(); }
 
-    QString snackText() const
-    {
-        const auto* bar = window->findChild<SnackBar*>(QStringLiteral("snackBar"));
-        return bar ? bar->text() : QString();
-    }
     QColor snackColour() const
     {
         const auto* bar = window->findChild<SnackBar*>(QStringLiteral("snackBar"));
@@ -132,10 +107,6 @@ protected:
         return json::writeString(request.jsonBody());
     }
 
-    RecordingUrlLauncher launcher;
     RecordingShareSheet shares;
     std::unique_ptr<ThemeProvider> theme;
-    std::unique_ptr<AppProviders> providers;
-    std::unique_ptr<QWidget> window;
-    AppNavigator* nav = nullptr;
 };

@@ -130,7 +130,7 @@ TEST_F(RecordListScreensTest, DeleteAsksFirstAndARefusalKeepsTheRow)
     demo->setCatalogListMode(QStringLiteral("brands"), DemoTenant::ListMode::refuse);
     click(screen->findChildren<QWidget*>(QStringLiteral("recordRowDelete"))[0]);
     click(waitFor(QStringLiteral("deleteConfirmationDelete")));
-    ASSERT_TRUE(eventually([&] { return snackText() == QStringLiteral("This action is not allowed."); }));
+    ASSERT_TRUE(eventually([&] { return anySnackText() == QStringLiteral("This action is not allowed."); }));
     EXPECT_EQ(screen->rows().size(), 3u);
 
     demo->setCatalogListMode(QStringLiteral("brands"), DemoTenant::ListMode::normal);
@@ -238,12 +238,12 @@ TEST_F(RecordListScreensTest, CountryImportRunsOnceAtATimeAndSkipsExistingNames)
     ASSERT_TRUE(finished.wait(5000));
     QTest::qWait(50);
     EXPECT_EQ(finished.count(), 1);
-    EXPECT_EQ(snackText(), QStringLiteral("Added 3 tax rule(s) for IN."));
+    EXPECT_EQ(anySnackText(), QStringLiteral("Added 3 tax rule(s) for IN."));
     ASSERT_TRUE(eventually([&] { return screen->rules().size() == 5; }));
 
     click(find(QStringLiteral("taxImportDefaults")));
     ASSERT_TRUE(finished.wait(5000));
-    EXPECT_EQ(snackText(), QStringLiteral("Already up to date with IN defaults."));
+    EXPECT_EQ(anySnackText(), QStringLiteral("Already up to date with IN defaults."));
 }
 
 } // namespace

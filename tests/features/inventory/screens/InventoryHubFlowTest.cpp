@@ -133,7 +133,7 @@ TEST_F(InventoryHubFlowTest, CategoryThenProductWithGeneratedBarcodeAdjustedFoun
     EXPECT_EQ(find<QLabel>(QStringLiteral("deleteConfirmationTitle"))->text(), QStringLiteral("Delete Smoked Paprika?"));
     click(find(QStringLiteral("deleteConfirmationDelete")));
     ASSERT_TRUE(eventually([&] { return serverProduct(QStringLiteral("Smoked Paprika")) == nullptr; }));
-    ASSERT_TRUE(eventually([&] { return snackText() == QStringLiteral("Product deleted successfully."); }));
+    ASSERT_TRUE(eventually([&] { return anySnackText() == QStringLiteral("Product deleted successfully."); }));
     ASSERT_TRUE(eventually([&] { return rowOf(table, QStringLiteral("Smoked Paprika")) < 0 && table->model()->rowCount() == 8; }));
 }
 
@@ -192,7 +192,7 @@ TEST_F(InventoryHubFlowTest, OfflineDeleteCountsAsDoneAndTheCachedListLosesThePr
     const ProductModel bagel = screen->provider()->products()[6];
     startDetached(screen->deleteProduct(bagel), "test");
     click(waitFor(QStringLiteral("deleteConfirmationDelete")));
-    ASSERT_TRUE(eventually([&] { return snackText() == QStringLiteral("Product deleted successfully."); }, 8000));
+    ASSERT_TRUE(eventually([&] { return anySnackText() == QStringLiteral("Product deleted successfully."); }, 8000));
     ASSERT_TRUE(eventually([&] { return screen->provider()->status() == CatalogStatus::loaded; }, 15000));
     EXPECT_EQ(screen->provider()->products().size(), 7u);
     ASSERT_EQ(outbox().size(), 1u);

@@ -196,7 +196,7 @@ TEST_F(ProductSheetsTest, GeneratedImageNeedsANameAndIsSavedWithTheProduct)
     auto* generate = waitFor<QPushButton>(QStringLiteral("productGenerateImage"));
     ASSERT_TRUE(generate);
     click(generate);
-    ASSERT_TRUE(eventually([&] { return snackText() == QStringLiteral("Enter a product name first."); }));
+    ASSERT_TRUE(eventually([&] { return anySnackText() == QStringLiteral("Enter a product name first."); }));
     type(QStringLiteral("productNameInput"), QStringLiteral("Lemon Tart"));
     type(QStringLiteral("productSalePriceInput"), QStringLiteral("3"));
     click(generate);
@@ -258,7 +258,7 @@ TEST_F(ProductSheetsTest, AdjustmentPreviewValidationAndAFailedSave)
     server.posRoute("POST", "/inventory/adjust", ServerReply::json(json::Object{{"message", "Stock is locked."}}, 409));
     type(QStringLiteral("adjustQuantityInput"), QStringLiteral("0"));
     click(find(QStringLiteral("adjustSave")));
-    ASSERT_TRUE(eventually([&] { return snackText() == QStringLiteral("Stock is locked."); }));
+    ASSERT_TRUE(eventually([&] { return anySnackText() == QStringLiteral("Stock is locked."); }));
     EXPECT_TRUE(find(QStringLiteral("adjustStockSheet")));
     const json::Object sent = server.requestsTo(QStringLiteral("/api/v1/pos/inventory/adjust")).back().jsonBody().as_object();
     EXPECT_EQ(json::readString(sent, "type"), QStringLiteral("set"));
@@ -287,7 +287,7 @@ TEST_F(ProductSheetsTest, ImportSendsThePickedFileAndReportsTheCount)
     click(submit);
     ASSERT_TRUE(popped.wait(5000));
     EXPECT_EQ(popped[0][1].toBool(), true);
-    EXPECT_EQ(snackText(), QStringLiteral("1 product(s) imported."));
+    EXPECT_EQ(anySnackText(), QStringLiteral("1 product(s) imported."));
 
     // A refusal shows in red and keeps the file; an answer without "imported" counts as 0.
     page = new BulkImportScreen;
@@ -304,7 +304,7 @@ TEST_F(ProductSheetsTest, ImportSendsThePickedFileAndReportsTheCount)
     click(find(QStringLiteral("importSubmit")));
     ASSERT_TRUE(popped.wait(5000));
     EXPECT_EQ(popped[0][1].toBool(), false);
-    EXPECT_EQ(snackText(), QStringLiteral("0 product(s) imported."));
+    EXPECT_EQ(anySnackText(), QStringLiteral("0 product(s) imported."));
 }
 
 } // namespace

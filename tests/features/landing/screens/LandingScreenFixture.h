@@ -64,12 +64,6 @@ protected:
         return parent->findChild<T*>(name);
     }
 
-    static void click(QWidget* widget)
-    {
-        ASSERT_TRUE(widget);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
-
     std::unique_ptr<BootstrapCache> bootstrap;
     std::unique_ptr<LocaleProvider> locale;
 };

@@ -1,0 +1,72 @@
+# Run by the build (cmake -P): the core and the strings stand below the features and the application root,
+# so nothing under src/core or src/l10n may include a header from src/features or src/app. An include that
+# runs back up stops the build with the file and the line that does it.
+#
+# Input: MERKA_SOURCE_DIR (the repository), MERKA_STAMP (touched when the layers are in order).
+cmake_minimum_required(VERSION 3.25)
+
+# Files that still include from above while what ties them to the features moves up into src/app. Empty
+# this list once they no longer do; a file that leaves it may not include from above again.
+set(merka_layering_allowed
+    src/core/config/ThemeProvider.cpp
+    src/core/providers/AppProviders.cpp
+    src/core/sdui/SduiGenericListController.cpp
+    src/core/sdui/widgets/SduiActionDispatcher.cpp
+    src/core/sdui/widgets/SduiComponentRegistry.cpp
+    src/core/sdui/widgets/SduiComponentSheet.cpp
+    src/core/sdui/widgets/SduiItemDetailSheet.cpp
+    src/core/sdui/widgets/SduiLayoutComponents.cpp
+    src/core/services/DynamicStringService.cpp
+    src/core/services/sync/SyncEngine.cpp
+    src/core/widgets/HelpSupportSheet.cpp
+    src/l10n/AppLocalizations.cpp)
+
+if(NOT MERKA_SOURCE_DIR OR NOT MERKA_STAMP)
+  message(FATAL_ERROR "CheckLayering.cmake needs -DMERKA_SOURCE_DIR=... -DMERKA_STAMP=...")
+endif()
+
+file(GLOB_RECURSE _files RELATIVE "${MERKA_SOURCE_DIR}"
+     "${MERKA_SOURCE_DIR}/src/core/*.h" "${MERKA_SOURCE_DIR}/src/core/*.cpp"
+     "${MERKA_SOURCE_DIR}/src/l10n/*.h" "${MERKA_SOURCE_DIR}/src/l10n/*.cpp")
+list(SORT _files)
+
+set(_upward "^[ \t]*#[ \t]*include[ \t]*[\"<](features|app)/")
+set(_faults)
+set(_cleared)
+foreach(_file IN LISTS _files)
+  file(STRINGS "${MERKA_SOURCE_DIR}/${_file}" _hits REGEX "${_upward}")
+  if(_hits AND NOT _file IN_LIST merka_layering_allowed)
+    # Only a file that offends is read line by line, for the numbers.
+    file(READ "${MERKA_SOURCE_DIR}/${_file}" _content)
+    string(REPLACE ";" "," _content "${_content}")
+    string(REPLACE "\n" ";" _lines "${_content}")
+    set(_hits)
+    set(_number 0)
+    foreach(_line IN LISTS _lines)
+      math(EXPR _number "${_number} + 1")
+      if(_line MATCHES "${_upward}")
+        string(STRIP "${_line}" _line)
+        list(APPEND _hits "  ${_file}:${_number}: ${_line}")
+      endif()
+    endforeach()
+  endif()
+  if(_file IN_LIST merka_layering_allowed)
+    if(NOT _hits)
+      list(APPEND _cleared "${_file}")
+    endif()
+  elseif(_hits)
+    list(APPEND _faults ${_hits})
+  endif()
+endforeach()
+
+if(_cleared)
+  list(JOIN _cleared ", " _text)
+  message(STATUS "Layering: these files no longer include from src/features or src/app; take them off the list in "
+                 "cmake/CheckLayering.cmake: ${_text}")
+endif()
+if(_faults)
+  list(JOIN _faults "\n" _text)
+  message(FATAL_ERROR "src/core and src/l10n must not include from src/features or src/app (the core stands "
+                      "below them; hand it what it needs from src/app at start-up instead):\n${_text}\n")
+endif()
+file(TOUCH "${MERKA_STAMP}")
