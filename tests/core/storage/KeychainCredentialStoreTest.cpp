@@ -39,7 +39,9 @@ public:
         return request;
     }
 
-    bool everyRequestReleased() const
+    bool everyRequestReleased() const { return allReleased(requests); }
+
+    static bool allReleased(const std::vector<QPointer<KeychainRequest>>& requests)
     {
         return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r.isNull(); });
     }
@@ -109,15 +111,18 @@ TEST(KeychainCredentialStoreTest, AnAnswerAfterTheBoundEndsNothingAndReachesNoth
                 *out = QString::fromUtf8(e.what()).contains(QStringLiteral("did not answer within 60 ms"));
             }
         }(store.get(), &timedOut);
+        // Kept apart from the service, which may go with the store.
+        const std::vector<QPointer<KeychainRequest>> requests = keychain->requests;
+        const std::shared_ptr<int> answersGiven = keychain->answersGiven;
         if (c.storeGoesFirst)
             store.reset();
         QTest::qWait(150);
         ASSERT_TRUE(timedOut.has_value()) << "the wait ends at the bound";
         if (c.delayMs != 60)
             EXPECT_TRUE(*timedOut);
-        EXPECT_TRUE(keychain->everyRequestReleased()) << "no request is held past its wait";
+        EXPECT_TRUE(ScriptedKeychainService::allReleased(requests)) << "no request is held past its wait";
         // A request dropped before it answered never answers.
-        EXPECT_LE(*keychain->answersGiven, c.delayMs == 60 ? 1 : 0);
+        EXPECT_LE(*answersGiven, c.delayMs == 60 ? 1 : 0);
     }
 }
 
