@@ -1,103 +1,67 @@
 #include "core/storage/KeychainCredentialStore.h"
 
-#include <QCoroSignal>
+#include "core/storage/QtKeychainService.h"
+#include "core/utils/BoundedSignalWait.h"
 
-#ifdef MERKA_HAVE_KEYCHAIN
-#include <qt6keychain/keychain.h>
-#endif
-
-#include <memory>
+#include <exception>
 #include <vector>
 
 namespace {
 
-#ifdef MERKA_HAVE_KEYCHAIN
-enum class Outcome { done, notFound };
-
-// Runs one job (made with auto-delete off) and gives how it ended. The caller owns a job that answered;
-// one that did not answer in time is left to delete itself whenever it finishes, and this throws.
-QCoro::Task<Outcome> runJob(QKeychain::Job* job, std::chrono::milliseconds bound)
+// Waits for one request within the bound. The request is held only for the wait: dropping it afterwards
+// drops an answer the service may still give.
+QCoro::Task<KeychainAnswer> waitForKeychain(std::unique_ptr<KeychainRequest> request, std::chrono::milliseconds bound)
 {
-    job->start();
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, bound);
-    if (!finished) {
-        job->setAutoDelete(true);
+    const bool answered = co_await signalWithin(request.get(), &KeychainRequest::finished, bound);
+    if (!answered && !request->answered())
         throw CredentialStoreError(
             QStringLiteral("the credential service did not answer within %1 ms").arg(bound.count()));
-    }
-    // Later: the job may still be inside its own signal.
-    std::unique_ptr<QKeychain::Job, void (*)(QKeychain::Job*)> owner(job, [](QKeychain::Job* j) { j->deleteLater(); });
-    if (job->error() == QKeychain::NoError)
-        co_return Outcome::done;
-    if (job->error() == QKeychain::EntryNotFound)
-        co_return Outcome::notFound;
-    throw CredentialStoreError(job->errorString().isEmpty()
-                                   ? QStringLiteral("credential service error %1").arg(int(job->error()))
-                                   : job->errorString());
+    KeychainAnswer answer = request->result();
+    if (answer.status == KeychainAnswer::Status::failed)
+        throw CredentialStoreError(answer.error.isEmpty() ? QStringLiteral("credential service error")
+                                                          : answer.error);
+    co_return answer;
 }
-
-template <typename JobT>
-JobT* makeJob(const QString& service, const QString& key)
-{
-    auto* job = new JobT(service);
-    job->setAutoDelete(false);
-    job->setKey(key);
-    return job;
-}
-#else
-[[noreturn]] void noService()
-{
-    throw CredentialStoreError(QStringLiteral("built without a credential service library"));
-}
-#endif
 
 } // namespace
 
 KeychainCredentialStore::KeychainCredentialStore(QString service, QStringList knownKeys,
-                                                 std::chrono::milliseconds bound)
-    : service_(std::move(service)), keys_(knownKeys.begin(), knownKeys.end()), bound_(bound)
+                                                 std::chrono::milliseconds bound,
+                                                 std::unique_ptr<KeychainService> keychain)
+    : keychain_(keychain ? std::move(keychain) : std::make_unique<QtKeychainService>()),
+      service_(std::move(service)), keys_(knownKeys.begin(), knownKeys.end()), bound_(bound)
 {
+}
+
+QCoro::Task<KeychainAnswer> KeychainCredentialStore::ask(KeychainService::Operation operation, const QString& key,
+                                                         const QString& value)
+{
+    // Nothing of the store is used past this call: the wait holds only the request.
+    return waitForKeychain(keychain_->start(operation, service_, key, value), bound_);
 }
 
 QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
 {
-#ifdef MERKA_HAVE_KEYCHAIN
-    auto* job = makeJob<QKeychain::ReadPasswordJob>(service_, key);
-    // The answer is taken when the job signals it, before the job goes.
-    auto text = std::make_shared<QString>();
-    QObject::connect(job, &QKeychain::Job::finished, job, [job, text] { *text = job->textData(); });
-    if (co_await runJob(job, bound_) == Outcome::notFound)
+    const KeychainAnswer answer = co_await ask(KeychainService::Operation::read, key);
+    if (answer.status == KeychainAnswer::Status::notFound)
         co_return std::nullopt;
-    co_return *text;
-#else
-    noService();
-#endif
+    co_return answer.text;
 }
 
 QCoro::Task<void> KeychainCredentialStore::write(QString key, QString value)
 {
     keys_.insert(key);
-#ifdef MERKA_HAVE_KEYCHAIN
-    auto* job = makeJob<QKeychain::WritePasswordJob>(service_, key);
-    job->setTextData(value);
-    co_await runJob(job, bound_);
-#else
-    noService();
-#endif
+    co_await ask(KeychainService::Operation::write, key, value);
 }
 
 QCoro::Task<void> KeychainCredentialStore::remove(QString key)
 {
-#ifdef MERKA_HAVE_KEYCHAIN
-    co_await runJob(makeJob<QKeychain::DeletePasswordJob>(service_, key), bound_);
-#else
-    noService();
-#endif
+    // "Entry not found" is a delete done.
+    co_await ask(KeychainService::Operation::remove, key);
 }
 
 QCoro::Task<void> KeychainCredentialStore::removeAll()
 {
-#ifdef MERKA_HAVE_KEYCHAIN
     // Every delete starts at once, so nothing of the store is needed after the first wait.
     std::vector<QCoro::Task<void>> deletes;
     for (const QString& key : keys_)
@@ -113,7 +77,4 @@ QCoro::Task<void> KeychainCredentialStore::removeAll()
     }
     if (first)
         std::rethrow_exception(first);
-#else
-    noService();
-#endif
 }

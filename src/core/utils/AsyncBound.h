@@ -1,6 +1,8 @@
 #pragma once
 // Bounds a wait: a slow store or a silent peer must not hold the caller forever.
 
+#include "core/utils/BoundedSignalWait.h"
+
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QObject>
@@ -48,7 +50,7 @@ QCoro::Task<std::optional<T>> awaitWithin(QCoro::Task<T> task, std::chrono::mill
     auto state = std::make_shared<async_bound::State<T>>();
     auto runner = async_bound::runInto<T>(std::move(task), state);
     if (!state->finished)
-        co_await qCoro(&state->signal, &async_bound::Signal::done, limit);
+        co_await signalWithin(&state->signal, &async_bound::Signal::done, limit);
     if (!state->finished)
         co_return std::nullopt;
     if (state->error)

@@ -1,5 +1,7 @@
 #include "features/printing/BluetoothPrinterChannel.h"
 
+#include "core/utils/BoundedSignalWait.h"
+
 #include <QBluetoothAddress>
 #include <QBluetoothLocalDevice>
 #include <QBluetoothSocket>
@@ -33,8 +35,8 @@ QCoro::Task<bool> BluetoothPrinterChannel::connect()
     QPointer<QBluetoothSocket> guard = socket;
     socket->connectToService(device, QBluetoothUuid(QBluetoothUuid::ServiceClassUuid::SerialPort));
     if (socket->state() != QBluetoothSocket::SocketState::ConnectedState) {
-        const auto connected = co_await qCoro(socket, &QBluetoothSocket::connected,
-                                              std::chrono::milliseconds(connectBoundMs));
+        const bool connected = co_await signalWithin(socket, &QBluetoothSocket::connected,
+                                                      std::chrono::milliseconds(connectBoundMs));
         if (!guard || !connected) {
             qDebug() << "BluetoothPrinterChannel.connect error: no connection to" << device.toString();
             co_return false;

@@ -188,7 +188,7 @@ QCoro::Task<bool> ThermalPrinterService::sendOverNetwork(QString host, quint16 p
         QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &settled, &async_bound::Signal::done);
         socket->connectToHost(trimmed, port);
         if (socket->state() != QAbstractSocket::ConnectedState)
-            co_await qCoro(&settled, &async_bound::Signal::done, std::chrono::milliseconds(networkConnectBoundMs));
+            co_await signalWithin(&settled, &async_bound::Signal::done, std::chrono::milliseconds(networkConnectBoundMs));
         if (socket->state() != QAbstractSocket::ConnectedState) {
             qDebug().noquote() << "ThermalPrinterService.sendOverNetwork error: no connection to"
                                << trimmed + u':' + QString::number(port) << socket->errorString();

@@ -368,7 +368,7 @@ QCoro::Task<bool> SyncEngine::waitUntilIdle(std::chrono::milliseconds limit)
             deadline.remainingTimeAsDuration());
         if (remaining.count() <= 0)
             co_return false;
-        co_await qCoro(self.data(), &SyncEngine::changed, remaining);
+        co_await signalWithin(self.data(), &SyncEngine::changed, remaining);
     }
     co_return true;
 }

@@ -178,4 +178,41 @@ TEST_F(StoreDomainScreenTest, FailuresAndAnAddressThatIsNoWebAddress)
     EXPECT_EQ(snackText(), QStringLiteral("Try later."));
 }
 
+TEST_F(StoreDomainScreenTest, ARefusalOfThePointOfSalePathIsShownNotTheFallbackPathsMissingRoute)
+{
+    // The point-of-sale path refuses with its reason; the second path has no such route. The reason is shown,
+    // on the first try and on every retry.
+    signInAsOwner();
+    const auto refusal = [](const char* message, int status) {
+        return ServerReply::json(json::Object{{"success", false}, {"message", message}}, status);
+    };
+    server.route("GET", kRelative, refusal("Storefront is not part of your plan.", 403));
+    server.route("GET", kAbsolute, refusal("Not found.", 404));
+    StoreDomainScreen* page = open();
+    EXPECT_EQ(page->loadError(), QStringLiteral("Storefront is not part of your plan."));
+    QSignalSpy loaded(page, &StoreDomainScreen::loadSettled);
+    ASSERT_TRUE(after(loaded, [&] { click(child<QPushButton>(page, QStringLiteral("errorViewRetry"))); }));
+    EXPECT_EQ(page->loadError(), QStringLiteral("Storefront is not part of your plan."));
+
+    server.route("GET", kRelative, ServerReply::json(json::Object{
+                                       {"success", true}, {"data", json::Object{{"subdomain", "demo-mart"}}}}));
+    ASSERT_TRUE(after(loaded, [&] { click(child<QPushButton>(page, QStringLiteral("errorViewRetry"))); }));
+    ASSERT_FALSE(page->loadError());
+
+    server.route("PUT", kRelative, refusal("That subdomain is taken.", 422));
+    server.route("PUT", kAbsolute, refusal("Method not allowed.", 405));
+    child<QLineEdit>(page, QStringLiteral("subdomainField"))->setText(QStringLiteral("corner-shop"));
+    QSignalSpy saved(page, &StoreDomainScreen::saveSettled);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(after(saved, [&] { click(child<QPushButton>(page, QStringLiteral("updateSubdomain"))); }));
+        EXPECT_EQ(snackText(), QStringLiteral("Error updating subdomain: That subdomain is taken."));
+    }
+    // A point-of-sale path that is not there leaves the word to the second one.
+    server.route("PUT", kRelative, refusal("Not found.", 404));
+    server.route("PUT", kAbsolute, refusal("Taken.", 422));
+    ASSERT_TRUE(after(saved, [&] { click(child<QPushButton>(page, QStringLiteral("updateSubdomain"))); }));
+    EXPECT_EQ(snackText(), QStringLiteral("Error updating subdomain: Taken."));
+}
+
 } // namespace
