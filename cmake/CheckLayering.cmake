@@ -5,21 +5,9 @@
 # Input: MERKA_SOURCE_DIR (the repository), MERKA_STAMP (touched when the layers are in order).
 cmake_minimum_required(VERSION 3.25)
 
-# Files that still include from above while what ties them to the features moves up into src/app. Empty
-# this list once they no longer do; a file that leaves it may not include from above again.
-set(merka_layering_allowed
-    src/core/config/ThemeProvider.cpp
-    src/core/providers/AppProviders.cpp
-    src/core/sdui/SduiGenericListController.cpp
-    src/core/sdui/widgets/SduiActionDispatcher.cpp
-    src/core/sdui/widgets/SduiComponentRegistry.cpp
-    src/core/sdui/widgets/SduiComponentSheet.cpp
-    src/core/sdui/widgets/SduiItemDetailSheet.cpp
-    src/core/sdui/widgets/SduiLayoutComponents.cpp
-    src/core/services/DynamicStringService.cpp
-    src/core/services/sync/SyncEngine.cpp
-    src/core/widgets/HelpSupportSheet.cpp
-    src/l10n/AppLocalizations.cpp)
+# Files allowed to include from above. Keep it empty: what ties a core mechanism to a feature is handed to
+# it from src/app.
+set(merka_layering_allowed)
 
 if(NOT MERKA_SOURCE_DIR OR NOT MERKA_STAMP)
   message(FATAL_ERROR "CheckLayering.cmake needs -DMERKA_SOURCE_DIR=... -DMERKA_STAMP=...")

@@ -11,7 +11,7 @@
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/cash_register/CashRegisterDetail.h"
 #include "features/cash_register/CashRegisterProvider.h"
 #include "features/cash_register/screens/CashMovementSheet.h"

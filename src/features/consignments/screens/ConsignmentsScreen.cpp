@@ -14,7 +14,7 @@
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/showAdaptiveSheet.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/consignments/screens/ConsignmentDetailScreen.h"
 #include "features/consignments/screens/ConsignmentFormSheet.h"
 #include "features/consignments/widgets/ConsignmentCardDelegate.h"

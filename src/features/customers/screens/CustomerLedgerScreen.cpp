@@ -12,7 +12,7 @@
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/customers/screens/RecordPaymentSheet.h"
 
 #include <QFrame>

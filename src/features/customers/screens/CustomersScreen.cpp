@@ -13,7 +13,7 @@
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/SearchLineEdit.h"
 #include "core/widgets/TableStates.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/customers/CustomersProvider.h"
 #include "features/customers/screens/CustomerFormSheet.h"
 #include "features/customers/screens/CustomerLedgerScreen.h"

@@ -11,7 +11,7 @@
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SurfaceCard.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/dashboard/AnalyticsRepository.h"
 #include "features/dashboard/DashboardFigures.h"
 #include "features/dashboard/widgets/DashboardParts.h"

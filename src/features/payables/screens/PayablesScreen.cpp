@@ -10,7 +10,7 @@
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/TableStates.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/payables/PayablesProvider.h"
 #include "features/payables/screens/BillFormSheet.h"
 #include "features/payables/screens/RecordBillPaymentSheet.h"

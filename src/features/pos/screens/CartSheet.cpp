@@ -17,7 +17,7 @@
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/sdui/SduiActionPill.h"
 #include "features/auth/AuthProvider.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/auth/SignedInUser.h"
 #include "features/pos/CartSheetRules.h"
 #include "features/pos/LoyaltyRepository.h"

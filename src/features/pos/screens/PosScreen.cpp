@@ -22,7 +22,7 @@
 #include "core/widgets/sdui/SduiCatalogLayout.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/auth/AuthProvider.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/cash_register/CashRegisterProvider.h"
 #include "features/cash_register/CashRegisterRepository.h"
 #include "features/cash_register/screens/OpenRegisterSheet.h"

@@ -22,7 +22,7 @@
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/sdui/SduiCatalogLayout.h"
 #include "features/auth/AuthProvider.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/pos_universal/UniversalCatalogModel.h"
 #include "features/pos_universal/UniversalPosProvider.h"
 #include "features/pos_universal/widgets/UniversalCatalogCard.h"

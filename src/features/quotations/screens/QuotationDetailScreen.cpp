@@ -14,7 +14,7 @@
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/pos/screens/showInvoiceActionsSheet.h"
 #include "features/quotations/QuotationDocument.h"
 #include "features/quotations/QuotationDraft.h"

@@ -14,7 +14,7 @@
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/SearchLineEdit.h"
 #include "core/widgets/TableStates.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/quotations/QuotationsProvider.h"
 #include "features/quotations/screens/QuotationDetailScreen.h"
 #include "features/quotations/screens/QuotationFormSheet.h"

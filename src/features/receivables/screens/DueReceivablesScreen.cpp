@@ -14,7 +14,7 @@
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/TableStates.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/receivables/ReceivablesRepository.h"
 #include "features/receivables/ReminderPlan.h"
 #include "features/receivables/screens/ReminderDialog.h"

@@ -20,7 +20,7 @@
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showPosDateRangePicker.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/reports/ReportsProvider.h"
 
 #include <QEvent>

@@ -19,7 +19,7 @@
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 #include "core/widgets/showAdaptiveSheet.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/auth/SignedInUser.h"
 #include "features/inventory/InventoryRepository.h"
 #include "features/inventory/screens/ProductPickerSheet.h"

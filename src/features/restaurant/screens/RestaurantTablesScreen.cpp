@@ -21,7 +21,7 @@
 #include "core/widgets/SnackColors.h"
 #include "core/widgets/TextLabel.h"
 #include "core/widgets/showAdaptiveSheet.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/auth/widgets/WrapLayout.h"
 #include "features/restaurant/RestaurantRepository.h"
 #include "features/restaurant/screens/QrStandDialog.h"

@@ -8,7 +8,7 @@
 #include "core/widgets/SurfaceCard.h"
 #include "core/widgets/TextLabel.h"
 #include "core/widgets/PageTitleBar.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/pos/screens/showInvoiceActionsSheet.h"
 #include "features/sales/SaleDisplay.h"
 #include "features/sales/SaleDocument.h"

@@ -15,7 +15,7 @@
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/showPosDateRangePicker.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/sales/SaleDisplay.h"
 #include "features/sales/SaleListModel.h"
 #include "features/sales/screens/SaleDetailScreen.h"

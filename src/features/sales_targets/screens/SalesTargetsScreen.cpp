@@ -15,7 +15,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/sales_targets/screens/EditTargetsSheet.h"
 
 #include <QFrame>

@@ -14,7 +14,7 @@
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/pos/screens/showInvoiceActionsSheet.h"
 #include "features/service_orders/ServiceOrderInvoice.h"
 #include "features/service_orders/ServiceOrderStatus.h"

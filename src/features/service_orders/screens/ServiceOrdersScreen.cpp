@@ -19,7 +19,7 @@
 #include "core/widgets/PullToRefresh.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showAdaptiveSheet.h"
-#include "features/auth/SignedInCompany.h"
+#include "core/providers/SignedInCompany.h"
 #include "features/service_orders/ServiceOrderStatus.h"
 #include "features/service_orders/screens/ServiceOrderDetailsScreen.h"
 #include "features/service_orders/screens/ServiceOrderFormSheet.h"
