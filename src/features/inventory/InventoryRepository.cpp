@@ -143,7 +143,9 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             batch->replace(std::move(*paymentMethodTexts));
         } else if (OutboxScope::of(api) == scope) {
             CacheBatch lists;
-            lists.replace(productBucket, ModelList::toRows(catalog.products),
+            // As text, compared with the bucket's text: a catalog that did not change since it was cached
+            // costs neither a tree of its rows nor a decode of the cached bucket, and writes nothing.
+            lists.replace(ModelList::rowTextsOf(productBucket, catalog.products),
                           WaitingChanges{QStringLiteral("product"), scope});
             lists.replace(categoryBucket, ModelList::toRows(catalog.categories),
                           WaitingChanges{QStringLiteral("category"), scope});
