@@ -1285,6 +1285,24 @@ void AppDatabase::saveBuckets()
     stampWritten(File::CacheItems, pieces, writeAtomically(pathOf(File::CacheItems), pieces));
     emptyCacheJournal();
     slot.cached = true;
+    if (slot.stamp.size < 0)
+        return;
+    // A large bucket known only by its text leaves it in the file just written, as after a start: a catalog
+    // written back by the sale screen is not held in memory a second time beside its records.
+    constexpr std::size_t kLeaveInFileFrom = 1024 * 1024;
+    std::size_t offset = 0;
+    std::size_t index = 0;
+    for (BucketEntry& entry : slot.buckets) {
+        offset += names[index++].size();
+        const std::size_t length = entry.text.size();
+        if (!entry.decoded() && length >= kLeaveInFileFrom) {
+            entry.textInFile = true;
+            entry.fileBegin = offset;
+            entry.fileEnd = offset + length;
+            std::string().swap(entry.text);
+        }
+        offset += length;
+    }
 }
 
 void AppDatabase::stampWritten(File file, const std::vector<std::string_view>& pieces,
