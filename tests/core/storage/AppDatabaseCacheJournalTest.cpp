@@ -215,7 +215,7 @@ TEST_F(AppDatabaseCacheJournal, ALargeBucketWrittenAsTextIsReadBackFromTheFileWh
 {
     // Over a megabyte: once written, its text is left in the file instead of being held in memory.
     RowTexts texts(kProducts);
-    for (int i = 0; i < 6000; ++i)
+    for (int i = 0; i < 9000; ++i)
         texts.add(obj(R"({"id":)" + std::to_string(i) + R"(,"name":"Organic Green Tea, loose leaf, 250 g pack","description":"Hand picked, resealable pouch","stock":)" + std::to_string(i % 50) + "}"));
     CacheBatch batch;
     batch.replace(std::move(texts));
@@ -224,7 +224,7 @@ TEST_F(AppDatabaseCacheJournal, ALargeBucketWrittenAsTextIsReadBackFromTheFileWh
     ASSERT_GT(fileBytes("cache_items.json").size(), 1024 * 1024);
 
     EXPECT_EQ(json::write(*run(store.readCacheItem(kProducts, QStringLiteral("17")))).substr(0, 9), R"({"id":17,)");
-    upsert(store, R"([{"id":17,"stock":99},{"id":6000,"stock":1}])");
+    upsert(store, R"([{"id":17,"stock":99},{"id":9000,"stock":1}])");
     std::size_t count = 0;
     std::string seventeen;
     run(store.readCacheRows(kProducts, [&](const json::Value& row, std::size_t) {
@@ -232,14 +232,14 @@ TEST_F(AppDatabaseCacheJournal, ALargeBucketWrittenAsTextIsReadBackFromTheFileWh
         if (json::textForm(row.as_object().at("id")) == u"17")
             seventeen = json::write(row);
     }));
-    EXPECT_EQ(count, 6001u);
+    EXPECT_EQ(count, 9001u);
     EXPECT_EQ(seventeen, R"({"id":17,"stock":99})");
     run(store.deleteCacheItems(kProducts, {QStringLiteral("18")}));
 
     CacheJournalingStore fresh(dir);
     const CacheRows rows = run(fresh.readCacheBucket(kProducts));
-    ASSERT_EQ(rows.size(), 6000u);
+    ASSERT_EQ(rows.size(), 9000u);
     EXPECT_EQ(json::write(rows[17]), R"({"id":17,"stock":99})");
     EXPECT_EQ(json::write(rows[18]), json::write(*run(store.readCacheItem(kProducts, QStringLiteral("19")))));
-    EXPECT_EQ(json::write(rows[5999]), R"({"id":6000,"stock":1})");
+    EXPECT_EQ(json::write(rows[8999]), R"({"id":9000,"stock":1})");
 }
