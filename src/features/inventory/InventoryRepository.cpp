@@ -91,17 +91,9 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
                 const json::Object* product = element.if_object();
                 if (!product)
                     return;
-                ProductModel model = ProductModel::fromJson(*product);
-                // The element lives in the reader's memory, reused for the next one: the option lists the
-                // model copied from it get memory of their own.
-                for (std::vector<json::Object>* list : {&model.variants, &model.modifiers, &model.spiceLevels}) {
-                    std::vector<json::Object> owned;
-                    owned.reserve(list->size());
-                    for (const json::Object& option : *list)
-                        owned.emplace_back(option, boost::json::storage_ptr());
-                    *list = std::move(owned);
-                }
-                (inData ? models->inData : models->inAnswer).push_back(std::move(model));
+                // The element lives in the reader's memory, reused for the next one: the record's option lists
+                // are copied into memory of their own (ModelFields::objectList).
+                (inData ? models->inData : models->inAnswer).push_back(ProductModel::fromJson(*product));
             };
             answer = co_await awaitWithin(api.getEach(QStringLiteral("/inventory"), "products", std::move(reading)),
                                           limit);
