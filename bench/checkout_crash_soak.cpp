@@ -6,14 +6,18 @@
 // of queued sales into the outbox file (the child queues into the journal from a few sales on, folds soon
 // after the queueing pauses, and dawdles a random moment inside each write of the outbox). After each kill the outbox is read back and
 // compared, with the server's record, against the sales the child had acknowledged (reported to the
-// cashier as done). Every 25 kills the terminal is drained: a child that only syncs, until nothing waits;
+// cashier as done). Each acknowledged sale is also marked in a cache bucket of its own through an upsert,
+// which goes to the journal beside cache_items.json; some kills are aimed at writes of that file, which fold
+// the journal into it (the sync runs' pulls write it too), and every mark whose upsert returned must be read
+// back after the kill. Every 25 kills the terminal is drained: a child that only syncs, until nothing waits;
 // then every acknowledged sale must be at the server exactly once, with the amount the cashier saw, and
 // nothing may be left in the outbox. A sale is
 //   lost        when it was acknowledged but is neither at the server nor in the outbox;
 //   duplicated  when the server recorded it more than once, or the outbox holds it twice;
 //   changed     when the server recorded another total than the one acknowledged;
 //   unreadable  when the outbox could not be read back, or set rows or files aside;
-//   left        when it is still in the outbox after a drain.
+//   left        when it is still in the outbox after a drain;
+//   unmarked    when its mark's upsert returned but a store that starts afterwards does not read the mark.
 // Usage: checkout_crash_soak [--kills N] [--seed S]. Exit status 1 when any sale was lost, duplicated,
 // changed, left unsent or unreadable. (Internally: checkout_crash_soak --child|--drain <dir> <server
 // address> <token>.)
@@ -61,6 +65,8 @@
 namespace {
 
 const QString kAckFile = QStringLiteral("acknowledged.txt");
+const QString kMarkFile = QStringLiteral("marked.txt");
+const QString kMarkBucket = QStringLiteral("soak_marks");
 
 // The connection as the child's cashier sees it: switched by the sale loop, each switch announced as the
 // platform announces it, so that its return starts a run.
@@ -94,17 +100,23 @@ public:
     {
         setSalesJournalFrom(2048);
         setSalesJournalFoldDelay(150);
+        setCacheJournalFrom(0);
+        setCacheJournalFoldDelay(150);
     }
 
 protected:
     qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
     {
         auto* file = qobject_cast<QFileDevice*>(&device);
-        const bool outbox = m_announce && file && QFileInfo(file->fileName()).fileName() == u"outbox_sync.json";
+        const QString name = file ? QFileInfo(file->fileName()).fileName() : QString();
+        const bool outbox = m_announce && name.startsWith(u"outbox_sync.json");
+        const bool cache = m_announce && name.startsWith(u"cache_items.json");
         if (outbox)
             say("fold");
+        if (cache)
+            say("cache");
         const qint64 written = AppDatabase::writeFileBytes(device, pieces);
-        if (outbox)
+        if (outbox || cache)
             QThread::usleep(QRandomGenerator::global()->bounded(8000));
         return written;
     }
@@ -170,7 +182,21 @@ void acknowledge(QFile& file, const PosCheckoutResult& sale)
     ::fsync(file.handle());
 }
 
-QCoro::Task<void> ringUpForever(PosProvider& pos, Switchable& connectivity, QFile& acks)
+// Marks the sale in a bucket of its own, and notes the mark once the upsert returned.
+QCoro::Task<void> mark(AppDatabase& db, QFile& marks, const PosCheckoutResult& sale)
+{
+    json::Object row;
+    row["id"] = json::str(sale.saleId);
+    row["total"] = sale.total;
+    json::Array rows; // a named value: GCC 12 mishandles temporaries here
+    rows.push_back(std::move(row));
+    co_await db.upsertCacheItems(kMarkBucket, std::move(rows));
+    marks.write(sale.saleId.toLatin1() + '\n');
+    marks.flush();
+    ::fsync(marks.handle());
+}
+
+QCoro::Task<void> ringUpForever(PosProvider& pos, Switchable& connectivity, QFile& acks, AppDatabase& db, QFile& marks)
 {
     ProductModel coffee;
     coffee.id = QStringLiteral("1");
@@ -195,6 +221,7 @@ QCoro::Task<void> ringUpForever(PosProvider& pos, Switchable& connectivity, QFil
             continue;
         }
         acknowledge(acks, *result);
+        co_await mark(db, marks, *result);
     }
 }
 
@@ -213,13 +240,14 @@ int runChild(const QString& dir, const QString& address, const QString& token)
 {
     Terminal till(dir, address, token, true);
     QFile acks(dir + u'/' + kAckFile);
-    if (!acks.open(QIODevice::Append))
+    QFile marks(dir + u'/' + kMarkFile);
+    if (!acks.open(QIODevice::Append) || !marks.open(QIODevice::Append))
         return 2;
     reportRuns(till.sync);
     say("ready");
     // As at start-up: stuck changes are reset and a run starts when online.
     startDetached(till.sync.init(), "soak: SyncEngine.init");
-    blockingWait(ringUpForever(till.pos, till.connectivity, acks));
+    blockingWait(ringUpForever(till.pos, till.connectivity, acks, till.db, marks));
     return 0;
 }
 
@@ -243,6 +271,7 @@ struct Tally {
     QSet<QString> duplicated;
     QSet<QString> changed;
     QSet<QString> left;
+    QSet<QString> unmarked;
     int unreadable = 0; // rows or files set aside, at the worst moment seen
 
     void add(const Tally& t)
@@ -252,6 +281,7 @@ struct Tally {
         duplicated += t.duplicated;
         changed += t.changed;
         left += t.left;
+        unmarked += t.unmarked;
         unreadable = std::max(unreadable, t.unreadable);
     }
 };
@@ -297,15 +327,27 @@ Tally check(const QString& dir, testserver::DemoTenant& demo, bool drained)
     Tally tally;
     const QHash<QString, std::pair<int, double>> atServer = recordedSales(demo);
     QHash<QString, int> inOutbox;
+    QSet<QString> marked;
     try {
         AppDatabase db(dir + QStringLiteral("/offline"));
         for (const OutboxSale& sale : blockingWait(db.pendingOutboxSales()))
             ++inOutbox[sale.id];
+        for (const json::Value& row : blockingWait(db.readCacheBucket(kMarkBucket)))
+            marked.insert(json::textForm(row.as_object().at("id")));
         // The server refuses none of these sales, so every rejected row is one the store set aside.
         tally.unreadable = blockingWait(db.rejectedItems()).count + int(db.keptDamagedFiles().size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "outbox unreadable: %s\n", e.what());
         tally.unreadable = 1;
+    }
+    QFile marks(dir + u'/' + kMarkFile);
+    if (marks.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = marks.readAll();
+        // Complete lines only, as for the acknowledgements.
+        for (const QByteArray& line : bytes.left(bytes.lastIndexOf('\n') + 1).split('\n')) {
+            if (!line.isEmpty() && !marked.contains(QString::fromLatin1(line)))
+                tally.unmarked.insert(QString::fromLatin1(line));
+        }
     }
     for (const Acknowledged& sale : acknowledgedSales(dir)) {
         tally.acknowledged.insert(sale.id);
@@ -348,6 +390,7 @@ void serve(int ms)
 
 struct Aim {
     int inFold = 0;      // the kill was aimed at a write of the outbox file that folded the journal
+    int inCacheWrite = 0; // ... or at a write of cache_items.json, which folds the cache journal
     int insideRun = 0;   // the child was in a sync run when it died
     int afterPush = 0;   // ... and the last request it had made was a push of sales or changes
     int inPull = 0;      // ... or one of the pulls
@@ -418,10 +461,13 @@ int main(int argc, char** argv)
         QProcess child;
         if (!startChild(child, QStringLiteral("--child"), dir, server.baseUrl(), token))
             return 2;
-        // A third of the kills at a random moment of the child's life, a third a few milliseconds into a sync
-        // run, a third inside a fold of the journal into the outbox file.
-        const int target = int(random.bounded(3));
-        const QByteArray awaited = target == 1 ? QByteArray("\nrun") : QByteArray("\nfold");
+        // A quarter of the kills at a random moment of the child's life, a quarter a few milliseconds into a
+        // sync run, a quarter inside a fold of the journal into the outbox file, a quarter inside a write of
+        // cache_items.json.
+        const int target = int(random.bounded(4));
+        const QByteArray awaited = target == 1 ? QByteArray("\nrun")
+            : target == 2                      ? QByteArray("\nfold")
+                                               : QByteArray("\ncache");
         QDeadlineTimer until(target > 0 ? 3000 : int(random.bounded(300)));
         QByteArray said;
         bool armed = false;
@@ -433,6 +479,8 @@ int main(int argc, char** argv)
                 until.setRemainingTime(int(random.bounded(target == 1 ? 60 : 10)));
                 if (target == 2)
                     ++aim.inFold;
+                if (target == 3)
+                    ++aim.inCacheWrite;
             }
         }
         ::kill(pid_t(child.processId()), SIGKILL);
@@ -464,12 +512,12 @@ int main(int argc, char** argv)
     std::printf("checkout crash soak: %d kills (seed %u), %lld acknowledged sales, %zu recorded at the server\n",
                 kills, seed, qlonglong(total.acknowledged.size()), demo.syncedSales().size());
     std::printf("sync runs started %d; kills inside a run %d (after a push %d, in a pull %d); kills aimed at a fold "
-                "of the journal %d; terminals drained %d\n",
-                aim.runsStarted, aim.insideRun, aim.afterPush, aim.inPull, aim.inFold, terminals);
-    std::printf("lost %lld, duplicated %lld, changed %lld, unreadable %d, left unsent %lld\n",
+                "of the journal %d, at a write of the cache file %d; terminals drained %d\n",
+                aim.runsStarted, aim.insideRun, aim.afterPush, aim.inPull, aim.inFold, aim.inCacheWrite, terminals);
+    std::printf("lost %lld, duplicated %lld, changed %lld, unreadable %d, left unsent %lld, marks lost %lld\n",
                 qlonglong(total.lost.size()), qlonglong(total.duplicated.size()), qlonglong(total.changed.size()),
-                total.unreadable, qlonglong(total.left.size()));
+                total.unreadable, qlonglong(total.left.size()), qlonglong(total.unmarked.size()));
     const bool failed = !total.lost.isEmpty() || !total.duplicated.isEmpty() || !total.changed.isEmpty()
-        || total.unreadable > 0 || !total.left.isEmpty();
+        || total.unreadable > 0 || !total.left.isEmpty() || !total.unmarked.isEmpty();
     return failed ? 1 : 0;
 }

@@ -16,6 +16,14 @@
 // alone at 100,000 and 300,000 products: once in a fresh process (with the first upsert after it, as the till
 // makes one with its first sale), then repeated in one, for a profiler.
 //
+// "--write-back" reports what the sale screen's catalog read costs after the answer was read into records: the
+// records written back into the cached bucket, in a fresh process that loaded the catalog at start, as the
+// client does, with the catalog unchanged and with one product's stock changed. It is done the way the
+// repository does it (the records' rows as text, compared with the bucket's text) and, beside it, with the
+// records turned into a tree of rows first: time, and resident memory added and at the peak, against the
+// file's size. "--upsert" times one upsert with the catalog on disk, in a fresh process (the first after the
+// load) and then repeated, beside an append and sync of one line and a fold of the journal into the file.
+//
 // "--buckets" reports the first read of a new store from a file of 10,000 to 40,000 small buckets (one per
 // scope and list, as a terminal shared by many users and stores gathers them), and the first count of a
 // sales outbox of 2,000 to 20,000 queued sales, whose rows are checked against their checksums.
@@ -25,10 +33,12 @@
 #include "core/models/ProductModel.h"
 #include "core/services/sync/CachedList.h"
 #include "core/storage/AppDatabase.h"
+#include "core/storage/CacheBatch.h"
 #include "core/utils/BlockingWait.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -247,6 +257,115 @@ int reportLoad(const char* self, int count)
     return 0;
 }
 
+// The largest resident memory the process has had, in bytes.
+double peakResidentBytes()
+{
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1)
+                break;
+        }
+        std::fclose(f);
+    }
+    return kb * 1024;
+}
+
+// One write-back of the catalog in a fresh process (see "--write-back"): `asTree` turns the records into rows
+// first; `changed` moves one product's stock.
+int measureWriteBack(const QString& directory, bool asTree, bool changed)
+{
+    const double fileSize = double(QFileInfo(directory + QStringLiteral("/cache_items.json")).size());
+    AppDatabase db(directory);
+    std::vector<ProductModel> products = run(CachedList::records<ProductModel>(db, kBucket));
+    if (changed)
+        products[7].currentStock += 1;
+    const double before = residentBytes();
+    const double peakBefore = peakResidentBytes();
+    QElapsedTimer t;
+    t.start();
+    CacheBatch lists;
+    const WaitingChanges waiting{QStringLiteral("product"), OutboxScope{}};
+    if (asTree)
+        lists.replace(kBucket, ModelList::toRows(products), waiting);
+    else
+        lists.replace(ModelList::rowTextsOf(kBucket, products), waiting);
+    run(db.applyCacheBatch(std::move(lists)));
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    std::printf("%-22s %-10s %9.1f %11.0f %11.0f  (x file %.2f)\n", asTree ? "rows as a tree" : "rows as text",
+                changed ? "one moved" : "unchanged", ms, (residentBytes() - before) / 1e6,
+                std::max(0.0, peakResidentBytes() - std::max(peakBefore, before)) / 1e6,
+                std::max(0.0, peakResidentBytes() - before) / fileSize);
+    return 0;
+}
+
+int reportWriteBack(const char* self, int count)
+{
+    QTemporaryDir tmp;
+    const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
+    writeCatalog(directory, count);
+    std::printf("%d products, file %.1f MB\n%-22s %-10s %9s %11s %11s\n", count,
+                double(QFileInfo(directory + QStringLiteral("/cache_items.json")).size()) / 1e6, "write-back",
+                "catalog", "ms", "MB after", "MB at peak");
+    std::fflush(stdout);
+    for (const bool changed : {false, true}) {
+        for (const bool asTree : {false, true}) {
+            // Each from the same file: the changed write-back writes it.
+            QTemporaryDir copy;
+            const QString dir = copy.path() + QStringLiteral("/merka_pos_offline");
+            QDir().mkpath(dir);
+            QFile::copy(directory + QStringLiteral("/cache_items.json"), dir + QStringLiteral("/cache_items.json"));
+            QProcess fresh;
+            fresh.setProcessChannelMode(QProcess::ForwardedChannels);
+            fresh.start(QString::fromLocal8Bit(self),
+                        {QStringLiteral("--write-back-of"), dir, asTree ? QStringLiteral("tree") : QStringLiteral("text"),
+                         changed ? QStringLiteral("changed") : QStringLiteral("same")});
+            fresh.waitForFinished(-1);
+        }
+    }
+    return 0;
+}
+
+// One upsert in a fresh process after the load, then repeated (see "--upsert").
+int measureUpsert(const QString& directory)
+{
+    AppDatabase db(directory);
+    const std::vector<ProductModel> products = run(CachedList::records<ProductModel>(db, kBucket));
+    const auto upsertOne = [&](int r) {
+        json::Object row = productRow((r * 7919) % int(products.size()));
+        row["current_stock"] = 1.0 + r;
+        QElapsedTimer t;
+        t.start();
+        run(db.upsertCacheItems(kBucket, json::Array{std::move(row)}));
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    const double first = upsertOne(0);
+    std::vector<double> ms;
+    for (int r = 1; r <= 20; ++r)
+        ms.push_back(upsertOne(r));
+    QElapsedTimer t;
+    t.start();
+    run(db.foldCacheJournal());
+    std::printf("%d products: the first upsert after the load %.1f ms, then a median of %.1f ms (max %.1f); the fold "
+                "of the 21 rows into the file %.1f ms; baseline: an append and sync of one line %.2f ms\n",
+                int(products.size()), first, median(ms), *std::max_element(ms.begin(), ms.end()),
+                double(t.nsecsElapsed()) / 1e6, benchbase::appendSyncMs(directory, 900));
+    return 0;
+}
+
+int reportUpsert(const char* self, int count)
+{
+    QTemporaryDir tmp;
+    const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
+    writeCatalog(directory, count);
+    QProcess fresh;
+    fresh.setProcessChannelMode(QProcess::ForwardedChannels);
+    fresh.start(QString::fromLocal8Bit(self), {QStringLiteral("--upsert-of"), directory});
+    fresh.waitForFinished(-1);
+    return fresh.exitCode();
+}
+
 // A store that rewrites the sales outbox for every queued sale, as the store did before it had a journal:
 // the figure the journal is measured against.
 class RewritingStore : public AppDatabase {
@@ -344,6 +463,21 @@ int main(int argc, char** argv)
         return measureLoad(QString::fromLocal8Bit(argv[2]));
     if (argc > 1 && std::string(argv[1]) == "--buckets")
         return reportBuckets();
+    if (argc > 4 && std::string(argv[1]) == "--write-back-of")
+        return measureWriteBack(QString::fromLocal8Bit(argv[2]), std::string(argv[3]) == "tree",
+                                std::string(argv[4]) == "changed");
+    if (argc > 2 && std::string(argv[1]) == "--upsert-of")
+        return measureUpsert(QString::fromLocal8Bit(argv[2]));
+    for (const std::string mode : {"--write-back", "--upsert"}) {
+        if (argc > 1 && std::string(argv[1]) == mode) {
+            const int only = argc > 2 ? std::atoi(argv[2]) : 0;
+            for (const int count : {100000, 300000}) {
+                if (only <= 0 || only == count)
+                    mode == "--upsert" ? reportUpsert(argv[0], count) : reportWriteBack(argv[0], count);
+            }
+            return 0;
+        }
+    }
     std::printf("%7s %10s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "file", "replace", "same rep",
                 "read", "cold read", "load", "read row", "upsert 1", "upsert hd", "small rep", "enqueue 1", "parse",
                 "cp");

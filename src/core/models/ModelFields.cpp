@@ -31,8 +31,9 @@ std::vector<json::Object> ModelFields::objectList(const json::Value* value)
     std::vector<json::Object> out;
     if (const json::Array* a = json::asArray(value)) {
         for (const json::Value& e : *a) {
+            // In memory of the record's own: the value may live in a reader's arena that the next row reuses.
             if (const json::Object* o = e.if_object())
-                out.push_back(*o);
+                out.emplace_back(*o, boost::json::storage_ptr());
         }
     }
     return out;

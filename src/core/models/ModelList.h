@@ -24,6 +24,18 @@ public:
         return rows;
     }
 
+    // The records' own rows (toJson) for `bucket`, straight into their stored text, one row at a time: a
+    // catalog written back after it was read never stands as a tree of 100k rows beside its records.
+    template <typename Model>
+    static RowTexts rowTextsOf(QString bucket, const std::vector<Model>& models)
+    {
+        RowTexts rows(std::move(bucket));
+        rows.reserve(models.size());
+        for (const Model& m : models)
+            rows.add(m.toJson());
+        return rows;
+    }
+
     // The rows of the records the values read as (fromJson, then toJson) for `bucket`, in one pass and
     // straight into their stored text: neither the records nor their rows are kept. For a caller that caches
     // a large list and has no use for the records themselves.

@@ -627,9 +627,12 @@ AppDatabase::AppDatabase(const QString& directory)
 AppDatabase::~AppDatabase()
 {
     closeJournal();
-    // The one store of the run outlives the application object; its timer has no event loop left to leave.
+    closeCacheJournal();
+    // The one store of the run outlives the application object; its timers have no event loop left to leave.
     if (m_foldTimer && !QCoreApplication::instance())
         (void)m_foldTimer.release();
+    if (m_cacheFoldTimer && !QCoreApplication::instance())
+        (void)m_cacheFoldTimer.release();
 }
 
 AppDatabase& AppDatabase::instance()
@@ -950,14 +953,30 @@ void AppDatabase::putBack(File file, json::Value value)
 AppDatabase::BucketList& AppDatabase::loadBuckets(const std::string* visitName, const RowVisitor* visit, bool* visited)
 {
     Slot& slot = slotOf(File::CacheItems);
+    if (slot.cached) {
+        // Rows upserted by another instance changed the journal alone.
+        const JournalStamp journal = journalStampAt(cacheJournalPath());
+        if (!m_cacheJournal.known || journal.size != m_cacheJournal.size || journal.modified != m_cacheJournal.modified)
+            slot.cached = false;
+    }
     const std::optional<FileBytes> bytes = refreshBytes(File::CacheItems);
     if (!bytes)
         return slot.buckets;
     slot.buckets.clear();
+    std::unordered_map<std::string, BucketEntry> journal;
+    readCacheJournal(journal);
     bool handedOver = false;
     bool dropped = false;
     try {
-        dropped = readBuckets(bytes->view(), visitName, visit, &handedOver);
+        dropped = readBuckets(bytes->view(), visitName, visit, &handedOver, journal);
+        for (auto& [name, rows] : journal) {
+            BucketEntry* entry = slot.buckets.find(name);
+            if (!entry)
+                entry = &slot.buckets.add({name, std::make_shared<json::Value>(json::Object()), {}, {}});
+            m_cachePendingRows += rows.pending.size();
+            entry->pending = std::move(rows.pending);
+            entry->pendingAt = std::move(rows.pendingAt);
+        }
     } catch (const json::ParseError&) {
         // Not JSON, or not an object: kept whole for someone to look at, and the cache starts afresh (the
         // server gives its lists again). A reader already handed some rows must not take them for the list.
@@ -992,7 +1011,7 @@ AppDatabase::BucketList& AppDatabase::loadBuckets(const std::string* visitName, 
 }
 
 bool AppDatabase::readBuckets(std::string_view bytes, const std::string* visitName, const RowVisitor* visit,
-                              bool* visited)
+                              bool* visited, const std::unordered_map<std::string, BucketEntry>& journal)
 {
     BucketList& buckets = slotOf(File::CacheItems).buckets;
     if (isBlank(bytes))
@@ -1040,6 +1059,9 @@ bool AppDatabase::readBuckets(std::string_view bytes, const std::string* visitNa
         // The bucket being read stays in its text, which a later change splices, and is decoded only when a
         // whole tree is asked for. Its rows are decoded one at a time, each into the same small arena.
         BucketEntry fresh{*name, {}, {}, {}};
+        const auto journaled = journal.find(*name);
+        const BucketEntry* upserted = journaled == journal.end() ? nullptr : &journaled->second;
+        std::size_t upsertedSeen = 0;
         const std::size_t begin = text.objectStart();
         std::vector<std::size_t> keyHashes; // to tell a key that occurs twice, without a set of 100k nodes
         // The reader sizes its records from the first row's length: growing them by doubling would leave
@@ -1056,11 +1078,21 @@ bool AppDatabase::readBuckets(std::string_view bytes, const std::string* visitNa
             if (estimate == 0)
                 estimate = (bytes.size() - begin) / std::max<std::size_t>(text.position() - begin, 1) + 1;
             *visited = true;
-            (*visit)(row, estimate);
+            const json::Value* newer = upserted ? upserted->pendingRow(*key) : nullptr;
+            upsertedSeen += newer ? 1 : 0;
+            (*visit)(newer ? *newer : row, estimate);
             fresh.rowStarts.push_back(start);
             fresh.rowEnds.push_back(text.valueEnd() - begin);
             keyHashes.push_back(std::hash<std::string>()(*key));
             fresh.rowKeys.push_back(std::move(*key));
+        }
+        if (upserted && upsertedSeen < upserted->pending.size()) {
+            // Rows the journal adds to the bucket follow its own.
+            std::unordered_set<std::string_view> inFile(fresh.rowKeys.begin(), fresh.rowKeys.end());
+            for (const auto& [key, row] : upserted->pending) {
+                if (!inFile.count(key))
+                    (*visit)(row, estimate);
+            }
         }
         std::sort(keyHashes.begin(), keyHashes.end());
         bool duplicates = std::adjacent_find(keyHashes.begin(), keyHashes.end()) != keyHashes.end();
@@ -1230,6 +1262,8 @@ void AppDatabase::saveBuckets()
     // The same bytes json::write gives for the whole object, put together bucket by bucket; a bucket that
     // did not change since it was last encoded reuses that text.
     Slot& slot = slotOf(File::CacheItems);
+    for (BucketEntry& entry : slot.buckets)
+        settlePending(entry);
     for (BucketEntry& entry : slot.buckets) {
         ensureText(entry);
         if (entry.text.empty())
@@ -1249,7 +1283,26 @@ void AppDatabase::saveBuckets()
     }
     pieces.push_back(slot.buckets.empty() ? std::string_view("{}") : std::string_view("}"));
     stampWritten(File::CacheItems, pieces, writeAtomically(pathOf(File::CacheItems), pieces));
+    emptyCacheJournal();
     slot.cached = true;
+    if (slot.stamp.size < 0)
+        return;
+    // A large bucket known only by its text leaves it in the file just written, as after a start: a catalog
+    // written back by the sale screen is not held in memory a second time beside its records.
+    constexpr std::size_t kLeaveInFileFrom = 1024 * 1024;
+    std::size_t offset = 0;
+    std::size_t index = 0;
+    for (BucketEntry& entry : slot.buckets) {
+        offset += names[index++].size();
+        const std::size_t length = entry.text.size();
+        if (!entry.decoded() && length >= kLeaveInFileFrom) {
+            entry.textInFile = true;
+            entry.fileBegin = offset;
+            entry.fileEnd = offset + length;
+            std::string().swap(entry.text);
+        }
+        offset += length;
+    }
 }
 
 void AppDatabase::stampWritten(File file, const std::vector<std::string_view>& pieces,
@@ -1330,6 +1383,8 @@ std::optional<std::filesystem::file_time_type> AppDatabase::writeAtomically(cons
 QCoro::Task<CacheRows> AppDatabase::readCacheBucket(QString bucket)
 {
     BucketEntry* entry = loadBuckets().find(utf8(bucket));
+    if (entry)
+        settlePending(*entry);
     // Rows that are not objects never get this far: loadBuckets drops them.
     if (!entry || !currentValue(*entry).is_object())
         co_return CacheRows();
@@ -1343,25 +1398,18 @@ QCoro::Task<> AppDatabase::readCacheRows(QString bucket, RowVisitor take)
     BucketEntry* entry = loadBuckets(&name, &take, &visited).find(name);
     if (visited || !entry)
         co_return;
-    if (entry->decoded()) {
-        const json::Value& value = currentValue(*entry);
-        const json::Object* rows = value.if_object();
-        if (!rows)
-            co_return;
-        for (const auto& kv : *rows)
-            take(kv.value(), rows->size());
+    if (!entry->decoded()) {
+        // Read for this reader only when the text was left in the file: the bucket stays as light as it was.
+        visitText(*entry, take);
         co_return;
     }
-    RowParser parser;
-    // Read for this reader only when the text was left in the file: the bucket stays as light as it was.
-    const std::string fromFile = entry->textInFile ? readCacheText(entry->fileBegin, entry->fileEnd - entry->fileBegin)
-                                                   : std::string();
-    const std::string_view text(entry->textInFile ? fromFile : entry->text);
-    const std::size_t count = entry->rowStarts.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        FileText row(text.substr(entry->rowStarts[i], entry->rowEnds[i] - entry->rowStarts[i]));
-        take(parser.rowAt(row), count);
-    }
+    settlePending(*entry);
+    const json::Value& value = currentValue(*entry);
+    const json::Object* rows = value.if_object();
+    if (!rows)
+        co_return;
+    for (const auto& kv : *rows)
+        take(kv.value(), rows->size());
 }
 
 QCoro::Task<bool> AppDatabase::hasCacheRows(QString bucket)
@@ -1373,6 +1421,8 @@ QCoro::Task<bool> AppDatabase::hasCacheRows(QString bucket)
     const BucketEntry* entry = loadBuckets(&name, &count, &visited).find(name);
     if (!entry)
         co_return false;
+    if (!entry->pending.empty())
+        co_return true;
     if (!entry->decoded())
         co_return !entry->rowKeys.empty();
     const json::Object* rows = entry->value->if_object();
@@ -1384,6 +1434,8 @@ QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString buck
     const BucketEntry* entry = loadBuckets().find(utf8(bucket));
     if (!entry)
         co_return std::nullopt;
+    if (const json::Value* upserted = entry->pendingRow(utf8(id)))
+        co_return upserted->get_object();
     if (!entry->decoded()) {
         const auto at = std::find(entry->rowKeys.begin(), entry->rowKeys.end(), utf8(id));
         if (at == entry->rowKeys.end())
@@ -1439,8 +1491,63 @@ QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
     if (rows.empty())
         co_return;
     checkRowDepths(bucket, rows);
-    beginBucketChange();
-    finishBucketChange(stageUpsert(utf8(bucket), std::move(rows)));
+    BucketList& buckets = beginBucketChange();
+    const std::string name = utf8(bucket);
+    // A few rows into a large file (a sale's stock, an edit made offline) are appended to the journal
+    // instead of rewriting the file; they reach the file when it is next written, or once the upserts pause.
+    constexpr std::size_t kJournalRows = 64;
+    const qint64 fileSize = slotOf(File::CacheItems).stamp.size;
+    if (fileSize >= m_cacheJournalFrom && rows.size() <= kJournalRows && !cacheJournalHeader().empty()) {
+        std::vector<std::pair<std::string, json::Value>> keyed;
+        std::string line = "{\"bucket\":";
+        json::writeTo(line, json::Value(boost::json::string_view(name)));
+        line += ",\"rows\":[";
+        for (json::Value& row : rows) {
+            const json::Object* object = row.if_object();
+            std::optional<std::string> key = object ? rowKey(*object) : std::nullopt;
+            if (!key)
+                continue;
+            if (!keyed.empty())
+                line += ',';
+            json::writeTo(line, row);
+            keyed.emplace_back(std::move(*key), std::move(row));
+        }
+        line += "]}\n";
+        if (keyed.empty()) {
+            finishBucketChange(false);
+            co_return;
+        }
+        appendToCacheJournal(line);
+        BucketEntry* entry = buckets.find(name);
+        if (!entry)
+            entry = &buckets.add({name, std::make_shared<json::Value>(json::Object()), {}, {}});
+        for (auto& [key, row] : keyed)
+            entry->addPending(std::move(key), std::move(row));
+        m_cachePendingRows += keyed.size();
+        slotOf(File::CacheItems).cached = true;
+        // A long run of upserts without a pause is folded as it goes, so the journal and the rows it keeps
+        // in memory stay small.
+        constexpr std::size_t kFoldRows = 4096;
+        constexpr qint64 kFoldBytes = 8 * 1024 * 1024;
+        if (m_cachePendingRows > kFoldRows || m_cacheJournal.size > kFoldBytes) {
+            beginBucketChange();
+            finishBucketChange(true);
+        } else {
+            scheduleCacheFold();
+        }
+        co_return;
+    }
+    finishBucketChange(stageUpsert(name, std::move(rows)));
+}
+
+QCoro::Task<> AppDatabase::foldCacheJournal()
+{
+    loadBuckets();
+    if (m_cacheJournalHasRows) {
+        beginBucketChange();
+        finishBucketChange(true);
+    }
+    co_return;
 }
 
 QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
@@ -1501,6 +1608,8 @@ bool AppDatabase::putBucket(const std::string& name, json::Object rows)
     BucketList& buckets = slotOf(File::CacheItems).buckets;
     BucketEntry fresh{name, std::make_shared<json::Value>(std::move(rows)), {}, {}};
     BucketEntry* entry = buckets.find(name);
+    if (entry)
+        settlePending(*entry);
     // A sync run replaces buckets with answers that often did not change since the last run: the same rows
     // in the same order need no write (and are not even encoded).
     if (entry && sameInOrder(currentValue(*entry), *fresh.value))
@@ -1561,6 +1670,8 @@ bool AppDatabase::stageReplace(const std::string& name, json::Array rows, const 
     KeptRows result;
     result.hidden = changes->hidden;
     BucketEntry* entry = slotOf(File::CacheItems).buckets.find(name);
+    if (entry)
+        settlePending(*entry);
     const json::Object* cached = entry ? currentValue(*entry).if_object() : nullptr;
     std::unordered_set<std::string> keptIds;
     if (cached && !changes->kept.isEmpty()) {
@@ -1639,6 +1750,8 @@ bool AppDatabase::stageReplace(const std::string& name, RowTexts& rows, const Wa
     KeptRows result;
     std::vector<std::string> keptIds; // the kept rows' keys, in the order of result.rows
     BucketEntry* entry = slotOf(File::CacheItems).buckets.find(name);
+    if (entry)
+        settlePending(*entry);
     const json::Object* cached = nullptr;
     if (waits) {
         result.hidden = changes->hidden;
@@ -1721,8 +1834,15 @@ bool AppDatabase::putText(BucketEntry fresh)
         slotOf(File::CacheItems).buckets.add(std::move(fresh));
         return true;
     }
+    settlePending(*entry);
     // Compared as text: the same rows in the same order need no write.
-    ensureText(*entry);
+    if (entry->textInFile) {
+        // Read back for the comparison alone: an unchanged bucket keeps its text in the file.
+        if (readCacheText(entry->fileBegin, entry->fileEnd - entry->fileBegin) == fresh.text)
+            return false;
+        *entry = std::move(fresh);
+        return true;
+    }
     if (entry->text.empty())
         encodeBucket(*entry);
     if (entry->text == fresh.text)
@@ -1737,7 +1857,12 @@ bool AppDatabase::stageUpsert(const std::string& name, json::Array rows)
     BucketEntry* found = buckets.find(name);
     if (!found)
         found = &buckets.add({name, std::make_shared<json::Value>(json::Object()), {}, {}});
-    BucketEntry& entry = *found;
+    settlePending(*found);
+    return upsertInto(*found, std::move(rows));
+}
+
+bool AppDatabase::upsertInto(BucketEntry& entry, json::Array rows)
+{
     // A few rows (an edit made offline) are spliced into the bucket's kept text, which costs a copy of the
     // text per row; beyond that, encoding the bucket once is cheaper.
     constexpr std::size_t kSpliceLimit = 8;
@@ -1814,6 +1939,8 @@ bool AppDatabase::stageUpsert(const std::string& name, json::Array rows)
 bool AppDatabase::stageRemove(const std::string& name, const QStringList& ids)
 {
     BucketEntry* entry = slotOf(File::CacheItems).buckets.find(name);
+    if (entry)
+        settlePending(*entry);
     if (!entry || !currentValue(*entry).is_object())
         return false;
     std::unordered_set<std::string> doomed;
@@ -2047,13 +2174,67 @@ void syncDirectoryOf(const QString& directory)
 #endif
 }
 
+#ifdef Q_OS_UNIX
+// Appends `bytes` to the journal at `path` through the descriptor `fd` (opened, or opened again when someone
+// removed or replaced the file), and syncs them to the disk before it returns; `fromStart` empties the
+// journal first. On failure the journal is cut back to what it was, and the error is thrown.
+void appendSynced(int& fd, const QString& path, const QString& directory, const std::string& bytes, bool fromStart)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat named {};
+    struct stat opened {};
+    const auto close = [&fd] {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    };
+    // Whoever removed or replaced the journal took the open one with them: a line appended there is lost.
+    if (fd >= 0
+        && (::stat(native.constData(), &named) != 0 || ::fstat(fd, &opened) != 0 || named.st_ino != opened.st_ino
+            || named.st_dev != opened.st_dev))
+        close();
+    bool created = false;
+    if (fd < 0) {
+        created = ::stat(native.constData(), &named) != 0;
+        fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))), path);
+    }
+    const auto fail = [&](const char* what, off_t before) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        // The line never counted: it must not turn up at the next read either.
+        if (::ftruncate(fd, before) != 0)
+            close();
+        throw StorageException(QStringLiteral("Cannot %1 %2: %3").arg(QLatin1String(what), path, reason), path);
+    };
+    if (fromStart && ::ftruncate(fd, 0) != 0)
+        fail("empty", 0);
+    if (::fstat(fd, &opened) != 0)
+        throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))), path);
+    const off_t before = opened.st_size;
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail("write", before);
+        done += std::size_t(n);
+    }
+    if (::fdatasync(fd) != 0)
+        fail("sync", before);
+    if (created)
+        syncDirectoryOf(directory);
+}
+#endif
+
 } // namespace
 
 QString AppDatabase::journalPath() const { return m_directory + QStringLiteral("/outbox_sync.journal"); }
 
-AppDatabase::JournalStamp AppDatabase::journalStampNow() const
+AppDatabase::JournalStamp AppDatabase::journalStampNow() const { return journalStampAt(journalPath()); }
+
+AppDatabase::JournalStamp AppDatabase::journalStampAt(const QString& path)
 {
-    const QString path = journalPath();
     if (const std::optional<FileTimes> times = fileTimes(path))
         return JournalStamp{times->size, times->modified, true};
     // Missing reads as empty; anything else that cannot be looked at is unknown, so the journal is read.
@@ -2119,45 +2300,12 @@ void AppDatabase::readJournal(json::Array& rows)
 void AppDatabase::appendToJournal(const std::string& line)
 {
 #ifdef Q_OS_UNIX
-    const QString path = journalPath();
-    const QByteArray native = QFile::encodeName(path);
-    struct stat named {};
-    struct stat opened {};
-    // Whoever removed or replaced the journal took the open one with them: a line appended there is lost.
-    if (m_journalFd >= 0
-        && (::stat(native.constData(), &named) != 0 || ::fstat(m_journalFd, &opened) != 0
-            || named.st_ino != opened.st_ino || named.st_dev != opened.st_dev))
-        closeJournal();
-    bool created = false;
-    if (m_journalFd < 0) {
-        created = ::stat(native.constData(), &named) != 0;
-        m_journalFd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (m_journalFd < 0)
-            throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))), path);
-    }
-    if (::fstat(m_journalFd, &opened) != 0)
-        throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))), path);
-    const off_t before = opened.st_size;
-    const auto fail = [&](const char* what) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        // The line never counted: it must not turn up at the next read either.
-        if (::ftruncate(m_journalFd, before) != 0)
-            closeJournal();
+    try {
+        appendSynced(m_journalFd, journalPath(), m_directory, line, false);
+    } catch (...) {
         m_journal = JournalStamp{};
-        throw StorageException(QStringLiteral("Cannot %1 %2: %3").arg(QLatin1String(what), path, reason), path);
-    };
-    for (std::size_t done = 0; done < line.size();) {
-        const ssize_t n = ::write(m_journalFd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            fail("write");
-        done += std::size_t(n);
+        throw;
     }
-    if (::fdatasync(m_journalFd) != 0)
-        fail("sync");
-    if (created)
-        syncDirectoryOf(m_directory);
     m_journal = journalStampNow();
 #else
     Q_UNUSED(line);
@@ -2212,6 +2360,252 @@ void AppDatabase::closeJournal()
         ::close(m_journalFd);
 #endif
     m_journalFd = -1;
+}
+
+// ---- the cache journal ----------------------------------------------------------------------------------
+
+QString AppDatabase::cacheJournalPath() const { return m_directory + QStringLiteral("/cache_items.journal"); }
+
+std::string AppDatabase::cacheJournalHeader() const
+{
+#ifdef Q_OS_UNIX
+    struct stat file {};
+    if (::stat(QFile::encodeName(pathOf(File::CacheItems)).constData(), &file) != 0 || !S_ISREG(file.st_mode))
+        return {};
+    // Every rewrite of the file is a new file renamed into its place: another file number, and a time this
+    // store sets to the nanosecond.
+    return "{\"cache_items.json\":{\"size\":" + std::to_string(qint64(file.st_size)) + ",\"modified\":\""
+        + std::to_string(qint64(file.st_mtim.tv_sec)) + "." + std::to_string(qint64(file.st_mtim.tv_nsec))
+        + "\",\"file\":\"" + std::to_string(quint64(file.st_dev)) + ":" + std::to_string(quint64(file.st_ino))
+        + "\"}}";
+#else
+    return {};
+#endif
+}
+
+void AppDatabase::readCacheJournal(std::unordered_map<std::string, BucketEntry>& into)
+{
+    m_cacheJournalHasRows = false;
+    m_cachePendingRows = 0;
+    const QString path = cacheJournalPath();
+    QFile in(path);
+    if (!in.exists()) {
+        m_cacheJournal = journalStampAt(path);
+        return;
+    }
+    if (!in.open(QIODevice::ReadOnly))
+        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    const QByteArray bytes = in.readAll();
+    in.close();
+    const std::string header = cacheJournalHeader();
+    const qsizetype headerEnd = bytes.indexOf('\n');
+    if (bytes.isEmpty() || header.empty() || headerEnd < 0
+        || std::string_view(bytes.constData(), std::size_t(headerEnd)) != header) {
+        // Built on a file that is no longer there: a fold wrote every row into the file that replaced it
+        // and was cut short before it emptied the journal (or the file was set aside as damaged).
+        if (!bytes.isEmpty()) {
+            closeCacheJournal();
+            QFile::resize(path, 0);
+        }
+        m_cacheJournal = journalStampAt(path);
+        return;
+    }
+    qsizetype start = headerEnd + 1;
+    for (qsizetype end = bytes.indexOf('\n', start); end >= 0; start = end + 1, end = bytes.indexOf('\n', start)) {
+        const std::string_view text(bytes.constData() + start, std::size_t(end - start));
+        if (isBlank(text))
+            continue;
+        json::Value line;
+        try {
+            line = json::parse(text);
+        } catch (const json::ParseError&) {
+            ++m_damageEvents; // damaged after it was written: a cached row the next pull gives again
+            continue;
+        }
+        const json::Object* object = line.if_object();
+        const json::Value* bucket = object ? object->if_contains("bucket") : nullptr;
+        const json::Array* rows = object ? json::asArray(object->if_contains("rows")) : nullptr;
+        if (!bucket || !bucket->is_string() || !rows) {
+            ++m_damageEvents;
+            continue;
+        }
+        const std::string name(bucket->get_string());
+        BucketEntry& entry = into[name];
+        entry.name = name;
+        for (const json::Value& row : *rows) {
+            const json::Object* fields = row.if_object();
+            if (std::optional<std::string> key = fields ? rowKey(*fields) : std::nullopt)
+                entry.addPending(std::move(*key), json::Value(*fields));
+        }
+        m_cacheJournalHasRows = true;
+    }
+    if (start < bytes.size()) {
+        // Cut short by a kill while it was written: its upsert never returned. Cut off, so the next line
+        // starts on a line of its own.
+        closeCacheJournal();
+        if (!QFile::resize(path, start))
+            throw StorageException(QStringLiteral("Cannot cut the torn last line off %1").arg(path), path);
+    }
+    m_cacheJournal = journalStampAt(path);
+    if (m_cacheJournalHasRows)
+        scheduleCacheFold();
+}
+
+void AppDatabase::appendToCacheJournal(const std::string& line)
+{
+#ifdef Q_OS_UNIX
+    // The first line after a fold names the file the lines build on.
+    const bool fromStart = !m_cacheJournalHasRows;
+    try {
+        appendSynced(m_cacheJournalFd, cacheJournalPath(), m_directory,
+                     fromStart ? cacheJournalHeader() + "\n" + line : line, fromStart);
+    } catch (...) {
+        m_cacheJournal = JournalStamp{};
+        throw;
+    }
+    m_cacheJournalHasRows = true;
+    m_cacheJournal = journalStampAt(cacheJournalPath());
+#else
+    Q_UNUSED(line);
+#endif
+}
+
+void AppDatabase::emptyCacheJournal()
+{
+    if (m_cacheFoldTimer)
+        m_cacheFoldTimer->stop();
+    m_cachePendingRows = 0;
+    if (m_cacheJournal.known && m_cacheJournal.size == 0 && !m_cacheJournalHasRows)
+        return;
+    // Lines that survive a kill here name the file this write replaced, and are dropped when read.
+    syncDirectoryOf(m_directory);
+    m_cacheJournalHasRows = false;
+#ifdef Q_OS_UNIX
+    if (m_cacheJournalFd >= 0 && ::ftruncate(m_cacheJournalFd, 0) != 0)
+        closeCacheJournal();
+#endif
+    if (m_cacheJournalFd < 0 && QFile::exists(cacheJournalPath()))
+        QFile::resize(cacheJournalPath(), 0);
+    m_cacheJournal = journalStampAt(cacheJournalPath());
+}
+
+void AppDatabase::scheduleCacheFold()
+{
+    if (!QCoreApplication::instance())
+        return;
+    if (!m_cacheFoldTimer) {
+        m_cacheFoldTimer = std::make_unique<QTimer>();
+        m_cacheFoldTimer->setSingleShot(true);
+        QObject::connect(m_cacheFoldTimer.get(), &QTimer::timeout, [this] {
+            // The journal's rows are safe on the disk: a fold that fails is tried again by the next write.
+            try {
+                loadBuckets();
+                if (m_cacheJournalHasRows) {
+                    beginBucketChange();
+                    finishBucketChange(true);
+                }
+            } catch (const std::exception& e) {
+                qWarning("The upserted cache rows could not be folded into the cache file: %s", e.what());
+            }
+        });
+    }
+    m_cacheFoldTimer->start(m_cacheFoldDelayMs);
+}
+
+void AppDatabase::closeCacheJournal()
+{
+#ifdef Q_OS_UNIX
+    if (m_cacheJournalFd >= 0)
+        ::close(m_cacheJournalFd);
+#endif
+    m_cacheJournalFd = -1;
+}
+
+void AppDatabase::settlePending(BucketEntry& entry)
+{
+    if (entry.pending.empty())
+        return;
+    std::vector<std::pair<std::string, json::Value>> rows = std::move(entry.pending);
+    std::unordered_map<std::string, std::size_t> at = std::move(entry.pendingAt);
+    entry.pending.clear();
+    entry.pendingAt.clear();
+    m_cachePendingRows -= std::min(m_cachePendingRows, rows.size());
+    if (entry.decoded()) {
+        json::Array values;
+        values.reserve(rows.size());
+        for (auto& [key, row] : rows)
+            values.push_back(std::move(row));
+        upsertInto(entry, std::move(values));
+        return;
+    }
+    // A bucket known only by its text gets the rows in one pass over it, however many they are.
+    ensureText(entry);
+    std::string text;
+    text.reserve(entry.text.size() + rows.size() * 512);
+    std::vector<std::size_t> starts;
+    std::vector<std::size_t> ends;
+    starts.reserve(entry.rowKeys.size() + rows.size());
+    ends.reserve(entry.rowKeys.size() + rows.size());
+    std::vector<bool> placed(rows.size(), false);
+    text += '{';
+    const auto append = [&](const std::string& key, const json::Value* row, std::string_view encoded) {
+        if (text.size() > 1)
+            text += ',';
+        json::writeTo(text, json::Value(boost::json::string_view(key)));
+        text += ':';
+        starts.push_back(text.size());
+        if (row)
+            json::writeTo(text, *row);
+        else
+            text += encoded;
+        ends.push_back(text.size());
+    };
+    for (std::size_t i = 0; i < entry.rowKeys.size(); ++i) {
+        const auto found = at.find(entry.rowKeys[i]);
+        if (found != at.end()) {
+            placed[found->second] = true;
+            append(entry.rowKeys[i], &rows[found->second].second, {});
+        } else {
+            append(entry.rowKeys[i], nullptr,
+                   std::string_view(entry.text).substr(entry.rowStarts[i], entry.rowEnds[i] - entry.rowStarts[i]));
+        }
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (placed[k])
+            continue;
+        append(rows[k].first, &rows[k].second, {});
+        entry.rowKeys.push_back(rows[k].first);
+    }
+    text += '}';
+    entry.text = std::move(text);
+    entry.rowStarts = std::move(starts);
+    entry.rowEnds = std::move(ends);
+}
+
+void AppDatabase::visitText(BucketEntry& entry, const RowVisitor& take)
+{
+    RowParser parser;
+    const std::string fromFile = entry.textInFile ? readCacheText(entry.fileBegin, entry.fileEnd - entry.fileBegin)
+                                                  : std::string();
+    const std::string_view text(entry.textInFile ? fromFile : entry.text);
+    const std::size_t count = entry.rowStarts.size();
+    std::size_t replaced = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (const json::Value* newer = entry.pendingRow(entry.rowKeys[i])) {
+            ++replaced;
+            take(*newer, count);
+            continue;
+        }
+        FileText row(text.substr(entry.rowStarts[i], entry.rowEnds[i] - entry.rowStarts[i]));
+        take(parser.rowAt(row), count);
+    }
+    if (replaced == entry.pending.size())
+        return;
+    const std::unordered_set<std::string_view> held(entry.rowKeys.begin(), entry.rowKeys.end());
+    for (const auto& [key, row] : entry.pending) {
+        if (!held.count(key))
+            take(row, count);
+    }
 }
 
 // ---- changes outbox ------------------------------------------------------------------------------------

@@ -200,6 +200,8 @@ public:
     QCoro::Task<int> unsyncedOutboxCount(std::optional<OutboxScope> owner = std::nullopt);
     // Folds the sales queued into the journal into outbox_sync.json now, instead of when the queue is idle.
     QCoro::Task<> foldSalesJournal();
+    // Folds the rows upserted into the cache journal into cache_items.json now.
+    QCoro::Task<> foldCacheJournal();
 
     // ---- changes outbox ----
 
@@ -243,6 +245,9 @@ protected:
     // journal is folded. For tests and the crash soak, which need the journal with a handful of sales.
     void setSalesJournalFrom(qint64 bytes) { m_journalFrom = bytes; }
     void setSalesJournalFoldDelay(int ms) { m_foldDelayMs = ms; }
+    // The same for upserts into cache_items.json and its journal.
+    void setCacheJournalFrom(qint64 bytes) { m_cacheJournalFrom = bytes; }
+    void setCacheJournalFoldDelay(int ms) { m_cacheFoldDelayMs = ms; }
 
 private:
     enum class File { CacheItems, SyncMeta, OutboxSync, OutboxMutations };
@@ -263,6 +268,23 @@ private:
         std::vector<std::pair<std::string, std::size_t>> behind;
         // The rows' keys in row order, kept only while the bucket is not decoded.
         std::vector<std::string> rowKeys;
+        // Rows upserted into the cache journal and not yet into the bucket (value or text), in the order
+        // they were first upserted, each key once with its last row; `pendingAt` finds a key's place.
+        std::vector<std::pair<std::string, json::Value>> pending;
+        std::unordered_map<std::string, std::size_t> pendingAt;
+        const json::Value* pendingRow(const std::string& key) const
+        {
+            const auto at = pendingAt.find(key);
+            return at == pendingAt.end() ? nullptr : &pending[at->second].second;
+        }
+        void addPending(std::string key, json::Value row)
+        {
+            const auto [at, added] = pendingAt.emplace(key, pending.size());
+            if (added)
+                pending.emplace_back(std::move(key), std::move(row));
+            else
+                pending[at->second].second = std::move(row);
+        }
         // A bucket not decoded whose text was left in the file (between these offsets) when the file was
         // read for a reader: the records it was read into hold what the reader needs, and keeping the text
         // as well would hold the bucket twice. The next change reads it back.
@@ -352,7 +374,10 @@ private:
     BucketList& loadBuckets(const std::string* visitName = nullptr, const RowVisitor* visit = nullptr,
                             bool* visited = nullptr);
     // Reads the file's text into buckets (see loadBuckets). True when rows that are not objects were dropped.
-    bool readBuckets(std::string_view bytes, const std::string* visitName, const RowVisitor* visit, bool* visited);
+    // `journal` holds the rows the cache journal upserts, by bucket, which a visit hands over in place of the
+    // file's.
+    bool readBuckets(std::string_view bytes, const std::string* visitName, const RowVisitor* visit, bool* visited,
+                     const std::unordered_map<std::string, BucketEntry>& journal);
     // Decodes a bucket that is not decoded yet, from its text.
     void decode(BucketEntry& entry);
     // Bytes of cache_items.json as the kept buckets know it; fails when the file changed since it was read.
@@ -383,6 +408,12 @@ private:
     // already had this text.
     bool putText(BucketEntry fresh);
     bool stageUpsert(const std::string& name, json::Array rows);
+    bool upsertInto(BucketEntry& entry, json::Array rows);
+    // Puts the rows the journal holds for the bucket into it (value or text); the journal keeps them until
+    // the file is written.
+    void settlePending(BucketEntry& entry);
+    // Hands the bucket's rows, with the journal's in their place, to `take`; the bucket is not decoded.
+    void visitText(BucketEntry& entry, const RowVisitor& take);
     bool stageRemove(const std::string& name, const QStringList& ids);
 
     // Gives the modification time the file was given, when the file system took it.
@@ -400,6 +431,7 @@ private:
     };
     QString journalPath() const;
     JournalStamp journalStampNow() const;
+    static JournalStamp journalStampAt(const QString& path);
     // Appends the lines read from the journal to `rows` (the file's rows): lines of sales the file holds are
     // skipped, a torn last line is cut off the journal. Notes what the journal was.
     void readJournal(json::Array& rows);
@@ -409,6 +441,21 @@ private:
     void emptyJournal();
     void scheduleFold();
     void closeJournal();
+
+    // ---- the cache journal ----
+    //
+    // "cache_items.journal": a first line naming the cache_items.json it builds on (size, modification time
+    // and file number, which every atomic rewrite changes), then one line per upsert. Lines on top of
+    // another file than the one on disk belong to a fold that was cut short after its rewrite: dropped.
+    QString cacheJournalPath() const;
+    std::string cacheJournalHeader() const;
+    // Reads the journal's rows into the buckets' pending rows (`into`, by bucket name, before the buckets
+    // are read). A torn last line is cut off; a journal on top of another file is emptied.
+    void readCacheJournal(std::unordered_map<std::string, BucketEntry>& into);
+    void appendToCacheJournal(const std::string& line);
+    void emptyCacheJournal();
+    void scheduleCacheFold();
+    void closeCacheJournal();
 
     // Sets the rows with these ids aside as rejected with `error` (the sales outbox or the changes outbox).
     void reject(File file, const QStringList& ids, const QString& error);
@@ -435,6 +482,15 @@ private:
     qint64 m_journalFrom = 64 * 1024;
     int m_foldDelayMs = 3000;
     std::unique_ptr<QTimer> m_foldTimer;
+
+    // The cache journal as this store last left or read it (rows in it are pending in the buckets).
+    JournalStamp m_cacheJournal;
+    int m_cacheJournalFd = -1;
+    bool m_cacheJournalHasRows = false;
+    std::size_t m_cachePendingRows = 0;
+    qint64 m_cacheJournalFrom = 1024 * 1024;
+    int m_cacheFoldDelayMs = 3000;
+    std::unique_ptr<QTimer> m_cacheFoldTimer;
 };
 
 template <typename Model>

@@ -91,17 +91,9 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
                 const json::Object* product = element.if_object();
                 if (!product)
                     return;
-                ProductModel model = ProductModel::fromJson(*product);
-                // The element lives in the reader's memory, reused for the next one: the option lists the
-                // model copied from it get memory of their own.
-                for (std::vector<json::Object>* list : {&model.variants, &model.modifiers, &model.spiceLevels}) {
-                    std::vector<json::Object> owned;
-                    owned.reserve(list->size());
-                    for (const json::Object& option : *list)
-                        owned.emplace_back(option, boost::json::storage_ptr());
-                    *list = std::move(owned);
-                }
-                (inData ? models->inData : models->inAnswer).push_back(std::move(model));
+                // The element lives in the reader's memory, reused for the next one: the record's option lists
+                // are copied into memory of their own (ModelFields::objectList).
+                (inData ? models->inData : models->inAnswer).push_back(ProductModel::fromJson(*product));
             };
             answer = co_await awaitWithin(api.getEach(QStringLiteral("/inventory"), "products", std::move(reading)),
                                           limit);
@@ -143,7 +135,9 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             batch->replace(std::move(*paymentMethodTexts));
         } else if (OutboxScope::of(api) == scope) {
             CacheBatch lists;
-            lists.replace(productBucket, ModelList::toRows(catalog.products),
+            // As text, compared with the bucket's text: a catalog that did not change since it was cached
+            // costs neither a tree of its rows nor a decode of the cached bucket, and writes nothing.
+            lists.replace(ModelList::rowTextsOf(productBucket, catalog.products),
                           WaitingChanges{QStringLiteral("product"), scope});
             lists.replace(categoryBucket, ModelList::toRows(catalog.categories),
                           WaitingChanges{QStringLiteral("category"), scope});

@@ -1,0 +1,245 @@
+#include "core/storage/AppDatabase.h"
+
+#include "core/storage/CacheBatch.h"
+#include "core/storage/RowTexts.h"
+
+#include "StorageTestSupport.h"
+#include "support/WriteCountingStore.h"
+
+#include <QTest>
+
+using namespace storagetest;
+
+namespace {
+
+// A store that appends upserts to the cache journal whatever the size of cache_items.json.
+class CacheJournalingStore : public WriteCountingStore {
+public:
+    explicit CacheJournalingStore(const QString& dir)
+        : WriteCountingStore(dir)
+    {
+        setCacheJournalFrom(0);
+    }
+    using AppDatabase::setCacheJournalFoldDelay;
+};
+
+const QString kProducts = QStringLiteral("products@1:2:primary");
+
+class AppDatabaseCacheJournal : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        CacheJournalingStore store(dir);
+        run(store.replaceCacheBucket(kProducts, arr(R"([{"id":1,"stock":5},{"id":2,"stock":7},{"id":3,"stock":9}])")));
+        run(store.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5.0}])")));
+    }
+
+    static void upsert(AppDatabase& store, std::string_view rows)
+    {
+        run(store.upsertCacheItems(kProducts, arr(rows)));
+    }
+
+    // The bucket as each way of reading it gives it: the rows in stored order, compact.
+    static std::string rowsOf(AppDatabase& store)
+    {
+        std::string out;
+        for (const json::Value& row : run(store.readCacheBucket(kProducts)))
+            out += json::write(row);
+        return out;
+    }
+
+    static std::string rowByRowOf(AppDatabase& store)
+    {
+        std::string out;
+        run(store.readCacheRows(kProducts, [&out](const json::Value& row, std::size_t) { out += json::write(row); }));
+        return out;
+    }
+
+    std::string inAFreshStore(bool rowByRow)
+    {
+        CacheJournalingStore fresh(dir);
+        return rowByRow ? rowByRowOf(fresh) : rowsOf(fresh);
+    }
+
+    // The products bucket as cache_items.json holds it.
+    std::string inFile() const
+    {
+        std::string out;
+        const json::Value file = json::parse(fileBytes("cache_items.json"));
+        for (const auto& kv : file.as_object().at(kProducts.toStdString()).as_object())
+            out += json::write(kv.value());
+        return out;
+    }
+
+    QByteArray journal() const { return fileBytes("cache_items.journal"); }
+};
+
+const std::string kBefore = R"({"id":1,"stock":5}{"id":2,"stock":7}{"id":3,"stock":9})";
+const std::string kAfter = R"({"id":1,"stock":5}{"id":2,"stock":6}{"id":3,"stock":9}{"id":4,"stock":1})";
+
+} // namespace
+
+TEST_F(AppDatabaseCacheJournal, UpsertsAreAppendedAndReadBackInTheirPlaceUntilFolded)
+{
+    CacheJournalingStore store(dir);
+    EXPECT_EQ(rowByRowOf(store), kBefore); // the bucket stays undecoded, as after a start
+    const QByteArray file = fileBytes("cache_items.json");
+    upsert(store, R"([{"id":2,"stock":6},{"id":4,"stock":1}])");
+    EXPECT_EQ(fileBytes("cache_items.json"), file);
+    EXPECT_EQ(store.writesOf("cache_items.json"), 0);
+    EXPECT_EQ(journal().count('\n'), 2); // the file it builds on, then the upsert
+
+    EXPECT_EQ(rowByRowOf(store), kAfter);
+    EXPECT_EQ(json::write(*run(store.readCacheItem(kProducts, QStringLiteral("2")))), R"({"id":2,"stock":6})");
+    EXPECT_TRUE(run(store.hasCacheRows(kProducts)));
+    for (const bool rowByRow : {true, false}) {
+        SCOPED_TRACE(rowByRow ? "a fresh store's row-by-row read" : "a fresh store's whole read");
+        EXPECT_EQ(inAFreshStore(rowByRow), kAfter);
+    }
+    EXPECT_EQ(rowsOf(store), kAfter);
+
+    run(store.foldCacheJournal());
+    EXPECT_EQ(inFile(), kAfter);
+    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_EQ(inAFreshStore(true), kAfter);
+    EXPECT_EQ(json::write(json::parse(fileBytes("cache_items.json")).as_object().at("taxes")), R"({"1":{"id":1,"rate":5.0}})");
+}
+
+TEST_F(AppDatabaseCacheJournal, AnyWriteOfTheFileTakesTheJournalsRowsWithIt)
+{
+    CacheJournalingStore store(dir);
+    upsert(store, R"([{"id":2,"stock":6},{"id":4,"stock":1}])");
+    upsert(store, R"([{"id":2,"stock":4}])");
+    run(store.deleteCacheItems(kProducts, {QStringLiteral("3")}));
+    const std::string expected = R"({"id":1,"stock":5}{"id":2,"stock":4}{"id":4,"stock":1})";
+    EXPECT_EQ(inFile(), expected);
+    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_EQ(inAFreshStore(true), expected);
+
+    // A replace with what the bucket and the journal hold together needs no write.
+    upsert(store, R"([{"id":1,"stock":2}])");
+    const int writes = store.writesOf("cache_items.json");
+    run(store.replaceCacheBucket(kProducts, arr(R"([{"id":1,"stock":2},{"id":2,"stock":4},{"id":4,"stock":1}])")));
+    EXPECT_EQ(store.writesOf("cache_items.json"), writes);
+    EXPECT_EQ(inAFreshStore(false), R"({"id":1,"stock":2}{"id":2,"stock":4}{"id":4,"stock":1})");
+}
+
+// What a kill or the disk can leave behind, and what a store that starts afterwards must make of it.
+TEST_F(AppDatabaseCacheJournal, AStartAfterAKillKeepsEveryUpsertThatReturned)
+{
+    {
+        SCOPED_TRACE("a line torn by a kill while it was appended: never acknowledged, cut off");
+        CacheJournalingStore store(dir);
+        upsert(store, R"([{"id":2,"stock":6}])");
+        upsert(store, R"([{"id":4,"stock":1}])");
+        const QByteArray whole = journal();
+        const qsizetype twoLines = whole.indexOf('\n', whole.indexOf('\n') + 1) + 1;
+        writeFile("cache_items.journal", whole.left(twoLines + 10));
+        EXPECT_EQ(inAFreshStore(true), R"({"id":1,"stock":5}{"id":2,"stock":6}{"id":3,"stock":9})");
+        EXPECT_EQ(journal(), whole.left(twoLines));
+        CacheJournalingStore next(dir);
+        upsert(next, R"([{"id":5,"stock":3}])"); // on a line of its own
+        EXPECT_EQ(inAFreshStore(false), R"({"id":1,"stock":5}{"id":2,"stock":6}{"id":3,"stock":9}{"id":5,"stock":3})");
+    }
+    {
+        SCOPED_TRACE("a write of the file killed before it emptied the journal: the journal's rows are old");
+        writeFile("cache_items.journal", "");
+        CacheJournalingStore store(dir);
+        upsert(store, R"([{"id":2,"stock":6}])");
+        const QByteArray old = journal();
+        run(store.replaceCacheBucket(kProducts, arr(R"([{"id":1,"stock":5},{"id":2,"stock":100}])")));
+        writeFile("cache_items.journal", old);
+        EXPECT_EQ(inAFreshStore(true), R"({"id":1,"stock":5}{"id":2,"stock":100})");
+        EXPECT_TRUE(journal().isEmpty());
+    }
+    {
+        SCOPED_TRACE("a whole line damaged on the disk: dropped, the lines around it kept");
+        writeFile("cache_items.journal", "");
+        CacheJournalingStore store(dir);
+        upsert(store, R"([{"id":1,"stock":1}])");
+        upsert(store, R"([{"id":2,"stock":2}])");
+        upsert(store, R"([{"id":5,"stock":3}])");
+        QList<QByteArray> lines = journal().split('\n');
+        lines[2] = "{\"bucket\":\"products@1:2:pri";
+        writeFile("cache_items.journal", lines.join('\n'));
+        EXPECT_EQ(inAFreshStore(false), R"({"id":1,"stock":1}{"id":2,"stock":100}{"id":5,"stock":3})");
+    }
+}
+
+TEST_F(AppDatabaseCacheJournal, UpsertsAnotherInstanceAppendsAreSeen)
+{
+    CacheJournalingStore first(dir);
+    CacheJournalingStore second(dir);
+    EXPECT_EQ(rowsOf(second), kBefore);
+    upsert(first, R"([{"id":2,"stock":6}])");
+    EXPECT_EQ(json::write(*run(second.readCacheItem(kProducts, QStringLiteral("2")))), R"({"id":2,"stock":6})");
+    upsert(second, R"([{"id":4,"stock":1}])");
+    EXPECT_EQ(rowsOf(first), kAfter);
+    run(second.foldCacheJournal());
+    upsert(first, R"([{"id":1,"stock":0}])");
+    EXPECT_EQ(rowsOf(second), R"({"id":1,"stock":0}{"id":2,"stock":6}{"id":3,"stock":9}{"id":4,"stock":1})");
+}
+
+TEST_F(AppDatabaseCacheJournal, TheJournalIsFoldedOnceUpsertsPause)
+{
+    CacheJournalingStore store(dir);
+    store.setCacheJournalFoldDelay(30);
+    upsert(store, R"([{"id":2,"stock":6},{"id":4,"stock":1}])");
+    EXPECT_EQ(inFile(), kBefore);
+    QTest::qWait(300);
+    EXPECT_EQ(inFile(), kAfter);
+    EXPECT_TRUE(journal().isEmpty());
+}
+
+TEST_F(AppDatabaseCacheJournal, ACatalogWrittenBackUnchangedAfterAStartWritesNothing)
+{
+    CacheJournalingStore store(dir);
+    EXPECT_EQ(rowByRowOf(store), kBefore);
+    const auto replaceWith = [&store](std::string_view rows) {
+        RowTexts texts(kProducts);
+        for (const json::Value& row : arr(rows))
+            texts.add(row.as_object());
+        CacheBatch batch;
+        batch.replace(std::move(texts));
+        run(store.applyCacheBatch(std::move(batch)));
+    };
+    replaceWith(R"([{"id":1,"stock":5},{"id":2,"stock":7},{"id":3,"stock":9}])");
+    EXPECT_EQ(store.writesOf("cache_items.json"), 0);
+    replaceWith(R"([{"id":1,"stock":5},{"id":2,"stock":8},{"id":3,"stock":9}])");
+    EXPECT_EQ(store.writesOf("cache_items.json"), 1);
+    EXPECT_EQ(inFile(), R"({"id":1,"stock":5}{"id":2,"stock":8}{"id":3,"stock":9})");
+}
+
+TEST_F(AppDatabaseCacheJournal, ALargeBucketWrittenAsTextIsReadBackFromTheFileWhenNeeded)
+{
+    // Over a megabyte: once written, its text is left in the file instead of being held in memory.
+    RowTexts texts(kProducts);
+    for (int i = 0; i < 9000; ++i)
+        texts.add(obj(R"({"id":)" + std::to_string(i) + R"(,"name":"Organic Green Tea, loose leaf, 250 g pack","description":"Hand picked, resealable pouch","stock":)" + std::to_string(i % 50) + "}"));
+    CacheBatch batch;
+    batch.replace(std::move(texts));
+    CacheJournalingStore store(dir);
+    run(store.applyCacheBatch(std::move(batch)));
+    ASSERT_GT(fileBytes("cache_items.json").size(), 1024 * 1024);
+
+    EXPECT_EQ(json::write(*run(store.readCacheItem(kProducts, QStringLiteral("17")))).substr(0, 9), R"({"id":17,)");
+    upsert(store, R"([{"id":17,"stock":99},{"id":9000,"stock":1}])");
+    std::size_t count = 0;
+    std::string seventeen;
+    run(store.readCacheRows(kProducts, [&](const json::Value& row, std::size_t) {
+        ++count;
+        if (json::textForm(row.as_object().at("id")) == u"17")
+            seventeen = json::write(row);
+    }));
+    EXPECT_EQ(count, 9001u);
+    EXPECT_EQ(seventeen, R"({"id":17,"stock":99})");
+    run(store.deleteCacheItems(kProducts, {QStringLiteral("18")}));
+
+    CacheJournalingStore fresh(dir);
+    const CacheRows rows = run(fresh.readCacheBucket(kProducts));
+    ASSERT_EQ(rows.size(), 9000u);
+    EXPECT_EQ(json::write(rows[17]), R"({"id":17,"stock":99})");
+    EXPECT_EQ(json::write(rows[18]), json::write(*run(store.readCacheItem(kProducts, QStringLiteral("19")))));
+    EXPECT_EQ(json::write(rows[8999]), R"({"id":9000,"stock":1})");
+}
