@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,6 +30,13 @@
 #include <vector>
 
 namespace {
+
+// The store with its fold delay in the benchmark's hands.
+class FoldBenchStore : public AppDatabase {
+public:
+    using AppDatabase::AppDatabase;
+    using AppDatabase::setSalesJournalFoldDelay;
+};
 
 json::Object saleOf(const SalesRepository& repository, int n, const QDateTime& at)
 {
@@ -60,7 +68,7 @@ FoldFigures measureFold(int sales)
     SecureStorageService secure(std::make_unique<MemoryCredentialStore>());
     ApiClient api(prefs, secure);
     const SalesRepository repository(api);
-    AppDatabase db(dir.filePath(QStringLiteral("offline")));
+    FoldBenchStore db(dir.filePath(QStringLiteral("offline")));
     db.setSalesJournalFoldDelay(24 * 3600 * 1000); // folded below, on purpose
     const QDateTime at = QDateTime::currentDateTime();
     for (int n = 0; n < sales; ++n)

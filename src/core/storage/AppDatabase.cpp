@@ -2212,8 +2212,11 @@ void AppDatabase::scheduleFold()
 
 void AppDatabase::startFold()
 {
+    // One fold at a time; waiting here for the one in flight would hold the event loop it keeps free.
+    if (m_fold.valid())
+        return;
     load(File::OutboxSync);
-    if (!m_journalHasRows || m_fold.valid())
+    if (!m_journalHasRows)
         return;
     Slot& slot = slotOf(File::OutboxSync);
     slot.encodedCurrent = false;

@@ -216,7 +216,10 @@ TEST_F(AppDatabaseJournal, TheIdleFoldWritesBesideTheEventLoopAndAStepMeanwhileW
     queue(store, "c", 3);
 
     // The fold starts on the event loop's next turn and stops in its write: the loop turns meanwhile.
-    QTRY_VERIFY_WITH_TIMEOUT(store.reached.tryAcquire(), 10000);
+    const bool inWrite = QTest::qWaitFor([&] { return store.reached.available() > 0; }, 10000);
+    if (!inWrite)
+        store.letGo.release(100); // nothing may wait on the test once it stops
+    ASSERT_TRUE(inWrite);
     EXPECT_FALSE(QFile::exists(path("outbox_sync.json")));
     EXPECT_EQ(journal().count('\n'), 3);
 
