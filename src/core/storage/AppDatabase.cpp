@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <QCoreApplication>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <bit>
@@ -626,6 +627,8 @@ AppDatabase::AppDatabase(const QString& directory)
 
 AppDatabase::~AppDatabase()
 {
+    // A fold in flight reads the kept rows: it ends before they go.
+    finishFoldQuietly();
     closeJournal();
     closeCacheJournal();
     // The one store of the run outlives the application object; its timers have no event loop left to leave.
@@ -905,6 +908,8 @@ QStringList AppDatabase::keptDamagedFiles() const
 
 const json::Value& AppDatabase::load(File file)
 {
+    if (file == File::OutboxSync)
+        finishFoldQuietly();
     Slot& slot = slotOf(file);
     bool screened = false;
     if (std::optional<json::Value> fresh = refresh(file, &screened)) {
@@ -930,6 +935,8 @@ json::Value AppDatabase::take(File file)
 
 void AppDatabase::save(File file, json::Value value)
 {
+    if (file == File::OutboxSync)
+        finishFoldQuietly();
     Slot& slot = slotOf(file);
     slot.encodedCurrent = false;
     slot.encoded.clear();
@@ -2342,15 +2349,96 @@ void AppDatabase::scheduleFold()
             // Every sale in the journal is already safe on the disk: a fold that fails is tried again by the
             // next change of the outbox, and costs nothing meanwhile.
             try {
-                load(File::OutboxSync);
-                if (m_journalHasRows)
-                    save(File::OutboxSync, take(File::OutboxSync));
+                startFold();
             } catch (const std::exception& e) {
                 qWarning("The queued sales could not be folded into the outbox: %s", e.what());
             }
         });
     }
     m_foldTimer->start(m_foldDelayMs);
+}
+
+void AppDatabase::startFold()
+{
+    // One fold at a time; waiting here for the one in flight would hold the event loop it keeps free.
+    if (m_fold.valid())
+        return;
+    load(File::OutboxSync);
+    if (!m_journalHasRows)
+        return;
+    Slot& slot = slotOf(File::OutboxSync);
+    slot.encodedCurrent = false;
+    slot.encoded.clear();
+    // The kept rows stay as they are until finishFold(): every step on the outbox waits for it first.
+    const json::Value* rows = &slot.value;
+    const QString path = pathOf(File::OutboxSync);
+    QTimer* home = m_foldTimer.get();
+    const quint64 number = ++m_foldsStarted;
+    m_fold = std::async(std::launch::async, [this, rows, path, home, number] {
+        // Whatever the outcome, the event loop takes it in as soon as it is there, so the journal is
+        // emptied without waiting for the next step; unless a step took it in first.
+        struct Report {
+            AppDatabase* db;
+            QTimer* home;
+            quint64 number;
+            ~Report()
+            {
+                QMetaObject::invokeMethod(
+                    home,
+                    [db = db, number = number] {
+                        if (db->m_foldsStarted == number)
+                            db->finishFoldQuietly();
+                    },
+                    Qt::QueuedConnection);
+            }
+        } report{this, home, number};
+        FoldWrite write;
+        json::writeTo(write.bytes, *rows);
+        write.stamped = writeAtomically(path, {write.bytes});
+        return write;
+    });
+}
+
+void AppDatabase::finishFoldQuietly()
+{
+    // Every sale in the journal is already safe on the disk: a fold that fails is tried again by the next
+    // change of the outbox, and costs nothing meanwhile; the step that waited for it goes on.
+    try {
+        finishFold();
+    } catch (const std::exception& e) {
+        qWarning("The queued sales could not be folded into the outbox: %s", e.what());
+    } catch (...) {
+        qWarning("The queued sales could not be folded into the outbox");
+    }
+}
+
+void AppDatabase::finishFold()
+{
+    if (!m_fold.valid())
+        return;
+    std::future<FoldWrite> fold = std::move(m_fold);
+    Slot& slot = slotOf(File::OutboxSync);
+    FoldWrite write;
+    try {
+        write = fold.get();
+    } catch (...) {
+        // The write is atomic: the file is as it was and the journal still holds every sale. The kept copy
+        // is dropped, as after any failed write, and the next change of the outbox folds again.
+        slot.cached = false;
+        throw;
+    }
+    stampWritten(File::OutboxSync, {write.bytes}, write.stamped);
+    const JournalStamp journal = journalStampNow();
+    if (!m_journal.known || journal.size != m_journal.size || journal.modified != m_journal.modified) {
+        // Another instance queued sales meanwhile: their lines stay, and the next step reads the journal
+        // again (the lines the file now holds are skipped).
+        slot.cached = false;
+        return;
+    }
+    emptyJournal();
+    slot.encoded = std::move(write.bytes);
+    slot.cached = true;
+    slot.encodedCurrent = true;
 }
 
 void AppDatabase::closeJournal()

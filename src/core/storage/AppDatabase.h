@@ -40,7 +40,9 @@
 // (there is no co_await inside), and QCoro tasks start running as soon as they are called. A step therefore
 // runs to its end on the event loop before any other coroutine can touch the same file, and steps run in
 // the order they were started. An operation that ever needs to await between its read and its write must
-// first get a per-file queue.
+// first get a per-file queue. The idle fold of the journal is the one step whose work (encoding the rows,
+// writing and syncing the file) runs on a thread of its own, so that the window keeps turning; until it
+// ends nothing else touches the sales outbox, and a step that needs the outbox meanwhile waits for it.
 //
 // The decoded content of each file is kept in memory with the size and modification time the file had when
 // it was read or written. A step trusts the kept copy while both are unchanged, so a large bucket is neither
@@ -71,6 +73,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -440,6 +443,15 @@ private:
     // After outbox_sync.json was written with every row: the journal holds nothing that is not in the file.
     void emptyJournal();
     void scheduleFold();
+    // Starts writing outbox_sync.json with the journal's rows on a thread of its own: at 10,000 queued sales
+    // the encoding and the sync to the disk would hold the window for a good part of a second.
+    void startFold();
+    // Waits for a fold in flight and takes in its outcome: the file's new stamp and the emptied journal, or,
+    // when it failed, the file as it was. Every step on the outbox calls it first, so a fold is one step
+    // like the others, only one whose work runs beside the event loop.
+    void finishFold();
+    // finishFold() for callers that go on whatever the fold's outcome: a failure is logged.
+    void finishFoldQuietly();
     void closeJournal();
 
     // ---- the cache journal ----
@@ -482,6 +494,13 @@ private:
     qint64 m_journalFrom = 64 * 1024;
     int m_foldDelayMs = 3000;
     std::unique_ptr<QTimer> m_foldTimer;
+    // The fold in flight: its bytes, and the time the write gave the file (or its failure).
+    struct FoldWrite {
+        std::string bytes;
+        std::optional<std::filesystem::file_time_type> stamped;
+    };
+    std::future<FoldWrite> m_fold;
+    quint64 m_foldsStarted = 0;
 
     // The cache journal as this store last left or read it (rows in it are pending in the buckets).
     JournalStamp m_cacheJournal;

@@ -3,7 +3,13 @@
 #include "StorageTestSupport.h"
 #include "support/WriteCountingStore.h"
 
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 using namespace storagetest;
 
@@ -176,4 +182,59 @@ TEST_F(AppDatabaseJournal, TheJournalIsFoldedOnceQueueingPauses)
     QTest::qWait(300);
     EXPECT_EQ(idsInFile(), (Ids{"a", "b"}));
     EXPECT_TRUE(journal().isEmpty());
+}
+
+namespace {
+
+// Holds the write of outbox_sync.json until the test lets it go, and says when a write has reached it.
+class HeldFoldStore : public JournalingStore {
+public:
+    using JournalingStore::JournalingStore;
+    QSemaphore reached;
+    QSemaphore letGo;
+
+protected:
+    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
+    {
+        auto* file = qobject_cast<QFileDevice*>(&device);
+        if (file && QFileInfo(file->fileName()).fileName() == u"outbox_sync.json") {
+            reached.release();
+            letGo.acquire();
+        }
+        return JournalingStore::writeFileBytes(device, pieces);
+    }
+};
+
+} // namespace
+
+TEST_F(AppDatabaseJournal, TheIdleFoldWritesBesideTheEventLoopAndAStepMeanwhileWaitsForIt)
+{
+    HeldFoldStore store(dir);
+    store.setSalesJournalFoldDelay(0);
+    queue(store, "a", 1);
+    queue(store, "b", 2);
+    queue(store, "c", 3);
+
+    // The fold starts on the event loop's next turn and stops in its write: the loop turns meanwhile.
+    const bool inWrite = QTest::qWaitFor([&] { return store.reached.available() > 0; }, 10000);
+    if (!inWrite)
+        store.letGo.release(100); // nothing may wait on the test once it stops
+    ASSERT_TRUE(inWrite);
+    EXPECT_FALSE(QFile::exists(path("outbox_sync.json")));
+    EXPECT_EQ(journal().count('\n'), 3);
+
+    // A sale queued now waits for the fold, then goes to the journal the fold emptied.
+    std::thread release([&] {
+        QThread::msleep(50);
+        store.letGo.release();
+    });
+    queue(store, "d", 4);
+    release.join();
+    store.letGo.release(100); // later folds go through
+    EXPECT_EQ(idsInFile(), (Ids{"a", "b", "c"}));
+    const QList<QByteArray> lines = journal().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(json::readString(json::parse(lines[0].toStdString()).as_object(), "id"), QStringLiteral("d"));
+    EXPECT_EQ(run(store.unsyncedOutboxCount()), 4);
+    EXPECT_EQ(pendingInAFreshStore(), (Ids{"a", "b", "c", "d"}));
 }
