@@ -58,17 +58,32 @@ std::optional<double> numberField(const json::Object& body, std::string_view key
 
 // ---- products -------------------------------------------------------------------------------------------
 
-QString categoryNameOf(const json::Object& product, const json::Array& categories)
+// What a product view looks up in the tenant's other lists, found once per answer: the catalog answer runs
+// to 300k products, and searching the lists for each one made a text of every category's and tax rule's id
+// per product. The first category with an id wins, and the last tax rule, as those searches did.
+struct ProductLookups {
+    const json::Array& categories;
+    QHash<QString, QString> categoryNames; // category id -> name
+    QHash<QString, double> taxRates;       // tax rule id -> rate
+
+    ProductLookups(const json::Array& categoryList, const json::Array& taxRules) : categories(categoryList)
+    {
+        for (const json::Value& v : categoryList) {
+            if (const json::Object* c = v.if_object(); c && !categoryNames.contains(idOf(*c)))
+                categoryNames.insert(idOf(*c), json::readString(*c, "name"));
+        }
+        for (const json::Value& v : taxRules) {
+            if (const json::Object* rule = v.if_object())
+                taxRates.insert(idOf(*rule), json::readDouble(*rule, "rate", 0.0));
+        }
+    }
+};
+
+QString categoryNameOf(const json::Object& product, const ProductLookups& lookups)
 {
     if (const auto name = json::readOptString(product, "category_name"); name && !name->isEmpty())
         return *name;
-    const QString categoryId = json::readString(product, "category_id");
-    for (const json::Value& v : categories) {
-        const json::Object& c = v.get_object();
-        if (idOf(c) == categoryId)
-            return json::readString(c, "name");
-    }
-    return QStringLiteral("General");
+    return lookups.categoryNames.value(json::readString(product, "category_id"), QStringLiteral("General"));
 }
 
 // The id of the category a product names (products written through the API carry only the name).
@@ -129,18 +144,15 @@ void putTextOf(json::Object& view, std::string_view key, const json::Value* v, s
 
 // The product as the point-of-sale API lists it, in `storage`. The seeded rows use older key names ("price",
 // "stock_quantity", "is_active", a tax rule id); rows written through the API use the list's own.
-json::Object productView(const json::Object& p, const json::Array& categories, const json::Array& taxRules,
-                         boost::json::storage_ptr storage = {})
+json::Object productView(const json::Object& p, const ProductLookups& lookups, boost::json::storage_ptr storage = {})
 {
+    const json::Array& categories = lookups.categories;
     const double stock = anyNumberOr(firstOf(p, {"current_stock", "stock_quantity"}), 0.0);
     const double minimum = anyNumberOr(firstOf(p, {"minimum_stock"}), 0.0);
     double taxRate = anyNumberOr(firstOf(p, {"tax_rate"}), 0.0);
     if (!p.contains("tax_rate")) {
-        const QString ruleId = json::readString(p, "tax_rule_id");
-        for (const json::Value& v : taxRules) {
-            if (idOf(v.get_object()) == ruleId)
-                taxRate = json::readDouble(v.get_object(), "rate", 0.0);
-        }
+        if (const auto rate = lookups.taxRates.find(json::readString(p, "tax_rule_id")); rate != lookups.taxRates.end())
+            taxRate = *rate;
     }
     json::Object o(std::move(storage));
     o.reserve(22);
@@ -158,7 +170,7 @@ json::Object productView(const json::Object& p, const json::Array& categories, c
     putTextOf(o, "unit", firstOf(p, {"unit"}), "pcs");
     const json::Value* categoryName = firstOf(p, {"category_name"});
     const bool namedHere = categoryName && categoryName->is_string() && !categoryName->get_string().empty();
-    const QString category = namedHere ? QString() : categoryNameOf(p, categories);
+    const QString category = namedHere ? QString() : categoryNameOf(p, lookups);
     if (p.contains("category_id"))
         putTextOf(o, "category_id", firstOf(p, {"category_id"}));
     else
@@ -181,6 +193,11 @@ json::Object productView(const json::Object& p, const json::Array& categories, c
     return o;
 }
 
+json::Object productView(const json::Object& p, const json::Array& categories, const json::Array& taxRules)
+{
+    return productView(p, ProductLookups(categories, taxRules));
+}
+
 // The catalog answer: {"success":true,"products":[...],"categories":[...],"payment_methods":[...]}. A list of
 // 100k products is written out product by product, as a server streams a large list: each product's view
 // is built in one small arena and written into one small text, both reused for the next product, so the
@@ -194,12 +211,13 @@ ServerReply inventoryReply(const json::Array& products, const json::Array& categ
     std::string text;
     alignas(std::max_align_t) unsigned char buffer[16 * 1024];
     boost::json::monotonic_resource arena(buffer, sizeof buffer);
+    const ProductLookups lookups(categories, taxRules);
     for (std::size_t i = 0; i < products.size(); ++i) {
         text.clear();
         if (i > 0)
             text += ',';
         {
-            const json::Object view = productView(products[i].get_object(), categories, taxRules, &arena);
+            const json::Object view = productView(products[i].get_object(), lookups, &arena);
             json::writeTo(text, view);
         }
         arena.release();
