@@ -87,6 +87,18 @@ TEST(SduiButtonComponentsTest, LongCaptionsAreCutWithAnEllipsis)
     EXPECT_EQ(roomy.window->findChild<SduiCaptionButton*>()->shownCaption(), QStringLiteral("Charge"));
 }
 
+// The button draws its caption itself: an "&" from the server shows once, as on every other button.
+TEST(SduiButtonComponentsTest, AnAmpersandInACaptionShowsOnce)
+{
+    for (const char* type : {"button_primary", "action_button"}) {
+        ComponentHost host(800, 200);
+        host.build(QStringLiteral(R"({"type": "%1", "label": "Help & Support Live Desk"})").arg(QLatin1String(type)).toUtf8().constData());
+        auto* button = host.window->findChild<SduiCaptionButton*>();
+        ASSERT_NE(button, nullptr) << type;
+        EXPECT_EQ(button->shownCaption(), QStringLiteral("Help & Support Live Desk")) << type;
+    }
+}
+
 TEST(SduiButtonComponentsTest, DefaultsEnabledAndFabForms)
 {
     ComponentHost host;
