@@ -2234,6 +2234,41 @@ void appendSynced(int& fd, const QString& path, const QString& directory, const 
 }
 #endif
 
+// Lets go of a journal's descriptor; the next append opens the file again.
+void closeJournalFile(int& fd)
+{
+#ifdef Q_OS_UNIX
+    if (fd >= 0)
+        ::close(fd);
+#endif
+    fd = -1;
+}
+
+// Cuts a journal whose lines are all in its file now to nothing. It need not reach the disk: lines that come
+// back after a kill are skipped when read.
+void cutJournalFile(int& fd, const QString& path)
+{
+#ifdef Q_OS_UNIX
+    if (fd >= 0 && ::ftruncate(fd, 0) != 0)
+        closeJournalFile(fd);
+#endif
+    if (fd < 0 && QFile::exists(path))
+        QFile::resize(path, 0);
+}
+
+// (Re)starts the one-shot timer that folds a journal into its file once changes pause.
+void armFoldTimer(std::unique_ptr<QTimer>& timer, int delayMs, const std::function<void()>& fold)
+{
+    if (!QCoreApplication::instance())
+        return;
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        QObject::connect(timer.get(), &QTimer::timeout, fold);
+    }
+    timer->start(delayMs);
+}
+
 } // namespace
 
 QString AppDatabase::journalPath() const { return m_directory + QStringLiteral("/outbox_sync.journal"); }
@@ -2329,33 +2364,21 @@ void AppDatabase::emptyJournal()
     // Emptying it need not reach the disk: lines that come back are skipped, being in the file.
     syncDirectoryOf(m_directory);
     m_journalHasRows = false;
-#ifdef Q_OS_UNIX
-    if (m_journalFd >= 0 && ::ftruncate(m_journalFd, 0) != 0)
-        closeJournal();
-#endif
-    if (m_journalFd < 0 && QFile::exists(journalPath()))
-        QFile::resize(journalPath(), 0);
+    cutJournalFile(m_journalFd, journalPath());
     m_journal = journalStampNow();
 }
 
 void AppDatabase::scheduleFold()
 {
-    if (!QCoreApplication::instance())
-        return;
-    if (!m_foldTimer) {
-        m_foldTimer = std::make_unique<QTimer>();
-        m_foldTimer->setSingleShot(true);
-        QObject::connect(m_foldTimer.get(), &QTimer::timeout, [this] {
-            // Every sale in the journal is already safe on the disk: a fold that fails is tried again by the
-            // next change of the outbox, and costs nothing meanwhile.
-            try {
-                startFold();
-            } catch (const std::exception& e) {
-                qWarning("The queued sales could not be folded into the outbox: %s", e.what());
-            }
-        });
-    }
-    m_foldTimer->start(m_foldDelayMs);
+    armFoldTimer(m_foldTimer, m_foldDelayMs, [this] {
+        // Every sale in the journal is already safe on the disk: a fold that fails is tried again by the next
+        // change of the outbox, and costs nothing meanwhile.
+        try {
+            startFold();
+        } catch (const std::exception& e) {
+            qWarning("The queued sales could not be folded into the outbox: %s", e.what());
+        }
+    });
 }
 
 void AppDatabase::startFold()
@@ -2441,14 +2464,7 @@ void AppDatabase::finishFold()
     slot.encodedCurrent = true;
 }
 
-void AppDatabase::closeJournal()
-{
-#ifdef Q_OS_UNIX
-    if (m_journalFd >= 0)
-        ::close(m_journalFd);
-#endif
-    m_journalFd = -1;
-}
+void AppDatabase::closeJournal() { closeJournalFile(m_journalFd); }
 
 // ---- the cache journal ----------------------------------------------------------------------------------
 
@@ -2568,46 +2584,27 @@ void AppDatabase::emptyCacheJournal()
     // Lines that survive a kill here name the file this write replaced, and are dropped when read.
     syncDirectoryOf(m_directory);
     m_cacheJournalHasRows = false;
-#ifdef Q_OS_UNIX
-    if (m_cacheJournalFd >= 0 && ::ftruncate(m_cacheJournalFd, 0) != 0)
-        closeCacheJournal();
-#endif
-    if (m_cacheJournalFd < 0 && QFile::exists(cacheJournalPath()))
-        QFile::resize(cacheJournalPath(), 0);
+    cutJournalFile(m_cacheJournalFd, cacheJournalPath());
     m_cacheJournal = journalStampAt(cacheJournalPath());
 }
 
 void AppDatabase::scheduleCacheFold()
 {
-    if (!QCoreApplication::instance())
-        return;
-    if (!m_cacheFoldTimer) {
-        m_cacheFoldTimer = std::make_unique<QTimer>();
-        m_cacheFoldTimer->setSingleShot(true);
-        QObject::connect(m_cacheFoldTimer.get(), &QTimer::timeout, [this] {
-            // The journal's rows are safe on the disk: a fold that fails is tried again by the next write.
-            try {
-                loadBuckets();
-                if (m_cacheJournalHasRows) {
-                    beginBucketChange();
-                    finishBucketChange(true);
-                }
-            } catch (const std::exception& e) {
-                qWarning("The upserted cache rows could not be folded into the cache file: %s", e.what());
+    armFoldTimer(m_cacheFoldTimer, m_cacheFoldDelayMs, [this] {
+        // The journal's rows are safe on the disk: a fold that fails is tried again by the next write.
+        try {
+            loadBuckets();
+            if (m_cacheJournalHasRows) {
+                beginBucketChange();
+                finishBucketChange(true);
             }
-        });
-    }
-    m_cacheFoldTimer->start(m_cacheFoldDelayMs);
+        } catch (const std::exception& e) {
+            qWarning("The upserted cache rows could not be folded into the cache file: %s", e.what());
+        }
+    });
 }
 
-void AppDatabase::closeCacheJournal()
-{
-#ifdef Q_OS_UNIX
-    if (m_cacheJournalFd >= 0)
-        ::close(m_cacheJournalFd);
-#endif
-    m_cacheJournalFd = -1;
-}
+void AppDatabase::closeCacheJournal() { closeJournalFile(m_cacheJournalFd); }
 
 void AppDatabase::settlePending(BucketEntry& entry)
 {
