@@ -8,3 +8,6 @@
 
 // `text` with every "&" doubled, which those widgets show as one "&".
 QString escapeMnemonic(QString text);
+// What such a widget shows for `text`: "&&" as one "&", a lone "&" dropped. For widgets that draw an escaped
+// caption themselves.
+QString readableMnemonic(const QString& text);

@@ -1,5 +1,7 @@
 #include "core/sdui/widgets/SduiCaptionButton.h"
 
+#include "core/utils/MnemonicText.h"
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -16,20 +18,6 @@ QRect SduiCaptionButton::contentsBox() const
     return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
 }
 
-// The caption as the reader sees it: the text is kept with every "&" doubled (a push button would otherwise
-// take it for a shortcut mark), but this button draws its caption itself, where "&&" would show as it is.
-static QString readableCaption(const QString& text)
-{
-    QString caption;
-    caption.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        caption += text[i];
-    }
-    return caption;
-}
-
 int SduiCaptionButton::iconRoom() const
 {
     return icon().isNull() ? 0 : iconSize().width() + (text().isEmpty() ? 0 : kIconGap);
@@ -37,14 +25,14 @@ int SduiCaptionButton::iconRoom() const
 
 QString SduiCaptionButton::shownCaption() const
 {
-    return fontMetrics().elidedText(readableCaption(text()), Qt::ElideRight, std::max(0, contentsBox().width() - iconRoom()));
+    return fontMetrics().elidedText(readableMnemonic(text()), Qt::ElideRight, std::max(0, contentsBox().width() - iconRoom()));
 }
 
 QSize SduiCaptionButton::minimumSizeHint() const
 {
     const QSize natural = sizeHint();
     const QFontMetrics metrics = fontMetrics();
-    const int squeezed = natural.width() - metrics.horizontalAdvance(readableCaption(text())) + metrics.horizontalAdvance(QStringLiteral("…"));
+    const int squeezed = natural.width() - metrics.horizontalAdvance(readableMnemonic(text())) + metrics.horizontalAdvance(QStringLiteral("…"));
     return QSize(std::min(natural.width(), squeezed), natural.height());
 }
 
