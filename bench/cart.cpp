@@ -1,9 +1,13 @@
 // Reports how fast the counter sale's cart engine answers with a large shop: every total of a 200-line cart
 // read once (what the cart panel reads after each change), adding a product by its barcode with 100 000
-// products loaded, and one keystroke of the catalog search (name, SKU or barcode) over those products.
+// products loaded, and keystrokes of the catalog search (name, SKU or barcode) over those products: typed
+// letter by letter and taken back, and texts no earlier search narrows (pasted, or edited in the middle).
 // Targets: at most 1 ms, 5 ms and a keystroke's p95 at most 8 ms (16 ms at 300 000 products). Beside the
-// keystroke, the baseline: a naive search lower-casing and scanning every product's texts for each key.
-// The first argument is the number of products (100 000 by default).
+// keystrokes, the baseline: a naive search lower-casing and scanning every product's texts for each key.
+// Also: how long building the search index takes and what it holds, and the longest turn of the event loop
+// while the catalog loads (answer read, index built, catalog installed).
+// The first argument is the number of products (100 000 by default); with MERKA_BENCH_EACH set, every
+// keystroke is printed with its time and count.
 #include "app/FeatureServiceRegistrations.h"
 #include "core/api/ApiClient.h"
 #include "core/services/Connectivity.h"
@@ -13,9 +17,11 @@
 #include "core/storage/MemoryCredentialStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/BlockingWait.h"
+#include "core/utils/EventLoopStallMeter.h"
 #include "features/cash_register/CashRegisterRepository.h"
 #include "features/customers/CustomersRepository.h"
 #include "features/inventory/InventoryRepository.h"
+#include "features/pos/CatalogSearchIndex.h"
 #include "features/pos/HeldCartsStore.h"
 #include "features/pos/PosProvider.h"
 #include "features/sales/SalesRepository.h"
@@ -118,10 +124,28 @@ int main(int argc, char** argv)
     blockingWait(held.load());
     PosProvider pos(registers, held, inventory, sales, sync, connectivity);
 
-    blockingWait(pos.loadCatalog());
+    QElapsedTimer loading;
+    loading.start();
+    qint64 longestTurn = 0;
+    {
+        EventLoopStallMeter meter(50);
+        blockingWait(pos.loadCatalog());
+        longestTurn = meter.longestMs();
+    }
+    const double loadMs = elapsedMs(loading);
     if (pos.products().size() != std::size_t(kProducts)) {
         std::fprintf(stderr, "catalog did not load: %s\n", qPrintable(pos.catalogError().value_or(QString())));
         return 1;
+    }
+    std::printf("%-46s %9.1f ms; longest event-loop turn meanwhile %lld ms (stalls over 50 ms counted)\n",
+                "catalog load (answer read, index, install)", loadMs, static_cast<long long>(longestTurn));
+    {
+        const double cpu = threadCpuMs();
+        QElapsedTimer t;
+        t.start();
+        const CatalogSearchIndex index(pos.products());
+        std::printf("%-46s %9.1f ms (CPU %.1f ms); holds %.1f MB\n", "search index build", elapsedMs(t),
+                    threadCpuMs() - cpu, double(index.memoryBytes()) / 1e6);
     }
 
     // 1. Every total of a 200-line cart.
@@ -156,7 +180,8 @@ int main(int argc, char** argv)
     report("add by barcode", scans, 5);
 
     // 3. Keystrokes of the search: typing a name, a SKU and a barcode letter by letter, then taking letters
-    // back, as a cashier mends a typo.
+    // back, as a cashier mends a typo. Then texts that no earlier search narrows: pasted ones, the first
+    // letters of new searches, and edits in the middle of an earlier text.
     QStringList typed;
     for (const char* query : {"chocolate tea", "sku-1234", "890000000700", "VANILLA", "oat milk 95"}) {
         const QString text = QString::fromLatin1(query);
@@ -165,44 +190,65 @@ int main(int argc, char** argv)
         for (qsizetype n = text.size() - 1; n >= 1; --n)
             typed << text.left(n);
     }
-    std::vector<double> keys;
-    std::vector<double> keysCpu;
-    std::size_t shown = 0;
-    for (const QString& text : typed) {
-        QElapsedTimer t;
-        const double cpu = threadCpuMs();
-        t.start();
-        pos.setSearchQuery(text);
-        shown += pos.filteredRows().size();
-        keys.push_back(elapsedMs(t));
-        keysCpu.push_back(threadCpuMs() - cpu);
+    QStringList pasted;
+    for (const char* query : {"sparkling water", "r", "er", "ter", "e ", " 5", "ginger lemon", "n", "an", "on b",
+                              "milk", "sku-2", "u-3", "89000001", "000", "0g", "chocolte tea", "choclate", "oat mlk",
+                              "lemon 120g", "g", "ng ", "range j", "o", "oo", "cookie 1", "kie", "water c",
+                              "almond butter", "ey", "1", "12", "123", "sku-10", "honey almond 7", "beans", " ",
+                              "a a", "ee", "tter"}) {
+        pasted << QString::fromLatin1(query);
     }
-    const double target = kProducts > 100000 ? 16 : 8;
-    report("one search keystroke", keys, target);
-    report("  the same in this thread's CPU time", keysCpu, target);
 
-    // The baseline over the same products and keystrokes.
-    std::vector<double> naive;
-    std::vector<double> naiveCpu;
-    std::size_t naiveShown = 0;
+    struct Series {
+        const char* name;
+        const QStringList* texts;
+    };
+    const double target = kProducts > 100000 ? 16 : 8;
     const std::vector<ProductModel>& products = pos.products();
-    for (const QString& text : typed) {
-        QElapsedTimer t;
-        const double cpu = threadCpuMs();
-        t.start();
-        const QString q = text.trimmed().toLower();
-        std::vector<const ProductModel*> hits;
-        for (const ProductModel& p : products) {
-            if (p.active && (p.name.toLower().contains(q) || p.sku.toLower().contains(q) || p.barcode.toLower().contains(q)))
-                hits.push_back(&p);
+    const bool each = qEnvironmentVariableIsSet("MERKA_BENCH_EACH");
+    for (const Series& series : {Series{"typed and taken back", &typed}, Series{"pasted or edited in the middle", &pasted}}) {
+        std::vector<double> keys;
+        std::vector<double> keysCpu;
+        std::size_t shown = 0;
+        for (const QString& text : *series.texts) {
+            QElapsedTimer t;
+            const double cpu = threadCpuMs();
+            t.start();
+            pos.setSearchQuery(text);
+            const std::size_t rows = pos.filteredRows().size();
+            shown += rows;
+            keys.push_back(elapsedMs(t));
+            keysCpu.push_back(threadCpuMs() - cpu);
+            if (each)
+                std::printf("  %-20s %8.3f ms %7zu shown\n", qPrintable(QLatin1Char('"') + text + QLatin1Char('"')),
+                            keys.back(), rows);
         }
-        naiveShown += hits.size();
-        naive.push_back(elapsedMs(t));
-        naiveCpu.push_back(threadCpuMs() - cpu);
+        std::printf("-- %s\n", series.name);
+        report("one search keystroke", keys, target);
+        report("  the same in this thread's CPU time", keysCpu, target);
+
+        // The baseline over the same products and keystrokes.
+        std::vector<double> naive;
+        std::vector<double> naiveCpu;
+        std::size_t naiveShown = 0;
+        for (const QString& text : *series.texts) {
+            QElapsedTimer t;
+            const double cpu = threadCpuMs();
+            t.start();
+            const QString q = text.trimmed().toLower();
+            std::vector<const ProductModel*> hits;
+            for (const ProductModel& p : products) {
+                if (p.active && (p.name.toLower().contains(q) || p.sku.toLower().contains(q) || p.barcode.toLower().contains(q)))
+                    hits.push_back(&p);
+            }
+            naiveShown += hits.size();
+            naive.push_back(elapsedMs(t));
+            naiveCpu.push_back(threadCpuMs() - cpu);
+        }
+        report("baseline: naive search, one keystroke", naive, target);
+        report("  the same in this thread's CPU time", naiveCpu, target);
+        std::printf("%d products; %zu keystrokes; products shown over all of them: %zu (naive: %zu)%s\n", kProducts,
+                    std::size_t(series.texts->size()), shown, naiveShown, shown == naiveShown ? "" : "  MISMATCH");
     }
-    report("baseline: naive search, one keystroke", naive, target);
-    report("  the same in this thread's CPU time", naiveCpu, target);
-    std::printf("%d products; %zu keystrokes; products shown over all of them: %zu (naive: %zu)\n", kProducts,
-                std::size_t(typed.size()), shown, naiveShown);
     return 0;
 }

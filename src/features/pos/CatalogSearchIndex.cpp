@@ -3,13 +3,115 @@
 #include <QStringMatcher>
 
 #include <algorithm>
+#include <bit>
+#include <numeric>
 
 namespace {
 
-// Between the name, SKU and barcode of a product's text; no query can hold it (a search field is one
-// line), so a match never spans two fields.
-constexpr QChar kSearchFieldBreak = u'\n';
+// Between the name, SKU and barcode of a product's text, and what pads a run at the end of a field: no
+// query can hold it (a search field is one line), so a match never spans two fields.
+constexpr char16_t kSearchFieldBreak = u'\n';
 constexpr std::size_t kKeptSearches = 8;
+// A list longer than this many times the products left costs more to read than comparing their texts.
+constexpr std::size_t kRunWorthReading = 16;
+
+std::uint64_t searchRunKey(char16_t a, char16_t b, char16_t c)
+{
+    return (std::uint64_t(a) << 32) | (std::uint64_t(b) << 16) | std::uint64_t(c);
+}
+
+// Calls `each` with the key of the run that begins at every character of one product's text but its field
+// breaks; a run never reaches into the next field.
+template <typename Each>
+void forEachSearchRun(const char16_t* begin, const char16_t* end, Each&& each)
+{
+    for (const char16_t* p = begin; p != end; ++p) {
+        if (*p == kSearchFieldBreak)
+            continue;
+        const char16_t b = p + 1 != end ? p[1] : kSearchFieldBreak;
+        const char16_t c = b != kSearchFieldBreak && p + 2 != end ? p[2] : kSearchFieldBreak;
+        each(searchRunKey(*p, b, c));
+    }
+}
+
+std::size_t searchVarintSize(std::uint32_t v)
+{
+    std::size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+void putSearchVarint(std::uint8_t*& out, std::uint32_t v)
+{
+    while (v >= 0x80) {
+        *out++ = std::uint8_t(v | 0x80);
+        v >>= 7;
+    }
+    *out++ = std::uint8_t(v);
+}
+
+std::uint32_t takeSearchVarint(const std::uint8_t*& in)
+{
+    std::uint32_t v = *in & 0x7f;
+    for (int shift = 7; *in++ & 0x80; shift += 7)
+        v |= std::uint32_t(*in & 0x7f) << shift;
+    return v;
+}
+
+// The distinct runs met while building, numbered in the order first met. Open addressing: the catalog's
+// runs number some ten thousands, and every character of every product looks one up, twice.
+class SearchRunTable {
+public:
+    SearchRunTable() { resize(1 << 14); }
+
+    std::uint32_t idOf(std::uint64_t key)
+    {
+        std::size_t slot = slotOf(key);
+        while (slotKeys_[slot] != kEmpty) {
+            if (slotKeys_[slot] == key)
+                return slotIds_[slot];
+            slot = (slot + 1) & mask_;
+        }
+        const auto id = std::uint32_t(keys.size());
+        slotKeys_[slot] = key;
+        slotIds_[slot] = id;
+        keys.push_back(key);
+        if (keys.size() * 2 > slotKeys_.size())
+            resize(slotKeys_.size() * 2);
+        return id;
+    }
+
+    std::vector<std::uint64_t> keys; // by id
+
+private:
+    // No run has it: a key's top 16 bits are always clear.
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+
+    std::size_t slotOf(std::uint64_t key) const { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+
+    void resize(std::size_t slots)
+    {
+        slotKeys_.assign(slots, kEmpty);
+        slotIds_.assign(slots, 0);
+        mask_ = slots - 1;
+        shift_ = 64 - std::countr_zero(slots);
+        for (std::uint32_t id = 0; id < keys.size(); ++id) {
+            std::size_t slot = slotOf(keys[id]);
+            while (slotKeys_[slot] != kEmpty)
+                slot = (slot + 1) & mask_;
+            slotKeys_[slot] = keys[id];
+            slotIds_[slot] = id;
+        }
+    }
+
+    std::vector<std::uint64_t> slotKeys_;
+    std::vector<std::uint32_t> slotIds_;
+    std::size_t mask_ = 0;
+    int shift_ = 0;
+};
 
 } // namespace
 
@@ -30,12 +132,8 @@ std::uint64_t CatalogSearchIndex::maskOf(QStringView text)
     return mask;
 }
 
-void CatalogSearchIndex::rebuild(const std::vector<ProductModel>& products)
+CatalogSearchIndex::CatalogSearchIndex(const std::vector<ProductModel>& products)
 {
-    text_.clear();
-    starts_.clear();
-    masks_.clear();
-    kept_.clear();
     qsizetype length = 0;
     for (const ProductModel& p : products)
         length += p.name.size() + p.sku.size() + p.barcode.size() + 2;
@@ -47,15 +145,83 @@ void CatalogSearchIndex::rebuild(const std::vector<ProductModel>& products)
         starts_.push_back(text_.size());
         one.clear();
         one += p.name;
-        one += kSearchFieldBreak;
+        one += QChar(kSearchFieldBreak);
         one += p.sku;
-        one += kSearchFieldBreak;
+        one += QChar(kSearchFieldBreak);
         one += p.barcode;
         const QString folded = one.toLower();
         masks_.push_back(maskOf(folded));
         text_ += folded;
     }
     starts_.push_back(text_.size());
+
+    // First count each run's products and the bytes their gaps take, then write the gaps in place: the
+    // lists are never held twice, nor grown.
+    const int count = size();
+    const auto* text = reinterpret_cast<const char16_t*>(text_.utf16());
+    SearchRunTable table;
+    std::vector<std::uint32_t> counts;
+    std::vector<std::size_t> bytes;
+    std::vector<int> last;
+    for (int p = 0; p < count; ++p) {
+        forEachSearchRun(text + starts_[std::size_t(p)], text + starts_[std::size_t(p) + 1], [&](std::uint64_t key) {
+            const std::uint32_t id = table.idOf(key);
+            if (id == counts.size()) {
+                counts.push_back(0);
+                bytes.push_back(0);
+                last.push_back(-1);
+            }
+            if (last[id] == p)
+                return;
+            bytes[id] += searchVarintSize(std::uint32_t(p - last[id]));
+            ++counts[id];
+            last[id] = p;
+        });
+    }
+
+    const std::size_t runs = table.keys.size();
+    std::vector<std::uint32_t> order(runs);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return table.keys[a] < table.keys[b]; });
+    runKeys_.resize(runs);
+    runCounts_.resize(runs);
+    runStarts_.resize(runs + 1);
+    std::vector<std::size_t> cursor(runs);
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < runs; ++r) {
+        const std::uint32_t id = order[r];
+        runKeys_[r] = table.keys[id];
+        runCounts_[r] = counts[id];
+        runStarts_[r] = at;
+        cursor[id] = at;
+        at += bytes[id];
+    }
+    runStarts_[runs] = at;
+    postings_.resize(at);
+
+    std::fill(last.begin(), last.end(), -1);
+    for (int p = 0; p < count; ++p) {
+        forEachSearchRun(text + starts_[std::size_t(p)], text + starts_[std::size_t(p) + 1], [&](std::uint64_t key) {
+            const std::uint32_t id = table.idOf(key);
+            if (last[id] == p)
+                return;
+            std::uint8_t* out = postings_.data() + cursor[id];
+            putSearchVarint(out, std::uint32_t(p - last[id]));
+            cursor[id] = std::size_t(out - postings_.data());
+            last[id] = p;
+        });
+    }
+}
+
+std::size_t CatalogSearchIndex::memoryBytes() const
+{
+    std::size_t bytes = std::size_t(text_.capacity()) * sizeof(QChar) + starts_.capacity() * sizeof(qsizetype)
+                        + masks_.capacity() * sizeof(std::uint64_t) + runKeys_.capacity() * sizeof(std::uint64_t)
+                        + runStarts_.capacity() * sizeof(std::size_t) + runCounts_.capacity() * sizeof(std::uint32_t)
+                        + postings_.capacity();
+    for (const Kept& k : kept_)
+        bytes += std::size_t(k.query.capacity()) * sizeof(QChar) + k.hits.capacity() * sizeof(int);
+    return bytes;
 }
 
 const std::vector<int>* CatalogSearchIndex::narrowest(const QString& folded) const
@@ -68,6 +234,107 @@ const std::vector<int>* CatalogSearchIndex::narrowest(const QString& folded) con
     return best;
 }
 
+std::pair<std::size_t, std::size_t> CatalogSearchIndex::runsBetween(std::uint64_t from, std::uint64_t to) const
+{
+    const auto first = std::lower_bound(runKeys_.begin(), runKeys_.end(), from);
+    const auto last = std::upper_bound(first, runKeys_.end(), to);
+    return {std::size_t(first - runKeys_.begin()), std::size_t(last - runKeys_.begin())};
+}
+
+std::vector<int> CatalogSearchIndex::unionOfRuns(std::size_t first, std::size_t last) const
+{
+    std::vector<int> hits;
+    if (first == last)
+        return hits;
+    if (last - first == 1) {
+        hits.reserve(runCounts_[first]);
+        const std::uint8_t* in = postings_.data() + runStarts_[first];
+        const std::uint8_t* const end = postings_.data() + runStarts_[first + 1];
+        int id = -1;
+        while (in != end) {
+            id += int(takeSearchVarint(in));
+            hits.push_back(id);
+        }
+        return hits;
+    }
+    // Many runs (a letter followed by anything): mark the products, then read the marks in order.
+    std::vector<std::uint64_t> seen((std::size_t(size()) + 63) / 64);
+    std::size_t total = 0;
+    for (std::size_t r = first; r < last; ++r) {
+        total += runCounts_[r];
+        const std::uint8_t* in = postings_.data() + runStarts_[r];
+        const std::uint8_t* const end = postings_.data() + runStarts_[r + 1];
+        std::uint32_t id = ~0u;
+        while (in != end) {
+            id += takeSearchVarint(in);
+            seen[id >> 6] |= std::uint64_t(1) << (id & 63);
+        }
+    }
+    hits.reserve(std::min(total, std::size_t(size())));
+    for (std::size_t w = 0; w < seen.size(); ++w) {
+        for (std::uint64_t bits = seen[w]; bits; bits &= bits - 1)
+            hits.push_back(int(w * 64 + std::size_t(std::countr_zero(bits))));
+    }
+    return hits;
+}
+
+void CatalogSearchIndex::keepOnlyRun(std::vector<int>& hits, std::size_t run) const
+{
+    const std::uint8_t* in = postings_.data() + runStarts_[run];
+    const std::uint8_t* const end = postings_.data() + runStarts_[run + 1];
+    std::size_t i = 0;
+    std::size_t kept = 0;
+    int id = -1;
+    while (in != end && i < hits.size()) {
+        id += int(takeSearchVarint(in));
+        while (i < hits.size() && hits[i] < id)
+            ++i;
+        if (i < hits.size() && hits[i] == id)
+            hits[kept++] = hits[i++];
+    }
+    hits.resize(kept);
+}
+
+std::vector<int> CatalogSearchIndex::longQueryMatches(const QString& folded) const
+{
+    const auto* q = reinterpret_cast<const char16_t*>(folded.utf16());
+    std::vector<std::size_t> runs;
+    for (qsizetype i = 0; i + 2 < folded.size(); ++i) {
+        const std::uint64_t key = searchRunKey(q[i], q[i + 1], q[i + 2]);
+        const auto it = std::lower_bound(runKeys_.begin(), runKeys_.end(), key);
+        if (it == runKeys_.end() || *it != key)
+            return {};
+        runs.push_back(std::size_t(it - runKeys_.begin()));
+    }
+    std::sort(runs.begin(), runs.end());
+    runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
+    std::sort(runs.begin(), runs.end(), [&](std::size_t a, std::size_t b) { return runCounts_[a] < runCounts_[b]; });
+
+    std::vector<int> hits;
+    std::size_t next = 0;
+    if (const std::vector<int>* among = narrowest(folded); among && among->size() <= runCounts_[runs.front()]) {
+        hits = *among;
+    } else {
+        hits = unionOfRuns(runs.front(), runs.front() + 1);
+        next = 1;
+    }
+    for (; next < runs.size() && !hits.empty(); ++next) {
+        if (runCounts_[runs[next]] > hits.size() * kRunWorthReading)
+            break;
+        keepOnlyRun(hits, runs[next]);
+    }
+    // Three characters are one run: its list is the answer. A longer text may hold all its runs apart.
+    if (folded.size() == 3 && next == runs.size())
+        return hits;
+    const QStringMatcher matcher(folded);
+    const QStringView all(text_);
+    std::erase_if(hits, [&](int i) {
+        const qsizetype from = starts_[std::size_t(i)];
+        return matcher.indexIn(all.mid(from, starts_[std::size_t(i) + 1] - from)) < 0;
+    });
+    return hits;
+}
+
 std::vector<int> CatalogSearchIndex::matches(const QString& query) const
 {
     const QString folded = query.trimmed().toLower();
@@ -75,11 +342,10 @@ std::vector<int> CatalogSearchIndex::matches(const QString& query) const
     std::vector<int> hits;
     if (folded.isEmpty()) {
         hits.resize(std::size_t(count));
-        for (int i = 0; i < count; ++i)
-            hits[std::size_t(i)] = i;
+        std::iota(hits.begin(), hits.end(), 0);
         return hits;
     }
-    if (folded.contains(kSearchFieldBreak) || folded.contains(QChar(u'\0')))
+    if (folded.contains(QChar(kSearchFieldBreak)))
         return hits;
 
     for (auto it = kept_.begin(); it != kept_.end(); ++it) {
@@ -91,35 +357,24 @@ std::vector<int> CatalogSearchIndex::matches(const QString& query) const
         }
     }
 
-    const std::uint64_t need = maskOf(folded);
-    // A letter or digit of its own has a bit of its own: the mask alone answers for it.
-    const char16_t only = folded.size() == 1 ? folded.front().unicode() : u'\0';
-    if ((only >= u'a' && only <= u'z') || (only >= u'0' && only <= u'9')) {
+    const char16_t first = folded.front().unicode();
+    if (folded.size() == 1 && ((first >= u'a' && first <= u'z') || (first >= u'0' && first <= u'9'))) {
+        // A letter or digit of its own has a bit of its own: the mask alone answers for it.
+        const std::uint64_t need = maskOf(folded);
         for (int i = 0; i < count; ++i) {
             if (masks_[std::size_t(i)] & need)
                 hits.push_back(i);
         }
-        keep(folded, hits);
-        return hits;
-    }
-    const QStringMatcher matcher(folded);
-    const QStringView all(text_);
-    auto test = [&](int i) {
-        if ((masks_[std::size_t(i)] & need) != need)
-            return;
-        const qsizetype from = starts_[std::size_t(i)];
-        const qsizetype length = starts_[std::size_t(i) + 1] - from;
-        if (length >= folded.size() && matcher.indexIn(all.mid(from, length)) >= 0)
-            hits.push_back(i);
-    };
-    if (const std::vector<int>* among = narrowest(folded)) {
-        for (const int i : *among)
-            test(i);
+    } else if (folded.size() <= 2) {
+        // Every place a text this short appears begins a run.
+        const char16_t second = folded.size() == 2 ? folded.back().unicode() : u'\0';
+        const auto [from, to] = folded.size() == 2
+                                    ? runsBetween(searchRunKey(first, second, 0), searchRunKey(first, second, 0xFFFF))
+                                    : runsBetween(searchRunKey(first, 0, 0), searchRunKey(first, 0xFFFF, 0xFFFF));
+        hits = unionOfRuns(from, to);
     } else {
-        for (int i = 0; i < count; ++i)
-            test(i);
+        hits = longQueryMatches(folded);
     }
-
     keep(folded, hits);
     return hits;
 }

@@ -6,6 +6,7 @@
 #include "core/services/sync/SyncEngine.h"
 #include "core/utils/ErrorText.h"
 #include "core/utils/MoneyMath.h"
+#include "core/utils/OffThread.h"
 #include "core/utils/Rounding.h"
 #include "features/auth/SignedInUser.h"
 #include "features/cash_register/CashRegisterRepository.h"
@@ -881,10 +882,18 @@ QCoro::Task<void> PosProvider::loadCatalog()
     if (!self)
         co_return;
     if (catalog) {
-        products_ = std::make_shared<const std::vector<ProductModel>>(std::move(catalog->products));
+        // With a large shop, building the search index takes longer than a frame: it is built beside the
+        // event loop, and the products come in with their index, so a search never meets another catalog's.
+        auto products = std::make_shared<const std::vector<ProductModel>>(std::move(catalog->products));
+        // Named: GCC 12 destroys a temporary made inside a co_await expression twice, the capture included.
+        auto building = OffThread::run([products] { return CatalogSearchIndex(*products); });
+        CatalogSearchIndex search = co_await std::move(building);
+        if (!self)
+            co_return;
+        products_ = std::move(products);
         categories_ = std::move(catalog->categories);
         paymentMethods_ = std::move(catalog->paymentMethods);
-        search_.rebuild(*products_);
+        search_ = std::move(search);
         activeProducts_.assign(products_->size(), 0);
         for (std::size_t i = 0; i < products_->size(); ++i)
             activeProducts_[i] = (*products_)[i].active ? 1 : 0;
