@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
+#include <stdexcept>
 #include <numeric>
 
 namespace {
@@ -22,15 +24,15 @@ std::uint64_t searchRunKey(char16_t a, char16_t b, char16_t c)
 
 // Calls `each` with the key of the run that begins at every character of one product's text but its field
 // breaks; a run never reaches into the next field.
-template <typename Each>
-void forEachSearchRun(const char16_t* begin, const char16_t* end, Each&& each)
+template <typename Char, typename Each>
+void forEachSearchRun(const Char* begin, const Char* end, Each&& each)
 {
-    for (const char16_t* p = begin; p != end; ++p) {
+    for (const Char* p = begin; p != end; ++p) {
         if (*p == kSearchFieldBreak)
             continue;
-        const char16_t b = p + 1 != end ? p[1] : kSearchFieldBreak;
-        const char16_t c = b != kSearchFieldBreak && p + 2 != end ? p[2] : kSearchFieldBreak;
-        each(searchRunKey(*p, b, c));
+        const char16_t b = p + 1 != end ? char16_t(p[1]) : kSearchFieldBreak;
+        const char16_t c = b != kSearchFieldBreak && p + 2 != end ? char16_t(p[2]) : kSearchFieldBreak;
+        each(searchRunKey(char16_t(*p), b, c));
     }
 }
 
@@ -134,15 +136,14 @@ std::uint64_t CatalogSearchIndex::maskOf(QStringView text)
 
 CatalogSearchIndex::CatalogSearchIndex(const std::vector<ProductModel>& products)
 {
-    qsizetype length = 0;
+    std::size_t length = 0;
     for (const ProductModel& p : products)
-        length += p.name.size() + p.sku.size() + p.barcode.size() + 2;
-    text_.reserve(length);
-    starts_.reserve(products.size() + 1);
+        length += std::size_t(p.name.size() + p.sku.size() + p.barcode.size() + 2);
+    narrow_.reserve(length);
+    places_.reserve(products.size());
     masks_.reserve(products.size());
     QString one;
     for (const ProductModel& p : products) {
-        starts_.push_back(text_.size());
         one.clear();
         one += p.name;
         one += QChar(kSearchFieldBreak);
@@ -151,20 +152,40 @@ CatalogSearchIndex::CatalogSearchIndex(const std::vector<ProductModel>& products
         one += p.barcode;
         const QString folded = one.toLower();
         masks_.push_back(maskOf(folded));
-        text_ += folded;
+        const bool wide = std::any_of(folded.begin(), folded.end(), [](QChar c) { return c.unicode() > 0xff; });
+        const std::size_t offset = wide ? std::size_t(wide_.size()) : narrow_.size();
+        // Past two thousand million characters the places would wrap; no catalog held in memory gets there.
+        if (offset + std::size_t(folded.size()) > std::numeric_limits<std::uint32_t>::max() >> 1)
+            throw std::length_error("the catalog's texts are too long to index");
+        places_.push_back(Place{std::uint32_t(offset), std::uint32_t(folded.size()), wide ? 1u : 0u});
+        if (wide) {
+            wide_ += folded;
+        } else {
+            for (const QChar c : folded)
+                narrow_.push_back(char(c.unicode()));
+        }
     }
-    starts_.push_back(text_.size());
+    narrow_.shrink_to_fit();
+    wide_.squeeze();
 
     // First count each run's products and the bytes their gaps take, then write the gaps in place: the
     // lists are never held twice, nor grown.
     const int count = size();
-    const auto* text = reinterpret_cast<const char16_t*>(text_.utf16());
+    const auto* narrow = reinterpret_cast<const unsigned char*>(narrow_.data());
+    const auto* wide = reinterpret_cast<const char16_t*>(wide_.utf16());
+    auto forEachRunOf = [&](int p, auto&& each) {
+        const Place& place = places_[std::size_t(p)];
+        if (place.wide)
+            forEachSearchRun(wide + place.offset, wide + place.offset + place.length, each);
+        else
+            forEachSearchRun(narrow + place.offset, narrow + place.offset + place.length, each);
+    };
     SearchRunTable table;
     std::vector<std::uint32_t> counts;
     std::vector<std::size_t> bytes;
     std::vector<int> last;
     for (int p = 0; p < count; ++p) {
-        forEachSearchRun(text + starts_[std::size_t(p)], text + starts_[std::size_t(p) + 1], [&](std::uint64_t key) {
+        forEachRunOf(p, [&](std::uint64_t key) {
             const std::uint32_t id = table.idOf(key);
             if (id == counts.size()) {
                 counts.push_back(0);
@@ -201,7 +222,7 @@ CatalogSearchIndex::CatalogSearchIndex(const std::vector<ProductModel>& products
 
     std::fill(last.begin(), last.end(), -1);
     for (int p = 0; p < count; ++p) {
-        forEachSearchRun(text + starts_[std::size_t(p)], text + starts_[std::size_t(p) + 1], [&](std::uint64_t key) {
+        forEachRunOf(p, [&](std::uint64_t key) {
             const std::uint32_t id = table.idOf(key);
             if (last[id] == p)
                 return;
@@ -215,7 +236,7 @@ CatalogSearchIndex::CatalogSearchIndex(const std::vector<ProductModel>& products
 
 std::size_t CatalogSearchIndex::memoryBytes() const
 {
-    std::size_t bytes = std::size_t(text_.capacity()) * sizeof(QChar) + starts_.capacity() * sizeof(qsizetype)
+    std::size_t bytes = narrow_.capacity() + std::size_t(wide_.capacity()) * sizeof(QChar) + places_.capacity() * sizeof(Place)
                         + masks_.capacity() * sizeof(std::uint64_t) + runKeys_.capacity() * sizeof(std::uint64_t)
                         + runStarts_.capacity() * sizeof(std::size_t) + runCounts_.capacity() * sizeof(std::uint32_t)
                         + postings_.capacity();
@@ -326,11 +347,20 @@ std::vector<int> CatalogSearchIndex::longQueryMatches(const QString& folded) con
     // Three characters are one run: its list is the answer. A longer text may hold all its runs apart.
     if (folded.size() == 3 && next == runs.size())
         return hits;
+    // A text with a character past a byte is only ever in a wide product's text.
+    std::string narrow;
+    if (std::all_of(folded.begin(), folded.end(), [](QChar c) { return c.unicode() <= 0xff; })) {
+        narrow.reserve(std::size_t(folded.size()));
+        for (const QChar c : folded)
+            narrow.push_back(char(c.unicode()));
+    }
     const QStringMatcher matcher(folded);
-    const QStringView all(text_);
+    const QStringView wide(wide_);
     std::erase_if(hits, [&](int i) {
-        const qsizetype from = starts_[std::size_t(i)];
-        return matcher.indexIn(all.mid(from, starts_[std::size_t(i) + 1] - from)) < 0;
+        const Place& place = places_[std::size_t(i)];
+        if (place.wide)
+            return matcher.indexIn(wide.mid(place.offset, place.length)) < 0;
+        return narrow.empty() || std::string_view(narrow_).substr(place.offset, place.length).find(narrow) == std::string_view::npos;
     });
     return hits;
 }

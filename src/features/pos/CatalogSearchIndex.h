@@ -21,6 +21,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,10 +58,18 @@ private:
     void keepOnlyRun(std::vector<int>& hits, std::size_t run) const;
     std::vector<int> longQueryMatches(const QString& folded) const;
 
-    // Every product's "name\nsku\nbarcode" lower-cased, one after the other; starts_ holds where each
-    // begins, and the end.
-    QString text_;
-    std::vector<qsizetype> starts_;
+    // Where a product's text lies: in narrow_ when every character of it fits in a byte (most shops' names,
+    // and every SKU and barcode: half the memory, and compared as bytes), else in wide_.
+    struct Place {
+        std::uint32_t offset;
+        std::uint32_t length : 31;
+        std::uint32_t wide : 1;
+    };
+
+    // Every product's "name\nsku\nbarcode" lower-cased, one after the other.
+    std::string narrow_;
+    QString wide_;
+    std::vector<Place> places_;
     std::vector<std::uint64_t> masks_;
 
     // One entry per distinct run of three characters, ascending by key (the three UTF-16 units, first one

@@ -51,6 +51,10 @@ std::vector<ProductModel> variedSearchCatalog()
 } // namespace
 
 // Typing, deleting and retyping, as a cashier does: every answer (the kept ones included) is the naive one.
+// Then every text again on an index that has kept nothing, as when it is pasted or edited in the middle:
+// one or two characters (read from the lists of the runs they begin), three (one run's list), longer ones
+// (lists intersected, then compared), texts past a byte (only wide products can hold them) and texts
+// that end where a field does.
 TEST(CatalogSearchIndexTest, AnswersWhatTheNaiveSearchAnswers)
 {
     const std::vector<ProductModel> products = variedSearchCatalog();
@@ -69,10 +73,38 @@ TEST(CatalogSearchIndexTest, AnswersWhatTheNaiveSearchAnswers)
     queries << QStringLiteral("e") << QStringLiteral("creme") << QStringLiteral("muesli") << QStringLiteral("müsli")
             << QStringLiteral("ß") << QStringLiteral("  OAT milk ") << QStringLiteral("緑") << QStringLiteral("k 1")
             << QString() << QStringLiteral("   ") << QStringLiteral("not in any product at all, not one")
-            << QString(QChar(0xD83C)) << QStringLiteral("ok") << QStringLiteral("o");
+            << QString(QChar(0xD83C)) << QStringLiteral("ok") << QStringLiteral("o")
+            // One or two characters: punctuation, a space inside, a letter past a byte, half of a pair.
+            << QStringLiteral("-") << QStringLiteral("a b") << QStringLiteral("é") << QStringLiteral("ч")
+            << QStringLiteral("🍋") << QStringLiteral("e ") << QStringLiteral(" m") << QStringLiteral("ea")
+            << QStringLiteral("çx") << QStringLiteral("1k")
+            // Ends of fields (the pad of the last run), runs met in every product, repeated runs.
+            << QStringLiteral("kg") << QStringLiteral("g") << QStringLiteral("mon") << QStringLiteral("sk-")
+            << QStringLiteral("4000") << QStringLiteral("000") << QStringLiteral("0000") << QStringLiteral("eaea")
+            << QStringLiteral("tea tea") << QStringLiteral("le🍋") << QStringLiteral("чай чай")
+            << QStringLiteral("lk ok") << QStringLiteral("oat milk 1kg") << QStringLiteral("ée");
 
     for (const QString& q : queries)
         ASSERT_EQ(index.matches(q), naiveCatalogSearch(products, q)) << q.toStdString();
+    for (const QString& q : queries)
+        ASSERT_EQ(CatalogSearchIndex(products).matches(q), naiveCatalogSearch(products, q)) << q.toStdString();
+}
+
+// A text all of whose runs every product holds, among thousands: the lists say nothing, the texts decide.
+TEST(CatalogSearchIndexTest, RunsHeldByEveryProductStillNeedTheTextInOrder)
+{
+    std::vector<ProductModel> products;
+    for (int i = 0; i < 3000; ++i) {
+        ProductModel p;
+        p.name = i % 2 ? QStringLiteral("Abc Bcd") : QStringLiteral("Abcd");
+        p.sku = QStringLiteral("SKU-%1").arg(i);
+        products.push_back(std::move(p));
+    }
+    const CatalogSearchIndex index(products);
+    for (const QString& q : {QStringLiteral("abcd"), QStringLiteral("sku-1"), QStringLiteral("bc b"), QStringLiteral("sku-2999")})
+        EXPECT_EQ(index.matches(q), naiveCatalogSearch(products, q)) << q.toStdString();
+    EXPECT_EQ(index.matches(QStringLiteral("abcd")).size(), 1500u);
+    EXPECT_EQ(CatalogSearchIndex().matches(QStringLiteral("abc")), std::vector<int>{});
 }
 
 TEST(CatalogSearchIndexTest, LinesAreSeparateAndANewCatalogForgetsKeptAnswers)

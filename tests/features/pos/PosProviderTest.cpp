@@ -1,5 +1,6 @@
 #include "PosFixture.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -273,6 +274,45 @@ TEST_F(PosProviderTest, AnotherCustomerDropsTheRedeemedPointsAndSaysSo)
     EXPECT_FALSE(pos->isLoyaltyCustomerVerified(QStringLiteral("1")));
     ASSERT_EQ(notices.count(), 1);
     EXPECT_EQ(notices[0][0].toString(), PosProvider::pointsClearedMessage);
+}
+
+// A large catalog's search index is built beside the event loop; the products come in with it, so every
+// search meanwhile answers from the catalog shown, never the new products through the old index.
+TEST_F(PosProviderTest, ASearchWhileTheNextCatalogIsIndexedAnswersFromTheCatalogShown)
+{
+    auto serve = [&](const json::Array& products) {
+        server.posRoute("GET", QStringLiteral("/inventory"),
+                        testserver::ServerReply::json(json::Object{{"success", true},
+                                                                   {"products", products},
+                                                                   {"categories", json::Array{}},
+                                                                   {"payment_methods", json::Array{}}}));
+    };
+    serve(json::Array{json::Object{{"id", 1}, {"name", "Coffee"}, {"sale_price", 2.0}},
+                      json::Object{{"id", 2}, {"name", "Green Tea"}, {"sale_price", 2.0}}});
+    run(pos->loadCatalog());
+    pos->setSearchQuery(QStringLiteral("tea"));
+
+    json::Array larger;
+    for (int i = 0; i < 20000; ++i)
+        larger.push_back(json::Object{{"id", 100 + i}, {"name", i % 2 ? "Lemon Tea" : "Bagel"}, {"sale_price", 1.0}});
+    serve(larger);
+    bool done = false;
+    auto loading = [&]() -> QCoro::Task<void> {
+        co_await pos->loadCatalog();
+        done = true;
+    };
+    QCoro::Task<void> task = loading();
+    int turns = 0;
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const std::vector<const ProductModel*> shown = pos->filteredProducts();
+        ASSERT_TRUE(shown.size() == 1 || shown.size() == 10000) << shown.size();
+        for (const ProductModel* p : shown)
+            ASSERT_TRUE(p->name.endsWith(QStringLiteral("Tea"))) << p->name.toStdString();
+        ++turns;
+    }
+    EXPECT_GT(turns, 1);
+    EXPECT_EQ(pos->filteredProducts().size(), 10000u);
 }
 
 TEST_F(PosProviderTest, CatalogSearchCategoriesMethodsAndRegister)
