@@ -18,6 +18,7 @@
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/BlockingWait.h"
 #include "core/utils/EventLoopStallMeter.h"
+#include "core/utils/OffThread.h"
 #include "features/cash_register/CashRegisterRepository.h"
 #include "features/customers/CustomersRepository.h"
 #include "features/inventory/InventoryRepository.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -143,9 +145,25 @@ int main(int argc, char** argv)
         const double cpu = threadCpuMs();
         QElapsedTimer t;
         t.start();
-        const CatalogSearchIndex index(pos.products());
-        std::printf("%-46s %9.1f ms (CPU %.1f ms); holds %.1f MB\n", "search index build", elapsedMs(t),
-                    threadCpuMs() - cpu, double(index.memoryBytes()) / 1e6);
+        CatalogSearchIndex index;
+        index.rebuild(pos.products());
+        std::printf("%-46s %9.1f ms (CPU %.1f ms)\n", "search index build, on the event loop's thread", elapsedMs(t),
+                    threadCpuMs() - cpu);
+        std::printf("%-46s %9.1f MB\n", "  what it holds", double(index.memoryBytes()) / 1e6);
+    }
+    {
+        // As the sale screen builds it: beside the event loop, which keeps turning.
+        const auto products = std::make_shared<const std::vector<ProductModel>>(pos.products());
+        EventLoopStallMeter meter(1);
+        QElapsedTimer t;
+        t.start();
+        blockingWait(OffThread::run([products] {
+            CatalogSearchIndex index;
+            index.rebuild(*products);
+            return index.size();
+        }));
+        std::printf("%-46s %9.1f ms; longest event-loop turn meanwhile %lld ms\n", "search index build, beside the event loop",
+                    elapsedMs(t), static_cast<long long>(meter.longestMs()));
     }
 
     // 1. Every total of a 200-line cart.
