@@ -168,7 +168,7 @@ int main(int argc, char** argv)
 
     // 1. Every total of a 200-line cart.
     for (int i = 0; i < 200; ++i)
-        pos.addToCart(pos.products()[std::size_t(i) * 499]);
+        pos.addToCart(pos.products()[(std::size_t(i) * 499) % pos.products().size()]);
     pos.setDiscount(7.5, true);
     std::vector<double> totals;
     volatile double sink = 0;
