@@ -287,8 +287,10 @@ TEST_F(PosProviderTest, ASearchWhileTheNextCatalogIsIndexedAnswersFromTheCatalog
                                                                    {"categories", json::Array{}},
                                                                    {"payment_methods", json::Array{}}}));
     };
-    serve(json::Array{json::Object{{"id", 1}, {"name", "Coffee"}, {"sale_price", 2.0}},
-                      json::Object{{"id", 2}, {"name", "Green Tea"}, {"sale_price", 2.0}}});
+    // The tea stands first here and a bagel first in the next catalog: the old index over the new products
+    // would show the bagel.
+    serve(json::Array{json::Object{{"id", 1}, {"name", "Green Tea"}, {"sale_price", 2.0}},
+                      json::Object{{"id", 2}, {"name", "Coffee"}, {"sale_price", 2.0}}});
     run(pos->loadCatalog());
     pos->setSearchQuery(QStringLiteral("tea"));
 
