@@ -4,12 +4,18 @@
 // run reads and stores a catalog, and as a download). Each case runs in a process of its own, so that its
 // peak (the high-water mark of the resident set) is its alone; the peer that sends the answer runs on a
 // thread of that process and makes its body as it goes, holding a few megabytes at most. "x cap" is the peak
-// over the bound of the case's kind (a tree read through get() takes what its records take, about 2.3 times
-// the text for these products, on top of the reading).
+// over the bound of the case's kind. A tree read through get() may take 1.4 times its bound (these products
+// take about 3.3 times their text as a tree, so a catalog of more than about 220 MB is refused that way and
+// is read as a list, as the sync run does).
 //
-//   answer_memory            every case
+// Then, for the tree's allowance to be honest, what a tree of each of a few shapes takes as counted against
+// its budget, beside what the heap really gave for it (glibc's figures, the parser's stack included).
+//
+//   answer_memory            every case, then the counting
 //   answer_memory <case>     one case, in this process
+//   answer_memory counting   the counting alone
 #include "core/api/ApiClient.h"
+#include "core/json/ValueBuilder.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/AppPreferences.h"
 #include "core/storage/CacheBatch.h"
@@ -28,6 +34,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <boost/json/basic_parser_impl.hpp>
+
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -59,6 +68,7 @@ const Case kCases[] = {
     {"endless-zeros", "endless chunked body ([0,0,0,...)", Request::Tree, -1, false, false, true},
     {"unannounced-600", "600 MB catalog without Content-Length, get()", Request::Tree, 600 * kMB, false, true},
     {"legal-400-tree", "400 MB catalog with Content-Length, get()", Request::Tree, 400 * kMB, true, true},
+    {"legal-200-tree", "200 MB catalog with Content-Length, get()", Request::Tree, 200 * kMB, true, true},
     {"legal-120-tree", "120 MB catalog with Content-Length, get()", Request::Tree, 120 * kMB, true, true},
     {"legal-400-sync", "400 MB catalog, read and stored as a sync run does", Request::SyncCatalog, 400 * kMB, true, true},
     {"unannounced-300-download", "300 MB download without Content-Length", Request::Download, 300 * kMB, false, false},
@@ -106,11 +116,12 @@ public:
             const qint64 left = length_ < 0 ? qint64(1) << 20 : std::min<qint64>(1 << 20, length_ - made_);
             if (left <= 0)
                 return piece;
-            if (made_ == 0)
-                piece = "[";
-            while (qint64(piece.size()) < left)
-                piece += case_.zeros ? "0," : " ";
+            // By the offset in the whole body, so that no piece ends a number the next one goes on.
             piece.resize(std::size_t(left));
+            for (qint64 i = 0; i < left; ++i) {
+                const qint64 at = made_ + i;
+                piece[std::size_t(i)] = at == 0 ? '[' : !case_.zeros ? ' ' : at % 2 ? '0' : ',';
+            }
             made_ += left;
             return piece;
         }
@@ -143,7 +154,8 @@ private:
 // The server: answers the first request with the case's body, keeping at most a few megabytes in hand.
 class Peer : public QObject {
 public:
-    explicit Peer(const Case& c) : case_(c), maker_(c) {}
+    // The server is a child, so that it, and the sockets it makes, go to the peer's thread with it.
+    explicit Peer(const Case& c) : case_(c), maker_(c), server_(this) {}
 
     quint16 listen()
     {
@@ -278,11 +290,53 @@ int runCase(const Case& c)
     return 0;
 }
 
+long heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return long(info.uordblks + info.hblkhd);
+}
+
+void countingReport()
+{
+    auto repeated = [](const std::string& open, int n, const std::function<std::string(int)>& item, const std::string& close) {
+        std::string text = open;
+        for (int i = 0; i < n; ++i)
+            text += (i ? "," : "") + item(i);
+        return text + close;
+    };
+    const std::pair<const char*, std::string> shapes[] = {
+        {"catalog products", repeated(R"({"products":[)", 100000, [](int i) { return productText(i); }, "]}")},
+        {"bare zeros", repeated("[", 4000000, [](int) { return std::string("0"); }, "]")},
+        {"objects of short keys", repeated("[", 300000, [](int) { return std::string(R"({"a":1,"b":2,"c":"x"})"); }, "]")},
+        {"texts of 16 bytes", repeated("[", 500000, [](int) { return std::string("\"abcdefghijklmnop\""); }, "]")},
+        {"one object, 200k members", repeated("{", 200000, [](int i) { return "\"k" + std::to_string(i) + "\":" + std::to_string(i); }, "}")},
+        {"one text of 50 MB", "\"" + std::string(50 * kMB, 'x') + "\""},
+    };
+    std::printf("\n%-26s %10s %12s %12s %8s %8s\n", "tree of", "text MB", "counted MB", "heap MB", "x text", "heap/cnt");
+    for (const auto& [name, text] : shapes) {
+        const long before = heapInUse();
+        json::PieceFeeder<json::ValueBuilder> feeder;
+        feeder.handler().st.reset();
+        feeder.handler().setBudget(std::size_t(-1));
+        for (std::size_t at = 0; at < text.size(); at += 64 * 1024)
+            feeder.write(std::string_view(text).substr(at, 64 * 1024));
+        feeder.finish();
+        const double heap = double(heapInUse() - before);
+        const double counted = double(feeder.handler().used());
+        std::printf("%-26s %10.1f %12.1f %12.1f %8.2f %8.3f\n", name, double(text.size()) / kMB, counted / kMB, heap / kMB,
+                    counted / double(text.size()), heap / counted);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "counting") == 0) {
+        countingReport();
+        return 0;
+    }
     if (argc > 1) {
         for (const Case& c : kCases) {
             if (std::strcmp(argv[1], c.name) == 0)
@@ -303,5 +357,9 @@ int main(int argc, char** argv)
     std::printf("\nCases:\n");
     for (const Case& c : kCases)
         std::printf("  %-26s %s\n", c.name, c.what);
+    QProcess counting;
+    counting.setProcessChannelMode(QProcess::ForwardedChannels);
+    counting.start(QCoreApplication::applicationFilePath(), {QStringLiteral("counting")});
+    counting.waitForFinished(-1);
     return 0;
 }

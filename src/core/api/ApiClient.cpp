@@ -74,13 +74,13 @@ bool bodyAsSent(const QNetworkReply& reply)
 
 // A JSON answer's body, decoded piece by piece as it arrives; with a list to read out, that list's elements
 // go to its reading instead of into the value (each element, and the rest of the answer, within the answer's
-// limit). A tree may take the answer's limit, or more as its text comes: records take two to three times
-// their text as a tree (a catalog product about 2.3 times), so an answer within its limit is read whole,
-// while a text made to swell (bare zeros in a list take twelve times their size) is refused as it comes.
+// limit). A tree may take 1.4 times the answer's limit, counted as the heap gives it (a catalog product takes
+// about three times its text): with the pieces of text in flight and Qt's buffers, the answer then keeps the
+// process within one and a half times its limit. A tree that would pass that is refused as it grows, however
+// legal the answer's length: an answer that large is read as a list.
 class JsonAnswerBody {
 public:
-    // The room a tree may take for each byte of text read, once past the answer's limit.
-    static constexpr std::size_t kTreeBytesPerTextByte = 3;
+    static constexpr qint64 kTreeTenthsOfLimit = 14;
     static const QString swollenMessage;
 
     JsonAnswerBody(const ApiClient::ListReading* list, const std::string& key, qint64 limit)
@@ -101,7 +101,7 @@ public:
         } else {
             tree_.emplace();
             tree_->handler().st.reset();
-            tree_->handler().setBudget(budget);
+            tree_->handler().setBudget(budget / 10 * kTreeTenthsOfLimit);
         }
     }
 
@@ -114,13 +114,10 @@ public:
     void take(std::string_view piece)
     {
         started = true;
-        taken_ += piece.size();
-        if (reader_) {
+        if (reader_)
             reader_->write(piece);
-        } else {
-            tree_->handler().widenBudget(taken_ * kTreeBytesPerTextByte);
+        else
             tree_->write(piece);
-        }
     }
     json::Value finish()
     {
@@ -133,7 +130,6 @@ public:
 private:
     std::optional<json::ListReader> reader_;
     std::optional<json::PieceFeeder<json::ValueBuilder>> tree_;
-    std::size_t taken_ = 0;
 };
 
 const QString JsonAnswerBody::swollenMessage =

@@ -21,8 +21,11 @@ namespace json {
 
 // Builds the value as Boost's own parser does, except for doubles: Boost 1.81 computes them with a rounding
 // error of up to an ulp, so each one is read again from its text, exactly. With a budget, the room the value
-// takes is counted as it is built (each value as Boost lays it out, texts and keys by their length) and the
-// parse stops with sizeErrorCode() once it would pass the budget.
+// takes is counted as it is built and the parse stops with sizeErrorCode() once it would pass the budget. The
+// count is what the heap gives for it, not what the bytes come to: each block of a container, long text or
+// key as the allocator rounds it, and the parser's own stack of values not yet in their container, which
+// doubles as it fills and is held until the parse ends. Counted by the bytes of its values alone, a tree of
+// short keys and texts would seem half its size.
 class ValueBuilder {
 public:
     static constexpr std::size_t max_object_size = boost::json::object::max_size();
@@ -62,22 +65,33 @@ public:
         return boost::system::errc::make_error_code(boost::system::errc::value_too_large);
     }
 
+    // Starts counting a new value from nothing.
     void setBudget(std::size_t bytes)
     {
         budget_ = bytes;
         used_ = 0;
+        pending_ = 0;
+        pendingChars_ = 0;
+        stackValues_ = 0;
+        stackBlock_ = 0;
     }
-    // Lets the value take at least `bytes` from now on, counting what it took so far.
-    void widenBudget(std::size_t bytes) { budget_ = std::max(budget_, bytes); }
-    // What the value built so far takes, as counted against the budget.
+    // What the value built so far takes, with the parser's stack, as counted against the budget.
     std::size_t used() const { return used_; }
+
+    // What the heap takes for a block of `bytes`: glibc's malloc adds a word of its own, rounds to 16 bytes
+    // and gives no block under 32 (other allocators round alike).
+    static constexpr std::size_t heapBlock(std::size_t bytes)
+    {
+        return std::max<std::size_t>(32, (bytes + 8 + 15) & ~std::size_t(15));
+    }
 
     bool on_document_begin(boost::system::error_code&) { return true; }
     bool on_document_end(boost::system::error_code&) { return true; }
     bool on_object_begin(boost::system::error_code&) { return true; }
     bool on_object_end(std::size_t n, boost::system::error_code& ec)
     {
-        if (!charge(sizeof(boost::json::value), ec))
+        // An object's keys wait on the stack beside its values.
+        if (!closeContainer(2 * n, n ? heapBlock(kObjectHead + n * objectSlot(n)) : 0, ec))
             return false;
         st.push_object(n);
         return true;
@@ -85,36 +99,37 @@ public:
     bool on_array_begin(boost::system::error_code&) { return true; }
     bool on_array_end(std::size_t n, boost::system::error_code& ec)
     {
-        if (!charge(sizeof(boost::json::value), ec))
+        if (!closeContainer(n, n ? heapBlock(kArrayHead + n * sizeof(boost::json::value)) : 0, ec))
             return false;
         st.push_array(n);
         return true;
     }
     bool on_key_part(boost::json::string_view s, std::size_t, boost::system::error_code& ec)
     {
-        if (!charge(s.size(), ec))
+        if (!stackChars(s.size(), ec))
             return false;
         st.push_chars(s);
         return true;
     }
     bool on_key(boost::json::string_view s, std::size_t, boost::system::error_code& ec)
     {
-        // A member's place beside its value: the key's pointer and length.
-        if (!charge(s.size() + sizeof(boost::json::key_value_pair) - sizeof(boost::json::value), ec))
+        // A key is always a block of its own, with its terminating zero.
+        const std::size_t length = pendingChars_ + s.size();
+        if (!pushValue(heapBlock(length + 1), ec))
             return false;
         st.push_key(s);
         return true;
     }
     bool on_string_part(boost::json::string_view s, std::size_t, boost::system::error_code& ec)
     {
-        if (!charge(s.size(), ec))
+        if (!stackChars(s.size(), ec))
             return false;
         st.push_chars(s);
         return true;
     }
     bool on_string(boost::json::string_view s, std::size_t, boost::system::error_code& ec)
     {
-        if (!charge(s.size() + sizeof(boost::json::value), ec))
+        if (!pushValue(textBlock(pendingChars_ + s.size()), ec))
             return false;
         st.push_string(s);
         return true;
@@ -130,7 +145,7 @@ public:
     }
     bool on_int64(std::int64_t i, boost::json::string_view, boost::system::error_code& ec)
     {
-        if (!charge(sizeof(boost::json::value), ec))
+        if (!pushValue(0, ec))
             return false;
         numberStart_.clear();
         st.push_int64(i);
@@ -138,7 +153,7 @@ public:
     }
     bool on_uint64(std::uint64_t u, boost::json::string_view, boost::system::error_code& ec)
     {
-        if (!charge(sizeof(boost::json::value), ec))
+        if (!pushValue(0, ec))
             return false;
         numberStart_.clear();
         st.push_uint64(u);
@@ -146,7 +161,7 @@ public:
     }
     bool on_double(double d, boost::json::string_view s, boost::system::error_code& ec)
     {
-        if (!charge(sizeof(boost::json::value), ec))
+        if (!pushValue(0, ec))
             return false;
         if (numberStart_.empty() && boostIsExact(s)) {
             st.push_double(d);
@@ -170,14 +185,14 @@ public:
     }
     bool on_bool(bool b, boost::system::error_code& ec)
     {
-        if (!charge(sizeof(boost::json::value), ec))
+        if (!pushValue(0, ec))
             return false;
         st.push_bool(b);
         return true;
     }
     bool on_null(boost::system::error_code& ec)
     {
-        if (!charge(sizeof(boost::json::value), ec))
+        if (!pushValue(0, ec))
             return false;
         st.push_null();
         return true;
@@ -186,6 +201,24 @@ public:
     bool on_comment(boost::json::string_view, boost::system::error_code&) { return true; }
 
 private:
+    // Boost's layout: an array's block starts with its size and capacity, an object's also with the salt of
+    // its hash; an object of more than 18 members has a bucket index after its members. A text of up to 14
+    // bytes sits inside its value; a longer one has a block of its own (a header, at least 30 bytes of room
+    // and a terminating zero).
+    static constexpr std::size_t kArrayHead = 8;
+    static constexpr std::size_t kObjectHead = 16;
+    static constexpr std::size_t kSmallObject = 18;
+    static constexpr std::size_t kInlineText = 14;
+    static constexpr std::size_t kStackFirstValues = 16;
+    static constexpr std::size_t objectSlot(std::size_t members)
+    {
+        return sizeof(boost::json::key_value_pair) + (members > kSmallObject ? sizeof(std::uint32_t) : 0);
+    }
+    static constexpr std::size_t textBlock(std::size_t length)
+    {
+        return length <= kInlineText ? 0 : heapBlock(8 + std::max<std::size_t>(length, 30) + 1);
+    }
+
     bool charge(std::size_t bytes, boost::system::error_code& ec)
     {
         if (bytes > budget_ - used_) {
@@ -194,6 +227,50 @@ private:
         }
         used_ += bytes;
         return true;
+    }
+    // Makes the stack hold `values` values and the text pending after them. Growing, it takes a block twice
+    // as large (the old one is let go only once moved) and keeps it.
+    bool stackFor(std::size_t values, std::size_t chars, boost::system::error_code& ec)
+    {
+        constexpr std::size_t slot = sizeof(boost::json::value);
+        const std::size_t needed = values + (chars ? 1 + (chars + slot - 1) / slot : 0);
+        if (needed <= stackValues_)
+            return true;
+        std::size_t capacity = std::max(stackValues_, kStackFirstValues);
+        while (capacity < needed)
+            capacity *= 2;
+        const std::size_t block = heapBlock(capacity * sizeof(boost::json::value));
+        if (!charge(block, ec))
+            return false;
+        used_ -= stackBlock_;
+        stackBlock_ = block;
+        stackValues_ = capacity;
+        return true;
+    }
+    bool stackChars(std::size_t chars, boost::system::error_code& ec)
+    {
+        if (!stackFor(pending_, pendingChars_ + chars, ec))
+            return false;
+        pendingChars_ += chars;
+        return true;
+    }
+    // One more value on the stack, with `heap` bytes of its own elsewhere; the text pending becomes its.
+    bool pushValue(std::size_t heap, boost::system::error_code& ec)
+    {
+        if (!stackFor(pending_ + 1, 0, ec) || !charge(heap, ec))
+            return false;
+        ++pending_;
+        pendingChars_ = 0;
+        return true;
+    }
+    // The last `values` values of the stack move into a block of `heap` bytes, and it takes their place.
+    bool closeContainer(std::size_t values, std::size_t heap, boost::system::error_code& ec)
+    {
+        // The list reader puts its emptied list on the stack itself, unseen here: the count stops at nothing.
+        if (!charge(heap, ec))
+            return false;
+        pending_ -= std::min(pending_, values);
+        return pushValue(0, ec);
     }
 
     // Boost multiplies or divides the number's digits, taken as an integer, by a power of ten. With at most
@@ -214,6 +291,12 @@ private:
     std::string numberStart_;
     std::size_t budget_ = std::numeric_limits<std::size_t>::max();
     std::size_t used_ = 0;
+    // The model of the parser's stack: the values on it, the text of a split string or key after them, its
+    // room in values and the size of its block.
+    std::size_t pending_ = 0;
+    std::size_t pendingChars_ = 0;
+    std::size_t stackValues_ = 0;
+    std::size_t stackBlock_ = 0;
 };
 
 // Feeds the pieces of one text to a parser with one of the handlers above, as they arrive: a byte-order

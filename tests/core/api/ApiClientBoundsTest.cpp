@@ -110,43 +110,65 @@ TEST_F(ApiClientBoundsTest, HostileBodiesEndWithAClearMessageWithinTheBounds)
     EXPECT_LT(peakMegabytes(), 600);
 }
 
-TEST_F(ApiClientBoundsTest, AnAnswerWithinItsLengthIsReadWhateverItsRecordsTakeAsATreeUnlessMadeToSwell)
+TEST_F(ApiClientBoundsTest, ATreeIsReadWithinItsAllowanceAndRefusedAsItGrowsPastItWhateverItsLength)
 {
     ApiClient::Bounds bounds;
     bounds.maxJsonBytes = 256 * 1024;
     api->setBounds(bounds);
 
-    // Catalog products close to the length limit: as a tree they take twice the limit and more.
-    json::Array products;
-    std::size_t length = 0;
-    while (length < std::size_t(bounds.maxJsonBytes) - 4096) {
-        const int i = int(products.size());
-        json::Object p{{"id", std::to_string(i)},
-                       {"name", "Organic Green Tea " + std::to_string(i) + " - 250 g pack"},
-                       {"barcode", std::to_string(8901200000000LL + i)},
-                       {"sale_price", 149.5},
-                       {"current_stock", 1000},
-                       {"unit", "pcs"},
-                       {"category_name", "Beverages"},
-                       {"updated_at", "2025-01-01T00:00:00.000000Z"},
-                       {"description", std::string(160, 'd')}};
-        length += json::write(p).size() + 1;
-        products.push_back(std::move(p));
-    }
-    const std::size_t count = products.size();
-    server.posRoute("GET", QStringLiteral("/catalog"),
-                 testserver::ServerReply::json(json::Object{{"success", true}, {"products", std::move(products)}}));
-    const json::Object answer = run(api->get(QStringLiteral("/catalog")));
-    ASSERT_TRUE(answer.contains("products"));
-    EXPECT_EQ(answer.at("products").as_array().size(), count);
-
-    // Bare zeros: the same length of text takes twelve times its size as a tree.
+    // Catalog products: as the heap holds them, a tree takes about 2.7 times their text.
+    auto catalog = [](std::size_t textBytes) {
+        json::Array products;
+        std::size_t length = 0;
+        while (length < textBytes) {
+            const int i = int(products.size());
+            json::Object p{{"id", std::to_string(i)},
+                           {"name", "Organic Green Tea " + std::to_string(i) + " - 250 g pack"},
+                           {"barcode", std::to_string(8901200000000LL + i)},
+                           {"sale_price", 149.5},
+                           {"current_stock", 1000},
+                           {"unit", "pcs"},
+                           {"category_name", "Beverages"},
+                           {"updated_at", "2025-01-01T00:00:00.000000Z"},
+                           {"description", std::string(160, 'd')}};
+            length += json::write(p).size() + 1;
+            products.push_back(std::move(p));
+        }
+        return QByteArray::fromStdString(json::write(json::Object{{"success", true}, {"products", std::move(products)}}));
+    };
+    // Two bytes of text a value.
     QByteArray zeros = "[0";
     while (zeros.size() < bounds.maxJsonBytes - 16)
         zeros += ",0";
     zeros += ']';
-    server.posRoute("GET", QStringLiteral("/zeros"), testserver::ServerReply::bytes(zeros, "application/json"));
-    const ApiException e = runFailing(api->get(QStringLiteral("/zeros")));
-    EXPECT_EQ(e.message, QStringLiteral("The server's answer would take too much memory once read and was not read."));
-    EXPECT_FALSE(e.statusCode.has_value());
+
+    struct Case {
+        const char* what;
+        QByteArray body;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a catalog of 96 KB", catalog(96 * 1024), true},
+        // Within its length, but its tree passes what the answer may take; counted by the bytes of its keys
+        // and texts alone, it would seem to fit.
+        {"a catalog of 180 KB", catalog(180 * 1024), false},
+        {"bare zeros", zeros, false},
+        // Long texts take little more than their bytes as a tree: a list of them close to the limit is read,
+        // however the pieces split them.
+        {"texts of 2 KB", "{\"notes\":[\"" + QByteArray(2048, 'x').append("\",\"").repeated(120) + "\"]}", true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_LT(c.body.size(), bounds.maxJsonBytes) << c.what;
+        server.posRoute("GET", QStringLiteral("/answer"), testserver::ServerReply::bytes(c.body, "application/json"));
+        if (c.read) {
+            json::Object answer;
+            EXPECT_NO_THROW(answer = run(api->get(QStringLiteral("/answer")))) << c.what;
+            EXPECT_EQ(json::write(answer), json::write(json::parse(c.body))) << c.what;
+            continue;
+        }
+        const ApiException e = runFailing(api->get(QStringLiteral("/answer")));
+        EXPECT_EQ(e.message, QStringLiteral("The server's answer would take too much memory once read and was not read."))
+            << c.what;
+        EXPECT_FALSE(e.statusCode.has_value()) << c.what;
+    }
 }
