@@ -1773,6 +1773,15 @@ bool AppDatabase::CacheRead::scan()
     return true;
 }
 
+void AppDatabase::CacheRead::release()
+{
+    State& s = *m_state;
+    s.rowsText = {};
+    s.text = std::string();
+    if (s.file)
+        s.file->unmap();
+}
+
 std::size_t AppDatabase::CacheRead::size() const
 {
     if (!m_state)

@@ -183,6 +183,8 @@ public:
         // Chunks may be decoded on several threads at once.
         bool rows(std::size_t begin, std::size_t end,
                   const std::function<void(std::size_t index, const json::Value& row)>& take) const;
+        // Once every row was read: lets go of the copy of the file (on the thread that did the work).
+        void release();
 
     private:
         friend class AppDatabase;

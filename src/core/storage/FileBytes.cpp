@@ -47,3 +47,12 @@ void FileBytes::prefetch() const
         madvise(start, m_size, MADV_WILLNEED);
 #endif
 }
+
+void FileBytes::unmap()
+{
+    if (!m_mapped || !m_data)
+        return;
+    m_mapped->unmap(reinterpret_cast<uchar*>(const_cast<char*>(m_data)));
+    m_data = nullptr;
+    m_size = 0;
+}

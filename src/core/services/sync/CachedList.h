@@ -112,6 +112,7 @@ public:
             out.damaged = !whole;
             if (out.damaged)
                 out.models.clear();
+            read.release();
             return out;
         });
         Built built = co_await std::move(building);
