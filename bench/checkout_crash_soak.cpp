@@ -7,9 +7,10 @@
 // after the queueing pauses, and dawdles a random moment inside each write of the outbox). After each kill the outbox is read back and
 // compared, with the server's record, against the sales the child had acknowledged (reported to the
 // cashier as done). Each acknowledged sale is also marked in a cache bucket of its own through an upsert,
-// which goes to the journal beside cache_items.json; some kills are aimed at writes of that file, which fold
-// the journal into it (the sync runs' pulls write it too), and every mark whose upsert returned must be read
-// back after the kill. Every 25 kills the terminal is drained: a child that only syncs, until nothing waits;
+// which goes to the journal beside cache_items.json; every third mark comes with 100 more rows in one batch,
+// which are deleted again right after it (a line of the journal too). Some kills are aimed at writes of that
+// file, which fold the journal into it (the sync runs' pulls write it too), some at those batches and deletes;
+// every mark whose upsert returned must be read back after the kill, and no row whose delete returned. Every 25 kills the terminal is drained: a child that only syncs, until nothing waits;
 // then every acknowledged sale must be at the server exactly once, with the amount the cashier saw, and
 // nothing may be left in the outbox. A sale is
 //   lost        when it was acknowledged but is neither at the server nor in the outbox;
@@ -17,7 +18,9 @@
 //   changed     when the server recorded another total than the one acknowledged;
 //   unreadable  when the outbox could not be read back, or set rows or files aside;
 //   left        when it is still in the outbox after a drain;
-//   unmarked    when its mark's upsert returned but a store that starts afterwards does not read the mark.
+//   unmarked    when its mark's upsert returned but a store that starts afterwards does not read the mark;
+//   undeleted   when a delete of the rows batched with a mark returned but a store that starts afterwards
+//               still reads one of them.
 // Usage: checkout_crash_soak [--kills N] [--seed S]. Exit status 1 when any sale was lost, duplicated,
 // changed, left unsent or unreadable. (Internally: checkout_crash_soak --child|--drain <dir> <server
 // address> <token>.)
@@ -66,6 +69,8 @@ namespace {
 
 const QString kAckFile = QStringLiteral("acknowledged.txt");
 const QString kMarkFile = QStringLiteral("marked.txt");
+const QString kDeleteFile = QStringLiteral("deleted.txt");
+constexpr int kBatchRows = 100;
 const QString kMarkBucket = QStringLiteral("soak_marks");
 
 // The connection as the child's cashier sees it: switched by the sale loop, each switch announced as the
@@ -182,21 +187,42 @@ void acknowledge(QFile& file, const PosCheckoutResult& sale)
     ::fsync(file.handle());
 }
 
-// Marks the sale in a bucket of its own, and notes the mark once the upsert returned.
-QCoro::Task<void> mark(AppDatabase& db, QFile& marks, const PosCheckoutResult& sale)
+QString batchRowId(const QString& saleId, int i) { return saleId + QStringLiteral("-batch-%1").arg(i); }
+
+void note(QFile& file, const QString& saleId)
+{
+    file.write(saleId.toLatin1() + '\n');
+    file.flush();
+    ::fsync(file.handle());
+}
+
+// Marks the sale in a bucket of its own, and notes the mark once the upsert returned. Every third mark comes
+// in a batch with 100 rows more, which are deleted right after it; the delete is noted once it returned.
+QCoro::Task<void> mark(AppDatabase& db, QFile& marks, QFile& deletes, const PosCheckoutResult& sale, bool batched)
 {
     json::Object row;
     row["id"] = json::str(sale.saleId);
     row["total"] = sale.total;
     json::Array rows; // a named value: GCC 12 mishandles temporaries here
     rows.push_back(std::move(row));
+    QStringList batch;
+    for (int i = 0; batched && i < kBatchRows; ++i) {
+        batch.push_back(batchRowId(sale.saleId, i));
+        rows.push_back(json::Object{{"id", json::str(batch.back())}, {"total", i}});
+    }
+    if (batched)
+        say("change");
     co_await db.upsertCacheItems(kMarkBucket, std::move(rows));
-    marks.write(sale.saleId.toLatin1() + '\n');
-    marks.flush();
-    ::fsync(marks.handle());
+    note(marks, sale.saleId);
+    if (!batched)
+        co_return;
+    say("change");
+    co_await db.deleteCacheItems(kMarkBucket, std::move(batch));
+    note(deletes, sale.saleId);
 }
 
-QCoro::Task<void> ringUpForever(PosProvider& pos, Switchable& connectivity, QFile& acks, AppDatabase& db, QFile& marks)
+QCoro::Task<void> ringUpForever(PosProvider& pos, Switchable& connectivity, QFile& acks, AppDatabase& db, QFile& marks,
+                                QFile& deletes)
 {
     ProductModel coffee;
     coffee.id = QStringLiteral("1");
@@ -221,7 +247,7 @@ QCoro::Task<void> ringUpForever(PosProvider& pos, Switchable& connectivity, QFil
             continue;
         }
         acknowledge(acks, *result);
-        co_await mark(db, marks, *result);
+        co_await mark(db, marks, deletes, *result, n % 3 == 0);
     }
 }
 
@@ -241,13 +267,14 @@ int runChild(const QString& dir, const QString& address, const QString& token)
     Terminal till(dir, address, token, true);
     QFile acks(dir + u'/' + kAckFile);
     QFile marks(dir + u'/' + kMarkFile);
-    if (!acks.open(QIODevice::Append) || !marks.open(QIODevice::Append))
+    QFile deletes(dir + u'/' + kDeleteFile);
+    if (!acks.open(QIODevice::Append) || !marks.open(QIODevice::Append) || !deletes.open(QIODevice::Append))
         return 2;
     reportRuns(till.sync);
     say("ready");
     // As at start-up: stuck changes are reset and a run starts when online.
     startDetached(till.sync.init(), "soak: SyncEngine.init");
-    blockingWait(ringUpForever(till.pos, till.connectivity, acks, till.db, marks));
+    blockingWait(ringUpForever(till.pos, till.connectivity, acks, till.db, marks, deletes));
     return 0;
 }
 
@@ -272,6 +299,7 @@ struct Tally {
     QSet<QString> changed;
     QSet<QString> left;
     QSet<QString> unmarked;
+    QSet<QString> undeleted;
     int unreadable = 0; // rows or files set aside, at the worst moment seen
 
     void add(const Tally& t)
@@ -282,6 +310,7 @@ struct Tally {
         changed += t.changed;
         left += t.left;
         unmarked += t.unmarked;
+        undeleted += t.undeleted;
         unreadable = std::max(unreadable, t.unreadable);
     }
 };
@@ -328,12 +357,17 @@ Tally check(const QString& dir, testserver::DemoTenant& demo, bool drained)
     const QHash<QString, std::pair<int, double>> atServer = recordedSales(demo);
     QHash<QString, int> inOutbox;
     QSet<QString> marked;
+    QSet<QString> rowIds;
     try {
         AppDatabase db(dir + QStringLiteral("/offline"));
         for (const OutboxSale& sale : blockingWait(db.pendingOutboxSales()))
             ++inOutbox[sale.id];
-        for (const json::Value& row : blockingWait(db.readCacheBucket(kMarkBucket)))
-            marked.insert(json::textForm(row.as_object().at("id")));
+        for (const json::Value& row : blockingWait(db.readCacheBucket(kMarkBucket))) {
+            const QString id = json::textForm(row.as_object().at("id"));
+            rowIds.insert(id);
+            if (!id.contains(u"-batch-"))
+                marked.insert(id);
+        }
         // The server refuses none of these sales, so every rejected row is one the store set aside.
         tally.unreadable = blockingWait(db.rejectedItems()).count + int(db.keptDamagedFiles().size());
     } catch (const std::exception& e) {
@@ -347,6 +381,16 @@ Tally check(const QString& dir, testserver::DemoTenant& demo, bool drained)
         for (const QByteArray& line : bytes.left(bytes.lastIndexOf('\n') + 1).split('\n')) {
             if (!line.isEmpty() && !marked.contains(QString::fromLatin1(line)))
                 tally.unmarked.insert(QString::fromLatin1(line));
+        }
+    }
+    QFile deletes(dir + u'/' + kDeleteFile);
+    if (deletes.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = deletes.readAll();
+        for (const QByteArray& line : bytes.left(bytes.lastIndexOf('\n') + 1).split('\n')) {
+            for (int i = 0; !line.isEmpty() && i < kBatchRows; ++i) {
+                if (rowIds.contains(batchRowId(QString::fromLatin1(line), i)))
+                    tally.undeleted.insert(QString::fromLatin1(line));
+            }
         }
     }
     for (const Acknowledged& sale : acknowledgedSales(dir)) {
@@ -391,6 +435,7 @@ void serve(int ms)
 struct Aim {
     int inFold = 0;      // the kill was aimed at a write of the outbox file that folded the journal
     int inCacheWrite = 0; // ... or at a write of cache_items.json, which folds the cache journal
+    int inChange = 0;     // ... or at a batch of marks or their delete, a line of the cache journal
     int insideRun = 0;   // the child was in a sync run when it died
     int afterPush = 0;   // ... and the last request it had made was a push of sales or changes
     int inPull = 0;      // ... or one of the pulls
@@ -461,13 +506,14 @@ int main(int argc, char** argv)
         QProcess child;
         if (!startChild(child, QStringLiteral("--child"), dir, server.baseUrl(), token))
             return 2;
-        // A quarter of the kills at a random moment of the child's life, a quarter a few milliseconds into a
-        // sync run, a quarter inside a fold of the journal into the outbox file, a quarter inside a write of
-        // cache_items.json.
-        const int target = int(random.bounded(4));
+        // A fifth of the kills at a random moment of the child's life, a fifth a few milliseconds into a sync
+        // run, a fifth inside a fold of the journal into the outbox file, a fifth inside a write of
+        // cache_items.json, a fifth within a few milliseconds of a batch of marks or their delete.
+        const int target = int(random.bounded(5));
         const QByteArray awaited = target == 1 ? QByteArray("\nrun")
             : target == 2                      ? QByteArray("\nfold")
-                                               : QByteArray("\ncache");
+            : target == 3                      ? QByteArray("\ncache")
+                                               : QByteArray("\nchange");
         QDeadlineTimer until(target > 0 ? 3000 : int(random.bounded(300)));
         QByteArray said;
         bool armed = false;
@@ -476,11 +522,13 @@ int main(int argc, char** argv)
             said += child.readAllStandardOutput();
             if (target > 0 && !armed && said.contains(awaited)) {
                 armed = true;
-                until.setRemainingTime(int(random.bounded(target == 1 ? 60 : 10)));
+                until.setRemainingTime(int(random.bounded(target == 1 ? 60 : target == 4 ? 3 : 10)));
                 if (target == 2)
                     ++aim.inFold;
                 if (target == 3)
                     ++aim.inCacheWrite;
+                if (target == 4)
+                    ++aim.inChange;
             }
         }
         ::kill(pid_t(child.processId()), SIGKILL);
@@ -512,12 +560,16 @@ int main(int argc, char** argv)
     std::printf("checkout crash soak: %d kills (seed %u), %lld acknowledged sales, %zu recorded at the server\n",
                 kills, seed, qlonglong(total.acknowledged.size()), demo.syncedSales().size());
     std::printf("sync runs started %d; kills inside a run %d (after a push %d, in a pull %d); kills aimed at a fold "
-                "of the journal %d, at a write of the cache file %d; terminals drained %d\n",
-                aim.runsStarted, aim.insideRun, aim.afterPush, aim.inPull, aim.inFold, aim.inCacheWrite, terminals);
-    std::printf("lost %lld, duplicated %lld, changed %lld, unreadable %d, left unsent %lld, marks lost %lld\n",
+                "of the journal %d, at a write of the cache file %d, at a batch or delete of marks %d; terminals "
+                "drained %d\n",
+                aim.runsStarted, aim.insideRun, aim.afterPush, aim.inPull, aim.inFold, aim.inCacheWrite, aim.inChange,
+                terminals);
+    std::printf("lost %lld, duplicated %lld, changed %lld, unreadable %d, left unsent %lld, marks lost %lld, deletes "
+                "undone %lld\n",
                 qlonglong(total.lost.size()), qlonglong(total.duplicated.size()), qlonglong(total.changed.size()),
-                total.unreadable, qlonglong(total.left.size()), qlonglong(total.unmarked.size()));
+                total.unreadable, qlonglong(total.left.size()), qlonglong(total.unmarked.size()),
+                qlonglong(total.undeleted.size()));
     const bool failed = !total.lost.isEmpty() || !total.duplicated.isEmpty() || !total.changed.isEmpty()
-        || total.unreadable > 0 || !total.left.isEmpty() || !total.unmarked.isEmpty();
+        || total.unreadable > 0 || !total.left.isEmpty() || !total.unmarked.isEmpty() || !total.undeleted.isEmpty();
     return failed ? 1 : 0;
 }

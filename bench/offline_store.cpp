@@ -12,9 +12,13 @@
 // "load" is what a catalog load costs with the server out of reach: a new store reads the products into
 // records row by row. With "--memory", it reports instead how much resident memory a new store and the
 // records hold after loading 100,000 products, in a fresh process as when the client starts, and after
-// upserting one (and how long that first upsert took), against the file's size. "--load" times the load
-// alone at 100,000 and 300,000 products: once in a fresh process (with the first upsert after it, as the till
-// makes one with its first sale), then repeated in one, for a profiler.
+// upserting one (and how long that first upsert took), against the file's size. "--load" measures the load
+// at 100,000 and 300,000 products in five fresh processes each: its wall and processor time, the longest the
+// event loop went without turning meanwhile and the memory it added, then one upsert, one delete and a batch
+// of 500 upserted rows after it, beside Boost.JSON's parse of the file, `cp` of it and an append and sync of
+// one line; "--load <count> rewriting" does the same with every change rewriting the file, as deletes and larger
+// batches did before they went to the journal. "--catalog <dir> <count>" writes a catalog for a profiler's run
+// of "--load-of <dir>".
 //
 // "--write-back" reports what the sale screen's catalog read costs after the answer was read into records: the
 // records written back into the cached bucket, in a fresh process that loaded the catalog at start, as the
@@ -44,6 +48,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
 #include <malloc.h>
@@ -52,6 +57,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <ctime>
 #include <functional>
 #include <limits>
@@ -207,53 +213,121 @@ int reportMemory(const char* self)
     return measure.exitCode();
 }
 
-// One catalog load in a fresh process, as when the client starts offline.
-int measureLoad(const QString& directory)
+// One catalog load in a fresh process, as when the client starts offline, then the first changes a till
+// makes to the catalog: one row upserted (its first sale), one deleted, a batch of 500 upserted (a sync
+// run's pull). Prints one line of figures: the load's wall and processor time, the longest the event loop
+// went without turning during it, the resident memory the store and the records added (MB), and the three
+// changes' times.
+// A store whose cache changes rewrite the file, as every delete and larger batch did before they went to the
+// journal: the figure the journal is measured against ("--load rewriting").
+class CacheRewritingStore : public AppDatabase {
+public:
+    explicit CacheRewritingStore(const QString& directory)
+        : AppDatabase(directory)
+    {
+        setCacheJournalFrom(std::numeric_limits<qint64>::max());
+    }
+};
+
+int measureLoad(const QString& directory, bool rewriting)
 {
-    AppDatabase db(directory);
+    const double before = residentBytes();
+    std::unique_ptr<AppDatabase> store = rewriting ? std::make_unique<CacheRewritingStore>(directory)
+                                                   : std::make_unique<AppDatabase>(directory);
+    AppDatabase& db = *store;
+    QElapsedTimer sinceTurn;
+    qint64 longestTurn = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestTurn = std::max(longestTurn, sinceTurn.restart()); });
+    ticker.start();
+    sinceTurn.start();
     QElapsedTimer t;
     t.start();
     const double cpuBefore = cpuMs();
     const std::vector<ProductModel> products = run(CachedList::records<ProductModel>(db, kBucket));
     const double loadMs = double(t.nsecsElapsed()) / 1e6;
     const double cpu = cpuMs() - cpuBefore;
-    json::Object row = productRow(7);
-    row["current_stock"] = 3.0;
-    t.restart();
-    run(db.upsertCacheItems(kBucket, json::Array{std::move(row)}));
-    std::printf("%9.1f %9.1f %9s  (a fresh process, %zu products; the first upsert after it %.1f ms)\n", loadMs, cpu,
-                "", products.size(), double(t.nsecsElapsed()) / 1e6);
+    longestTurn = std::max(longestTurn, sinceTurn.elapsed());
+    ticker.stop();
+    malloc_trim(0);
+    const double loaded = residentBytes();
+    const auto timed = [&t](const std::function<void()>& step) {
+        t.restart();
+        step();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    const double upsertMs = timed([&] {
+        json::Object row = productRow(7);
+        row["current_stock"] = 3.0;
+        run(db.upsertCacheItems(kBucket, json::Array{std::move(row)}));
+    });
+    const double deleteMs = timed([&] { run(db.deleteCacheItems(kBucket, {QString::number(10000 + 11)})); });
+    json::Array batch;
+    for (int i = 0; i < 500; ++i) {
+        json::Object row = productRow((i * 7919) % int(products.size()));
+        row["current_stock"] = 1.0 + i;
+        batch.push_back(std::move(row));
+    }
+    const double batchMs = timed([&] { run(db.upsertCacheItems(kBucket, std::move(batch))); });
+    std::printf("%zu %.1f %.1f %lld %.0f %.1f %.1f %.1f\n", products.size(), loadMs, cpu, longestTurn,
+                (loaded - before) / 1e6, upsertMs, deleteMs, batchMs);
     return 0;
 }
 
-// The catalog load alone: once in a fresh process, then repeated in this one, for a profiler: a new store
-// reads the 100,000 products into records (wall and processor time), and the records are let go.
-int reportLoad(const char* self, int count)
+// The catalog load in fresh processes (see "--load"), five times, with the baselines beside it.
+int reportLoad(const char* self, int count, bool rewriting)
 {
     QTemporaryDir tmp;
     const QString directory = tmp.path() + QStringLiteral("/merka_pos_offline");
     writeCatalog(directory, count);
     const QString file = directory + QStringLiteral("/cache_items.json");
-    std::printf("%d products, file %.1f MB; baselines: Boost.JSON parse %.1f ms, cp %.1f ms\n", count,
-                double(QFileInfo(file).size()) / 1e6, benchbase::parseMs(file), benchbase::copyMs(file));
-    std::printf("%9s %9s %9s\n", "load", "cpu", "free");
+    const double fileMb = double(QFileInfo(file).size()) / 1e6;
+    std::printf("%d products, file %.1f MB; baselines: Boost.JSON parse %.1f ms, cp %.1f ms, append + fsync of one "
+                "line %.2f ms\n",
+                count, fileMb, benchbase::parseMs(file), benchbase::copyMs(file),
+                benchbase::appendSyncMs(tmp.path(), 900));
+    std::printf("%9s %9s %9s %9s %9s %9s %9s\n", "load", "cpu", "turn", "MB", "upsert 1", "delete 1", "batch 500");
     std::fflush(stdout);
-    QProcess fresh;
-    fresh.setProcessChannelMode(QProcess::ForwardedChannels);
-    fresh.start(QString::fromLocal8Bit(self), {QStringLiteral("--load-of"), directory});
-    fresh.waitForFinished(-1);
-    for (int r = 0; r < 5; ++r) {
-        AppDatabase db(directory);
-        QElapsedTimer t;
-        t.start();
-        const double cpuBefore = cpuMs();
-        std::vector<ProductModel> products = run(CachedList::records<ProductModel>(db, kBucket));
-        const double cpu = cpuMs() - cpuBefore;
-        const double loadMs = double(t.nsecsElapsed()) / 1e6;
-        products.clear();
-        products.shrink_to_fit();
-        std::printf("%9.1f %9.1f %9.1f\n", loadMs, cpu, double(t.nsecsElapsed()) / 1e6 - loadMs);
+    constexpr int kRuns = 5;
+    std::vector<std::vector<double>> columns(7);
+    for (int r = 0; r < kRuns; ++r) {
+        // Each run from the file as written: the changes of the one before went into it. The copy keeps the
+        // file's time, as the store left it: a file written moments ago is hashed before it is trusted.
+        QTemporaryDir copy;
+        const QString dir = copy.path() + QStringLiteral("/merka_pos_offline");
+        QDir().mkpath(dir);
+        const QString copied = dir + QStringLiteral("/cache_items.json");
+        QFile::copy(file, copied);
+        std::filesystem::last_write_time(copied.toStdString(), std::filesystem::last_write_time(file.toStdString()));
+        QProcess fresh;
+        fresh.start(QString::fromLocal8Bit(self),
+                    {rewriting ? QStringLiteral("--load-rewriting-of") : QStringLiteral("--load-of"), dir});
+        fresh.waitForFinished(-1);
+        const QList<QByteArray> figures = fresh.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 8 || figures[0].toInt() != count) {
+            std::printf("run %d failed: %s\n", r, fresh.readAllStandardError().constData());
+            continue;
+        }
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            columns[c].push_back(figures[qsizetype(c) + 1].toDouble());
+        std::printf("%9.1f %9.1f %9.0f %9.0f %9.1f %9.1f %9.1f\n", columns[0].back(), columns[1].back(),
+                    columns[2].back(), columns[3].back(), columns[4].back(), columns[5].back(), columns[6].back());
+        std::fflush(stdout);
     }
+    if (columns[0].empty())
+        return 1;
+    std::printf("min/median:");
+    for (const std::vector<double>& column : columns)
+        std::printf(" %.1f/%.1f", *std::min_element(column.begin(), column.end()), median(column));
+    std::printf("  (memory %.2f x the file at the median)\n", median(columns[3]) / fileMb);
+    return 0;
+}
+
+// Writes a catalog of `count` products into `directory`, for a profiler's run of "--load-of".
+int writeCatalogOnly(const QString& directory, int count)
+{
+    writeCatalog(directory, count);
     return 0;
 }
 
@@ -453,14 +527,19 @@ int main(int argc, char** argv)
         return measureMemory(QString::fromLocal8Bit(argv[2]));
     if (argc > 1 && std::string(argv[1]) == "--load") {
         const int only = argc > 2 ? std::atoi(argv[2]) : 0;
+        const bool rewriting = argc > 3 && std::string(argv[3]) == "rewriting";
         for (const int count : {100000, 300000}) {
             if (only <= 0 || only == count)
-                reportLoad(argv[0], count);
+                reportLoad(argv[0], count, rewriting);
         }
         return 0;
     }
     if (argc > 2 && std::string(argv[1]) == "--load-of")
-        return measureLoad(QString::fromLocal8Bit(argv[2]));
+        return measureLoad(QString::fromLocal8Bit(argv[2]), false);
+    if (argc > 2 && std::string(argv[1]) == "--load-rewriting-of")
+        return measureLoad(QString::fromLocal8Bit(argv[2]), true);
+    if (argc > 3 && std::string(argv[1]) == "--catalog")
+        return writeCatalogOnly(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     if (argc > 1 && std::string(argv[1]) == "--buckets")
         return reportBuckets();
     if (argc > 4 && std::string(argv[1]) == "--write-back-of")

@@ -4,6 +4,7 @@
 #include "core/storage/FileBytes.h"
 #include "core/storage/RowTexts.h"
 #include "core/storage/StorageException.h"
+#include "core/utils/OffThread.h"
 #include "core/utils/IsoDateTime.h"
 
 #include <QCryptographicHash>
@@ -454,8 +455,66 @@ QString fileNameOf(int file)
     return QString::fromLatin1(names[file]);
 }
 
+// Where the JSON value starting at `at` ends, following only strings and nesting (a scalar ends at the next
+// delimiter); npos when the text ends first.
+std::size_t skipJsonValue(std::string_view text, std::size_t at)
+{
+    const std::size_t size = text.size();
+    const char* data = text.data();
+    // After an opening quote: the position after the closing one.
+    const auto skipString = [&](std::size_t from) -> std::size_t {
+        for (;;) {
+            const void* quote = from < size ? std::memchr(data + from, '"', size - from) : nullptr;
+            if (!quote)
+                return std::string_view::npos;
+            const std::size_t q = std::size_t(static_cast<const char*>(quote) - data);
+            std::size_t slashes = 0;
+            while (q - slashes > from && data[q - slashes - 1] == '\\')
+                ++slashes;
+            if (slashes % 2 == 0)
+                return q + 1;
+            from = q + 1;
+        }
+    };
+    if (at >= size)
+        return std::string_view::npos;
+    const char first = data[at];
+    if (first == '"')
+        return skipString(at + 1);
+    if (first != '{' && first != '[') {
+        std::size_t end = at;
+        while (end < size && !std::strchr(",}] \t\r\n", data[end]))
+            ++end;
+        return end;
+    }
+    std::size_t depth = 0;
+    for (std::size_t i = at; i < size; ++i) {
+        switch (data[i]) {
+        case '"':
+            i = skipString(i + 1);
+            if (i == std::string_view::npos)
+                return i;
+            --i;
+            break;
+        case '{':
+        case '[':
+            ++depth;
+            break;
+        case '}':
+        case ']':
+            if (--depth == 0)
+                return i + 1;
+            break;
+        default:
+            break;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // cache_items.json read member by member: {"bucket": {"row key": row, ...}, ...}. Only the structure
-// around the members is read here; every value goes through the JSON parser, which finds its end.
+// around the members is read here; every value goes through the JSON parser, which finds its end, or is
+// stepped over (skip) for a reader that decodes it later.
 class FileText {
 public:
     explicit FileText(std::string_view text, std::size_t offset = 0)
@@ -524,6 +583,51 @@ public:
         return value;
     }
 
+    // For a reader that walks the members of an object on its own (see RowScan).
+    void seek(std::size_t at) { m_at = at; }
+    bool atObjectEnd()
+    {
+        skipSpace();
+        return m_at < m_text.size() && m_text[m_at] == '}';
+    }
+    // At a member: its key, with the position at its value.
+    std::string memberKey()
+    {
+        skipSpace();
+        std::string key = readKey();
+        skipSpace();
+        expect(':', "expected colon");
+        skipSpace();
+        return key;
+    }
+    // After a member's value: true past the comma before the next member, false past the object's end.
+    bool nextMember()
+    {
+        skipSpace();
+        if (m_at < m_text.size() && m_text[m_at] == ',') {
+            ++m_at;
+            skipSpace();
+            return true;
+        }
+        expect('}', "expected comma");
+        return false;
+    }
+
+    // Steps over the value that starts here without decoding it: only strings and nesting are followed, so
+    // whoever needs the value decodes it later and finds any fault then. False when the text ends first.
+    bool skip()
+    {
+        const std::size_t end = skipJsonValue(m_text, m_at);
+        if (end == std::string_view::npos)
+            return false;
+        m_at = m_valueEnd = end;
+        skipSpace();
+        return true;
+    }
+
+    // The object opened last was walked to its end by someone else (see RowScan): it is closed.
+    void closeObject() { m_first.pop_back(); }
+
     // Nothing but space may follow the outermost object.
     void finish()
     {
@@ -586,6 +690,104 @@ private:
     std::size_t m_objectStart = 0;
     std::vector<bool> m_first; // per open object: no member read yet
 };
+
+// The rows of one bucket found in a stretch of the file: their keys and where their values start and end.
+// A bucket of 100k rows is cut into stretches that are walked at once, each from a guessed start of a row;
+// a stretch counts only once the one before it ended exactly where it began, which makes the guess a row's
+// start (a text value that looks like a row's end misleads only the stretch that starts there).
+struct RowScan {
+    std::size_t from = 0;           // where the stretch begins: a key's opening quote, or after the "{"
+    std::size_t stop = 0;           // the first row start at or after `until`, or past the bucket's "}"
+    bool closed = false;            // the bucket ended in it
+    bool failed = false;            // not a row where one must be (the file, or the guess, is wrong)
+    std::vector<std::string> keys;
+    std::vector<std::size_t> starts;
+    std::vector<std::size_t> ends;
+
+    void walk(std::string_view bytes, std::size_t until, bool atOpen)
+    {
+        FileText text(bytes);
+        text.seek(from);
+        try {
+            if (atOpen && text.atObjectEnd()) {
+                text.nextMember();
+                closed = true;
+                stop = text.position();
+                return;
+            }
+            for (;;) {
+                if (text.position() >= until) {
+                    stop = text.position();
+                    return;
+                }
+                std::string key = text.memberKey();
+                const std::size_t start = text.position();
+                if (!text.skip()) {
+                    failed = true;
+                    return;
+                }
+                keys.push_back(std::move(key));
+                starts.push_back(start);
+                ends.push_back(text.valueEnd());
+                if (!text.nextMember()) {
+                    closed = true;
+                    stop = text.position();
+                    return;
+                }
+            }
+        } catch (const json::ParseError&) {
+            failed = true;
+        }
+    }
+};
+
+// The rows of the bucket whose "{" ends at `open`, walked in stretches on several threads. Gives the stretches
+// in order, the last closing the bucket; none when the bucket is not whole rows.
+std::vector<RowScan> scanRowsAt(std::string_view bytes, std::size_t open)
+{
+    constexpr std::size_t kSmallestStretch = 1 << 20;
+    const std::size_t pieces = OffThread::piecesFor(bytes.size() - open, kSmallestStretch);
+    std::vector<RowScan> scans(1);
+    scans[0].from = open;
+    // Each guess: after a "}" and a comma, the opening quote of what may be the next row's key.
+    for (std::size_t piece = 1; piece < pieces; ++piece) {
+        const std::size_t cut = open + (bytes.size() - open) * piece / pieces;
+        const std::size_t at = bytes.find("},\"", std::max(cut, scans.back().from + 1));
+        if (at == std::string_view::npos)
+            break;
+        scans.emplace_back().from = at + 2;
+    }
+    OffThread::forEachChunk(scans.size(), 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            scans[i].walk(bytes, i + 1 < scans.size() ? scans[i + 1].from : std::string_view::npos, i == 0);
+    });
+    std::vector<RowScan> kept;
+    for (std::size_t i = 0; i < scans.size(); ++i) {
+        RowScan& scan = scans[i];
+        if (scan.failed)
+            return {}; // it started where a row starts: the file is not whole rows there
+        const bool closed = scan.closed;
+        const bool joins = !closed && i + 1 < scans.size() && scan.stop == scans[i + 1].from;
+        if (closed || joins) {
+            kept.push_back(std::move(scan));
+            if (closed)
+                break;
+            continue;
+        }
+        // The next stretch began inside a value: this one goes on alone to the bucket's end.
+        RowScan rest;
+        rest.from = scan.stop;
+        kept.push_back(std::move(scan));
+        rest.walk(bytes, std::string_view::npos, false);
+        if (rest.failed)
+            return {};
+        kept.push_back(std::move(rest));
+        break;
+    }
+    if (kept.empty() || !kept.back().closed)
+        return {};
+    return kept;
+}
 
 // Decodes values where they lie in a text: buckets one level down in the file, rows two. A row read for a
 // reader lives in a small arena that the next row reuses: no allocation per row and no tree left to free.
@@ -969,6 +1171,7 @@ AppDatabase::BucketList& AppDatabase::loadBuckets(const std::string* visitName, 
     const std::optional<FileBytes> bytes = refreshBytes(File::CacheItems);
     if (!bytes)
         return slot.buckets;
+    ++m_cacheGeneration;
     slot.buckets.clear();
     std::unordered_map<std::string, BucketEntry> journal;
     readCacheJournal(journal);
@@ -976,14 +1179,8 @@ AppDatabase::BucketList& AppDatabase::loadBuckets(const std::string* visitName, 
     bool dropped = false;
     try {
         dropped = readBuckets(bytes->view(), visitName, visit, &handedOver, journal);
-        for (auto& [name, rows] : journal) {
-            BucketEntry* entry = slot.buckets.find(name);
-            if (!entry)
-                entry = &slot.buckets.add({name, std::make_shared<json::Value>(json::Object()), {}, {}});
-            m_cachePendingRows += rows.pending.size();
-            entry->pending = std::move(rows.pending);
-            entry->pendingAt = std::move(rows.pendingAt);
-        }
+        adoptBuckets(std::move(slot.buckets), journal);
+        slot.cached = false; // until the damage below is dealt with
     } catch (const json::ParseError&) {
         // Not JSON, or not an object: kept whole for someone to look at, and the cache starts afresh (the
         // server gives its lists again). A reader already handed some rows must not take them for the list.
@@ -1015,6 +1212,88 @@ AppDatabase::BucketList& AppDatabase::loadBuckets(const std::string* visitName, 
     }
     slot.cached = true;
     return slot.buckets;
+}
+
+void AppDatabase::adoptBuckets(BucketList buckets, std::unordered_map<std::string, BucketEntry>& journal)
+{
+    Slot& slot = slotOf(File::CacheItems);
+    slot.buckets = std::move(buckets);
+    for (auto& [name, rows] : journal) {
+        BucketEntry* entry = slot.buckets.find(name);
+        if (!entry)
+            entry = &slot.buckets.add({name, std::make_shared<json::Value>(json::Object()), {}, {}});
+        m_cachePendingRows += rows.pending.size();
+        entry->pending = std::move(rows.pending);
+        entry->pendingAt = std::move(rows.pendingAt);
+    }
+    slot.cached = true;
+}
+
+bool AppDatabase::scanBuckets(std::string_view bytes, const std::string& name, BucketList& into, BucketEntry& found)
+{
+    found = BucketEntry{name, {}, {}, {}};
+    if (isBlank(bytes))
+        return true;
+    try {
+        FileText text(bytes);
+        if (!text.opensObject())
+            return false;
+        RowParser parser;
+        while (std::optional<std::string> bucket = text.nextKey()) {
+            if (into.find(*bucket))
+                return false; // a bucket twice: the decode decides which one stays
+            if (!text.opensObject())
+                return false;
+            if (*bucket != name) {
+                json::Object rows;
+                while (std::optional<std::string> key = text.nextKey()) {
+                    json::Value row = parser.rowValueAt(text);
+                    if (!row.is_object())
+                        return false;
+                    rows.insert_or_assign(*key, std::move(row));
+                }
+                into.add({*bucket, std::make_shared<json::Value>(std::move(rows)), {}, {}});
+                continue;
+            }
+            const std::size_t begin = text.objectStart();
+            std::vector<RowScan> scans = scanRowsAt(bytes, text.position());
+            if (scans.empty())
+                return false;
+            std::size_t count = 0;
+            for (const RowScan& scan : scans)
+                count += scan.keys.size();
+            found.rowKeys.reserve(count);
+            found.rowStarts.reserve(count);
+            found.rowEnds.reserve(count);
+            std::vector<std::size_t> keyHashes;
+            keyHashes.reserve(count);
+            for (RowScan& scan : scans) {
+                for (std::size_t i = 0; i < scan.keys.size(); ++i) {
+                    found.rowStarts.push_back(scan.starts[i] - begin);
+                    found.rowEnds.push_back(scan.ends[i] - begin);
+                    keyHashes.push_back(std::hash<std::string>()(scan.keys[i]));
+                    found.rowKeys.push_back(std::move(scan.keys[i]));
+                }
+            }
+            text.seek(scans.back().stop);
+            text.closeObject();
+            std::sort(keyHashes.begin(), keyHashes.end());
+            if (std::adjacent_find(keyHashes.begin(), keyHashes.end()) != keyHashes.end()) {
+                std::unordered_set<std::string_view> seen(found.rowKeys.begin(), found.rowKeys.end());
+                if (seen.size() != found.rowKeys.size())
+                    return false;
+            }
+            found.textInFile = true;
+            found.fileBegin = begin;
+            found.fileEnd = text.position();
+            into.add(std::move(found));
+            found = BucketEntry{name, {}, {}, {}};
+        }
+        text.finish();
+    } catch (const json::ParseError&) {
+        return false;
+    }
+    return true;
 }
 
 bool AppDatabase::readBuckets(std::string_view bytes, const std::string* visitName, const RowVisitor* visit,
@@ -1087,7 +1366,10 @@ bool AppDatabase::readBuckets(std::string_view bytes, const std::string* visitNa
             *visited = true;
             const json::Value* newer = upserted ? upserted->pendingRow(*key) : nullptr;
             upsertedSeen += newer ? 1 : 0;
-            (*visit)(newer ? *newer : row, estimate);
+            if (!newer)
+                (*visit)(row, estimate);
+            else if (!newer->is_null()) // null: deleted through the journal
+                (*visit)(*newer, estimate);
             fresh.rowStarts.push_back(start);
             fresh.rowEnds.push_back(text.valueEnd() - begin);
             keyHashes.push_back(std::hash<std::string>()(*key));
@@ -1097,7 +1379,7 @@ bool AppDatabase::readBuckets(std::string_view bytes, const std::string* visitNa
             // Rows the journal adds to the bucket follow its own.
             std::unordered_set<std::string_view> inFile(fresh.rowKeys.begin(), fresh.rowKeys.end());
             for (const auto& [key, row] : upserted->pending) {
-                if (!inFile.count(key))
+                if (!row.is_null() && !inFile.count(key))
                     (*visit)(row, estimate);
             }
         }
@@ -1175,6 +1457,7 @@ void AppDatabase::BucketList::clear()
 AppDatabase::BucketList& AppDatabase::beginBucketChange()
 {
     BucketList& buckets = loadBuckets();
+    ++m_cacheGeneration;
     slotOf(File::CacheItems).cached = false;
     return buckets;
 }
@@ -1419,6 +1702,201 @@ QCoro::Task<> AppDatabase::readCacheRows(QString bucket, RowVisitor take)
         take(kv.value(), rows->size());
 }
 
+struct AppDatabase::CacheRead::State {
+    std::string name;
+    bool fromFile = false; // the file was read for this: the buckets it holds are found by scan()
+    bool damaged = false;
+    quint64 generation = 0;
+    // The copy the rows are read from: the file's bytes, the kept bucket's text or its tree.
+    std::optional<FileBytes> file;
+    std::string text;
+    std::string_view rowsText; // within `file` or `text`
+    std::shared_ptr<const json::Value> tree;
+    // The journal's rows: of every bucket when the file is read, else of this one.
+    std::unordered_map<std::string, BucketEntry> journal;
+    std::vector<std::pair<std::string, json::Value>> pending;
+    BucketList buckets; // what scan() found in the file
+    // A row: where it lies in `rowsText`, or the journal's row that takes its place (or follows).
+    struct Row {
+        std::size_t start = 0;
+        std::size_t end = 0;
+        const json::Value* newer = nullptr;
+    };
+    std::vector<Row> rows;
+
+    // The bucket's rows as readCacheRows gives them: the journal's rows in the place of the bucket's of the
+    // same key, its other rows after them.
+    void plan(const BucketEntry& entry, std::size_t base,
+              const std::vector<std::pair<std::string, json::Value>>& upserted)
+    {
+        std::unordered_map<std::string_view, const json::Value*> newer;
+        for (const auto& [key, row] : upserted)
+            newer.emplace(key, &row);
+        rows.reserve(entry.rowKeys.size() + upserted.size());
+        for (std::size_t i = 0; i < entry.rowKeys.size(); ++i) {
+            const auto found = newer.empty() ? newer.end() : newer.find(entry.rowKeys[i]);
+            if (found != newer.end()) {
+                if (!found->second->is_null()) // null: deleted through the journal
+                    rows.push_back({0, 0, found->second});
+                newer.erase(found);
+            } else {
+                rows.push_back({base + entry.rowStarts[i], base + entry.rowEnds[i], nullptr});
+            }
+        }
+        for (const auto& [key, row] : upserted) {
+            if (!row.is_null() && newer.count(key))
+                rows.push_back({0, 0, &row});
+        }
+    }
+};
+
+bool AppDatabase::CacheRead::scan()
+{
+    State& s = *m_state;
+    if (!s.fromFile || s.damaged)
+        return !s.damaged;
+    s.file->prefetch();
+    BucketEntry scratch;
+    if (!scanBuckets(s.file->view(), s.name, s.buckets, scratch)) {
+        s.damaged = true;
+        return false;
+    }
+    s.rowsText = s.file->view();
+    const auto journaled = s.journal.find(s.name);
+    static const std::vector<std::pair<std::string, json::Value>> none;
+    const std::vector<std::pair<std::string, json::Value>>& upserted =
+        journaled == s.journal.end() ? none : journaled->second.pending;
+    if (const BucketEntry* found = s.buckets.find(s.name))
+        s.plan(*found, found->fileBegin, upserted);
+    else
+        s.plan(scratch, 0, upserted); // only the journal's rows
+    return true;
+}
+
+void AppDatabase::CacheRead::release()
+{
+    State& s = *m_state;
+    s.rowsText = {};
+    s.text = std::string();
+    if (s.file)
+        s.file->unmap();
+}
+
+std::size_t AppDatabase::CacheRead::size() const
+{
+    if (!m_state)
+        return 0;
+    if (m_state->tree)
+        return m_state->tree->get_object().size();
+    return m_state->rows.size();
+}
+
+bool AppDatabase::CacheRead::rows(std::size_t begin, std::size_t end,
+                                  const std::function<void(std::size_t, const json::Value&)>& take) const
+{
+    const State& s = *m_state;
+    if (s.tree) {
+        const json::Object& rows = s.tree->get_object();
+        for (std::size_t i = begin; i < end; ++i)
+            take(i, (rows.begin() + std::ptrdiff_t(i))->value());
+        return true;
+    }
+    // Each row decoded into the same small arena, as the reader on the event loop does.
+    json::ValueReader reader(2);
+    unsigned char buffer[16 * 1024];
+    for (std::size_t i = begin; i < end; ++i) {
+        const State::Row& at = s.rows[i];
+        if (at.newer) {
+            take(i, *at.newer);
+            continue;
+        }
+        boost::json::monotonic_resource arena(buffer, sizeof buffer);
+        const std::string_view text = s.rowsText.substr(at.start, at.end - at.start);
+        std::size_t used = 0;
+        try {
+            const json::Value row = reader.read(text, used, boost::json::storage_ptr(&arena));
+            if (!row.is_object() || used != text.size())
+                return false;
+            take(i, row);
+        } catch (const json::ParseError&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+AppDatabase::CacheRead AppDatabase::beginCacheRead(const QString& bucket)
+{
+    auto state = std::make_shared<CacheRead::State>();
+    state->name = utf8(bucket);
+    Slot& slot = slotOf(File::CacheItems);
+    if (slot.cached) {
+        // Rows upserted by another instance changed the journal alone.
+        const JournalStamp journal = journalStampAt(cacheJournalPath());
+        if (!m_cacheJournal.known || journal.size != m_cacheJournal.size || journal.modified != m_cacheJournal.modified)
+            slot.cached = false;
+    }
+    std::optional<FileBytes> bytes = refreshBytes(File::CacheItems);
+    if (bytes) {
+        // Read from the bytes beside the event loop; the kept buckets are stale until finishCacheRead.
+        ++m_cacheGeneration;
+        slot.buckets.clear();
+        readCacheJournal(state->journal);
+        state->file = std::move(*bytes);
+        state->fromFile = true;
+        state->generation = m_cacheGeneration;
+        return CacheRead(std::move(state));
+    }
+    BucketEntry* entry = slot.buckets.find(state->name);
+    if (!entry)
+        return CacheRead(std::move(state));
+    if (entry->decoded()) {
+        settlePending(*entry);
+        const json::Value& value = currentValue(*entry);
+        if (value.is_object())
+            state->tree = entry->value; // never changed while it is shared (see CacheRows)
+        return CacheRead(std::move(state));
+    }
+    if (entry->textInFile) {
+        // The file the offsets point into, mapped; one that changed since is read by readCacheRows, which
+        // says so.
+        const QString path = pathOf(File::CacheItems);
+        auto in = std::make_unique<QFile>(path);
+        const std::optional<FileTimes> times = fileTimes(path);
+        if (!times || times->size != slot.stamp.size || times->modified != slot.stamp.modified
+            || !in->open(QIODevice::ReadOnly)) {
+            state->damaged = true;
+            return CacheRead(std::move(state));
+        }
+        state->file = FileBytes::readAll(std::move(in));
+        if (state->file->size() < entry->fileEnd) {
+            state->damaged = true;
+            return CacheRead(std::move(state));
+        }
+        state->rowsText = state->file->view();
+    } else {
+        state->text = entry->text;
+        state->rowsText = state->text;
+    }
+    state->pending = entry->pending;
+    state->plan(*entry, entry->textInFile ? entry->fileBegin : 0, state->pending);
+    return CacheRead(std::move(state));
+}
+
+void AppDatabase::finishCacheRead(const CacheRead& read, bool damaged)
+{
+    CacheRead::State& s = *read.m_state;
+    Slot& slot = slotOf(File::CacheItems);
+    s.rows.clear();
+    s.file.reset(); // its mapping is a QFile, which goes on the thread it was made on
+    // Damaged rows are mended by the reader that reads the file next, as if this read had never been.
+    if (!s.fromFile || s.damaged || damaged || s.generation != m_cacheGeneration || slot.cached)
+        return;
+    // What was found in the file becomes the kept state, as if loadBuckets had read it; the rows read stay
+    // in the file.
+    adoptBuckets(std::move(s.buckets), s.journal);
+}
+
 QCoro::Task<bool> AppDatabase::hasCacheRows(QString bucket)
 {
     // Read as a reader of the bucket reads it, so a file read for this leaves the bucket undecoded.
@@ -1428,12 +1906,19 @@ QCoro::Task<bool> AppDatabase::hasCacheRows(QString bucket)
     const BucketEntry* entry = loadBuckets(&name, &count, &visited).find(name);
     if (!entry)
         co_return false;
-    if (!entry->pending.empty())
+    if (std::any_of(entry->pending.begin(), entry->pending.end(), [](const auto& p) { return !p.second.is_null(); }))
         co_return true;
+    // Only deletes wait in the journal (if anything): a row they leave counts.
+    const auto deleted = [entry](std::string_view key) {
+        const json::Value* row = entry->pendingRow(std::string(key));
+        return row && row->is_null();
+    };
     if (!entry->decoded())
-        co_return !entry->rowKeys.empty();
+        co_return std::any_of(entry->rowKeys.begin(), entry->rowKeys.end(), [&](const std::string& k) { return !deleted(k); });
     const json::Object* rows = entry->value->if_object();
-    co_return (rows && !rows->empty()) || !entry->behind.empty();
+    if (rows && std::any_of(rows->begin(), rows->end(), [&](const auto& kv) { return !deleted(kv.key()); }))
+        co_return true;
+    co_return std::any_of(entry->behind.begin(), entry->behind.end(), [&](const auto& b) { return !deleted(b.first); });
 }
 
 QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString bucket, QString id)
@@ -1441,8 +1926,11 @@ QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString buck
     const BucketEntry* entry = loadBuckets().find(utf8(bucket));
     if (!entry)
         co_return std::nullopt;
-    if (const json::Value* upserted = entry->pendingRow(utf8(id)))
+    if (const json::Value* upserted = entry->pendingRow(utf8(id))) {
+        if (upserted->is_null()) // deleted through the journal
+            co_return std::nullopt;
         co_return upserted->get_object();
+    }
     if (!entry->decoded()) {
         const auto at = std::find(entry->rowKeys.begin(), entry->rowKeys.end(), utf8(id));
         if (at == entry->rowKeys.end())
@@ -1500,11 +1988,17 @@ QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
     checkRowDepths(bucket, rows);
     BucketList& buckets = beginBucketChange();
     const std::string name = utf8(bucket);
-    // A few rows into a large file (a sale's stock, an edit made offline) are appended to the journal
-    // instead of rewriting the file; they reach the file when it is next written, or once the upserts pause.
-    constexpr std::size_t kJournalRows = 64;
+    // Rows upserted into a large file (a sale's stock, an edit made offline, a pull's changes) are appended to
+    // the journal as one line instead of rewriting the file; they reach the file when it is next written, or
+    // once the upserts pause. A row whose delete waits in the journal comes back last, as a new row: the
+    // file is written for it.
     const qint64 fileSize = slotOf(File::CacheItems).stamp.size;
-    if (fileSize >= m_cacheJournalFrom && rows.size() <= kJournalRows && !cacheJournalHeader().empty()) {
+    const bool undeletes = !m_cacheJournalDeletes.empty() && std::any_of(rows.begin(), rows.end(), [&](const json::Value& row) {
+        const json::Object* object = row.if_object();
+        const std::optional<std::string> key = object ? rowKey(*object) : std::nullopt;
+        return key && m_cacheJournalDeletes.count(journalDeleteKey(name, *key));
+    });
+    if (fileSize >= m_cacheJournalFrom && rows.size() <= kCacheFoldRows && !undeletes && !cacheJournalHeader().empty()) {
         std::vector<std::pair<std::string, json::Value>> keyed;
         std::string line = "{\"bucket\":";
         json::writeTo(line, json::Value(boost::json::string_view(name)));
@@ -1531,20 +2025,24 @@ QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
         for (auto& [key, row] : keyed)
             entry->addPending(std::move(key), std::move(row));
         m_cachePendingRows += keyed.size();
-        slotOf(File::CacheItems).cached = true;
-        // A long run of upserts without a pause is folded as it goes, so the journal and the rows it keeps
-        // in memory stay small.
-        constexpr std::size_t kFoldRows = 4096;
-        constexpr qint64 kFoldBytes = 8 * 1024 * 1024;
-        if (m_cachePendingRows > kFoldRows || m_cacheJournal.size > kFoldBytes) {
-            beginBucketChange();
-            finishBucketChange(true);
-        } else {
-            scheduleCacheFold();
-        }
+        journaledCacheChange();
         co_return;
     }
     finishBucketChange(stageUpsert(name, std::move(rows)));
+}
+
+void AppDatabase::journaledCacheChange()
+{
+    slotOf(File::CacheItems).cached = true;
+    // A long run of changes without a pause is folded as it goes, so the journal and the rows it keeps in
+    // memory stay small.
+    constexpr qint64 kFoldBytes = 8 * 1024 * 1024;
+    if (m_cachePendingRows > kCacheFoldRows || m_cacheJournal.size > kFoldBytes) {
+        beginBucketChange();
+        finishBucketChange(true);
+    } else {
+        scheduleCacheFold();
+    }
 }
 
 QCoro::Task<> AppDatabase::foldCacheJournal()
@@ -1562,8 +2060,56 @@ QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
     ensureDirectory();
     if (ids.isEmpty())
         co_return;
-    beginBucketChange();
-    finishBucketChange(stageRemove(utf8(bucket), ids));
+    BucketList& buckets = beginBucketChange();
+    const std::string name = utf8(bucket);
+    BucketEntry* entry = buckets.find(name);
+    const qint64 fileSize = slotOf(File::CacheItems).stamp.size;
+    if (!entry || fileSize < m_cacheJournalFrom || std::size_t(ids.size()) > kCacheFoldRows
+        || cacheJournalHeader().empty()) {
+        finishBucketChange(stageRemove(name, ids));
+        co_return;
+    }
+    // A delete from a large file is one line of the journal, as an upsert is: null rows in its place.
+    std::vector<std::string> held;
+    for (const QString& id : ids) {
+        std::string key = utf8(id);
+        if (holds(*entry, key) && std::find(held.begin(), held.end(), key) == held.end())
+            held.push_back(std::move(key));
+    }
+    if (held.empty()) {
+        finishBucketChange(false);
+        co_return;
+    }
+    std::string line = "{\"bucket\":";
+    json::writeTo(line, json::Value(boost::json::string_view(name)));
+    line += ",\"delete\":[";
+    for (const std::string& key : held) {
+        if (line.back() != '[')
+            line += ',';
+        json::writeTo(line, json::Value(boost::json::string_view(key)));
+    }
+    line += "]}\n";
+    appendToCacheJournal(line);
+    for (std::string& key : held) {
+        m_cacheJournalDeletes.insert(journalDeleteKey(name, key));
+        entry->addPending(std::move(key), json::Value(nullptr));
+    }
+    m_cachePendingRows += held.size();
+    journaledCacheChange();
+}
+
+bool AppDatabase::holds(const BucketEntry& entry, const std::string& key) const
+{
+    if (const json::Value* pending = entry.pendingRow(key))
+        return !pending->is_null();
+    if (!entry.decoded()) {
+        // A handful of ids against the keys of a catalog: one pass each costs less than a set of 100k.
+        return std::find(entry.rowKeys.begin(), entry.rowKeys.end(), key) != entry.rowKeys.end();
+    }
+    const json::Object* rows = entry.value->if_object();
+    if (rows && rows->contains(key))
+        return true;
+    return std::any_of(entry.behind.begin(), entry.behind.end(), [&key](const auto& b) { return b.first == key; });
 }
 
 QCoro::Task<std::vector<KeptRows>> AppDatabase::applyCacheBatch(CacheBatch batch)
@@ -1950,23 +2496,30 @@ bool AppDatabase::stageRemove(const std::string& name, const QStringList& ids)
         settlePending(*entry);
     if (!entry || !currentValue(*entry).is_object())
         return false;
+    return removeFrom(*entry, ids);
+}
+
+bool AppDatabase::removeFrom(BucketEntry& entry, const QStringList& ids)
+{
+    if (!currentValue(entry).is_object())
+        return false;
     std::unordered_set<std::string> doomed;
     for (const QString& id : ids)
         doomed.insert(utf8(id));
-    const json::Object& rows = entry->value->get_object();
+    const json::Object& rows = entry.value->get_object();
     if (std::none_of(rows.begin(), rows.end(), [&](const auto& kv) { return doomed.count(std::string(kv.key())) > 0; }))
         return false;
     // Rows a reader still holds are copied; otherwise they move into the new bucket.
-    const bool shared = entry->value.use_count() > 1;
-    json::Object& stored = entry->value->get_object();
+    const bool shared = entry.value.use_count() > 1;
+    json::Object& stored = entry.value->get_object();
     json::Object kept;
     kept.reserve(stored.size());
     for (auto& kv : stored) {
         if (!doomed.count(std::string(kv.key())))
             kept.emplace(kv.key(), shared ? json::Value(kv.value()) : std::move(kv.value()));
     }
-    entry->value = std::make_shared<json::Value>(std::move(kept));
-    entry->clearText();
+    entry.value = std::make_shared<json::Value>(std::move(kept));
+    entry.clearText();
     return true;
 }
 
@@ -2487,9 +3040,15 @@ std::string AppDatabase::cacheJournalHeader() const
 #endif
 }
 
+std::string AppDatabase::journalDeleteKey(const std::string& bucket, const std::string& key)
+{
+    return bucket + '\n' + key;
+}
+
 void AppDatabase::readCacheJournal(std::unordered_map<std::string, BucketEntry>& into)
 {
     m_cacheJournalHasRows = false;
+    m_cacheJournalDeletes.clear();
     m_cachePendingRows = 0;
     const QString path = cacheJournalPath();
     QFile in(path);
@@ -2529,17 +3088,24 @@ void AppDatabase::readCacheJournal(std::unordered_map<std::string, BucketEntry>&
         const json::Object* object = line.if_object();
         const json::Value* bucket = object ? object->if_contains("bucket") : nullptr;
         const json::Array* rows = object ? json::asArray(object->if_contains("rows")) : nullptr;
-        if (!bucket || !bucket->is_string() || !rows) {
+        const json::Array* deleted = object ? json::asArray(object->if_contains("delete")) : nullptr;
+        if (!bucket || !bucket->is_string() || (!rows && !deleted)) {
             ++m_damageEvents;
             continue;
         }
         const std::string name(bucket->get_string());
         BucketEntry& entry = into[name];
         entry.name = name;
-        for (const json::Value& row : *rows) {
+        for (const json::Value& row : rows ? *rows : json::Array()) {
             const json::Object* fields = row.if_object();
             if (std::optional<std::string> key = fields ? rowKey(*fields) : std::nullopt)
                 entry.addPending(std::move(*key), json::Value(*fields));
+        }
+        for (const json::Value& key : deleted ? *deleted : json::Array()) {
+            if (!key.is_string())
+                continue;
+            m_cacheJournalDeletes.insert(journalDeleteKey(name, std::string(key.get_string())));
+            entry.addPending(std::string(key.get_string()), json::Value(nullptr)); // null in the row's place
         }
         m_cacheJournalHasRows = true;
     }
@@ -2579,6 +3145,7 @@ void AppDatabase::emptyCacheJournal()
     if (m_cacheFoldTimer)
         m_cacheFoldTimer->stop();
     m_cachePendingRows = 0;
+    m_cacheJournalDeletes.clear();
     if (m_cacheJournal.known && m_cacheJournal.size == 0 && !m_cacheJournalHasRows)
         return;
     // Lines that survive a kill here name the file this write replaced, and are dropped when read.
@@ -2618,9 +3185,17 @@ void AppDatabase::settlePending(BucketEntry& entry)
     if (entry.decoded()) {
         json::Array values;
         values.reserve(rows.size());
-        for (auto& [key, row] : rows)
-            values.push_back(std::move(row));
-        upsertInto(entry, std::move(values));
+        QStringList deleted;
+        for (auto& [key, row] : rows) {
+            if (row.is_null())
+                deleted.push_back(QString::fromStdString(key));
+            else
+                values.push_back(std::move(row));
+        }
+        if (!values.empty())
+            upsertInto(entry, std::move(values));
+        if (!deleted.isEmpty())
+            removeFrom(entry, deleted);
         return;
     }
     // A bucket known only by its text gets the rows in one pass over it, however many they are.
@@ -2645,23 +3220,30 @@ void AppDatabase::settlePending(BucketEntry& entry)
             text += encoded;
         ends.push_back(text.size());
     };
+    std::vector<std::string> keys;
+    keys.reserve(entry.rowKeys.size() + rows.size());
     for (std::size_t i = 0; i < entry.rowKeys.size(); ++i) {
         const auto found = at.find(entry.rowKeys[i]);
         if (found != at.end()) {
             placed[found->second] = true;
+            if (rows[found->second].second.is_null())
+                continue; // deleted through the journal
             append(entry.rowKeys[i], &rows[found->second].second, {});
+            keys.push_back(std::move(entry.rowKeys[i]));
         } else {
             append(entry.rowKeys[i], nullptr,
                    std::string_view(entry.text).substr(entry.rowStarts[i], entry.rowEnds[i] - entry.rowStarts[i]));
+            keys.push_back(std::move(entry.rowKeys[i]));
         }
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        if (placed[k])
+        if (placed[k] || rows[k].second.is_null())
             continue;
         append(rows[k].first, &rows[k].second, {});
-        entry.rowKeys.push_back(rows[k].first);
+        keys.push_back(rows[k].first);
     }
     text += '}';
+    entry.rowKeys = std::move(keys);
     entry.text = std::move(text);
     entry.rowStarts = std::move(starts);
     entry.rowEnds = std::move(ends);
@@ -2678,7 +3260,8 @@ void AppDatabase::visitText(BucketEntry& entry, const RowVisitor& take)
     for (std::size_t i = 0; i < count; ++i) {
         if (const json::Value* newer = entry.pendingRow(entry.rowKeys[i])) {
             ++replaced;
-            take(*newer, count);
+            if (!newer->is_null()) // null: deleted through the journal
+                take(*newer, count);
             continue;
         }
         FileText row(text.substr(entry.rowStarts[i], entry.rowEnds[i] - entry.rowStarts[i]));
@@ -2688,7 +3271,7 @@ void AppDatabase::visitText(BucketEntry& entry, const RowVisitor& take)
         return;
     const std::unordered_set<std::string_view> held(entry.rowKeys.begin(), entry.rowKeys.end());
     for (const auto& [key, row] : entry.pending) {
-        if (!held.count(key))
+        if (!row.is_null() && !held.count(key))
             take(row, count);
     }
 }

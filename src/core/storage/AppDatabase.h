@@ -79,6 +79,7 @@
 #include <string_view>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -161,6 +162,37 @@ public:
     // as damage, never handed over; a file that is not JSON fails the read once rows were handed over.
     using RowVisitor = std::function<void(const json::Value& row, std::size_t rowCount)>;
     QCoro::Task<> readCacheRows(QString bucket, RowVisitor take);
+
+    // A read of one bucket's rows whose decoding runs beside the event loop (CachedList::records): begun on
+    // the store's thread, where it takes an immutable copy of what it needs (the file's bytes, or the kept
+    // rows, and the journal's rows), worked through on any threads, then finished on the store's thread,
+    // which keeps what it learned about the file unless a step changed the store meanwhile. The rows come in
+    // the order readCacheRows gives. Anything the reading rules would mend or set aside (a row that is not an
+    // object, a key twice, a file that is not JSON) makes it `damaged`: the caller then reads with
+    // readCacheRows, which applies those rules.
+    class CacheRead {
+    public:
+        struct State;
+        CacheRead() = default;
+        explicit CacheRead(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+        // Finds the rows in the copy (the file's two outer levels are read, rows only skipped); false when
+        // the copy is damaged. Call once, before the others, on any thread.
+        bool scan();
+        std::size_t size() const;
+        // Decodes the rows [begin, end) and hands each to `take` with its index; false when one is damaged.
+        // Chunks may be decoded on several threads at once.
+        bool rows(std::size_t begin, std::size_t end,
+                  const std::function<void(std::size_t index, const json::Value& row)>& take) const;
+        // Once every row was read: lets go of the copy of the file (on the thread that did the work).
+        void release();
+
+    private:
+        friend class AppDatabase;
+        std::shared_ptr<State> m_state;
+    };
+    CacheRead beginCacheRead(const QString& bucket);
+    // Called once the read's work is done, whatever came of it; `damaged` when rows() found a damaged row.
+    void finishCacheRead(const CacheRead& read, bool damaged);
     QCoro::Task<std::optional<json::Object>> readCacheItem(QString bucket, QString id);
     // Whether the bucket holds any row, without decoding it (a catalog of 100k rows is only counted).
     QCoro::Task<bool> hasCacheRows(QString bucket);
@@ -248,7 +280,7 @@ protected:
     // journal is folded. For tests and the crash soak, which need the journal with a handful of sales.
     void setSalesJournalFrom(qint64 bytes) { m_journalFrom = bytes; }
     void setSalesJournalFoldDelay(int ms) { m_foldDelayMs = ms; }
-    // The same for upserts into cache_items.json and its journal.
+    // The same for upserts and deletes into cache_items.json and its journal.
     void setCacheJournalFrom(qint64 bytes) { m_cacheJournalFrom = bytes; }
     void setCacheJournalFoldDelay(int ms) { m_cacheFoldDelayMs = ms; }
 
@@ -272,7 +304,8 @@ private:
         // The rows' keys in row order, kept only while the bucket is not decoded.
         std::vector<std::string> rowKeys;
         // Rows upserted into the cache journal and not yet into the bucket (value or text), in the order
-        // they were first upserted, each key once with its last row; `pendingAt` finds a key's place.
+        // they were first upserted, each key once with its last row (null for a row deleted through the
+        // journal); `pendingAt` finds a key's place.
         std::vector<std::pair<std::string, json::Value>> pending;
         std::unordered_map<std::string, std::size_t> pendingAt;
         const json::Value* pendingRow(const std::string& key) const
@@ -417,7 +450,21 @@ private:
     void settlePending(BucketEntry& entry);
     // Hands the bucket's rows, with the journal's in their place, to `take`; the bucket is not decoded.
     void visitText(BucketEntry& entry, const RowVisitor& take);
+    // The file's buckets as readBuckets reads them, into `into`, except that the rows of `name` are only
+    // found, never decoded (their keys and places, the text left in the file; `scratch` is working space).
+    // False for what readBuckets would mend.
+    static bool scanBuckets(std::string_view bytes, const std::string& name, BucketList& into, BucketEntry& scratch);
+    // Takes the buckets read from the file and the journal's rows as the kept state (see loadBuckets).
+    void adoptBuckets(BucketList buckets, std::unordered_map<std::string, BucketEntry>& journal);
     bool stageRemove(const std::string& name, const QStringList& ids);
+    bool removeFrom(BucketEntry& entry, const QStringList& ids);
+    // Whether the bucket, with the journal's rows, holds a row of this key.
+    bool holds(const BucketEntry& entry, const std::string& key) const;
+    // After a line went into the cache journal: the kept buckets are the file's and the journal's again, and
+    // the fold is scheduled (or done now, when the journal has grown large).
+    void journaledCacheChange();
+    // The most rows the cache journal keeps before it is folded; a larger change rewrites the file.
+    static constexpr std::size_t kCacheFoldRows = 4096;
 
     // Gives the modification time the file was given, when the file system took it.
     std::optional<std::filesystem::file_time_type> writeAtomically(const QString& path,
@@ -457,7 +504,7 @@ private:
     // ---- the cache journal ----
     //
     // "cache_items.journal": a first line naming the cache_items.json it builds on (size, modification time
-    // and file number, which every atomic rewrite changes), then one line per upsert. Lines on top of
+    // and file number, which every atomic rewrite changes), then one line per upsert or delete. Lines on top of
     // another file than the one on disk belong to a fold that was cut short after its rewrite: dropped.
     QString cacheJournalPath() const;
     std::string cacheJournalHeader() const;
@@ -465,6 +512,7 @@ private:
     // are read). A torn last line is cut off; a journal on top of another file is emptied.
     void readCacheJournal(std::unordered_map<std::string, BucketEntry>& into);
     void appendToCacheJournal(const std::string& line);
+    static std::string journalDeleteKey(const std::string& bucket, const std::string& key);
     void emptyCacheJournal();
     void scheduleCacheFold();
     void closeCacheJournal();
@@ -510,6 +558,13 @@ private:
     qint64 m_cacheJournalFrom = 1024 * 1024;
     int m_cacheFoldDelayMs = 3000;
     std::unique_ptr<QTimer> m_cacheFoldTimer;
+    // The rows deleted through the journal since it was last emptied (journalDeleteKey), whether or not the
+    // kept buckets took the deletes in since: a row upserted again must come last, which a line after its
+    // delete could not say.
+    std::unordered_set<std::string> m_cacheJournalDeletes;
+    // Counts the times the kept buckets were read anew or began a change: a read that decoded beside the
+    // event loop keeps what it found only when nothing did either meanwhile.
+    quint64 m_cacheGeneration = 0;
 };
 
 template <typename Model>

@@ -2,6 +2,10 @@
 
 #include "core/storage/StorageException.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 FileBytes FileBytes::readAll(std::unique_ptr<QFile> in)
 {
     QFile& file = *in;
@@ -28,4 +32,27 @@ FileBytes FileBytes::readAll(std::unique_ptr<QFile> in)
         throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()), path);
     bytes.append(rest.constData(), std::size_t(rest.size()));
     return FileBytes(std::move(bytes));
+}
+
+void FileBytes::prefetch() const
+{
+#ifdef __linux__
+    if (!m_mapped || m_size == 0)
+        return;
+    // The mapping starts on a page; MADV_POPULATE_READ (Linux 5.14) maps the pages, older systems only read
+    // them ahead.
+    constexpr int kPopulateRead = 22;
+    void* start = const_cast<char*>(m_data);
+    if (madvise(start, m_size, kPopulateRead) != 0)
+        madvise(start, m_size, MADV_WILLNEED);
+#endif
+}
+
+void FileBytes::unmap()
+{
+    if (!m_mapped || !m_data)
+        return;
+    m_mapped->unmap(reinterpret_cast<uchar*>(const_cast<char*>(m_data)));
+    m_data = nullptr;
+    m_size = 0;
 }

@@ -22,6 +22,14 @@ public:
     // when the reading began; a read one to its end. Throws StorageException when it cannot be read.
     static FileBytes readAll(std::unique_ptr<QFile> file);
 
+    // Asks the system to map every page of a mapped file now, in one call, ahead of a pass over all of it: a
+    // page fault for each 4 KB page of a 60 MB file costs more than the pass. Nothing for a read file.
+    void prefetch() const;
+
+    // Gives a mapped file's pages back now (the view is empty afterwards): unmapping tens of megabytes takes a
+    // while, which a reader beside the event loop spares it. The file itself stays open until this goes.
+    void unmap();
+
     std::string_view view() const { return m_mapped ? std::string_view(m_data, m_size) : std::string_view(m_owned); }
     std::size_t size() const { return view().size(); }
 

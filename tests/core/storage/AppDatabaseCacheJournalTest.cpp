@@ -1,5 +1,6 @@
 #include "core/storage/AppDatabase.h"
 
+#include "core/services/sync/CachedList.h"
 #include "core/storage/CacheBatch.h"
 #include "core/storage/RowTexts.h"
 
@@ -56,10 +57,35 @@ protected:
         return out;
     }
 
+    // A record that keeps its row's text: the rows as the catalog load reads them into records, decoded
+    // beside the event loop.
+    struct RowRecord {
+        std::string text;
+        static RowRecord fromJson(const json::Value& row) { return {json::write(row)}; }
+    };
+    static std::string recordsOf(AppDatabase& store)
+    {
+        std::string out;
+        for (const RowRecord& record : run(CachedList::records<RowRecord>(store, kProducts)))
+            out += record.text;
+        return out;
+    }
+
     std::string inAFreshStore(bool rowByRow)
     {
         CacheJournalingStore fresh(dir);
         return rowByRow ? rowByRowOf(fresh) : rowsOf(fresh);
+    }
+
+    // The bucket as every way of reading it gives it, in a fresh store and in `store`; all must agree.
+    void expectEveryReadGives(AppDatabase& store, const std::string& expected)
+    {
+        for (int way = 0; way < 6; ++way) {
+            SCOPED_TRACE(way);
+            CacheJournalingStore fresh(dir);
+            AppDatabase& reader = way < 3 ? static_cast<AppDatabase&>(fresh) : store;
+            EXPECT_EQ(way % 3 == 0 ? recordsOf(reader) : way % 3 == 1 ? rowByRowOf(reader) : rowsOf(reader), expected);
+        }
     }
 
     // The products bucket as cache_items.json holds it.
@@ -98,6 +124,9 @@ TEST_F(AppDatabaseCacheJournal, UpsertsAreAppendedAndReadBackInTheirPlaceUntilFo
         EXPECT_EQ(inAFreshStore(rowByRow), kAfter);
     }
     EXPECT_EQ(rowsOf(store), kAfter);
+    CacheJournalingStore fresh(dir);
+    EXPECT_EQ(recordsOf(fresh), kAfter);
+    EXPECT_EQ(recordsOf(fresh), kAfter); // read again, from the file it left the bucket's text in
 
     run(store.foldCacheJournal());
     EXPECT_EQ(inFile(), kAfter);
@@ -111,7 +140,8 @@ TEST_F(AppDatabaseCacheJournal, AnyWriteOfTheFileTakesTheJournalsRowsWithIt)
     CacheJournalingStore store(dir);
     upsert(store, R"([{"id":2,"stock":6},{"id":4,"stock":1}])");
     upsert(store, R"([{"id":2,"stock":4}])");
-    run(store.deleteCacheItems(kProducts, {QStringLiteral("3")}));
+    run(store.deleteCacheItems(kProducts, {QStringLiteral("3")})); // a line of the journal too
+    run(store.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":12.0}])")));
     const std::string expected = R"({"id":1,"stock":5}{"id":2,"stock":4}{"id":4,"stock":1})";
     EXPECT_EQ(inFile(), expected);
     EXPECT_TRUE(journal().isEmpty());
@@ -242,4 +272,86 @@ TEST_F(AppDatabaseCacheJournal, ALargeBucketWrittenAsTextIsReadBackFromTheFileWh
     EXPECT_EQ(json::write(rows[17]), R"({"id":17,"stock":99})");
     EXPECT_EQ(json::write(rows[18]), json::write(*run(store.readCacheItem(kProducts, QStringLiteral("19")))));
     EXPECT_EQ(json::write(rows[8999]), R"({"id":9000,"stock":1})");
+}
+
+TEST_F(AppDatabaseCacheJournal, DeletesAndLargeBatchesAreJournalLinesToo)
+{
+    CacheJournalingStore store(dir);
+    EXPECT_EQ(rowByRowOf(store), kBefore);
+    const QByteArray file = fileBytes("cache_items.json");
+    run(store.deleteCacheItems(kProducts, {QStringLiteral("2"), QStringLiteral("77")}));
+    run(store.deleteCacheItems(kProducts, {QStringLiteral("2"), QStringLiteral("78")})); // holds neither: no line
+    EXPECT_EQ(journal().count('\n'), 2);
+    expectEveryReadGives(store, R"({"id":1,"stock":5}{"id":3,"stock":9})");
+    EXPECT_FALSE(run(store.readCacheItem(kProducts, QStringLiteral("2"))));
+    EXPECT_TRUE(run(store.hasCacheRows(kProducts)));
+
+    // A batch of any size up to a fold's worth is one line: 300 rows, the first in its old place.
+    std::string batch = R"([{"id":1,"stock":0})";
+    std::string expected = R"({"id":1,"stock":0}{"id":3,"stock":9})";
+    for (int id = 100; id < 399; ++id) {
+        const std::string row = R"({"id":)" + std::to_string(id) + R"(,"stock":1})";
+        batch += "," + row;
+        expected += row;
+    }
+    upsert(store, batch + "]");
+    EXPECT_EQ(journal().count('\n'), 3);
+    EXPECT_EQ(store.writesOf("cache_items.json"), 0);
+    EXPECT_EQ(fileBytes("cache_items.json"), file);
+    expectEveryReadGives(store, expected);
+
+    // A deleted row upserted again comes back last, as a new row does.
+    upsert(store, R"([{"id":2,"stock":1}])");
+    expected += R"({"id":2,"stock":1})";
+    expectEveryReadGives(store, expected);
+    run(store.foldCacheJournal());
+    EXPECT_EQ(inFile(), expected);
+    EXPECT_TRUE(journal().isEmpty());
+
+    // Deleting every row leaves a bucket without rows, however it is asked.
+    QStringList all;
+    for (const json::Value& row : run(store.readCacheBucket(kProducts)))
+        all.push_back(json::textForm(row.as_object().at("id")));
+    CacheJournalingStore other(dir);
+    EXPECT_EQ(rowByRowOf(other), expected); // its bucket stays undecoded
+    run(other.deleteCacheItems(kProducts, all));
+    EXPECT_FALSE(run(other.hasCacheRows(kProducts)));
+    expectEveryReadGives(other, "");
+}
+
+TEST_F(AppDatabaseCacheJournal, ADeleteTornByAKillIsCutAndTheRowStays)
+{
+    CacheJournalingStore store(dir);
+    run(store.deleteCacheItems(kProducts, {QStringLiteral("1")}));
+    run(store.deleteCacheItems(kProducts, {QStringLiteral("3")}));
+    const QByteArray whole = journal();
+    const qsizetype twoLines = whole.indexOf('\n', whole.indexOf('\n') + 1) + 1;
+    writeFile("cache_items.journal", whole.left(twoLines + 12));
+    CacheJournalingStore next(dir);
+    EXPECT_EQ(recordsOf(next), R"({"id":2,"stock":7}{"id":3,"stock":9})");
+    EXPECT_EQ(journal(), whole.left(twoLines));
+}
+
+// The load reads the file beside the event loop: a change made meanwhile is not lost, and the load gives the
+// rows as they were when it was asked for.
+TEST_F(AppDatabaseCacheJournal, AChangeWhileTheLoadRunsIsKept)
+{
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "a delete" : "an upsert");
+        CacheJournalingStore store(dir);
+        QCoro::Task<std::vector<RowRecord>> load = CachedList::records<RowRecord>(store, kProducts);
+        if (deleting)
+            run(store.deleteCacheItems(kProducts, {QStringLiteral("3")}));
+        else
+            upsert(store, R"([{"id":2,"stock":6},{"id":4,"stock":1}])");
+        std::string loaded;
+        for (const RowRecord& record : run(std::move(load)))
+            loaded += record.text;
+        EXPECT_EQ(loaded, kBefore);
+        const std::string after = deleting ? std::string(R"({"id":1,"stock":5}{"id":2,"stock":7})") : kAfter;
+        expectEveryReadGives(store, after);
+        run(store.foldCacheJournal());
+        EXPECT_EQ(inFile(), after);
+        run(store.replaceCacheBucket(kProducts, arr(R"([{"id":1,"stock":5},{"id":2,"stock":7},{"id":3,"stock":9}])")));
+    }
 }

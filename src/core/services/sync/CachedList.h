@@ -21,13 +21,22 @@
 #include "core/models/ModelList.h"
 #include "core/storage/CacheBatch.h"
 #include "core/storage/AppDatabase.h"
+#include "core/utils/OffThread.h"
 
 #include <QCoroTask>
 #include <QString>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 class CachedList {
 public:
@@ -67,11 +76,49 @@ public:
         co_return cached;
     }
 
-    // The cached bucket's rows read into records, one row at a time: a large bucket is never decoded into a
-    // tree beside the records (see AppDatabase::readCacheRows).
+    // The cached bucket's rows read into records. The rows are decoded and the records built beside the event
+    // loop, in chunks on several threads, from a copy the store hands out: a catalog of 100k products would
+    // otherwise hold the window for a second. A bucket the store's reading rules must mend first is read
+    // row by row on the event loop, which applies them (see AppDatabase::readCacheRows).
     template <typename Model>
     static QCoro::Task<std::vector<Model>> records(AppDatabase& store, QString bucket)
     {
+        struct Built {
+            std::vector<Model> models;
+            bool damaged = false;
+        };
+        AppDatabase::CacheRead read = store.beginCacheRead(bucket);
+        // The task is named, the lambda made outside the co_await: GCC 12 destroys temporaries of a co_await
+        // expression twice, which would release the read's state once too often.
+        QCoro::Task<Built> building = OffThread::run([read]() mutable {
+            Built out;
+            if (!read.scan()) {
+                out.damaged = true;
+                return out;
+            }
+            reserveLarge(out.models, read.size());
+            out.models.resize(read.size());
+            std::atomic<bool> whole{true};
+            // A core is left to the event loop: the window keeps turning while the records are built.
+            const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
+            const std::size_t smallest = std::max<std::size_t>(2048, read.size() / (cores - 1) + 1);
+            OffThread::forEachChunk(read.size(), smallest, [&](std::size_t begin, std::size_t end) {
+                const auto build = [&out](std::size_t index, const json::Value& row) {
+                    out.models[index] = Model::fromJson(row);
+                };
+                if (!read.rows(begin, end, build))
+                    whole = false;
+            });
+            out.damaged = !whole;
+            if (out.damaged)
+                out.models.clear();
+            read.release();
+            return out;
+        });
+        Built built = co_await std::move(building);
+        store.finishCacheRead(read, built.damaged);
+        if (!built.damaged)
+            co_return std::move(built.models);
         std::vector<Model> models;
         AppDatabase::RowVisitor take = [&models](const json::Value& row, std::size_t count) {
             if (models.empty() && count > 0)
@@ -82,6 +129,30 @@ public:
         co_return models;
     }
 
+private:
+    // The records of a large catalog fill tens of megabytes of fresh memory at once, which the system must
+    // clear before it is used: the block is asked to be backed by large pages and mapped piece by piece on
+    // several threads (MADV_POPULATE_WRITE, Linux 5.14), instead of a page fault for every 4 KB on one.
+    template <typename T>
+    static void reserveLarge(std::vector<T>& items, std::size_t count)
+    {
+        items.reserve(count);
+#ifdef __linux__
+        constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+        constexpr int kPopulateWrite = 23;
+        const auto begin = reinterpret_cast<std::uintptr_t>(items.data());
+        const std::uintptr_t from = (begin + kLargePage - 1) & ~(kLargePage - 1);
+        const std::uintptr_t to = (begin + count * sizeof(T)) & ~(kLargePage - 1);
+        if (to <= from)
+            return;
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        OffThread::forEachChunk((to - from) / kLargePage, 1, [from](std::size_t first, std::size_t last) {
+            madvise(reinterpret_cast<void*>(from + first * kLargePage), (last - first) * kLargePage, kPopulateWrite);
+        });
+#endif
+    }
+
+public:
     // Replaces `bucket` with the records' rows, keeping what still waits in the outbox, and brings `models`
     // in line with the bucket.
     template <typename Model>

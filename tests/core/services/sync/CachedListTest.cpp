@@ -1,8 +1,11 @@
 #include "core/services/sync/CachedList.h"
 
 #include "core/models/ProductModel.h"
+#include "core/storage/StorageException.h"
 #include "core/utils/BlockingWait.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,5 +37,138 @@ TEST(CachedListRecords, RecordsReadFromTheCacheOwnTheirOptionLists)
         ASSERT_EQ(p.variants.size(), 1u);
         EXPECT_EQ(json::write(p.variants[0]), R"({"id":1,"name":"Small )" + std::to_string(i) + R"(","price":99.0})");
         EXPECT_EQ(json::write(p.toJson().at("modifiers")), R"([{"id":2,"name":"Extra shot"}])");
+    }
+}
+
+namespace {
+
+// A record that keeps its row's text.
+struct CachedRowText {
+    std::string text;
+    static CachedRowText fromJson(const json::Value& row) { return {json::write(row)}; }
+};
+
+} // namespace
+
+// The catalog load decodes the rows beside the event loop, and hands a file its reading rules must mend to the
+// reader that applies them: whatever the file holds, the records are the rows a row-by-row read gives, and the
+// same damage is set aside.
+TEST(CachedListRecords, RecordsAreTheRowsARowByRowReadGivesWhateverTheFileHolds)
+{
+    const QString bucket = QStringLiteral("products");
+    const struct {
+        const char* what;
+        const char* file;
+    } cases[] = {
+        {"plain rows, another bucket around them",
+         R"({"taxes":{"1":{"id":1}},"products":{"1":{"id":1,"name":"Tea"},"2":{"id":2,"name":"Chai \"masala\""}},"z":{}})"},
+        {"a key with escapes", R"({"products":{"1":{"id":1},"\u00e9t\u00e9":{"id":"\u00e9t\u00e9"},"3":{"id":3}}})"},
+        {"no such bucket", R"({"taxes":{"1":{"id":1}}})"},
+        {"an empty bucket", R"({"products":{}})"},
+        {"a bucket that is not an object", R"({"products":[1,2]})"},
+        {"a row that is not an object", R"({"products":{"1":{"id":1},"2":7,"3":{"id":3}}})"},
+        {"a row in another bucket that is not an object", R"({"taxes":{"1":5},"products":{"1":{"id":1}}})"},
+        {"a key twice", R"({"products":{"1":{"id":1},"2":{"id":2},"1":{"id":11}}})"},
+        {"a bucket twice", R"({"products":{"1":{"id":1}},"products":{"2":{"id":2}}})"},
+        {"a row cut short", R"({"products":{"1":{"id":1},"2":{"id":2,"name":"Te)"},
+        {"not JSON", "this is no catalog"},
+        {"text after the object", R"({"products":{"1":{"id":1}}} trailing)"},
+        {"a string with brackets and escaped quotes", R"({"products":{"1":{"id":1,"n":"}\\\"{[","m":[{"a":"]"}]}}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        const auto storeWith = [&](const char* name) {
+            const QString dir = tmp.path() + QLatin1Char('/') + QLatin1String(name);
+            QDir().mkpath(dir);
+            QFile file(dir + QStringLiteral("/cache_items.json"));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.file);
+            file.close();
+            return std::make_unique<AppDatabase>(dir);
+        };
+        auto rowByRow = storeWith("by-row");
+        std::string expected;
+        bool expectedThrows = false;
+        try {
+            blockingWait(rowByRow->readCacheRows(bucket, [&expected](const json::Value& row, std::size_t) {
+                expected += json::write(row);
+            }));
+        } catch (const StorageException&) {
+            expectedThrows = true;
+            expected.clear(); // what was handed over before the throw is no list
+        }
+        auto loading = storeWith("records");
+        std::string loaded;
+        bool loadThrows = false;
+        try {
+            for (const CachedRowText& record : blockingWait(CachedList::records<CachedRowText>(*loading, bucket)))
+                loaded += record.text;
+        } catch (const StorageException&) {
+            loadThrows = true;
+        }
+        EXPECT_EQ(loadThrows, expectedThrows);
+        EXPECT_EQ(loaded, expected);
+        EXPECT_EQ(loading->keptDamagedFiles().size(), rowByRow->keptDamagedFiles().size());
+        EXPECT_EQ(loading->damageEvents(), rowByRow->damageEvents());
+        // And what each store keeps afterwards reads the same.
+        std::string again;
+        std::string expectedAgain;
+        blockingWait(loading->readCacheRows(bucket, [&again](const json::Value& row, std::size_t) { again += json::write(row); }));
+        blockingWait(rowByRow->readCacheRows(bucket, [&expectedAgain](const json::Value& row, std::size_t) {
+            expectedAgain += json::write(row);
+        }));
+        EXPECT_EQ(again, expectedAgain);
+    }
+}
+
+// A large bucket is walked in stretches on several threads, each from a guessed start of a row; texts that look
+// like the end of a row mislead a guess, never the rows read. A fault deep in the bucket is found as well.
+TEST(CachedListRecords, ALargeBucketReadsTheSameWhateverItsTextsLookLike)
+{
+    std::string rows;
+    for (int i = 0; i < 40000; ++i) {
+        if (i > 0)
+            rows += ',';
+        rows += "\"" + std::to_string(i) + R"(":{"id":)" + std::to_string(i)
+            + R"(,"a":"},","b":"\"},\"9\":{\"id\":9}","c":[{"d":"},\"x\":{"}],"e":"é},"})";
+    }
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "a row deep inside cut short" : "whole");
+        std::string file = R"({"taxes":{"1":{"id":1}},"products":{)" + rows + R"(},"z":{"1":{"id":1}}})";
+        if (damaged)
+            file.replace(file.size() * 9 / 10, 1, "\"");
+        ASSERT_GT(file.size(), 3u << 20); // walked in three stretches or more
+        QTemporaryDir tmp;
+        std::vector<std::unique_ptr<AppDatabase>> stores;
+        for (const char* name : {"by-row", "records"}) {
+            const QString dir = tmp.path() + QLatin1Char('/') + QLatin1String(name);
+            QDir().mkpath(dir);
+            QFile out(dir + QStringLiteral("/cache_items.json"));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(file.data(), qint64(file.size()));
+            out.close();
+            stores.push_back(std::make_unique<AppDatabase>(dir));
+        }
+        std::vector<std::string> expected;
+        try {
+            blockingWait(stores[0]->readCacheRows(QStringLiteral("products"), [&expected](const json::Value& row, std::size_t) {
+                expected.push_back(json::write(row));
+            }));
+        } catch (const StorageException&) {
+            expected = {"unreadable"}; // what was handed over before the throw is no list
+        }
+        std::vector<std::string> loaded;
+        try {
+            for (const CachedRowText& record : blockingWait(CachedList::records<CachedRowText>(*stores[1], QStringLiteral("products"))))
+                loaded.push_back(record.text);
+        } catch (const StorageException&) {
+            loaded.push_back("unreadable");
+        }
+        EXPECT_EQ(loaded.size(), expected.size());
+        EXPECT_TRUE(loaded == expected);
+        if (!damaged)
+            EXPECT_EQ(loaded.size(), 40000u);
+        EXPECT_EQ(stores[1]->keptDamagedFiles().size(), stores[0]->keptDamagedFiles().size());
     }
 }
