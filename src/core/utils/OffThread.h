@@ -1,0 +1,144 @@
+#pragma once
+// Work that would hold the window still (decoding a large catalog, building its records) runs beside the
+// event loop: the coroutine that waits for it resumes on its own thread's event loop, as after any other
+// await, with the work's result or its exception.
+//
+// The work must not touch what the event loop's thread changes meanwhile: hand it copies (implicitly
+// shared texts are fine) and take its result in after the await.
+
+#include <QCoroTask>
+#include <QMetaObject>
+#include <QObject>
+
+#include <algorithm>
+#include <coroutine>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class OffThread {
+public:
+    // Runs `work` on a thread of its own; the awaiting coroutine resumes on the thread it awaited on.
+    template <typename Work>
+    static QCoro::Task<std::invoke_result_t<Work&>> run(Work work)
+    {
+        using Result = std::invoke_result_t<Work&>;
+        // The coroutine is made once per result type, not per caller's lambda; the work may own what it
+        // captures (a move-only capture included).
+        auto owned = std::make_shared<Work>(std::move(work));
+        auto state = std::make_shared<State<Result>>();
+        state->work = [owned]() -> Result { return (*owned)(); };
+        return runWork<Result>(std::move(state));
+    }
+
+    // Calls `chunk(begin, end)` over [0, count) cut into about as many pieces as the machine has cores (none
+    // smaller than `smallest`), the first on the calling thread, and returns once all are done; the first
+    // piece's exception, or else the first other one, is thrown then. Meant for the inside of run(): it
+    // blocks the calling thread until every piece is done.
+    template <typename Chunk>
+    static void forEachChunk(std::size_t count, std::size_t smallest, Chunk&& chunk)
+    {
+        const std::size_t pieces = piecesFor(count, smallest);
+        if (pieces <= 1) {
+            if (count > 0)
+                chunk(std::size_t(0), count);
+            return;
+        }
+        std::vector<std::exception_ptr> failures(pieces);
+        std::vector<std::thread> helpers;
+        helpers.reserve(pieces - 1);
+        const auto bounds = [count, pieces](std::size_t piece) { return count * piece / pieces; };
+        for (std::size_t piece = 1; piece < pieces; ++piece) {
+            helpers.emplace_back([&, piece] {
+                try {
+                    chunk(bounds(piece), bounds(piece + 1));
+                } catch (...) {
+                    failures[piece] = std::current_exception();
+                }
+            });
+        }
+        try {
+            chunk(std::size_t(0), bounds(1));
+        } catch (...) {
+            failures[0] = std::current_exception();
+        }
+        for (std::thread& helper : helpers)
+            helper.join();
+        for (const std::exception_ptr& failure : failures) {
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+    }
+
+    // How many pieces forEachChunk cuts `count` items into.
+    static std::size_t piecesFor(std::size_t count, std::size_t smallest)
+    {
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        return std::max<std::size_t>(1, std::min(cores, count / std::max<std::size_t>(smallest, 1)));
+    }
+
+private:
+    template <typename Result>
+    struct State {
+        struct Nothing {};
+        using Stored = std::conditional_t<std::is_void_v<Result>, Nothing, Result>;
+
+        std::function<Result()> work;
+        std::optional<Stored> result;
+        std::exception_ptr failure;
+    };
+
+    // The state is shared with the thread, so nothing it touches depends on the waiting coroutine's frame.
+    template <typename Result>
+    struct Awaiter {
+        std::shared_ptr<State<Result>> state;
+
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiting)
+        {
+            // Lives on the awaiting thread, so the resumption is posted to that thread's event loop; it
+            // deletes itself there.
+            QObject* home = new QObject;
+            std::thread([state = state, waiting, home] {
+                try {
+                    if constexpr (std::is_void_v<Result>) {
+                        state->work();
+                        state->result.emplace();
+                    } else {
+                        state->result.emplace(state->work());
+                    }
+                } catch (...) {
+                    state->failure = std::current_exception();
+                }
+                QMetaObject::invokeMethod(
+                    home,
+                    [waiting, home] {
+                        delete home;
+                        waiting.resume();
+                    },
+                    Qt::QueuedConnection);
+            }).detach();
+        }
+        Result await_resume()
+        {
+            if (state->failure)
+                std::rethrow_exception(state->failure);
+            if constexpr (!std::is_void_v<Result>)
+                return std::move(*state->result);
+        }
+    };
+
+    template <typename Result>
+    static QCoro::Task<Result> runWork(std::shared_ptr<State<Result>> state)
+    {
+        // A named awaiter: GCC 12 destroys a temporary made inside a co_await expression a second time.
+        Awaiter<Result> awaiter{std::move(state)};
+        co_return co_await awaiter;
+    }
+};
