@@ -1,7 +1,10 @@
 // Reports how long one sync run takes end to end when 1,000 sales were queued offline and the server holds
-// 10,000, 50,000 and 100,000 products: the sales pushed, the catalog, customers and taxes refreshed into
-// the offline store, and the pull, against a local merka-test-server. Also how often the run wrote
-// "cache_items.json". The target is at most 2 s with 100,000 products.
+// 100,000 and 300,000 products: the sales pushed, the catalog, customers and taxes refreshed into the
+// offline store, and the pull, against a local merka-test-server (in this process, so the processor time
+// counts the server's answer too). Also how often the run wrote "cache_items.json", and beside it what the
+// machine does at best with that file: Boost.JSON's parse of it and `cp` of it. The target is at most 5 s
+// with 300,000 products.
+#include "BenchBaselines.h"
 #include "app/FeatureServiceRegistrations.h"
 #include "core/api/ApiClient.h"
 #include "core/services/Connectivity.h"
@@ -19,6 +22,7 @@
 #include "test-server/MerkaTestServer.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -87,6 +91,8 @@ struct Figures {
     double cpuMs = 0;
     int cacheWrites = 0;
     int unsyncedAfter = 0;
+    double parseMs = 0;
+    double copyMs = 0;
 };
 
 Figures measure(int products)
@@ -147,6 +153,12 @@ Figures measure(int products)
     f.unsyncedAfter = engine.unsyncedCount();
     if (engine.lastError())
         std::printf("  run error: %s\n", qPrintable(*engine.lastError()));
+    QDirIterator files(dir.path(), {QStringLiteral("cache_items.json")}, QDir::Files, QDirIterator::Subdirectories);
+    if (files.hasNext()) {
+        const QString cache = files.next();
+        f.parseMs = benchbase::parseMs(cache);
+        f.copyMs = benchbase::copyMs(cache);
+    }
     return f;
 }
 
@@ -155,14 +167,16 @@ Figures measure(int products)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("%9s %12s %12s %14s %10s\n", "products", "run (ms)", "cpu (ms)", "cache writes", "left");
+    std::printf("%9s %12s %12s %14s %10s %16s %12s\n", "products", "run (ms)", "cpu (ms)", "cache writes", "left",
+                "file parse (ms)", "file cp (ms)");
     // A product count given on the command line measures that size alone.
-    std::vector<int> sizes{10000, 50000, 100000};
+    std::vector<int> sizes{100000, 300000};
     if (argc > 1 && std::atoi(argv[1]) > 0)
         sizes = {std::atoi(argv[1])};
     for (int products : sizes) {
         const Figures f = measure(products);
-        std::printf("%9d %12.0f %12.0f %14d %10d\n", products, f.runMs, f.cpuMs, f.cacheWrites, f.unsyncedAfter);
+        std::printf("%9d %12.0f %12.0f %14d %10d %16.0f %12.0f\n", products, f.runMs, f.cpuMs, f.cacheWrites,
+                    f.unsyncedAfter, f.parseMs, f.copyMs);
     }
     return 0;
 }

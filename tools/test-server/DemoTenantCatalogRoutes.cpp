@@ -4,6 +4,8 @@
 #include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
+#include "core/utils/LargePages.h"
+
 #include <QSet>
 
 #include <QHash>
@@ -221,8 +223,10 @@ ServerReply inventoryReply(const json::Array& products, const json::Array& categ
             json::writeTo(text, view);
         }
         arena.release();
-        if (i == 0) // room for the rest at about the first one's size, instead of regrowing the answer
+        if (i == 0) { // room for the rest at about the first one's size, instead of regrowing the answer
             body.reserve(body.size() + qsizetype((text.size() + 1) * products.size() * 5 / 4) + 4096);
+            preferLargePages(body.data(), std::size_t(body.capacity()));
+        }
         body.append(text.data(), qsizetype(text.size()));
     }
     text = R"(],"categories":)";

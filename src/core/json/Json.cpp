@@ -273,6 +273,28 @@ char* putString(char* p, boost::json::string_view s)
     throw DepthError(std::string(what) + " is nested deeper than " + std::to_string(maxDepth) + " levels");
 }
 
+std::size_t textBound(const Value& v, int depth);
+
+std::size_t arrayBound(const Array& a, int depth)
+{
+    if (depth >= maxDepth)
+        tooDeep("The JSON value");
+    std::size_t n = 2 + (a.empty() ? 0 : a.size() - 1);
+    for (const Value& e : a)
+        n += textBound(e, depth + 1);
+    return n;
+}
+
+std::size_t objectBound(const Object& o, int depth)
+{
+    if (depth >= maxDepth)
+        tooDeep("The JSON value");
+    std::size_t n = 2 + (o.empty() ? 0 : o.size() - 1) + o.size(); // commas and colons
+    for (const auto& kv : o)
+        n += stringLength(kv.key()) + textBound(kv.value(), depth + 1);
+    return n;
+}
+
 // The room the text of `v` takes: exact but for doubles, which are given their longest form. `depth`: how
 // many arrays and objects enclose `v`. Throws DepthError, before anything is written.
 std::size_t textBound(const Value& v, int depth)
@@ -284,26 +306,42 @@ std::size_t textBound(const Value& v, int depth)
     case boost::json::kind::uint64: return decimalDigits(v.get_uint64());
     case boost::json::kind::double_: return kMaxDoubleText;
     case boost::json::kind::string: return stringLength(v.get_string());
-    case boost::json::kind::array: {
-        if (depth >= maxDepth)
-            tooDeep("The JSON value");
-        const Array& a = v.get_array();
-        std::size_t n = 2 + (a.empty() ? 0 : a.size() - 1);
-        for (const Value& e : a)
-            n += textBound(e, depth + 1);
-        return n;
-    }
-    case boost::json::kind::object: {
-        if (depth >= maxDepth)
-            tooDeep("The JSON value");
-        const Object& o = v.get_object();
-        std::size_t n = 2 + (o.empty() ? 0 : o.size() - 1) + o.size(); // commas and colons
-        for (const auto& kv : o)
-            n += stringLength(kv.key()) + textBound(kv.value(), depth + 1);
-        return n;
-    }
+    case boost::json::kind::array: return arrayBound(v.get_array(), depth);
+    case boost::json::kind::object: return objectBound(v.get_object(), depth);
     }
     return 0;
+}
+
+char* putValue(char* p, const Value& v);
+
+char* putArray(char* p, const Array& a)
+{
+    *p++ = '[';
+    bool first = true;
+    for (const Value& e : a) {
+        if (!first)
+            *p++ = ',';
+        first = false;
+        p = putValue(p, e);
+    }
+    *p++ = ']';
+    return p;
+}
+
+char* putObject(char* p, const Object& o)
+{
+    *p++ = '{';
+    bool first = true;
+    for (const auto& kv : o) {
+        if (!first)
+            *p++ = ',';
+        first = false;
+        p = putString(p, kv.key());
+        *p++ = ':';
+        p = putValue(p, kv.value());
+    }
+    *p++ = '}';
+    return p;
 }
 
 // Writes `v` at `p`, which has the room textBound() gave, and gives the end.
@@ -324,61 +362,68 @@ char* putValue(char* p, const Value& v)
     case boost::json::kind::uint64: return std::to_chars(p, p + 20, v.get_uint64()).ptr;
     case boost::json::kind::double_: return putDouble(p, v.get_double());
     case boost::json::kind::string: return putString(p, v.get_string());
-    case boost::json::kind::array: {
-        *p++ = '[';
-        bool first = true;
-        for (const Value& e : v.get_array()) {
-            if (!first)
-                *p++ = ',';
-            first = false;
-            p = putValue(p, e);
-        }
-        *p++ = ']';
-        return p;
-    }
-    case boost::json::kind::object: {
-        *p++ = '{';
-        bool first = true;
-        for (const auto& kv : v.get_object()) {
-            if (!first)
-                *p++ = ',';
-            first = false;
-            p = putString(p, kv.key());
-            *p++ = ':';
-            p = putValue(p, kv.value());
-        }
-        *p++ = '}';
-        return p;
-    }
+    case boost::json::kind::array: return putArray(p, v.get_array());
+    case boost::json::kind::object: return putObject(p, v.get_object());
     }
     return p;
+}
+
+int depthWithin(const Value& v, int cap);
+
+// The depths of an array's or object's members, with the rule of depthWithin.
+template <typename Members, typename ValueOf>
+int membersDepthWithin(const Members& members, int cap, ValueOf valueOf)
+{
+    if (cap <= 1)
+        return cap;
+    int below = 0;
+    for (const auto& m : members) {
+        below = std::max(below, depthWithin(valueOf(m), cap - 1));
+        if (below == cap - 1)
+            break;
+    }
+    return below + 1;
+}
+
+int arrayDepthWithin(const Array& a, int cap)
+{
+    return membersDepthWithin(a, cap, [](const Value& e) -> const Value& { return e; });
+}
+
+int objectDepthWithin(const Object& o, int cap)
+{
+    return membersDepthWithin(o, cap, [](const boost::json::key_value_pair& kv) -> const Value& { return kv.value(); });
 }
 
 // The depth of `v`, counting stops at `cap`.
 int depthWithin(const Value& v, int cap)
 {
-    int below = 0;
-    if (const Array* a = v.if_array()) {
-        if (cap <= 1)
-            return cap;
-        for (const Value& e : *a) {
-            below = std::max(below, depthWithin(e, cap - 1));
-            if (below == cap - 1)
-                break;
-        }
-        return below + 1;
-    }
-    if (const Object* o = v.if_object()) {
-        if (cap <= 1)
-            return cap;
-        for (const auto& kv : *o) {
-            below = std::max(below, depthWithin(kv.value(), cap - 1));
-            if (below == cap - 1)
-                break;
-        }
-        return below + 1;
-    }
+    if (const Array* a = v.if_array())
+        return arrayDepthWithin(*a, cap);
+    if (const Object* o = v.if_object())
+        return objectDepthWithin(*o, cap);
     return 0;
+}
+
+// Throws DepthError when a value `depth` deep, placed `enclosing` levels down, takes its document past
+// maxDepth; `depth` counts to a level past the room left.
+template <typename DepthOf>
+void checkRoom(int enclosing, std::string_view what, DepthOf depthOf)
+{
+    const int room = maxDepth - enclosing;
+    if (room < 0 || depthOf(room) > room)
+        throw DepthError(std::string(what) + " is nested deeper than the " + std::to_string(std::max(room, 0))
+                         + " levels that can be stored");
+}
+
+// Appends the text of a value whose room `bound` gives and `put` writes, sized once.
+template <typename Bound, typename Put>
+void appendText(std::string& out, Bound bound, Put put)
+{
+    const std::size_t at = out.size();
+    out.resize(at + bound());
+    char* const end = put(out.data() + at);
+    out.resize(std::size_t(end - out.data()));
 }
 
 } // namespace
@@ -391,21 +436,43 @@ std::string formatDouble(double value)
 
 int depthOf(const Value& value, int limit) { return depthWithin(value, std::max(limit, 0) + 1); }
 
+int depthOf(const Object& object, int limit) { return objectDepthWithin(object, std::max(limit, 0) + 1); }
+
+int depthOf(const Array& array, int limit) { return arrayDepthWithin(array, std::max(limit, 0) + 1); }
+
 void checkDepth(const Value& value, int enclosing, std::string_view what)
 {
-    const int room = maxDepth - enclosing;
-    if (room < 0 || depthOf(value, room) > room)
-        throw DepthError(std::string(what) + " is nested deeper than the " + std::to_string(std::max(room, 0))
-                         + " levels that can be stored");
+    checkRoom(enclosing, what, [&value](int room) { return depthOf(value, room); });
+}
+
+void checkDepth(const Object& object, int enclosing, std::string_view what)
+{
+    checkRoom(enclosing, what, [&object](int room) { return depthOf(object, room); });
+}
+
+void checkDepth(const Array& array, int enclosing, std::string_view what)
+{
+    checkRoom(enclosing, what, [&array](int room) { return depthOf(array, room); });
 }
 
 void writeTo(std::string& out, const Value& value)
 {
-    const std::size_t bound = textBound(value, 0);
-    const std::size_t at = out.size();
-    out.resize(at + bound);
-    char* const end = putValue(out.data() + at, value);
-    out.resize(std::size_t(end - out.data()));
+    appendText(out, [&value] { return textBound(value, 0); }, [&value](char* p) { return putValue(p, value); });
+}
+
+void writeTo(std::string& out, const Object& object)
+{
+    appendText(out, [&object] { return objectBound(object, 0); }, [&object](char* p) { return putObject(p, object); });
+}
+
+void writeTo(std::string& out, const Array& array)
+{
+    appendText(out, [&array] { return arrayBound(array, 0); }, [&array](char* p) { return putArray(p, array); });
+}
+
+void writeStringTo(std::string& out, std::string_view text)
+{
+    appendText(out, [text] { return stringLength(text); }, [text](char* p) { return putString(p, text); });
 }
 
 std::string write(const Value& value)

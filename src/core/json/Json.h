@@ -51,9 +51,14 @@ public:
 // How deep the value nests (see maxDepth); counting stops a level past `limit`, so a hostile value costs
 // no more than the levels it is allowed.
 int depthOf(const Value& value, int limit = maxDepth);
+// The same for an object or an array taken as it is, without making a value of it (a copy of every member).
+int depthOf(const Object& object, int limit = maxDepth);
+int depthOf(const Array& array, int limit = maxDepth);
 // Throws DepthError when the value, placed `enclosing` levels down in a document, would take that
 // document past maxDepth. `what` names the value in the message.
 void checkDepth(const Value& value, int enclosing = 0, std::string_view what = "the value");
+void checkDepth(const Object& object, int enclosing = 0, std::string_view what = "the value");
+void checkDepth(const Array& array, int enclosing = 0, std::string_view what = "the value");
 
 // ---- parsing and writing -------------------------------------------------------------------------------
 
@@ -114,6 +119,12 @@ std::string write(const Value& value);
 // The same text appended to `out`, so a caller that writes large values again and again can keep one
 // buffer and its capacity.
 void writeTo(std::string& out, const Value& value);
+// The same for an object or an array taken as it is: a value made of one to write it would copy every
+// member first (a catalog sync writes 300k rows).
+void writeTo(std::string& out, const Object& object);
+void writeTo(std::string& out, const Array& array);
+// A text written as a JSON string, escaped as the writer escapes every string.
+void writeStringTo(std::string& out, std::string_view text);
 QByteArray writeBytes(const Value& value);
 QString writeString(const Value& value);
 // The text form of one double as the writer prints it (also used where a number becomes text).

@@ -30,7 +30,11 @@ TextPool& sharedTexts()
 
 ProductModel ProductModel::fromJson(const boost::json::value& value)
 {
-    const json::Object& o = RecordJson::requireObject(value, "ProductModel");
+    return fromJson(RecordJson::requireObject(value, "ProductModel"));
+}
+
+ProductModel ProductModel::fromJson(const boost::json::object& o)
+{
     ProductModel p;
     p.id = ModelFields::idText(o);
     p.name = json::strictString(o, "name");

@@ -36,6 +36,9 @@ struct ProductModel {
     qint64 reviewsCount = 0;
 
     static ProductModel fromJson(const boost::json::value& value);
+    // The same for a product already known as an object, read where it lies: a value made of it would copy
+    // the whole product first (a catalog answer holds 300k of them).
+    static ProductModel fromJson(const boost::json::object& o);
     // The cache row; rating and review count are not part of it.
     boost::json::object toJson() const;
 

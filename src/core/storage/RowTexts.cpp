@@ -1,5 +1,7 @@
 #include "core/storage/RowTexts.h"
 
+#include "core/utils/LargePages.h"
+
 RowTexts::RowTexts(QString bucket)
     : m_bucket(std::move(bucket))
     , m_rowName("A row of \"" + m_bucket.toStdString() + "\"")
@@ -29,7 +31,7 @@ void RowTexts::add(const json::Object& row)
     // Rows sit two levels down in the file (its object, then the bucket's).
     json::checkDepth(row, 2, m_rowName);
     m_text += m_text.empty() ? '{' : ',';
-    json::writeTo(m_text, json::Value(boost::json::string_view(*key)));
+    json::writeStringTo(m_text, *key);
     m_text += ':';
     m_starts.push_back(m_text.size());
     json::writeTo(m_text, row);
@@ -39,8 +41,10 @@ void RowTexts::add(const json::Object& row)
 
 void RowTexts::reserve(std::size_t rows, std::size_t bytes)
 {
-    if (bytes > m_text.capacity())
+    if (bytes > m_text.capacity()) {
         m_text.reserve(bytes);
+        preferLargePages(m_text.data(), m_text.capacity());
+    }
     m_starts.reserve(rows);
     m_ends.reserve(rows);
     m_keys.reserve(rows);

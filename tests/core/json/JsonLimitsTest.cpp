@@ -50,6 +50,33 @@ TEST(JsonDepth, ParseAndWriteShareOneLimit)
     EXPECT_EQ(json::depthOf(json::parse(std::string_view("[[],{}]"))), 2);
 }
 
+// An object or an array taken as it is counts the levels the value made of it counts, at and around the
+// limit: a row is checked this way before it is stored.
+TEST(JsonDepth, ObjectsAndArraysCountAsTheirValues)
+{
+    for (int levels : {0, 1, json::maxDepth - 4, json::maxDepth - 3, json::maxDepth - 2, json::maxDepth - 1, json::maxDepth}) {
+        const json::Value inner = json::parse(nested(levels));
+        const json::Value inObject = json::Object{{"k", inner}, {"flat", 1}};
+        const json::Value inArray = json::Array{1, inner};
+        for (int limit : {0, levels, levels + 1, json::maxDepth}) {
+            EXPECT_EQ(json::depthOf(inObject.as_object(), limit), json::depthOf(inObject, limit)) << levels << " " << limit;
+            EXPECT_EQ(json::depthOf(inArray.as_array(), limit), json::depthOf(inArray, limit)) << levels << " " << limit;
+        }
+        for (int enclosing : {0, 1, 2, 3}) {
+            const bool objectFits = json::depthOf(inObject) + enclosing <= json::maxDepth;
+            const bool arrayFits = json::depthOf(inArray) + enclosing <= json::maxDepth;
+            if (objectFits)
+                EXPECT_NO_THROW(json::checkDepth(inObject.as_object(), enclosing)) << levels << " " << enclosing;
+            else
+                EXPECT_THROW(json::checkDepth(inObject.as_object(), enclosing), json::DepthError) << levels << " " << enclosing;
+            if (arrayFits)
+                EXPECT_NO_THROW(json::checkDepth(inArray.as_array(), enclosing)) << levels << " " << enclosing;
+            else
+                EXPECT_THROW(json::checkDepth(inArray.as_array(), enclosing), json::DepthError) << levels << " " << enclosing;
+        }
+    }
+}
+
 TEST(JsonParse, AcceptsALeadingByteOrderMarkOnly)
 {
     EXPECT_EQ(json::write(json::parse(std::string_view("\xEF\xBB\xBF{\"a\":[1,2.5]}"))), R"({"a":[1,2.5]})");

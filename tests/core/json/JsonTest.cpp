@@ -78,12 +78,24 @@ TEST(JsonWriter, WritesAVariedDocumentByteForByteAsStoredFilesHoldIt)
     EXPECT_EQ(json::write(doc), expected);
     EXPECT_EQ(json::writeBytes(doc).toStdString(), expected);
     EXPECT_EQ(json::writeString(doc), QString::fromUtf8(expected.data(), qsizetype(expected.size())));
+    // An object or an array written as it is, and a bare text as a string, give the text of the value.
+    std::string asObject = "x";
+    json::writeTo(asObject, doc);
+    EXPECT_EQ(asObject, "x" + expected);
+    std::string asArray = "y";
+    json::writeTo(asArray, doc.at("nested").as_array());
+    EXPECT_EQ(asArray, "y" + json::write(doc.at("nested")));
+    std::string asString = "z";
+    json::writeStringTo(asString, doc.at("text").as_string());
+    EXPECT_EQ(asString, "z" + json::write(doc.at("text")));
 
     json::Value deep = 1;
     for (int i = 0; i <= json::maxDepth; ++i)
         deep = json::Array{deep};
     std::string out = "kept";
     EXPECT_THROW(json::writeTo(out, deep), json::DepthError);
+    EXPECT_THROW(json::writeTo(out, deep.as_array()), json::DepthError);
+    EXPECT_THROW(json::writeTo(out, json::Object{{"deep", deep.as_array()[0]}}), json::DepthError);
     EXPECT_EQ(out, "kept");
 }
 

@@ -1,0 +1,11 @@
+#pragma once
+// Memory that a large text is about to be written into, marked for the system's large pages. A catalog of
+// 300k products is written into buffers of 100 MB and more, each of them fresh memory; handed over 4 KiB at
+// a time, taking those pages cost about a third of a sync run (far more under virtualisation, where each
+// first touch of a page traps). Where large pages are not offered, nothing changes.
+
+#include <cstddef>
+
+// Asks for large pages for the whole large-page blocks inside [data, data + size). Below a few megabytes it
+// does nothing: small buffers come from the allocator's own reused memory.
+void preferLargePages(void* data, std::size_t size);
