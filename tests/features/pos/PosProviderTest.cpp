@@ -275,6 +275,21 @@ TEST_F(PosProviderTest, AnotherCustomerDropsTheRedeemedPointsAndSaysSo)
     EXPECT_EQ(notices[0][0].toString(), PosProvider::pointsClearedMessage);
 }
 
+// The sale screen may close while the catalog it asked for is still being made beside the event loop: the
+// provider it belonged to is not touched, and the catalog still reaches the cache.
+TEST_F(PosProviderTest, AProviderGoneWhileItsCatalogIsMadeIsNotTouched)
+{
+    json::Array products;
+    for (int i = 0; i < 3000; ++i)
+        products.push_back(json::Object{{"id", i + 1}, {"name", "Item " + std::to_string(i)}, {"barcode", std::to_string(900000 + i)}});
+    server.posRoute("GET", QStringLiteral("/inventory"),
+                    testserver::ServerReply::json(json::Object{{"success", true}, {"products", products}}));
+    QCoro::Task<void> loading = pos->loadCatalog();
+    pos.reset();
+    run(std::move(loading));
+    EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("products")))).toArray().size(), 3000u);
+}
+
 TEST_F(PosProviderTest, CatalogSearchCategoriesMethodsAndRegister)
 {
     json::Array methods{json::Object{{"id", 5}, {"name", "Card"}, {"code", ""}},
