@@ -8,16 +8,28 @@ namespace json {
 
 ElementChunks::ElementChunks(std::size_t chunkSize) : m_chunkSize(std::max<std::size_t>(chunkSize, 1)) {}
 
-void ElementChunks::add(const Value& element)
+void ElementChunks::startChunkIfFull()
 {
-    if (m_chunks.empty() || m_chunks.back().values.size() >= m_chunkSize) {
-        // Values in the vector share the chunk's arena; reserved, so that none moves while the chunk fills.
-        Chunk fresh{boost::json::make_shared_resource<boost::json::monotonic_resource>(), {}};
-        fresh.values.reserve(m_chunkSize);
-        m_chunks.push_back(std::move(fresh));
-    }
-    Chunk& last = m_chunks.back();
-    last.values.emplace_back(element, last.arena);
+    if (!m_chunks.empty() && m_chunks.back().values.size() < m_chunkSize)
+        return;
+    // Values in the vector live in the chunk's arena; reserved, so that the vector never moves them.
+    Chunk fresh{boost::json::make_shared_resource<boost::json::monotonic_resource>(), {}};
+    fresh.values.reserve(m_chunkSize);
+    m_chunks.push_back(std::move(fresh));
+}
+
+boost::json::storage_ptr ElementChunks::storage()
+{
+    startChunkIfFull();
+    return m_chunks.back().arena;
+}
+
+void ElementChunks::add(Value&& element)
+{
+    startChunkIfFull();
+    // A value keeps the memory it was built in, counted: should it come from another chunk's arena, that
+    // arena lives on with it.
+    m_chunks.back().values.push_back(std::move(element));
     ++m_size;
 }
 

@@ -19,8 +19,10 @@ public:
     // list again: the document keeps the last of the two, as a whole parse does, so whatever came of the
     // elements of the earlier list at that place is to be dropped.
     using Begin = std::function<void(bool inData)>;
-    // An element of the list, valid during the call.
-    using Element = std::function<void(const Value& element, bool inData)>;
+    // An element of the list, valid during the call; it may be moved from (see buildElementsIn).
+    using Element = std::function<void(Value& element, bool inData)>;
+    // The memory the next element is to be built in.
+    using Storage = std::function<boost::json::storage_ptr()>;
 
     // `budget` bounds the room the document outside the list takes, and each element on its own, once
     // built (see StreamParser).
@@ -28,6 +30,11 @@ public:
     ~ListReader();
     ListReader(const ListReader&) = delete;
     ListReader& operator=(const ListReader&) = delete;
+
+    // Each element is built in the memory `storage` gives when it begins, instead of the reader's own
+    // (reused for the next element), so that the element can be moved out of the call and kept without a
+    // copy. Called before the first piece.
+    void buildElementsIn(Storage storage);
 
     // Takes the next piece of the text, handing over the elements it completes. Throws ParseError as soon
     // as the text can no longer be JSON (the elements read until then were handed over), SizeError past

@@ -5,9 +5,11 @@
 #include "core/api/ApiEndpoints.h"
 #include "core/json/ElementChunks.h"
 #include "core/models/ModelList.h"
+#include "core/models/ProductModel.h"
 #include "core/services/sync/CachedList.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/CacheBatch.h"
+#include "core/storage/RowTexts.h"
 #include "core/utils/AsyncBound.h"
 #include "core/utils/IsoDateTime.h"
 #include "core/utils/OffThread.h"
@@ -19,16 +21,17 @@
 #include <optional>
 #include <vector>
 
+// The products of a catalog answer as records, and as the rows the cache keeps of them. Not file-local: the
+// coroutine that waits for them is made in a header.
+struct InventoryProductRecords {
+    std::vector<ProductModel> records;
+    RowTexts texts;
+};
+
 namespace {
 
 const QString kCategories = QStringLiteral("categories");
 const QString kPaymentMethods = QStringLiteral("payment_methods");
-
-// The products of a catalog answer as records, and as the rows the cache keeps of them.
-struct ProductRecords {
-    std::vector<ProductModel> records;
-    RowTexts texts;
-};
 
 // Each chunk's rows as the cache keeps them, made on several threads and put together in the list's order:
 // the same text, byte for byte, as one pass over the list.
@@ -69,7 +72,7 @@ RowTexts productRowTexts(const json::ElementChunks& products, const QString& buc
 }
 
 // The sale screen's products: the records, and their rows to compare with the cached ones.
-ProductRecords productRecords(const json::ElementChunks& products, const QString& bucket)
+InventoryProductRecords productRecords(const json::ElementChunks& products, const QString& bucket)
 {
     std::vector<std::vector<ProductModel>> made(products.chunkCount());
     RowTexts rows = joinedProductRows(products, bucket, [&](std::size_t i) {
@@ -80,7 +83,7 @@ ProductRecords productRecords(const json::ElementChunks& products, const QString
             records.push_back(ProductModel::fromJson(product));
         return ModelList::rowTextsOf(bucket, records);
     });
-    ProductRecords out{{}, std::move(rows)};
+    InventoryProductRecords out{{}, std::move(rows)};
     out.records.reserve(products.size());
     for (std::vector<ProductModel>& records : made)
         std::move(records.begin(), records.end(), std::back_inserter(out.records));
@@ -114,6 +117,7 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
     struct Arrived {
         json::ElementChunks inAnswer;
         json::ElementChunks inData;
+        bool readingData = false;
     };
     auto arrived = std::make_shared<Arrived>();
     std::optional<RowTexts> productTexts;
@@ -125,10 +129,17 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
         ApiClient::ListReading reading;
         // A list that begins again (the answer holds its key twice) starts afresh: the answer keeps the last
         // list, as get() does.
-        reading.begin = [arrived](bool inData, std::size_t) { (inData ? arrived->inData : arrived->inAnswer).clear(); };
-        reading.each = [arrived](const json::Value& element, bool inData) {
+        reading.begin = [arrived](bool inData, std::size_t) {
+            arrived->readingData = inData;
+            (inData ? arrived->inData : arrived->inAnswer).clear();
+        };
+        // Built where it is kept: a product is decoded once on this thread, and neither copied nor let go.
+        reading.storage = [arrived] {
+            return (arrived->readingData ? arrived->inData : arrived->inAnswer).storage();
+        };
+        reading.each = [arrived](json::Value& element, bool inData) {
             if (element.is_object())
-                (inData ? arrived->inData : arrived->inAnswer).add(element);
+                (inData ? arrived->inData : arrived->inAnswer).add(std::move(element));
         };
         std::optional<json::Object> answer =
             co_await awaitWithin(api.getEach(QStringLiteral("/inventory"), "products", std::move(reading)), limit);
@@ -163,7 +174,7 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             auto makeRecords = [products = std::move(products), productBucket] {
                 return productRecords(products, productBucket);
             };
-            ProductRecords made = co_await OffThread::run(std::move(makeRecords));
+            InventoryProductRecords made = co_await OffThread::run(std::move(makeRecords));
             catalog.products = std::move(made.records);
             productTexts = std::move(made.texts);
             catalog.categories = ModelList::fromValues<CategoryModel>(ApiAnswer::objectsOnly(body, "categories"));
