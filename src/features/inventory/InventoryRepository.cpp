@@ -16,6 +16,10 @@
 
 #include <QUuid>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -56,6 +60,16 @@ RowTexts joinedProductRows(const json::ElementChunks& products, const QString& b
         piece.reset();
     }
     return rows;
+}
+
+// The answer's products, once made into rows and records: the memory they took (about twice the answer's
+// text) goes back to the system, not only to the heap, where it would stay in the process's size.
+void letGoOfProducts(json::ElementChunks& products)
+{
+    products.clear();
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
 }
 
 // A sync run's product rows: no record stays.
@@ -162,8 +176,10 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             // A sync run's lists go into the batch as text: the catalog never stands as 100k records beside it.
             // Named, as every work given to OffThread here: GCC 12 destroys a temporary made inside a
             // co_await expression a second time.
-            auto makeRows = [products = std::move(products), productBucket] {
-                return productRowTexts(products, productBucket);
+            auto makeRows = [products = std::move(products), productBucket]() mutable {
+                RowTexts rows = productRowTexts(products, productBucket);
+                letGoOfProducts(products);
+                return rows;
             };
             productTexts = co_await OffThread::run(std::move(makeRows));
             categoryTexts =
@@ -171,8 +187,10 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             paymentMethodTexts = ModelList::rowTextsOf<PaymentMethodModel>(
                 paymentMethodBucket, ApiAnswer::objectsOnly(body, "payment_methods"));
         } else {
-            auto makeRecords = [products = std::move(products), productBucket] {
-                return productRecords(products, productBucket);
+            auto makeRecords = [products = std::move(products), productBucket]() mutable {
+                InventoryProductRecords made = productRecords(products, productBucket);
+                letGoOfProducts(products);
+                return made;
             };
             InventoryProductRecords made = co_await OffThread::run(std::move(makeRecords));
             catalog.products = std::move(made.records);
