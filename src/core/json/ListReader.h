@@ -1,8 +1,9 @@
 #pragma once
 // Reads a JSON object whose list under one key may run to 100k elements (a catalog): each element is
-// handed over as it is read, decoded into a small arena the next element reuses, and the list itself
-// stays out of the object read. The list is looked for in the object and in its "data" object, where
-// answers of the server put their content. The text may come in pieces, as an answer arrives.
+// handed over as it is read, decoded into a small arena the next element reuses (or into memory the caller
+// names, to keep the element without a copy), and the list itself stays out of the object read. The list is
+// looked for in the object and in its "data" object, where answers of the server put their content. The
+// text may come in pieces, as an answer arrives.
 
 #include "core/json/Json.h"
 

@@ -125,9 +125,9 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
     const std::chrono::milliseconds limit = catalogLimit_;
 
     InventoryCatalog catalog;
-    // The products are copied out of the answer as it arrives, in chunks; records and rows are made of them
-    // beside the event loop once the whole answer is in, so that reading 100k products costs the window only
-    // the decoding of their text. Shared with the reading, which goes on when the wait ends first.
+    // The products are kept as the answer arrives, in chunks; records and rows are made of them beside the
+    // event loop, in parallel, once the whole answer is in, so that reading 100k products costs the window
+    // only the decoding of their text. Shared with the reading, which goes on when the wait ends first.
     struct Arrived {
         json::ElementChunks inAnswer;
         json::ElementChunks inData;
