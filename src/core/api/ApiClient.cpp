@@ -93,11 +93,13 @@ public:
                     if (list->begin)
                         list->begin(inData, announced);
                 },
-                [list](const json::Value& element, bool inData) {
+                [list](json::Value& element, bool inData) {
                     if (list->each)
                         list->each(element, inData);
                 },
                 budget);
+            if (list->storage)
+                reader_->buildElementsIn(list->storage);
         } else {
             tree_.emplace();
             tree_->handler().st.reset();

@@ -68,8 +68,11 @@ public:
         // An answer that holds the key twice begins the list again: get() keeps the last of the two, so
         // what came of the earlier one at that place is to be dropped.
         std::function<void(bool inData, std::size_t answerSize)> begin;
-        // An element of the list, valid during the call.
-        std::function<void(const json::Value& element, bool inData)> each;
+        // An element of the list, valid during the call; it may be moved from.
+        std::function<void(json::Value& element, bool inData)> each;
+        // Where given, the memory each element is built in (asked for as the element begins), so that the
+        // element can be moved out of `each` and kept without a copy; else the reader's own, reused.
+        std::function<boost::json::storage_ptr()> storage;
     };
     // As get(), except that the elements of the list under `key` (in the answer or in its "data" object) go
     // to `reading` one at a time as the answer arrives, and the list comes back empty: a catalog of 100k

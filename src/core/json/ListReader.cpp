@@ -34,6 +34,7 @@ public:
     }
 
     ValueBuilder outer;
+    ListReader::Storage storage;
 
     bool on_document_begin(error_code&) { return true; }
     bool on_document_end(error_code&) { return true; }
@@ -145,8 +146,12 @@ private:
         if (!m_started) {
             m_value.reset();
             m_arena.reset();
-            m_arena.emplace(m_buffer, sizeof m_buffer);
-            m_inner.st.reset(boost::json::storage_ptr(&*m_arena));
+            if (storage) {
+                m_inner.st.reset(storage());
+            } else {
+                m_arena.emplace(m_buffer, sizeof m_buffer);
+                m_inner.st.reset(boost::json::storage_ptr(&*m_arena));
+            }
             m_inner.setBudget(m_budget);
             m_started = true;
         }
@@ -211,6 +216,8 @@ ListReader::ListReader(std::string key, Begin begin, Element each, std::size_t b
 }
 
 ListReader::~ListReader() = default;
+
+void ListReader::buildElementsIn(Storage storage) { m_impl->feeder.handler().storage = std::move(storage); }
 
 void ListReader::write(std::string_view piece) { m_impl->feeder.write(piece); }
 

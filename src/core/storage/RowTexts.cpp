@@ -49,3 +49,25 @@ void RowTexts::reserve(std::size_t rows, std::size_t bytes)
     m_ends.reserve(rows);
     m_keys.reserve(rows);
 }
+
+void RowTexts::append(RowTexts&& later)
+{
+    if (later.m_keys.empty())
+        return;
+    // Their opening brace becomes the comma between the two.
+    const std::size_t shift = m_text.empty() ? 0 : m_text.size();
+    if (m_text.empty())
+        m_text += '{';
+    else
+        m_text += ',';
+    m_text.append(later.m_text, 1);
+    m_starts.reserve(m_starts.size() + later.m_starts.size());
+    m_ends.reserve(m_ends.size() + later.m_ends.size());
+    m_keys.reserve(m_keys.size() + later.m_keys.size());
+    for (std::size_t i = 0; i < later.m_keys.size(); ++i) {
+        m_starts.push_back(later.m_starts[i] + shift);
+        m_ends.push_back(later.m_ends[i] + shift);
+        m_keys.push_back(std::move(later.m_keys[i]));
+    }
+    later = RowTexts(later.m_bucket);
+}

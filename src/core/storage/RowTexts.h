@@ -26,6 +26,11 @@ public:
     void add(const json::Object& row);
     // Room for `rows` rows and `bytes` of their text, as far as the caller can tell.
     void reserve(std::size_t rows, std::size_t bytes = 0);
+    // The rows of `later` after these, as if they had been added here: rows made in pieces on several
+    // threads come together in one text, byte for byte as one pass gives it.
+    void append(RowTexts&& later);
+    // The length of the text so far.
+    std::size_t textSize() const { return m_text.size(); }
 
     const QString& bucket() const { return m_bucket; }
     std::size_t size() const { return m_keys.size(); }

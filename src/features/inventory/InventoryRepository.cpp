@@ -1,25 +1,108 @@
 #include "features/inventory/InventoryRepository.h"
 
-#include "core/services/sync/CachedList.h"
-
 #include "core/api/ApiAnswer.h"
 #include "core/api/ApiClient.h"
 #include "core/api/ApiEndpoints.h"
+#include "core/json/ElementChunks.h"
 #include "core/models/ModelList.h"
+#include "core/models/ProductModel.h"
 #include "core/services/sync/CachedList.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/CacheBatch.h"
+#include "core/storage/RowTexts.h"
 #include "core/utils/AsyncBound.h"
 #include "core/utils/IsoDateTime.h"
+#include "core/utils/OffThread.h"
 
 #include <QUuid>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <vector>
+
+// The products of a catalog answer as records, and as the rows the cache keeps of them. Not file-local: the
+// coroutine that waits for them is made in a header.
+struct InventoryProductRecords {
+    std::vector<ProductModel> records;
+    RowTexts texts;
+};
 
 namespace {
 
 const QString kCategories = QStringLiteral("categories");
 const QString kPaymentMethods = QStringLiteral("payment_methods");
+
+// Each chunk's rows as the cache keeps them, made on several threads and put together in the list's order:
+// the same text, byte for byte, as one pass over the list.
+template <typename MakeChunk>
+RowTexts joinedProductRows(const json::ElementChunks& products, const QString& bucket, MakeChunk makeChunk)
+{
+    std::vector<std::optional<RowTexts>> pieces(products.chunkCount());
+    OffThread::forEachChunk(products.chunkCount(), 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            pieces[i] = makeChunk(i);
+    });
+    RowTexts rows(bucket);
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    for (const std::optional<RowTexts>& piece : pieces) {
+        count += piece->size();
+        bytes += piece->textSize() + 1;
+    }
+    rows.reserve(count, bytes);
+    for (std::optional<RowTexts>& piece : pieces) {
+        rows.append(std::move(*piece));
+        piece.reset();
+    }
+    return rows;
+}
+
+// The answer's products, once made into rows and records: the memory they took (about twice the answer's
+// text) goes back to the system, not only to the heap, where it would stay in the process's size.
+void letGoOfProducts(json::ElementChunks& products)
+{
+    products.clear();
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
+
+// A sync run's product rows: no record stays.
+RowTexts productRowTexts(const json::ElementChunks& products, const QString& bucket)
+{
+    return joinedProductRows(products, bucket, [&](std::size_t i) {
+        const std::vector<json::Value>& chunk = products.chunk(i);
+        RowTexts rows(bucket);
+        rows.reserve(chunk.size());
+        for (const json::Value& product : chunk)
+            rows.add(ProductModel::fromJson(product).toJson());
+        return rows;
+    });
+}
+
+// The sale screen's products: the records, and their rows to compare with the cached ones.
+InventoryProductRecords productRecords(const json::ElementChunks& products, const QString& bucket)
+{
+    std::vector<std::vector<ProductModel>> made(products.chunkCount());
+    RowTexts rows = joinedProductRows(products, bucket, [&](std::size_t i) {
+        const std::vector<json::Value>& chunk = products.chunk(i);
+        std::vector<ProductModel>& records = made[i];
+        records.reserve(chunk.size());
+        for (const json::Value& product : chunk)
+            records.push_back(ProductModel::fromJson(product));
+        return ModelList::rowTextsOf(bucket, records);
+    });
+    InventoryProductRecords out{{}, std::move(rows)};
+    out.records.reserve(products.size());
+    for (std::vector<ProductModel>& records : made)
+        std::move(records.begin(), records.end(), std::back_inserter(out.records));
+    return out;
+}
 
 } // namespace
 
@@ -42,62 +125,38 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
     const std::chrono::milliseconds limit = catalogLimit_;
 
     InventoryCatalog catalog;
-    // A sync run's lists go into the batch as text: the catalog never stands as 100k rows beside it, nor
-    // as a tree of the answer (its products are made into rows as the answer is read). Shared with the
-    // reading, which goes on when the wait ends first.
-    struct Products {
-        RowTexts inAnswer;
-        RowTexts inData;
+    // The products are kept as the answer arrives, in chunks; records and rows are made of them beside the
+    // event loop, in parallel, once the whole answer is in, so that reading 100k products costs the window
+    // only the decoding of their text. Shared with the reading, which goes on when the wait ends first.
+    struct Arrived {
+        json::ElementChunks inAnswer;
+        json::ElementChunks inData;
+        bool readingData = false;
     };
-    std::shared_ptr<Products> read;
-    struct Models {
-        std::vector<ProductModel> inAnswer;
-        std::vector<ProductModel> inData;
-    };
-    std::shared_ptr<Models> models;
+    auto arrived = std::make_shared<Arrived>();
     std::optional<RowTexts> productTexts;
     std::optional<RowTexts> categoryTexts;
     std::optional<RowTexts> paymentMethodTexts;
     std::optional<ApiException> failure;
     try {
         // The limit stops the waiting only: a late answer is dropped and never reaches the cache.
-        std::optional<json::Object> answer;
-        if (batch) {
-            read = std::make_shared<Products>(Products{RowTexts(productBucket), RowTexts(productBucket)});
-            ApiClient::ListReading reading;
-            // A list that begins again (the answer holds its key twice) starts its rows afresh: the answer
-            // keeps the last list, as get() does.
-            reading.begin = [read, productBucket](bool inData, std::size_t answerSize) {
-                RowTexts& rows = inData ? read->inData : read->inAnswer;
-                rows = RowTexts(productBucket);
-                // A stored row runs about half as long again as the product in the answer; room for a
-                // little more than that is only address space until it is written.
-                rows.reserve(0, answerSize * 2);
-            };
-            reading.each = [read](const json::Value& element, bool inData) {
-                if (const json::Object* product = element.if_object())
-                    (inData ? read->inData : read->inAnswer).add(ProductModel::fromJson(*product).toJson());
-            };
-            answer = co_await awaitWithin(api.getEach(QStringLiteral("/inventory"), "products", std::move(reading)),
-                                          limit);
-        } else {
-            // The products become models as the answer arrives: the window keeps turning while a large
-            // catalog is read, and no tree of the whole answer stands beside the models.
-            models = std::make_shared<Models>();
-            ApiClient::ListReading reading;
-            // The size announced is the answer's, in bytes: no count of products to reserve for.
-            reading.begin = [models](bool inData, std::size_t) { (inData ? models->inData : models->inAnswer).clear(); };
-            reading.each = [models](const json::Value& element, bool inData) {
-                const json::Object* product = element.if_object();
-                if (!product)
-                    return;
-                // The element lives in the reader's memory, reused for the next one: the record's option lists
-                // are copied into memory of their own (ModelFields::objectList).
-                (inData ? models->inData : models->inAnswer).push_back(ProductModel::fromJson(*product));
-            };
-            answer = co_await awaitWithin(api.getEach(QStringLiteral("/inventory"), "products", std::move(reading)),
-                                          limit);
-        }
+        ApiClient::ListReading reading;
+        // A list that begins again (the answer holds its key twice) starts afresh: the answer keeps the last
+        // list, as get() does.
+        reading.begin = [arrived](bool inData, std::size_t) {
+            arrived->readingData = inData;
+            (inData ? arrived->inData : arrived->inAnswer).clear();
+        };
+        // Built where it is kept: a product is decoded once on this thread, and neither copied nor let go.
+        reading.storage = [arrived] {
+            return (arrived->readingData ? arrived->inData : arrived->inAnswer).storage();
+        };
+        reading.each = [arrived](json::Value& element, bool inData) {
+            if (element.is_object())
+                (inData ? arrived->inData : arrived->inAnswer).add(std::move(element));
+        };
+        std::optional<json::Object> answer =
+            co_await awaitWithin(api.getEach(QStringLiteral("/inventory"), "products", std::move(reading)), limit);
         if (!answer)
             throw ApiException(catalogTimeoutMessage);
         const json::Object& body = ApiAnswer::body(*answer);
@@ -106,19 +165,36 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
         const bool listed = json::asArray(body.if_contains("products")) != nullptr;
         if (!listed && co_await store.hasCacheRows(productBucket))
             throw ApiException(noProductListMessage);
+        // The elements of the list the answer's content holds (as ApiAnswer::body picks it); none when it
+        // holds no list there. The work owns them: the reading of an answer is over once it is in.
+        const bool inData = &body != &*answer;
+        json::ElementChunks products = std::move(inData ? arrived->inData : arrived->inAnswer);
+        arrived.reset();
+        if (!listed)
+            products.clear();
         if (batch) {
-            // The rows of the list the answer's content holds (as ApiAnswer::body picks it); none when it
-            // holds no list there.
-            const bool inData = &body != &*answer;
-            productTexts = !listed ? RowTexts(productBucket) : std::move(inData ? read->inData : read->inAnswer);
+            // A sync run's lists go into the batch as text: the catalog never stands as 100k records beside it.
+            // Named, as every work given to OffThread here: GCC 12 destroys a temporary made inside a
+            // co_await expression a second time.
+            auto makeRows = [products = std::move(products), productBucket]() mutable {
+                RowTexts rows = productRowTexts(products, productBucket);
+                letGoOfProducts(products);
+                return rows;
+            };
+            productTexts = co_await OffThread::run(std::move(makeRows));
             categoryTexts =
                 ModelList::rowTextsOf<CategoryModel>(categoryBucket, ApiAnswer::objectsOnly(body, "categories"));
             paymentMethodTexts = ModelList::rowTextsOf<PaymentMethodModel>(
                 paymentMethodBucket, ApiAnswer::objectsOnly(body, "payment_methods"));
         } else {
-            const bool inData = &body != &*answer;
-            if (listed)
-                catalog.products = std::move(inData ? models->inData : models->inAnswer);
+            auto makeRecords = [products = std::move(products), productBucket]() mutable {
+                InventoryProductRecords made = productRecords(products, productBucket);
+                letGoOfProducts(products);
+                return made;
+            };
+            InventoryProductRecords made = co_await OffThread::run(std::move(makeRecords));
+            catalog.products = std::move(made.records);
+            productTexts = std::move(made.texts);
             catalog.categories = ModelList::fromValues<CategoryModel>(ApiAnswer::objectsOnly(body, "categories"));
             catalog.paymentMethods =
                 ModelList::fromValues<PaymentMethodModel>(ApiAnswer::objectsOnly(body, "payment_methods"));
@@ -137,8 +213,7 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             CacheBatch lists;
             // As text, compared with the bucket's text: a catalog that did not change since it was cached
             // costs neither a tree of its rows nor a decode of the cached bucket, and writes nothing.
-            lists.replace(ModelList::rowTextsOf(productBucket, catalog.products),
-                          WaitingChanges{QStringLiteral("product"), scope});
+            lists.replace(std::move(*productTexts), WaitingChanges{QStringLiteral("product"), scope});
             lists.replace(categoryBucket, ModelList::toRows(catalog.categories),
                           WaitingChanges{QStringLiteral("category"), scope});
             lists.replace(paymentMethodBucket, ModelList::toRows(catalog.paymentMethods));

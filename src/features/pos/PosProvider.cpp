@@ -870,6 +870,7 @@ void PosProvider::placeHandoffLines()
 QCoro::Task<void> PosProvider::loadCatalog()
 {
     QPointer<PosProvider> self(this);
+    const quint64 load = ++catalogLoads_;
     catalogStatus_ = CatalogStatus::loading;
     Q_EMIT changed();
     std::optional<InventoryCatalog> catalog;
@@ -879,7 +880,7 @@ QCoro::Task<void> PosProvider::loadCatalog()
     } catch (const std::exception& e) {
         failure = errorText(e);
     }
-    if (!self)
+    if (!self || catalogLoads_ != load)
         co_return;
     if (catalog) {
         // With a large shop, building the search index takes longer than a frame: it is built beside the
@@ -888,7 +889,7 @@ QCoro::Task<void> PosProvider::loadCatalog()
         // Named: GCC 12 destroys a temporary made inside a co_await expression twice, the capture included.
         auto building = OffThread::run([products] { return CatalogSearchIndex(*products); });
         CatalogSearchIndex search = co_await std::move(building);
-        if (!self)
+        if (!self || catalogLoads_ != load)
             co_return;
         products_ = std::move(products);
         categories_ = std::move(catalog->categories);

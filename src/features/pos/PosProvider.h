@@ -284,6 +284,9 @@ private:
 
     std::optional<bool> isRegisterOpen_;
     CatalogStatus catalogStatus_ = CatalogStatus::loading;
+    // Counts the catalog loads begun: only the latest one's outcome is taken in, so a slower earlier load
+    // (its answer or its index late) never puts an older catalog over a newer one.
+    quint64 catalogLoads_ = 0;
     std::optional<QString> catalogError_;
     // Replaced whole, never changed in place: views may hold the one they show.
     std::shared_ptr<const std::vector<ProductModel>> products_ = std::make_shared<const std::vector<ProductModel>>();

@@ -1,3 +1,4 @@
+#include "core/storage/CacheBatch.h"
 #include "features/inventory/InventoryRepository.h"
 #include "support/OfflineRepositoryFixture.h"
 
@@ -106,6 +107,82 @@ TEST_F(InventoryRepositoryTest, TheDemoCatalogAnswerIsTheWritersTextOfTheWholeAn
     ASSERT_EQ(products.size(), demo.products().size());
     EXPECT_EQ(json::write(products[0].as_object().at("id")), json::write(demo.products()[0].as_object().at("id")));
     EXPECT_TRUE(products[2].as_object().contains("variants")); // the menu options of the seeded item
+}
+
+// A catalog of several thousand products, made into records and rows in chunks on several threads: the
+// records, their order and the cached rows must be those of reading the products one at a time, whatever
+// the ids (numbers, texts, none, one given twice across chunks) and the elements that are not products.
+TEST_F(InventoryRepositoryTest, ALargeVariedCatalogGivesTheRecordsAndRowsOfOneProductAtATime)
+{
+    json::Array products;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string n = std::to_string(i);
+        json::Object p{{"name", (i % 11 == 0 ? "Çay ☕ " : "Item ") + n}, {"sale_price", 0.1 * i}, {"tax_rate", i % 3 * 9}};
+        if (i % 97 != 5) // some without an id: left out of the cache, kept as records
+            p["id"] = i % 2 ? json::Value(i + 1) : json::Value("p-" + n);
+        if (i % 7 == 0)
+            p["variants"] = json::Array{json::Object{{"name", "Large " + n}, {"price", 2.5}}};
+        if (i % 13 == 0)
+            p["active"] = false;
+        products.push_back(std::move(p));
+        if (i % 1000 == 999)
+            products.push_back(json::Value("not a product"));
+    }
+    // The same id twice, on both sides of a chunk's end and far apart: the later row wins, at the first's place.
+    products[2047].as_object()["id"] = "twice";
+    products[2049].as_object()["id"] = "twice";
+    products[10].as_object()["id"] = 4321;
+    products[4500].as_object()["id"] = "4321";
+    server.posRoute("GET", "/inventory", ServerReply::json(json::Object{{"success", true}, {"data", json::Object{{"products", products}}}}));
+
+    std::vector<ProductModel> expected;
+    json::Array expectedRows;
+    for (const json::Value& p : products) {
+        if (!p.is_object())
+            continue;
+        expected.push_back(ProductModel::fromJson(p));
+        expectedRows.push_back(expected.back().toJson());
+    }
+    const QString reference = scoped("reference");
+    run(store->replaceCacheBucket(reference, expectedRows));
+    const json::Array referenceRows = bucket(reference);
+    ASSERT_EQ(referenceRows.size(), expected.size() - 2 - 51); // two ids given twice, 51 without one
+    auto expectCachedAsReference = [&] {
+        const json::Array cached = bucket(productBucket());
+        ASSERT_EQ(cached.size(), referenceRows.size());
+        for (std::size_t i = 0; i < cached.size(); ++i)
+            ASSERT_EQ(json::write(cached[i]), json::write(referenceRows[i])) << i;
+    };
+
+    // A sync run: rows only, into its batch.
+    seed(productBucket(), R"([{"id": "old", "name": "Old"}])");
+    CacheBatch lists;
+    EXPECT_TRUE(run(repo->fetchCatalog(&lists)).products.empty());
+    run(store->applyCacheBatch(std::move(lists)));
+    expectCachedAsReference();
+
+    // The sale screen: the records as well.
+    seed(productBucket(), R"([{"id": "old", "name": "Old"}])");
+    const InventoryCatalog catalog = run(repo->fetchCatalog());
+    ASSERT_EQ(catalog.products.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(json::write(catalog.products[i].toJson()), json::write(expectedRows[i])) << i;
+    expectCachedAsReference();
+}
+
+// The records are made after the repository's caller may have let it go: the catalog still comes back and
+// is cached, and nothing of the repository is touched.
+TEST_F(InventoryRepositoryTest, TheCatalogIsMadeAndCachedAfterTheRepositoryIsGone)
+{
+    json::Array products;
+    for (int i = 0; i < 3000; ++i)
+        products.push_back(json::Object{{"id", i + 1}, {"name", "Item " + std::to_string(i)}});
+    server.posRoute("GET", "/inventory", ServerReply::json(json::Object{{"products", products}}));
+
+    QCoro::Task<InventoryCatalog> loading = repo->fetchCatalog();
+    repo.reset();
+    EXPECT_EQ(run(std::move(loading)).products.size(), 3000u);
+    EXPECT_EQ(bucket(productBucket()).size(), 3000u);
 }
 
 TEST_F(InventoryRepositoryTest, AnyServerFailureFallsBackToTheCachedCatalog)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -315,6 +316,44 @@ TEST_F(PosProviderTest, ASearchWhileTheNextCatalogIsIndexedAnswersFromTheCatalog
     }
     EXPECT_GT(turns, 1);
     EXPECT_EQ(pos->filteredProducts().size(), 10000u);
+}
+
+// A reload (Retry, a new store) may overtake a slower earlier load: the catalog asked for last stays.
+TEST_F(PosProviderTest, AnEarlierLoadThatEndsLastDoesNotPutItsOlderCatalogBack)
+{
+    auto serve = [&](const char* name, int delayMs) {
+        server.posRoute("GET", QStringLiteral("/inventory"),
+                        testserver::ServerReply::json(json::Object{{"success", true},
+                                                                   {"products", json::Array{json::Object{
+                                                                                    {"id", 1}, {"name", name}, {"sale_price", 2.0}}}}})
+                            .after(delayMs));
+    };
+    serve("Old Tea", 400);
+    QCoro::Task<void> earlier = pos->loadCatalog();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestsTo(QStringLiteral("/api/v1/pos/inventory")).size() == 1; }));
+    serve("New Tea", 0);
+    run(pos->loadCatalog());
+    ASSERT_EQ(pos->filteredProducts().size(), 1u);
+    EXPECT_EQ(pos->filteredProducts()[0]->name, QStringLiteral("New Tea"));
+    run(std::move(earlier));
+    EXPECT_EQ(pos->catalogStatus(), CatalogStatus::loaded);
+    ASSERT_EQ(pos->filteredProducts().size(), 1u);
+    EXPECT_EQ(pos->filteredProducts()[0]->name, QStringLiteral("New Tea"));
+}
+
+// The sale screen may close while the catalog it asked for is still being made beside the event loop: the
+// provider it belonged to is not touched, and the catalog still reaches the cache.
+TEST_F(PosProviderTest, AProviderGoneWhileItsCatalogIsMadeIsNotTouched)
+{
+    json::Array products;
+    for (int i = 0; i < 3000; ++i)
+        products.push_back(json::Object{{"id", i + 1}, {"name", "Item " + std::to_string(i)}, {"barcode", std::to_string(900000 + i)}});
+    server.posRoute("GET", QStringLiteral("/inventory"),
+                    testserver::ServerReply::json(json::Object{{"success", true}, {"products", products}}));
+    QCoro::Task<void> loading = pos->loadCatalog();
+    pos.reset();
+    run(std::move(loading));
+    EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("products")))).toArray().size(), 3000u);
 }
 
 TEST_F(PosProviderTest, CatalogSearchCategoriesMethodsAndRegister)
