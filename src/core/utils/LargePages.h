@@ -9,3 +9,7 @@
 // Asks for large pages for the whole large-page blocks inside [data, data + size). Below a few megabytes it
 // does nothing: small buffers come from the allocator's own reused memory.
 void preferLargePages(void* data, std::size_t size);
+// As preferLargePages, and those blocks are mapped at once, a share on each of several threads
+// (MADV_POPULATE_WRITE, Linux 5.14; elsewhere only the hint is given): for a large block many threads are
+// about to fill, which would otherwise take a page fault for every page on whichever thread touches it first.
+void mapLargePagesAhead(void* data, std::size_t size);

@@ -21,6 +21,7 @@
 #include "core/models/ModelList.h"
 #include "core/storage/CacheBatch.h"
 #include "core/storage/AppDatabase.h"
+#include "core/utils/LargePages.h"
 #include "core/utils/OffThread.h"
 
 #include <QCoroTask>
@@ -33,10 +34,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 class CachedList {
 public:
@@ -130,26 +127,13 @@ public:
     }
 
 private:
-    // The records of a large catalog fill tens of megabytes of fresh memory at once, which the system must
-    // clear before it is used: the block is asked to be backed by large pages and mapped piece by piece on
-    // several threads (MADV_POPULATE_WRITE, Linux 5.14), instead of a page fault for every 4 KB on one.
+    // The records of a large catalog fill tens of megabytes of fresh memory at once: it is mapped ahead, on
+    // several threads, instead of a page fault for every page on whichever thread first touches it.
     template <typename T>
     static void reserveLarge(std::vector<T>& items, std::size_t count)
     {
         items.reserve(count);
-#ifdef __linux__
-        constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-        constexpr int kPopulateWrite = 23;
-        const auto begin = reinterpret_cast<std::uintptr_t>(items.data());
-        const std::uintptr_t from = (begin + kLargePage - 1) & ~(kLargePage - 1);
-        const std::uintptr_t to = (begin + count * sizeof(T)) & ~(kLargePage - 1);
-        if (to <= from)
-            return;
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-        OffThread::forEachChunk((to - from) / kLargePage, 1, [from](std::size_t first, std::size_t last) {
-            madvise(reinterpret_cast<void*>(from + first * kLargePage), (last - first) * kLargePage, kPopulateWrite);
-        });
-#endif
+        mapLargePagesAhead(items.data(), count * sizeof(T));
     }
 
 public:
