@@ -224,49 +224,52 @@ int main(int argc, char** argv)
     const double target = kProducts > 100000 ? 16 : 8;
     const std::vector<ProductModel>& products = pos.products();
     const bool each = qEnvironmentVariableIsSet("MERKA_BENCH_EACH");
-    for (const Series& series : {Series{"typed and taken back", &typed}, Series{"pasted or edited in the middle", &pasted}}) {
-        std::vector<double> keys;
-        std::vector<double> keysCpu;
+    // Times one search per text, in wall and this thread's CPU time; `search` gives how many products it shows.
+    // `printEach` prints every search's time as it goes (MERKA_BENCH_EACH).
+    struct Timed {
+        std::vector<double> wall;
+        std::vector<double> cpu;
         std::size_t shown = 0;
-        for (const QString& text : *series.texts) {
+    };
+    const auto timeEach = [](const QStringList& texts, bool printEach, const auto& search) {
+        Timed out;
+        for (const QString& text : texts) {
             QElapsedTimer t;
             const double cpu = threadCpuMs();
             t.start();
-            pos.setSearchQuery(text);
-            const std::size_t rows = pos.filteredRows().size();
-            shown += rows;
-            keys.push_back(elapsedMs(t));
-            keysCpu.push_back(threadCpuMs() - cpu);
-            if (each)
+            const std::size_t rows = search(text);
+            out.shown += rows;
+            out.wall.push_back(elapsedMs(t));
+            out.cpu.push_back(threadCpuMs() - cpu);
+            if (printEach)
                 std::printf("  %-20s %8.3f ms %7zu shown\n", qPrintable(QLatin1Char('"') + text + QLatin1Char('"')),
-                            keys.back(), rows);
+                            out.wall.back(), rows);
         }
+        return out;
+    };
+    for (const Series& series : {Series{"typed and taken back", &typed}, Series{"pasted or edited in the middle", &pasted}}) {
+        const Timed keys = timeEach(*series.texts, each, [&pos](const QString& text) {
+            pos.setSearchQuery(text);
+            return pos.filteredRows().size();
+        });
         std::printf("-- %s\n", series.name);
-        report("one search keystroke", keys, target);
-        report("  the same in this thread's CPU time", keysCpu, target);
+        report("one search keystroke", keys.wall, target);
+        report("  the same in this thread's CPU time", keys.cpu, target);
 
         // The baseline over the same products and keystrokes.
-        std::vector<double> naive;
-        std::vector<double> naiveCpu;
-        std::size_t naiveShown = 0;
-        for (const QString& text : *series.texts) {
-            QElapsedTimer t;
-            const double cpu = threadCpuMs();
-            t.start();
+        const Timed naive = timeEach(*series.texts, false, [&products](const QString& text) {
             const QString q = text.trimmed().toLower();
             std::vector<const ProductModel*> hits;
             for (const ProductModel& p : products) {
                 if (p.active && (p.name.toLower().contains(q) || p.sku.toLower().contains(q) || p.barcode.toLower().contains(q)))
                     hits.push_back(&p);
             }
-            naiveShown += hits.size();
-            naive.push_back(elapsedMs(t));
-            naiveCpu.push_back(threadCpuMs() - cpu);
-        }
-        report("baseline: naive search, one keystroke", naive, target);
-        report("  the same in this thread's CPU time", naiveCpu, target);
+            return hits.size();
+        });
+        report("baseline: naive search, one keystroke", naive.wall, target);
+        report("  the same in this thread's CPU time", naive.cpu, target);
         std::printf("%d products; %zu keystrokes; products shown over all of them: %zu (naive: %zu)%s\n", kProducts,
-                    std::size_t(series.texts->size()), shown, naiveShown, shown == naiveShown ? "" : "  MISMATCH");
+                    std::size_t(series.texts->size()), keys.shown, naive.shown, keys.shown == naive.shown ? "" : "  MISMATCH");
     }
     return 0;
 }
