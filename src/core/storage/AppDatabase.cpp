@@ -556,12 +556,7 @@ public:
         if (!m_first.back())
             expect(',', "expected comma");
         m_first.back() = false;
-        skipSpace();
-        std::string key = readKey();
-        skipSpace();
-        expect(':', "expected colon");
-        skipSpace();
-        return key;
+        return memberKey();
     }
 
     // Parses the value that starts here, into `storage`.
