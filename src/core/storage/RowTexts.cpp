@@ -55,11 +55,8 @@ void RowTexts::append(RowTexts&& later)
     if (later.m_keys.empty())
         return;
     // Their opening brace becomes the comma between the two.
-    const std::size_t shift = m_text.empty() ? 0 : m_text.size();
-    if (m_text.empty())
-        m_text += '{';
-    else
-        m_text += ',';
+    const std::size_t shift = m_text.size();
+    m_text += m_text.empty() ? '{' : ',';
     m_text.append(later.m_text, 1);
     m_starts.reserve(m_starts.size() + later.m_starts.size());
     m_ends.reserve(m_ends.size() + later.m_ends.size());
