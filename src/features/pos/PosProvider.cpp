@@ -213,31 +213,18 @@ qint64 PosProvider::cartCount() const
     return count;
 }
 
-std::vector<int> PosProvider::filteredRows() const
-{
-    const std::vector<ProductModel>& products = *products_;
-    std::vector<int> shown = search_.matches(searchQuery_);
-    // The flags sit side by side, so most keystrokes never touch the products themselves.
-    std::erase_if(shown, [&](int i) {
-        return !activeProducts_[std::size_t(i)]
-               || (selectedCategoryId_ && products[std::size_t(i)].categoryId != selectedCategoryId_);
-    });
-    return shown;
-}
+std::vector<int> PosProvider::filteredRows() const { return catalog_.rows(searchQuery_, selectedCategoryId_); }
 
 std::vector<const ProductModel*> PosProvider::filteredProducts() const
 {
+    const std::vector<ProductModel>& products = catalog_.products();
     std::vector<const ProductModel*> shown;
     for (const int i : filteredRows())
-        shown.push_back(&(*products_)[std::size_t(i)]);
+        shown.push_back(&products[std::size_t(i)]);
     return shown;
 }
 
-const ProductModel* PosProvider::productForBarcode(const QString& code) const
-{
-    const auto it = barcodeIndex_.constFind(code);
-    return it == barcodeIndex_.constEnd() ? nullptr : &(*products_)[std::size_t(*it)];
-}
+const ProductModel* PosProvider::productForBarcode(const QString& code) const { return catalog_.productForBarcode(code); }
 
 std::vector<HeldCart> PosProvider::heldCarts() const { return heldCarts_.carts(); }
 
@@ -851,7 +838,7 @@ void PosProvider::placeHandoffLines()
 {
     for (const json::Object& line : pendingHandoffItems_) {
         const QString key = handoffLineKey(line);
-        const ProductModel* product = resolveRxProduct(line, *products_);
+        const ProductModel* product = resolveRxProduct(line, catalog_.products());
         if (const int i = indexOf(key); i < 0) {
             cart_.emplace_back(key, CartItem{product ? *product : synthesizeRxProduct(line), handoffQuantity(line)});
             cartIndex_.insert(key, int(cart_.size()) - 1);
@@ -883,27 +870,19 @@ QCoro::Task<void> PosProvider::loadCatalog()
     if (!self || catalogLoads_ != load)
         co_return;
     if (catalog) {
-        // With a large shop, building the search index takes longer than a frame: it is built beside the
-        // event loop, and the products come in with their index, so a search never meets another catalog's.
-        auto products = std::make_shared<const std::vector<ProductModel>>(std::move(catalog->products));
+        // With a large shop, building the search index and the barcode table takes longer than a frame: they
+        // are built beside the event loop, and the products come in with them in one step, so a search or a
+        // scan never meets another catalog's products.
         // Named: GCC 12 destroys a temporary made inside a co_await expression twice, the capture included.
-        auto building = OffThread::run([products] { return CatalogSearchIndex(*products); });
-        CatalogSearchIndex search = co_await std::move(building);
+        auto building = OffThread::run([products = std::move(catalog->products)]() mutable {
+            return PosCatalog(std::move(products));
+        });
+        PosCatalog built = co_await std::move(building);
         if (!self || catalogLoads_ != load)
             co_return;
-        products_ = std::move(products);
+        catalog_ = std::move(built);
         categories_ = std::move(catalog->categories);
         paymentMethods_ = std::move(catalog->paymentMethods);
-        search_ = std::move(search);
-        activeProducts_.assign(products_->size(), 0);
-        for (std::size_t i = 0; i < products_->size(); ++i)
-            activeProducts_[i] = (*products_)[i].active ? 1 : 0;
-        barcodeIndex_.clear();
-        for (std::size_t i = 0; i < products_->size(); ++i) {
-            const ProductModel& p = (*products_)[i];
-            if (p.active && !p.barcode.isEmpty() && !barcodeIndex_.contains(p.barcode))
-                barcodeIndex_.insert(p.barcode, int(i));
-        }
         const bool known = std::any_of(paymentMethods_.begin(), paymentMethods_.end(), [&](const PaymentMethodModel& m) {
             return m.code == paymentMethod_ || m.id == paymentMethod_;
         });

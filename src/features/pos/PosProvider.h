@@ -8,9 +8,9 @@
 #include "core/models/UserModel.h"
 #include "features/inventory/CatalogStatus.h"
 #include "features/pos/CartItem.h"
-#include "features/pos/CatalogSearchIndex.h"
 #include "features/pos/HeldCart.h"
 #include "features/pos/PaymentEntry.h"
+#include "features/pos/PosCatalog.h"
 #include "features/pos/PosCheckoutResult.h"
 #include "features/sales/SalesRepository.h"
 
@@ -70,9 +70,9 @@ public:
     std::optional<bool> isRegisterOpen() const { return isRegisterOpen_; }
     CatalogStatus catalogStatus() const { return catalogStatus_; }
     const std::optional<QString>& catalogError() const { return catalogError_; }
-    const std::vector<ProductModel>& products() const { return *products_; }
+    const std::vector<ProductModel>& products() const { return catalog_.products(); }
     // The catalog itself, for a view that shows it after the provider moves on to another one.
-    std::shared_ptr<const std::vector<ProductModel>> sharedProducts() const { return products_; }
+    std::shared_ptr<const std::vector<ProductModel>> sharedProducts() const { return catalog_.sharedProducts(); }
     const std::vector<CategoryModel>& categories() const { return categories_; }
     const std::vector<PaymentMethodModel>& paymentMethods() const { return paymentMethods_; }
     const QString& searchQuery() const { return searchQuery_; }
@@ -288,13 +288,10 @@ private:
     // (its answer or its index late) never puts an older catalog over a newer one.
     quint64 catalogLoads_ = 0;
     std::optional<QString> catalogError_;
-    // Replaced whole, never changed in place: views may hold the one they show.
-    std::shared_ptr<const std::vector<ProductModel>> products_ = std::make_shared<const std::vector<ProductModel>>();
+    // Replaced whole, never changed in place: views may hold the products they show.
+    PosCatalog catalog_;
     std::vector<CategoryModel> categories_;
     std::vector<PaymentMethodModel> paymentMethods_;
-    CatalogSearchIndex search_;
-    std::vector<char> activeProducts_; // products_[i].active, one byte each
-    QHash<QString, int> barcodeIndex_;
     QString searchQuery_;
     std::optional<QString> selectedCategoryId_;
     std::vector<Line> cart_;

@@ -277,8 +277,9 @@ TEST_F(PosProviderTest, AnotherCustomerDropsTheRedeemedPointsAndSaysSo)
     EXPECT_EQ(notices[0][0].toString(), PosProvider::pointsClearedMessage);
 }
 
-// A large catalog's search index is built beside the event loop; the products come in with it, so every
-// search meanwhile answers from the catalog shown, never the new products through the old index.
+// A large catalog's search index and barcode table are built beside the event loop; the products come in
+// with them, so every search and scan meanwhile answers from the catalog shown, never the new products
+// through the old index or table.
 TEST_F(PosProviderTest, ASearchWhileTheNextCatalogIsIndexedAnswersFromTheCatalogShown)
 {
     auto serve = [&](const json::Array& products) {
@@ -290,14 +291,15 @@ TEST_F(PosProviderTest, ASearchWhileTheNextCatalogIsIndexedAnswersFromTheCatalog
     };
     // The tea stands first here and a bagel first in the next catalog: the old index over the new products
     // would show the bagel.
-    serve(json::Array{json::Object{{"id", 1}, {"name", "Green Tea"}, {"sale_price", 2.0}},
+    serve(json::Array{json::Object{{"id", 1}, {"name", "Green Tea"}, {"barcode", "5000"}, {"sale_price", 2.0}},
                       json::Object{{"id", 2}, {"name", "Coffee"}, {"sale_price", 2.0}}});
     run(pos->loadCatalog());
     pos->setSearchQuery(QStringLiteral("tea"));
 
     json::Array larger;
     for (int i = 0; i < 20000; ++i)
-        larger.push_back(json::Object{{"id", 100 + i}, {"name", i % 2 ? "Lemon Tea" : "Bagel"}, {"sale_price", 1.0}});
+        larger.push_back(json::Object{
+            {"id", 100 + i}, {"name", i % 2 ? "Lemon Tea" : "Bagel"}, {"barcode", std::to_string(5000 + i)}, {"sale_price", 1.0}});
     serve(larger);
     bool done = false;
     auto loading = [&]() -> QCoro::Task<void> {
@@ -312,10 +314,14 @@ TEST_F(PosProviderTest, ASearchWhileTheNextCatalogIsIndexedAnswersFromTheCatalog
         ASSERT_TRUE(shown.size() == 1 || shown.size() == 10000) << shown.size();
         for (const ProductModel* p : shown)
             ASSERT_TRUE(p->name.endsWith(QStringLiteral("Tea"))) << p->name.toStdString();
+        const ProductModel* scanned = pos->productForBarcode(QStringLiteral("5000"));
+        ASSERT_NE(scanned, nullptr);
+        ASSERT_EQ(scanned->name, shown.size() == 1 ? QStringLiteral("Green Tea") : QStringLiteral("Bagel"));
         ++turns;
     }
     EXPECT_GT(turns, 1);
     EXPECT_EQ(pos->filteredProducts().size(), 10000u);
+    EXPECT_EQ(pos->productForBarcode(QStringLiteral("5001"))->name, QStringLiteral("Lemon Tea"));
 }
 
 // A reload (Retry, a new store) may overtake a slower earlier load: the catalog asked for last stays.
@@ -354,6 +360,26 @@ TEST_F(PosProviderTest, AProviderGoneWhileItsCatalogIsMadeIsNotTouched)
     pos.reset();
     run(std::move(loading));
     EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("products")))).toArray().size(), 3000u);
+}
+
+// The answer is in and cached, and its catalog about to be installed (its index and barcode table built
+// beside the event loop), when the screen closes: the provider it belonged to is not touched.
+TEST_F(PosProviderTest, AProviderGoneWhileItsCatalogIsInstalledIsNotTouched)
+{
+    json::Array products;
+    for (int i = 0; i < 40000; ++i)
+        products.push_back(json::Object{{"id", i + 1}, {"name", "Lemon Tea " + std::to_string(i)}, {"barcode", std::to_string(700000 + i)}});
+    server.posRoute("GET", QStringLiteral("/inventory"),
+                    testserver::ServerReply::json(json::Object{{"success", true}, {"products", products}}));
+    const QString bucket = api->cacheBucket(QStringLiteral("products"));
+    QCoro::Task<void> loading = pos->loadCatalog();
+    while (!run(db->hasCacheRows(bucket)))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Cached, so the answer was taken in; still loading, so its install is being built.
+    ASSERT_EQ(pos->catalogStatus(), CatalogStatus::loading);
+    pos.reset();
+    run(std::move(loading));
+    EXPECT_EQ(run(db->readCacheBucket(bucket)).toArray().size(), 40000u);
 }
 
 TEST_F(PosProviderTest, CatalogSearchCategoriesMethodsAndRegister)
