@@ -1,10 +1,16 @@
 #include "features/pos/PosCatalog.h"
 
+#include "core/utils/OffThread.h"
+
 #include <QHashFunctions>
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 PosCatalog::PosCatalog() : products_(std::make_shared<const std::vector<ProductModel>>()) {}
 
@@ -53,4 +59,19 @@ const ProductModel* PosCatalog::productForBarcode(const QString& code) const
             return &product;
     }
     return nullptr;
+}
+
+QCoro::Task<void> PosCatalog::letGo(std::shared_ptr<const std::vector<ProductModel>> products)
+{
+    // Named: GCC 12 destroys a temporary made inside a co_await expression twice, the capture included.
+    auto dropping = OffThread::run([products = std::move(products)]() mutable {
+        const bool last = products && products.use_count() == 1;
+        products.reset();
+#ifdef __GLIBC__
+        if (last)
+            ::malloc_trim(0);
+#endif
+        return last;
+    });
+    co_await std::move(dropping);
 }

@@ -7,6 +7,7 @@
 #include "core/models/ProductModel.h"
 #include "features/pos/CatalogSearchIndex.h"
 
+#include <QCoroTask>
 #include <QString>
 
 #include <cstdint>
@@ -29,6 +30,11 @@ public:
     std::vector<int> rows(const QString& query, const std::optional<QString>& categoryId) const;
     // The active product whose barcode is exactly `code` (the first in catalog order), or null.
     const ProductModel* productForBarcode(const QString& code) const;
+
+    // Lets go of a reference to the products beside the event loop: when it is the last one, a large
+    // catalog is freed there (100k products take the window tens of milliseconds) and the memory it
+    // leaves free goes back to the system.
+    static QCoro::Task<void> letGo(std::shared_ptr<const std::vector<ProductModel>> products);
 
 private:
     // An active product with a barcode: the table is sorted by hash, then by position, and holds no texts.

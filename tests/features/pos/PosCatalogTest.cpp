@@ -1,3 +1,4 @@
+#include "core/utils/BlockingWait.h"
 #include "features/pos/PosCatalog.h"
 
 #include <gtest/gtest.h>
@@ -77,4 +78,19 @@ TEST(PosCatalogTest, RowsAreTheActiveMatchesOfTheCategoryInCatalogOrder)
     EXPECT_EQ(catalog.rows(QString(), QStringLiteral("9")), std::vector<int>{});
     EXPECT_EQ(catalog.products().size(), 4u);
     EXPECT_EQ(catalog.sharedProducts().get(), &catalog.products());
+}
+
+// Letting go beside the event loop frees the products only when no one else holds them.
+TEST(PosCatalogTest, LettingGoFreesTheProductsOnlyWithTheLastReference)
+{
+    auto products = std::make_shared<const std::vector<ProductModel>>(
+        std::vector<ProductModel>{catalogProduct(1, QStringLiteral("111")), catalogProduct(2, QStringLiteral("112"))});
+    const std::weak_ptr<const std::vector<ProductModel>> watched = products;
+    std::shared_ptr<const std::vector<ProductModel>> shown = products;
+    blockingWait(PosCatalog::letGo(std::move(products)));
+    ASSERT_FALSE(watched.expired());
+    EXPECT_EQ(shown->at(1).barcode, QStringLiteral("112"));
+    blockingWait(PosCatalog::letGo(std::move(shown)));
+    EXPECT_TRUE(watched.expired());
+    blockingWait(PosCatalog::letGo(nullptr));
 }

@@ -38,6 +38,7 @@
 #include "features/sales/SalesRepository.h"
 #include "l10n/AppLocalizations.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -307,11 +308,19 @@ PosScreen::PosScreen(QWidget* parent) : QWidget(parent)
 
 PosScreen::~PosScreen()
 {
+    std::shared_ptr<const std::vector<ProductModel>> shown = pos() ? pos()->sharedProducts() : nullptr;
     // The cart sheet goes before the engine it shows.
     delete panel_;
     panel_ = nullptr;
     panelSheet_ = nullptr;
     Engine::release(std::move(engine_));
+    // The grid (a child, deleted after this) and the engine share the catalog: once both are gone, its last
+    // reference goes beside the event loop, so closing the screen does not free 100k products on it.
+    if (shown && !shown->empty()) {
+        QTimer::singleShot(0, qApp, [shown = std::move(shown)]() mutable {
+            startDetached(PosCatalog::letGo(std::move(shown)), "PosScreen.letGoOfCatalog");
+        });
+    }
 }
 
 PosProvider* PosScreen::pos() const { return engine_ ? engine_->pos.get() : nullptr; }
