@@ -362,6 +362,34 @@ TEST_F(PosProviderTest, AProviderGoneWhileItsCatalogIsMadeIsNotTouched)
     EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("products")))).toArray().size(), 3000u);
 }
 
+// A reload begun while the first load's catalog is being built beside the event loop ends first: the
+// first catalog, built last, is not put over it.
+TEST_F(PosProviderTest, ALoadOvertakenWhileItsCatalogIsBuiltIsNotInstalled)
+{
+    json::Array larger;
+    for (int i = 0; i < 40000; ++i)
+        larger.push_back(json::Object{{"id", i + 1}, {"name", "Old Tea " + std::to_string(i)}, {"barcode", std::to_string(700000 + i)}});
+    auto serve = [&](const json::Array& products) {
+        server.posRoute("GET", QStringLiteral("/inventory"),
+                        testserver::ServerReply::json(json::Object{{"success", true}, {"products", products}}));
+    };
+    serve(larger);
+    const QString bucket = api->cacheBucket(QStringLiteral("products"));
+    QCoro::Task<void> earlier = pos->loadCatalog();
+    while (!run(db->hasCacheRows(bucket)))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(pos->catalogStatus(), CatalogStatus::loading);
+    serve(json::Array{json::Object{{"id", 1}, {"name", "New Tea"}, {"barcode", "700000"}, {"sale_price", 2.0}}});
+    run(pos->loadCatalog());
+    run(std::move(earlier));
+    EXPECT_EQ(pos->catalogStatus(), CatalogStatus::loaded);
+    ASSERT_EQ(pos->filteredProducts().size(), 1u);
+    EXPECT_EQ(pos->filteredProducts()[0]->name, QStringLiteral("New Tea"));
+    ASSERT_NE(pos->productForBarcode(QStringLiteral("700000")), nullptr);
+    EXPECT_EQ(pos->productForBarcode(QStringLiteral("700000"))->name, QStringLiteral("New Tea"));
+    EXPECT_EQ(pos->productForBarcode(QStringLiteral("700001")), nullptr);
+}
+
 // The answer is in and cached, and its catalog about to be installed (its index and barcode table built
 // beside the event loop), when the screen closes: the provider it belonged to is not touched.
 TEST_F(PosProviderTest, AProviderGoneWhileItsCatalogIsInstalledIsNotTouched)
