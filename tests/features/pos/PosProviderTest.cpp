@@ -11,7 +11,35 @@ namespace {
 // they stand for, so they are compared exactly.
 #define EXPECT_MONEY(actual, expected) EXPECT_EQ(json::formatDouble(actual), json::formatDouble(expected)) << #actual
 
-class PosProviderTest : public PosFixture {};
+class PosProviderTest : public PosFixture {
+protected:
+    // `count` products named `name` and a number, with barcodes counted from `firstCode`.
+    static json::Array numberedProducts(int count, const std::string& name, int firstCode)
+    {
+        json::Array products;
+        for (int i = 0; i < count; ++i)
+            products.push_back(json::Object{
+                {"id", i + 1}, {"name", name + ' ' + std::to_string(i)}, {"barcode", std::to_string(firstCode + i)}});
+        return products;
+    }
+
+    void serveCatalog(const json::Array& products)
+    {
+        server.posRoute("GET", QStringLiteral("/inventory"),
+                        testserver::ServerReply::json(json::Object{{"success", true}, {"products", products}}));
+    }
+
+    // Begins a load and returns once its answer is cached, while its catalog is still to be installed.
+    QCoro::Task<void> loadUntilCached()
+    {
+        QCoro::Task<void> loading = pos->loadCatalog();
+        const QString bucket = api->cacheBucket(QStringLiteral("products"));
+        while (!run(db->hasCacheRows(bucket)))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(pos->catalogStatus(), CatalogStatus::loading);
+        return loading;
+    }
+};
 
 TEST_F(PosProviderTest, TotalsTable)
 {
@@ -351,11 +379,7 @@ TEST_F(PosProviderTest, AnEarlierLoadThatEndsLastDoesNotPutItsOlderCatalogBack)
 // provider it belonged to is not touched, and the catalog still reaches the cache.
 TEST_F(PosProviderTest, AProviderGoneWhileItsCatalogIsMadeIsNotTouched)
 {
-    json::Array products;
-    for (int i = 0; i < 3000; ++i)
-        products.push_back(json::Object{{"id", i + 1}, {"name", "Item " + std::to_string(i)}, {"barcode", std::to_string(900000 + i)}});
-    server.posRoute("GET", QStringLiteral("/inventory"),
-                    testserver::ServerReply::json(json::Object{{"success", true}, {"products", products}}));
+    serveCatalog(numberedProducts(3000, "Item", 900000));
     QCoro::Task<void> loading = pos->loadCatalog();
     pos.reset();
     run(std::move(loading));
@@ -366,20 +390,9 @@ TEST_F(PosProviderTest, AProviderGoneWhileItsCatalogIsMadeIsNotTouched)
 // first catalog, built last, is not put over it.
 TEST_F(PosProviderTest, ALoadOvertakenWhileItsCatalogIsBuiltIsNotInstalled)
 {
-    json::Array larger;
-    for (int i = 0; i < 40000; ++i)
-        larger.push_back(json::Object{{"id", i + 1}, {"name", "Old Tea " + std::to_string(i)}, {"barcode", std::to_string(700000 + i)}});
-    auto serve = [&](const json::Array& products) {
-        server.posRoute("GET", QStringLiteral("/inventory"),
-                        testserver::ServerReply::json(json::Object{{"success", true}, {"products", products}}));
-    };
-    serve(larger);
-    const QString bucket = api->cacheBucket(QStringLiteral("products"));
-    QCoro::Task<void> earlier = pos->loadCatalog();
-    while (!run(db->hasCacheRows(bucket)))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_EQ(pos->catalogStatus(), CatalogStatus::loading);
-    serve(json::Array{json::Object{{"id", 1}, {"name", "New Tea"}, {"barcode", "700000"}, {"sale_price", 2.0}}});
+    serveCatalog(numberedProducts(40000, "Old Tea", 700000));
+    QCoro::Task<void> earlier = loadUntilCached();
+    serveCatalog(json::Array{json::Object{{"id", 1}, {"name", "New Tea"}, {"barcode", "700000"}, {"sale_price", 2.0}}});
     run(pos->loadCatalog());
     run(std::move(earlier));
     EXPECT_EQ(pos->catalogStatus(), CatalogStatus::loaded);
@@ -394,20 +407,11 @@ TEST_F(PosProviderTest, ALoadOvertakenWhileItsCatalogIsBuiltIsNotInstalled)
 // beside the event loop), when the screen closes: the provider it belonged to is not touched.
 TEST_F(PosProviderTest, AProviderGoneWhileItsCatalogIsInstalledIsNotTouched)
 {
-    json::Array products;
-    for (int i = 0; i < 40000; ++i)
-        products.push_back(json::Object{{"id", i + 1}, {"name", "Lemon Tea " + std::to_string(i)}, {"barcode", std::to_string(700000 + i)}});
-    server.posRoute("GET", QStringLiteral("/inventory"),
-                    testserver::ServerReply::json(json::Object{{"success", true}, {"products", products}}));
-    const QString bucket = api->cacheBucket(QStringLiteral("products"));
-    QCoro::Task<void> loading = pos->loadCatalog();
-    while (!run(db->hasCacheRows(bucket)))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    // Cached, so the answer was taken in; still loading, so its install is being built.
-    ASSERT_EQ(pos->catalogStatus(), CatalogStatus::loading);
+    serveCatalog(numberedProducts(40000, "Lemon Tea", 700000));
+    QCoro::Task<void> loading = loadUntilCached();
     pos.reset();
     run(std::move(loading));
-    EXPECT_EQ(run(db->readCacheBucket(bucket)).toArray().size(), 40000u);
+    EXPECT_EQ(run(db->readCacheBucket(api->cacheBucket(QStringLiteral("products")))).toArray().size(), 40000u);
 }
 
 TEST_F(PosProviderTest, CatalogSearchCategoriesMethodsAndRegister)
