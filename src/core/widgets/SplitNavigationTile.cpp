@@ -73,7 +73,13 @@ void SplitNavigationTile::build()
     childArea_ = nullptr;
 
     const AppTheme theme = currentTheme();
-    row_ = new QWidget(this);
+    // Every widget made in the parent it stays in: moving a styled widget under another parent styles it
+    // and everything in it again.
+    auto* topHolder = new QWidget(this);
+    auto* top = new QHBoxLayout(topHolder);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    row_ = new QWidget(topHolder);
     row_->setObjectName(inputs_.rowKey.isEmpty() ? QStringLiteral("splitNavigationRow") : inputs_.rowKey);
     row_->setAttribute(Qt::WA_StyledBackground);
     row_->setCursor(Qt::PointingHandCursor);
@@ -107,12 +113,9 @@ void SplitNavigationTile::build()
     line->addWidget(titleLabel_, 1);
     row_->installEventFilter(this);
 
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(0);
     top->addWidget(row_, 1);
     if (hasChildren()) {
-        expandButton_ = new QToolButton(this);
+        expandButton_ = new QToolButton(topHolder);
         expandButton_->setObjectName(inputs_.expandKey.isEmpty() ? QStringLiteral("splitNavigationExpand")
                                                                   : inputs_.expandKey);
         expandButton_->setAutoRaise(true);
@@ -121,8 +124,6 @@ void SplitNavigationTile::build()
         connect(expandButton_, &QToolButton::clicked, this, &SplitNavigationTile::toggle);
         top->addWidget(expandButton_);
     }
-    auto* topHolder = new QWidget(this);
-    topHolder->setLayout(top);
     column_->addWidget(topHolder);
 
     if (hasChildren()) {
@@ -154,13 +155,15 @@ void SplitNavigationTile::setExpanded(bool expanded, bool animate)
         expandButton_->setToolTip(plainToolTip(expanded_ ? inputs_.collapseTooltip : inputs_.expandTooltip));
     if (!childArea_)
         return;
-    const int full = childArea_->sizeHint().height();
     if (!animate) {
         childArea_->setVisible(expanded_);
         childArea_->setMaximumHeight(expanded_ ? QWIDGETSIZE_MAX : 0);
         paintArrow(expanded_ ? 0.5 : 0.0);
         return;
     }
+    // Asked only for an animation: the size of the children styles every one of them, and a tile being made
+    // is often moved under another one next, which would style them all again.
+    const int full = childArea_->sizeHint().height();
     const int from = childArea_->isVisible() ? qMin(childArea_->height(), full) : 0;
     childArea_->setMaximumHeight(from);
     childArea_->setVisible(true);

@@ -134,6 +134,25 @@ bool FeatureTile::visibleTo(const std::optional<UserModel>& user) const
     return user->can(key);
 }
 
+bool FeatureTile::sameShownAs(const FeatureTile& other) const
+{
+    return key == other.key && label == other.label && icon == other.icon && isGroup() == other.isGroup()
+           && permission == other.permission && isExternal == other.isExternal && url == other.url && badge == other.badge;
+}
+
+bool NavSection::sameShownAs(const NavSection& other) const
+{
+    return key == other.key && title == other.title && color == other.color && parentOf == other.parentOf
+           && std::equal(tiles.begin(), tiles.end(), other.tiles.begin(), other.tiles.end(),
+                         [](const FeatureTile& a, const FeatureTile& b) { return a.sameShownAs(b); });
+}
+
+bool HomeMenu::sameMenus(const std::vector<NavSection>& a, const std::vector<NavSection>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const NavSection& x, const NavSection& y) { return x.sameShownAs(y); });
+}
+
 const QStringList& HomeMenu::alwaysTopKeys()
 {
     static const QStringList keys{QStringLiteral("settings"),       QStringLiteral("pos"),

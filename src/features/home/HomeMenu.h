@@ -43,6 +43,9 @@ struct FeatureTile {
 
     bool isGroup() const { return !builder; }
     bool visibleTo(const std::optional<UserModel>& user) const;
+    // The same entry as the surfaces show and open it. A screen's builder counts only by its presence: no
+    // surface keeps one, an entry opens through the menu compiled at the tap.
+    bool sameShownAs(const FeatureTile& other) const;
 };
 
 // One menu section: entries depth-first, and each nested entry's parent.
@@ -52,6 +55,8 @@ struct NavSection {
     std::optional<QColor> color;
     std::vector<FeatureTile> tiles;
     QHash<QString, QString> parentOf;
+
+    bool sameShownAs(const NavSection& other) const;
 };
 
 // A section as the drawer and the tree rail show it: its top-level entries and, per parent key, the
@@ -93,6 +98,8 @@ public:
     // company's module list (empty: every module).
     static std::vector<NavSection> sectionsFor(const Inputs& inputs, const std::optional<CompanyModel>& company,
                                                const std::optional<UserModel>& user);
+    // Whether two compiled menus show the same sections and entries (FeatureTile::sameShownAs).
+    static bool sameMenus(const std::vector<NavSection>& a, const std::vector<NavSection>& b);
     // The entries of all sections, in order.
     static std::vector<FeatureTile> features(const std::vector<NavSection>& sections);
 

@@ -264,6 +264,90 @@ TEST_F(DashboardScreenTest, LatinLabelsShowOnAnArabicPage)
     }
 }
 
+// The menu's widgets are made again only when what they show changes: the notifications of a sign-in and a
+// sync that bring nothing new (the configuration fetched again, which notifies at its start and its end, the
+// session reloaded, the dock settings, a restyle as a language refresh asks for) leave every surface as it
+// was; a new menu override, business mode, language or theme shows at once.
+TEST_F(DashboardScreenTest, TheMenuIsMadeAgainOnlyWhenWhatItShowsChanges)
+{
+    DashboardScreen* shell = openShell(1280, NavDockPosition::left, DashboardLayout::redesigned);
+    QCoreApplication::processEvents();
+    auto surfaces = [&] {
+        return std::vector<QWidget*>{named(shell, QStringLiteral("treeRail")), named(shell, QStringLiteral("rail-item-brands")),
+                                     named(shell, QStringLiteral("floatingBottomBar"))};
+    };
+    const std::vector<QWidget*> made = surfaces();
+    ASSERT_TRUE(std::none_of(made.begin(), made.end(), [](QWidget* w) { return w == nullptr; }));
+    const std::vector<QPointer<QWidget>> alive(made.begin(), made.end());
+
+    run(providers->bootstrap().refresh(QStringLiteral("en"), *api));
+    run(auth->reloadSession());
+    navDock->setPosition(NavDockPosition::left);
+    Q_EMIT navDock->changed();
+    Q_EMIT theme->changed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(surfaces(), made);
+    EXPECT_TRUE(std::all_of(alive.begin(), alive.end(), [](const QPointer<QWidget>& w) { return !w.isNull(); }));
+
+    const auto restore = qScopeGuard([this] {
+        AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("en")));
+        applyTheme(false);
+    });
+    auto shownText = [&](const QString& row) {
+        QWidget* entry = named(shell, row);
+        auto* label = entry ? entry->findChild<QLabel*>(QStringLiteral("navEntryLabel")) : nullptr;
+        return label ? label->text() : QString();
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> shown;
+    };
+    const std::vector<Change> changes{
+        {"an entry hidden by the tenant's overrides",
+         [&] {
+             NavConfig overrides = providers->bootstrap().nav();
+             NavItemConfig hidden;
+             hidden.key = QStringLiteral("brands");
+             hidden.visible = false;
+             overrides.items.push_back(hidden);
+             providers->bootstrap().applyNav(overrides);
+         },
+         [&] { return named(shell, QStringLiteral("rail-item-brands")) == nullptr; }},
+        {"another business mode without the counter sale",
+         [&] {
+             demo->setBusinessMode(QStringLiteral("pharmacy"));
+             demo->company()["modules"] = boost::json::array{"pharmacy"};
+             run(auth->reloadSession());
+             run(providers->bootstrap().refresh(QStringLiteral("en"), *api));
+         },
+         [&] {
+             const std::vector<NavSection> now = shell->sections();
+             return std::none_of(now.begin(), now.end(), [](const NavSection& s) { return s.key == u"cashier_sales"; })
+                    && named(shell, QStringLiteral("rail-section-title-cashier_sales")) == nullptr;
+         }},
+        {"another language",
+         [&] {
+             AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
+             Q_EMIT theme->changed();
+         },
+         [&] {
+             return shownText(QStringLiteral("rail-item-home"))
+                    == AppLocalizations::forLanguage(QStringLiteral("ar")).text(QStringLiteral("navHome"));
+         }},
+        {"the dark theme", [&] { applyTheme(true); }, [] { return true; }},
+    };
+    for (const Change& change : changes) {
+        QWidget* railBefore = named(shell, QStringLiteral("treeRail"));
+        change.make();
+        QCoreApplication::processEvents();
+        QWidget* railAfter = named(shell, QStringLiteral("treeRail"));
+        ASSERT_NE(railAfter, nullptr) << change.what;
+        EXPECT_NE(railAfter, railBefore) << change.what;
+        EXPECT_TRUE(change.shown()) << change.what;
+    }
+}
+
 // The side rail switches from the compact rail to the tree rail between 1023 and 1024 px.
 TEST_F(DashboardScreenTest, RailSwitchesAt1024)
 {

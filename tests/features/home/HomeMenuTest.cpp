@@ -1,5 +1,9 @@
 #include "features/home/HomeMenu.h"
 
+#include <QColor>
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -264,4 +268,53 @@ TEST(HomeMenu, VisibleToAppendsViewToBareModuleKeys)
     EXPECT_FALSE(tile.visibleTo(userWith({{"reports.view", false}})));
     tile.permission = QStringLiteral("");
     EXPECT_TRUE(tile.visibleTo(userWith({})));
+}
+
+// Two compilations of the same inputs show the same menu; a difference in anything an entry or a section
+// shows or opens by counts, a screen's builder only by whether there is one.
+TEST(HomeMenuTest, SameMenusNoticesEveryShownDifference)
+{
+    HomeMenu::Inputs inputs = demoInputs();
+    inputs.resolve = [](const QString&, const std::optional<QString>&, const QString&) {
+        return FeatureTile::Builder([](QWidget*) { return static_cast<QWidget*>(nullptr); });
+    };
+    const std::vector<NavSection> menu = HomeMenu::compile(inputs);
+    ASSERT_GE(menu.size(), 2u);
+    ASSERT_GE(menu[1].tiles.size(), 2u);
+    EXPECT_TRUE(HomeMenu::sameMenus(menu, HomeMenu::compile(inputs)));
+
+    struct Change {
+        const char* what;
+        std::function<void(std::vector<NavSection>&)> apply;
+    };
+    const std::vector<Change> changes{
+        {"key", [](auto& m) { m[1].tiles[0].key += u'x'; }},
+        {"label", [](auto& m) { m[1].tiles[0].label += u'x'; }},
+        {"icon", [](auto& m) { m[1].tiles[0].icon.codePoint += 1; }},
+        {"icon style",
+         [](auto& m) {
+             auto& style = m[1].tiles[0].icon.style;
+             style = style == SduiIconRegistry::Style::rounded ? SduiIconRegistry::Style::filled : SduiIconRegistry::Style::rounded;
+         }},
+        {"no screen", [](auto& m) { m[1].tiles[0].builder = nullptr; }},
+        {"permission", [](auto& m) { m[1].tiles[0].permission = QStringLiteral("other.view"); }},
+        {"external", [](auto& m) { m[1].tiles[0].isExternal = !m[1].tiles[0].isExternal; }},
+        {"address", [](auto& m) { m[1].tiles[0].url = QStringLiteral("https://shop.example/"); }},
+        {"badge", [](auto& m) { m[1].tiles[0].badge = QStringLiteral("3"); }},
+        {"an entry fewer", [](auto& m) { m[1].tiles.pop_back(); }},
+        {"entries swapped", [](auto& m) { std::swap(m[1].tiles[0], m[1].tiles[1]); }},
+        {"parent", [](auto& m) { m[1].parentOf.insert(m[1].tiles[0].key, QStringLiteral("staff")); }},
+        {"section title", [](auto& m) { m[0].title += u'x'; }},
+        {"section colour", [](auto& m) { m[0].color = QColor(Qt::red); }},
+        {"a section fewer", [](auto& m) { m.pop_back(); }},
+    };
+    for (const Change& change : changes) {
+        std::vector<NavSection> other = menu;
+        change.apply(other);
+        EXPECT_FALSE(HomeMenu::sameMenus(menu, other)) << change.what;
+    }
+    // Another builder for the same entry opens the same: no surface keeps it.
+    std::vector<NavSection> rebuilt = menu;
+    rebuilt[1].tiles[0].builder = [](QWidget*) { return static_cast<QWidget*>(nullptr); };
+    EXPECT_TRUE(HomeMenu::sameMenus(menu, rebuilt));
 }

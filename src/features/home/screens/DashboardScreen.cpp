@@ -41,6 +41,7 @@
 #include "features/home/widgets/NavigationDrawer.h"
 #include "features/home/widgets/NavigationTree.h"
 #include "features/home/widgets/ProfileMenuPopup.h"
+#include "features/home/widgets/RetiredWidgets.h"
 #include "features/landing/widgets/LegalInfoModal.h"
 #include "features/sales/screens/SalesScreen.h"
 #include "features/settings/SettingsRepository.h"
@@ -528,34 +529,98 @@ QToolButton* DashboardScreen::buildBell()
 
 // ---- navigation surfaces ----
 
+bool DashboardScreen::NavigationInputs::operator==(const NavigationInputs& other) const
+{
+    return surfaces == other.surfaces && railWidth == other.railWidth && nav == other.nav
+           && selectedIndex == other.selectedIndex && selectedKey == other.selectedKey && loading == other.loading
+           && unavailableMessage == other.unavailableMessage && texts == other.texts && direction == other.direction
+           && dark == other.dark && colours == other.colours && chosenColours == other.chosenColours && bottomNav == other.bottomNav
+           && restaurant == other.restaurant && supportPhone == other.supportPhone && HomeMenu::sameMenus(menu, other.menu);
+}
+
+DashboardScreen::NavigationInputs DashboardScreen::navigationInputs() const
+{
+    const BootstrapCache& cache = bootstrap();
+    NavigationInputs inputs;
+    inputs.surfaces = surfaces_;
+    if (surfaces_.leftRail || surfaces_.rightRail)
+        inputs.railWidth = int(HomeShellRules::dockRailWidth(width()));
+    inputs.menu = sections();
+    inputs.nav = cache.nav();
+    inputs.selectedIndex = selectedIndex_;
+    inputs.selectedKey = selectedKey_;
+    if (inputs.menu.empty()) {
+        inputs.loading = cache.isNavigationLoading();
+        inputs.unavailableMessage = cache.navigationError().value_or(QString());
+    }
+    const AppLocalizations texts = AppLocalizations::current();
+    for (const char* key : {"navHome", "Help & Support", "More", "changePassword"})
+        inputs.texts.append(texts.text(QString::fromLatin1(key)));
+    for (const char* key : {"Home", "Sales", "Orders"})
+        inputs.texts.append(DynamicStringService::t(QString::fromLatin1(key)));
+    inputs.bottomNav = cache.bottomNav();
+    if (inputs.bottomNav) {
+        for (const BottomNavItemConfig& item : inputs.bottomNav->items)
+            inputs.texts.append(DynamicStringService::t(item.label));
+    }
+    inputs.direction = layoutDirection();
+    const AppTheme theme = currentTheme();
+    inputs.dark = theme.brightness() == Brightness::dark;
+    inputs.colours = {theme.surface(),  theme.border(),           theme.secondaryText(),
+                      theme.strongText(), theme.bodyText(), theme.drawerBackground(), theme.colorScheme().primary};
+    if (const ThemeProvider* chosen = ThemeProvider::current())
+        inputs.chosenColours = {chosen->primaryColor(), chosen->drawerTextColor(), chosen->activeLinkColor(),
+                                chosen->drawerBg(), chosen->accentColor()};
+    inputs.restaurant = HomeShellRules::isRestaurant(cache, company());
+    inputs.supportPhone = supportPhone();
+    return inputs;
+}
+
 void DashboardScreen::rebuildNavigation()
 {
-    clearLayout(topHost_);
-    clearLayout(leftHost_);
-    clearLayout(rightHost_);
-    clearLayout(bottomHost_);
+    NavigationInputs inputs = navigationInputs();
+    if (navigationShown_ && *navigationShown_ == inputs) {
+        // The drawer holds the store's header too, which changes without the menu: it is only a model
+        // until the drawer opens, and an open drawer is made again only when its header or colours changed.
+        if (surfaces_.drawer || surfaces_.endDrawer) {
+            NavigationDrawer::Model model = drawerModel(inputs.menu);
+            const NavigationDrawer::Model& shown = drawer_->model();
+            const bool sameLook = shown.header == model.header && shown.colors == model.colors
+                                  && shown.supportPhone == model.supportPhone && shown.appVersion == model.appVersion;
+            drawer_->setModel(model);
+            if (!sameLook && drawer_->isOpen())
+                drawer_->open(drawer_->opensFromRight());
+        }
+        return;
+    }
 
-    // One compilation serves every surface of this rebuild.
-    const std::vector<NavSection> menu = sections();
+    retireLayoutWidgets(topHost_);
+    retireLayoutWidgets(leftHost_);
+    retireLayoutWidgets(rightHost_);
+    retireLayoutWidgets(bottomHost_);
+
+    // One compilation serves every surface of this rebuild. Each widget is made in the parent it stays in:
+    // moving a made tree of widgets under another parent styles every widget in it again.
+    const std::vector<NavSection>& menu = inputs.menu;
     const std::vector<FeatureTile> all = HomeMenu::features(menu);
     std::vector<NavigationDock::Destination> destinations{{homeIcon(), AppLocalizations::current().text(QStringLiteral("navHome"))}};
     for (const FeatureTile& tile : all)
         destinations.push_back({tile.icon, tile.label});
     const int selected = selectedIndex_ < int(destinations.size()) ? selectedIndex_ : -1;
 
-    auto dock = [&](NavigationDock::Kind kind) {
-        auto* strip = new NavigationDock(kind, this);
+    auto dock = [&](NavigationDock::Kind kind, QWidget* parent) {
+        auto* strip = new NavigationDock(kind, parent);
         strip->setDestinations(destinations, selected);
         connect(strip, &NavigationDock::destinationChosen, this, &DashboardScreen::onDockItemSelected);
         connect(strip, &NavigationDock::helpRequested, this, [this] { launchHelpSupport(supportPhone()); });
         return strip;
     };
     if (surfaces_.topDock)
-        topHost_->addWidget(dock(NavigationDock::Kind::top));
+        topHost_->addWidget(dock(NavigationDock::Kind::top, topHost_->parentWidget()));
     if (surfaces_.bottomDock)
-        bottomHost_->addWidget(dock(NavigationDock::Kind::bottom));
+        bottomHost_->addWidget(dock(NavigationDock::Kind::bottom, bottomHost_->parentWidget()));
     if (surfaces_.floatingBar)
-        bottomHost_->addWidget(buildFloatingBar());
+        bottomHost_->addWidget(buildFloatingBar(bottomHost_->parentWidget()));
 
     const int railWidth = int(HomeShellRules::dockRailWidth(width()));
     leftSlot_->setVisible(surfaces_.leftRail);
@@ -572,12 +637,7 @@ void DashboardScreen::rebuildNavigation()
         divider->setObjectName(QStringLiteral("railDivider"));
         divider->setFixedWidth(1);
         divider->setStyleSheet(QStringLiteral("background:%1;").arg(currentTheme().border().name()));
-        QWidget* rail = surfaces_.treeRail ? buildRail(menu) : nullptr;
-        if (!rail) {
-            auto* compact = dock(NavigationDock::Kind::rail);
-            rail = compact;
-        }
-        rail->setParent(box);
+        QWidget* rail = surfaces_.treeRail ? buildRail(menu, box) : dock(NavigationDock::Kind::rail, box);
         rail->setFixedWidth(railWidth);
         if (surfaces_.leftRail) {
             row->addWidget(rail);
@@ -595,13 +655,14 @@ void DashboardScreen::rebuildNavigation()
         updateDrawerModel(menu);
     else
         drawer_->close();
+    navigationShown_ = std::move(inputs);
 }
 
-QWidget* DashboardScreen::buildRail(const std::vector<NavSection>& menu)
+QWidget* DashboardScreen::buildRail(const std::vector<NavSection>& menu, QWidget* parent)
 {
     const AppTheme theme = currentTheme();
     const bool dark = darkTheme();
-    auto* rail = new QWidget(this);
+    auto* rail = new QWidget(parent);
     rail->setObjectName(QStringLiteral("treeRail"));
     rail->setAttribute(Qt::WA_StyledBackground);
     rail->setStyleSheet(QStringLiteral("#treeRail{background:%1;}").arg(theme.surface().name()));
@@ -625,12 +686,13 @@ QWidget* DashboardScreen::buildRail(const std::vector<NavSection>& menu)
     style.dark = dark;
     style.showTrailing = false;
     style.expandAll = true;
+    // Filled once it sits in the scroll area, which would otherwise style every row again.
     auto* tree = new NavigationTree(style, scroll);
+    scroll->setWidget(tree);
     tree->setModel(treeModel(menu));
     connect(tree, &NavigationTree::homeActivated, this, [this] { onDockItemSelected(0); });
     connect(tree, &NavigationTree::tileActivated, this, &DashboardScreen::openTileByKey);
     connect(tree, &NavigationTree::retryRequested, this, &DashboardScreen::retryNavigation);
-    scroll->setWidget(tree);
     column->addWidget(scroll, 1);
     // The rail is rebuilt on every selection: it keeps its scroll position.
     scroll->setObjectName(QStringLiteral("treeRailScroll"));
@@ -659,7 +721,7 @@ QWidget* DashboardScreen::buildRail(const std::vector<NavSection>& menu)
     return rail;
 }
 
-QWidget* DashboardScreen::buildFloatingBar()
+QWidget* DashboardScreen::buildFloatingBar(QWidget* parent)
 {
     const BootstrapCache& cache = bootstrap();
     const bool restaurant = HomeShellRules::isRestaurant(cache, company());
@@ -713,10 +775,10 @@ QWidget* DashboardScreen::buildFloatingBar()
         else
             self->handleDynamicNavigation(restaurant ? QStringLiteral("/restaurant-pos-terminal") : QStringLiteral("/pos"));
     };
-    return new FloatingBottomBar(left, right, centreIcon, onCentre, primary, this);
+    return new FloatingBottomBar(left, right, centreIcon, onCentre, primary, parent);
 }
 
-void DashboardScreen::updateDrawerModel(const std::vector<NavSection>& menu)
+NavigationDrawer::Model DashboardScreen::drawerModel(const std::vector<NavSection>& menu) const
 {
     const std::optional<CompanyModel> c = company();
     const std::optional<StoreBranch> store = stores_ ? stores_->currentStore() : std::nullopt;
@@ -738,7 +800,12 @@ void DashboardScreen::updateDrawerModel(const std::vector<NavSection>& menu)
     if (const PlatformBrandingProvider* branding = providers() ? providers()->branding() : nullptr;
         branding && branding->showAppVersion())
         model.appVersion = branding->appVersion();
-    drawer_->setModel(model);
+    return model;
+}
+
+void DashboardScreen::updateDrawerModel(const std::vector<NavSection>& menu)
+{
+    drawer_->setModel(drawerModel(menu));
     if (drawer_->isOpen())
         drawer_->open(drawer_->opensFromRight());
 }

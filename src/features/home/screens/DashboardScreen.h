@@ -12,7 +12,9 @@
 #include "core/models/AnalyticsModel.h"
 #include "core/models/AnalyticsRange.h"
 #include "core/utils/DateRange.h"
+#include "core/models/BottomNavConfig.h"
 #include "features/home/HomeMenu.h"
+#include "features/home/widgets/NavigationDrawer.h"
 #include "features/home/widgets/NavigationTree.h"
 
 #include <QCoroTask>
@@ -25,7 +27,6 @@
 class AnalyticsRepository;
 class HomeChrome;
 class HomeDashboardBody;
-class NavigationDrawer;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -50,6 +51,7 @@ public:
         bool bottomDock = false;
         bool floatingBar = false;
         bool topBarHeader = false; // the app bar's leading slot holds the store header
+        bool operator==(const Surfaces&) const = default;
     };
     Surfaces surfaces() const { return surfaces_; }
 
@@ -89,16 +91,44 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Everything the navigation surfaces are made from. Providers notify far more often than any of it
+    // changes (a sign-in, a navigator reset, each refresh's start and end, a language refresh), and a
+    // rebuild of a large menu takes long enough to freeze the window: equal inputs rebuild nothing.
+    struct NavigationInputs {
+        Surfaces surfaces;
+        int railWidth = 0;
+        std::vector<NavSection> menu;
+        NavConfig nav;
+        int selectedIndex = 0;
+        QString selectedKey;
+        // Shown only while the menu is empty.
+        bool loading = false;
+        QString unavailableMessage;
+        // The shell's own texts, the page's direction and the colours the surfaces are drawn in.
+        QStringList texts;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool dark = false;
+        std::vector<QColor> colours;
+        std::vector<std::optional<QColor>> chosenColours;
+        std::optional<BottomNavConfig> bottomNav;
+        bool restaurant = false;
+        QString supportPhone;
+
+        bool operator==(const NavigationInputs& other) const;
+    };
+
     Surfaces surfacesFor(int width) const;
+    NavigationInputs navigationInputs() const;
     void rebuild();
     void rebuildAppBar();
     void rebuildNavigation();
     QWidget* buildTopBarHeader(int width);
     QWidget* buildStoreSwitcherTitle();
-    QWidget* buildRail(const std::vector<NavSection>& menu);
-    QWidget* buildFloatingBar();
+    QWidget* buildRail(const std::vector<NavSection>& menu, QWidget* parent);
+    QWidget* buildFloatingBar(QWidget* parent);
     QToolButton* buildBell();
     void openDrawerFrom(bool fromRight);
+    NavigationDrawer::Model drawerModel(const std::vector<NavSection>& menu) const;
     void updateDrawerModel(const std::vector<NavSection>& menu);
     NavigationTree::Model treeModel(const std::vector<NavSection>& menu) const;
     void retryNavigation();
@@ -136,6 +166,8 @@ private:
     std::optional<AnalyticsModel> lastAnalytics_;
     std::optional<DashboardLayout> shownLayout_;
     int railScrollOffset_ = 0;
+    // What the navigation now shown was made from; none before the first build.
+    std::optional<NavigationInputs> navigationShown_;
     bool started_ = false;
 
     std::unique_ptr<AnalyticsRepository> analytics_;

@@ -9,6 +9,7 @@
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/TenantLogoAvatar.h"
 #include "features/home/widgets/NavEntryRow.h"
+#include "features/home/widgets/RetiredWidgets.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QEvent>
@@ -152,7 +153,7 @@ void NavigationDrawer::open(bool fromRight)
     // Rebuild the tree with the drawer's colours.
     auto* content = scroll_->widget();
     auto* contentColumn = static_cast<QVBoxLayout*>(content->layout());
-    clearLayout(contentColumn);
+    retireLayoutWidgets(contentColumn);
     NavigationTree::Style style;
     style.text = colors_.text;
     style.muted = colors_.muted;

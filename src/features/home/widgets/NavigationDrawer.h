@@ -26,6 +26,7 @@ public:
         QString name;
         QString badge;
         std::optional<QString> coverUrl;
+        bool operator==(const Header&) const = default;
     };
     struct Colors {
         QColor background;
@@ -35,6 +36,7 @@ public:
         QColor accent;
         QColor header;
         bool dark = false;
+        bool operator==(const Colors&) const = default;
     };
     struct Model {
         Header header;
@@ -51,6 +53,7 @@ public:
     explicit NavigationDrawer(QWidget* parent);
 
     void setModel(const Model& model);
+    const Model& model() const { return model_; }
     // Opens from the right edge when `fromRight`, else the left; scrolls the selected row into view.
     void open(bool fromRight);
     void close();
