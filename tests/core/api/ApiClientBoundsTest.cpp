@@ -104,13 +104,9 @@ TEST_F(ApiClientBoundsTest, HostileBodiesEndWithAClearMessageWithinTheBounds)
         run(prefs->saveBaseUrl(peer.address()));
         QElapsedTimer clock;
         clock.start();
-        ApiException e(QString());
-        if (c.read == Read::Download)
-            e = runFailing(api->getBytes("/export"));
-        else if (c.read == Read::List)
-            e = runFailing(api->getEach("/products", "products", {}));
-        else
-            e = runFailing(api->get("/products"));
+        const ApiException e = c.read == Read::Download ? runFailing(api->getBytes("/export"))
+                               : c.read == Read::List   ? runFailing(api->getEach("/products", "products", {}))
+                                                        : runFailing(api->get("/products"));
         EXPECT_EQ(e.message, c.message) << int(c.body) << int(c.read);
         EXPECT_FALSE(e.statusCode.has_value());
         // Ended by the limits above, not by the peer, which would go on for ever (the bound is loose: a
