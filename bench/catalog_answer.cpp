@@ -1,6 +1,8 @@
 // Reads the demo tenant's catalog answer ("/inventory") at 100k and 300k products, as the client reads it,
-// and reports how long the read takes and the longest turn of the event loop meanwhile (the longest time
-// the window could not repaint nor take a key):
+// and reports how long the read takes, the longest turn of the event loop meanwhile (the longest time the
+// window could not repaint nor take a key; on a loaded machine it includes the time the thread waited for a
+// core) and the processor time the event loop's thread spent on the read (its own work, however loaded the
+// machine):
 //   list read    the products handed over one at a time and kept in chunks (getEach), as the catalog's
 //                reading keeps them
 //   sync run     the catalog as a sync run reads it: products made into the rows the cache keeps
@@ -35,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -57,12 +60,22 @@ public:
         timer_.start();
     }
     double longestMs() const { return double(longestNs_) / 1e6; }
+    // The processor time this thread used since the meter began.
+    double threadCpuMs() const { return (threadCpuNs() - cpuAtStartNs_) / 1e6; }
+
+    static double threadCpuNs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+    }
 
 private:
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 lastNs_ = 0;
     qint64 longestNs_ = 0;
+    double cpuAtStartNs_ = threadCpuNs();
 };
 
 // The demo tenant's server with `products` made-up products, on a thread of its own.
@@ -107,24 +120,22 @@ struct Served {
     }
 };
 
-struct Sample {
-    double ms = 0;
-    double turnMs = 0;
-};
-
 struct Series {
     std::vector<double> ms;
     std::vector<double> turns;
-    void add(Sample s)
+    std::vector<double> cpu;
+    void add(double wallMs, const TurnMeter& meter)
     {
-        ms.push_back(s.ms);
-        turns.push_back(s.turnMs);
+        ms.push_back(wallMs);
+        turns.push_back(meter.longestMs());
+        cpu.push_back(meter.threadCpuMs());
     }
     void print(const char* name) const
     {
-        std::printf("  %-12s %9.0f / %-9.0f ms   longest turn %6.1f / %-6.1f ms\n", name,
-                    *std::min_element(ms.begin(), ms.end()), benchbase::medianOf(ms),
-                    *std::min_element(turns.begin(), turns.end()), benchbase::medianOf(turns));
+        std::printf("  %-10s %6.0f / %-6.0f ms   longest turn %5.1f / %-5.1f ms   event loop's CPU %5.0f / %-5.0f ms\n",
+                    name, *std::min_element(ms.begin(), ms.end()), benchbase::medianOf(ms),
+                    *std::min_element(turns.begin(), turns.end()), benchbase::medianOf(turns),
+                    *std::min_element(cpu.begin(), cpu.end()), benchbase::medianOf(cpu));
     }
 };
 
@@ -172,7 +183,7 @@ void measure(int extra, int runs)
             QElapsedTimer t;
             t.start();
             blockingWait(api.getEach(QStringLiteral("/inventory"), "products", std::move(reading)));
-            listRead.add({double(t.nsecsElapsed()) / 1e6, meter.longestMs()});
+            listRead.add(double(t.nsecsElapsed()) / 1e6, meter);
             products = kept->size();
         }
         {
@@ -181,7 +192,7 @@ void measure(int extra, int runs)
             QElapsedTimer t;
             t.start();
             blockingWait(inventory.fetchCatalog(&batch));
-            syncRun.add({double(t.nsecsElapsed()) / 1e6, meter.longestMs()});
+            syncRun.add(double(t.nsecsElapsed()) / 1e6, meter);
         }
     }
     std::printf("%zu products, answer %.1f MB; Boost.JSON parse of its text %.0f / %.0f ms\n", products,
