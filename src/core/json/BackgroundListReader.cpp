@@ -5,12 +5,6 @@
 
 namespace json {
 
-namespace {
-// Pieces read keep their memory for the next ones, a few at a time: a piece is up to the network's buffer
-// (a megabyte), and taking fresh memory for each would cost the receiving thread its first touch.
-constexpr std::size_t kSparePieces = 4;
-} // namespace
-
 BackgroundListReader::BackgroundListReader(std::string key, ListReader::Begin begin, ListReader::Element each,
                                            std::size_t budget, ListReader::Storage storage, std::size_t maxQueued)
     : m_reader(std::move(key), std::move(begin), std::move(each), budget)
@@ -41,6 +35,7 @@ void BackgroundListReader::write(std::string_view piece)
         if (!m_spare.empty()) {
             copy = std::move(m_spare.back());
             m_spare.pop_back();
+            m_spareBytes -= copy.capacity();
         }
     }
     copy.assign(piece.data(), piece.size());
@@ -124,7 +119,11 @@ void BackgroundListReader::run()
             }
             lock.lock();
             m_queuedBytes -= piece.size();
-            if (m_spare.size() < kSparePieces) {
+            // Read pieces keep their memory for the next ones, as much as may wait at once: a piece is up to
+            // the network's buffer (a megabyte), and fresh memory for each would cost the receiving thread
+            // the first touch of every page.
+            if (m_spareBytes + piece.capacity() <= m_maxQueued) {
+                m_spareBytes += piece.capacity();
                 piece.clear();
                 m_spare.push_back(std::move(piece));
             }

@@ -67,6 +67,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::string> m_pieces;
     std::vector<std::string> m_spare; // read pieces, their memory kept for the next ones
+    std::size_t m_spareBytes = 0;
     std::size_t m_queuedBytes = 0;
     bool m_finishing = false;
     bool m_stopping = false;
