@@ -1,6 +1,6 @@
 #include "core/api/ApiClient.h"
 
-#include "core/json/ListReader.h"
+#include "core/json/BackgroundListReader.h"
 #include "core/json/ValueBuilder.h"
 #include "core/storage/AppPreferences.h"
 #include "core/storage/SecureStorageService.h"
@@ -17,9 +17,12 @@
 #include <boost/json/basic_parser_impl.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <coroutine>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -74,32 +77,33 @@ bool bodyAsSent(const QNetworkReply& reply)
 
 // A JSON answer's body, decoded piece by piece as it arrives; with a list to read out, that list's elements
 // go to its reading instead of into the value (each element, and the rest of the answer, within the answer's
-// limit). A tree may take 1.4 times the answer's limit, counted as the heap gives it (a catalog product takes
-// about three times its text): with the pieces of text in flight and Qt's buffers, the answer then keeps the
-// process within one and a half times its limit. A tree that would pass that is refused as it grows, however
-// legal the answer's length: an answer that large is read as a list.
+// limit). A list is read on a thread of its own, the pieces handed over as they come: a catalog's 100k
+// products are decoded beside the event loop, not between its turns. A tree may take 1.4 times the answer's
+// limit, counted as the heap gives it (a catalog product takes about three times its text): with the pieces
+// of text in flight and Qt's buffers, the answer then keeps the process within one and a half times its
+// limit. A tree that would pass that is refused as it grows, however legal the answer's length: an answer
+// that large is read as a list.
 class JsonAnswerBody {
 public:
     static constexpr qint64 kTreeTenthsOfLimit = 14;
     static const QString swollenMessage;
 
-    JsonAnswerBody(const ApiClient::ListReading* list, const std::string& key, qint64 limit)
+    JsonAnswerBody(const ApiClient::ListReading* list, const std::string& key, qint64 limit, qint64 queueBytes)
     {
         const std::size_t budget = std::size_t(std::max<qint64>(limit, 0));
         if (list) {
-            reader_.emplace(
+            // Copies: the reading thread calls them, and must not depend on where the caller keeps its own.
+            list_.emplace(
                 key,
-                [this, list](bool inData) {
-                    if (list->begin)
-                        list->begin(inData, announced);
+                [begin = list->begin, announced = announced_](bool inData) {
+                    if (begin)
+                        begin(inData, announced->load());
                 },
-                [list](json::Value& element, bool inData) {
-                    if (list->each)
-                        list->each(element, inData);
+                [each = list->each](json::Value& element, bool inData) {
+                    if (each)
+                        each(element, inData);
                 },
-                budget);
-            if (list->storage)
-                reader_->buildElementsIn(list->storage);
+                budget, list->storage, std::size_t(std::max<qint64>(queueBytes, 1)));
         } else {
             tree_.emplace();
             tree_->handler().st.reset();
@@ -107,31 +111,72 @@ public:
         }
     }
 
-    // The length the answer announced, 0 when none.
-    std::size_t announced = 0;
     // Whether any of the body came.
     bool started = false;
+
+    // The length the answer announced, 0 when none.
+    void announce(std::size_t length) { announced_->store(length); }
+
+    // Whether the body is read on a thread of its own, to be waited for (endOfText, then ended).
+    json::BackgroundListReader* listReading() { return list_ ? &*list_ : nullptr; }
+    // Whether more text may be taken now: a list's reading has room for it.
+    bool hasRoom() const { return !list_ || list_->hasRoom(); }
 
     // Throws json::ParseError (json::SizeError), or what a list reading threw.
     void take(std::string_view piece)
     {
         started = true;
-        if (reader_)
-            reader_->write(piece);
+        if (list_)
+            list_->write(piece);
         else
             tree_->write(piece);
     }
+    // The whole text came: a list's reading finishes the document on its thread.
+    void endOfText()
+    {
+        if (list_)
+            list_->finish();
+    }
+    // The document, once read (a list's: once its reading ended). Throws as take() does.
     json::Value finish()
     {
-        if (reader_)
-            return reader_->finish();
+        if (list_)
+            return list_->result();
         tree_->finish();
         return tree_->handler().st.release();
     }
+    // Whether a failure of finish() came from the text's pieces rather than from a text that stopped early.
+    bool failedOnAPiece() const { return list_ && list_->failedOnAPiece(); }
 
 private:
-    std::optional<json::ListReader> reader_;
+    std::shared_ptr<std::atomic<std::size_t>> announced_ = std::make_shared<std::atomic<std::size_t>>(0);
+    std::optional<json::BackgroundListReader> list_;
     std::optional<json::PieceFeeder<json::ValueBuilder>> tree_;
+};
+
+// Resumes the awaiting coroutine on its own thread once a list's reading ended.
+class EndOfListReading {
+public:
+    explicit EndOfListReading(json::BackgroundListReader& reading) : reading_(reading) {}
+    bool await_ready() const { return reading_.ended(); }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        // Lives on the awaiting thread, so the resumption is posted to its event loop; deleted there.
+        QObject* home = new QObject;
+        reading_.callWhenReady([home, waiting] {
+            QMetaObject::invokeMethod(
+                home,
+                [home, waiting] {
+                    delete home;
+                    waiting.resume();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    void await_resume() const {}
+
+private:
+    json::BackgroundListReader& reading_;
 };
 
 const QString JsonAnswerBody::swollenMessage =
@@ -408,9 +453,12 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
     bool stopped = false;
     const qint64 limit = r.download ? bounds_.maxDownloadBytes : bounds_.maxJsonBytes;
     QByteArray body;
+    // Where a list's reading thread posts that it has room again: it is stopped and joined with the decoder,
+    // before this object goes, and what was posted to it goes with it.
+    QObject readingHome;
     std::optional<JsonAnswerBody> decoder;
     if (!r.download)
-        decoder.emplace(r.list, r.listKey, limit);
+        decoder.emplace(r.list, r.listKey, limit, bounds_.listQueueBytes);
     QByteArray piece;
     QTimer watchdog;
     watchdog.setSingleShot(true);
@@ -455,7 +503,7 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
             return;
         }
         if (length.isValid() && decoder)
-            decoder->announced = std::size_t(length.toLongLong());
+            decoder->announce(std::size_t(length.toLongLong()));
         // Room for the announced download at once: grown piece by piece, it would be copied into ever
         // larger buffers several times over.
         if (length.isValid() && r.download && length.toLongLong() > body.capacity())
@@ -466,11 +514,36 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
         }
     });
     // Takes in what arrived. False once the answer is refused: larger than its limit, a JSON body that is not
-    // JSON, or a list reader that failed.
-    auto takeAvailable = [&]() -> bool {
+    // JSON, or a list reader that failed. A list's reading that has no room for more leaves the bytes with the
+    // reply (whose buffer is bounded, so the peer is held back) and takes them once it has room, unless
+    // `all`: the answer is in, and the rest is at most the reply's buffer.
+    bool roomAwaited = false;
+    std::function<bool(bool)> takeAvailable;
+    takeAvailable = [&](bool all) -> bool {
         const qint64 available = reply->bytesAvailable();
         if (available <= 0)
             return true;
+        if (!all && decoder && !decoder->hasRoom()) {
+            if (!roomAwaited) {
+                roomAwaited = true;
+                QPointer<QNetworkReply> alive(reply);
+                decoder->listReading()->callWhenReady([&readingHome, &roomAwaited, &stopped, &takeAvailable, alive] {
+                    QMetaObject::invokeMethod(
+                        &readingHome,
+                        [&roomAwaited, &stopped, &takeAvailable, alive] {
+                            roomAwaited = false;
+                            // A reply its manager took along (the client going) is read no more.
+                            QNetworkReply* live = alive.data();
+                            if (!live || stopped || takeAvailable(false))
+                                return;
+                            stopped = true;
+                            live->abort(); // the last statement: the wait may end inside it
+                        },
+                        Qt::QueuedConnection);
+                });
+            }
+            return true;
+        }
         if (received + available > limit) {
             tooLarge = true;
             return false;
@@ -503,7 +576,7 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
         return true;
     };
     QObject::connect(reply, &QNetworkReply::readyRead, &pace, [&] {
-        if (stopped || takeAvailable())
+        if (stopped || takeAvailable(false))
             return;
         stopped = true;
         reply->abort(); // the last statement: the wait may end inside it
@@ -512,10 +585,11 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
     co_await reply;
     watchdog.stop();
     pace.stop();
-    if (!stopped && !takeAvailable())
+    if (!stopped && !takeAvailable(true))
         stopped = true;
     if (readerError)
         std::rethrow_exception(readerError);
+    const QString replyError = reply->errorString();
 
     Response out;
     const QNetworkReply::NetworkError error = reply->error();
@@ -539,6 +613,15 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
         if (r.download) {
             out.body = std::move(body);
         } else if (!unreadable && decoder->started) {
+            decoder->endOfText();
+            if (json::BackgroundListReader* reading = decoder->listReading()) {
+                const QPointer<QNetworkReply> alive(reply);
+                // Named: GCC 12 destroys a temporary made inside a co_await expression a second time.
+                EndOfListReading end(*reading);
+                co_await end;
+                if (!alive)
+                    owner.release(); // its manager took it along
+            }
             try {
                 out.value = decoder->finish();
             } catch (const json::SizeError&) {
@@ -546,8 +629,9 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
                 out.status.reset();
             } catch (const json::ParseError&) {
                 // Every piece was JSON so far (else the read had stopped), so the text ended early: under a
-                // chunked answer, the connection ended before its last chunk.
-                if (chunked) {
+                // chunked answer, the connection ended before its last chunk. A list read on its own thread
+                // may find a piece that is not JSON only now: that text is unreadable, however it came.
+                if (chunked && !decoder->failedOnAPiece()) {
                     out.cutShort = true;
                     out.status.reset();
                 } else {
@@ -559,7 +643,7 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
     }
     out.networkError = int(error);
     // An answer refused for what its text became, not for its length, says so.
-    out.errorString = swollen ? JsonAnswerBody::swollenMessage : reply->errorString();
+    out.errorString = swollen ? JsonAnswerBody::swollenMessage : replyError;
     co_return out;
 }
 

@@ -51,6 +51,9 @@ public:
         // (an answer that ends within the window is never cut), or the request ends as timed out.
         qint64 minBytesPerSecond = 1024;
         int rateWindowMs = 60000;
+        // The most text of a list answer (getEach) waiting to be decoded on its reading thread; the rest waits
+        // in the network's buffers meanwhile.
+        qint64 listQueueBytes = qint64(8) << 20;
     };
 
     ApiClient(AppPreferences& preferences, SecureStorageService& secureStore, QObject* parent = nullptr);
@@ -76,8 +79,10 @@ public:
     };
     // As get(), except that the elements of the list under `key` (in the answer or in its "data" object) go
     // to `reading` one at a time as the answer arrives, and the list comes back empty: a catalog of 100k
-    // products is never held as a tree, nor as text. `reading` may outlive the caller's wait (keep what it
-    // fills shared). An exception of its functions ends the request and reaches the caller.
+    // products is never held as a tree, nor as text. The answer is decoded on a thread of its own, which calls
+    // `reading`'s functions (copies of them), one call at a time: what they fill is the caller's once the
+    // request ended, and must be shared (the reading may outlive the caller's wait), never the event loop's
+    // live state. An exception of its functions ends the request and reaches the caller.
     QCoro::Task<json::Object> getEach(QString path, std::string key, ListReading reading);
     QCoro::Task<json::Object> post(QString path, std::optional<json::Value> data = std::nullopt);
     QCoro::Task<json::Object> put(QString path, json::Value data);

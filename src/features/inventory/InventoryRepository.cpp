@@ -125,9 +125,11 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
     const std::chrono::milliseconds limit = catalogLimit_;
 
     InventoryCatalog catalog;
-    // The products are kept as the answer arrives, in chunks; records and rows are made of them beside the
-    // event loop, in parallel, once the whole answer is in, so that reading 100k products costs the window
-    // only the decoding of their text. Shared with the reading, which goes on when the wait ends first.
+    // The products are kept as the answer arrives, in chunks, decoded on the answer's reading thread; records
+    // and rows are made of them beside the event loop, in parallel, once the whole answer is in, so that
+    // reading 100k products costs the window no more than handing the answer's pieces on. Filled only by
+    // the reading (one call at a time) until the answer is in; shared with it, as it goes on when the wait
+    // ends first.
     struct Arrived {
         json::ElementChunks inAnswer;
         json::ElementChunks inData;
@@ -147,7 +149,7 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             arrived->readingData = inData;
             (inData ? arrived->inData : arrived->inAnswer).clear();
         };
-        // Built where it is kept: a product is decoded once on this thread, and neither copied nor let go.
+        // Built where it is kept: a product is decoded once, and neither copied nor let go.
         reading.storage = [arrived] {
             return (arrived->readingData ? arrived->inData : arrived->inAnswer).storage();
         };

@@ -82,30 +82,36 @@ TEST_F(ApiClientBoundsTest, HostileBodiesEndWithAClearMessageWithinTheBounds)
     bounds.rateWindowMs = 300;
     api->setBounds(bounds);
 
+    // A list read (its pieces decoded on a thread of its own) is held to the same bounds as a tree.
+    enum class Read { Tree, List, Download };
     struct Case {
         HostilePeer::Body body;
-        bool download;
+        Read read;
         QString message;
     };
     const Case cases[] = {
-        {HostilePeer::Body::Endless, false, QStringLiteral("The server's answer is larger than 0.25 MB and was not read.")},
-        {HostilePeer::Body::Endless, true, QStringLiteral("The download is larger than 0.125 MB and was stopped.")},
-        {HostilePeer::Body::Announced, true, QStringLiteral("The download is larger than 0.125 MB and was stopped.")},
+        {HostilePeer::Body::Endless, Read::Tree, QStringLiteral("The server's answer is larger than 0.25 MB and was not read.")},
+        {HostilePeer::Body::Endless, Read::List, QStringLiteral("The server's answer is larger than 0.25 MB and was not read.")},
+        {HostilePeer::Body::Endless, Read::Download, QStringLiteral("The download is larger than 0.125 MB and was stopped.")},
+        {HostilePeer::Body::Announced, Read::Download, QStringLiteral("The download is larger than 0.125 MB and was stopped.")},
         // A byte every 20 ms is never silence, but far below the pace asked for.
-        {HostilePeer::Body::Trickle, false, ApiClient::timeoutMessage},
-        {HostilePeer::Body::Trickle, true, ApiClient::timeoutMessage},
+        {HostilePeer::Body::Trickle, Read::Tree, ApiClient::timeoutMessage},
+        {HostilePeer::Body::Trickle, Read::List, ApiClient::timeoutMessage},
+        {HostilePeer::Body::Trickle, Read::Download, ApiClient::timeoutMessage},
     };
     for (const Case& c : cases) {
         HostilePeer peer(c.body);
         run(prefs->saveBaseUrl(peer.address()));
         QElapsedTimer clock;
         clock.start();
-        const ApiException e = c.download ? runFailing(api->getBytes("/export")) : runFailing(api->get("/products"));
-        EXPECT_EQ(e.message, c.message) << int(c.body) << c.download;
+        const ApiException e = c.read == Read::Download ? runFailing(api->getBytes("/export"))
+                               : c.read == Read::List   ? runFailing(api->getEach("/products", "products", {}))
+                                                        : runFailing(api->get("/products"));
+        EXPECT_EQ(e.message, c.message) << int(c.body) << int(c.read);
         EXPECT_FALSE(e.statusCode.has_value());
         // Ended by the limits above, not by the peer, which would go on for ever (the bound is loose: a
         // loaded machine is slow, never endless).
-        EXPECT_LT(clock.elapsed(), 20000) << int(c.body) << c.download;
+        EXPECT_LT(clock.elapsed(), 20000) << int(c.body) << int(c.read);
     }
     EXPECT_LT(peakMegabytes(), 600);
 }

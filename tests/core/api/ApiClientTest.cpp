@@ -5,7 +5,14 @@
 #include "core/api/ApiEndpoints.h"
 #include "core/services/sync/OfflineWriteable.h"
 
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 using testserver::RecordedRequest;
 using testserver::ServerReply;
@@ -193,6 +200,59 @@ TEST_F(ApiClientTest, ALongListHandedOverElementByElementLeavesTheAnswerAsGetGiv
         EXPECT_EQ(got, expected) << c.body;
         EXPECT_EQ(got, c.answer) << c.body;
         EXPECT_EQ(json::write(elements), c.elements) << c.body;
+    }
+}
+
+// A long list is decoded on a thread of its own while the answer streams in; a queue of a few kilobytes holds
+// the reading back many times over. The elements, their order and the answer must still be get()'s, and an
+// answer cut short mid-read ends as one, with nothing handed over once the request ended.
+TEST_F(ApiClientTest, AListDecodedBesideTheEventLoopGivesWhatGetGivesAndStopsWithItsAnswer)
+{
+    json::Array products;
+    for (int i = 0; i < 20000; ++i)
+        products.push_back(json::Object{{"id", i + 1}, {"name", "Çay " + std::to_string(i)}, {"sale_price", 0.5 * i},
+                                        {"variants", json::Array{json::Object{{"name", "L"}, {"price", i % 7}}}}});
+    const json::Value body = json::Object{{"success", true}, {"products", products}, {"categories", json::Array{}}};
+    server.posRoute("GET", "/long", ServerReply::json(body));
+    const json::Value whole = run(api->get("/long"));
+    const json::Array& expected = whole.as_object().at("products").as_array();
+    ASSERT_EQ(expected.size(), 20000u);
+
+    struct Handed {
+        std::vector<std::string> elements;
+        bool onTheEventLoop = false;
+    };
+    auto readingInto = [](std::shared_ptr<Handed> handed) {
+        ApiClient::ListReading reading;
+        reading.each = [handed](json::Value& element, bool) {
+            handed->onTheEventLoop = handed->onTheEventLoop || QThread::currentThread() == qApp->thread();
+            handed->elements.push_back(json::write(element));
+        };
+        return reading;
+    };
+    for (const qint64 queue : {qint64(8) << 20, qint64(4096)}) {
+        SCOPED_TRACE(queue);
+        ApiClient::Bounds bounds;
+        bounds.listQueueBytes = queue;
+        api->setBounds(bounds);
+        auto handed = std::make_shared<Handed>();
+        EXPECT_EQ(json::write(run(api->getEach("/long", "products", readingInto(handed)))),
+                  R"({"success":true,"products":[],"categories":[]})");
+        EXPECT_FALSE(handed->onTheEventLoop);
+        ASSERT_EQ(handed->elements.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(handed->elements[i], json::write(expected[i])) << i;
+    }
+
+    for (const auto how : {ServerReply::Kind::CutByLength, ServerReply::Kind::CutByChunk, ServerReply::Kind::CutByReset}) {
+        SCOPED_TRACE(int(how));
+        server.posRoute("GET", "/cut", ServerReply::json(body).cutShort(how));
+        auto handed = std::make_shared<Handed>();
+        EXPECT_EQ(runFailing(api->getEach("/cut", "products", readingInto(handed))).message, ApiClient::cutShortMessage);
+        const std::size_t atTheEnd = handed->elements.size();
+        EXPECT_LT(atTheEnd, expected.size());
+        QTest::qWait(50);
+        EXPECT_EQ(handed->elements.size(), atTheEnd);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/api/ApiClient.h"
 #include "core/storage/CacheBatch.h"
 #include "features/inventory/InventoryRepository.h"
 #include "support/OfflineRepositoryFixture.h"
@@ -235,6 +236,28 @@ TEST_F(InventoryRepositoryTest, ASlowCatalogTimesOutAndItsLateAnswerIsDropped)
     QTest::qWait(800);
     EXPECT_EQ(bucket(productBucket()).size(), 1u);
     EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/inventory")).size(), 2u);
+}
+
+// The wait for the catalog ends while its answer is still being decoded (a reading held back by a queue of one
+// byte, so that it takes many turns), and the repository goes: the reading goes on beside the event loop and
+// ends, and nothing of it reaches the cache or the repository.
+TEST_F(InventoryRepositoryTest, AWaitGivenUpMidReadLeavesNothingBehind)
+{
+    ApiClient::Bounds bounds;
+    bounds.listQueueBytes = 1;
+    api->setBounds(bounds);
+    repo->setCatalogLimitForTesting(std::chrono::milliseconds(200));
+    json::Array products;
+    for (int i = 0; i < 30000; ++i)
+        products.push_back(json::Object{{"id", i + 1}, {"name", "Item " + std::to_string(i)}, {"sale_price", 1.5}});
+    server.posRoute("GET", "/inventory", ServerReply::json(json::Object{{"products", products}}).after(150));
+    seed(productBucket(), R"([{"id": "1", "name": "Tea"}])");
+
+    const InventoryCatalog cached = run(repo->fetchCatalog());
+    ASSERT_EQ(cached.products.size(), 1u);
+    repo.reset();
+    QTest::qWait(1500);
+    ASSERT_EQ(bucket(productBucket()).size(), 1u);
 }
 
 TEST_F(InventoryRepositoryTest, NewProductOfflineGetsAUuidAPendingRowAndOneQueuedCreate)
