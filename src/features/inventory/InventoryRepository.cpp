@@ -14,6 +14,7 @@
 #include "core/utils/IsoDateTime.h"
 #include "core/utils/OffThread.h"
 
+#include <QPointer>
 #include <QUuid>
 
 #ifdef __GLIBC__
@@ -23,6 +24,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 // The products of a catalog answer as records, and as the rows the cache keeps of them. Not file-local: the
@@ -123,6 +125,13 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
     const QString paymentMethodBucket = api.cacheBucket(kPaymentMethods);
     const OutboxScope scope = OutboxScope::of(api);
     const std::chrono::milliseconds limit = catalogLimit_;
+    // Work beside the event loop goes on when the client is closed meanwhile (an application ending, a test's
+    // fixture torn down): what resumes after it must not reach a client that is gone.
+    const QPointer<ApiClient> client(&api);
+    const auto ensureClient = [&client] {
+        if (!client)
+            throw std::runtime_error("The connection to the server was closed.");
+    };
 
     InventoryCatalog catalog;
     // The products are kept as the answer arrives, in chunks, decoded on the answer's reading thread; records
@@ -184,6 +193,7 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
                 return rows;
             };
             productTexts = co_await OffThread::run(std::move(makeRows));
+            ensureClient();
             categoryTexts =
                 ModelList::rowTextsOf<CategoryModel>(categoryBucket, ApiAnswer::objectsOnly(body, "categories"));
             paymentMethodTexts = ModelList::rowTextsOf<PaymentMethodModel>(
@@ -195,6 +205,7 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
                 return made;
             };
             InventoryProductRecords made = co_await OffThread::run(std::move(makeRecords));
+            ensureClient();
             catalog.products = std::move(made.records);
             productTexts = std::move(made.texts);
             catalog.categories = ModelList::fromValues<CategoryModel>(ApiAnswer::objectsOnly(body, "categories"));

@@ -569,5 +569,10 @@ void LoginScreen::openHome()
     if (!nav)
         return;
     leaving_ = true;
+    // The gate this page sits in has already turned to the home shell on the same sign-in: a fresh gate would
+    // only build that shell a second time, and the stack would end as it is now.
+    if (auto* gate = qobject_cast<AuthGate*>(nav->top());
+        gate && nav->depth() == 1 && gate->isAncestorOf(this) && gate->view() == AuthGate::View::home)
+        return;
     nav->resetTo(new AuthGate);
 }

@@ -1,6 +1,7 @@
 #include "support/AuthScreenFixture.h"
 #include "support/JsonSamples.h"
 
+#include "features/auth/screens/AuthGate.h"
 #include "features/auth/screens/ForgotPasswordScreen.h"
 #include "features/auth/screens/LoginScreen.h"
 #include "features/auth/screens/VerifyOtpScreen.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -105,6 +107,28 @@ TEST_F(LoginScreenTest, DemoStoreSignsInAndReachesTheHomeScreen)
     ASSERT_EQ(sent.size(), 1u);
     // No store account ID was opened: none is sent.
     EXPECT_EQ(json::write(sent[0].jsonBody()), R"({"email":"owner@demo.merka","password":"demo1234"})");
+}
+
+// As the application starts: the sign-in page inside the session gate. The gate turns to the home shell on the
+// sign-in itself; replacing it by a fresh gate would build the whole shell a second time for nothing.
+TEST_F(LoginScreenTest, SigningInWithinTheGateKeepsTheGateAndItsHomeShell)
+{
+    run(auth->restoreSession());
+    auto* gate = new AuthGate;
+    show(gate);
+    auto* screen = qobject_cast<LoginScreen*>(gate->content());
+    ASSERT_TRUE(screen);
+    QSignalSpy settled(screen, &LoginScreen::authConfigSettled);
+    ASSERT_TRUE(settled.count() > 0 || settled.wait(5000));
+    const QPointer<AuthGate> first(gate);
+
+    QTest::mouseClick(screen->findChildren<QPushButton*>(QStringLiteral("demoChip")).value(0), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return reachedHome(); }));
+    const QPointer<QWidget> home = first ? first->content() : nullptr;
+    QTest::qWait(100);
+    EXPECT_TRUE(reachedHome());
+    EXPECT_EQ(nav->top(), first.data());
+    EXPECT_TRUE(home && first && first->content() == home.data());
 }
 
 TEST_F(LoginScreenTest, RefusedSignInShowsTheServersMessageAndKeepsTheFields)
