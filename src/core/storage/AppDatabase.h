@@ -36,11 +36,11 @@
 // row that cannot be read. Where the journal cannot be synced line by line (outside Unix) every sale rewrites
 // the file.
 //
-// One step at a time per file: every operation below does its read, change and write without suspending
-// (there is no co_await inside), and QCoro tasks start running as soon as they are called. A step therefore
-// runs to its end on the event loop before any other coroutine can touch the same file, and steps run in
-// the order they were started. An operation that ever needs to await between its read and its write must
-// first get a per-file queue. The idle fold of the journal is the one step whose work (encoding the rows,
+// One step at a time per file: every operation on sync_meta.json and the outboxes does its read, change and
+// write without suspending (there is no co_await inside), and QCoro tasks start running as soon as they are
+// called. A step therefore runs to its end on the event loop before any other coroutine can touch the same
+// file, and steps run in the order they were started. An operation that ever needs to await between its
+// read and its write must first get a per-file queue, as the changes of cache_items.json have. The idle fold of the journal is the one step whose work (encoding the rows,
 // writing and syncing the file) runs on a thread of its own, so that the window keeps turning; until it
 // ends nothing else touches the sales outbox, and a step that needs the outbox meanwhile waits for it.
 //
