@@ -501,13 +501,24 @@ int measureUpsert(const QString& directory)
     std::vector<double> ms;
     for (int r = 1; r <= 20; ++r)
         ms.push_back(upsertOne(r));
+    QElapsedTimer sinceTurn;
+    qint64 longestTurn = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestTurn = std::max(longestTurn, sinceTurn.restart()); });
+    ticker.start();
+    sinceTurn.start();
     QElapsedTimer t;
     t.start();
     run(db.foldCacheJournal());
+    const double foldMs = double(t.nsecsElapsed()) / 1e6;
+    longestTurn = std::max(longestTurn, sinceTurn.elapsed());
+    ticker.stop();
     std::printf("%d products: the first upsert after the load %.1f ms, then a median of %.1f ms (max %.1f); the fold "
-                "of the 21 rows into the file %.1f ms; baseline: an append and sync of one line %.2f ms\n",
-                int(products.size()), first, median(ms), *std::max_element(ms.begin(), ms.end()),
-                double(t.nsecsElapsed()) / 1e6, benchbase::appendSyncMs(directory, 900));
+                "of the 21 rows into the file %.1f ms (the longest the event loop went without turning meanwhile "
+                "%lld ms); baseline: an append and sync of one line %.2f ms\n",
+                int(products.size()), first, median(ms), *std::max_element(ms.begin(), ms.end()), foldMs, longestTurn,
+                benchbase::appendSyncMs(directory, 900));
     return 0;
 }
 
