@@ -1455,6 +1455,20 @@ bool AppDatabase::fileHoldsText(const QString& path, const Stamp& stamp, std::si
     return same;
 }
 
+std::string AppDatabase::fileText(const QString& path, const Stamp& stamp, std::size_t begin, std::size_t length)
+{
+    QFile in(path);
+    std::string bytes(length, '\0');
+    const bool read = in.open(QIODevice::ReadOnly) && in.seek(qint64(begin))
+        && in.read(bytes.data(), qint64(length)) == qint64(length);
+    if (!read)
+        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    const std::optional<FileTimes> times = fileTimes(path);
+    if (!times || times->size != stamp.size || times->modified != stamp.modified)
+        throw StorageException(QStringLiteral("%1 changed while it was read; try again").arg(path), path);
+    return bytes;
+}
+
 void AppDatabase::ensureText(BucketEntry& entry)
 {
     if (!entry.textInFile)
@@ -2310,6 +2324,10 @@ QCoro::Task<> AppDatabase::commitBuckets(bool changed)
         slot.cached = true; // the kept buckets are still the file's
         co_return;
     }
+    if (slot.stamp.size >= m_cacheBesideFrom) {
+        auto settle = settleTextsInFile();
+        co_await settle;
+    }
     auto write = std::make_shared<const BucketWrite>(prepareBucketWrite());
     auto written = std::make_shared<std::optional<std::filesystem::file_time_type>>();
     std::function<void()> put = [this, write, written, path = pathOf(File::CacheItems)] {
@@ -2322,6 +2340,68 @@ QCoro::Task<> AppDatabase::commitBuckets(bool changed)
         put();
     }
     adoptBucketWrite(*write, *written);
+}
+
+QCoro::Task<> AppDatabase::settleTextsInFile()
+{
+    // What the work needs, copied: readers may decode or settle these buckets meanwhile (on this thread, from
+    // the unchanged file), which changes their keys and rows.
+    struct Job {
+        std::string name;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::size_t pendingRows = 0;
+        std::vector<std::string> keys;
+        std::vector<std::size_t> starts;
+        std::vector<std::size_t> ends;
+        std::vector<std::pair<std::string, json::Value>> rows;
+        std::unordered_map<std::string, std::size_t> at;
+        SettledText settled;
+    };
+    auto jobs = std::make_shared<std::vector<Job>>();
+    for (const BucketEntry& entry : slotOf(File::CacheItems).buckets) {
+        if (!entry.textInFile)
+            continue;
+        Job& job = jobs->emplace_back();
+        job.name = entry.name;
+        job.begin = entry.fileBegin;
+        job.end = entry.fileEnd;
+        job.pendingRows = entry.pending.size();
+        job.keys = entry.rowKeys;
+        job.starts = entry.rowStarts;
+        job.ends = entry.rowEnds;
+        // Copied into the heap's own storage: whatever the rows were read into is not touched off this thread.
+        for (const auto& [key, row] : entry.pending)
+            job.rows.emplace_back(key, json::Value(row, boost::json::storage_ptr()));
+        job.at = entry.pendingAt;
+    }
+    if (jobs->empty())
+        co_return;
+    std::function<void()> work = [jobs, path = pathOf(File::CacheItems), stamp = slotOf(File::CacheItems).stamp] {
+        for (Job& job : *jobs) {
+            std::string text = fileText(path, stamp, job.begin, job.end - job.begin);
+            if (job.rows.empty())
+                job.settled = SettledText{std::move(text), std::move(job.starts), std::move(job.ends), std::move(job.keys)};
+            else
+                job.settled = settleText(text, job.keys, job.starts, job.ends, job.rows, job.at);
+        }
+    };
+    auto task = besideLoop(std::move(work));
+    co_await task;
+    for (Job& job : *jobs) {
+        BucketEntry* entry = slotOf(File::CacheItems).buckets.find(job.name);
+        // A reader that read the bucket meanwhile left it as prepareBucketWrite takes it.
+        if (!entry || !entry->textInFile || entry->fileBegin != job.begin || entry->pending.size() != job.pendingRows)
+            continue;
+        m_cachePendingRows -= std::min(m_cachePendingRows, entry->pending.size());
+        entry->pending.clear();
+        entry->pendingAt.clear();
+        entry->text = std::move(job.settled.text);
+        entry->rowStarts = std::move(job.settled.starts);
+        entry->rowEnds = std::move(job.settled.ends);
+        entry->rowKeys = std::move(job.settled.keys);
+        entry->textInFile = false;
+    }
 }
 
 bool AppDatabase::putBucket(const std::string& name, json::Object rows)
@@ -3363,12 +3443,26 @@ void AppDatabase::settlePending(BucketEntry& entry)
     }
     // A bucket known only by its text gets the rows in one pass over it, however many they are.
     ensureText(entry);
-    std::string text;
-    text.reserve(entry.text.size() + rows.size() * 512);
-    std::vector<std::size_t> starts;
-    std::vector<std::size_t> ends;
-    starts.reserve(entry.rowKeys.size() + rows.size());
-    ends.reserve(entry.rowKeys.size() + rows.size());
+    SettledText settled = settleText(entry.text, entry.rowKeys, entry.rowStarts, entry.rowEnds, rows, at);
+    entry.rowKeys = std::move(settled.keys);
+    entry.text = std::move(settled.text);
+    entry.rowStarts = std::move(settled.starts);
+    entry.rowEnds = std::move(settled.ends);
+}
+
+AppDatabase::SettledText AppDatabase::settleText(std::string_view bucketText, const std::vector<std::string>& rowKeys,
+                                                 const std::vector<std::size_t>& rowStarts,
+                                                 const std::vector<std::size_t>& rowEnds,
+                                                 const std::vector<std::pair<std::string, json::Value>>& rows,
+                                                 const std::unordered_map<std::string, std::size_t>& at)
+{
+    SettledText out;
+    std::string& text = out.text;
+    text.reserve(bucketText.size() + rows.size() * 512);
+    std::vector<std::size_t>& starts = out.starts;
+    std::vector<std::size_t>& ends = out.ends;
+    starts.reserve(rowKeys.size() + rows.size());
+    ends.reserve(rowKeys.size() + rows.size());
     std::vector<bool> placed(rows.size(), false);
     text += '{';
     const auto append = [&](const std::string& key, const json::Value* row, std::string_view encoded) {
@@ -3383,20 +3477,19 @@ void AppDatabase::settlePending(BucketEntry& entry)
             text += encoded;
         ends.push_back(text.size());
     };
-    std::vector<std::string> keys;
-    keys.reserve(entry.rowKeys.size() + rows.size());
-    for (std::size_t i = 0; i < entry.rowKeys.size(); ++i) {
-        const auto found = at.find(entry.rowKeys[i]);
+    std::vector<std::string>& keys = out.keys;
+    keys.reserve(rowKeys.size() + rows.size());
+    for (std::size_t i = 0; i < rowKeys.size(); ++i) {
+        const auto found = at.find(rowKeys[i]);
         if (found != at.end()) {
             placed[found->second] = true;
             if (rows[found->second].second.is_null())
                 continue; // deleted through the journal
-            append(entry.rowKeys[i], &rows[found->second].second, {});
-            keys.push_back(std::move(entry.rowKeys[i]));
+            append(rowKeys[i], &rows[found->second].second, {});
+            keys.push_back(rowKeys[i]);
         } else {
-            append(entry.rowKeys[i], nullptr,
-                   std::string_view(entry.text).substr(entry.rowStarts[i], entry.rowEnds[i] - entry.rowStarts[i]));
-            keys.push_back(std::move(entry.rowKeys[i]));
+            append(rowKeys[i], nullptr, bucketText.substr(rowStarts[i], rowEnds[i] - rowStarts[i]));
+            keys.push_back(rowKeys[i]);
         }
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -3406,10 +3499,7 @@ void AppDatabase::settlePending(BucketEntry& entry)
         keys.push_back(rows[k].first);
     }
     text += '}';
-    entry.rowKeys = std::move(keys);
-    entry.text = std::move(text);
-    entry.rowStarts = std::move(starts);
-    entry.rowEnds = std::move(ends);
+    return out;
 }
 
 void AppDatabase::visitText(BucketEntry& entry, const RowVisitor& take)

@@ -434,6 +434,9 @@ private:
     // Whether the file at `path`, still as `stamp` describes it, holds `text` at `begin`. Throws when it cannot
     // be read or changed since. Safe on any thread.
     static bool fileHoldsText(const QString& path, const Stamp& stamp, std::size_t begin, std::string_view text);
+    // The file's bytes [begin, begin + length), the file still as `stamp` describes it; throws otherwise. Safe
+    // on any thread.
+    static std::string fileText(const QString& path, const Stamp& stamp, std::size_t begin, std::size_t length);
     // Reads back the text of a bucket that left it in the file.
     void ensureText(BucketEntry& entry);
     // Like take(): the kept buckets become stale until saveBuckets() has written them.
@@ -481,6 +484,21 @@ private:
     // Puts the rows the journal holds for the bucket into it (value or text); the journal keeps them until
     // the file is written.
     void settlePending(BucketEntry& entry);
+    // A bucket's text with the journal's rows put in (see settlePending), and its rows' keys and places.
+    struct SettledText {
+        std::string text;
+        std::vector<std::size_t> starts;
+        std::vector<std::size_t> ends;
+        std::vector<std::string> keys;
+    };
+    // Safe on any thread: touches nothing but its arguments.
+    static SettledText settleText(std::string_view bucketText, const std::vector<std::string>& rowKeys,
+                                  const std::vector<std::size_t>& rowStarts, const std::vector<std::size_t>& rowEnds,
+                                  const std::vector<std::pair<std::string, json::Value>>& rows,
+                                  const std::unordered_map<std::string, std::size_t>& at);
+    // Before a write of a large file: the texts of the buckets still in the file are read back, and the journal's
+    // rows put into them, beside the event loop.
+    QCoro::Task<> settleTextsInFile();
     // Hands the bucket's rows, with the journal's in their place, to `take`; the bucket is not decoded.
     void visitText(BucketEntry& entry, const RowVisitor& take);
     // The file's buckets as readBuckets reads them, into `into`, except that the rows of `name` are only

@@ -33,6 +33,7 @@ public:
         setCacheWriteBesideFrom(0);
         setCacheJournalFrom(std::numeric_limits<qint64>::max());
     }
+    using AppDatabase::setCacheJournalFrom;
 
     // Outlives the store: a thread other than the test's may let the held write go on while the store closes.
     struct Gate {
@@ -259,4 +260,35 @@ TEST_F(AppDatabaseWriteBeside, AStoreClosedWhileItWritesWaitsForTheWriteAndTheCa
     releaser.join();
     EXPECT_THROW(run(std::move(replace)), StorageException);
     EXPECT_EQ(inAFreshStore(), kNew);
+}
+
+TEST_F(AppDatabaseWriteBeside, AFoldOfTheJournalIntoABucketLeftInTheFileKeepsItsRowsInPlace)
+{
+    {
+        HeldWriteStore first(dir);
+        run(first.applyCacheBatch(replacing(R"([{"id":1,"stock":5},{"id":2,"stock":7},{"id":3,"stock":9}])")));
+        run(first.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5.0}])")));
+    }
+    HeldWriteStore store(dir);
+    store.setCacheJournalFrom(0);
+    EXPECT_EQ(rowByRowOf(store), kOld); // its text stays in the file; the journal's rows wait beside it
+    run(store.upsertCacheItems(kCatalog, arr(R"([{"id":2,"stock":99},{"id":6,"stock":1}])")));
+    run(store.deleteCacheItems(kCatalog, {QStringLiteral("1")}));
+    EXPECT_EQ(store.cacheWrites, 0);
+    const std::string folded = R"({"id":2,"stock":99}{"id":3,"stock":9}{"id":6,"stock":1})";
+
+    store.holdNext = true;
+    QCoro::Task<> fold = store.foldCacheJournal();
+    waitUntilHeld(store);
+    EXPECT_EQ(rowByRowOf(store), folded);
+    EXPECT_EQ(rowsOf(store, QStringLiteral("taxes")), R"({"id":1,"rate":5.0})");
+    store.gate->resume.release();
+    run(std::move(fold));
+    EXPECT_EQ(store.cacheWrites, 1);
+    EXPECT_FALSE(store.wroteOnTheTestsThread);
+    EXPECT_TRUE(fileBytes("cache_items.journal").isEmpty());
+    EXPECT_EQ(rowByRowOf(store), folded);
+    EXPECT_EQ(rowsOf(store), folded);
+    EXPECT_EQ(inAFreshStore(), folded);
+    EXPECT_EQ(inAFreshStore(QStringLiteral("taxes")), R"({"id":1,"rate":5.0})");
 }
