@@ -9,7 +9,8 @@
 // cashier as done). Each acknowledged sale is also marked in a cache bucket of its own through an upsert,
 // which goes to the journal beside cache_items.json; every third mark comes with 100 more rows in one batch,
 // which are deleted again right after it (a line of the journal too). Some kills are aimed at writes of that
-// file, which fold the journal into it (the sync runs' pulls write it too), some at those batches and deletes;
+// file, which fold the journal into it (the sync runs' pulls write it too) and run beside the event loop while
+// later changes wait for them, some at those batches and deletes;
 // every mark whose upsert returned must be read back after the kill, and no row whose delete returned. Every 25 kills the terminal is drained: a child that only syncs, until nothing waits;
 // then every acknowledged sale must be at the server exactly once, with the amount the cashier saw, and
 // nothing may be left in the outbox. A sale is
@@ -107,6 +108,9 @@ public:
         setSalesJournalFoldDelay(150);
         setCacheJournalFrom(0);
         setCacheJournalFoldDelay(150);
+        // Every write of cache_items.json beside the event loop, as a catalog's is: a kill aimed at one lands
+        // while the window goes on, and changes started meanwhile wait for it.
+        setCacheWriteBesideFrom(0);
     }
 
 protected:

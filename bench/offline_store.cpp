@@ -28,6 +28,10 @@
 // file's size. "--upsert" times one upsert with the catalog on disk, in a fresh process (the first after the
 // load) and then repeated, beside an append and sync of one line and a fold of the journal into the file.
 //
+// "--replace" reports one replace of the products bucket with the rows as text (as the client's catalog
+// fetches give them), in fresh processes: into a store without the bucket (the first sync), with the catalog
+// it holds, and with one product changed; the wall time and the longest the event loop went without turning.
+//
 // "--buckets" reports the first read of a new store from a file of 10,000 to 40,000 small buckets (one per
 // scope and list, as a terminal shared by many users and stores gathers them), and the first count of a
 // sales outbox of 2,000 to 20,000 queued sales, whose rows are checked against their checksums.
@@ -401,6 +405,85 @@ int reportWriteBack(const char* self, int count)
     return 0;
 }
 
+// One replace of the products bucket in a fresh process (see "--replace"), as the client's catalog fetches
+// make it: "first" into a store without the bucket (the first sync), "same" with the catalog it holds, "moved"
+// with one product's stock changed. The rows come as text, from the records of the catalog in `source`.
+// Prints the wall time and the longest the event loop went without turning meanwhile, in milliseconds.
+int measureReplace(const QString& source, const QString& directory, const std::string& kind)
+{
+    std::vector<ProductModel> products;
+    {
+        AppDatabase reader(source);
+        products = run(CachedList::records<ProductModel>(reader, kBucket));
+    }
+    AppDatabase db(directory);
+    if (kind == "first")
+        run(db.getMeta(QStringLiteral("k"))); // makes the directory
+    else
+        products = run(CachedList::records<ProductModel>(db, kBucket)); // loaded at start, as the client does
+    if (kind == "moved")
+        products[7].currentStock += 1;
+    CacheBatch lists;
+    lists.replace(ModelList::rowTextsOf(kBucket, products), WaitingChanges{QStringLiteral("product"), OutboxScope{}});
+    QElapsedTimer sinceTurn;
+    qint64 longestTurn = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestTurn = std::max(longestTurn, sinceTurn.restart()); });
+    ticker.start();
+    sinceTurn.start();
+    QElapsedTimer t;
+    t.start();
+    run(db.applyCacheBatch(std::move(lists)));
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    longestTurn = std::max(longestTurn, sinceTurn.elapsed());
+    std::printf("%.1f %lld\n", ms, longestTurn);
+    return 0;
+}
+
+int reportReplace(const char* self, int count)
+{
+    QTemporaryDir tmp;
+    const QString source = tmp.path() + QStringLiteral("/merka_pos_offline");
+    writeCatalog(source, count);
+    const QString file = source + QStringLiteral("/cache_items.json");
+    std::printf("%d products, file %.1f MB; baseline: cp of the file %.1f ms\n", count,
+                double(QFileInfo(file).size()) / 1e6, benchbase::copyMs(file));
+    std::printf("%-8s %21s %21s   (5 fresh processes each)\n", "replace", "wall min/median", "turn min/median");
+    std::fflush(stdout);
+    for (const std::string kind : {"first", "same", "moved"}) {
+        std::vector<double> wall;
+        std::vector<double> turn;
+        for (int r = 0; r < 5; ++r) {
+            QTemporaryDir copy;
+            const QString dir = copy.path() + QStringLiteral("/merka_pos_offline");
+            if (kind != "first") {
+                QDir().mkpath(dir);
+                const QString copied = dir + QStringLiteral("/cache_items.json");
+                QFile::copy(file, copied);
+                std::filesystem::last_write_time(copied.toStdString(), std::filesystem::last_write_time(file.toStdString()));
+            }
+            QProcess fresh;
+            fresh.start(QString::fromLocal8Bit(self),
+                        {QStringLiteral("--replace-of"), source, dir, QString::fromStdString(kind)});
+            fresh.waitForFinished(-1);
+            const QList<QByteArray> figures = fresh.readAllStandardOutput().trimmed().split(' ');
+            if (figures.size() != 2) {
+                std::printf("run %d failed: %s\n", r, fresh.readAllStandardError().constData());
+                continue;
+            }
+            wall.push_back(figures[0].toDouble());
+            turn.push_back(figures[1].toDouble());
+        }
+        if (wall.empty())
+            return 1;
+        std::printf("%-8s %10.1f/%-10.1f %10.0f/%-10.0f\n", kind.c_str(), *std::min_element(wall.begin(), wall.end()),
+                    median(wall), *std::min_element(turn.begin(), turn.end()), median(turn));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 // One upsert in a fresh process after the load, then repeated (see "--upsert").
 int measureUpsert(const QString& directory)
 {
@@ -418,13 +501,24 @@ int measureUpsert(const QString& directory)
     std::vector<double> ms;
     for (int r = 1; r <= 20; ++r)
         ms.push_back(upsertOne(r));
+    QElapsedTimer sinceTurn;
+    qint64 longestTurn = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestTurn = std::max(longestTurn, sinceTurn.restart()); });
+    ticker.start();
+    sinceTurn.start();
     QElapsedTimer t;
     t.start();
     run(db.foldCacheJournal());
+    const double foldMs = double(t.nsecsElapsed()) / 1e6;
+    longestTurn = std::max(longestTurn, sinceTurn.elapsed());
+    ticker.stop();
     std::printf("%d products: the first upsert after the load %.1f ms, then a median of %.1f ms (max %.1f); the fold "
-                "of the 21 rows into the file %.1f ms; baseline: an append and sync of one line %.2f ms\n",
-                int(products.size()), first, median(ms), *std::max_element(ms.begin(), ms.end()),
-                double(t.nsecsElapsed()) / 1e6, benchbase::appendSyncMs(directory, 900));
+                "of the 21 rows into the file %.1f ms (the longest the event loop went without turning meanwhile "
+                "%lld ms); baseline: an append and sync of one line %.2f ms\n",
+                int(products.size()), first, median(ms), *std::max_element(ms.begin(), ms.end()), foldMs, longestTurn,
+                benchbase::appendSyncMs(directory, 900));
     return 0;
 }
 
@@ -545,14 +639,18 @@ int main(int argc, char** argv)
     if (argc > 4 && std::string(argv[1]) == "--write-back-of")
         return measureWriteBack(QString::fromLocal8Bit(argv[2]), std::string(argv[3]) == "tree",
                                 std::string(argv[4]) == "changed");
+    if (argc > 4 && std::string(argv[1]) == "--replace-of")
+        return measureReplace(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argv[4]);
     if (argc > 2 && std::string(argv[1]) == "--upsert-of")
         return measureUpsert(QString::fromLocal8Bit(argv[2]));
-    for (const std::string mode : {"--write-back", "--upsert"}) {
+    for (const std::string mode : {"--write-back", "--upsert", "--replace"}) {
         if (argc > 1 && std::string(argv[1]) == mode) {
             const int only = argc > 2 ? std::atoi(argv[2]) : 0;
             for (const int count : {100000, 300000}) {
                 if (only <= 0 || only == count)
-                    mode == "--upsert" ? reportUpsert(argv[0], count) : reportWriteBack(argv[0], count);
+                    mode == "--upsert"    ? reportUpsert(argv[0], count)
+                        : mode == "--replace" ? reportReplace(argv[0], count)
+                                              : reportWriteBack(argv[0], count);
             }
             return 0;
         }

@@ -4,6 +4,7 @@
 #include "core/storage/FileBytes.h"
 #include "core/storage/RowTexts.h"
 #include "core/storage/StorageException.h"
+#include "core/utils/Detached.h"
 #include "core/utils/OffThread.h"
 #include "core/utils/IsoDateTime.h"
 
@@ -824,8 +825,12 @@ AppDatabase::AppDatabase(const QString& directory)
 
 AppDatabase::~AppDatabase()
 {
-    // A fold in flight reads the kept rows: it ends before they go.
+    // A fold in flight reads the kept rows: it ends before they go. So does a write of the cache file.
     finishFoldQuietly();
+    if (const std::shared_ptr<CacheFlight> flight = m_cacheFlight) {
+        std::unique_lock lock(flight->mutex);
+        flight->ended.wait(lock, [&flight] { return flight->done; });
+    }
     closeJournal();
     closeCacheJournal();
     // The one store of the run outlives the application object; its timers have no event loop left to leave.
@@ -1157,6 +1162,10 @@ void AppDatabase::putBack(File file, json::Value value)
 AppDatabase::BucketList& AppDatabase::loadBuckets(const std::string* visitName, const RowVisitor* visit, bool* visited)
 {
     Slot& slot = slotOf(File::CacheItems);
+    // While a change's work runs beside the event loop the kept buckets are what it writes (and what it reads
+    // from): readers are given them, and the file is not read under the write.
+    if (m_cacheFlight)
+        return slot.buckets;
     if (slot.cached) {
         // Rows upserted by another instance changed the journal alone.
         const JournalStamp journal = journalStampAt(cacheJournalPath());
@@ -1168,6 +1177,7 @@ AppDatabase::BucketList& AppDatabase::loadBuckets(const std::string* visitName, 
         return slot.buckets;
     ++m_cacheGeneration;
     slot.buckets.clear();
+    m_cacheCompared.clear();
     std::unordered_map<std::string, BucketEntry> journal;
     readCacheJournal(journal);
     bool handedOver = false;
@@ -1423,6 +1433,42 @@ std::string AppDatabase::readCacheText(std::size_t begin, std::size_t length)
     return bytes;
 }
 
+bool AppDatabase::fileHoldsText(const QString& path, const Stamp& stamp, std::size_t begin, std::string_view text)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly) || !in.seek(qint64(begin)))
+        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    // Piece by piece: a catalog's text is not read into one more buffer of its size.
+    std::vector<char> piece(std::min<std::size_t>(text.size(), std::size_t(1) << 20));
+    bool same = true;
+    for (std::size_t done = 0; same && done < text.size();) {
+        const std::size_t length = std::min(piece.size(), text.size() - done);
+        if (in.read(piece.data(), qint64(length)) != qint64(length))
+            throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+        same = std::memcmp(piece.data(), text.data() + done, length) == 0;
+        done += length;
+    }
+    // As readCacheText: bytes of another file than the one the offsets point into say nothing.
+    const std::optional<FileTimes> times = fileTimes(path);
+    if (!times || times->size != stamp.size || times->modified != stamp.modified)
+        throw StorageException(QStringLiteral("%1 changed while it was read; try again").arg(path), path);
+    return same;
+}
+
+std::string AppDatabase::fileText(const QString& path, const Stamp& stamp, std::size_t begin, std::size_t length)
+{
+    QFile in(path);
+    std::string bytes(length, '\0');
+    const bool read = in.open(QIODevice::ReadOnly) && in.seek(qint64(begin))
+        && in.read(bytes.data(), qint64(length)) == qint64(length);
+    if (!read)
+        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    const std::optional<FileTimes> times = fileTimes(path);
+    if (!times || times->size != stamp.size || times->modified != stamp.modified)
+        throw StorageException(QStringLiteral("%1 changed while it was read; try again").arg(path), path);
+    return bytes;
+}
+
 void AppDatabase::ensureText(BucketEntry& entry)
 {
     if (!entry.textInFile)
@@ -1452,6 +1498,7 @@ void AppDatabase::BucketList::clear()
 AppDatabase::BucketList& AppDatabase::beginBucketChange()
 {
     BucketList& buckets = loadBuckets();
+    m_cacheCompared.clear();
     ++m_cacheGeneration;
     slotOf(File::CacheItems).cached = false;
     return buckets;
@@ -1544,6 +1591,12 @@ void AppDatabase::spliceRow(BucketEntry& entry, std::size_t index, std::string_v
 
 void AppDatabase::saveBuckets()
 {
+    const BucketWrite write = prepareBucketWrite();
+    adoptBucketWrite(write, writeAtomically(pathOf(File::CacheItems), write.pieces));
+}
+
+AppDatabase::BucketWrite AppDatabase::prepareBucketWrite()
+{
     // The same bytes json::write gives for the whole object, put together bucket by bucket; a bucket that
     // did not change since it was last encoded reuses that text.
     Slot& slot = slotOf(File::CacheItems);
@@ -1555,9 +1608,10 @@ void AppDatabase::saveBuckets()
             encodeBucket(entry);
     }
     // Written bucket by bucket: joined, a catalog's file would stand in memory once more, as fresh pages.
-    std::vector<std::string> names;
-    names.reserve(slot.buckets.size());
-    std::vector<std::string_view> pieces;
+    BucketWrite write;
+    std::vector<std::string>& names = write.names;
+    names.reserve(slot.buckets.size()); // never grown: the pieces point into the names
+    std::vector<std::string_view>& pieces = write.pieces;
     pieces.reserve(slot.buckets.size() * 2 + 1);
     for (const BucketEntry& entry : slot.buckets) {
         std::string& name = names.emplace_back(names.empty() ? "{" : ",");
@@ -1567,7 +1621,16 @@ void AppDatabase::saveBuckets()
         pieces.push_back(entry.text);
     }
     pieces.push_back(slot.buckets.empty() ? std::string_view("{}") : std::string_view("}"));
-    stampWritten(File::CacheItems, pieces, writeAtomically(pathOf(File::CacheItems), pieces));
+    for (const std::string_view piece : pieces)
+        write.size += piece.size();
+    return write;
+}
+
+void AppDatabase::adoptBucketWrite(const BucketWrite& write, std::optional<std::filesystem::file_time_type> written)
+{
+    Slot& slot = slotOf(File::CacheItems);
+    const std::vector<std::string>& names = write.names;
+    stampWritten(File::CacheItems, write.pieces, written);
     emptyCacheJournal();
     slot.cached = true;
     if (slot.stamp.size < 0)
@@ -1825,13 +1888,14 @@ AppDatabase::CacheRead AppDatabase::beginCacheRead(const QString& bucket)
     auto state = std::make_shared<CacheRead::State>();
     state->name = utf8(bucket);
     Slot& slot = slotOf(File::CacheItems);
-    if (slot.cached) {
+    if (slot.cached && !m_cacheFlight) {
         // Rows upserted by another instance changed the journal alone.
         const JournalStamp journal = journalStampAt(cacheJournalPath());
         if (!m_cacheJournal.known || journal.size != m_cacheJournal.size || journal.modified != m_cacheJournal.modified)
             slot.cached = false;
     }
-    std::optional<FileBytes> bytes = refreshBytes(File::CacheItems);
+    // While a change's work runs beside the event loop, from the kept buckets (see loadBuckets).
+    std::optional<FileBytes> bytes = m_cacheFlight ? std::nullopt : refreshBytes(File::CacheItems);
     if (bytes) {
         // Read from the bytes beside the event loop; the kept buckets are stale until finishCacheRead.
         ++m_cacheGeneration;
@@ -1960,18 +2024,25 @@ QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString buck
 QCoro::Task<> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows)
 {
     checkRowDepths(bucket, rows);
+    auto waiting = m_cacheSteps.wait();
+    co_await waiting;
+    const StepQueue::Turn turn(m_cacheSteps);
     beginBucketChange();
-    finishBucketChange(stageReplace(utf8(bucket), std::move(rows), nullptr, nullptr));
-    co_return;
+    auto commit = commitBuckets(stageReplace(utf8(bucket), std::move(rows), nullptr, nullptr));
+    co_await commit;
 }
 
 QCoro::Task<KeptRows> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows, WaitingChanges waiting)
 {
     checkRowDepths(bucket, rows);
+    auto queued = m_cacheSteps.wait();
+    co_await queued;
+    const StepQueue::Turn turn(m_cacheSteps);
     const Waiting changes = waitingChanges(waiting);
     KeptRows kept;
     beginBucketChange();
-    finishBucketChange(stageReplace(utf8(bucket), std::move(rows), &changes, &kept));
+    auto commit = commitBuckets(stageReplace(utf8(bucket), std::move(rows), &changes, &kept));
+    co_await commit;
     co_return kept;
 }
 
@@ -1981,6 +2052,9 @@ QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
     if (rows.empty())
         co_return;
     checkRowDepths(bucket, rows);
+    auto waiting = m_cacheSteps.wait();
+    co_await waiting;
+    const StepQueue::Turn turn(m_cacheSteps);
     BucketList& buckets = beginBucketChange();
     const std::string name = utf8(bucket);
     // Rows upserted into a large file (a sale's stock, an edit made offline, a pull's changes) are appended to
@@ -2020,34 +2094,40 @@ QCoro::Task<> AppDatabase::upsertCacheItems(QString bucket, json::Array rows)
         for (auto& [key, row] : keyed)
             entry->addPending(std::move(key), std::move(row));
         m_cachePendingRows += keyed.size();
-        journaledCacheChange();
+        if (journaledCacheChange()) {
+            beginBucketChange();
+            auto fold = commitBuckets(true);
+            co_await fold;
+        }
         co_return;
     }
-    finishBucketChange(stageUpsert(name, std::move(rows)));
+    auto commit = commitBuckets(stageUpsert(name, std::move(rows)));
+    co_await commit;
 }
 
-void AppDatabase::journaledCacheChange()
+bool AppDatabase::journaledCacheChange()
 {
     slotOf(File::CacheItems).cached = true;
     // A long run of changes without a pause is folded as it goes, so the journal and the rows it keeps in
     // memory stay small.
     constexpr qint64 kFoldBytes = 8 * 1024 * 1024;
-    if (m_cachePendingRows > kCacheFoldRows || m_cacheJournal.size > kFoldBytes) {
-        beginBucketChange();
-        finishBucketChange(true);
-    } else {
-        scheduleCacheFold();
-    }
+    if (m_cachePendingRows > kCacheFoldRows || m_cacheJournal.size > kFoldBytes)
+        return true;
+    scheduleCacheFold();
+    return false;
 }
 
 QCoro::Task<> AppDatabase::foldCacheJournal()
 {
+    auto waiting = m_cacheSteps.wait();
+    co_await waiting;
+    const StepQueue::Turn turn(m_cacheSteps);
     loadBuckets();
     if (m_cacheJournalHasRows) {
         beginBucketChange();
-        finishBucketChange(true);
+        auto commit = commitBuckets(true);
+        co_await commit;
     }
-    co_return;
 }
 
 QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
@@ -2055,13 +2135,17 @@ QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
     ensureDirectory();
     if (ids.isEmpty())
         co_return;
+    auto waiting = m_cacheSteps.wait();
+    co_await waiting;
+    const StepQueue::Turn turn(m_cacheSteps);
     BucketList& buckets = beginBucketChange();
     const std::string name = utf8(bucket);
     BucketEntry* entry = buckets.find(name);
     const qint64 fileSize = slotOf(File::CacheItems).stamp.size;
     if (!entry || fileSize < m_cacheJournalFrom || std::size_t(ids.size()) > kCacheFoldRows
         || cacheJournalHeader().empty()) {
-        finishBucketChange(stageRemove(name, ids));
+        auto commit = commitBuckets(stageRemove(name, ids));
+        co_await commit;
         co_return;
     }
     // A delete from a large file is one line of the journal, as an upsert is: null rows in its place.
@@ -2090,7 +2174,11 @@ QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
         entry->addPending(std::move(key), json::Value(nullptr));
     }
     m_cachePendingRows += held.size();
-    journaledCacheChange();
+    if (journaledCacheChange()) {
+        beginBucketChange();
+        auto fold = commitBuckets(true);
+        co_await fold;
+    }
 }
 
 bool AppDatabase::holds(const BucketEntry& entry, const std::string& key) const
@@ -2115,6 +2203,9 @@ QCoro::Task<std::vector<KeptRows>> AppDatabase::applyCacheBatch(CacheBatch batch
         co_return kept;
     for (const CacheBatch::Step& step : batch.m_steps)
         checkRowDepths(step.bucket, step.rows);
+    auto waiting = m_cacheSteps.wait();
+    co_await waiting;
+    const StepQueue::Turn turn(m_cacheSteps);
     beginBucketChange();
     bool changed = false;
     for (std::size_t i = 0; i < batch.m_steps.size(); ++i) {
@@ -2139,7 +2230,8 @@ QCoro::Task<std::vector<KeptRows>> AppDatabase::applyCacheBatch(CacheBatch batch
             break;
         }
     }
-    finishBucketChange(changed);
+    auto commit = commitBuckets(changed);
+    co_await commit;
     co_return kept;
 }
 
@@ -2149,6 +2241,167 @@ void AppDatabase::finishBucketChange(bool changed)
         saveBuckets();
     else
         slotOf(File::CacheItems).cached = true; // the kept buckets are still the file's
+}
+
+QCoro::Task<> AppDatabase::besideLoop(std::function<void()> work)
+{
+    auto flight = std::make_shared<CacheFlight>();
+    m_cacheFlight = flight;
+    const std::weak_ptr<int> alive = m_alive;
+    auto flown = [work = std::move(work), flight] {
+        // Told whatever the outcome: the store's destructor waits for it.
+        struct Ended {
+            CacheFlight& flight;
+            ~Ended()
+            {
+                {
+                    const std::lock_guard lock(flight.mutex);
+                    flight.done = true;
+                }
+                flight.ended.notify_all();
+            }
+        } ended{*flight};
+        work();
+    };
+    std::exception_ptr failure;
+    try {
+        auto task = OffThread::run(std::move(flown));
+        co_await task;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive.expired())
+        throw StorageException(QStringLiteral("The offline store closed while it wrote its cache"), QString());
+    m_cacheFlight.reset();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> AppDatabase::commitBuckets(bool changed)
+{
+    // Until the write below is taken in (or on failure), slot.cached stays false, as beginBucketChange left it:
+    // a failed write leaves the next step to read the file as it is.
+    Slot& slot = slotOf(File::CacheItems);
+    std::vector<BucketEntry> compared = std::move(m_cacheCompared);
+    m_cacheCompared.clear();
+    if (!changed && !compared.empty()) {
+        // The buckets replaced against their texts in the file: a catalog fetched again unchanged writes nothing.
+        std::vector<std::pair<std::size_t, std::string_view>> against;
+        for (const BucketEntry& old : compared) {
+            BucketEntry* now = slot.buckets.find(old.name);
+            if (now->text.empty())
+                encodeBucket(*now);
+            if (now->text.size() != old.fileEnd - old.fileBegin) {
+                changed = true;
+                break;
+            }
+            against.emplace_back(old.fileBegin, now->text);
+        }
+        if (!changed) {
+            const QString path = pathOf(File::CacheItems);
+            auto same = std::make_shared<bool>(false);
+            std::function<void()> compare = [against = std::move(against), path, stamp = slot.stamp, same] {
+                *same = std::all_of(against.begin(), against.end(), [&](const auto& text) {
+                    return fileHoldsText(path, stamp, text.first, text.second);
+                });
+            };
+            if (slot.stamp.size >= m_cacheBesideFrom) {
+                auto task = besideLoop(std::move(compare));
+                co_await task;
+            } else {
+                compare();
+            }
+            if (*same) {
+                for (BucketEntry& old : compared)
+                    *slot.buckets.find(old.name) = std::move(old);
+                slot.cached = true;
+                co_return;
+            }
+            changed = true;
+        }
+    }
+    if (!changed) {
+        slot.cached = true; // the kept buckets are still the file's
+        co_return;
+    }
+    if (slot.stamp.size >= m_cacheBesideFrom) {
+        auto settle = settleTextsInFile();
+        co_await settle;
+    }
+    auto write = std::make_shared<const BucketWrite>(prepareBucketWrite());
+    auto written = std::make_shared<std::optional<std::filesystem::file_time_type>>();
+    std::function<void()> put = [this, write, written, path = pathOf(File::CacheItems)] {
+        *written = writeAtomically(path, write->pieces);
+    };
+    if (qint64(write->size) >= m_cacheBesideFrom) {
+        auto task = besideLoop(std::move(put));
+        co_await task;
+    } else {
+        put();
+    }
+    adoptBucketWrite(*write, *written);
+}
+
+QCoro::Task<> AppDatabase::settleTextsInFile()
+{
+    // What the work needs, copied: readers may decode or settle these buckets meanwhile (on this thread, from
+    // the unchanged file), which changes their keys and rows.
+    struct Job {
+        std::string name;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::size_t pendingRows = 0;
+        std::vector<std::string> keys;
+        std::vector<std::size_t> starts;
+        std::vector<std::size_t> ends;
+        std::vector<std::pair<std::string, json::Value>> rows;
+        std::unordered_map<std::string, std::size_t> at;
+        SettledText settled;
+    };
+    auto jobs = std::make_shared<std::vector<Job>>();
+    for (const BucketEntry& entry : slotOf(File::CacheItems).buckets) {
+        if (!entry.textInFile)
+            continue;
+        Job& job = jobs->emplace_back();
+        job.name = entry.name;
+        job.begin = entry.fileBegin;
+        job.end = entry.fileEnd;
+        job.pendingRows = entry.pending.size();
+        job.keys = entry.rowKeys;
+        job.starts = entry.rowStarts;
+        job.ends = entry.rowEnds;
+        // Copied into the heap's own storage: whatever the rows were read into is not touched off this thread.
+        for (const auto& [key, row] : entry.pending)
+            job.rows.emplace_back(key, json::Value(row, boost::json::storage_ptr()));
+        job.at = entry.pendingAt;
+    }
+    if (jobs->empty())
+        co_return;
+    std::function<void()> work = [jobs, path = pathOf(File::CacheItems), stamp = slotOf(File::CacheItems).stamp] {
+        for (Job& job : *jobs) {
+            std::string text = fileText(path, stamp, job.begin, job.end - job.begin);
+            if (job.rows.empty())
+                job.settled = SettledText{std::move(text), std::move(job.starts), std::move(job.ends), std::move(job.keys)};
+            else
+                job.settled = settleText(text, job.keys, job.starts, job.ends, job.rows, job.at);
+        }
+    };
+    auto task = besideLoop(std::move(work));
+    co_await task;
+    for (Job& job : *jobs) {
+        BucketEntry* entry = slotOf(File::CacheItems).buckets.find(job.name);
+        // A reader that read the bucket meanwhile left it as prepareBucketWrite takes it.
+        if (!entry || !entry->textInFile || entry->fileBegin != job.begin || entry->pending.size() != job.pendingRows)
+            continue;
+        m_cachePendingRows -= std::min(m_cachePendingRows, entry->pending.size());
+        entry->pending.clear();
+        entry->pendingAt.clear();
+        entry->text = std::move(job.settled.text);
+        entry->rowStarts = std::move(job.settled.starts);
+        entry->rowEnds = std::move(job.settled.ends);
+        entry->rowKeys = std::move(job.settled.keys);
+        entry->textInFile = false;
+    }
 }
 
 bool AppDatabase::putBucket(const std::string& name, json::Object rows)
@@ -2385,11 +2638,12 @@ bool AppDatabase::putText(BucketEntry fresh)
     settlePending(*entry);
     // Compared as text: the same rows in the same order need no write.
     if (entry->textInFile) {
-        // Read back for the comparison alone: an unchanged bucket keeps its text in the file.
-        if (readCacheText(entry->fileBegin, entry->fileEnd - entry->fileBegin) == fresh.text)
-            return false;
+        // Compared with the file's text when the change ends (beside the event loop, for a catalog), never read
+        // into memory here; the bucket as it was is kept aside meanwhile, so that an unchanged one keeps its
+        // text in the file. Not a change until that comparison says so.
+        m_cacheCompared.push_back(std::move(*entry));
         *entry = std::move(fresh);
-        return true;
+        return false;
     }
     if (entry->text.empty())
         encodeBucket(*entry);
@@ -3153,16 +3407,10 @@ void AppDatabase::emptyCacheJournal()
 void AppDatabase::scheduleCacheFold()
 {
     armFoldTimer(m_cacheFoldTimer, m_cacheFoldDelayMs, [this] {
-        // The journal's rows are safe on the disk: a fold that fails is tried again by the next write.
-        try {
-            loadBuckets();
-            if (m_cacheJournalHasRows) {
-                beginBucketChange();
-                finishBucketChange(true);
-            }
-        } catch (const std::exception& e) {
-            qWarning("The upserted cache rows could not be folded into the cache file: %s", e.what());
-        }
+        // The journal's rows are safe on the disk: a fold that fails is tried again by the next write. A fold
+        // is a change like the others: it waits for the one whose write is in flight, and writes a catalog's
+        // file beside the event loop.
+        startDetached(foldCacheJournal(), "folding the upserted cache rows into the cache file");
     });
 }
 
@@ -3195,12 +3443,26 @@ void AppDatabase::settlePending(BucketEntry& entry)
     }
     // A bucket known only by its text gets the rows in one pass over it, however many they are.
     ensureText(entry);
-    std::string text;
-    text.reserve(entry.text.size() + rows.size() * 512);
-    std::vector<std::size_t> starts;
-    std::vector<std::size_t> ends;
-    starts.reserve(entry.rowKeys.size() + rows.size());
-    ends.reserve(entry.rowKeys.size() + rows.size());
+    SettledText settled = settleText(entry.text, entry.rowKeys, entry.rowStarts, entry.rowEnds, rows, at);
+    entry.rowKeys = std::move(settled.keys);
+    entry.text = std::move(settled.text);
+    entry.rowStarts = std::move(settled.starts);
+    entry.rowEnds = std::move(settled.ends);
+}
+
+AppDatabase::SettledText AppDatabase::settleText(std::string_view bucketText, const std::vector<std::string>& rowKeys,
+                                                 const std::vector<std::size_t>& rowStarts,
+                                                 const std::vector<std::size_t>& rowEnds,
+                                                 const std::vector<std::pair<std::string, json::Value>>& rows,
+                                                 const std::unordered_map<std::string, std::size_t>& at)
+{
+    SettledText out;
+    std::string& text = out.text;
+    text.reserve(bucketText.size() + rows.size() * 512);
+    std::vector<std::size_t>& starts = out.starts;
+    std::vector<std::size_t>& ends = out.ends;
+    starts.reserve(rowKeys.size() + rows.size());
+    ends.reserve(rowKeys.size() + rows.size());
     std::vector<bool> placed(rows.size(), false);
     text += '{';
     const auto append = [&](const std::string& key, const json::Value* row, std::string_view encoded) {
@@ -3215,20 +3477,19 @@ void AppDatabase::settlePending(BucketEntry& entry)
             text += encoded;
         ends.push_back(text.size());
     };
-    std::vector<std::string> keys;
-    keys.reserve(entry.rowKeys.size() + rows.size());
-    for (std::size_t i = 0; i < entry.rowKeys.size(); ++i) {
-        const auto found = at.find(entry.rowKeys[i]);
+    std::vector<std::string>& keys = out.keys;
+    keys.reserve(rowKeys.size() + rows.size());
+    for (std::size_t i = 0; i < rowKeys.size(); ++i) {
+        const auto found = at.find(rowKeys[i]);
         if (found != at.end()) {
             placed[found->second] = true;
             if (rows[found->second].second.is_null())
                 continue; // deleted through the journal
-            append(entry.rowKeys[i], &rows[found->second].second, {});
-            keys.push_back(std::move(entry.rowKeys[i]));
+            append(rowKeys[i], &rows[found->second].second, {});
+            keys.push_back(rowKeys[i]);
         } else {
-            append(entry.rowKeys[i], nullptr,
-                   std::string_view(entry.text).substr(entry.rowStarts[i], entry.rowEnds[i] - entry.rowStarts[i]));
-            keys.push_back(std::move(entry.rowKeys[i]));
+            append(rowKeys[i], nullptr, bucketText.substr(rowStarts[i], rowEnds[i] - rowStarts[i]));
+            keys.push_back(rowKeys[i]);
         }
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -3238,10 +3499,7 @@ void AppDatabase::settlePending(BucketEntry& entry)
         keys.push_back(rows[k].first);
     }
     text += '}';
-    entry.rowKeys = std::move(keys);
-    entry.text = std::move(text);
-    entry.rowStarts = std::move(starts);
-    entry.rowEnds = std::move(ends);
+    return out;
 }
 
 void AppDatabase::visitText(BucketEntry& entry, const RowVisitor& take)

@@ -36,13 +36,20 @@
 // row that cannot be read. Where the journal cannot be synced line by line (outside Unix) every sale rewrites
 // the file.
 //
-// One step at a time per file: every operation below does its read, change and write without suspending
-// (there is no co_await inside), and QCoro tasks start running as soon as they are called. A step therefore
-// runs to its end on the event loop before any other coroutine can touch the same file, and steps run in
-// the order they were started. An operation that ever needs to await between its read and its write must
-// first get a per-file queue. The idle fold of the journal is the one step whose work (encoding the rows,
+// One step at a time per file: every operation on sync_meta.json and the outboxes does its read, change and
+// write without suspending (there is no co_await inside), and QCoro tasks start running as soon as they are
+// called. A step therefore runs to its end on the event loop before any other coroutine can touch the same
+// file, and steps run in the order they were started. An operation that ever needs to await between its
+// read and its write must first get a per-file queue, as the changes of cache_items.json have. The idle fold of the journal is the one step whose work (encoding the rows,
 // writing and syncing the file) runs on a thread of its own, so that the window keeps turning; until it
 // ends nothing else touches the sales outbox, and a step that needs the outbox meanwhile waits for it.
+//
+// The changes of cache_items.json queue instead (StepQueue): a change whose file is large (a catalog of
+// tens of megabytes) compares a replaced bucket with the file's text, and writes the file, on a thread of its
+// own, and the changes started meanwhile wait their turn and then go on in the order they were started. The
+// change's call returns only once the file is written, so a change that returned survives a kill as before,
+// and the write is still one atomic rename. Readers do not wait: while the write runs they are given the
+// buckets it writes, from memory, and the file is not read under it.
 //
 // The decoded content of each file is kept in memory with the size and modification time the file had when
 // it was read or written. A step trusts the kept copy while both are unchanged, so a large bucket is neither
@@ -62,6 +69,7 @@
 #include "core/storage/OutboxMutation.h"
 #include "core/storage/OutboxSale.h"
 #include "core/storage/OutboxScope.h"
+#include "core/storage/StepQueue.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -71,10 +79,12 @@
 #include <QStringList>
 
 #include <array>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <optional>
@@ -283,6 +293,9 @@ protected:
     // The same for upserts and deletes into cache_items.json and its journal.
     void setCacheJournalFrom(qint64 bytes) { m_cacheJournalFrom = bytes; }
     void setCacheJournalFoldDelay(int ms) { m_cacheFoldDelayMs = ms; }
+    // From what size of cache_items.json a change compares and writes it beside the event loop; below it a
+    // write costs less than the hop to another thread. For tests and the crash soak, which need it small.
+    void setCacheWriteBesideFrom(qint64 bytes) { m_cacheBesideFrom = bytes; }
 
 private:
     enum class File { CacheItems, SyncMeta, OutboxSync, OutboxMutations };
@@ -418,6 +431,12 @@ private:
     void decode(BucketEntry& entry);
     // Bytes of cache_items.json as the kept buckets know it; fails when the file changed since it was read.
     std::string readCacheText(std::size_t begin, std::size_t length);
+    // Whether the file at `path`, still as `stamp` describes it, holds `text` at `begin`. Throws when it cannot
+    // be read or changed since. Safe on any thread.
+    static bool fileHoldsText(const QString& path, const Stamp& stamp, std::size_t begin, std::string_view text);
+    // The file's bytes [begin, begin + length), the file still as `stamp` describes it; throws otherwise. Safe
+    // on any thread.
+    static std::string fileText(const QString& path, const Stamp& stamp, std::size_t begin, std::size_t length);
     // Reads back the text of a bucket that left it in the file.
     void ensureText(BucketEntry& entry);
     // Like take(): the kept buckets become stale until saveBuckets() has written them.
@@ -432,8 +451,25 @@ private:
     // Puts one row into the bucket's text at `index` (the row count for a new row, which goes last).
     static void spliceRow(BucketEntry& entry, std::size_t index, std::string_view key, const json::Value& row);
     void saveBuckets();
-    // Ends what beginBucketChange() began: the file is written when a bucket changed.
+    // saveBuckets() in two halves around the write, for a write beside the event loop: the file's pieces
+    // (pointing into the buckets' texts, which must not change until adoptBucketWrite), then what the write
+    // leaves behind.
+    struct BucketWrite {
+        std::vector<std::string> names;
+        std::vector<std::string_view> pieces;
+        std::size_t size = 0;
+    };
+    BucketWrite prepareBucketWrite();
+    void adoptBucketWrite(const BucketWrite& write, std::optional<std::filesystem::file_time_type> written);
+    // Ends what beginBucketChange() began: the file is written when a bucket changed. Synchronous; for the
+    // steps that cannot wait (mending a damaged file while it is read).
     void finishBucketChange(bool changed);
+    // The same for a change step holding its turn of m_cacheSteps: buckets replaced whose old text is still
+    // in the file are compared with it, and the file written, beside the event loop when the file is large.
+    QCoro::Task<> commitBuckets(bool changed);
+    // Runs `work` on a thread of its own while the kept buckets stay as they are (readers are served from
+    // them, the file is not read); throws when the store went away meanwhile.
+    QCoro::Task<> besideLoop(std::function<void()> work);
 
     // The changes of cache_items.json, made to the kept buckets between beginBucketChange() and
     // finishBucketChange(); each gives whether a bucket changed.
@@ -448,6 +484,21 @@ private:
     // Puts the rows the journal holds for the bucket into it (value or text); the journal keeps them until
     // the file is written.
     void settlePending(BucketEntry& entry);
+    // A bucket's text with the journal's rows put in (see settlePending), and its rows' keys and places.
+    struct SettledText {
+        std::string text;
+        std::vector<std::size_t> starts;
+        std::vector<std::size_t> ends;
+        std::vector<std::string> keys;
+    };
+    // Safe on any thread: touches nothing but its arguments.
+    static SettledText settleText(std::string_view bucketText, const std::vector<std::string>& rowKeys,
+                                  const std::vector<std::size_t>& rowStarts, const std::vector<std::size_t>& rowEnds,
+                                  const std::vector<std::pair<std::string, json::Value>>& rows,
+                                  const std::unordered_map<std::string, std::size_t>& at);
+    // Before a write of a large file: the texts of the buckets still in the file are read back, and the journal's
+    // rows put into them, beside the event loop.
+    QCoro::Task<> settleTextsInFile();
     // Hands the bucket's rows, with the journal's in their place, to `take`; the bucket is not decoded.
     void visitText(BucketEntry& entry, const RowVisitor& take);
     // The file's buckets as readBuckets reads them, into `into`, except that the rows of `name` are only
@@ -462,7 +513,8 @@ private:
     bool holds(const BucketEntry& entry, const std::string& key) const;
     // After a line went into the cache journal: the kept buckets are the file's and the journal's again, and
     // the fold is scheduled (or done now, when the journal has grown large).
-    void journaledCacheChange();
+    // Gives whether the journal is due to be folded now (it has grown large): the caller then writes the file.
+    bool journaledCacheChange();
     // The most rows the cache journal keeps before it is folded; a larger change rewrites the file.
     static constexpr std::size_t kCacheFoldRows = 4096;
 
@@ -565,6 +617,22 @@ private:
     // Counts the times the kept buckets were read anew or began a change: a read that decoded beside the
     // event loop keeps what it found only when nothing did either meanwhile.
     quint64 m_cacheGeneration = 0;
+
+    // The changes of cache_items.json, one at a time in the order they were started (see above).
+    StepQueue m_cacheSteps;
+    qint64 m_cacheBesideFrom = 1024 * 1024;
+    // Buckets a replace put in the place of ones whose text was still in the file, as they were: the
+    // comparison with the file is left to commitBuckets, and an unchanged bucket gets its place back.
+    std::vector<BucketEntry> m_cacheCompared;
+    // The work beside the event loop in flight, which the destructor waits for (it reads the buckets' texts).
+    struct CacheFlight {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+    };
+    std::shared_ptr<CacheFlight> m_cacheFlight;
+    // Gone with the store: a change that resumes after the store went touches nothing of it.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 template <typename Model>
