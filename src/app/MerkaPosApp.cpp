@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPalette>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -100,8 +101,14 @@ void MerkaPosApp::applyLook()
     if (!theme)
         return;
     theme_ = prefersDark(theme->themeMode()) ? theme->darkTheme(transition) : theme->lightTheme(transition);
-    QApplication::setPalette(theme_.palette());
-    qApp->setStyleSheet(theme_.styleSheet());
+    // Setting either polishes every widget again, costly with the home screen open, so a
+    // notification that leaves the look as it is (a bootstrap refresh, the dock's other settings) sets nothing.
+    const QPalette palette = theme_.palette();
+    if (!(QApplication::palette() == palette))
+        QApplication::setPalette(palette);
+    const QString sheet = theme_.styleSheet();
+    if (qApp->styleSheet() != sheet)
+        qApp->setStyleSheet(sheet);
 }
 
 void MerkaPosApp::applyLocale()

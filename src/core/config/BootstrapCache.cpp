@@ -410,6 +410,7 @@ QCoro::Task<void> BootstrapCache::refresh(QString locale, ApiClient& client)
 
 void BootstrapCache::applyPayload(const json::Object& payload, const QString& locale)
 {
+    AppPreferences::WritesTogether together(preferences());
     const json::Value* tenantHolder = payload.if_contains("tenant");
     const json::Object* tenantObject = tenantHolder ? tenantHolder->if_object() : nullptr;
 

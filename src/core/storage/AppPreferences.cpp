@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 void logPreferencesError(const char* method, const QString& error)
@@ -60,12 +62,31 @@ bool AppPreferences::writeText(const QString& key, const QString& value, const c
         return false;
     }
     settings_->setValue(key, value);
+    if (writingTogether_ > 0) {
+        unsyncedBy_ = method;
+        return true;
+    }
     settings_->sync();
     if (settings_->status() != QSettings::NoError) {
         logPreferencesError(method, statusText(settings_->status()));
         return false;
     }
     return true;
+}
+
+AppPreferences::WritesTogether::WritesTogether(AppPreferences& preferences) : preferences_(preferences)
+{
+    ++preferences_.writingTogether_;
+}
+
+AppPreferences::WritesTogether::~WritesTogether()
+{
+    if (--preferences_.writingTogether_ > 0 || !preferences_.unsyncedBy_)
+        return;
+    const char* method = std::exchange(preferences_.unsyncedBy_, nullptr);
+    preferences_.settings_->sync();
+    if (preferences_.settings_->status() != QSettings::NoError)
+        logPreferencesError(method, statusText(preferences_.settings_->status()));
 }
 
 bool AppPreferences::remove(const QString& key, const char* method)

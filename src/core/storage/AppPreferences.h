@@ -50,10 +50,27 @@ public:
     // Tests: make every following read or write fail, as a broken store would.
     void setFailing(bool failing) { failing_ = failing; }
 
+    // Writes made while one lives reach the disk together when the last one goes: each write on its own
+    // rewrites and syncs the whole store, and a bootstrap answer stores a dozen parts at once. Reads see the
+    // writes at once; a failure to put them on disk is logged when it goes, under the last writer's name.
+    class WritesTogether {
+    public:
+        explicit WritesTogether(AppPreferences& preferences);
+        ~WritesTogether();
+        WritesTogether(const WritesTogether&) = delete;
+        WritesTogether& operator=(const WritesTogether&) = delete;
+
+    private:
+        AppPreferences& preferences_;
+    };
+
 private:
     std::optional<QString> readName(const char* key, const char* method);
     void saveName(const char* key, const QString& value, const char* method);
 
     std::unique_ptr<QSettings> settings_;
     bool failing_ = false;
+    int writingTogether_ = 0;
+    const char* unsyncedBy_ = nullptr; // the last write still waiting for the disk
+
 };

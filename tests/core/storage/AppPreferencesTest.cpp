@@ -3,6 +3,7 @@
 #include "core/utils/ServerAddress.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -70,4 +71,31 @@ TEST_F(AppPreferencesTest, WindowBoundsReadAndWrite)
 
     blockingWait(prefs.saveWindowBounds(QRectF(QPointF(100, 50), QPointF(1380, 850))));
     EXPECT_EQ(prefs.readText(AppPreferences::windowBoundsKey), "100.0,50.0,1280.0,800.0");
+}
+
+// A bootstrap answer stores many parts: they reach the disk once, when the outermost scope ends, and are read
+// back at once meanwhile.
+TEST_F(AppPreferencesTest, WritesMadeTogetherReachTheDiskWhenTheLastScopeEnds)
+{
+    const QString path = dir.filePath(QStringLiteral("prefs.ini"));
+    const auto onDisk = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    {
+        AppPreferences::WritesTogether outer(prefs);
+        EXPECT_TRUE(prefs.writeText(QStringLiteral("a"), QStringLiteral("first")));
+        {
+            AppPreferences::WritesTogether inner(prefs);
+            EXPECT_TRUE(prefs.writeText(QStringLiteral("b"), QStringLiteral("second")));
+        }
+        EXPECT_EQ(prefs.readText(QStringLiteral("b")), QStringLiteral("second"));
+        EXPECT_FALSE(onDisk().contains(QStringLiteral("second")));
+    }
+    EXPECT_TRUE(onDisk().contains(QStringLiteral("a=first")));
+    EXPECT_TRUE(onDisk().contains(QStringLiteral("b=second")));
+
+    // Alone again: every write is on disk when it returns.
+    EXPECT_TRUE(prefs.writeText(QStringLiteral("c"), QStringLiteral("third")));
+    EXPECT_TRUE(onDisk().contains(QStringLiteral("c=third")));
 }
