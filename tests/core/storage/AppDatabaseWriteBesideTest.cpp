@@ -325,11 +325,13 @@ TEST_F(AppDatabaseWriteBeside, ALargeCatalogReplacedOrFoundTheSameLeavesNoTextHe
     struct Case {
         const char* what;
         std::string rows;
+        bool readWhole; // read as a back-office list reads it (decoded, its text in memory), else as the sale screen
     };
     const std::vector<Case> cases = {
-        {"the same rows, compared with the file", base},
-        {"one stock moved, compared then written", largeCatalog(6)},
-        {"a row more, written", largeCatalog(5).insert(1, R"({"id":9999,"stock":1},)")},
+        {"the same rows, compared with the file", base, false},
+        {"one stock moved, compared then written", largeCatalog(6), false},
+        {"a row more, written", largeCatalog(5).insert(1, R"({"id":9999,"stock":1},)"), false},
+        {"emptied while its text is in memory", "[]", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -339,7 +341,7 @@ TEST_F(AppDatabaseWriteBeside, ALargeCatalogReplacedOrFoundTheSameLeavesNoTextHe
         }
         ASSERT_GT(QFileInfo(path("cache_items.json")).size(), 1024 * 1024);
         TextCountingStore store(dir);
-        ASSERT_FALSE(recordsOf(store).empty()); // read as the sale screen reads it: the text stays in the file
+        ASSERT_FALSE(c.readWhole ? rowsOf(store).empty() : recordsOf(store).empty());
         const std::size_t before = store.bucketTextBytesHeld();
         run(store.applyCacheBatch(replacing(c.rows)));
         EXPECT_LE(store.bucketTextBytesHeld(), before);
