@@ -1698,6 +1698,16 @@ std::size_t AppDatabase::rowsOnlyInText(const QString& bucket)
     return entry ? entry->behind.size() : 0;
 }
 
+std::size_t AppDatabase::bucketTextBytesHeld()
+{
+    std::size_t held = 0;
+    for (const BucketEntry& entry : slotOf(File::CacheItems).buckets)
+        held += entry.text.capacity();
+    for (const BucketEntry& entry : m_cacheCompared)
+        held += entry.text.capacity();
+    return held;
+}
+
 std::optional<std::filesystem::file_time_type> AppDatabase::writeAtomically(const QString& path,
                                                                            const std::vector<std::string_view>& pieces)
 {
@@ -2313,7 +2323,7 @@ QCoro::Task<> AppDatabase::commitBuckets(bool changed)
             }
             if (*same) {
                 for (BucketEntry& old : compared)
-                    *slot.buckets.find(old.name) = std::move(old);
+                    slot.buckets.find(old.name)->replaceWith(std::move(old));
                 slot.cached = true;
                 co_return;
             }
@@ -2642,14 +2652,14 @@ bool AppDatabase::putText(BucketEntry fresh)
         // into memory here; the bucket as it was is kept aside meanwhile, so that an unchanged one keeps its
         // text in the file. Not a change until that comparison says so.
         m_cacheCompared.push_back(std::move(*entry));
-        *entry = std::move(fresh);
+        entry->replaceWith(std::move(fresh));
         return false;
     }
     if (entry->text.empty())
         encodeBucket(*entry);
     if (entry->text == fresh.text)
         return false;
-    *entry = std::move(fresh);
+    entry->replaceWith(std::move(fresh));
     return true;
 }
 

@@ -286,6 +286,9 @@ protected:
     // How many rows of the bucket the kept rows are behind its text (upserted while a reader held them).
     // For tests that check the list stays bounded.
     std::size_t rowsOnlyInText(const QString& bucket);
+    // The memory the kept buckets' texts take, spare room included, and that of buckets kept aside for a
+    // comparison. For tests that check a change lets go of the texts it replaced or compared.
+    std::size_t bucketTextBytesHeld();
     // From what size of outbox_sync.json queued sales go to the journal, and how long after the last one the
     // journal is folded. For tests and the crash soak, which need the journal with a handful of sales.
     void setSalesJournalFrom(qint64 bytes) { m_journalFrom = bytes; }
@@ -341,6 +344,14 @@ private:
         std::size_t fileBegin = 0;
         std::size_t fileEnd = 0;
         bool decoded() const { return value != nullptr; }
+        // Takes the place of this entry whole. The old entry goes first: a string moved onto keeps its own
+        // buffer when the one moved in is short, so a catalog's text would stay held as the spare room of an
+        // empty text (or of a bucket left in the file).
+        void replaceWith(BucketEntry&& other)
+        {
+            BucketEntry gone = std::move(*this);
+            *this = std::move(other);
+        }
         void clearText()
         {
             text.clear();

@@ -292,3 +292,62 @@ TEST_F(AppDatabaseWriteBeside, AFoldOfTheJournalIntoABucketLeftInTheFileKeepsIts
     EXPECT_EQ(inAFreshStore(), folded);
     EXPECT_EQ(inAFreshStore(QStringLiteral("taxes")), R"({"id":1,"rate":5.0})");
 }
+
+namespace {
+
+// A store with the usual sizes, whose texts held can be read.
+class TextCountingStore : public AppDatabase {
+public:
+    using AppDatabase::AppDatabase;
+    using AppDatabase::bucketTextBytesHeld;
+};
+
+// A catalog above the size from which a bucket's text stays in the file (and the file is written beside the
+// event loop); `stock` tells two of them apart at the same length.
+std::string largeCatalog(int stock)
+{
+    const std::string note(200, 'n');
+    std::string rows = "[";
+    for (int id = 1; id <= 6000; ++id) {
+        if (id > 1)
+            rows += ',';
+        rows += R"({"id":)" + std::to_string(id) + R"(,"stock":)" + std::to_string(id == 1 ? stock : 1)
+            + R"(,"note":")" + note + R"("})";
+    }
+    return rows + "]";
+}
+
+} // namespace
+
+TEST_F(AppDatabaseWriteBeside, ALargeCatalogReplacedOrFoundTheSameLeavesNoTextHeldBehind)
+{
+    const std::string base = largeCatalog(5);
+    struct Case {
+        const char* what;
+        std::string rows;
+        bool readWhole; // read as a back-office list reads it (decoded, its text in memory), else as the sale screen
+    };
+    const std::vector<Case> cases = {
+        {"the same rows, compared with the file", base, false},
+        {"one stock moved, compared then written", largeCatalog(6), false},
+        {"a row more, written", largeCatalog(5).insert(1, R"({"id":9999,"stock":1},)"), false},
+        {"emptied while its text is in memory", "[]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            AppDatabase first(dir);
+            run(first.applyCacheBatch(replacing(base)));
+        }
+        ASSERT_GT(QFileInfo(path("cache_items.json")).size(), 1024 * 1024);
+        TextCountingStore store(dir);
+        ASSERT_FALSE(c.readWhole ? rowsOf(store).empty() : recordsOf(store).empty());
+        const std::size_t before = store.bucketTextBytesHeld();
+        run(store.applyCacheBatch(replacing(c.rows)));
+        EXPECT_LE(store.bucketTextBytesHeld(), before);
+        std::string expected;
+        for (const json::Value& row : arr(c.rows))
+            expected += json::write(row);
+        EXPECT_EQ(rowByRowOf(store), expected);
+    }
+}
