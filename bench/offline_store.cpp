@@ -36,6 +36,7 @@
 // scope and list, as a terminal shared by many users and stores gathers them), and the first count of a
 // sales outbox of 2,000 to 20,000 queued sales, whose rows are checked against their checksums.
 #include "BenchBaselines.h"
+#include "BenchTurnMeter.h"
 #include "core/json/Json.h"
 #include "core/models/ModelList.h"
 #include "core/models/ProductModel.h"
@@ -239,21 +240,14 @@ int measureLoad(const QString& directory, bool rewriting)
     std::unique_ptr<AppDatabase> store = rewriting ? std::make_unique<CacheRewritingStore>(directory)
                                                    : std::make_unique<AppDatabase>(directory);
     AppDatabase& db = *store;
-    QElapsedTimer sinceTurn;
-    qint64 longestTurn = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longestTurn = std::max(longestTurn, sinceTurn.restart()); });
-    ticker.start();
-    sinceTurn.start();
+    TurnMeter turns;
     QElapsedTimer t;
     t.start();
     const double cpuBefore = cpuMs();
     const std::vector<ProductModel> products = run(CachedList::records<ProductModel>(db, kBucket));
     const double loadMs = double(t.nsecsElapsed()) / 1e6;
     const double cpu = cpuMs() - cpuBefore;
-    longestTurn = std::max(longestTurn, sinceTurn.elapsed());
-    ticker.stop();
+    const auto longestTurn = static_cast<long long>(turns.finish());
     malloc_trim(0);
     const double loaded = residentBytes();
     const auto timed = [&t](const std::function<void()>& step) {
@@ -425,18 +419,12 @@ int measureReplace(const QString& source, const QString& directory, const std::s
         products[7].currentStock += 1;
     CacheBatch lists;
     lists.replace(ModelList::rowTextsOf(kBucket, products), WaitingChanges{QStringLiteral("product"), OutboxScope{}});
-    QElapsedTimer sinceTurn;
-    qint64 longestTurn = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longestTurn = std::max(longestTurn, sinceTurn.restart()); });
-    ticker.start();
-    sinceTurn.start();
+    TurnMeter turns;
     QElapsedTimer t;
     t.start();
     run(db.applyCacheBatch(std::move(lists)));
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    longestTurn = std::max(longestTurn, sinceTurn.elapsed());
+    const auto longestTurn = static_cast<long long>(turns.finish());
     std::printf("%.1f %lld\n", ms, longestTurn);
     return 0;
 }
@@ -501,19 +489,12 @@ int measureUpsert(const QString& directory)
     std::vector<double> ms;
     for (int r = 1; r <= 20; ++r)
         ms.push_back(upsertOne(r));
-    QElapsedTimer sinceTurn;
-    qint64 longestTurn = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longestTurn = std::max(longestTurn, sinceTurn.restart()); });
-    ticker.start();
-    sinceTurn.start();
+    TurnMeter turns;
     QElapsedTimer t;
     t.start();
     run(db.foldCacheJournal());
     const double foldMs = double(t.nsecsElapsed()) / 1e6;
-    longestTurn = std::max(longestTurn, sinceTurn.elapsed());
-    ticker.stop();
+    const auto longestTurn = static_cast<long long>(turns.finish());
     std::printf("%d products: the first upsert after the load %.1f ms, then a median of %.1f ms (max %.1f); the fold "
                 "of the 21 rows into the file %.1f ms (the longest the event loop went without turning meanwhile "
                 "%lld ms); baseline: an append and sync of one line %.2f ms\n",

@@ -1415,22 +1415,14 @@ bool AppDatabase::readBuckets(std::string_view bytes, const std::string* visitNa
 
 std::string AppDatabase::readCacheText(std::size_t begin, std::size_t length)
 {
-    const QString path = pathOf(File::CacheItems);
-    const Stamp& stamp = slotOf(File::CacheItems).stamp;
-    QFile in(path);
-    std::string bytes(length, '\0');
-    const bool read = in.open(QIODevice::ReadOnly) && in.seek(qint64(begin))
-        && in.read(bytes.data(), qint64(length)) == qint64(length);
-    if (!read)
-        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
-    // Whoever replaced the file since the buckets were read from it also gave it another time: the bytes
-    // read are then not the ones the kept offsets point into.
-    const std::optional<FileTimes> times = fileTimes(path);
-    if (!times || times->size != stamp.size || times->modified != stamp.modified) {
-        slotOf(File::CacheItems).cached = false;
-        throw StorageException(QStringLiteral("%1 changed while it was read; try again").arg(path), path);
+    Slot& slot = slotOf(File::CacheItems);
+    try {
+        return fileText(pathOf(File::CacheItems), slot.stamp, begin, length);
+    } catch (const StorageException&) {
+        // The kept offsets may point into a file that is no longer the one read: the next step reads it again.
+        slot.cached = false;
+        throw;
     }
-    return bytes;
 }
 
 bool AppDatabase::fileHoldsText(const QString& path, const Stamp& stamp, std::size_t begin, std::string_view text)

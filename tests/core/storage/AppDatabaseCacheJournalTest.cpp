@@ -41,35 +41,9 @@ protected:
         run(store.upsertCacheItems(kProducts, arr(rows)));
     }
 
-    // The bucket as each way of reading it gives it: the rows in stored order, compact.
-    static std::string rowsOf(AppDatabase& store)
-    {
-        std::string out;
-        for (const json::Value& row : run(store.readCacheBucket(kProducts)))
-            out += json::write(row);
-        return out;
-    }
-
-    static std::string rowByRowOf(AppDatabase& store)
-    {
-        std::string out;
-        run(store.readCacheRows(kProducts, [&out](const json::Value& row, std::size_t) { out += json::write(row); }));
-        return out;
-    }
-
-    // A record that keeps its row's text: the rows as the catalog load reads them into records, decoded
-    // beside the event loop.
-    struct RowRecord {
-        std::string text;
-        static RowRecord fromJson(const json::Value& row) { return {json::write(row)}; }
-    };
-    static std::string recordsOf(AppDatabase& store)
-    {
-        std::string out;
-        for (const RowRecord& record : run(CachedList::records<RowRecord>(store, kProducts)))
-            out += record.text;
-        return out;
-    }
+    static std::string rowsOf(AppDatabase& store) { return bucketRows(store, kProducts); }
+    static std::string rowByRowOf(AppDatabase& store) { return bucketRowByRow(store, kProducts); }
+    static std::string recordsOf(AppDatabase& store) { return bucketRecords(store, kProducts); }
 
     std::string inAFreshStore(bool rowByRow)
     {
@@ -339,13 +313,13 @@ TEST_F(AppDatabaseCacheJournal, AChangeWhileTheLoadRunsIsKept)
     for (const bool deleting : {false, true}) {
         SCOPED_TRACE(deleting ? "a delete" : "an upsert");
         CacheJournalingStore store(dir);
-        QCoro::Task<std::vector<RowRecord>> load = CachedList::records<RowRecord>(store, kProducts);
+        QCoro::Task<std::vector<RowTextRecord>> load = CachedList::records<RowTextRecord>(store, kProducts);
         if (deleting)
             run(store.deleteCacheItems(kProducts, {QStringLiteral("3")}));
         else
             upsert(store, R"([{"id":2,"stock":6},{"id":4,"stock":1}])");
         std::string loaded;
-        for (const RowRecord& record : run(std::move(load)))
+        for (const RowTextRecord& record : run(std::move(load)))
             loaded += record.text;
         EXPECT_EQ(loaded, kBefore);
         const std::string after = deleting ? std::string(R"({"id":1,"stock":5}{"id":2,"stock":7})") : kAfter;

@@ -87,32 +87,9 @@ CacheBatch replacing(std::string_view rows)
 
 class AppDatabaseWriteBeside : public StoreFixture {
 protected:
-    static std::string rowsOf(AppDatabase& store, const QString& bucket = kCatalog)
-    {
-        std::string out;
-        for (const json::Value& row : run(store.readCacheBucket(bucket)))
-            out += json::write(row);
-        return out;
-    }
-
-    static std::string rowByRowOf(AppDatabase& store)
-    {
-        std::string out;
-        run(store.readCacheRows(kCatalog, [&out](const json::Value& row, std::size_t) { out += json::write(row); }));
-        return out;
-    }
-
-    struct RowRecord {
-        std::string text;
-        static RowRecord fromJson(const json::Value& row) { return {json::write(row)}; }
-    };
-    static std::string recordsOf(AppDatabase& store)
-    {
-        std::string out;
-        for (const RowRecord& record : run(CachedList::records<RowRecord>(store, kCatalog)))
-            out += record.text;
-        return out;
-    }
+    static std::string rowsOf(AppDatabase& store, const QString& bucket = kCatalog) { return bucketRows(store, bucket); }
+    static std::string rowByRowOf(AppDatabase& store) { return bucketRowByRow(store, kCatalog); }
+    static std::string recordsOf(AppDatabase& store) { return bucketRecords(store, kCatalog); }
 
     std::string inAFreshStore(const QString& bucket = kCatalog)
     {

@@ -3,6 +3,7 @@
 // directory and a clock the test sets by hand.
 
 #include "core/json/Json.h"
+#include "core/services/sync/CachedList.h"
 #include "core/storage/AppDatabase.h"
 #include "core/utils/BlockingWait.h"
 
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace storagetest {
 
@@ -27,6 +29,37 @@ T run(QCoro::Task<T> task)
 
 inline json::Object obj(std::string_view text) { return json::parse(text).as_object(); }
 inline json::Array arr(std::string_view text) { return json::parse(text).as_array(); }
+
+// A bucket as each way of reading it gives it: the rows in stored order, compact. The same rows must come
+// out of every way, whatever the store holds them as.
+inline std::string bucketRows(AppDatabase& store, const QString& bucket)
+{
+    std::string out;
+    for (const json::Value& row : run(store.readCacheBucket(bucket)))
+        out += json::write(row);
+    return out;
+}
+
+inline std::string bucketRowByRow(AppDatabase& store, const QString& bucket)
+{
+    std::string out;
+    run(store.readCacheRows(bucket, [&out](const json::Value& row, std::size_t) { out += json::write(row); }));
+    return out;
+}
+
+// A record that keeps its row's text: the rows as the catalog load reads them into records, decoded beside
+// the event loop.
+struct RowTextRecord {
+    std::string text;
+    static RowTextRecord fromJson(const json::Value& row) { return {json::write(row)}; }
+};
+inline std::string bucketRecords(AppDatabase& store, const QString& bucket)
+{
+    std::string out;
+    for (const RowTextRecord& record : run(CachedList::records<RowTextRecord>(store, bucket)))
+        out += record.text;
+    return out;
+}
 
 class StoreFixture : public ::testing::Test {
 protected:
