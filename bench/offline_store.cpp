@@ -234,6 +234,16 @@ public:
     }
 };
 
+// The cache file copied into a store directory of its own with the file's time, as the store left it: a file
+// written moments ago is hashed before it is trusted.
+void copyKeepingTime(const QString& file, const QString& dir)
+{
+    QDir().mkpath(dir);
+    const QString copied = dir + QStringLiteral("/cache_items.json");
+    QFile::copy(file, copied);
+    std::filesystem::last_write_time(copied.toStdString(), std::filesystem::last_write_time(file.toStdString()));
+}
+
 int measureLoad(const QString& directory, bool rewriting)
 {
     const double before = residentBytes();
@@ -290,14 +300,10 @@ int reportLoad(const char* self, int count, bool rewriting)
     constexpr int kRuns = 5;
     std::vector<std::vector<double>> columns(7);
     for (int r = 0; r < kRuns; ++r) {
-        // Each run from the file as written: the changes of the one before went into it. The copy keeps the
-        // file's time, as the store left it: a file written moments ago is hashed before it is trusted.
+        // Each run from the file as written: the changes of the one before went into it.
         QTemporaryDir copy;
         const QString dir = copy.path() + QStringLiteral("/merka_pos_offline");
-        QDir().mkpath(dir);
-        const QString copied = dir + QStringLiteral("/cache_items.json");
-        QFile::copy(file, copied);
-        std::filesystem::last_write_time(copied.toStdString(), std::filesystem::last_write_time(file.toStdString()));
+        copyKeepingTime(file, dir);
         QProcess fresh;
         fresh.start(QString::fromLocal8Bit(self),
                     {rewriting ? QStringLiteral("--load-rewriting-of") : QStringLiteral("--load-of"), dir});
@@ -445,12 +451,8 @@ int reportReplace(const char* self, int count)
         for (int r = 0; r < 5; ++r) {
             QTemporaryDir copy;
             const QString dir = copy.path() + QStringLiteral("/merka_pos_offline");
-            if (kind != "first") {
-                QDir().mkpath(dir);
-                const QString copied = dir + QStringLiteral("/cache_items.json");
-                QFile::copy(file, copied);
-                std::filesystem::last_write_time(copied.toStdString(), std::filesystem::last_write_time(file.toStdString()));
-            }
+            if (kind != "first")
+                copyKeepingTime(file, dir);
             QProcess fresh;
             fresh.start(QString::fromLocal8Bit(self),
                         {QStringLiteral("--replace-of"), source, dir, QString::fromStdString(kind)});
