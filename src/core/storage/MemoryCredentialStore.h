@@ -36,4 +36,6 @@ private:
 
     // Signals when the store goes, which ends the waits that never got an answer.
     std::shared_ptr<async_bound::Signal> gone_;
+    // Lives as long as the store, for the reads that answer late.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

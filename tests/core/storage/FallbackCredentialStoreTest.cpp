@@ -208,3 +208,13 @@ TEST_F(FallbackCredentialStoreTest, TheFileIsOwnerOnlyFromItsFirstByteAndReplace
     blockingWait(store.removeAll());
     EXPECT_FALSE(QFile::exists(file()));
 }
+
+TEST(MemoryCredentialStoreDouble, AReadAnsweringLateAfterItsStoreWentFailsWithoutTouchingIt)
+{
+    auto store = std::make_unique<MemoryCredentialStore>();
+    store->entries.insert(QStringLiteral("token"), QStringLiteral("secret"));
+    store->readDelayMs = 20;
+    auto read = store->read(QStringLiteral("token"));
+    store.reset();
+    EXPECT_THROW(blockingWait(std::move(read)), CredentialStoreError);
+}
