@@ -141,24 +141,25 @@ int main(int argc, char** argv)
     }
     std::printf("%-46s %9.1f ms; longest event-loop turn meanwhile %lld ms (stalls over 50 ms counted)\n",
                 "catalog load (answer read, index, install)", loadMs, static_cast<long long>(longestTurn));
-    // The products as the sale screen's catalog shares them with its index.
-    const auto sharedProducts = std::make_shared<const std::vector<ProductModel>>(pos.products());
     {
         const double cpu = threadCpuMs();
         QElapsedTimer t;
         t.start();
-        const CatalogSearchIndex index(sharedProducts);
+        CatalogSearchIndex index;
+        index.rebuild(pos.products());
         std::printf("%-46s %9.1f ms (CPU %.1f ms)\n", "search index build, on the event loop's thread", elapsedMs(t),
                     threadCpuMs() - cpu);
         std::printf("%-46s %9.1f MB\n", "  what it holds", double(index.memoryBytes()) / 1e6);
     }
     {
         // As the sale screen builds it: beside the event loop, which keeps turning.
+        const auto products = std::make_shared<const std::vector<ProductModel>>(pos.products());
         EventLoopStallMeter meter(1);
         QElapsedTimer t;
         t.start();
-        blockingWait(OffThread::run([sharedProducts] {
-            const CatalogSearchIndex index(sharedProducts);
+        blockingWait(OffThread::run([products] {
+            CatalogSearchIndex index;
+            index.rebuild(*products);
             return index.size();
         }));
         std::printf("%-46s %9.1f ms; longest event-loop turn meanwhile %lld ms\n", "search index build, beside the event loop",

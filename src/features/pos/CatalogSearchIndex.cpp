@@ -5,11 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
-#include <memory>
-#include <numeric>
 #include <stdexcept>
-#include <string>
-#include <utility>
+#include <numeric>
 
 namespace {
 
@@ -118,27 +115,6 @@ private:
     int shift_ = 0;
 };
 
-// Where a product's text lies while the index is built: in the narrow text when every character of it fits
-// in a byte (most shops' names, and every SKU and barcode: half the memory), else in the wide one.
-struct SearchTextPlace {
-    std::uint32_t offset;
-    std::uint32_t length : 31;
-    std::uint32_t wide : 1;
-};
-
-// A product's "name\nsku\nbarcode", lower-cased: what a search text is looked for in. `scratch` keeps its
-// room from one product to the next.
-QString foldedSearchText(const ProductModel& p, QString& scratch)
-{
-    scratch.clear();
-    scratch += p.name;
-    scratch += QChar(kSearchFieldBreak);
-    scratch += p.sku;
-    scratch += QChar(kSearchFieldBreak);
-    scratch += p.barcode;
-    return scratch.toLower();
-}
-
 } // namespace
 
 std::uint64_t CatalogSearchIndex::maskOf(QStringView text)
@@ -158,52 +134,47 @@ std::uint64_t CatalogSearchIndex::maskOf(QStringView text)
     return mask;
 }
 
-CatalogSearchIndex::CatalogSearchIndex() : products_(std::make_shared<const std::vector<ProductModel>>()) {}
-
-CatalogSearchIndex::CatalogSearchIndex(std::vector<ProductModel> products)
-    : CatalogSearchIndex(std::make_shared<const std::vector<ProductModel>>(std::move(products)))
+CatalogSearchIndex::CatalogSearchIndex(const std::vector<ProductModel>& products)
 {
-}
-
-CatalogSearchIndex::CatalogSearchIndex(std::shared_ptr<const std::vector<ProductModel>> shared)
-    : products_(shared ? std::move(shared) : std::make_shared<const std::vector<ProductModel>>())
-{
-    const std::vector<ProductModel>& products = *products_;
-    // The texts are held only while the lists are made of them.
-    std::string narrowText;
-    QString wideText;
-    std::vector<SearchTextPlace> places;
     std::size_t length = 0;
     for (const ProductModel& p : products)
         length += std::size_t(p.name.size() + p.sku.size() + p.barcode.size() + 2);
-    narrowText.reserve(length);
-    places.reserve(products.size());
+    narrow_.reserve(length);
+    places_.reserve(products.size());
     masks_.reserve(products.size());
     QString one;
     for (const ProductModel& p : products) {
-        const QString folded = foldedSearchText(p, one);
+        one.clear();
+        one += p.name;
+        one += QChar(kSearchFieldBreak);
+        one += p.sku;
+        one += QChar(kSearchFieldBreak);
+        one += p.barcode;
+        const QString folded = one.toLower();
         masks_.push_back(maskOf(folded));
         const bool wide = std::any_of(folded.begin(), folded.end(), [](QChar c) { return c.unicode() > 0xff; });
-        const std::size_t offset = wide ? std::size_t(wideText.size()) : narrowText.size();
+        const std::size_t offset = wide ? std::size_t(wide_.size()) : narrow_.size();
         // Past two thousand million characters the places would wrap; no catalog held in memory gets there.
         if (offset + std::size_t(folded.size()) > std::numeric_limits<std::uint32_t>::max() >> 1)
             throw std::length_error("the catalog's texts are too long to index");
-        places.push_back(SearchTextPlace{std::uint32_t(offset), std::uint32_t(folded.size()), wide ? 1u : 0u});
+        places_.push_back(Place{std::uint32_t(offset), std::uint32_t(folded.size()), wide ? 1u : 0u});
         if (wide) {
-            wideText += folded;
+            wide_ += folded;
         } else {
             for (const QChar c : folded)
-                narrowText.push_back(char(c.unicode()));
+                narrow_.push_back(char(c.unicode()));
         }
     }
+    narrow_.shrink_to_fit();
+    wide_.squeeze();
 
     // First count each run's products and the bytes their gaps take, then write the gaps in place: the
     // lists are never held twice, nor grown.
     const int count = size();
-    const auto* narrow = reinterpret_cast<const unsigned char*>(narrowText.data());
-    const auto* wide = reinterpret_cast<const char16_t*>(wideText.utf16());
+    const auto* narrow = reinterpret_cast<const unsigned char*>(narrow_.data());
+    const auto* wide = reinterpret_cast<const char16_t*>(wide_.utf16());
     auto forEachRunOf = [&](int p, auto&& each) {
-        const SearchTextPlace& place = places[std::size_t(p)];
+        const Place& place = places_[std::size_t(p)];
         if (place.wide)
             forEachSearchRun(wide + place.offset, wide + place.offset + place.length, each);
         else
@@ -265,7 +236,8 @@ CatalogSearchIndex::CatalogSearchIndex(std::shared_ptr<const std::vector<Product
 
 std::size_t CatalogSearchIndex::memoryBytes() const
 {
-    std::size_t bytes = masks_.capacity() * sizeof(std::uint64_t) + runKeys_.capacity() * sizeof(std::uint64_t)
+    std::size_t bytes = narrow_.capacity() + std::size_t(wide_.capacity()) * sizeof(QChar) + places_.capacity() * sizeof(Place)
+                        + masks_.capacity() * sizeof(std::uint64_t) + runKeys_.capacity() * sizeof(std::uint64_t)
                         + runStarts_.capacity() * sizeof(std::size_t) + runCounts_.capacity() * sizeof(std::uint32_t)
                         + postings_.capacity();
     for (const Kept& k : kept_)
@@ -375,11 +347,20 @@ std::vector<int> CatalogSearchIndex::longQueryMatches(const QString& folded) con
     // Three characters are one run: its list is the answer. A longer text may hold all its runs apart.
     if (folded.size() == 3 && next == runs.size())
         return hits;
+    // A text with a character past a byte is only ever in a wide product's text.
+    std::string narrow;
+    if (std::all_of(folded.begin(), folded.end(), [](QChar c) { return c.unicode() <= 0xff; })) {
+        narrow.reserve(std::size_t(folded.size()));
+        for (const QChar c : folded)
+            narrow.push_back(char(c.unicode()));
+    }
     const QStringMatcher matcher(folded);
-    const std::vector<ProductModel>& products = *products_;
-    QString scratch;
+    const QStringView wide(wide_);
     std::erase_if(hits, [&](int i) {
-        return matcher.indexIn(foldedSearchText(products[std::size_t(i)], scratch)) < 0;
+        const Place& place = places_[std::size_t(i)];
+        if (place.wide)
+            return matcher.indexIn(wide.mid(place.offset, place.length)) < 0;
+        return narrow.empty() || std::string_view(narrow_).substr(place.offset, place.length).find(narrow) == std::string_view::npos;
     });
     return hits;
 }

@@ -11,8 +11,6 @@
 // - the results of the last few searches are kept, and a search whose text contains an earlier one's
 //   looks only among that one's results when they are fewer (typing narrows, a backspace finds its answer
 //   kept).
-// - the products' texts are not held a second time: the few products left after the lists are read are
-//   lower-cased again when compared (a catalog of 300k products would otherwise hold some 17 MB of them).
 // Building touches nothing but its argument and the new index, so it may run on any thread; searching
 // keeps answers, so one index is searched from one thread at a time.
 
@@ -23,18 +21,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 class CatalogSearchIndex {
 public:
-    CatalogSearchIndex();
-    // The index shares the products, which must not change while it is searched.
-    explicit CatalogSearchIndex(std::shared_ptr<const std::vector<ProductModel>> products);
-    explicit CatalogSearchIndex(std::vector<ProductModel> products);
+    CatalogSearchIndex() = default;
+    explicit CatalogSearchIndex(const std::vector<ProductModel>& products);
 
-    void rebuild(std::vector<ProductModel> products) { *this = CatalogSearchIndex(std::move(products)); }
+    void rebuild(const std::vector<ProductModel>& products) { *this = CatalogSearchIndex(products); }
 
     // Positions in the catalog of the products whose text contains `query` after trimming and lower-casing,
     // ascending; every product for an empty query.
@@ -61,7 +58,18 @@ private:
     void keepOnlyRun(std::vector<int>& hits, std::size_t run) const;
     std::vector<int> longQueryMatches(const QString& folded) const;
 
-    std::shared_ptr<const std::vector<ProductModel>> products_;
+    // Where a product's text lies: in narrow_ when every character of it fits in a byte (most shops' names,
+    // and every SKU and barcode: half the memory, and compared as bytes), else in wide_.
+    struct Place {
+        std::uint32_t offset;
+        std::uint32_t length : 31;
+        std::uint32_t wide : 1;
+    };
+
+    // Every product's "name\nsku\nbarcode" lower-cased, one after the other.
+    std::string narrow_;
+    QString wide_;
+    std::vector<Place> places_;
     std::vector<std::uint64_t> masks_;
 
     // One entry per distinct run of three characters, ascending by key (the three UTF-16 units, first one
