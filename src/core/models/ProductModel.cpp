@@ -88,9 +88,9 @@ boost::json::object ProductModel::toJson() const
     o["tax_rate"] = taxRate;
     o["active"] = active;
     o["is_low_stock"] = isLowStock;
-    o["variants"] = ModelFields::array(variants);
-    o["modifiers"] = ModelFields::array(modifiers);
-    o["spice_levels"] = ModelFields::array(spiceLevels);
+    o["variants"] = ModelFields::array(variants.objects());
+    o["modifiers"] = ModelFields::array(modifiers.objects());
+    o["spice_levels"] = ModelFields::array(spiceLevels.objects());
     return o;
 }
 

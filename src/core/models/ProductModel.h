@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/models/JsonObjectList.h"
 
 #include <QString>
 
@@ -29,9 +30,9 @@ struct ProductModel {
     bool isLowStock = false;
     std::optional<qint64> durationMinutes;
     std::optional<QString> categoryType;
-    std::vector<boost::json::object> variants;
-    std::vector<boost::json::object> modifiers;
-    std::vector<boost::json::object> spiceLevels;
+    JsonObjectList variants;
+    JsonObjectList modifiers;
+    JsonObjectList spiceLevels;
     double averageRating = 5.0;
     qint64 reviewsCount = 0;
 

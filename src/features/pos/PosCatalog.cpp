@@ -33,6 +33,13 @@ PosCatalog::PosCatalog(std::vector<ProductModel> products)
     std::sort(barcodes_.begin(), barcodes_.end(), [](const Coded& a, const Coded& b) {
         return a.hash != b.hash ? a.hash < b.hash : a.row < b.row;
     });
+#ifdef __GLIBC__
+    // Building the index lower-cases every product's texts and lets them go again: megabytes freed between
+    // the blocks the catalog keeps, which malloc holds on to (and the process keeps in its size) until
+    // trimmed. Built beside the event loop, so the trim costs the window nothing.
+    if (all.size() >= kTrimFrom)
+        ::malloc_trim(0);
+#endif
 }
 
 std::uint32_t PosCatalog::codeHash(const QString& code) { return std::uint32_t(qHash(code, 0)); }

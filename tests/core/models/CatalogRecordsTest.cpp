@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -109,6 +110,36 @@ TEST(ProductModel, OptionListsKeepOnlyObjectsOfAnArray)
     EXPECT_TRUE(ProductModel::fromJson(parsed(R"({"variants":{"name":"L"}})")).variants.empty());
     EXPECT_TRUE(ProductModel::fromJson(parsed(R"({"modifiers":"none"})")).modifiers.empty());
     EXPECT_TRUE(ProductModel::fromJson(parsed(R"({"spice_levels":[{"level":"hot"}]})")).hasCustomizations());
+}
+
+// The lists are held behind one pointer: copies must still be whole copies of their own, and a product
+// left after a move must be an empty one that can be given lists again.
+TEST(ProductModel, OptionListsCopyAndMoveWithTheProduct)
+{
+    const ProductModel pizza = ProductModel::fromJson(parsed(
+        R"({"variants":[{"name":"S"},{"name":"L"}],"modifiers":[{"name":"Olives","price":1.5}],"spice_levels":[]})"));
+    ProductModel copy = pizza;
+    EXPECT_EQ(copy, pizza);
+    EXPECT_NE(copy.variants.begin(), pizza.variants.begin());
+
+    ProductModel plain = ProductModel::fromJson(parsed(R"({"variants":[{"name":"M"}]})"));
+    const ProductModel& self = plain;
+    plain = self;
+    EXPECT_EQ(json::write(plain.variants[0]), R"({"name":"M"})");
+    plain = pizza;
+    EXPECT_EQ(plain, pizza);
+
+    ProductModel moved = std::move(copy);
+    EXPECT_EQ(moved, pizza);
+    EXPECT_TRUE(copy.variants.empty()); // NOLINT(bugprone-use-after-move): the state after a move is the point
+    EXPECT_EQ(copy.variants.size(), 0u);
+    EXPECT_EQ(copy.variants.begin(), copy.variants.end());
+    copy = plain;
+    EXPECT_EQ(copy.modifiers.size(), 1u);
+
+    // An empty list, written or not, is the same list.
+    EXPECT_EQ(ProductModel::fromJson(parsed(R"({"variants":[]})")), ProductModel::fromJson(parsed("{}")));
+    EXPECT_NE(ProductModel::fromJson(parsed(R"({"variants":[{}]})")), ProductModel::fromJson(parsed("{}")));
 }
 
 TEST(ProductModel, ServiceDetection)
