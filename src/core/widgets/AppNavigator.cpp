@@ -4,9 +4,14 @@
 #include "core/widgets/PageTransitionOverlay.h"
 
 #include <QAbstractButton>
+#include <QBackingStore>
+#include <QEvent>
+#include <QImage>
 #include <QLayout>
+#include <QWindow>
 #include <qcorosignal.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -17,6 +22,7 @@ constexpr const char* kBackControlProperty = "merkaPageBackControl";
 AppNavigator::AppNavigator(QWidget* parent) : QStackedWidget(parent)
 {
     setObjectName(QStringLiteral("appNavigator"));
+    connect(this, &QStackedWidget::currentChanged, this, [this] { currentOnScreen_ = false; });
 }
 
 AppNavigator::~AppNavigator()
@@ -59,39 +65,194 @@ bool AppNavigator::isTransitionRunning() const
     return overlay_ && overlay_->isRunning();
 }
 
-QPixmap AppNavigator::pictureBeforeChange()
+AppNavigator::Before AppNavigator::beforeChange(bool back)
 {
     if (overlay_)
         overlay_->finish();
     QWidget* shown = currentWidget();
     if (transition_.durationMs <= 0 || !shown || !isVisible() || size().isEmpty())
         return {};
-    return shown->grab();
+    Before before;
+    before.play = true;
+    const QRect area = areaOnScreen(shown);
+    if (!area.isEmpty() && !back) {
+        // Painting a large page again for its picture can take longer than a frame, and the window holds
+        // it already. Until the overlay has that picture it paints nothing, so the window's pixels stay as
+        // they are and are copied in a later turn.
+        before.onScreen = area;
+        return before;
+    }
+    // Going back, the leaving page is seen from the first frame on.
+    if (!area.isEmpty())
+        before.picture = copyOfScreen(area);
+    if (before.picture.isNull())
+        before.picture = shown->grab().toImage();
+    return before;
 }
 
-void AppNavigator::playChange(const QPixmap& before, bool back)
+QRect AppNavigator::areaOnScreen(QWidget* shown) const
+{
+    QWidget* top = window();
+    QWindow* handle = top->windowHandle();
+    if (!currentOnScreen_ || top != watchedWindow_ || handle != watchedHandle_ || !handle || !handle->isExposed())
+        return {};
+    QBackingStore* store = top->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return {};
+    const auto* image = static_cast<const QImage*>(device);
+    const qreal ratio = image->devicePixelRatio();
+    const QRect area(shown->mapTo(top, QPoint(0, 0)), shown->size());
+    const QRect pixels(QPoint(qRound(area.x() * ratio), qRound(area.y() * ratio)),
+                       QSize(qRound(area.width() * ratio), qRound(area.height() * ratio)));
+    if (image->depth() % 8 != 0 || pixels.isEmpty() || !image->rect().contains(pixels))
+        return {};
+    return pixels;
+}
+
+QImage AppNavigator::copyOfScreen(const QRect& pixels)
+{
+    QWindow* handle = window()->windowHandle();
+    if (!handle || handle != watchedHandle_ || !handle->isExposed())
+        return {};
+    QBackingStore* store = window()->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return {};
+    const auto* image = static_cast<const QImage*>(device);
+    const int depth = image->depth();
+    if (depth % 8 != 0 || pixels.isEmpty() || !image->rect().contains(pixels))
+        return {};
+    if (screenCopy_.size() != pixels.size() || screenCopy_.format() != image->format())
+        screenCopy_ = QImage(pixels.size(), image->format());
+    // Still held by a change that was ended early, the copy gets memory of its own here.
+    uchar* to = screenCopy_.bits();
+    const qsizetype rowBytes = qsizetype(pixels.width()) * depth / 8;
+    const qsizetype offset = qsizetype(pixels.x()) * depth / 8;
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(to + y * screenCopy_.bytesPerLine(), image->constScanLine(pixels.y() + y) + offset, size_t(rowBytes));
+    screenCopy_.setDevicePixelRatio(image->devicePixelRatio());
+    return screenCopy_;
+}
+
+QImage AppNavigator::pictureOfCurrent()
 {
     QWidget* shown = currentWidget();
-    if (before.isNull() || !shown)
-        return;
+    if (!shown)
+        return {};
     // The page now shown may not have been laid out at its place yet.
     if (QLayout* layout = shown->layout())
         layout->activate();
-    const QPixmap after = shown->grab();
-    auto* overlay = back ? new PageTransitionOverlay(transition_, after, before, true, this)
-                         : new PageTransitionOverlay(transition_, before, after, false, this);
+    return shown->grab().toImage();
+}
+
+void AppNavigator::playChange(const Before& before, bool back)
+{
+    if (!before.play || !currentWidget())
+        return;
+    auto* overlay = back ? new PageTransitionOverlay(transition_, pictureOfCurrent(), before.picture, true, this)
+                         : new PageTransitionOverlay(transition_, before.picture, QImage(), false, this);
     overlay_ = overlay;
+    currentOnScreen_ = false;
+    screenStill_ = true;
     connect(overlay, &PageTransitionOverlay::finished, this, [this, overlay] {
         overlay->hide();
         overlay->deleteLater();
+        currentOnScreen_ = false;
         Q_EMIT transitionFinished();
     });
-    overlay->start();
+    if (back) {
+        overlay->start();
+        return;
+    }
+    // Making the page, the pictures of both pages and whatever the page builds after being shown would
+    // otherwise all fall in the turn of the click that opened it. The coming page is not seen in any
+    // transition's first frame, so the overlay covers the navigator at once and moves once both pictures
+    // are there. A step posted now runs after what the page posted while it was made and shown, and the
+    // step it posts in turn runs after what those posted.
+    overlay->cover();
+    QPointer<PageTransitionOverlay> waiting(overlay);
+    const QRect onScreen = before.onScreen;
+    QMetaObject::invokeMethod(
+        this,
+        [this, waiting, onScreen] {
+            // A later change ended this one.
+            if (!waiting || !waiting->isRunning())
+                return;
+            if (waiting->lower().isNull()) {
+                // The window moved or changed size since: what it holds is no longer the page that left.
+                QImage leaving = screenStill_ ? copyOfScreen(onScreen) : QImage();
+                if (leaving.isNull()) {
+                    waiting->finish();
+                    return;
+                }
+                waiting->setLower(std::move(leaving));
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, waiting] {
+                    if (!waiting || !waiting->isRunning())
+                        return;
+                    waiting->setUpper(pictureOfCurrent());
+                    waiting->start();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void AppNavigator::watchWindow()
+{
+    QWidget* top = window();
+    QWindow* handle = top->windowHandle();
+    if (top == watchedWindow_ && handle == watchedHandle_)
+        return;
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+    if (watchedHandle_)
+        watchedHandle_->removeEventFilter(this);
+    watchedWindow_ = top;
+    watchedHandle_ = handle;
+    currentOnScreen_ = false;
+    screenStill_ = false;
+    top->installEventFilter(this);
+    if (handle)
+        handle->installEventFilter(this);
+}
+
+bool AppNavigator::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every part of the window changed since the last paint is painted in this pass, the page that became
+    // current among them; from here on the backing store holds what the window shows of it.
+    if ((watched == watchedWindow_ && event->type() == QEvent::UpdateRequest)
+        || (watched == watchedHandle_ && event->type() == QEvent::Expose))
+        currentOnScreen_ = true;
+    return QStackedWidget::eventFilter(watched, event);
+}
+
+void AppNavigator::showEvent(QShowEvent* event)
+{
+    QStackedWidget::showEvent(event);
+    watchWindow();
+}
+
+void AppNavigator::resizeEvent(QResizeEvent* event)
+{
+    currentOnScreen_ = false;
+    screenStill_ = false;
+    QStackedWidget::resizeEvent(event);
+}
+
+void AppNavigator::moveEvent(QMoveEvent* event)
+{
+    currentOnScreen_ = false;
+    screenStill_ = false;
+    QStackedWidget::moveEvent(event);
 }
 
 void AppNavigator::push(QWidget* page)
 {
-    const QPixmap before = pictureBeforeChange();
+    const Before before = beforeChange(false);
     setCurrentIndex(addWidget(page));
     page->setFocus();
     playChange(before, false);
@@ -133,7 +294,7 @@ void AppNavigator::pop(const QVariant& result)
 {
     if (!canPop())
         return;
-    const QPixmap before = pictureBeforeChange();
+    const Before before = beforeChange(true);
     removePage(top(), result);
     playChange(before, true);
     Q_EMIT changed();
@@ -142,7 +303,7 @@ void AppNavigator::pop(const QVariant& result)
 void AppNavigator::replace(QWidget* page)
 {
     QWidget* old = top();
-    const QPixmap before = pictureBeforeChange();
+    const Before before = beforeChange(false);
     setCurrentIndex(addWidget(page));
     if (old)
         removePage(old, QVariant());
@@ -152,7 +313,7 @@ void AppNavigator::replace(QWidget* page)
 
 void AppNavigator::resetTo(QWidget* page)
 {
-    const QPixmap before = pictureBeforeChange();
+    const Before before = beforeChange(false);
     setCurrentIndex(addWidget(page));
     while (count() > 1)
         removePage(widget(count() - 2), QVariant());

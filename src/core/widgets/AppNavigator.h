@@ -7,18 +7,23 @@
 // A page change plays the navigator's transition (the shell sets the user's choice on the root navigator;
 // others switch at once). The stack itself changes at once, whatever the transition: `top()` and the current
 // page are the new ones as soon as the call returns, and only the picture moves for the transition's length.
+// Going forward, the picture of the coming page is taken two turns of the event loop later, once the page
+// has built what it leaves for after its first showing (a part posted while it is made or shown is in it);
+// until then the transition stands still on the page that was shown.
 
 #include "core/config/PageTransitionSpec.h"
 
 #include <QHash>
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
+#include <QRect>
 #include <QStackedWidget>
 #include <QVariant>
 #include <qcorotask.h>
 
 class PageTransitionOverlay;
 class QAbstractButton;
+class QWindow;
 
 class AppNavigator : public QStackedWidget {
     Q_OBJECT
@@ -66,6 +71,12 @@ public:
     const PageTransitionSpec& transition() const { return transition_; }
     bool isTransitionRunning() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
 Q_SIGNALS:
     void changed();
     // A page change finished moving (only when it played a transition).
@@ -75,12 +86,34 @@ Q_SIGNALS:
 
 private:
     void removePage(QWidget* page, const QVariant& result);
-    // A picture of the page now shown, when the change about to happen is to be played; ends a change still
-    // playing first.
-    QPixmap pictureBeforeChange();
+    // How a change about to happen starts: whether it is played, and the picture of the page shown now,
+    // or where the window's backing store holds it (copied a turn later).
+    struct Before {
+        bool play = false;
+        QImage picture;
+        QRect onScreen;
+    };
+    // Ends a change still playing first.
+    Before beforeChange(bool back);
+    // Where the backing store holds the current page, in its pixels; empty when it may not hold the page
+    // (not painted since it became current, the window resized or covered by a transition).
+    QRect areaOnScreen(QWidget* shown) const;
+    QImage copyOfScreen(const QRect& pixels);
+    // A picture of the page now shown, laid out at its place.
+    QImage pictureOfCurrent();
     // Plays the change from `before` to the page now shown.
-    void playChange(const QPixmap& before, bool back);
+    void playChange(const Before& before, bool back);
+    void watchWindow();
 
     PageTransitionSpec transition_ = PageTransitionSpec::of(AppPageTransition::none);
     QPointer<PageTransitionOverlay> overlay_;
+    // The window whose paints tell that the current page is on screen.
+    QPointer<QWidget> watchedWindow_;
+    QPointer<QWindow> watchedHandle_;
+    bool currentOnScreen_ = false;
+    // The navigator kept its place and size since the last change began.
+    bool screenStill_ = false;
+    // The last copy of the window's pixels, its memory used again for the next one: a fresh window-sized
+    // buffer costs more in first touches of its pages than the copy itself.
+    QImage screenCopy_;
 };

@@ -2,11 +2,13 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 double lerp(double from, double to, double t) { return from + (to - from) * t; }
 } // namespace
 
-PageTransitionOverlay::PageTransitionOverlay(const PageTransitionSpec& spec, QPixmap lower, QPixmap upper, bool back,
+PageTransitionOverlay::PageTransitionOverlay(const PageTransitionSpec& spec, QImage lower, QImage upper, bool back,
                                              QWidget* parent)
     : QWidget(parent), spec_(spec), lower_(std::move(lower)), upper_(std::move(upper)), back_(back)
 {
@@ -26,22 +28,49 @@ PageTransitionOverlay::PageTransitionOverlay(const PageTransitionSpec& spec, QPi
     connect(&animation_, &QVariantAnimation::finished, this, &PageTransitionOverlay::finished);
 }
 
-void PageTransitionOverlay::start()
+void PageTransitionOverlay::cover()
 {
     setGeometry(parentWidget()->rect());
     raise();
     show();
+    waiting_ = true;
+}
+
+void PageTransitionOverlay::start()
+{
+    if (!waiting_)
+        cover();
+    waiting_ = false;
     animation_.start();
+}
+
+void PageTransitionOverlay::setLower(QImage lower)
+{
+    lower_ = std::move(lower);
+    update();
+}
+
+void PageTransitionOverlay::setUpper(QImage upper)
+{
+    upper_ = std::move(upper);
+    update();
 }
 
 void PageTransitionOverlay::finish()
 {
-    if (isRunning())
+    if (waiting_) {
+        waiting_ = false;
+        progress_ = back_ ? 0.0 : 1.0;
+        Q_EMIT finished();
+    } else if (animation_.state() == QAbstractAnimation::Running) {
         animation_.setCurrentTime(animation_.duration());
+    }
 }
 
 void PageTransitionOverlay::paintEvent(QPaintEvent*)
 {
+    if (lower_.isNull())
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillRect(rect(), palette().window());
@@ -56,10 +85,10 @@ void PageTransitionOverlay::paintEvent(QPaintEvent*)
              lerp(spec_.enterFromOpacity, 1.0, t));
 }
 
-void PageTransitionOverlay::drawPage(QPainter& painter, const QPixmap& page, double offsetX, double scale,
+void PageTransitionOverlay::drawPage(QPainter& painter, const QImage& page, double offsetX, double scale,
                                      double opacity) const
 {
-    if (opacity <= 0.0)
+    if (opacity <= 0.0 || page.isNull())
         return;
     painter.save();
     painter.setOpacity(opacity);
@@ -68,6 +97,6 @@ void PageTransitionOverlay::drawPage(QPainter& painter, const QPixmap& page, dou
     painter.translate(centre);
     painter.scale(scale, scale);
     painter.translate(-centre);
-    painter.drawPixmap(QPointF(0.0, 0.0), page);
+    painter.drawImage(QPointF(0.0, 0.0), page);
     painter.restore();
 }

@@ -1,6 +1,7 @@
 #include "core/utils/BlockingWait.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/PageTransitionOverlay.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "support/Eventually.h"
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QSignalSpy>
@@ -22,6 +24,39 @@ QWidget* page(const QString& name)
     auto* w = new PlainLabel(name);
     w->setObjectName(name);
     return w;
+}
+
+// A page that paints itself in one colour and counts its paints.
+class PaintCountingPage : public QWidget {
+public:
+    explicit PaintCountingPage(QColor colour) : colour_(colour) {}
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), colour_);
+    }
+
+private:
+    QColor colour_;
+};
+
+// A page that, like a screen leaving its larger parts for after its first showing, is filled by a block of
+// that colour only in the turn after it was made.
+QWidget* pageBuiltLater(QColor colour)
+{
+    auto* page = new QWidget;
+    QMetaObject::invokeMethod(
+        page,
+        [page, colour] {
+            auto* column = new QVBoxLayout(page);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(new PaintCountingPage(colour));
+        },
+        Qt::QueuedConnection);
+    return page;
 }
 
 QCoro::Task<void> keepResult(AppNavigator* navigator, QWidget* page, QVariant* result, int* ended)
@@ -211,6 +246,53 @@ TEST(AppNavigatorTest, AChangeDuringATransitionEndsTheFirstAtOnce)
     ASSERT_TRUE(finished.wait(5000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(navigator.findChildren<QWidget*>(QStringLiteral("pageTransitionOverlay")).isEmpty());
+}
+
+// The picture of the page leaving is what the window already shows of it (the page is not painted again);
+// the picture of the page coming is taken once it built what it left for the turn after it was made.
+TEST(AppNavigatorTest, TransitionPicturesAreTheWindowsPixelsAndThePageAsBuiltAfterItsFirstTurn)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 40, 0, 0); // the page's pixels do not start at the window's corner
+    column->addWidget(new PlainLabel(QStringLiteral("above the pages")));
+    auto* navigator = new AppNavigator;
+    column->addWidget(navigator, 1);
+    window.resize(400, 340);
+    auto* home = new PaintCountingPage(QColor(0, 128, 128));
+    navigator->push(home);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home->paints > 0; }));
+    QApplication::processEvents();
+    const QImage shown = home->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int paints = home->paints;
+
+    navigator->setTransition(AppPageTransition::slide);
+    navigator->push(pageBuiltLater(QColor(200, 0, 200)));
+    auto* overlay = navigator->findChild<PageTransitionOverlay*>();
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(navigator->isTransitionRunning());
+    // Until it has the pictures the overlay leaves the window's pixels as they are, even when painted.
+    window.repaint();
+    QPointer<PageTransitionOverlay> playing(overlay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !playing || !playing->upper().isNull(); }, 2000));
+    ASSERT_TRUE(playing);
+    EXPECT_EQ(home->paints, paints);
+    EXPECT_EQ(playing->lower().convertToFormat(QImage::Format_RGB32), shown);
+    const QImage coming = playing->upper();
+    EXPECT_EQ(coming.size(), navigator->size());
+    EXPECT_EQ(coming.pixelColor(coming.rect().center()), QColor(200, 0, 200));
+    QSignalSpy finished(navigator, &AppNavigator::transitionFinished);
+    ASSERT_TRUE(finished.wait(5000));
+
+    // Right after a change the window has not shown the new page yet: its picture is painted for it.
+    auto* page = new PaintCountingPage(Qt::yellow);
+    navigator->push(page);
+    const int before = page->paints;
+    navigator->pop();
+    EXPECT_GT(page->paints, before);
+    ASSERT_TRUE(finished.wait(5000));
 }
 
 // Going back takes the page's own back control (which may hand back the page's result), a page held inside

@@ -503,20 +503,35 @@ void PosScreen::updateLayoutMode()
     if (!engine_)
         return;
     const bool wide = width() >= sidePanelBreakpoint;
-    if (wide && !panelSheet_) {
-        QPointer<PosScreen> self(this);
-        panelSheet_ = new CartSheet(*engine_->pos, *engine_->customers,
-                                    [self](const PosCheckoutResult& result) {
-                                        if (self)
-                                            self->onCompleted(result);
-                                    },
-                                    panel_);
-        panel_->layout()->addWidget(panelSheet_);
+    if (wide && !panelSheet_ && !panelPending_) {
+        // The cart panel is the largest part of the screen: made in the turn of the click that opened the
+        // screen, it would hold the window still for a visible moment. It follows in the next turn, before
+        // the page transition takes its picture of the screen.
+        panelPending_ = true;
+        QMetaObject::invokeMethod(this, &PosScreen::buildSidePanel, Qt::QueuedConnection);
     }
     wide_ = wide;
     divider_->setVisible(wide);
     panel_->setVisible(wide);
     bottomBar_->setVisible(!wide && pos() && !pos()->cartIsEmpty());
+}
+
+void PosScreen::buildSidePanel()
+{
+    panelPending_ = false;
+    if (!engine_ || !panel_ || panelSheet_)
+        return;
+    QPointer<PosScreen> self(this);
+    panelSheet_ = new CartSheet(*engine_->pos, *engine_->customers,
+                                [self](const PosCheckoutResult& result) {
+                                    if (self)
+                                        self->onCompleted(result);
+                                },
+                                panel_);
+    panel_->layout()->addWidget(panelSheet_);
+    // Shown now rather than from the layout's own queued call, which would land in the transition's turn.
+    if (panel_->isVisible())
+        panelSheet_->show();
 }
 
 void PosScreen::onCompleted(const PosCheckoutResult& result)

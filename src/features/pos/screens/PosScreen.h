@@ -46,6 +46,7 @@ public:
     // Null when the shared objects the sale needs are missing (no one signed in).
     PosProvider* pos() const;
     bool isWideLayout() const { return wide_; }
+    // Null until the turn after the screen first stands wide.
     CartSheet* sidePanel() const { return panelSheet_; }
     QPushButton* bottomBarButton() const { return bottomButton_; }
     QLineEdit* searchField() const { return search_; }
@@ -73,6 +74,7 @@ private:
     void refreshCatalog();
     void refreshChips();
     void updateLayoutMode();
+    void buildSidePanel();
     QCoro::Task<void> runOpenCart();
     QCoro::Task<void> runScan();
     QCoro::Task<void> runRegisterPrompt();
@@ -102,6 +104,7 @@ private:
     QFrame* divider_ = nullptr;
     QWidget* panel_ = nullptr;
     CartSheet* panelSheet_ = nullptr;
+    bool panelPending_ = false;
     QWidget* bottomBar_ = nullptr;
     QPushButton* bottomButton_ = nullptr;
 };

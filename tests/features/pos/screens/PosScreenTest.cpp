@@ -15,6 +15,7 @@
 #include "core/widgets/FormField.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -333,4 +334,36 @@ TEST_F(PosScreenTest, TheCompleteButtonFollowsItsEnableRules)
     EXPECT_EQ(sheet->pill(QStringLiteral("paid"))->text(), QStringLiteral("Paid: $1.00"));
     click(sheet->clearButton());
     EXPECT_TRUE(pos.cartIsEmpty());
+}
+
+// The cart panel is made in the turn after the screen first stands wide: a line added before then is in it,
+// and a screen closed before then makes none.
+TEST_F(PosScreenTest, TheCartPanelMadeAfterTheFirstTurnShowsEarlierLinesAndIsSkippedOnceTheScreenIsGone)
+{
+    window->resize(1280, 800);
+    auto* closed = new PosScreen;
+    nav->push(closed);
+    ASSERT_TRUE(closed->isWideLayout());
+    EXPECT_EQ(closed->sidePanel(), nullptr);
+    QPointer<PosScreen> gone(closed);
+    nav->resetTo(new QWidget);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(gone);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->findChildren<CartSheet*>().isEmpty());
+
+    auto* screen = new PosScreen;
+    nav->push(screen);
+    ASSERT_EQ(screen->sidePanel(), nullptr);
+    ProductModel tea;
+    tea.id = QStringLiteral("loose-tea");
+    tea.name = QStringLiteral("Loose Tea");
+    tea.salePrice = 4.0;
+    screen->pos()->addToCart(tea);
+    ASSERT_TRUE(eventually([&] { return screen->sidePanel() != nullptr; }));
+    EXPECT_TRUE(screen->sidePanel()->isVisible());
+    EXPECT_EQ(screen->sidePanel()->lineCount(), 1);
+    EXPECT_EQ(screen->sidePanel()->badgeText(), QStringLiteral("1 items"));
+    EXPECT_TRUE(eventually([&] { return screen->catalog() && screen->catalog()->isVisible(); }));
+    EXPECT_EQ(window->findChildren<CartSheet*>().size(), 1);
 }
