@@ -185,14 +185,15 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             products.clear();
         if (batch) {
             // A sync run's lists go into the batch as text: the catalog never stands as 100k records beside it.
-            // Named, as every work given to OffThread here: GCC 12 destroys a temporary made inside a
+            // The work and its task are named, here and below: GCC 12 destroys a temporary made inside a
             // co_await expression a second time.
             auto makeRows = [products = std::move(products), productBucket]() mutable {
                 RowTexts rows = productRowTexts(products, productBucket);
                 letGoOfProducts(products);
                 return rows;
             };
-            productTexts = co_await OffThread::run(std::move(makeRows));
+            auto making = OffThread::run(std::move(makeRows));
+            productTexts = co_await making;
             ensureClient();
             categoryTexts =
                 ModelList::rowTextsOf<CategoryModel>(categoryBucket, ApiAnswer::objectsOnly(body, "categories"));
@@ -204,7 +205,8 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
                 letGoOfProducts(products);
                 return made;
             };
-            InventoryProductRecords made = co_await OffThread::run(std::move(makeRecords));
+            auto making = OffThread::run(std::move(makeRecords));
+            InventoryProductRecords made = co_await making;
             ensureClient();
             catalog.products = std::move(made.records);
             productTexts = std::move(made.texts);

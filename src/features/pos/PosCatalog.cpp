@@ -36,7 +36,8 @@ PosCatalog::PosCatalog(std::vector<ProductModel> products)
 #ifdef __GLIBC__
     // Building the index lower-cases every product's texts and lets them go again: megabytes freed between
     // the blocks the catalog keeps, which malloc holds on to (and the process keeps in its size) until
-    // trimmed. Built beside the event loop, so the trim costs the window nothing.
+    // trimmed. Built beside the event loop: the window does not wait for the trim, only for malloc's lock of
+    // an arena while the trim goes through it.
     if (all.size() >= kTrimFrom)
         ::malloc_trim(0);
 #endif
