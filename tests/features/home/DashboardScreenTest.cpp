@@ -14,6 +14,8 @@
 #include "features/home/screens/DashboardScreen.h"
 #include "features/home/widgets/DockChip.h"
 #include "features/home/widgets/NavigationDrawer.h"
+#include "features/home/widgets/NavigationTree.h"
+#include "core/widgets/SplitNavigationTile.h"
 #include "features/home/widgets/ProfileMenuPopup.h"
 #include "features/stores/screens/StoreSwitcherSheet.h"
 #include "test-server/ServerReply.h"
@@ -885,5 +887,56 @@ TEST_F(DashboardScreenTest, TheAppBarIsMadeAgainOnlyWhenWhatItShowsChanges)
         ASSERT_NE(after, nullptr) << change.what;
         EXPECT_NE(after, before) << change.what;
         EXPECT_TRUE(change.shown()) << change.what;
+    }
+}
+
+// Opening the drawer makes its rows only when something they show changed; rows made before open with their
+// branches as freshly made ones would (only those holding the selection open).
+TEST_F(DashboardScreenTest, TheDrawerIsMadeAgainOnlyWhenWhatItShowsChanges)
+{
+    DashboardScreen* shell = openShell(560, NavDockPosition::left);
+    NavigationDrawer* drawer = shell->drawer();
+    shell->openDrawer();
+    ASSERT_TRUE(drawer->isOpen());
+    NavigationTree* made = drawer->tree();
+    auto* branch = named<SplitNavigationTile>(drawer, QStringLiteral("drawer-branch-finance-insights"));
+    ASSERT_NE(branch, nullptr);
+    ASSERT_TRUE(branch->hasChildren());
+    ASSERT_FALSE(branch->isExpanded());
+    branch->toggle();
+    drawer->close();
+
+    run(providers->bootstrap().refresh(QStringLiteral("en"), *api));
+    Q_EMIT theme->changed();
+    shell->openDrawer();
+    EXPECT_EQ(drawer->tree(), made);
+    EXPECT_FALSE(branch->isExpanded()) << "a branch the user opened is closed again, as in a drawer made anew";
+    drawer->close();
+
+    const auto restore = qScopeGuard([this] {
+        AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("en")));
+        applyTheme(false);
+    });
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes{
+        {"another store in the header",
+         [&] {
+             const std::vector<StoreBranch> all = stores().activeStores();
+             ASSERT_GE(all.size(), 2u);
+             run(stores().switchTo(all.front().id == stores().currentStore()->id ? all[1] : all.front()));
+         }},
+        {"another language", [&] { AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar"))); }},
+        {"the dark theme", [&] { applyTheme(true); }},
+    };
+    for (const Change& change : changes) {
+        NavigationTree* before = drawer->tree();
+        change.make();
+        QCoreApplication::processEvents();
+        shell->openDrawer();
+        EXPECT_NE(drawer->tree(), before) << change.what;
+        drawer->close();
     }
 }
