@@ -12,15 +12,13 @@
 //
 //   catalog_answer [runs]     (default 5)
 #include "BenchBaselines.h"
+#include "BenchSignedInClient.h"
 #include "BenchTurnMeter.h"
 
 #include "core/api/ApiClient.h"
 #include "core/json/ElementChunks.h"
 #include "core/storage/AppDatabase.h"
-#include "core/storage/AppPreferences.h"
 #include "core/storage/CacheBatch.h"
-#include "core/storage/MemoryCredentialStore.h"
-#include "core/storage/SecureStorageService.h"
 #include "core/utils/BlockingWait.h"
 #include "features/inventory/InventoryRepository.h"
 #include "test-server/DemoTenant.h"
@@ -109,14 +107,8 @@ void measure(int extra, int runs)
 {
     Served served(extra);
     QTemporaryDir dir;
-    AppPreferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
-    blockingWait(prefs.saveBaseUrl(served.address));
-    auto credentials = std::make_unique<MemoryCredentialStore>();
-    credentials->entries.insert(SecureStorageService::tokenKey, served.token);
-    SecureStorageService secure(std::move(credentials));
-    ApiClient api(prefs, secure);
-    api.companyId = QStringLiteral("1");
-    api.userId = QStringLiteral("1");
+    BenchSignedInClient client(dir.path(), served.address, served.token);
+    ApiClient& api = client.api;
     api.storeId = 1;
     AppDatabase db(dir.filePath(QStringLiteral("offline")));
     InventoryRepository inventory(api, db);

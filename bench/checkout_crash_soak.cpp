@@ -25,14 +25,12 @@
 // Usage: checkout_crash_soak [--kills N] [--seed S]. Exit status 1 when any sale was lost, duplicated,
 // changed, left unsent or unreadable. (Internally: checkout_crash_soak --child|--drain <dir> <server
 // address> <token>.)
+#include "BenchSignedInClient.h"
 #include "app/FeatureServiceRegistrations.h"
 #include "core/api/ApiClient.h"
 #include "core/services/Connectivity.h"
 #include "core/services/sync/SyncEngine.h"
 #include "core/storage/AppDatabase.h"
-#include "core/storage/AppPreferences.h"
-#include "core/storage/MemoryCredentialStore.h"
-#include "core/storage/SecureStorageService.h"
 #include "core/utils/BlockingWait.h"
 #include "core/utils/Detached.h"
 #include "features/cash_register/CashRegisterRepository.h"
@@ -135,11 +133,9 @@ private:
 };
 
 // One till on one data directory, signed in as the demo owner.
-struct Terminal {
+struct Terminal : BenchSignedInClient {
     Terminal(const QString& dir, const QString& address, const QString& token, bool announce = false)
-        : prefs(dir + QStringLiteral("/prefs.ini"))
-        , secure(credentialsWith(token))
-        , api(prefs, secure)
+        : BenchSignedInClient(dir, address, token)
         , db(dir + QStringLiteral("/offline"), announce)
         , inventory(api, db)
         , customers(api, db)
@@ -150,21 +146,8 @@ struct Terminal {
         , held(prefs)
         , pos(registers, held, inventory, sales, sync, connectivity)
     {
-        blockingWait(prefs.saveBaseUrl(address));
-        api.companyId = QStringLiteral("1");
-        api.userId = QStringLiteral("1");
     }
 
-    static std::unique_ptr<MemoryCredentialStore> credentialsWith(const QString& token)
-    {
-        auto credentials = std::make_unique<MemoryCredentialStore>();
-        credentials->entries.insert(SecureStorageService::tokenKey, token);
-        return credentials;
-    }
-
-    AppPreferences prefs;
-    SecureStorageService secure;
-    ApiClient api;
     SoakStore db;
     InventoryRepository inventory;
     CustomersRepository customers;

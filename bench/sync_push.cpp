@@ -5,14 +5,12 @@
 // machine does at best with that file: Boost.JSON's parse of it and `cp` of it. The target is at most 5 s
 // with 300,000 products.
 #include "BenchBaselines.h"
+#include "BenchSignedInClient.h"
 #include "app/FeatureServiceRegistrations.h"
 #include "core/api/ApiClient.h"
 #include "core/services/Connectivity.h"
 #include "core/services/sync/SyncEngine.h"
 #include "core/storage/AppDatabase.h"
-#include "core/storage/AppPreferences.h"
-#include "core/storage/MemoryCredentialStore.h"
-#include "core/storage/SecureStorageService.h"
 #include "core/utils/BlockingWait.h"
 #include "features/customers/CustomersRepository.h"
 #include "features/inventory/InventoryRepository.h"
@@ -105,14 +103,8 @@ Figures measure(int products)
     for (int i = 0; i < products; ++i)
         demo.products().push_back(product(i));
 
-    AppPreferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
-    blockingWait(prefs.saveBaseUrl(server.baseUrl()));
-    auto credentials = std::make_unique<MemoryCredentialStore>();
-    credentials->entries.insert(SecureStorageService::tokenKey, demo.issueToken());
-    SecureStorageService secure(std::move(credentials));
-    ApiClient api(prefs, secure);
-    api.companyId = QStringLiteral("1");
-    api.userId = QStringLiteral("1");
+    BenchSignedInClient client(dir.path(), server.baseUrl(), demo.issueToken());
+    ApiClient& api = client.api;
     api.storeId = 1;
 
     CountingStore db(dir.filePath(QStringLiteral("offline")));

@@ -1,13 +1,16 @@
 #include "app/WindowCloseGuard.h"
 
+#include "core/services/sync/OfflineWriteable.h"
 #include "core/services/sync/SyncEngine.h"
 #include "core/utils/Detached.h"
 #include "features/auth/AuthProvider.h"
 
 #include <QCloseEvent>
+#include <QCoroTimer>
 #include <QDebug>
 #include <QWidget>
 
+#include <chrono>
 #include <exception>
 
 WindowCloseGuard::WindowCloseGuard(AuthProvider& auth, SyncEngine& sync, QObject* parent)
@@ -51,6 +54,12 @@ QCoro::Task<void> WindowCloseGuard::onWindowClose()
         co_return;
     QPointer<WindowCloseGuard> self(this);
     deciding_ = true;
+    // A change still on its way to the outbox gets there first, and counts as unsynced below.
+    while (OfflineWriteable::changesInFlight() > 0) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        if (!self)
+            co_return;
+    }
     if (sync_.isOnline() && sync_.unsyncedCount() == 0) {
         try {
             co_await auth_.logout();

@@ -1,4 +1,5 @@
 #include "app/WindowCloseGuard.h"
+#include "core/services/sync/OfflineWriteable.h"
 #include "core/storage/SessionCache.h"
 #include "features/auth/AuthProvider.h"
 #include "features/auth/AuthRepository.h"
@@ -120,6 +121,28 @@ TEST_F(WindowCloseGuardTest, ClosingOfflineKeepsTheSession)
 
     closeWindow();
 
+    EXPECT_TRUE(sessionKept());
+}
+
+TEST_F(WindowCloseGuardTest, AChangeStillOnItsWayToTheOutboxHoldsTheCloseAndKeepsTheSession)
+{
+    startEngine();
+    engine->pause(); // the change stays in the outbox once queued
+    ASSERT_EQ(engine->unsyncedCount(), 0);
+    openGuardedWindow();
+    // A change taking the offline path whose cache change waits behind a write of the cache file.
+    auto writing = std::make_unique<OfflineWriteable::InFlight>();
+
+    window->close();
+    QTest::qWait(150);
+    EXPECT_TRUE(window->isVisible());
+
+    run(engine->enqueueMutation(QStringLiteral("/customers"), QStringLiteral("customer"), QStringLiteral("c-1"),
+                                QStringLiteral("POST"), QStringLiteral("create"), json::Object{{"name", "Ada"}},
+                                std::nullopt));
+    ASSERT_EQ(engine->unsyncedCount(), 1);
+    writing.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000)) << "the window stayed open";
     EXPECT_TRUE(sessionKept());
 }
 

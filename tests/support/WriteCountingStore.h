@@ -16,6 +16,7 @@
 class WriteCountingStore : public AppDatabase {
 public:
     using AppDatabase::AppDatabase;
+    using AppDatabase::bucketDecodes;
 
     int writesOf(const char* file) const { return m_writes.value(QLatin1String(file)); }
 

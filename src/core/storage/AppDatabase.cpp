@@ -1496,11 +1496,21 @@ AppDatabase::BucketList& AppDatabase::beginBucketChange()
     return buckets;
 }
 
+json::Value AppDatabase::undecodedRow(const BucketEntry& entry, std::size_t index)
+{
+    const std::size_t start = entry.rowStarts[index];
+    const std::size_t length = entry.rowEnds[index] - start;
+    if (entry.textInFile)
+        return json::parse(readCacheText(entry.fileBegin + start, length));
+    return json::parse(std::string_view(entry.text).substr(start, length));
+}
+
 void AppDatabase::decode(BucketEntry& entry)
 {
     if (entry.decoded())
         return;
     ensureText(entry);
+    ++m_bucketDecodes;
     entry.value = std::make_shared<json::Value>(json::parse(std::string_view(entry.text)));
     entry.rowKeys = {};
 }
@@ -1996,12 +2006,7 @@ QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString buck
         const auto at = std::find(entry->rowKeys.begin(), entry->rowKeys.end(), utf8(id));
         if (at == entry->rowKeys.end())
             co_return std::nullopt;
-        const std::size_t index = std::size_t(at - entry->rowKeys.begin());
-        const std::size_t start = entry->rowStarts[index];
-        const std::size_t length = entry->rowEnds[index] - start;
-        const std::string fromFile = entry->textInFile ? readCacheText(entry->fileBegin + start, length) : std::string();
-        json::Value row = json::parse(entry->textInFile ? std::string_view(fromFile)
-                                                        : std::string_view(entry->text).substr(start, length));
+        json::Value row = undecodedRow(*entry, std::size_t(at - entry->rowKeys.begin()));
         if (!row.is_object())
             co_return std::nullopt;
         co_return std::move(row.get_object());
@@ -2555,15 +2560,28 @@ bool AppDatabase::stageReplace(const std::string& name, RowTexts& rows, const Wa
     BucketEntry* entry = slotOf(File::CacheItems).buckets.find(name);
     if (entry)
         settlePending(*entry);
-    const json::Object* cached = nullptr;
     if (waits) {
         result.hidden = changes->hidden;
-        cached = entry ? currentValue(*entry).if_object() : nullptr;
-        if (cached && !changes->kept.isEmpty()) {
-            for (const auto& kv : *cached) {
-                if (kv.value().is_object() && changes->kept.contains(QString::fromStdString(std::string(kv.key())))) {
-                    keptIds.emplace_back(kv.key());
-                    result.rows.push_back(kv.value());
+        if (entry && !changes->kept.isEmpty() && !entry->decoded()) {
+            // Only the kept rows are read: decoding a catalog's bucket for a handful of them would hold the
+            // event loop for as long as a parse of the whole file.
+            for (std::size_t i = 0; i < entry->rowKeys.size(); ++i) {
+                if (!changes->kept.contains(QString::fromStdString(entry->rowKeys[i])))
+                    continue;
+                json::Value row = undecodedRow(*entry, i);
+                if (row.is_object()) {
+                    keptIds.push_back(entry->rowKeys[i]);
+                    result.rows.push_back(std::move(row));
+                }
+            }
+        } else if (entry && !changes->kept.isEmpty()) {
+            if (const json::Object* cached = currentValue(*entry).if_object()) {
+                for (const auto& kv : *cached) {
+                    if (kv.value().is_object()
+                        && changes->kept.contains(QString::fromStdString(std::string(kv.key())))) {
+                        keptIds.emplace_back(kv.key());
+                        result.rows.push_back(kv.value());
+                    }
                 }
             }
         }

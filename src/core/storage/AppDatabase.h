@@ -289,6 +289,9 @@ protected:
     // The memory the kept buckets' texts take, spare room included, and that of buckets kept aside for a
     // comparison. For tests that check a change lets go of the texts it replaced or compared.
     std::size_t bucketTextBytesHeld();
+    // How many times a bucket's whole text was decoded. For tests that check a change reads no more of a
+    // bucket than it needs.
+    std::size_t bucketDecodes() const { return m_bucketDecodes; }
     // From what size of outbox_sync.json queued sales go to the journal, and how long after the last one the
     // journal is folded. For tests and the crash soak, which need the journal with a handful of sales.
     void setSalesJournalFrom(qint64 bytes) { m_journalFrom = bytes; }
@@ -440,6 +443,8 @@ private:
                      const std::unordered_map<std::string, BucketEntry>& journal);
     // Decodes a bucket that is not decoded yet, from its text.
     void decode(BucketEntry& entry);
+    // Row `index` of a bucket that is not decoded, from its text in memory or in the file.
+    json::Value undecodedRow(const BucketEntry& entry, std::size_t index);
     // Bytes of cache_items.json as the kept buckets know it; fails when the file changed since it was read.
     std::string readCacheText(std::size_t begin, std::size_t length);
     // Whether the file at `path`, still as `stamp` describes it, holds `text` at `begin`. Throws when it cannot
@@ -592,6 +597,7 @@ private:
 
     QString m_directory;
     bool m_directoryReady = false;
+    std::size_t m_bucketDecodes = 0;
     Clock m_clock;
     std::array<Slot, 4> m_slots;
     quint64 m_damageEvents = 0;

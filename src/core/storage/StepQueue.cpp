@@ -1,5 +1,8 @@
 #include "core/storage/StepQueue.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 StepQueue::~StepQueue()
 {
     // A step that still holds its turn may end after the queue's owner: it must resume nobody then.
@@ -34,12 +37,20 @@ StepQueue::Turn::~Turn()
     // steps that never suspend does not grow the stack.
     if (s.resuming)
         return;
-    const std::shared_ptr<State> keep = m_state;
     s.resuming = true;
-    while (!s.given.empty() && !s.closed) {
-        const std::coroutine_handle<> next = s.given.front();
-        s.given.pop_front();
-        next.resume();
-    }
-    s.resuming = false;
+    // The next step goes on from the event loop, not from inside the step that ends: that step's caller
+    // finishes what it does right after the step first (an offline change queues itself once its cache
+    // change is in, and a replace waiting behind must see it queued).
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [state = m_state] {
+            State& s = *state;
+            while (!s.given.empty() && !s.closed) {
+                const std::coroutine_handle<> next = s.given.front();
+                s.given.pop_front();
+                next.resume();
+            }
+            s.resuming = false;
+        },
+        Qt::QueuedConnection);
 }

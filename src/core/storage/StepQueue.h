@@ -9,8 +9,9 @@
 //     const StepQueue::Turn turn(queue);
 //     ... the step ...               // the turn passes on when `turn` goes
 //
-// Waiting steps are resumed from the step that ends before them, one after another without nesting. Steps
-// still waiting when the queue goes are never resumed.
+// The step after one that ends is resumed from the event loop, once the caller of the one that ended has gone
+// on as far as it can without suspending; steps given their turn meanwhile follow it in order, one after
+// another without nesting. Steps still waiting when the queue goes are never resumed.
 
 #include <coroutine>
 #include <deque>

@@ -629,6 +629,11 @@ TEST_F(AppDatabaseWaiting, RowsGivenAsTextReplaceABucketAsTheSameRowsGivenAsValu
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(json::write(kept[0].rows), json::write(asValues.rows));
     EXPECT_EQ(kept[0].hidden, asValues.hidden);
+    // Again at once, against the bucket as the text it became: the kept rows are read alone, the bucket is
+    // not decoded for them.
+    const std::size_t decodes = batched.bucketDecodes();
+    EXPECT_EQ(json::write(replaceAsText()[0].rows), json::write(asValues.rows));
+    EXPECT_EQ(batched.bucketDecodes(), decodes);
 
     // The bucket reads back whole, row by row and by id; the same rows again write nothing.
     EXPECT_EQ(json::write(run(batched.readCacheBucket(kBucket)).toArray()),

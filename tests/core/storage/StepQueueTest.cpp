@@ -1,5 +1,6 @@
 #include "core/storage/StepQueue.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,17 @@ QCoro::Task<> queuedStep(StepQueue& queue, std::vector<std::string>& log, std::s
     log.push_back(name + " ends");
 }
 
+// A step and what its caller does right after it, without suspending in between.
+QCoro::Task<> callerOfStep(StepQueue& queue, std::vector<std::string>& log, std::string name, StepPause* pause)
+{
+    auto step = queuedStep(queue, log, name, pause);
+    co_await step;
+    log.push_back(name + "'s caller goes on");
+}
+
+// Runs what the event loop holds: a step is resumed from there when the one before it ends.
+void runPostedSteps() { QCoreApplication::processEvents(); }
+
 } // namespace
 
 TEST(StepQueueOrder, StepsRunOneAtATimeInTheOrderTheyAskedEvenWhenOneSuspends)
@@ -45,18 +57,23 @@ TEST(StepQueueOrder, StepsRunOneAtATimeInTheOrderTheyAskedEvenWhenOneSuspends)
     std::vector<std::string> log;
     StepPause firstPause;
     StepPause thirdPause;
-    QCoro::Task<> first = queuedStep(queue, log, "a", &firstPause);
+    QCoro::Task<> first = callerOfStep(queue, log, "a", &firstPause);
     QCoro::Task<> second = queuedStep(queue, log, "b", nullptr);
     QCoro::Task<> third = queuedStep(queue, log, "c", &thirdPause);
     EXPECT_EQ(log, (std::vector<std::string>{"a begins"}));
     EXPECT_TRUE(queue.held());
 
-    firstPause.step.resume(); // "b" runs through, "c" begins and suspends
+    // The caller of the step that ends goes on before the next step begins.
+    firstPause.step.resume();
+    EXPECT_EQ(log, (std::vector<std::string>{"a begins", "a ends", "a's caller goes on"}));
+    runPostedSteps(); // "b" runs through, "c" begins and suspends
     QCoro::Task<> fourth = queuedStep(queue, log, "d", nullptr); // started after: waits behind "c"
-    EXPECT_EQ(log, (std::vector<std::string>{"a begins", "a ends", "b begins", "b ends", "c begins"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a begins", "a ends", "a's caller goes on", "b begins", "b ends",
+                                             "c begins"}));
     thirdPause.step.resume();
-    EXPECT_EQ(log, (std::vector<std::string>{"a begins", "a ends", "b begins", "b ends", "c begins", "c ends",
-                                             "d begins", "d ends"}));
+    runPostedSteps();
+    EXPECT_EQ(log, (std::vector<std::string>{"a begins", "a ends", "a's caller goes on", "b begins", "b ends",
+                                             "c begins", "c ends", "d begins", "d ends"}));
     EXPECT_FALSE(queue.held());
 
     // Free again: a step goes at once.
@@ -76,6 +93,7 @@ TEST(StepQueueOrder, ALongQueueOfStepsThatNeverSuspendRunsWithoutGrowingTheStack
     for (int i = 0; i < kSteps; ++i)
         steps.push_back(queuedStep(queue, log, std::to_string(i), nullptr));
     pause.step.resume();
+    runPostedSteps();
     ASSERT_EQ(log.size(), std::size_t(2 + 2 * kSteps));
     EXPECT_EQ(log[2], "0 begins");
     EXPECT_EQ(log.back(), std::to_string(kSteps - 1) + " ends");
@@ -94,5 +112,6 @@ TEST(StepQueueOrder, StepsStillWaitingWhenTheQueueGoesAreNotResumed)
         waiting.emplace(queuedStep(queue, log, "waiting", nullptr));
     }
     pause.step.resume(); // the holder ends after its queue went
+    runPostedSteps();
     EXPECT_EQ(log, (std::vector<std::string>{"holder begins", "holder ends"}));
 }

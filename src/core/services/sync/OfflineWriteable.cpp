@@ -12,8 +12,19 @@ bool OfflineWriteable::takesOfflinePath(const ApiException& error)
     return error.gotNoAnswer() || (error.statusCode && *error.statusCode >= 500);
 }
 
+namespace {
+int offlineChangesInFlight = 0;
+} // namespace
+
+OfflineWriteable::InFlight::InFlight() { ++offlineChangesInFlight; }
+
+OfflineWriteable::InFlight::~InFlight() { --offlineChangesInFlight; }
+
+int OfflineWriteable::changesInFlight() { return offlineChangesInFlight; }
+
 QCoro::Task<void> OfflineWriteable::applyOffline(AppDatabase& store, Change change)
 {
+    const InFlight writing;
     if (change.cacheBucket) {
         if (change.op == u"delete") {
             QStringList ids{change.externalId};

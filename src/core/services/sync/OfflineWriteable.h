@@ -55,6 +55,19 @@ public:
     // reach the caller (the cache may then already hold the optimistic row).
     static QCoro::Task<void> applyOffline(AppDatabase& store, Change change);
 
+    // Held while a change takes the offline path, from its cache change until it is queued: the cache change
+    // may wait behind a write of the cache file, and whatever ends the program meanwhile (closing the window)
+    // must wait for the change to reach the outbox, or it would be lost. Event loop's thread only.
+    class InFlight {
+    public:
+        InFlight();
+        ~InFlight();
+        InFlight(const InFlight&) = delete;
+        InFlight& operator=(const InFlight&) = delete;
+    };
+    // How many changes are on the offline path now.
+    static int changesInFlight();
+
     // The rule against an explicit store, for coroutines that may outlive their repository: a repository
     // that awaits anything before its write passes the store it took at its start.
     template <typename T>

@@ -611,8 +611,12 @@ QCoro::Task<void> SyncEngine::recordConflicts(json::Value value)
     }
     if (rows.empty())
         co_return;
+    // The store's change may wait behind a write of the cache file; the engine may be gone by its end.
+    QPointer<SyncEngine> self(this);
     co_await db_.upsertCacheItems(api_.cacheBucket(kConflictsBucket), std::move(rows));
+    ensureAlive(self);
     co_await loadConflicts();
+    ensureAlive(self);
     Q_EMIT changed();
 }
 
@@ -990,18 +994,24 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runSco
     ensureAlive(self);
     if (leave) {
         co_await db_.applyCacheBatch(std::move(changes));
+        ensureAlive(self);
         std::rethrow_exception(leave);
     }
     try {
         co_await db_.applyCacheBatch(std::move(changes));
+        // The batch may wait behind a write of the cache file: the engine may be gone by its end.
+        ensureAlive(self);
         if (!failure && newCursor)
             co_await db_.setMeta(cursorKey, *newCursor);
+    } catch (const EngineGone&) {
+        throw;
     } catch (...) {
         if (holdsCatalog)
             throw;
         if (!failure)
             failure = std::current_exception();
     }
+    ensureAlive(self);
     if (failure) {
         errors << QStringLiteral("Sync pull: ") + errorText(failure);
         noteFailure(failure);
