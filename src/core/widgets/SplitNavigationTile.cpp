@@ -148,6 +148,13 @@ void SplitNavigationTile::toggle()
     setExpanded(!expanded_, true);
 }
 
+void SplitNavigationTile::restoreInitialExpansion()
+{
+    heightAnimation_.stop();
+    arrowAnimation_.stop();
+    setExpanded(inputs_.initiallyExpanded, false);
+}
+
 void SplitNavigationTile::setExpanded(bool expanded, bool animate)
 {
     expanded_ = expanded && hasChildren();

@@ -54,6 +54,8 @@ public:
     QWidget* childArea() const { return childArea_; }
 
     void toggle();
+    // Open or closed as when it was made, at once.
+    void restoreInitialExpansion();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

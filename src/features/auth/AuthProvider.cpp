@@ -7,6 +7,7 @@
 #include "core/utils/AsyncBound.h"
 #include "core/utils/Detached.h"
 
+#include <QCoroTimer>
 #include <QDebug>
 #include <QPointer>
 
@@ -87,8 +88,13 @@ void AuthProvider::applyCompany(std::optional<CompanyModel> company)
 
 QCoro::Task<void> AuthProvider::hydrate(bool force)
 {
-    if (hydrate_)
-        co_await hydrate_(force);
+    if (!hydrate_)
+        co_return;
+    co_await hydrate_(force);
+    // The bootstrap answer may have brought a new look, and applying it restyles every widget; the change
+    // announced next builds the home shell. Each gets a turn of the event loop of its own, so the window is
+    // never held still for both at once.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 
 QCoro::Task<void> AuthProvider::hydrateIgnoringFailures(bool force)

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -51,6 +52,7 @@ protected:
     QCoro::Task<void> recordHydration(bool force)
     {
         hydrations.push_back(force);
+        QTimer::singleShot(0, auth.get(), [this] { turnAfterHydration = true; });
         if (hydrationFails)
             throw std::runtime_error("bootstrap unavailable");
         co_return;
@@ -94,6 +96,8 @@ protected:
     std::unique_ptr<QSignalSpy> changes;
     std::vector<bool> hydrations;
     bool hydrationFails = false;
+    // Set by the first turn of the event loop after a hydration.
+    bool turnAfterHydration = false;
 };
 
 // ---- restore -------------------------------------------------------------------------------------------
@@ -550,4 +554,21 @@ TEST_F(AuthProviderTest, OfflineSessionRefusedByTheServerEnds)
     EXPECT_FALSE(api->companyId);
     EXPECT_FALSE(hasStoredToken());
     EXPECT_FALSE(storedSession());
+}
+
+// The hydration may apply a new look, which restyles every widget, and announcing the session builds the
+// home shell: the event loop gets a turn between the two, whether the session is signed in or restored.
+TEST_F(AuthProviderTest, TheSessionIsAnnouncedATurnAfterItsHydration)
+{
+    std::vector<bool> turnPassedWhenAnnounced;
+    QObject::connect(auth.get(), &AuthProvider::changed, auth.get(), [&] {
+        if (auth->status() == AuthStatus::authenticated)
+            turnPassedWhenAnnounced.push_back(turnAfterHydration);
+    });
+    ASSERT_TRUE(signInAsOwner());
+    turnAfterHydration = false;
+    run(auth->restoreSession());
+    ASSERT_EQ(auth->status(), AuthStatus::authenticated);
+    EXPECT_EQ(turnPassedWhenAnnounced, (std::vector<bool>{true, true}));
+    EXPECT_EQ(hydrations, (std::vector<bool>{true, false}));
 }

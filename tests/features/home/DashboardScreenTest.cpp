@@ -10,9 +10,12 @@
 #include "core/widgets/HelpSupportSheet.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "features/auth/screens/LoginScreen.h"
+#include "features/home/HomeShellRules.h"
 #include "features/home/screens/DashboardScreen.h"
 #include "features/home/widgets/DockChip.h"
 #include "features/home/widgets/NavigationDrawer.h"
+#include "features/home/widgets/NavigationTree.h"
+#include "core/widgets/SplitNavigationTile.h"
 #include "features/home/widgets/ProfileMenuPopup.h"
 #include "features/stores/screens/StoreSwitcherSheet.h"
 #include "test-server/ServerReply.h"
@@ -22,6 +25,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <algorithm>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -806,5 +810,133 @@ TEST_F(DashboardScreenTest, ArabicScreenshots)
                 QTest::qWait(50);
             }
         }
+    }
+}
+
+// The app bar follows every notification the menu follows, and most leave what it shows as it was: it is
+// made again only when something it shows changed.
+TEST_F(DashboardScreenTest, TheAppBarIsMadeAgainOnlyWhenWhatItShowsChanges)
+{
+    DashboardScreen* shell = openShell(800, NavDockPosition::top);
+    QSignalSpy chromeLoaded(shell, &DashboardScreen::chromeLoaded);
+    ASSERT_TRUE(eventually([&] { return named(shell, QStringLiteral("notificationBadge")) != nullptr; }));
+    QCoreApplication::processEvents();
+    QWidget* made = named(shell, QStringLiteral("homeAppBar"));
+    ASSERT_NE(made, nullptr);
+    const QPointer<QWidget> alive(made);
+
+    run(providers->bootstrap().refresh(QStringLiteral("en"), *api));
+    run(auth->reloadSession());
+    Q_EMIT navDock->changed();
+    Q_EMIT theme->changed();
+    ASSERT_TRUE(after(chromeLoaded, [&] { shell->refresh(); }));
+    window->resize(820, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(named(shell, QStringLiteral("homeAppBar")), made);
+    EXPECT_FALSE(alive.isNull());
+
+    const auto restore = qScopeGuard([this] {
+        AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("en")));
+        applyTheme(false);
+    });
+    auto storeLabel = [&] {
+        auto* label = named<QLabel>(shell, QStringLiteral("storeLabel"));
+        return label ? label->text() : QString();
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> shown;
+    };
+    const std::vector<Change> changes{
+        {"another store",
+         [&] {
+             const std::vector<StoreBranch> all = stores().activeStores();
+             ASSERT_GE(all.size(), 2u);
+             const StoreBranch other = all.front().id == stores().currentStore()->id ? all[1] : all.front();
+             run(stores().switchTo(other));
+         },
+         [&] { return storeLabel() == HomeShellRules::storeLabel(stores().currentStore(), auth->company()); }},
+        {"another language",
+         [&] {
+             AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
+             Q_EMIT theme->changed();
+         },
+         [&] {
+             auto* refresh = named(shell, QStringLiteral("homeRefreshButton"));
+             const QString arabic = AppLocalizations::forLanguage(QStringLiteral("ar")).text(QStringLiteral("refresh"));
+             return refresh && refresh->toolTip().contains(arabic);
+         }},
+        {"the dark theme", [&] { applyTheme(true); },
+         [&] {
+             const QString surface = theme->darkTheme(AppPageTransition::slide).surface().name();
+             return named(shell, QStringLiteral("homeAppBar"))->styleSheet().contains(surface, Qt::CaseInsensitive);
+         }},
+        {"the store header beside a wide rail",
+         [&] {
+             navDock->setPosition(NavDockPosition::left);
+             window->resize(1280, 800);
+         },
+         [&] { return named(shell, QStringLiteral("topBarHeader")) != nullptr; }},
+    };
+    for (const Change& change : changes) {
+        QWidget* before = named(shell, QStringLiteral("homeAppBar"));
+        change.make();
+        QCoreApplication::processEvents();
+        QWidget* after = named(shell, QStringLiteral("homeAppBar"));
+        ASSERT_NE(after, nullptr) << change.what;
+        EXPECT_NE(after, before) << change.what;
+        EXPECT_TRUE(change.shown()) << change.what;
+    }
+}
+
+// Opening the drawer makes its rows only when something they show changed; rows made before open with their
+// branches as freshly made ones would (only those holding the selection open).
+TEST_F(DashboardScreenTest, TheDrawerIsMadeAgainOnlyWhenWhatItShowsChanges)
+{
+    DashboardScreen* shell = openShell(560, NavDockPosition::left);
+    NavigationDrawer* drawer = shell->drawer();
+    shell->openDrawer();
+    ASSERT_TRUE(drawer->isOpen());
+    NavigationTree* made = drawer->tree();
+    auto* branch = named<SplitNavigationTile>(drawer, QStringLiteral("drawer-branch-finance-insights"));
+    ASSERT_NE(branch, nullptr);
+    ASSERT_TRUE(branch->hasChildren());
+    ASSERT_FALSE(branch->isExpanded());
+    branch->toggle();
+    drawer->close();
+
+    run(providers->bootstrap().refresh(QStringLiteral("en"), *api));
+    Q_EMIT theme->changed();
+    shell->openDrawer();
+    EXPECT_EQ(drawer->tree(), made);
+    EXPECT_FALSE(branch->isExpanded()) << "a branch the user opened is closed again, as in a drawer made anew";
+    drawer->close();
+
+    const auto restore = qScopeGuard([this] {
+        AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("en")));
+        applyTheme(false);
+    });
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes{
+        {"another store in the header",
+         [&] {
+             const std::vector<StoreBranch> all = stores().activeStores();
+             ASSERT_GE(all.size(), 2u);
+             run(stores().switchTo(all.front().id == stores().currentStore()->id ? all[1] : all.front()));
+         }},
+        {"another language", [&] { AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar"))); }},
+        {"the dark theme", [&] { applyTheme(true); }},
+    };
+    for (const Change& change : changes) {
+        NavigationTree* before = drawer->tree();
+        change.make();
+        QCoreApplication::processEvents();
+        shell->openDrawer();
+        EXPECT_NE(drawer->tree(), before) << change.what;
+        drawer->close();
     }
 }

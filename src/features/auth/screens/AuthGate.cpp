@@ -86,12 +86,38 @@ void AuthGate::rebuild()
     case View::home: page = new DashboardScreen(this); break;
     case View::signIn: page = new LoginScreen(this); break;
     }
-    if (content_) {
-        layout_->removeWidget(content_);
+    // A page made for an earlier state that never reached the screen goes.
+    if (content_ && content_ != onScreen()) {
         content_->hide();
         content_->deleteLater();
     }
     content_ = page;
+    if (next == View::home && onScreen() && isVisible()) {
+        // Making the home screen and laying it out and styling it for the screen each hold the window still
+        // for a while: the page on screen stays one more turn, and the home screen takes its place in the next.
+        QPointer<AuthGate> self(this);
+        QPointer<QWidget> made(page);
+        QTimer::singleShot(0, this, [self, made] {
+            if (self && made && self->content_ == made)
+                self->place(made);
+        });
+        return;
+    }
+    place(page);
+}
+
+QWidget* AuthGate::onScreen() const
+{
+    return layout_->count() > 0 ? layout_->itemAt(0)->widget() : nullptr;
+}
+
+void AuthGate::place(QWidget* page)
+{
+    if (QWidget* old = onScreen(); old && old != page) {
+        layout_->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
     layout_->addWidget(page);
     page->show();
 }

@@ -38,11 +38,16 @@ public:
 private:
     void onTimeLimit();
     void rebuild();
+    // The page laid out in the gate now.
+    QWidget* onScreen() const;
+    // Puts `page` on screen in place of what is shown.
+    void place(QWidget* page);
 
     QPointer<AuthProvider> auth_;
     QTimer limit_;
     bool timedOut_ = false;
     View view_ = View::splash;
+    // The page of the current state; the home screen reaches the screen a turn after it is made.
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
 };

@@ -270,6 +270,11 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
             connect(p->theme(), &ThemeProvider::changed, this, &DashboardScreen::restyle);
     }
 
+    // Made at the size it is shown at, so the surfaces built first are the ones shown: at the default size
+    // of a new widget they would be built for a narrow window, then again for the real one.
+    if (parent)
+        resize(parent->size());
+    lastWidth_ = width();
     surfaces_ = surfacesFor(width());
     rebuild();
     if (AppProviders* p = providers(); p && p->api() && p->preferences() && !p->stores().currentStore()) {
@@ -391,11 +396,42 @@ QString DashboardScreen::supportPhone() const
 
 // ---- app bar ----
 
+DashboardScreen::AppBarInputs DashboardScreen::appBarInputs() const
+{
+    const std::optional<CompanyModel> c = company();
+    const std::optional<StoreBranch> store = stores_ ? stores_->currentStore() : std::nullopt;
+    const BootstrapCache& cache = bootstrap();
+    AppBarInputs inputs;
+    inputs.drawer = surfaces_.drawer;
+    inputs.endDrawer = surfaces_.endDrawer;
+    inputs.topBarHeader = surfaces_.topBarHeader;
+    if (surfaces_.topBarHeader) {
+        inputs.headerWidth = int(HomeShellRules::dockRailWidth(width()));
+        inputs.names = {HomeShellRules::headerTitle(store, c, cache), HomeShellRules::tenantBadge(c, cache)};
+    } else {
+        inputs.names = {HomeShellRules::storeLabel(store, c), c ? (c->tradeName.isEmpty() ? c->name : c->tradeName) : QString()};
+    }
+    inputs.user = user();
+    inputs.logo = c && c->logoUrl ? c->logoUrl : cache.logoUrl();
+    const AppLocalizations texts = AppLocalizations::current();
+    inputs.texts = {texts.text(QStringLiteral("menu")), texts.text(QStringLiteral("refresh"))};
+    inputs.unread = HomeChrome::badgeText(chrome_->unreadCount());
+    inputs.direction = layoutDirection();
+    const AppTheme theme = currentTheme();
+    inputs.colours = {theme.surface(), theme.border(), theme.strongText(), theme.secondaryText(),
+                      theme.colorScheme().onPrimaryContainer, theme.colorScheme().primaryContainer, theme.colorScheme().primary};
+    return inputs;
+}
+
 void DashboardScreen::rebuildAppBar()
 {
+    AppBarInputs inputs = appBarInputs();
+    if (appBarShown_ && *appBarShown_ == inputs)
+        return;
+    appBarShown_ = std::move(inputs);
     clearLayout(appBarHost_);
     const AppTheme theme = currentTheme();
-    auto* bar = new QWidget(this);
+    auto* bar = new QWidget(appBarHost_->parentWidget());
     bar->setObjectName(QStringLiteral("homeAppBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setFixedHeight(appBarHeight);
@@ -406,7 +442,7 @@ void DashboardScreen::rebuildAppBar()
     row->setSpacing(4);
 
     if (surfaces_.topBarHeader) {
-        row->addWidget(buildTopBarHeader(int(HomeShellRules::dockRailWidth(width()))));
+        row->addWidget(buildTopBarHeader(int(HomeShellRules::dockRailWidth(width())), bar));
         row->addSpacing(8);
     } else {
         if (surfaces_.drawer) {
@@ -415,7 +451,7 @@ void DashboardScreen::rebuildAppBar()
             connect(menu, &QToolButton::clicked, this, [this] { openDrawerFrom(false); });
             row->addWidget(menu);
         }
-        row->addWidget(buildStoreSwitcherTitle());
+        row->addWidget(buildStoreSwitcherTitle(bar));
     }
     row->addStretch(1);
 
@@ -424,7 +460,7 @@ void DashboardScreen::rebuildAppBar()
                                             QStringLiteral("homeRefreshButton"), bar);
     connect(refreshButton, &QToolButton::clicked, this, &DashboardScreen::refresh);
     row->addWidget(refreshButton);
-    row->addWidget(buildBell());
+    row->addWidget(buildBell(bar));
     auto* account = new ProfileMenuPopup(user(), [this] { startDetached(confirmLogout(), "DashboardScreen.confirmLogout"); }, bar);
     row->addWidget(account);
     if (surfaces_.endDrawer) {
@@ -436,11 +472,11 @@ void DashboardScreen::rebuildAppBar()
     appBarHost_->addWidget(bar);
 }
 
-QWidget* DashboardScreen::buildStoreSwitcherTitle()
+QWidget* DashboardScreen::buildStoreSwitcherTitle(QWidget* parent)
 {
     const std::optional<CompanyModel> c = company();
     const std::optional<StoreBranch> store = stores_ ? stores_->currentStore() : std::nullopt;
-    auto* title = new Tappable([this] { openStoreSwitcher(); }, this);
+    auto* title = new Tappable([this] { openStoreSwitcher(); }, parent);
     title->setObjectName(QStringLiteral("storeSwitcherTitle"));
     title->setToolTip(QStringLiteral("Switch store"));
     auto* row = new QHBoxLayout(title);
@@ -459,12 +495,12 @@ QWidget* DashboardScreen::buildStoreSwitcherTitle()
     return title;
 }
 
-QWidget* DashboardScreen::buildTopBarHeader(int width)
+QWidget* DashboardScreen::buildTopBarHeader(int width, QWidget* parent)
 {
     const AppTheme theme = currentTheme();
     const std::optional<CompanyModel> c = company();
     const std::optional<StoreBranch> store = stores_ ? stores_->currentStore() : std::nullopt;
-    auto* header = new Tappable([this] { openStoreSwitcher(); }, this);
+    auto* header = new Tappable([this] { openStoreSwitcher(); }, parent);
     header->setObjectName(QStringLiteral("topBarHeader"));
     header->setFixedSize(width, appBarHeight);
     header->setStyleSheet(QStringLiteral("#topBarHeader{border-right:1px solid %1;}").arg(theme.border().name()));
@@ -503,9 +539,9 @@ QWidget* DashboardScreen::buildTopBarHeader(int width)
     return header;
 }
 
-QToolButton* DashboardScreen::buildBell()
+QToolButton* DashboardScreen::buildBell(QWidget* parent)
 {
-    QToolButton* bell = iconButton(bellGlyph, QStringLiteral("Alerts & Reminders"), QStringLiteral("notificationBell"), this);
+    QToolButton* bell = iconButton(bellGlyph, QStringLiteral("Alerts & Reminders"), QStringLiteral("notificationBell"), parent);
     connect(bell, &QToolButton::clicked, this, &DashboardScreen::openNotificationFeed);
     const QString text = HomeChrome::badgeText(chrome_->unreadCount());
     if (!text.isEmpty()) {

@@ -13,6 +13,7 @@
 #include "core/models/AnalyticsRange.h"
 #include "core/utils/DateRange.h"
 #include "core/models/BottomNavConfig.h"
+#include "core/models/UserModel.h"
 #include "features/home/HomeMenu.h"
 #include "features/home/widgets/NavigationDrawer.h"
 #include "features/home/widgets/NavigationTree.h"
@@ -117,16 +118,36 @@ private:
         bool operator==(const NavigationInputs& other) const;
     };
 
+    // Everything the app bar shows. It is asked to follow every notification the menu follows, and far
+    // more of them leave it as it is.
+    struct AppBarInputs {
+        bool drawer = false;
+        bool endDrawer = false;
+        bool topBarHeader = false;
+        int headerWidth = 0;
+        std::optional<UserModel> user;
+        std::optional<QString> logo;
+        // The store switcher's title, or the header's title, badge and the name its logo falls back on.
+        QStringList names;
+        QStringList texts;
+        QString unread;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        std::vector<QColor> colours;
+
+        bool operator==(const AppBarInputs&) const = default;
+    };
+
     Surfaces surfacesFor(int width) const;
     NavigationInputs navigationInputs() const;
+    AppBarInputs appBarInputs() const;
     void rebuild();
     void rebuildAppBar();
     void rebuildNavigation();
-    QWidget* buildTopBarHeader(int width);
-    QWidget* buildStoreSwitcherTitle();
+    QWidget* buildTopBarHeader(int width, QWidget* parent);
+    QWidget* buildStoreSwitcherTitle(QWidget* parent);
     QWidget* buildRail(const std::vector<NavSection>& menu, QWidget* parent);
     QWidget* buildFloatingBar(QWidget* parent);
-    QToolButton* buildBell();
+    QToolButton* buildBell(QWidget* parent);
     void openDrawerFrom(bool fromRight);
     NavigationDrawer::Model drawerModel(const std::vector<NavSection>& menu) const;
     void updateDrawerModel(const std::vector<NavSection>& menu);
@@ -168,6 +189,8 @@ private:
     int railScrollOffset_ = 0;
     // What the navigation now shown was made from; none before the first build.
     std::optional<NavigationInputs> navigationShown_;
+    // What the app bar now shown was made from; none before the first build.
+    std::optional<AppBarInputs> appBarShown_;
     bool started_ = false;
 
     std::unique_ptr<AnalyticsRepository> analytics_;

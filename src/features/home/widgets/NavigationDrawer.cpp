@@ -145,9 +145,34 @@ void NavigationDrawer::setModel(const Model& model)
     colors_ = model.colors;
 }
 
+bool NavigationDrawer::sameAsMade(const Made& next) const
+{
+    if (!made_)
+        return false;
+    const Model& a = made_->model;
+    const Model& b = next.model;
+    return made_->texts == next.texts && made_->direction == next.direction && made_->themeColours == next.themeColours
+           && a.header == b.header && a.colors == b.colors
+           && a.showChangePassword == b.showChangePassword && a.supportPhone == b.supportPhone
+           && a.appVersion == b.appVersion && NavigationTree::sameModels(a.tree, b.tree);
+}
+
 void NavigationDrawer::open(bool fromRight)
 {
     fromRight_ = fromRight;
+    const AppLocalizations texts = AppLocalizations::current();
+    const AppTheme theme = currentTheme();
+    Made next{model_, {}, layoutDirection(), {theme.bodyText(), theme.secondaryText()}};
+    for (const char* key : {"navHome", "changePassword", "Help & Support", "More"})
+        next.texts.append(texts.text(QString::fromLatin1(key)));
+    if (sameAsMade(next)) {
+        // Nothing it shows changed: the rows made for the last opening serve again, their branches open or
+        // closed as a drawer made now would have them.
+        tree_->restoreInitialExpansion();
+        present();
+        return;
+    }
+    made_ = std::move(next);
     buildHeader();
 
     // Rebuild the tree with the drawer's colours.
@@ -189,7 +214,11 @@ void NavigationDrawer::open(bool fromRight)
                         .arg(colors_.gradient ? QStringLiteral("transparent") : colors_.background.name());
     panel_->setStyleSheet(sheet);
     scroll_->viewport()->setAutoFillBackground(false);
+    present();
+}
 
+void NavigationDrawer::present()
+{
     if (QWidget* host = parentWidget())
         setGeometry(host->rect());
     placePanel();

@@ -8,9 +8,11 @@
 #include "features/home/widgets/NavigationTree.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QScrollArea;
@@ -78,13 +80,26 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Shows what is made over the host, where it was scrolled to.
+    void present();
     void placePanel();
     void buildHeader();
     void buildFooter();
     void scrollToActive();
 
+    // What the drawer's content was made from: an opening that finds it all unchanged keeps what was made.
+    struct Made {
+        Model model;
+        QStringList texts;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        // The application theme's colours that rows without a colour of their own take.
+        std::vector<QColor> themeColours;
+    };
+    bool sameAsMade(const Made& next) const;
+
     Model model_;
     Colors colors_;
+    std::optional<Made> made_;
     bool fromRight_ = false;
     int scrollOffset_ = 0;
     QWidget* panel_ = nullptr;

@@ -96,6 +96,18 @@ NavigationTree::NavigationTree(Style style, QWidget* parent) : QWidget(parent), 
     column_->setSpacing(2);
 }
 
+bool NavigationTree::sameModels(const Model& a, const Model& b)
+{
+    return a.nav == b.nav && a.selectedKey == b.selectedKey && a.loading == b.loading
+           && a.unavailableMessage == b.unavailableMessage && HomeMenu::sameMenus(a.sections, b.sections);
+}
+
+void NavigationTree::restoreInitialExpansion()
+{
+    for (SplitNavigationTile* tile : findChildren<SplitNavigationTile*>())
+        tile->restoreInitialExpansion();
+}
+
 void NavigationTree::setModel(const Model& model)
 {
     model_ = model;

@@ -42,6 +42,10 @@ public:
     explicit NavigationTree(Style style, QWidget* parent = nullptr);
 
     void setModel(const Model& model);
+    // Every branch open or closed again as when the model was set.
+    void restoreInitialExpansion();
+    // Whether two models show the same tree.
+    static bool sameModels(const Model& a, const Model& b);
     // The row of the selected entry (or Home), null when it is not shown.
     QWidget* activeRow() const { return activeRow_; }
 

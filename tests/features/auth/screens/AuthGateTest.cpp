@@ -10,6 +10,7 @@
 #include "features/auth/screens/AuthSplashView.h"
 #include "features/auth/screens/LoginScreen.h"
 #include "features/home/screens/DashboardScreen.h"
+#include "features/home/widgets/FloatingBottomBar.h"
 #include "test-server/DemoTenant.h"
 
 #include <QDeadlineTimer>
@@ -175,4 +176,36 @@ TEST_F(AuthGateTest, KeepsTheSignInScreenThroughAFailedAttempt)
 
     EXPECT_TRUE(run(auth->login(QString(), demo.ownerLogin(), demo.ownerPassword())));
     EXPECT_TRUE(shows<DashboardScreen>());
+}
+
+// The home screen is made at the size of the gate it opens in: its menu surfaces are built once, for the
+// window they are shown in, not first for a narrow window and again when it is laid out. Making it and
+// putting it on screen take a turn of the event loop each.
+TEST_F(AuthGateTest, TheHomeScreenIsMadeAtTheGatesSizeWithItsMenuOnceAndShownATurnLater)
+{
+    signInOwner();
+    makeGate();
+    std::optional<qsizetype> barsMade;
+    QPointer<QWidget> rail;
+    QPointer<QWidget> splash;
+    bool shownAtOnce = true;
+    QObject::connect(auth.get(), &AuthProvider::changed, gate.get(), [&] {
+        if (auto* home = qobject_cast<DashboardScreen*>(gate->content())) {
+            // A surface built again leaves the one it replaced waiting for its deletion.
+            barsMade = home->findChildren<FloatingBottomBar*>().size();
+            rail = home->findChild<QWidget*>(QStringLiteral("treeRail"));
+            shownAtOnce = home->isVisible();
+            splash = gate->findChild<AuthSplashView*>();
+        }
+    });
+    run(auth->restoreSession());
+    ASSERT_TRUE(shows<DashboardScreen>());
+    EXPECT_EQ(barsMade, 1);
+    ASSERT_FALSE(rail.isNull());
+    // Made in one turn, laid out on screen in the next, the splash staying until then.
+    EXPECT_FALSE(shownAtOnce);
+    ASSERT_FALSE(splash.isNull());
+    ASSERT_TRUE(eventually([&] { return gate->content()->isVisible() && (splash.isNull() || !splash->isVisible()); }));
+    QTest::qWait(50);
+    EXPECT_EQ(gate->content()->findChild<QWidget*>(QStringLiteral("treeRail")), rail.data());
 }
