@@ -31,6 +31,8 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QToolButton>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,27 @@ protected:
         AdminScreenFixture::TearDown();
         navDock.reset();
         counterSale.release();
+    }
+
+    // A change of what a part of the shell shows, and whether the part made anew shows it.
+    struct ShownChange {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> shown;
+    };
+
+    // Each change, in turn, makes the widget named `name` anew, showing the change.
+    void expectEachMadeAnew(DashboardScreen* shell, const QString& name, const std::vector<ShownChange>& changes)
+    {
+        for (const ShownChange& change : changes) {
+            QWidget* before = named(shell, name);
+            change.make();
+            QCoreApplication::processEvents();
+            QWidget* after = named(shell, name);
+            ASSERT_NE(after, nullptr) << change.what;
+            EXPECT_NE(after, before) << change.what;
+            EXPECT_TRUE(change.shown()) << change.what;
+        }
     }
 
     // The demo owner signed in with the demo tenant's menu; the shell shown at `width` with the dock and
@@ -302,12 +325,7 @@ TEST_F(DashboardScreenTest, TheMenuIsMadeAgainOnlyWhenWhatItShowsChanges)
         auto* label = entry ? entry->findChild<QLabel*>(QStringLiteral("navEntryLabel")) : nullptr;
         return label ? label->text() : QString();
     };
-    struct Change {
-        const char* what;
-        std::function<void()> make;
-        std::function<bool()> shown;
-    };
-    const std::vector<Change> changes{
+    const std::vector<ShownChange> changes{
         {"an entry hidden by the tenant's overrides",
          [&] {
              NavConfig overrides = providers->bootstrap().nav();
@@ -341,15 +359,7 @@ TEST_F(DashboardScreenTest, TheMenuIsMadeAgainOnlyWhenWhatItShowsChanges)
          }},
         {"the dark theme", [&] { applyTheme(true); }, [] { return true; }},
     };
-    for (const Change& change : changes) {
-        QWidget* railBefore = named(shell, QStringLiteral("treeRail"));
-        change.make();
-        QCoreApplication::processEvents();
-        QWidget* railAfter = named(shell, QStringLiteral("treeRail"));
-        ASSERT_NE(railAfter, nullptr) << change.what;
-        EXPECT_NE(railAfter, railBefore) << change.what;
-        EXPECT_TRUE(change.shown()) << change.what;
-    }
+    expectEachMadeAnew(shell, QStringLiteral("treeRail"), changes);
 }
 
 // The side rail switches from the compact rail to the tree rail between 1023 and 1024 px.
@@ -843,12 +853,7 @@ TEST_F(DashboardScreenTest, TheAppBarIsMadeAgainOnlyWhenWhatItShowsChanges)
         auto* label = named<QLabel>(shell, QStringLiteral("storeLabel"));
         return label ? label->text() : QString();
     };
-    struct Change {
-        const char* what;
-        std::function<void()> make;
-        std::function<bool()> shown;
-    };
-    const std::vector<Change> changes{
+    const std::vector<ShownChange> changes{
         {"another store",
          [&] {
              const std::vector<StoreBranch> all = stores().activeStores();
@@ -879,15 +884,7 @@ TEST_F(DashboardScreenTest, TheAppBarIsMadeAgainOnlyWhenWhatItShowsChanges)
          },
          [&] { return named(shell, QStringLiteral("topBarHeader")) != nullptr; }},
     };
-    for (const Change& change : changes) {
-        QWidget* before = named(shell, QStringLiteral("homeAppBar"));
-        change.make();
-        QCoreApplication::processEvents();
-        QWidget* after = named(shell, QStringLiteral("homeAppBar"));
-        ASSERT_NE(after, nullptr) << change.what;
-        EXPECT_NE(after, before) << change.what;
-        EXPECT_TRUE(change.shown()) << change.what;
-    }
+    expectEachMadeAnew(shell, QStringLiteral("homeAppBar"), changes);
 }
 
 // Opening the drawer makes its rows only when something they show changed; rows made before open with their
