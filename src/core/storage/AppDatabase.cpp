@@ -2521,38 +2521,11 @@ bool AppDatabase::stageReplace(const std::string& name, RowTexts& rows, const Wa
     // The same bucket, and the same text, as a replace with these rows as values gives; it stays undecoded,
     // as after a row-by-row read.
     const std::size_t count = rows.size();
-    // A key given twice: the later row wins, at the first one's place. Found through sorted hashes, without
-    // a set of 100k keys.
-    std::vector<std::size_t> textOf(count);
-    std::vector<bool> dropped(count, false);
-    bool duplicates = false;
-    {
-        std::vector<std::pair<std::size_t, std::size_t>> hashes(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            textOf[i] = i;
-            hashes[i] = {std::hash<std::string>()(rows.key(i)), i};
-        }
-        std::sort(hashes.begin(), hashes.end());
-        for (std::size_t run = 0; run < count;) {
-            std::size_t end = run + 1;
-            while (end < count && hashes[end].first == hashes[run].first)
-                ++end;
-            for (std::size_t a = run; a < end; ++a) {
-                const std::size_t first = hashes[a].second;
-                if (dropped[first])
-                    continue;
-                for (std::size_t b = a + 1; b < end; ++b) {
-                    const std::size_t later = hashes[b].second;
-                    if (!dropped[later] && rows.key(later) == rows.key(first)) {
-                        textOf[first] = later;
-                        dropped[later] = true;
-                        duplicates = true;
-                    }
-                }
-            }
-            run = end;
-        }
-    }
+    // A key given twice: the later row wins, at the first one's place. Usually found already, beside the
+    // event loop, by whoever made the rows.
+    if (!rows.repeatedKeysFound())
+        rows.findRepeatedKeys();
+    const bool duplicates = !rows.repeatedKeys().empty();
 
     const bool waits = changes && !(changes->kept.isEmpty() && changes->hidden.isEmpty());
     KeptRows result;
@@ -2597,6 +2570,14 @@ bool AppDatabase::stageReplace(const std::string& name, RowTexts& rows, const Wa
         fresh.rowEnds = std::move(rows.m_ends);
         fresh.rowKeys = std::move(rows.m_keys);
         return putText(std::move(fresh));
+    }
+    std::vector<std::size_t> textOf(count);
+    std::vector<bool> dropped(count, false);
+    for (std::size_t i = 0; i < count; ++i)
+        textOf[i] = i;
+    for (const auto& [first, later] : rows.repeatedKeys()) {
+        textOf[first] = later;
+        dropped[later] = true;
     }
     fresh.rowStarts.reserve(count);
     fresh.rowEnds.reserve(count);

@@ -2,6 +2,9 @@
 
 #include "core/utils/LargePages.h"
 
+#include <algorithm>
+#include <functional>
+
 RowTexts::RowTexts(QString bucket)
     : m_bucket(std::move(bucket))
     , m_rowName("A row of \"" + m_bucket.toStdString() + "\"")
@@ -37,6 +40,7 @@ void RowTexts::add(const json::Object& row)
     json::writeTo(m_text, row);
     m_ends.push_back(m_text.size());
     m_keys.push_back(std::move(*key));
+    m_repeatsFound = false;
 }
 
 void RowTexts::reserve(std::size_t rows, std::size_t bytes)
@@ -67,4 +71,35 @@ void RowTexts::append(RowTexts&& later)
         m_keys.push_back(std::move(later.m_keys[i]));
     }
     later = RowTexts(later.m_bucket);
+    m_repeatsFound = false;
+}
+
+void RowTexts::findRepeatedKeys()
+{
+    m_repeats.clear();
+    const std::size_t count = m_keys.size();
+    std::vector<std::pair<std::size_t, std::size_t>> hashes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        hashes[i] = {std::hash<std::string>()(m_keys[i]), i};
+    std::sort(hashes.begin(), hashes.end());
+    std::vector<bool> dropped(count, false);
+    for (std::size_t run = 0; run < count;) {
+        std::size_t end = run + 1;
+        while (end < count && hashes[end].first == hashes[run].first)
+            ++end;
+        for (std::size_t a = run; a < end; ++a) {
+            const std::size_t first = hashes[a].second;
+            if (dropped[first])
+                continue;
+            for (std::size_t b = a + 1; b < end; ++b) {
+                const std::size_t later = hashes[b].second;
+                if (!dropped[later] && m_keys[later] == m_keys[first]) {
+                    m_repeats.emplace_back(first, later);
+                    dropped[later] = true;
+                }
+            }
+        }
+        run = end;
+    }
+    m_repeatsFound = true;
 }

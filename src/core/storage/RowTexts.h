@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class RowTexts {
@@ -32,6 +33,14 @@ public:
     // The length of the text so far.
     std::size_t textSize() const { return m_text.size(); }
 
+    // Keys given more than once: the later row wins, at the first one's place. Each pair is (first, later),
+    // in the order a replace takes them in (the last pair of a first gives its text). Found once and kept,
+    // through sorted hashes, without a set of 100k keys; a caller on another thread finds them there, so
+    // that the replace does not sort 300k keys on the event loop. Adding rows forgets them.
+    void findRepeatedKeys();
+    bool repeatedKeysFound() const { return m_repeatsFound; }
+    const std::vector<std::pair<std::size_t, std::size_t>>& repeatedKeys() const { return m_repeats; }
+
     const QString& bucket() const { return m_bucket; }
     std::size_t size() const { return m_keys.size(); }
     const std::string& key(std::size_t i) const { return m_keys[i]; }
@@ -52,4 +61,6 @@ private:
     std::vector<std::size_t> m_starts;
     std::vector<std::size_t> m_ends;
     std::vector<std::string> m_keys;
+    std::vector<std::pair<std::size_t, std::size_t>> m_repeats;
+    bool m_repeatsFound = false;
 };

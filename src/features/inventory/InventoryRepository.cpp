@@ -190,6 +190,7 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             auto makeRows = [products = std::move(products), productBucket]() mutable {
                 RowTexts rows = productRowTexts(products, productBucket);
                 letGoOfProducts(products);
+                rows.findRepeatedKeys(); // here rather than in the replace, on the event loop
                 return rows;
             };
             auto making = OffThread::run(std::move(makeRows));
@@ -203,6 +204,7 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             auto makeRecords = [products = std::move(products), productBucket]() mutable {
                 InventoryProductRecords made = productRecords(products, productBucket);
                 letGoOfProducts(products);
+                made.texts.findRepeatedKeys(); // here rather than in the replace, on the event loop
                 return made;
             };
             auto making = OffThread::run(std::move(makeRecords));

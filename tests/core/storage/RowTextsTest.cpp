@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +49,34 @@ TEST(RowTextsTest, PiecesPutTogetherAreTheTextOfOnePass)
         EXPECT_EQ(std::string(joined.text(0).data(), whole.textSize() - 1 - whole.key(0).size() - 3),
                   std::string(whole.text(0).data(), whole.textSize() - 1 - whole.key(0).size() - 3));
     }
+}
+
+// A key given more than once: each later row is paired with the first one of its key, the later ones of a
+// key in their order (the last gives the key's text); the pairs are forgotten once rows are added.
+TEST(RowTextsTest, RepeatedKeysPairEachLaterRowWithTheFirstOfItsKey)
+{
+    RowTexts rows(QStringLiteral("products@1:2:3"));
+    for (const char* id : {"a", "b", "a", "c", "b", "a"})
+        rows.add(json::Object{{"id", id}});
+    rows.findRepeatedKeys();
+    ASSERT_TRUE(rows.repeatedKeysFound());
+    using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
+    // Keys come in the order of their hashes; within a key, in the rows' order.
+    const auto sorted = [](Pairs pairs) {
+        std::stable_sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        return pairs;
+    };
+    EXPECT_EQ(sorted(rows.repeatedKeys()), (Pairs{{0, 2}, {0, 5}, {1, 4}}));
+
+    rows.add(json::Object{{"id", "c"}});
+    EXPECT_FALSE(rows.repeatedKeysFound());
+    rows.findRepeatedKeys();
+    EXPECT_EQ(sorted(rows.repeatedKeys()), (Pairs{{0, 2}, {0, 5}, {1, 4}, {3, 6}}));
+
+    RowTexts single(QStringLiteral("units"));
+    single.add(json::Object{{"id", 1}});
+    single.findRepeatedKeys();
+    EXPECT_TRUE(single.repeatedKeys().empty());
 }
 
 } // namespace
