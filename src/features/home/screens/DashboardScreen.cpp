@@ -918,8 +918,10 @@ void DashboardScreen::onDockItemSelected(int index)
     const FeatureTile tile = all[size_t(index - 1)];
     selectedIndex_ = index;
     selectedKey_ = tile.key;
-    rebuildNavigation();
     openFeature(tile);
+    // The menu shows the new selection from the next turn: the page just opened covers it now, and its
+    // opening is the turn the user waits on.
+    QMetaObject::invokeMethod(this, &DashboardScreen::rebuildNavigation, Qt::QueuedConnection);
 }
 
 void DashboardScreen::openFeature(const FeatureTile& tile)
