@@ -90,39 +90,42 @@ AppNavigator::Before AppNavigator::beforeChange(bool back)
     return before;
 }
 
+const QImage* AppNavigator::windowPixels(const QRect& pixels) const
+{
+    QWindow* handle = window()->windowHandle();
+    if (!handle || handle != watchedHandle_ || !handle->isExposed())
+        return nullptr;
+    QBackingStore* store = window()->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    const auto* image = static_cast<const QImage*>(device);
+    if (image->depth() % 8 != 0 || (!pixels.isNull() && (pixels.isEmpty() || !image->rect().contains(pixels))))
+        return nullptr;
+    return image;
+}
+
 QRect AppNavigator::areaOnScreen(QWidget* shown) const
 {
     QWidget* top = window();
-    QWindow* handle = top->windowHandle();
-    if (!currentOnScreen_ || top != watchedWindow_ || handle != watchedHandle_ || !handle || !handle->isExposed())
+    if (!currentOnScreen_ || top != watchedWindow_)
         return {};
-    QBackingStore* store = top->backingStore();
-    QPaintDevice* device = store ? store->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image)
+    const QImage* image = windowPixels(QRect());
+    if (!image)
         return {};
-    const auto* image = static_cast<const QImage*>(device);
     const qreal ratio = image->devicePixelRatio();
     const QRect area(shown->mapTo(top, QPoint(0, 0)), shown->size());
     const QRect pixels(QPoint(qRound(area.x() * ratio), qRound(area.y() * ratio)),
                        QSize(qRound(area.width() * ratio), qRound(area.height() * ratio)));
-    if (image->depth() % 8 != 0 || pixels.isEmpty() || !image->rect().contains(pixels))
-        return {};
-    return pixels;
+    return windowPixels(pixels) ? pixels : QRect();
 }
 
 QImage AppNavigator::copyOfScreen(const QRect& pixels)
 {
-    QWindow* handle = window()->windowHandle();
-    if (!handle || handle != watchedHandle_ || !handle->isExposed())
+    const QImage* image = pixels.isNull() ? nullptr : windowPixels(pixels);
+    if (!image)
         return {};
-    QBackingStore* store = window()->backingStore();
-    QPaintDevice* device = store ? store->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image)
-        return {};
-    const auto* image = static_cast<const QImage*>(device);
     const int depth = image->depth();
-    if (depth % 8 != 0 || pixels.isEmpty() || !image->rect().contains(pixels))
-        return {};
     if (screenCopy_.size() != pixels.size() || screenCopy_.format() != image->format())
         screenCopy_ = QImage(pixels.size(), image->format());
     // Still held by a change that was ended early, the copy gets memory of its own here.

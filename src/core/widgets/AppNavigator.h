@@ -98,6 +98,9 @@ private:
     // Where the backing store holds the current page, in its pixels; empty when it may not hold the page
     // (not painted since it became current, the window resized or covered by a transition).
     QRect areaOnScreen(QWidget* shown) const;
+    // The window's backing store, when it is an image the navigator may read: the watched window, exposed,
+    // whole bytes per pixel, and holding `pixels` (unless that is null).
+    const QImage* windowPixels(const QRect& pixels) const;
     QImage copyOfScreen(const QRect& pixels);
     // A picture of the page now shown, laid out at its place.
     QImage pictureOfCurrent();
