@@ -198,6 +198,19 @@ void MerkaTestServer::missingHandler(const QHttpServerRequest&, QTcpSocket* sock
     respond(socket, ServerReply::json(boost::json::object{{"message", "Not found"}}, 404));
 }
 
+void MerkaTestServer::writePaced(QTcpSocket* socket, const QByteArray& body, qsizetype from, int pieceBytes,
+                                 int everyMs)
+{
+    socket->write(body.mid(from, pieceBytes));
+    if (from + pieceBytes >= body.size())
+        return;
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(everyMs, this, [this, guard, body, from, pieceBytes, everyMs] {
+        if (guard)
+            writePaced(guard, body, from + pieceBytes, pieceBytes, everyMs);
+    });
+}
+
 void MerkaTestServer::respond(QTcpSocket* socket, const ServerReply& reply)
 {
     using Kind = ServerReply::Kind;
@@ -234,6 +247,10 @@ void MerkaTestServer::respond(QTcpSocket* socket, const ServerReply& reply)
         return;
     }
     socket->write(out);
+    if (reply.paceBytes > 0 && reply.body.size() > reply.paceBytes) {
+        writePaced(socket, reply.body, 0, reply.paceBytes, reply.paceMs);
+        return;
+    }
     // Apart from the head: a body of tens of megabytes (the catalog list) is handed to the socket as it is,
     // not copied behind the head first.
     if (reply.status != 204 && reply.status != 304 && !reply.body.isEmpty())

@@ -63,6 +63,7 @@ private:
     };
     static bool matches(const QString& pattern, const QString& path, QMap<QString, QString>& params);
     void respond(QTcpSocket* socket, const ServerReply& reply);
+    void writePaced(QTcpSocket* socket, const QByteArray& body, qsizetype from, int pieceBytes, int everyMs);
 
     std::vector<Route> routes_;
     std::vector<RecordedRequest> log_;

@@ -78,4 +78,11 @@ ServerReply& ServerReply::after(int ms)
     return *this;
 }
 
+ServerReply& ServerReply::paced(int bytes, int everyMs)
+{
+    paceBytes = bytes;
+    paceMs = everyMs;
+    return *this;
+}
+
 } // namespace testserver

@@ -28,6 +28,10 @@ struct ServerReply {
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
+    // An answer's body given in pieces of this many bytes, one every paceMs (0: all at once): a body whose
+    // reading spans a known time, however fast the machine.
+    int paceBytes = 0;
+    int paceMs = 0;
 
     static ServerReply json(const json::Value& value, int status = 200);
     static ServerReply text(const QByteArray& body, int status = 200,
@@ -43,6 +47,7 @@ struct ServerReply {
 
     ServerReply& withHeader(const QByteArray& name, const QByteArray& value);
     ServerReply& after(int ms);
+    ServerReply& paced(int bytes, int everyMs);
 };
 
 } // namespace testserver

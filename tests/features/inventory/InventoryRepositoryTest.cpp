@@ -238,9 +238,10 @@ TEST_F(InventoryRepositoryTest, ASlowCatalogTimesOutAndItsLateAnswerIsDropped)
     EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/inventory")).size(), 2u);
 }
 
-// The wait for the catalog ends while its answer is still being decoded (a reading held back by a queue of one
-// byte, so that it takes many turns), and the repository goes: the reading goes on beside the event loop and
-// ends, and nothing of it reaches the cache or the repository.
+// The wait for the catalog ends while its answer is still being decoded (a body that comes in pieces over about
+// half a second, read through a queue of one byte, so that it takes many turns however fast the machine), and
+// the repository goes: the reading goes on beside the event loop and ends, and nothing of it reaches the cache
+// or the repository.
 TEST_F(InventoryRepositoryTest, AWaitGivenUpMidReadLeavesNothingBehind)
 {
     ApiClient::Bounds bounds;
@@ -248,9 +249,10 @@ TEST_F(InventoryRepositoryTest, AWaitGivenUpMidReadLeavesNothingBehind)
     api->setBounds(bounds);
     repo->setCatalogLimitForTesting(std::chrono::milliseconds(200));
     json::Array products;
-    for (int i = 0; i < 30000; ++i)
+    for (int i = 0; i < 5000; ++i)
         products.push_back(json::Object{{"id", i + 1}, {"name", "Item " + std::to_string(i)}, {"sale_price", 1.5}});
-    server.posRoute("GET", "/inventory", ServerReply::json(json::Object{{"products", products}}).after(150));
+    server.posRoute("GET", "/inventory",
+                    ServerReply::json(json::Object{{"products", products}}).after(100).paced(16 * 1024, 25));
     seed(productBucket(), R"([{"id": "1", "name": "Tea"}])");
 
     const InventoryCatalog cached = run(repo->fetchCatalog());
