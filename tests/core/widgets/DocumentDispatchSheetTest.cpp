@@ -221,8 +221,8 @@ TEST_F(DocumentDispatchSheetTest, AMissingPhoneIsAskedForAndCancelSendsNothing)
     dialog->field()->clear();
     QTest::keyClicks(dialog->field(), QStringLiteral("  +44 20 7946 0000 "));
     click(dialog->findChild<QPushButton*>(QStringLiteral("recipientConfirm")));
-    // The edit only fills the recipient: the row chosen before it is sent the next time.
-    EXPECT_TRUE(eventually([&] { return sheet->targetPhone() == QStringLiteral("+44 20 7946 0000"); }));
+    // The edit fills the recipient and the row chosen before it is sent with it. The sheet closes once that
+    // send succeeds (on a fast machine before the next check), so the recipient is read from what was sent.
     ASSERT_TRUE(eventually([&] { return posts().size() == 1; }));
     EXPECT_EQ(posts()[0].path, QStringLiteral("/api/v1/documents/dispatch"));
     EXPECT_EQ(json::readString(posts()[0].jsonBody().get_object(), "phone"), QStringLiteral("+44 20 7946 0000"));
