@@ -2,6 +2,7 @@
 
 #include "core/json/Json.h"
 #include "core/models/JsonObjectList.h"
+#include "core/utils/OptionalText.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@
 struct ProductModel {
     QString id;
     QString name;
-    std::optional<QString> description;
+    OptionalText description;
     QString barcode;
     QString sku;
     double salePrice = 0.0;
@@ -21,15 +22,15 @@ struct ProductModel {
     double currentStock = 0.0;
     double minimumStock = 0.0;
     QString unit = QStringLiteral("pcs");
-    std::optional<QString> categoryId;
+    OptionalText categoryId;
     QString categoryName = QStringLiteral("General");
     QString brandName;
-    std::optional<QString> imageUrl;
+    OptionalText imageUrl;
     double taxRate = 0.0; // percent
     bool active = true;
     bool isLowStock = false;
     std::optional<qint64> durationMinutes;
-    std::optional<QString> categoryType;
+    OptionalText categoryType;
     JsonObjectList variants;
     JsonObjectList modifiers;
     JsonObjectList spiceLevels;

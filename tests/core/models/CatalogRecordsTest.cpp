@@ -86,6 +86,65 @@ TEST(ProductModel, MissingAndNullFieldsTakeDefaults)
     }
 }
 
+// The texts a product may lack: a key left out and null are "none", an empty text is an empty text (an empty
+// image address is none), and each comes back the same from the cache row.
+TEST(ProductModel, OptionalTextsKeepNoneApartFromEmpty)
+{
+    struct Case {
+        const char* text;
+        const char* key;
+        const char* written;
+    };
+    const Case cases[] = {
+        {R"({})", "description", "null"},
+        {R"({"description":null})", "description", "null"},
+        {R"({"description":""})", "description", R"("")"},
+        {R"({"description":"Dark"})", "description", R"("Dark")"},
+        {R"({"category_id":null})", "category_id", "null"},
+        {R"({"category_id":""})", "category_id", R"("")"},
+        {R"({"category_id":7})", "category_id", R"("7")"},
+        {R"({"category_type":null})", "category_type", "null"},
+        {R"({"category_type":""})", "category_type", R"("")"},
+        {R"({"category_type":"salon"})", "category_type", R"("salon")"},
+        {R"({"image_url":""})", "image_url", "null"},
+        {R"({"image_url":"a.png"})", "image_url", R"("a.png")"},
+    };
+    const ProductModel none = ProductModel::fromJson(parsed("{}"));
+    for (const Case& c : cases) {
+        const ProductModel p = ProductModel::fromJson(parsed(c.text));
+        EXPECT_EQ(json::write(p.toJson().at(c.key)), c.written) << c.text;
+        const ProductModel again = roundTrip(p);
+        EXPECT_EQ(again, p) << c.text;
+        EXPECT_EQ(again == none, std::string_view(c.written) == "null") << c.text;
+    }
+}
+
+// Products read together share their repeated texts: changing one product's must leave the others, and the
+// products read after it, as they were.
+TEST(ProductModel, ASharedTextChangedOnOneProductLeavesTheOthers)
+{
+    const char* text = R"({"unit":"kg","category_id":7,"category_name":"Coffee","brand_name":"Lavazza",)"
+                       R"("category_type":"retail"})";
+    ProductModel first = ProductModel::fromJson(parsed(text));
+    const ProductModel second = ProductModel::fromJson(parsed(text));
+    ASSERT_EQ(first.categoryName.constData(), second.categoryName.constData());
+
+    first.unit[0] = QLatin1Char('K');
+    first.categoryName.append(QLatin1String(" beans"));
+    first.brandName.replace(0, 1, QLatin1String("l"));
+    first.categoryId = QStringLiteral("8");
+    first.categoryType = std::nullopt;
+    for (const ProductModel& p : {second, ProductModel::fromJson(parsed(text))}) {
+        EXPECT_EQ(p.unit, "kg");
+        EXPECT_EQ(p.categoryName, "Coffee");
+        EXPECT_EQ(p.brandName, "Lavazza");
+        EXPECT_EQ(p.categoryId, QStringLiteral("7"));
+        EXPECT_EQ(p.categoryType, QStringLiteral("retail"));
+    }
+    EXPECT_EQ(first.unit, "Kg");
+    EXPECT_NE(first, second);
+}
+
 TEST(ProductModel, NumbersStayNumbersAndTextFormFieldsTakeAnything)
 {
     const ProductModel p = ProductModel::fromJson(parsed(R"({"sale_price":12,"duration_minutes":30.9,"description":5})"));
