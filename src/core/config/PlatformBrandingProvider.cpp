@@ -331,6 +331,9 @@ bool PlatformBrandingProvider::writeOrRemove(const char* suffix, const std::opti
 
 void PlatformBrandingProvider::store()
 {
+    // Each write on its own rewrites and syncs the whole preferences file: twenty of them held the window
+    // still for tens of milliseconds when the server's branding arrived, just as the sign-in page first shows.
+    const AppPreferences::WritesTogether together(preferences_);
     // A failed write ends the storing; what was written stays, and the next start's refresh tries again.
     const bool ok = writeText("name", name_) && writeText("tagline", tagline_) && writeText("headline", headline_) &&
                     writeText("description", description_) && writeFlag("header_inline", headerInline_) &&

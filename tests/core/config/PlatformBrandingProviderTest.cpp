@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "core/config/PlatformBrandingProvider.h"
+#include "core/storage/AppPreferences.h"
 #include "support/ApiTestFixture.h"
 #include "test-server/DemoTenant.h"
 
@@ -91,7 +92,9 @@ TEST_F(PlatformBrandingTest, RefreshStoresEveryFieldAndTheNextStartShowsThem)
     EXPECT_EQ(stored("header_inline"), QStringLiteral("false"));
     EXPECT_EQ(stored("logo_url"), QStringLiteral("https://cdn.example/logo.png"));
 
-    PlatformBrandingProvider next(*prefs);
+    // The next start reads the file on disk, not what this run's store still holds.
+    AppPreferences nextPrefs(dir.filePath(QStringLiteral("prefs.ini")));
+    PlatformBrandingProvider next(nextPrefs);
     next.load();
     EXPECT_EQ(next.name(), b.name());
     EXPECT_EQ(next.logoUrl(), b.logoUrl());

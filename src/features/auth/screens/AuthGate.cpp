@@ -92,9 +92,11 @@ void AuthGate::rebuild()
         content_->deleteLater();
     }
     content_ = page;
-    if (next == View::home && onScreen() && isVisible()) {
-        // Making the home screen and laying it out and styling it for the screen each hold the window still
-        // for a while: the page on screen stays one more turn, and the home screen takes its place in the next.
+    if (next != View::splash && onScreen() && isVisible()) {
+        // Making the home or sign-in screen and laying it out and styling it for the screen each hold the
+        // window still for a while: the page on screen stays one more turn, and the new one takes its place in
+        // the next. At application start the server's first answers (branding, sign-in options) restyle the
+        // sign-in page in that same while; apart, each of these is a short turn.
         QPointer<AuthGate> self(this);
         QPointer<QWidget> made(page);
         QTimer::singleShot(0, this, [self, made] {

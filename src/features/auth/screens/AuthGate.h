@@ -47,7 +47,7 @@ private:
     QTimer limit_;
     bool timedOut_ = false;
     View view_ = View::splash;
-    // The page of the current state; the home screen reaches the screen a turn after it is made.
+    // The page of the current state; the home and sign-in screens reach the screen a turn after they are made.
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
 };

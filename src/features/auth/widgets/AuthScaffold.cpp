@@ -686,6 +686,9 @@ void AuthScaffold::applySplitSpacing()
     card_->setProperty("flat", split_);
     card_->style()->unpolish(card_);
     card_->style()->polish(card_);
+    // Polishing again does not measure the frame again: a card polished before it went flat (or back) kept
+    // its old border width, and the form inside it sat a pixel in from where it belongs.
+    card_->setFrameStyle(card_->frameStyle());
     if (split_) {
         contentLayout_->setContentsMargins(kFormSideMargin, 12, kFormSideMargin, 12);
         cardLayout_->setContentsMargins(0, 0, 0, 0);

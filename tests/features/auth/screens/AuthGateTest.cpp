@@ -14,6 +14,7 @@
 #include "test-server/DemoTenant.h"
 
 #include <QDeadlineTimer>
+#include <QLayout>
 #include <QPointer>
 #include <QTest>
 
@@ -119,6 +120,32 @@ TEST_F(AuthGateTest, ShowsTheSignInScreenWithoutAStoredSession)
     run(auth->restoreSession());
     ASSERT_EQ(auth->status(), AuthStatus::unauthenticated);
     EXPECT_TRUE(shows<LoginScreen>());
+}
+
+// Like the home screen, the sign-in page is made in one turn and put on screen in the next: the splash stays
+// until then, and once it settles the gate holds the one page, laid out over all of it.
+TEST_F(AuthGateTest, TheSignInPageReplacesTheSplashATurnAfterItIsMade)
+{
+    makeGate();
+    QPointer<QWidget> splash = gate->content();
+    ASSERT_TRUE(shows<AuthSplashView>());
+    bool shownAtOnce = true;
+    bool splashStayed = false;
+    QObject::connect(auth.get(), &AuthProvider::changed, gate.get(), [&] {
+        shownAtOnce = gate->content()->isVisible();
+        splashStayed = splash && splash->isVisible();
+    });
+    run(auth->restoreSession());
+    ASSERT_TRUE(shows<LoginScreen>());
+    EXPECT_FALSE(shownAtOnce);
+    EXPECT_TRUE(splashStayed);
+
+    ASSERT_TRUE(eventually([&] { return gate->content()->isVisible(); }));
+    QTest::qWait(20);
+    EXPECT_TRUE(splash.isNull() || !splash->isVisible());
+    EXPECT_EQ(gate->layout()->count(), 1);
+    EXPECT_EQ(gate->findChildren<LoginScreen*>().size(), 1);
+    EXPECT_EQ(gate->content()->geometry(), gate->rect());
 }
 
 TEST_F(AuthGateTest, AfterTheTimeLimitShowsSignInAndThenHomeWhenTheRestoreSucceedsLate)

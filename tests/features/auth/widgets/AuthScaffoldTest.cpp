@@ -6,6 +6,7 @@
 #include "features/auth/widgets/AuthScaffold.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -53,6 +54,28 @@ TEST_F(AuthScaffoldTest, SplitsIntoFormAndIllustrationFrom900Pixels)
             EXPECT_EQ(card.left(), std::max(24, (c.width - 1180) / 2));
             EXPECT_EQ(card.top(), 24);
         }
+    }
+}
+
+// A page made a turn before it reaches the screen is styled while small and hidden: its card must still lose
+// its border once it is laid out wide (the form inside it would sit a pixel in), and get it back when narrow.
+TEST_F(AuthScaffoldTest, TheCardsBorderFollowsTheLayoutWhenStyledBeforeItShows)
+{
+    auto* frame = new AuthScaffold;
+    frame->resize(600, 800);
+    auto* card = frame->findChild<QFrame*>(QStringLiteral("authCard"));
+    ASSERT_TRUE(card);
+    card->ensurePolished();
+    EXPECT_EQ(card->frameWidth(), 1);
+
+    show(frame);
+    for (const int width : {1280, 600, 1280}) {
+        window->resize(width, 800);
+        QTest::qWait(1);
+        QApplication::processEvents();
+        SCOPED_TRACE(width);
+        ASSERT_EQ(frame->isSplit(), width >= AuthScaffold::splitBreakpoint);
+        EXPECT_EQ(card->frameWidth(), frame->isSplit() ? 0 : 1);
     }
 }
 
