@@ -1710,6 +1710,23 @@ std::size_t AppDatabase::bucketTextBytesHeld()
     return held;
 }
 
+std::size_t AppDatabase::rowIndexBytesHeld()
+{
+    const auto held = [](const BucketEntry& entry) {
+        std::size_t bytes = (entry.rowStarts.capacity() + entry.rowEnds.capacity()) * sizeof(std::size_t)
+            + entry.rowKeys.capacity() * sizeof(std::string);
+        for (const std::string& key : entry.rowKeys)
+            bytes += key.capacity() > 15 ? key.capacity() + 1 : 0;
+        return bytes;
+    };
+    std::size_t bytes = 0;
+    for (const BucketEntry& entry : slotOf(File::CacheItems).buckets)
+        bytes += held(entry);
+    for (const BucketEntry& entry : m_cacheCompared)
+        bytes += held(entry);
+    return bytes;
+}
+
 std::optional<std::filesystem::file_time_type> AppDatabase::writeAtomically(const QString& path,
                                                                            const std::vector<std::string_view>& pieces)
 {

@@ -289,6 +289,9 @@ protected:
     // The memory the kept buckets' texts take, spare room included, and that of buckets kept aside for a
     // comparison. For tests that check a change lets go of the texts it replaced or compared.
     std::size_t bucketTextBytesHeld();
+    // The memory the kept buckets' row indexes take (places of rows and keys, spare room included). For
+    // measuring what a catalog's index costs beside its text.
+    std::size_t rowIndexBytesHeld();
     // How many times a bucket's whole text was decoded. For tests that check a change reads no more of a
     // bucket than it needs.
     std::size_t bucketDecodes() const { return m_bucketDecodes; }
