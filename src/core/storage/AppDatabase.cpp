@@ -2638,8 +2638,8 @@ bool AppDatabase::stageReplace(const std::string& name, RowTexts& rows, const Wa
     }
     fresh.index.reserve(count);
     std::size_t length = 2;
-    for (std::size_t i = 0; i < count; ++i)
-        length += rows.key(i).size() + rows.text(i).size() + 4;
+    for (std::size_t i = 0; i < count; ++i) // each row's key and value as the rows' text holds them, and a comma
+        length += rows.m_index.end(i) - rows.m_index.keyAt(i) + 1;
     fresh.text.reserve(length);
     fresh.text += '{';
     const auto append = [&fresh](const std::string& key, std::string_view text) {
