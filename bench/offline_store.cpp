@@ -183,15 +183,23 @@ void writeCatalog(const QString& directory, int count = 100000)
     run(db.replaceCacheBucket(kBucket, std::move(bucket)));
 }
 
+// The store, with the memory its row indexes hold in view.
+class IndexMeasuringStore : public AppDatabase {
+public:
+    using AppDatabase::AppDatabase;
+    using AppDatabase::rowIndexBytesHeld;
+};
+
 // The client loads its cached catalog when it starts, in a fresh process: the memory is measured in one
 // (started by reportMemory), not in the process whose heap held the catalog while the file was written.
 int measureMemory(const QString& directory)
 {
     const double before = residentBytes();
     const double fileSize = double(QFileInfo(directory + QStringLiteral("/cache_items.json")).size());
-    AppDatabase db(directory);
+    IndexMeasuringStore db(directory);
     const std::vector<ProductModel> products = run(CachedList::records<ProductModel>(db, kBucket));
     const double loaded = residentBytes();
+    const std::size_t loadedIndex = db.rowIndexBytesHeld();
     json::Object row = productRow(7);
     row["current_stock"] = 3.0;
     QElapsedTimer t;
@@ -203,6 +211,8 @@ int measureMemory(const QString& directory)
                 "file), after one upsert %.0f MB (%.2f x); that first upsert took %.1f ms\n",
                 fileSize / 1e6, products.size(), (loaded - before) / 1e6, (loaded - before) / fileSize,
                 (upserted - before) / 1e6, (upserted - before) / fileSize, upsertMs);
+    std::printf("row index of the bucket: %.2f MB after the load, %.2f MB after the upsert\n",
+                double(loadedIndex) / 1e6, double(db.rowIndexBytesHeld()) / 1e6);
     return 0;
 }
 

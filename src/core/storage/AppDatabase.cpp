@@ -532,6 +532,8 @@ public:
     std::size_t valueEnd() const { return m_valueEnd; }
     // Where the object opened last starts (its "{").
     std::size_t objectStart() const { return m_objectStart; }
+    // Where the last key read starts (its opening quote).
+    std::size_t keyStart() const { return m_keyStart; }
 
     // Opens an object when one starts here.
     bool opensObject()
@@ -653,6 +655,7 @@ private:
         if (m_at >= m_text.size() || m_text[m_at] != '"')
             fail("expected quotes", m_at);
         const std::size_t open = m_at;
+        m_keyStart = open;
         bool plain = true;
         std::size_t at = open + 1;
         for (; at < m_text.size() && m_text[at] != '"'; ++at) {
@@ -684,6 +687,7 @@ private:
     std::size_t m_at = 0;
     std::size_t m_valueEnd = 0;
     std::size_t m_objectStart = 0;
+    std::size_t m_keyStart = 0;
     std::vector<bool> m_first; // per open object: no member read yet
 };
 
@@ -697,6 +701,7 @@ struct RowScan {
     bool closed = false;            // the bucket ended in it
     bool failed = false;            // not a row where one must be (the file, or the guess, is wrong)
     std::vector<std::string> keys;
+    std::vector<std::size_t> keyStarts;
     std::vector<std::size_t> starts;
     std::vector<std::size_t> ends;
 
@@ -723,6 +728,7 @@ struct RowScan {
                     return;
                 }
                 keys.push_back(std::move(key));
+                keyStarts.push_back(text.keyStart());
                 starts.push_back(start);
                 ends.push_back(text.valueEnd());
                 if (!text.nextMember()) {
@@ -808,6 +814,36 @@ private:
     unsigned char m_buffer[16 * 1024];
     std::optional<boost::json::monotonic_resource> m_arena;
     std::optional<json::Value> m_row;
+};
+
+// The journal's rows of a bucket by key, for a pass over the bucket's rows: a row's key is read from the text
+// only when its hash is one of theirs.
+class PendingKeys {
+public:
+    static constexpr std::size_t npos = std::size_t(-1);
+
+    explicit PendingKeys(const std::vector<std::pair<std::string, json::Value>>& rows)
+    {
+        m_at.reserve(rows.size());
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            m_hashes.insert(RowIndex::hashOf(rows[k].first));
+            m_at.emplace(rows[k].first, k);
+        }
+    }
+
+    // The place among the rows of the key of row `i` of `index` (read from `text`); npos when none has it.
+    std::size_t find(const RowIndex& index, std::size_t i, std::string_view text)
+    {
+        if (m_at.empty() || !m_hashes.count(index.hash(i)))
+            return npos;
+        const auto at = m_at.find(index.key(i, text, m_scratch));
+        return at == m_at.end() ? npos : at->second;
+    }
+
+private:
+    std::unordered_set<std::uint32_t> m_hashes;
+    std::unordered_map<std::string_view, std::size_t> m_at;
+    std::string m_scratch;
 };
 
 } // namespace
@@ -1267,27 +1303,16 @@ bool AppDatabase::scanBuckets(std::string_view bytes, const std::string& name, B
             std::size_t count = 0;
             for (const RowScan& scan : scans)
                 count += scan.keys.size();
-            found.rowKeys.reserve(count);
-            found.rowStarts.reserve(count);
-            found.rowEnds.reserve(count);
-            std::vector<std::size_t> keyHashes;
-            keyHashes.reserve(count);
+            found.index.reserve(count);
             for (RowScan& scan : scans) {
-                for (std::size_t i = 0; i < scan.keys.size(); ++i) {
-                    found.rowStarts.push_back(scan.starts[i] - begin);
-                    found.rowEnds.push_back(scan.ends[i] - begin);
-                    keyHashes.push_back(std::hash<std::string>()(scan.keys[i]));
-                    found.rowKeys.push_back(std::move(scan.keys[i]));
-                }
+                for (std::size_t i = 0; i < scan.keys.size(); ++i)
+                    found.index.add(scan.keys[i], scan.keyStarts[i] - begin, scan.starts[i] - begin, scan.ends[i] - begin);
+                scan.keys = {};
             }
             text.seek(scans.back().stop);
             text.closeObject();
-            std::sort(keyHashes.begin(), keyHashes.end());
-            if (std::adjacent_find(keyHashes.begin(), keyHashes.end()) != keyHashes.end()) {
-                std::unordered_set<std::string_view> seen(found.rowKeys.begin(), found.rowKeys.end());
-                if (seen.size() != found.rowKeys.size())
-                    return false;
-            }
+            if (!found.index.repeatedKeys(bytes.substr(begin)).empty())
+                return false;
             found.textInFile = true;
             found.fileBegin = begin;
             found.fileEnd = text.position();
@@ -1352,9 +1377,8 @@ bool AppDatabase::readBuckets(std::string_view bytes, const std::string* visitNa
         BucketEntry fresh{*name, {}, {}, {}};
         const auto journaled = journal.find(*name);
         const BucketEntry* upserted = journaled == journal.end() ? nullptr : &journaled->second;
-        std::size_t upsertedSeen = 0;
+        std::vector<bool> upsertedSeen(upserted ? upserted->pending.size() : 0, false);
         const std::size_t begin = text.objectStart();
-        std::vector<std::size_t> keyHashes; // to tell a key that occurs twice, without a set of 100k nodes
         // The reader sizes its records from the first row's length: growing them by doubling would leave
         // the smaller copies behind as holes in the heap, about as large as the records.
         std::size_t estimate = 0;
@@ -1369,31 +1393,26 @@ bool AppDatabase::readBuckets(std::string_view bytes, const std::string* visitNa
             if (estimate == 0)
                 estimate = (bytes.size() - begin) / std::max<std::size_t>(text.position() - begin, 1) + 1;
             *visited = true;
-            const json::Value* newer = upserted ? upserted->pendingRow(*key) : nullptr;
-            upsertedSeen += newer ? 1 : 0;
-            if (!newer)
+            const auto newer = upserted ? upserted->pendingAt.find(*key) : std::unordered_map<std::string, std::size_t>::const_iterator();
+            if (!upserted || newer == upserted->pendingAt.end()) {
                 (*visit)(row, estimate);
-            else if (!newer->is_null()) // null: deleted through the journal
-                (*visit)(*newer, estimate);
-            fresh.rowStarts.push_back(start);
-            fresh.rowEnds.push_back(text.valueEnd() - begin);
-            keyHashes.push_back(std::hash<std::string>()(*key));
-            fresh.rowKeys.push_back(std::move(*key));
+            } else {
+                upsertedSeen[newer->second] = true;
+                const json::Value& latest = upserted->pending[newer->second].second;
+                if (!latest.is_null()) // null: deleted through the journal
+                    (*visit)(latest, estimate);
+            }
+            fresh.index.add(*key, text.keyStart() - begin, start, text.valueEnd() - begin);
         }
-        if (upserted && upsertedSeen < upserted->pending.size()) {
+        if (upserted) {
             // Rows the journal adds to the bucket follow its own.
-            std::unordered_set<std::string_view> inFile(fresh.rowKeys.begin(), fresh.rowKeys.end());
-            for (const auto& [key, row] : upserted->pending) {
-                if (!row.is_null() && !inFile.count(key))
-                    (*visit)(row, estimate);
+            for (std::size_t k = 0; k < upserted->pending.size(); ++k) {
+                if (!upsertedSeen[k] && !upserted->pending[k].second.is_null())
+                    (*visit)(upserted->pending[k].second, estimate);
             }
         }
-        std::sort(keyHashes.begin(), keyHashes.end());
-        bool duplicates = std::adjacent_find(keyHashes.begin(), keyHashes.end()) != keyHashes.end();
-        if (duplicates) { // most likely two keys of one hash: only equal keys count
-            std::unordered_set<std::string_view> seen(fresh.rowKeys.begin(), fresh.rowKeys.end());
-            duplicates = seen.size() != fresh.rowKeys.size();
-        }
+        // A key that occurs twice: found through sorted hashes, without a set of 100k nodes.
+        const bool duplicates = !fresh.index.repeatedKeys(bytes.substr(begin)).empty();
         *visited = true; // an empty bucket too: it was read for the reader
         if (duplicates || oddRows) {
             // Never written by this store (a hand edit, or damage): the later row of a key wins, as in any
@@ -1498,11 +1517,36 @@ AppDatabase::BucketList& AppDatabase::beginBucketChange()
 
 json::Value AppDatabase::undecodedRow(const BucketEntry& entry, std::size_t index)
 {
-    const std::size_t start = entry.rowStarts[index];
-    const std::size_t length = entry.rowEnds[index] - start;
+    const std::size_t start = entry.index.start(index);
+    const std::size_t length = entry.index.end(index) - start;
     if (entry.textInFile)
         return json::parse(readCacheText(entry.fileBegin + start, length));
     return json::parse(std::string_view(entry.text).substr(start, length));
+}
+
+std::string AppDatabase::undecodedKey(const BucketEntry& entry, std::size_t index)
+{
+    if (!entry.textInFile)
+        return entry.index.key(index, entry.text);
+    // The key's text alone (up to its value), read from the file.
+    const std::size_t at = entry.index.keyAt(index);
+    const std::string text = readCacheText(entry.fileBegin + at, entry.index.start(index) - at);
+    std::string scratch;
+    return std::string(RowIndex::keyIn(text, 0, scratch));
+}
+
+std::size_t AppDatabase::undecodedFind(const BucketEntry& entry, std::string_view key)
+{
+    const RowIndex& index = entry.index;
+    if (!entry.textInFile)
+        return index.find(key, entry.text);
+    // Only a row whose key has the same hash has its key read from the file: almost always the one sought.
+    const std::uint32_t hash = RowIndex::hashOf(key);
+    for (std::size_t i = index.nextOfHash(hash); i < index.size(); i = index.nextOfHash(hash, i + 1)) {
+        if (undecodedKey(entry, i) == key)
+            return i;
+    }
+    return index.size();
 }
 
 void AppDatabase::decode(BucketEntry& entry)
@@ -1512,7 +1556,6 @@ void AppDatabase::decode(BucketEntry& entry)
     ensureText(entry);
     ++m_bucketDecodes;
     entry.value = std::make_shared<json::Value>(json::parse(std::string_view(entry.text)));
-    entry.rowKeys = {};
 }
 
 json::Value& AppDatabase::currentValue(BucketEntry& entry, bool forChange)
@@ -1526,7 +1569,7 @@ json::Value& AppDatabase::currentValue(BucketEntry& entry, bool forChange)
     json::Object& rows = entry.value->get_object();
     const std::string_view text(entry.text);
     for (const auto& [key, index] : entry.behind)
-        rows.insert_or_assign(key, json::parse(text.substr(entry.rowStarts[index], entry.rowEnds[index] - entry.rowStarts[index])));
+        rows.insert_or_assign(key, json::parse(entry.index.value(index, text)));
     entry.behind.clear();
     return *entry.value;
 }
@@ -1542,22 +1585,22 @@ void AppDatabase::encodeBucket(BucketEntry& entry)
         return;
     }
     // The bytes json::write gives for the object, row by row.
-    entry.rowStarts.reserve(rows->size());
-    entry.rowEnds.reserve(rows->size());
+    entry.index.reserve(rows->size());
     entry.text += '{';
     // Sized from the first rows once they are written: the text of 100k rows would otherwise be moved to a
     // larger buffer again and again as it grows.
     constexpr std::size_t kSample = 64;
     for (const auto& kv : *rows) {
-        if (entry.rowStarts.size() == kSample)
+        if (entry.index.size() == kSample)
             entry.text.reserve(entry.text.size() / kSample * rows->size() / 10 * 11);
         if (entry.text.size() > 1)
             entry.text += ',';
+        const std::size_t keyAt = entry.text.size();
         json::writeTo(entry.text, json::Value(kv.key()));
         entry.text += ':';
-        entry.rowStarts.push_back(entry.text.size());
+        const std::size_t start = entry.text.size();
         json::writeTo(entry.text, kv.value());
-        entry.rowEnds.push_back(entry.text.size());
+        entry.index.add(kv.key(), keyAt, start, entry.text.size());
     }
     entry.text += '}';
 }
@@ -1565,30 +1608,25 @@ void AppDatabase::encodeBucket(BucketEntry& entry)
 void AppDatabase::spliceRow(BucketEntry& entry, std::size_t index, std::string_view key, const json::Value& row)
 {
     std::string encoded;
-    if (index == entry.rowStarts.size()) { // a new row, last in the bucket
+    if (index == entry.index.size()) { // a new row, last in the bucket
         if (index > 0)
             encoded += ',';
+        const std::size_t at = entry.text.size() - 1; // before the closing brace
+        const std::size_t keyAt = at + encoded.size();
         json::writeTo(encoded, json::Value(boost::json::string_view(key.data(), key.size())));
         encoded += ':';
-        const std::size_t at = entry.text.size() - 1; // before the closing brace
-        entry.rowStarts.push_back(at + encoded.size());
+        const std::size_t start = at + encoded.size();
         json::writeTo(encoded, row);
-        entry.rowEnds.push_back(at + encoded.size());
+        entry.index.add(key, keyAt, start, at + encoded.size());
         entry.text.insert(at, encoded);
         return;
     }
     json::writeTo(encoded, row);
-    const std::size_t start = entry.rowStarts[index];
-    const std::size_t end = entry.rowEnds[index];
+    const std::size_t start = entry.index.start(index);
+    const std::size_t end = entry.index.end(index);
     entry.text.replace(start, end - start, encoded);
-    entry.rowEnds[index] = start + encoded.size();
-    const std::ptrdiff_t shift = std::ptrdiff_t(encoded.size()) - std::ptrdiff_t(end - start);
-    if (shift != 0) {
-        for (std::size_t i = index + 1; i < entry.rowStarts.size(); ++i) {
-            entry.rowStarts[i] = std::size_t(std::ptrdiff_t(entry.rowStarts[i]) + shift);
-            entry.rowEnds[i] = std::size_t(std::ptrdiff_t(entry.rowEnds[i]) + shift);
-        }
-    }
+    entry.index.setEnd(index, start + encoded.size());
+    entry.index.shift(index + 1, std::ptrdiff_t(encoded.size()) - std::ptrdiff_t(end - start));
 }
 
 void AppDatabase::saveBuckets()
@@ -1710,6 +1748,16 @@ std::size_t AppDatabase::bucketTextBytesHeld()
     return held;
 }
 
+std::size_t AppDatabase::rowIndexBytesHeld()
+{
+    std::size_t bytes = 0;
+    for (const BucketEntry& entry : slotOf(File::CacheItems).buckets)
+        bytes += entry.index.bytesHeld();
+    for (const BucketEntry& entry : m_cacheCompared)
+        bytes += entry.index.bytesHeld();
+    return bytes;
+}
+
 std::optional<std::filesystem::file_time_type> AppDatabase::writeAtomically(const QString& path,
                                                                            const std::vector<std::string_view>& pieces)
 {
@@ -1796,26 +1844,28 @@ struct AppDatabase::CacheRead::State {
 
     // The bucket's rows as readCacheRows gives them: the journal's rows in the place of the bucket's of the
     // same key, its other rows after them.
+    // `base` is where the bucket's text starts in `rowsText`.
     void plan(const BucketEntry& entry, std::size_t base,
               const std::vector<std::pair<std::string, json::Value>>& upserted)
     {
-        std::unordered_map<std::string_view, const json::Value*> newer;
-        for (const auto& [key, row] : upserted)
-            newer.emplace(key, &row);
-        rows.reserve(entry.rowKeys.size() + upserted.size());
-        for (std::size_t i = 0; i < entry.rowKeys.size(); ++i) {
-            const auto found = newer.empty() ? newer.end() : newer.find(entry.rowKeys[i]);
-            if (found != newer.end()) {
-                if (!found->second->is_null()) // null: deleted through the journal
-                    rows.push_back({0, 0, found->second});
-                newer.erase(found);
+        PendingKeys newer(upserted);
+        std::vector<bool> placed(upserted.size(), false);
+        const RowIndex& index = entry.index;
+        const std::string_view text = rowsText.substr(std::min(base, rowsText.size()));
+        rows.reserve(index.size() + upserted.size());
+        for (std::size_t i = 0; i < index.size(); ++i) {
+            const std::size_t k = newer.find(index, i, text);
+            if (k != PendingKeys::npos) {
+                placed[k] = true;
+                if (!upserted[k].second.is_null()) // null: deleted through the journal
+                    rows.push_back({0, 0, &upserted[k].second});
             } else {
-                rows.push_back({base + entry.rowStarts[i], base + entry.rowEnds[i], nullptr});
+                rows.push_back({base + index.start(i), base + index.end(i), nullptr});
             }
         }
-        for (const auto& [key, row] : upserted) {
-            if (!row.is_null() && newer.count(key))
-                rows.push_back({0, 0, &row});
+        for (std::size_t k = 0; k < upserted.size(); ++k) {
+            if (!placed[k] && !upserted[k].second.is_null())
+                rows.push_back({0, 0, &upserted[k].second});
         }
     }
 };
@@ -1984,8 +2034,18 @@ QCoro::Task<bool> AppDatabase::hasCacheRows(QString bucket)
         const json::Value* row = entry->pendingRow(std::string(key));
         return row && row->is_null();
     };
-    if (!entry->decoded())
-        co_return std::any_of(entry->rowKeys.begin(), entry->rowKeys.end(), [&](const std::string& k) { return !deleted(k); });
+    if (!entry->decoded()) {
+        // Its keys are unique, so a row is left when the deletes are fewer than the rows.
+        const auto deletes = std::size_t(std::count_if(entry->pending.begin(), entry->pending.end(),
+                                                       [](const auto& p) { return p.second.is_null(); }));
+        if (entry->index.size() > deletes)
+            co_return true;
+        for (std::size_t i = 0; i < entry->index.size(); ++i) {
+            if (!deleted(undecodedKey(*entry, i)))
+                co_return true;
+        }
+        co_return false;
+    }
     const json::Object* rows = entry->value->if_object();
     if (rows && std::any_of(rows->begin(), rows->end(), [&](const auto& kv) { return !deleted(kv.key()); }))
         co_return true;
@@ -2003,10 +2063,10 @@ QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString buck
         co_return upserted->get_object();
     }
     if (!entry->decoded()) {
-        const auto at = std::find(entry->rowKeys.begin(), entry->rowKeys.end(), utf8(id));
-        if (at == entry->rowKeys.end())
+        const std::size_t at = undecodedFind(*entry, utf8(id));
+        if (at == entry->index.size())
             co_return std::nullopt;
-        json::Value row = undecodedRow(*entry, std::size_t(at - entry->rowKeys.begin()));
+        json::Value row = undecodedRow(*entry, at);
         if (!row.is_object())
             co_return std::nullopt;
         co_return std::move(row.get_object());
@@ -2016,8 +2076,7 @@ QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString buck
     const std::string key = utf8(id);
     for (auto it = entry->behind.rbegin(); it != entry->behind.rend(); ++it) {
         if (it->first == key) {
-            const std::size_t start = entry->rowStarts[it->second];
-            json::Value row = json::parse(std::string_view(entry->text).substr(start, entry->rowEnds[it->second] - start));
+            json::Value row = json::parse(entry->index.value(it->second, entry->text));
             co_return std::move(row.get_object());
         }
     }
@@ -2188,13 +2247,14 @@ QCoro::Task<> AppDatabase::deleteCacheItems(QString bucket, QStringList ids)
     }
 }
 
-bool AppDatabase::holds(const BucketEntry& entry, const std::string& key) const
+bool AppDatabase::holds(const BucketEntry& entry, const std::string& key)
 {
     if (const json::Value* pending = entry.pendingRow(key))
         return !pending->is_null();
     if (!entry.decoded()) {
-        // A handful of ids against the keys of a catalog: one pass each costs less than a set of 100k.
-        return std::find(entry.rowKeys.begin(), entry.rowKeys.end(), key) != entry.rowKeys.end();
+        // A handful of ids against the keys of a catalog: one pass over their hashes each costs less than a
+        // set of 100k.
+        return undecodedFind(entry, key) != entry.index.size();
     }
     const json::Object* rows = entry.value->if_object();
     if (rows && rows->contains(key))
@@ -2358,11 +2418,8 @@ QCoro::Task<> AppDatabase::settleTextsInFile()
         std::size_t begin = 0;
         std::size_t end = 0;
         std::size_t pendingRows = 0;
-        std::vector<std::string> keys;
-        std::vector<std::size_t> starts;
-        std::vector<std::size_t> ends;
+        RowIndex index;
         std::vector<std::pair<std::string, json::Value>> rows;
-        std::unordered_map<std::string, std::size_t> at;
         SettledText settled;
     };
     auto jobs = std::make_shared<std::vector<Job>>();
@@ -2374,13 +2431,10 @@ QCoro::Task<> AppDatabase::settleTextsInFile()
         job.begin = entry.fileBegin;
         job.end = entry.fileEnd;
         job.pendingRows = entry.pending.size();
-        job.keys = entry.rowKeys;
-        job.starts = entry.rowStarts;
-        job.ends = entry.rowEnds;
+        job.index = entry.index;
         // Copied into the heap's own storage: whatever the rows were read into is not touched off this thread.
         for (const auto& [key, row] : entry.pending)
             job.rows.emplace_back(key, json::Value(row, boost::json::storage_ptr()));
-        job.at = entry.pendingAt;
     }
     if (jobs->empty())
         co_return;
@@ -2388,9 +2442,9 @@ QCoro::Task<> AppDatabase::settleTextsInFile()
         for (Job& job : *jobs) {
             std::string text = fileText(path, stamp, job.begin, job.end - job.begin);
             if (job.rows.empty())
-                job.settled = SettledText{std::move(text), std::move(job.starts), std::move(job.ends), std::move(job.keys)};
+                job.settled = SettledText{std::move(text), std::move(job.index)};
             else
-                job.settled = settleText(text, job.keys, job.starts, job.ends, job.rows, job.at);
+                job.settled = settleText(text, job.index, job.rows);
         }
     };
     auto task = besideLoop(std::move(work));
@@ -2404,9 +2458,7 @@ QCoro::Task<> AppDatabase::settleTextsInFile()
         entry->pending.clear();
         entry->pendingAt.clear();
         entry->text = std::move(job.settled.text);
-        entry->rowStarts = std::move(job.settled.starts);
-        entry->rowEnds = std::move(job.settled.ends);
-        entry->rowKeys = std::move(job.settled.keys);
+        entry->index = std::move(job.settled.index);
         entry->textInFile = false;
     }
 }
@@ -2538,12 +2590,19 @@ bool AppDatabase::stageReplace(const std::string& name, RowTexts& rows, const Wa
         if (entry && !changes->kept.isEmpty() && !entry->decoded()) {
             // Only the kept rows are read: decoding a catalog's bucket for a handful of them would hold the
             // event loop for as long as a parse of the whole file.
-            for (std::size_t i = 0; i < entry->rowKeys.size(); ++i) {
-                if (!changes->kept.contains(QString::fromStdString(entry->rowKeys[i])))
+            // Only rows whose key has the hash of a kept id have their key read.
+            std::unordered_set<std::uint32_t> keptHashes;
+            for (const QString& id : changes->kept)
+                keptHashes.insert(RowIndex::hashOf(utf8(id)));
+            for (std::size_t i = 0; i < entry->index.size(); ++i) {
+                if (!keptHashes.count(entry->index.hash(i)))
+                    continue;
+                std::string key = undecodedKey(*entry, i);
+                if (!changes->kept.contains(QString::fromStdString(key)))
                     continue;
                 json::Value row = undecodedRow(*entry, i);
                 if (row.is_object()) {
-                    keptIds.push_back(entry->rowKeys[i]);
+                    keptIds.push_back(std::move(key));
                     result.rows.push_back(std::move(row));
                 }
             }
@@ -2566,9 +2625,7 @@ bool AppDatabase::stageReplace(const std::string& name, RowTexts& rows, const Wa
         if (fresh.text.empty())
             fresh.text += '{';
         fresh.text += '}';
-        fresh.rowStarts = std::move(rows.m_starts);
-        fresh.rowEnds = std::move(rows.m_ends);
-        fresh.rowKeys = std::move(rows.m_keys);
+        fresh.index = std::move(rows.m_index);
         return putText(std::move(fresh));
     }
     std::vector<std::size_t> textOf(count);
@@ -2579,23 +2636,21 @@ bool AppDatabase::stageReplace(const std::string& name, RowTexts& rows, const Wa
         textOf[first] = later;
         dropped[later] = true;
     }
-    fresh.rowStarts.reserve(count);
-    fresh.rowEnds.reserve(count);
-    fresh.rowKeys.reserve(count);
+    fresh.index.reserve(count);
     std::size_t length = 2;
-    for (std::size_t i = 0; i < count; ++i)
-        length += rows.key(i).size() + rows.text(i).size() + 4;
+    for (std::size_t i = 0; i < count; ++i) // each row's key and value as the rows' text holds them, and a comma
+        length += rows.m_index.end(i) - rows.m_index.keyAt(i) + 1;
     fresh.text.reserve(length);
     fresh.text += '{';
     const auto append = [&fresh](const std::string& key, std::string_view text) {
         if (fresh.text.size() > 1)
             fresh.text += ',';
+        const std::size_t keyAt = fresh.text.size();
         json::writeTo(fresh.text, json::Value(boost::json::string_view(key)));
         fresh.text += ':';
-        fresh.rowStarts.push_back(fresh.text.size());
+        const std::size_t start = fresh.text.size();
         fresh.text += text;
-        fresh.rowEnds.push_back(fresh.text.size());
-        fresh.rowKeys.push_back(key);
+        fresh.index.add(key, keyAt, start, fresh.text.size());
     };
     std::vector<bool> keptPlaced(keptIds.size(), false);
     std::string keptText;
@@ -2670,7 +2725,7 @@ bool AppDatabase::upsertInto(BucketEntry& entry, json::Array rows)
     // text per row; beyond that, encoding the bucket once is cheaper.
     constexpr std::size_t kSpliceLimit = 8;
     const auto spliceable = [&](std::size_t rowCount) {
-        return entry.value->is_object() && !entry.text.empty() && entry.rowStarts.size() == rowCount
+        return entry.value->is_object() && !entry.text.empty() && entry.index.size() == rowCount
             && rows.size() <= kSpliceLimit;
     };
 
@@ -2682,16 +2737,13 @@ bool AppDatabase::upsertInto(BucketEntry& entry, json::Array rows)
             std::optional<std::string> key = object ? rowKey(*object) : std::nullopt;
             if (!key)
                 continue;
-            const auto at = std::find(entry.rowKeys.begin(), entry.rowKeys.end(), *key);
-            spliceRow(entry, std::size_t(at - entry.rowKeys.begin()), *key, row);
-            if (at == entry.rowKeys.end())
-                entry.rowKeys.push_back(std::move(*key));
+            spliceRow(entry, entry.index.find(*key, entry.text), *key, row);
         }
         return true;
     }
 
     if (entry.value.use_count() > 1
-        && spliceable(entry.behind.empty() ? entry.value->get_object().size() : entry.rowStarts.size())) {
+        && spliceable(entry.behind.empty() ? entry.value->get_object().size() : entry.index.size())) {
         // A reader holds the rows, which must stay as they were read: the change goes into the text alone
         // instead of into a copy of the whole bucket.
         const json::Object& held = entry.value->get_object();
@@ -2708,7 +2760,7 @@ bool AppDatabase::upsertInto(BucketEntry& entry, json::Array rows)
                 continue;
             }
             const auto at = held.find(*key);
-            const std::size_t index = at != held.end() ? std::size_t(at - held.begin()) : entry.rowStarts.size();
+            const std::size_t index = at != held.end() ? std::size_t(at - held.begin()) : entry.index.size();
             spliceRow(entry, index, *key, row);
             entry.behind.emplace_back(std::move(*key), index);
         }
@@ -3422,7 +3474,6 @@ void AppDatabase::settlePending(BucketEntry& entry)
     if (entry.pending.empty())
         return;
     std::vector<std::pair<std::string, json::Value>> rows = std::move(entry.pending);
-    std::unordered_map<std::string, std::size_t> at = std::move(entry.pendingAt);
     entry.pending.clear();
     entry.pendingAt.clear();
     m_cachePendingRows -= std::min(m_cachePendingRows, rows.size());
@@ -3444,60 +3495,50 @@ void AppDatabase::settlePending(BucketEntry& entry)
     }
     // A bucket known only by its text gets the rows in one pass over it, however many they are.
     ensureText(entry);
-    SettledText settled = settleText(entry.text, entry.rowKeys, entry.rowStarts, entry.rowEnds, rows, at);
-    entry.rowKeys = std::move(settled.keys);
+    SettledText settled = settleText(entry.text, entry.index, rows);
     entry.text = std::move(settled.text);
-    entry.rowStarts = std::move(settled.starts);
-    entry.rowEnds = std::move(settled.ends);
+    entry.index = std::move(settled.index);
 }
 
-AppDatabase::SettledText AppDatabase::settleText(std::string_view bucketText, const std::vector<std::string>& rowKeys,
-                                                 const std::vector<std::size_t>& rowStarts,
-                                                 const std::vector<std::size_t>& rowEnds,
-                                                 const std::vector<std::pair<std::string, json::Value>>& rows,
-                                                 const std::unordered_map<std::string, std::size_t>& at)
+AppDatabase::SettledText AppDatabase::settleText(std::string_view bucketText, const RowIndex& index,
+                                                 const std::vector<std::pair<std::string, json::Value>>& rows)
 {
     SettledText out;
     std::string& text = out.text;
     text.reserve(bucketText.size() + rows.size() * 512);
-    std::vector<std::size_t>& starts = out.starts;
-    std::vector<std::size_t>& ends = out.ends;
-    starts.reserve(rowKeys.size() + rows.size());
-    ends.reserve(rowKeys.size() + rows.size());
+    out.index.reserve(index.size() + rows.size());
     std::vector<bool> placed(rows.size(), false);
     text += '{';
-    const auto append = [&](const std::string& key, const json::Value* row, std::string_view encoded) {
+    const auto append = [&](std::string_view key, const json::Value* row, std::string_view encoded) {
         if (text.size() > 1)
             text += ',';
-        json::writeTo(text, json::Value(boost::json::string_view(key)));
+        const std::size_t keyAt = text.size();
+        json::writeTo(text, json::Value(boost::json::string_view(key.data(), key.size())));
         text += ':';
-        starts.push_back(text.size());
+        const std::size_t start = text.size();
         if (row)
             json::writeTo(text, *row);
         else
             text += encoded;
-        ends.push_back(text.size());
+        out.index.add(key, keyAt, start, text.size());
     };
-    std::vector<std::string>& keys = out.keys;
-    keys.reserve(rowKeys.size() + rows.size());
-    for (std::size_t i = 0; i < rowKeys.size(); ++i) {
-        const auto found = at.find(rowKeys[i]);
-        if (found != at.end()) {
-            placed[found->second] = true;
-            if (rows[found->second].second.is_null())
+    PendingKeys newer(rows);
+    std::string scratch;
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        const std::size_t k = newer.find(index, i, bucketText);
+        if (k != PendingKeys::npos) {
+            placed[k] = true;
+            if (rows[k].second.is_null())
                 continue; // deleted through the journal
-            append(rowKeys[i], &rows[found->second].second, {});
-            keys.push_back(rowKeys[i]);
+            append(rows[k].first, &rows[k].second, {});
         } else {
-            append(rowKeys[i], nullptr, bucketText.substr(rowStarts[i], rowEnds[i] - rowStarts[i]));
-            keys.push_back(rowKeys[i]);
+            append(index.key(i, bucketText, scratch), nullptr, index.value(i, bucketText));
         }
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (placed[k] || rows[k].second.is_null())
             continue;
         append(rows[k].first, &rows[k].second, {});
-        keys.push_back(rows[k].first);
     }
     text += '}';
     return out;
@@ -3509,24 +3550,22 @@ void AppDatabase::visitText(BucketEntry& entry, const RowVisitor& take)
     const std::string fromFile = entry.textInFile ? readCacheText(entry.fileBegin, entry.fileEnd - entry.fileBegin)
                                                   : std::string();
     const std::string_view text(entry.textInFile ? fromFile : entry.text);
-    const std::size_t count = entry.rowStarts.size();
-    std::size_t replaced = 0;
+    const std::size_t count = entry.index.size();
+    PendingKeys newer(entry.pending);
+    std::vector<bool> placed(entry.pending.size(), false);
     for (std::size_t i = 0; i < count; ++i) {
-        if (const json::Value* newer = entry.pendingRow(entry.rowKeys[i])) {
-            ++replaced;
-            if (!newer->is_null()) // null: deleted through the journal
-                take(*newer, count);
+        if (const std::size_t k = newer.find(entry.index, i, text); k != PendingKeys::npos) {
+            placed[k] = true;
+            if (!entry.pending[k].second.is_null()) // null: deleted through the journal
+                take(entry.pending[k].second, count);
             continue;
         }
-        FileText row(text.substr(entry.rowStarts[i], entry.rowEnds[i] - entry.rowStarts[i]));
+        FileText row(entry.index.value(i, text));
         take(parser.rowAt(row), count);
     }
-    if (replaced == entry.pending.size())
-        return;
-    const std::unordered_set<std::string_view> held(entry.rowKeys.begin(), entry.rowKeys.end());
-    for (const auto& [key, row] : entry.pending) {
-        if (!row.is_null() && !held.count(key))
-            take(row, count);
+    for (std::size_t k = 0; k < entry.pending.size(); ++k) {
+        if (!placed[k] && !entry.pending[k].second.is_null())
+            take(entry.pending[k].second, count);
     }
 }
 

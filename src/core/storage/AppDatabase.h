@@ -69,6 +69,7 @@
 #include "core/storage/OutboxMutation.h"
 #include "core/storage/OutboxSale.h"
 #include "core/storage/OutboxScope.h"
+#include "core/storage/RowIndex.h"
 #include "core/storage/StepQueue.h"
 
 #include <QCoroTask>
@@ -289,6 +290,9 @@ protected:
     // The memory the kept buckets' texts take, spare room included, and that of buckets kept aside for a
     // comparison. For tests that check a change lets go of the texts it replaced or compared.
     std::size_t bucketTextBytesHeld();
+    // The memory the kept buckets' row indexes take (places of rows and keys, spare room included). For
+    // measuring what a catalog's index costs beside its text.
+    std::size_t rowIndexBytesHeld();
     // How many times a bucket's whole text was decoded. For tests that check a change reads no more of a
     // bucket than it needs.
     std::size_t bucketDecodes() const { return m_bucketDecodes; }
@@ -309,19 +313,18 @@ private:
     struct BucketEntry {
         std::string name;
         // Shared with the CacheRows of readers. None while the bucket is not decoded: an object bucket that
-        // was only read row by row since the file was read, whose rows live in `text` (and `rowKeys`) alone.
+        // was only read row by row since the file was read, whose rows live in `text` (and `index`) alone.
         std::shared_ptr<json::Value> value;
         std::string text;                   // the bucket encoded; empty until the next write needs it
-        // For a bucket that is an object: where each row's encoded value starts and ends in `text`, in row
-        // order, so an upsert splices the rows it changed into the text instead of encoding the bucket again.
-        std::vector<std::size_t> rowStarts;
-        std::vector<std::size_t> rowEnds;
+        // For a bucket that is an object: where each row's key and encoded value lie in `text` (or in the
+        // file, from `fileBegin`, while the text is left there), in row order, so an upsert splices the rows it
+        // changed into the text instead of encoding the bucket again, and a bucket not decoded finds a row by
+        // its key.
+        RowIndex index;
         // Rows upserted into `text` alone while readers held `value` (which must not change under them):
         // their key and their place in the bucket, each row once however often it was upserted. `value` is behind `text` for exactly these rows; rows
         // placed at or after `value`'s size are new ones.
         std::vector<std::pair<std::string, std::size_t>> behind;
-        // The rows' keys in row order, kept only while the bucket is not decoded.
-        std::vector<std::string> rowKeys;
         // Rows upserted into the cache journal and not yet into the bucket (value or text), in the order
         // they were first upserted, each key once with its last row (null for a row deleted through the
         // journal); `pendingAt` finds a key's place.
@@ -358,8 +361,7 @@ private:
         void clearText()
         {
             text.clear();
-            rowStarts.clear();
-            rowEnds.clear();
+            index.clear();
         }
     };
 
@@ -445,6 +447,10 @@ private:
     void decode(BucketEntry& entry);
     // Row `index` of a bucket that is not decoded, from its text in memory or in the file.
     json::Value undecodedRow(const BucketEntry& entry, std::size_t index);
+    // The key of row `index` of a bucket not decoded, from its text in memory or in the file.
+    std::string undecodedKey(const BucketEntry& entry, std::size_t index);
+    // The row of `key` in a bucket not decoded (the journal's rows aside); the row count when it holds none.
+    std::size_t undecodedFind(const BucketEntry& entry, std::string_view key);
     // Bytes of cache_items.json as the kept buckets know it; fails when the file changed since it was read.
     std::string readCacheText(std::size_t begin, std::size_t length);
     // Whether the file at `path`, still as `stamp` describes it, holds `text` at `begin`. Throws when it cannot
@@ -503,15 +509,11 @@ private:
     // A bucket's text with the journal's rows put in (see settlePending), and its rows' keys and places.
     struct SettledText {
         std::string text;
-        std::vector<std::size_t> starts;
-        std::vector<std::size_t> ends;
-        std::vector<std::string> keys;
+        RowIndex index;
     };
     // Safe on any thread: touches nothing but its arguments.
-    static SettledText settleText(std::string_view bucketText, const std::vector<std::string>& rowKeys,
-                                  const std::vector<std::size_t>& rowStarts, const std::vector<std::size_t>& rowEnds,
-                                  const std::vector<std::pair<std::string, json::Value>>& rows,
-                                  const std::unordered_map<std::string, std::size_t>& at);
+    static SettledText settleText(std::string_view bucketText, const RowIndex& index,
+                                  const std::vector<std::pair<std::string, json::Value>>& rows);
     // Before a write of a large file: the texts of the buckets still in the file are read back, and the journal's
     // rows put into them, beside the event loop.
     QCoro::Task<> settleTextsInFile();
@@ -526,7 +528,7 @@ private:
     bool stageRemove(const std::string& name, const QStringList& ids);
     bool removeFrom(BucketEntry& entry, const QStringList& ids);
     // Whether the bucket, with the journal's rows, holds a row of this key.
-    bool holds(const BucketEntry& entry, const std::string& key) const;
+    bool holds(const BucketEntry& entry, const std::string& key);
     // After a line went into the cache journal: the kept buckets are the file's and the journal's again, and
     // the fold is scheduled (or done now, when the journal has grown large).
     // Gives whether the journal is due to be folded now (it has grown large): the caller then writes the file.

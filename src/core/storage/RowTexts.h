@@ -5,6 +5,7 @@
 // fresh pages for it).
 
 #include "core/json/Json.h"
+#include "core/storage/RowIndex.h"
 
 #include <QString>
 
@@ -42,12 +43,9 @@ public:
     const std::vector<std::pair<std::size_t, std::size_t>>& repeatedKeys() const { return m_repeats; }
 
     const QString& bucket() const { return m_bucket; }
-    std::size_t size() const { return m_keys.size(); }
-    const std::string& key(std::size_t i) const { return m_keys[i]; }
-    std::string_view text(std::size_t i) const
-    {
-        return std::string_view(m_text).substr(m_starts[i], m_ends[i] - m_starts[i]);
-    }
+    std::size_t size() const { return m_index.size(); }
+    std::string key(std::size_t i) const { return m_index.key(i, m_text); }
+    std::string_view text(std::size_t i) const { return m_index.value(i, m_text); }
 
 private:
     friend class AppDatabase; // takes the text whole as the bucket's when every row stays where it was added
@@ -58,9 +56,7 @@ private:
     // closing brace. Built once where the bucket will keep it: a second copy of 60 MB is as many fresh
     // pages, which cost more than writing the rows.
     std::string m_text;
-    std::vector<std::size_t> m_starts;
-    std::vector<std::size_t> m_ends;
-    std::vector<std::string> m_keys;
+    RowIndex m_index;
     std::vector<std::pair<std::size_t, std::size_t>> m_repeats;
     bool m_repeatsFound = false;
 };

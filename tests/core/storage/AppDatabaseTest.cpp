@@ -343,6 +343,29 @@ TEST_F(AppDatabaseBuckets, ABucketReadRowByRowIsChangedInItsTextAndTheFileStaysW
     EXPECT_EQ(rowsText(run(makeStore()->readCacheBucket(QStringLiteral("products")))), json::write(now));
 }
 
+TEST_F(AppDatabaseBuckets, KeysWrittenByHandWithEscapesAreFoundInABucketReadRowByRow)
+{
+    // Keys the store would write otherwise ("\u00e9" for "é", "\u0032" for "2"), with spaces before them:
+    // found by id while the bucket's text is left in the file and once it was read back, and an upsert of
+    // such a key replaces its row in place instead of adding a second one.
+    writeFile("cache_items.json", R"({"products":{ "1":{"id":1},
+ "\u00e9" : {"id":"é"}, "q\"r":{"id":"q\"r"},"\u0032":{"id":2}},"taxes":{}})");
+    auto reader = makeStore();
+    EXPECT_EQ(visitedRows(*reader, "products"), R"([{"id":1},{"id":"é"},{"id":"q\"r"},{"id":2}])");
+    for (const QString& id : {QStringLiteral("é"), QStringLiteral("q\"r"), QStringLiteral("2")})
+        EXPECT_TRUE(run(reader->readCacheItem(QStringLiteral("products"), id))) << id.toStdString();
+    EXPECT_EQ(run(reader->readCacheItem(QStringLiteral("products"), QStringLiteral("e"))), std::nullopt);
+    EXPECT_TRUE(run(reader->hasCacheRows(QStringLiteral("products"))));
+
+    run(reader->upsertCacheItems(QStringLiteral("products"),
+                                 arr(R"([{"id":"é","n":"new"},{"id":2,"n":"two"},{"id":"ü"}])")));
+    const char* now = R"([{"id":1},{"id":"é","n":"new"},{"id":"q\"r"},{"id":2,"n":"two"},{"id":"ü"}])";
+    EXPECT_EQ(visitedRows(*reader, "products"), json::write(arr(now)));
+    EXPECT_EQ(json::write(*run(reader->readCacheItem(QStringLiteral("products"), QStringLiteral("ü")))),
+              R"({"id":"ü"})");
+    EXPECT_EQ(rowsText(run(makeStore()->readCacheBucket(QStringLiteral("products")))), json::write(arr(now)));
+}
+
 TEST_F(AppDatabaseBuckets, ReadingRowByRowFromAFileWrittenByHandOrChangedMeanwhile)
 {
     // Spaces and line breaks anywhere JSON allows them; a row key given twice: the later row wins, at the
