@@ -1537,16 +1537,9 @@ std::string AppDatabase::undecodedKey(const BucketEntry& entry, std::size_t inde
 
 std::size_t AppDatabase::undecodedFind(const BucketEntry& entry, std::string_view key)
 {
-    const RowIndex& index = entry.index;
     if (!entry.textInFile)
-        return index.find(key, entry.text);
-    // Only a row whose key has the same hash has its key read from the file: almost always the one sought.
-    const std::uint32_t hash = RowIndex::hashOf(key);
-    for (std::size_t i = index.nextOfHash(hash); i < index.size(); i = index.nextOfHash(hash, i + 1)) {
-        if (undecodedKey(entry, i) == key)
-            return i;
-    }
-    return index.size();
+        return entry.index.find(key, entry.text);
+    return entry.index.findBy(key, [&](std::size_t i) { return undecodedKey(entry, i); });
 }
 
 void AppDatabase::decode(BucketEntry& entry)

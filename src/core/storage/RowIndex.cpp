@@ -114,13 +114,8 @@ std::size_t RowIndex::nextOfHash(std::uint32_t hash, std::size_t from) const
 
 std::size_t RowIndex::find(std::string_view key, std::string_view text) const
 {
-    const std::uint32_t wanted = hashOf(key);
     std::string scratch;
-    for (std::size_t i = nextOfHash(wanted); i < size(); i = nextOfHash(wanted, i + 1)) {
-        if (this->key(i, text, scratch) == key)
-            return i;
-    }
-    return size();
+    return findBy(key, [&](std::size_t i) { return this->key(i, text, scratch); });
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> RowIndex::repeatedKeys(std::string_view text) const

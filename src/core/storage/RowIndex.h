@@ -64,6 +64,18 @@ public:
     std::size_t nextOfHash(std::uint32_t hash, std::size_t from = 0) const;
     // The row of `key`; size() when none.
     std::size_t find(std::string_view key, std::string_view text) const;
+    // The same, with each candidate's key given by `keyOf(row)` (for a text that is not in memory): only the
+    // rows whose key has the same hash are asked, almost always just the one sought.
+    template <typename KeyOf>
+    std::size_t findBy(std::string_view key, KeyOf&& keyOf) const
+    {
+        const std::uint32_t wanted = hashOf(key);
+        for (std::size_t i = nextOfHash(wanted); i < size(); i = nextOfHash(wanted, i + 1)) {
+            if (keyOf(i) == key)
+                return i;
+        }
+        return size();
+    }
     // Keys given more than once, as (first, later) pairs: the later row's key is the first one's. The pairs of
     // one first come in row order.
     std::vector<std::pair<std::size_t, std::size_t>> repeatedKeys(std::string_view text) const;
