@@ -1731,24 +1731,24 @@ std::size_t AppDatabase::rowsOnlyInText(const QString& bucket)
     return entry ? entry->behind.size() : 0;
 }
 
-std::size_t AppDatabase::bucketTextBytesHeld()
+std::size_t AppDatabase::bytesHeld(std::size_t (*of)(const BucketEntry&))
 {
     std::size_t held = 0;
     for (const BucketEntry& entry : slotOf(File::CacheItems).buckets)
-        held += entry.text.capacity();
+        held += of(entry);
     for (const BucketEntry& entry : m_cacheCompared)
-        held += entry.text.capacity();
+        held += of(entry);
     return held;
+}
+
+std::size_t AppDatabase::bucketTextBytesHeld()
+{
+    return bytesHeld([](const BucketEntry& entry) { return entry.text.capacity(); });
 }
 
 std::size_t AppDatabase::rowIndexBytesHeld()
 {
-    std::size_t bytes = 0;
-    for (const BucketEntry& entry : slotOf(File::CacheItems).buckets)
-        bytes += entry.index.bytesHeld();
-    for (const BucketEntry& entry : m_cacheCompared)
-        bytes += entry.index.bytesHeld();
-    return bytes;
+    return bytesHeld([](const BucketEntry& entry) { return entry.index.bytesHeld(); });
 }
 
 std::optional<std::filesystem::file_time_type> AppDatabase::writeAtomically(const QString& path,

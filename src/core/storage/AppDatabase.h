@@ -445,6 +445,8 @@ private:
                      const std::unordered_map<std::string, BucketEntry>& journal);
     // Decodes a bucket that is not decoded yet, from its text.
     void decode(BucketEntry& entry);
+    // The sum of `of` over the kept buckets and those kept aside for a comparison.
+    std::size_t bytesHeld(std::size_t (*of)(const BucketEntry&));
     // Row `index` of a bucket that is not decoded, from its text in memory or in the file.
     json::Value undecodedRow(const BucketEntry& entry, std::size_t index);
     // The key of row `index` of a bucket not decoded, from its text in memory or in the file.
