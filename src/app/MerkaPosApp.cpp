@@ -66,6 +66,9 @@ MerkaPosApp::MerkaPosApp(const AppProviders::Given& objects, Options options, QW
 
 MerkaPosApp::~MerkaPosApp()
 {
+    // The pages go after this body, with the members; a gate going must not call back into the root.
+    if (lookHolder_)
+        disconnect(lookHolder_, nullptr, this, nullptr);
     if (AppNavigator::root() == navigator_)
         AppNavigator::setRoot(nullptr);
     if (toolkitTexts_)
@@ -98,7 +101,7 @@ void MerkaPosApp::applyLook()
     // The next page change plays the chosen transition.
     navigator_->setTransition(transition);
     const ThemeProvider* theme = providers_->theme();
-    if (!theme)
+    if (!theme || holdLook())
         return;
     theme_ = prefersDark(theme->themeMode()) ? theme->darkTheme(transition) : theme->lightTheme(transition);
     // Setting either polishes every widget again, costly with the home screen open, so a
@@ -109,6 +112,39 @@ void MerkaPosApp::applyLook()
     const QString sheet = theme_.styleSheet();
     if (qApp->styleSheet() != sheet)
         qApp->setStyleSheet(sheet);
+}
+
+bool MerkaPosApp::holdLook()
+{
+    // The company's colours arrive with the session, while the sign-in page is still shown. That page draws
+    // in a look of its own, but setting the application's palette and style sheet restyles each of its
+    // widgets, which holds the window about as long as making the home screen. When the attempt ends in a
+    // sign-in, the gate has dropped the page and not yet made the home screen, so the look is set at little
+    // cost and the home screen is styled in it from the start; a failed attempt gets the look set on the
+    // page it keeps.
+    for (int i = 0; i < navigator_->count(); ++i) {
+        auto* gate = qobject_cast<AuthGate*>(navigator_->widget(i));
+        if (!gate || !gate->signInPageGoesFirst())
+            continue;
+        if (gate != lookHolder_) {
+            if (lookHolder_)
+                disconnect(lookHolder_, nullptr, this, nullptr);
+            lookHolder_ = gate;
+            connect(gate, &AuthGate::signInEnded, this, &MerkaPosApp::releaseLook);
+            // A gate that goes with its attempt still running (the pages replaced) lets the look go too.
+            connect(gate, &QObject::destroyed, this, &MerkaPosApp::releaseLook, Qt::QueuedConnection);
+        }
+        return true;
+    }
+    return false;
+}
+
+void MerkaPosApp::releaseLook()
+{
+    if (lookHolder_)
+        disconnect(lookHolder_, nullptr, this, nullptr);
+    lookHolder_ = nullptr;
+    applyLook();
 }
 
 void MerkaPosApp::applyLocale()

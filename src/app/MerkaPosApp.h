@@ -3,7 +3,8 @@
 // instances, and the holders created on first use, which go with the root) and builds the shell: the root
 // navigator with the session gate as its first page, framed by the desktop chrome. It applies the theme,
 // the language and the layout direction to the whole application, and again whenever the theme, language or
-// navigation-dock holder notifies.
+// navigation-dock holder notifies. A look that changes while a sign-in attempt runs is set when the attempt
+// ends (see holdLook).
 
 #include "core/config/AppTheme.h"
 #include "core/config/ThemeMode.h"
@@ -17,6 +18,7 @@
 #include <memory>
 
 class AppNavigator;
+class AuthGate;
 class QTranslator;
 
 class MerkaPosApp : public QWidget {
@@ -46,12 +48,17 @@ public:
 
 private:
     void applyLook();
+    // Whether a sign-in attempt holds the look back; the look is applied again when it ends.
+    bool holdLook();
+    void releaseLook();
     void applyLocale();
     static void defineRoutes();
 
     AppProviders* providers_ = nullptr;
     AppNavigator* navigator_ = nullptr;
     AppTheme theme_;
+    // The gate whose sign-in attempt holds the look back, while one does.
+    QPointer<AuthGate> lookHolder_;
     std::unique_ptr<QTranslator> toolkitTexts_;
     QString toolkitLanguage_;
 };

@@ -3,6 +3,7 @@
 #include "app/MerkaPosApp.h"
 #include "core/api/ApiClient.h"
 #include "core/config/BootstrapCache.h"
+#include "core/config/NavDockProvider.h"
 #include "core/config/PlatformBrandingProvider.h"
 #include "core/config/ThemeProvider.h"
 #include "core/providers/AppProviders.h"
@@ -27,11 +28,14 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace std::chrono_literals;
 using testserver::DemoTenant;
@@ -116,6 +120,14 @@ protected:
 
     QString credentialFile() const { return dir.filePath(QStringLiteral("app-data/merka_pos_secure_store.json")); }
 
+    // The look the theme holder gives now: the one the root is to have set.
+    AppTheme lookNow() const
+    {
+        ThemeProvider& theme = startup->theme();
+        const AppPageTransition transition = startup->navDock().transition();
+        return theme.prefersDark() ? theme.darkTheme(transition) : theme.lightTheme(transition);
+    }
+
     QTemporaryDir dir;
     testserver::MerkaTestServer server;
     DemoTenant demo;
@@ -152,6 +164,26 @@ private:
     const char* name_;
     QByteArray old_;
     bool had_;
+};
+
+// Records the application's style sheet when the first widget of a home screen is styled.
+class HomeStylingWatch : public QObject {
+public:
+    std::optional<QString> sheet;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (sheet || event->type() != QEvent::Polish || !watched->isWidgetType())
+            return false;
+        for (auto* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
+            if (qobject_cast<DashboardScreen*>(widget)) {
+                sheet = qApp->styleSheet();
+                break;
+            }
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -327,4 +359,58 @@ TEST_F(AppStartupTest, ServerBrandingSeedsTheThemeColour)
     AppStartup& app = start();
     ASSERT_TRUE(eventually([&] { return app.branding().primaryColor() == QColor(QStringLiteral("#2563EB")); }));
     EXPECT_EQ(app.theme().primaryColor(), QColor(QStringLiteral("#2563EB")));
+}
+
+// The company's colours arrive with the sign-in. They are set once the sign-in page has gone and before the
+// home screen is made: the page about to go is not restyled in them, and the home screen is styled in them
+// from its first widget on. A change of the look after that is set at once.
+TEST_F(AppStartupTest, TheCompanysLookIsSetBetweenTheSignInPageGoingAndTheHomeScreenBeingMade)
+{
+    AppStartup& app = start();
+    ASSERT_TRUE(eventually([this] { return gateShows<LoginScreen>(); }));
+    std::optional<QString> atAttempt;
+    std::optional<QString> whenSignInWent;
+    HomeStylingWatch home;
+    QObject::connect(&app.auth(), &AuthProvider::changed, &home, [&] {
+        if (app.auth().status() == AuthStatus::authenticating)
+            atAttempt = qApp->styleSheet();
+    });
+    QObject::connect(gate()->content(), &QObject::destroyed, &home, [&] { whenSignInWent = qApp->styleSheet(); });
+    qApp->installEventFilter(&home);
+    ASSERT_TRUE(blockingWait(app.auth().login(QString(), demo.ownerLogin(), demo.ownerPassword())));
+    ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>() && gate()->content()->isVisible(); }));
+    qApp->removeEventFilter(&home);
+
+    EXPECT_EQ(app.theme().primaryColor(), QColor(QStringLiteral("#1d4ed8"))) << "the demo company's colour";
+    const QString company = lookNow().styleSheet();
+    EXPECT_TRUE(qApp->styleSheet() == company);
+    EXPECT_TRUE(app.root()->appliedTheme().styleSheet() == company);
+    ASSERT_TRUE(atAttempt && whenSignInWent && home.sheet);
+    EXPECT_FALSE(*atAttempt == company) << "the sign-in changes the look";
+    EXPECT_TRUE(*whenSignInWent == *atAttempt) << "the sign-in page was restyled before it went";
+    EXPECT_TRUE(*home.sheet == company) << "the home screen was first styled in another look";
+
+    app.theme().setThemeMode(ThemeMode::dark);
+    EXPECT_EQ(app.root()->appliedTheme().brightness(), Brightness::dark);
+    EXPECT_TRUE(qApp->styleSheet() == lookNow().styleSheet());
+}
+
+// A look that changes during an attempt that fails is set on the sign-in page the gate keeps.
+TEST_F(AppStartupTest, ALookChangedDuringAFailedSignInIsSetWhenItFails)
+{
+    AppStartup& app = start();
+    ASSERT_TRUE(eventually([this] { return gateShows<LoginScreen>(); }));
+    QPointer<QWidget> signIn = gate()->content();
+    const QString before = qApp->styleSheet();
+    QObject attempt;
+    QObject::connect(&app.auth(), &AuthProvider::changed, &attempt, [&] {
+        if (app.auth().status() == AuthStatus::authenticating)
+            app.theme().setColor(QColor(QStringLiteral("#7C3AED")));
+    });
+    EXPECT_FALSE(blockingWait(app.auth().login(QString(), demo.ownerLogin(), QStringLiteral("wrong password"))));
+
+    EXPECT_EQ(gate()->content(), signIn.data());
+    EXPECT_FALSE(qApp->styleSheet() == before);
+    EXPECT_TRUE(qApp->styleSheet() == lookNow().styleSheet());
+    EXPECT_TRUE(app.root()->appliedTheme().styleSheet() == lookNow().styleSheet());
 }

@@ -60,8 +60,13 @@ void AuthGate::rebuild()
 {
     const AuthStatus status = auth_ ? auth_->status() : AuthStatus::unknown;
     const View next = viewFor(timedOut_, status);
-    if (content_ && next == view_)
+    const bool attemptEnded = attempting_ && status != AuthStatus::authenticating;
+    attempting_ = next == View::signIn && status == AuthStatus::authenticating;
+    if (content_ && next == view_) {
+        if (attemptEnded)
+            Q_EMIT signInEnded();
         return;
+    }
     // A session that ended (signed out, or refused by the server) takes the pages opened in it along: the
     // sign-in page shows, not a screen of the session that is gone.
     if (content_ && view_ == View::home && next == View::signIn) {
@@ -75,6 +80,23 @@ void AuthGate::rebuild()
         });
     }
     view_ = next;
+
+    if (attemptEnded) {
+        // Signed in. The company's look arrived during the attempt and waits for this signal (see
+        // MerkaPosApp): set while the sign-in page lived, it would restyle every widget of a page that is
+        // about to go, in one long turn. Without it in between, the home screen is then made and styled in
+        // that look at once; the window paints nothing before the home screen takes the page's place below.
+        // Under pages opened over the gate the sign-in page stays until then, as it leaves the way it does
+        // when covered (it takes those pages along).
+        if (onlyPage()) {
+            if (content_ && content_ != onScreen())
+                drop(content_);
+            if (QWidget* shown = onScreen())
+                drop(shown);
+            content_ = nullptr;
+        }
+        Q_EMIT signInEnded();
+    }
 
     QWidget* page = nullptr;
     switch (next) {
@@ -106,6 +128,21 @@ void AuthGate::rebuild()
         return;
     }
     place(page);
+}
+
+void AuthGate::drop(QWidget* page)
+{
+    layout_->removeWidget(page);
+    page->hide();
+    // Not later: until it is deleted, a change of the application's style sheet restyles it too. Nothing of
+    // the page is running here: the session holder notifies from its own work.
+    delete page;
+}
+
+bool AuthGate::onlyPage() const
+{
+    const AppNavigator* nav = AppNavigator::of(this);
+    return !nav || (nav->depth() == 1 && nav->top() == this);
 }
 
 QWidget* AuthGate::onScreen() const

@@ -16,7 +16,8 @@ class QVBoxLayout;
 // shows, and the home screen still replaces it when the check later succeeds.
 //
 // The screen shown is kept while the kind stays the same, so a sign-in page does not lose what was typed
-// when the session holder notifies during the attempt.
+// when the session holder notifies during the attempt. When an attempt made on the gate alone succeeds, the
+// sign-in page goes before the home screen is made, and the home screen takes its place in the same turn.
 class AuthGate : public QWidget {
     Q_OBJECT
 public:
@@ -31,9 +32,17 @@ public:
     View view() const { return view_; }
     bool timedOut() const { return timedOut_; }
     QWidget* content() const { return content_; }
+    // A sign-in attempt runs on the sign-in page with no page over the gate: when it succeeds, that page goes
+    // before the home screen is made.
+    bool signInPageGoesFirst() const { return attempting_ && onlyPage(); }
 
     // Which screen the gate shows for a session state.
     static View viewFor(bool timedOut, AuthStatus status);
+
+Q_SIGNALS:
+    // The attempt that was running has ended. After a success the home screen is not made yet, and the
+    // sign-in page is already gone if it was to go first; after a failure the sign-in page stays.
+    void signInEnded();
 
 private:
     void onTimeLimit();
@@ -42,12 +51,18 @@ private:
     QWidget* onScreen() const;
     // Puts `page` on screen in place of what is shown.
     void place(QWidget* page);
+    // Takes `page` out of the gate and deletes it now.
+    void drop(QWidget* page);
+    // No page of the navigator lies over the gate or under it.
+    bool onlyPage() const;
 
     QPointer<AuthProvider> auth_;
     QTimer limit_;
     bool timedOut_ = false;
+    bool attempting_ = false;
     View view_ = View::splash;
-    // The page of the current state; the home and sign-in screens reach the screen a turn after they are made.
+    // The page of the current state; the home and sign-in screens reach the screen a turn after they are made,
+    // but for the home screen after a sign-in attempt on the gate alone.
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
 };
