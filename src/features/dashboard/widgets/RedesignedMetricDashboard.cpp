@@ -13,6 +13,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/charts/Sparkline.h"
+#include "features/chat/widgets/ChatBubbleLayout.h"
 #include "features/dashboard/widgets/DashboardParts.h"
 #include "features/dashboard/widgets/SalesOverviewChart.h"
 
@@ -258,6 +259,10 @@ QWidget* RedesignedMetricDashboard::demoBanner()
     row->addWidget(DashboardParts::label(translated("Sample data active. Explore live web POS interface."), 12, QFont::Normal, Qt::white, bar, true), 1);
     auto* button = new QPushButton(QStringLiteral("🚀 ") + translated("Try the web POS"), bar);
     button->setObjectName(QStringLiteral("redesignedDemoButton"));
+    // Only the emoji font has the rocket. Named after the text's own family it is taken at once; left to
+    // the fallback, the button's first layout asks the font configuration about one fallback family after
+    // another until one has it (about 15 ms of the home page's first turn, once per thread and font).
+    button->setFont(ChatBubbleLayout::withEmoji(button->font()));
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(MaterialIcon::icon(openGlyph, QColor(0x9A, 0x34, 0x12), 14));
     button->setLayoutDirection(Qt::RightToLeft);
