@@ -119,7 +119,7 @@ RedesignedMetricDashboard::RedesignedMetricDashboard(DashboardSummaryModel summa
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     if (provider_)
-        connect(provider_, &DashboardProvider::changed, this, &RedesignedMetricDashboard::rebuildMetrics);
+        connect(provider_, &DashboardProvider::changed, this, &RedesignedMetricDashboard::followProvider);
     build();
 }
 
@@ -323,6 +323,15 @@ QWidget* RedesignedMetricDashboard::greeting()
     return box;
 }
 
+void RedesignedMetricDashboard::followProvider()
+{
+    // The provider tells of every change, most of them the chart's alone (its series, its loading state,
+    // the series the chart hands it when it is made): the cards are made again only when what they show
+    // changed, not thrown away and made alike in the turn after the page's first.
+    if (metrics() != shownMetrics_)
+        rebuildMetrics();
+}
+
 void RedesignedMetricDashboard::rebuildMetrics()
 {
     if (!metricsHost_)
@@ -332,6 +341,7 @@ void RedesignedMetricDashboard::rebuildMetrics()
     auto* grid = new QWidget(metricsHost_);
     grid->setObjectName(QStringLiteral("redesignedMetricGrid"));
     const std::vector<Metric> all = metrics();
+    shownMetrics_ = all;
     if (*builtWidthClass_ == 2) {
         auto* row = new QHBoxLayout(grid);
         row->setContentsMargins(0, 0, 0, 0);
