@@ -50,6 +50,7 @@ HomeDashboardBody::HomeDashboardBody(QWidget* parent) : QWidget(parent)
 void HomeDashboardBody::showLoading()
 {
     clearLayout(column_);
+    column_->setContentsMargins(0, 0, 0, 0);
     auto* spinner = new LoadingIndicator(this);
     spinner->setObjectName(QStringLiteral("homeLoading"));
     column_->addSpacing(48);
@@ -60,6 +61,7 @@ void HomeDashboardBody::showLoading()
 void HomeDashboardBody::showFailed(const QString& companyName)
 {
     clearLayout(column_);
+    column_->setContentsMargins(0, 0, 0, 0);
     const AppTheme theme = currentTheme();
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("homeFallbackCard"));
@@ -94,15 +96,12 @@ void HomeDashboardBody::showData(const AnalyticsModel& data, DashboardLayout lay
                                  bool demoMode)
 {
     clearLayout(column_);
+    column_->setContentsMargins(0, 0, 0, 0);
     // Every part is made inside the widget that shows it: moving a finished tree to another parent has the
     // style sheets worked out again for each of its widgets, a long part of the page's first turn.
     if (layout == DashboardLayout::redesigned) {
-        auto* wrap = new QWidget(this);
-        wrap->resize(width(), height()); // the width the board is built for
-        auto* pad = new QVBoxLayout(wrap);
-        pad->setContentsMargins(12, 12, 12, 12);
-        pad->addWidget(dashboard(data, layout, formatter, displayName, demoMode, wrap));
-        column_->addWidget(wrap, 1);
+        column_->setContentsMargins(12, 12, 12, 12);
+        column_->addWidget(dashboard(data, layout, formatter, displayName, demoMode, this), 1);
         return;
     }
     const bool dark = layout == DashboardLayout::kelmo;
