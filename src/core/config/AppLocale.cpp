@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 AppLocale::AppLocale(const QString& language, const QString& region, const QString& script)
     : language_(canonicalLanguage(language)), region_(canonicalRegion(region)), script_(script)
 {
@@ -52,9 +54,11 @@ std::optional<AppLocale> AppLocale::parse(const QString& text)
 
 QString AppLocale::normalizeLanguage(const QString& code)
 {
+    // Asked for each text looked up in a language, many times in the turn that builds a page: a pattern
+    // compiled for each call was a visible part of that turn.
     const QString lowered = code.trimmed().toLower();
-    const qsizetype cut = lowered.indexOf(QRegularExpression(QStringLiteral("[-_]")));
-    return cut < 0 ? lowered : lowered.left(cut);
+    const auto cut = std::find_if(lowered.cbegin(), lowered.cend(), [](QChar c) { return c == u'-' || c == u'_'; });
+    return lowered.left(cut - lowered.cbegin());
 }
 
 QString AppLocale::canonicalLanguage(const QString& language)

@@ -467,6 +467,11 @@ TEST_F(DashboardScreensTest, RedesignedCardsAndWidths)
     ASSERT_FALSE(provider.formattedTotalSales().isEmpty());
     ASSERT_TRUE(eventually([&] { return shown(shared, QStringLiteral("metricValue-sales")) == provider.formattedTotalSales(); }));
     EXPECT_EQ(shown(shared, QStringLiteral("metricValue-customers")), QStringLiteral("2"));
+    // A new series for the chart alone leaves the cards standing; new figures make them again (above).
+    const QWidget* salesCard = shared->findChild<QWidget*>(QStringLiteral("metricCard-sales"));
+    provider.setSalesOverview(SalesOverviewData{});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shared->findChild<QWidget*>(QStringLiteral("metricCard-sales")), salesCard);
 
     // Holding chart points but no trend of its own, the provider leaves the summary's falling figure its own
     // falling arrow (before, the provider's default "rising" went beside the summary's "-50.0%").

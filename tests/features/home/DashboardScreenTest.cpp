@@ -619,6 +619,7 @@ TEST_F(DashboardScreenTest, Screenshots)
             {NavDockPosition::right, DashboardLayout::kelmo, {1280, 800}},     {NavDockPosition::top, DashboardLayout::posh, {1280, 800}},
             {NavDockPosition::bottom, DashboardLayout::posh, {1280, 800}},     {NavDockPosition::left, DashboardLayout::posh, {1024, 720}},
             {NavDockPosition::left, DashboardLayout::posh, {1023, 720}},       {NavDockPosition::left, DashboardLayout::posh, {560, 720}},
+            {NavDockPosition::left, DashboardLayout::redesigned, {1024, 720}},
         };
         for (const Shot& shot : shots) {
             window->resize(shot.size);

@@ -13,6 +13,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/charts/Sparkline.h"
+#include "features/chat/widgets/ChatBubbleLayout.h"
 #include "features/dashboard/widgets/DashboardParts.h"
 #include "features/dashboard/widgets/SalesOverviewChart.h"
 
@@ -118,7 +119,7 @@ RedesignedMetricDashboard::RedesignedMetricDashboard(DashboardSummaryModel summa
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     if (provider_)
-        connect(provider_, &DashboardProvider::changed, this, &RedesignedMetricDashboard::rebuildMetrics);
+        connect(provider_, &DashboardProvider::changed, this, &RedesignedMetricDashboard::followProvider);
     build();
 }
 
@@ -258,6 +259,10 @@ QWidget* RedesignedMetricDashboard::demoBanner()
     row->addWidget(DashboardParts::label(translated("Sample data active. Explore live web POS interface."), 12, QFont::Normal, Qt::white, bar, true), 1);
     auto* button = new QPushButton(QStringLiteral("🚀 ") + translated("Try the web POS"), bar);
     button->setObjectName(QStringLiteral("redesignedDemoButton"));
+    // Only the emoji font has the rocket. Named after the text's own family it is taken at once; left to
+    // the fallback, the button's first layout asks the font configuration about one fallback family after
+    // another until one has it (about 15 ms of the home page's first turn, once per thread and font).
+    button->setFont(ChatBubbleLayout::withEmoji(button->font()));
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(MaterialIcon::icon(openGlyph, QColor(0x9A, 0x34, 0x12), 14));
     button->setLayoutDirection(Qt::RightToLeft);
@@ -318,6 +323,15 @@ QWidget* RedesignedMetricDashboard::greeting()
     return box;
 }
 
+void RedesignedMetricDashboard::followProvider()
+{
+    // The provider tells of every change, most of them the chart's alone (its series, its loading state,
+    // the series the chart hands it when it is made): the cards are made again only when what they show
+    // changed, not thrown away and made alike in the turn after the page's first.
+    if (metrics() != shownMetrics_)
+        rebuildMetrics();
+}
+
 void RedesignedMetricDashboard::rebuildMetrics()
 {
     if (!metricsHost_)
@@ -327,6 +341,7 @@ void RedesignedMetricDashboard::rebuildMetrics()
     auto* grid = new QWidget(metricsHost_);
     grid->setObjectName(QStringLiteral("redesignedMetricGrid"));
     const std::vector<Metric> all = metrics();
+    shownMetrics_ = all;
     if (*builtWidthClass_ == 2) {
         auto* row = new QHBoxLayout(grid);
         row->setContentsMargins(0, 0, 0, 0);

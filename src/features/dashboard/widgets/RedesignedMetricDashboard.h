@@ -50,6 +50,8 @@ public:
         std::vector<double> sparkline;
         QString route;
         QVariantMap arguments;
+
+        bool operator==(const Metric&) const = default;
     };
     std::vector<Metric> metrics() const;
     SalesOverviewChart* salesChart() const { return chart_; }
@@ -63,6 +65,7 @@ protected:
 private:
     void build();
     void rebuildMetrics();
+    void followProvider();
     QWidget* demoBanner();
     QWidget* greeting();
     QWidget* metricCard(const Metric& metric, QWidget* parent);
@@ -80,5 +83,7 @@ private:
     QVBoxLayout* column_ = nullptr;
     QWidget* content_ = nullptr;
     QWidget* metricsHost_ = nullptr;
+    // What the metric cards now shown were made from.
+    std::vector<Metric> shownMetrics_;
     SalesOverviewChart* chart_ = nullptr;
 };

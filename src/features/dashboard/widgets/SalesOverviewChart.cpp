@@ -151,6 +151,8 @@ SalesOverviewChart::SalesOverviewChart(SalesOverviewData data, PeriodCallback on
         }
     }
     pillScroll->setWidget(pillTrack_);
+    // The scroll area fills the background of what it shows; the track's own style paints its rounded one.
+    pillTrack_->setAutoFillBackground(false);
     pillScroll->setFixedHeight(pillTrack_->sizeHint().height() + 4);
     headerRow_->addWidget(pillScroll, 0);
     column->addLayout(headerRow_);

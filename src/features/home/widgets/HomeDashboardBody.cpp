@@ -50,6 +50,7 @@ HomeDashboardBody::HomeDashboardBody(QWidget* parent) : QWidget(parent)
 void HomeDashboardBody::showLoading()
 {
     clearLayout(column_);
+    column_->setContentsMargins(0, 0, 0, 0);
     auto* spinner = new LoadingIndicator(this);
     spinner->setObjectName(QStringLiteral("homeLoading"));
     column_->addSpacing(48);
@@ -60,6 +61,7 @@ void HomeDashboardBody::showLoading()
 void HomeDashboardBody::showFailed(const QString& companyName)
 {
     clearLayout(column_);
+    column_->setContentsMargins(0, 0, 0, 0);
     const AppTheme theme = currentTheme();
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("homeFallbackCard"));
@@ -94,13 +96,12 @@ void HomeDashboardBody::showData(const AnalyticsModel& data, DashboardLayout lay
                                  bool demoMode)
 {
     clearLayout(column_);
+    column_->setContentsMargins(0, 0, 0, 0);
+    // Every part is made inside the widget that shows it: moving a finished tree to another parent has the
+    // style sheets worked out again for each of its widgets, a long part of the page's first turn.
     if (layout == DashboardLayout::redesigned) {
-        QWidget* board = dashboard(data, layout, formatter, displayName, demoMode);
-        auto* wrap = new QWidget(this);
-        auto* pad = new QVBoxLayout(wrap);
-        pad->setContentsMargins(12, 12, 12, 12);
-        pad->addWidget(board);
-        column_->addWidget(wrap, 1);
+        column_->setContentsMargins(12, 12, 12, 12);
+        column_->addWidget(dashboard(data, layout, formatter, displayName, demoMode, this), 1);
         return;
     }
     const bool dark = layout == DashboardLayout::kelmo;
@@ -113,22 +114,23 @@ void HomeDashboardBody::showData(const AnalyticsModel& data, DashboardLayout lay
         auto* panel = new QFrame(this);
         panel->setObjectName(QStringLiteral("kelmoPanel"));
         panel->setStyleSheet(QStringLiteral("#kelmoPanel{background:#0B0B10;border:1px solid #262636;border-radius:22px;}"));
+        panel->resize(width(), height());
         target = new QVBoxLayout(panel);
         target->setContentsMargins(16, 16, 16, 16);
         target->setSpacing(12);
         column_->addWidget(panel, 1);
         host = panel;
     }
-    target->addWidget(shortcutRow(shortcuts, dark));
+    target->addWidget(shortcutRow(shortcuts, dark, host));
     if (data.lowStockCount > 0) {
         const QString title =
             texts.text(QStringLiteral("lowStockWarning")).replace(QStringLiteral("{n}"), QString::number(data.lowStockCount));
         target->addWidget(dark ? banner(QStringLiteral("lowStockBanner"), QStringLiteral("warning_amber"), title, QString(),
                                         QColor(0x1E, 0x17, 0x10), QColor(0xFE, 0xF3, 0xC7), QColor(0xFB, 0xBF, 0x24),
-                                        QColor::fromRgbF(0xF5 / 255.0, 0x9E / 255.0, 0x0B / 255.0, 0.35), QStringLiteral("inventory"))
+                                        QColor::fromRgbF(0xF5 / 255.0, 0x9E / 255.0, 0x0B / 255.0, 0.35), QStringLiteral("inventory"), host)
                                : banner(QStringLiteral("lowStockBanner"), QStringLiteral("warning_amber"), title, QString(),
                                         palette.warningContainer, palette.onWarningContainer, palette.warningAccent,
-                                        std::nullopt, QStringLiteral("inventory")));
+                                        std::nullopt, QStringLiteral("inventory"), host));
     }
     if (data.totalReceivables > 0) {
         const QString title = texts.text(QStringLiteral("featureDueReceivables"));
@@ -138,21 +140,20 @@ void HomeDashboardBody::showData(const AnalyticsModel& data, DashboardLayout lay
         border.setAlphaF(0.35);
         target->addWidget(dark ? banner(QStringLiteral("receivablesBanner"), QStringLiteral("request_page"), title, subtitle,
                                         QColor(0x10, 0x19, 0x28), QColor(0xE0, 0xF2, 0xFE), accent, border,
-                                        QStringLiteral("due_receivables"))
+                                        QStringLiteral("due_receivables"), host)
                                : banner(QStringLiteral("receivablesBanner"), QStringLiteral("request_page"), title, subtitle,
                                         palette.infoContainer, palette.onInfoContainer, palette.infoAccent, std::nullopt,
-                                        QStringLiteral("due_receivables")));
+                                        QStringLiteral("due_receivables"), host));
     }
     target->addSpacing(4);
-    target->addWidget(dashboard(data, layout, formatter, displayName, demoMode), 1);
-    Q_UNUSED(host);
+    target->addWidget(dashboard(data, layout, formatter, displayName, demoMode, host), 1);
 }
 
-QWidget* HomeDashboardBody::shortcutRow(const std::vector<HomeShellRules::Shortcut>& shortcuts, bool dark)
+QWidget* HomeDashboardBody::shortcutRow(const std::vector<HomeShellRules::Shortcut>& shortcuts, bool dark, QWidget* parent)
 {
     const AppTheme theme = currentTheme();
     const QColor primary = theme.colorScheme().primary;
-    auto* content = new QWidget(this);
+    auto* content = new QWidget(parent);
     content->setObjectName(QStringLiteral("homeShortcutRow"));
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
@@ -183,9 +184,9 @@ QWidget* HomeDashboardBody::shortcutRow(const std::vector<HomeShellRules::Shortc
 
 QWidget* HomeDashboardBody::banner(const QString& name, const QString& glyph, const QString& title, const QString& subtitle,
                                    const QColor& background, const QColor& foreground, const QColor& accent,
-                                   std::optional<QColor> border, const QString& key)
+                                   std::optional<QColor> border, const QString& key, QWidget* parent)
 {
-    auto* frame = new ClickableFrame(this);
+    auto* frame = new ClickableFrame(parent);
     frame->setObjectName(name);
     frame->setCursor(Qt::PointingHandCursor);
     frame->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:12px;border:%3;}")
@@ -220,7 +221,8 @@ QWidget* HomeDashboardBody::banner(const QString& name, const QString& glyph, co
 }
 
 QWidget* HomeDashboardBody::dashboard(const AnalyticsModel& data, DashboardLayout layout,
-                                     const CurrencyFormatter& formatter, const QString& displayName, bool demoMode)
+                                     const CurrencyFormatter& formatter, const QString& displayName, bool demoMode,
+                                     QWidget* parent)
 {
     QPointer<HomeDashboardBody> self(this);
     auto open = [self](const char* key) {
@@ -240,9 +242,9 @@ QWidget* HomeDashboardBody::dashboard(const AnalyticsModel& data, DashboardLayou
                                           if (self)
                                               Q_EMIT self->tagRequested(tag);
                                       },
-                                      this);
+                                      parent);
     } else if (layout == DashboardLayout::kelmo) {
-        board = new KelmoDashboardHome(data, formatter, open("inventory"), range, true, this);
+        board = new KelmoDashboardHome(data, formatter, open("inventory"), range, true, parent);
     } else {
         RedesignedMetricDashboard::Callbacks callbacks;
         callbacks.onAddProduct = open("inventory");
@@ -252,7 +254,7 @@ QWidget* HomeDashboardBody::dashboard(const AnalyticsModel& data, DashboardLayou
         callbacks.onViewAllTransactions = open("sales");
         const DashboardSummaryModel summary = DashboardSummaryModel::fromAnalytics(
             data, [formatter](double v) { return formatter.format(v); }, displayName);
-        board = new RedesignedMetricDashboard(summary, callbacks, demoMode, this);
+        board = new RedesignedMetricDashboard(summary, callbacks, demoMode, parent);
     }
     board->setProperty("homeDashboard", true);
     return board;

@@ -40,12 +40,13 @@ Q_SIGNALS:
     void tagRequested(const QString& tag);
 
 private:
-    QWidget* shortcutRow(const std::vector<HomeShellRules::Shortcut>& shortcuts, bool dark);
+    // Each part is made as a child of `parent`, the widget whose layout shows it.
+    QWidget* shortcutRow(const std::vector<HomeShellRules::Shortcut>& shortcuts, bool dark, QWidget* parent);
     QWidget* banner(const QString& name, const QString& glyph, const QString& title, const QString& subtitle,
                     const QColor& background, const QColor& foreground, const QColor& accent,
-                    std::optional<QColor> border, const QString& key);
+                    std::optional<QColor> border, const QString& key, QWidget* parent);
     QWidget* dashboard(const AnalyticsModel& data, DashboardLayout layout, const CurrencyFormatter& formatter,
-                       const QString& displayName, bool demoMode);
+                       const QString& displayName, bool demoMode, QWidget* parent);
 
     QVBoxLayout* column_ = nullptr;
 };
