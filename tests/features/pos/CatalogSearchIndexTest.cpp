@@ -99,7 +99,7 @@ TEST(CatalogSearchIndexTest, AnswersWhatTheNaiveSearchAnswers)
 
 // Products whose texts fit in a byte per character are lower-cased as they are compared, the others kept
 // lower-cased: every character of a byte, in either case, beside ones past it, finds what the naive search
-// finds, in a text of one, two, three and more characters.
+// finds, in a text of one, two, three and more characters (the last compared with the products' texts).
 TEST(CatalogSearchIndexTest, EveryCharacterOfAByteLowerCasesAsTheNaiveSearchDoes)
 {
     std::vector<ProductModel> list;
@@ -107,13 +107,14 @@ TEST(CatalogSearchIndexTest, EveryCharacterOfAByteLowerCasesAsTheNaiveSearchDoes
     for (char16_t c = 0x20; c <= 0xff; ++c) {
         const QString one(QChar{c});
         ProductModel p;
-        p.name = QStringLiteral("x") + one + QStringLiteral("Yz");
+        p.name = QStringLiteral("x") + one + QStringLiteral("Yzw");
         p.sku = one + one.toUpper();
         if (c % 5 == 0)
             p.barcode = one + QStringLiteral("\u0130"); // past a byte: this product is kept lower-cased
         list.push_back(std::move(p));
         for (const QString& q : {one, one.toUpper(), QStringLiteral("x") + one, QStringLiteral("X") + one.toUpper() + QStringLiteral("y"),
-                                 one + QStringLiteral("yZ"), one + one.toUpper()})
+                                 one + QStringLiteral("yZ"), one + one.toUpper(), one.toUpper() + QStringLiteral("YZW"),
+                                 QStringLiteral("x") + one.toUpper() + QStringLiteral("yz")})
             queries << q;
     }
     // Past a byte, yet lower-cased into one: the Kelvin sign, the capital Y with diaeresis.
