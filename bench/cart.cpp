@@ -146,7 +146,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         CatalogSearchIndex index;
-        index.rebuild(pos.products());
+        index.rebuild(pos.sharedProducts());
         std::printf("%-46s %9.1f ms (CPU %.1f ms)\n", "search index build, on the event loop's thread", elapsedMs(t),
                     threadCpuMs() - cpu);
         std::printf("%-46s %9.1f MB\n", "  what it holds", double(index.memoryBytes()) / 1e6);
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
         t.start();
         blockingWait(OffThread::run([products] {
             CatalogSearchIndex index;
-            index.rebuild(*products);
+            index.rebuild(products);
             return index.size();
         }));
         std::printf("%-46s %9.1f ms; longest event-loop turn meanwhile %lld ms\n", "search index build, beside the event loop",

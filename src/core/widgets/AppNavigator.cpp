@@ -161,6 +161,9 @@ void AppNavigator::playChange(const Before& before, bool back)
     connect(overlay, &PageTransitionOverlay::finished, this, [this, overlay] {
         overlay->hide();
         overlay->deleteLater();
+        // A window-sized picture is megabytes that would sit unused until the next change; making it again
+        // then costs about a millisecond.
+        screenCopy_ = QImage();
         currentOnScreen_ = false;
         Q_EMIT transitionFinished();
     });

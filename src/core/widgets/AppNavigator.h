@@ -116,7 +116,7 @@ private:
     bool currentOnScreen_ = false;
     // The navigator kept its place and size since the last change began.
     bool screenStill_ = false;
-    // The last copy of the window's pixels, its memory used again for the next one: a fresh window-sized
-    // buffer costs more in first touches of its pages than the copy itself.
+    // The copy of the window's pixels a change in progress plays from, used again when a change ends another
+    // early; let go when a change ends.
     QImage screenCopy_;
 };

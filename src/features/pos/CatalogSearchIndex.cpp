@@ -3,6 +3,7 @@
 #include <QStringMatcher>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
 #include <stdexcept>
@@ -16,6 +17,79 @@ constexpr char16_t kSearchFieldBreak = u'\n';
 constexpr std::size_t kKeptSearches = 8;
 // A list longer than this many times the products left costs more to read than comparing their texts.
 constexpr std::size_t kRunWorthReading = 16;
+
+// The lower case of each character that fits in a byte, as QString::toLower() gives it: one character,
+// that fits in a byte too. A product whose fields are all such characters is lower-cased with it as it is
+// compared, so the index keeps no lower-cased copy of it.
+struct ByteLowerCase {
+    std::array<unsigned char, 256> of{};
+    ByteLowerCase()
+    {
+        for (int c = 0; c < 256; ++c)
+            of[std::size_t(c)] = static_cast<unsigned char>(QChar(char16_t(c)).toLower().unicode());
+    }
+};
+
+const ByteLowerCase& byteLowerCase()
+{
+    static const ByteLowerCase table;
+    return table;
+}
+
+bool fitsInBytes(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
+}
+
+// Whether `field`, every character of which fits in a byte, holds `folded` once lower-cased.
+bool byteFieldHolds(const QString& field, std::string_view folded)
+{
+    const qsizetype length = field.size();
+    const auto wanted = qsizetype(folded.size());
+    if (wanted > length)
+        return false;
+    const auto& lower = byteLowerCase().of;
+    const auto* text = reinterpret_cast<const char16_t*>(field.utf16());
+    const auto* want = reinterpret_cast<const unsigned char*>(folded.data());
+    for (qsizetype at = 0; at + wanted <= length; ++at) {
+        if (lower[text[at]] != want[0])
+            continue;
+        qsizetype k = 1;
+        while (k < wanted && lower[text[at + k]] == want[k])
+            ++k;
+        if (k == wanted)
+            return true;
+    }
+    return false;
+}
+
+// Asks for memory that will be read soon: the products compared lie far apart, and their texts elsewhere.
+inline void readSoon(const void* at)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(at);
+#else
+    (void)at;
+#endif
+}
+
+template <typename Char>
+std::uint64_t searchMaskOf(const Char* begin, const Char* end)
+{
+    std::uint64_t mask = 0;
+    for (const Char* p = begin; p != end; ++p) {
+        const char16_t u = char16_t(*p);
+        int bit;
+        if (u >= u'a' && u <= u'z')
+            bit = u - u'a';
+        else if (u >= u'0' && u <= u'9')
+            bit = 26 + (u - u'0');
+        else
+            bit = 36 + int(u % 28);
+        mask |= std::uint64_t(1) << bit;
+    }
+    return mask;
+}
 
 std::uint64_t searchRunKey(char16_t a, char16_t b, char16_t c)
 {
@@ -119,66 +193,77 @@ private:
 
 std::uint64_t CatalogSearchIndex::maskOf(QStringView text)
 {
-    std::uint64_t mask = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        int bit;
-        if (u >= u'a' && u <= u'z')
-            bit = u - u'a';
-        else if (u >= u'0' && u <= u'9')
-            bit = 26 + (u - u'0');
-        else
-            bit = 36 + int(u % 28);
-        mask |= std::uint64_t(1) << bit;
-    }
-    return mask;
+    const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
+    return searchMaskOf(chars, chars + text.size());
 }
 
-CatalogSearchIndex::CatalogSearchIndex(const std::vector<ProductModel>& products)
+CatalogSearchIndex::CatalogSearchIndex(std::shared_ptr<const std::vector<ProductModel>> products)
+    : products_(std::move(products))
 {
+    if (!products_)
+        products_ = std::make_shared<const std::vector<ProductModel>>();
+    const std::vector<ProductModel>& all = *products_;
+    // While building, every product's lower-cased text lies in one of these; `narrow` goes once the runs
+    // are listed.
+    struct Place {
+        std::size_t offset;
+        std::uint32_t length;
+        bool wide;
+    };
+    std::vector<Place> places;
+    std::string narrow;
     std::size_t length = 0;
-    for (const ProductModel& p : products)
+    for (const ProductModel& p : all)
         length += std::size_t(p.name.size() + p.sku.size() + p.barcode.size() + 2);
-    narrow_.reserve(length);
-    places_.reserve(products.size());
-    masks_.reserve(products.size());
+    narrow.reserve(length);
+    places.reserve(all.size());
+    masks_.reserve(all.size());
+    const auto& lower = byteLowerCase().of;
     QString one;
-    for (const ProductModel& p : products) {
+    for (const ProductModel& p : all) {
+        const QString* fields[] = {&p.name, &p.sku, &p.barcode};
+        if (fitsInBytes(p.name) && fitsInBytes(p.sku) && fitsInBytes(p.barcode)) {
+            const std::size_t offset = narrow.size();
+            for (const QString* field : fields) {
+                if (field != fields[0])
+                    narrow.push_back(char(kSearchFieldBreak));
+                for (const QChar c : *field)
+                    narrow.push_back(char(lower[c.unicode()]));
+            }
+            const auto* text = reinterpret_cast<const unsigned char*>(narrow.data());
+            masks_.push_back(searchMaskOf(text + offset, text + narrow.size()));
+            places.push_back(Place{offset, std::uint32_t(narrow.size() - offset), false});
+            continue;
+        }
         one.clear();
-        one += p.name;
-        one += QChar(kSearchFieldBreak);
-        one += p.sku;
-        one += QChar(kSearchFieldBreak);
-        one += p.barcode;
+        for (const QString* field : fields) {
+            if (field != fields[0])
+                one += QChar(kSearchFieldBreak);
+            one += *field;
+        }
         const QString folded = one.toLower();
         masks_.push_back(maskOf(folded));
-        const bool wide = std::any_of(folded.begin(), folded.end(), [](QChar c) { return c.unicode() > 0xff; });
-        const std::size_t offset = wide ? std::size_t(wide_.size()) : narrow_.size();
-        // Past two thousand million characters the places would wrap; no catalog held in memory gets there.
-        if (offset + std::size_t(folded.size()) > std::numeric_limits<std::uint32_t>::max() >> 1)
+        // Past four thousand million characters the places would wrap; no catalog held in memory gets there.
+        if (std::size_t(wide_.size()) + std::size_t(folded.size()) > std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("the catalog's texts are too long to index");
-        places_.push_back(Place{std::uint32_t(offset), std::uint32_t(folded.size()), wide ? 1u : 0u});
-        if (wide) {
-            wide_ += folded;
-        } else {
-            for (const QChar c : folded)
-                narrow_.push_back(char(c.unicode()));
-        }
+        wideProducts_.push_back(Wide{int(places.size()), std::uint32_t(wide_.size()), std::uint32_t(folded.size())});
+        places.push_back(Place{std::size_t(wide_.size()), std::uint32_t(folded.size()), true});
+        wide_ += folded;
     }
-    narrow_.shrink_to_fit();
     wide_.squeeze();
+    wideProducts_.shrink_to_fit();
 
     // First count each run's products and the bytes their gaps take, then write the gaps in place: the
     // lists are never held twice, nor grown.
     const int count = size();
-    const auto* narrow = reinterpret_cast<const unsigned char*>(narrow_.data());
+    const auto* narrowText = reinterpret_cast<const unsigned char*>(narrow.data());
     const auto* wide = reinterpret_cast<const char16_t*>(wide_.utf16());
     auto forEachRunOf = [&](int p, auto&& each) {
-        const Place& place = places_[std::size_t(p)];
+        const Place& place = places[std::size_t(p)];
         if (place.wide)
             forEachSearchRun(wide + place.offset, wide + place.offset + place.length, each);
         else
-            forEachSearchRun(narrow + place.offset, narrow + place.offset + place.length, each);
+            forEachSearchRun(narrowText + place.offset, narrowText + place.offset + place.length, each);
     };
     SearchRunTable table;
     std::vector<std::uint32_t> counts;
@@ -236,7 +321,7 @@ CatalogSearchIndex::CatalogSearchIndex(const std::vector<ProductModel>& products
 
 std::size_t CatalogSearchIndex::memoryBytes() const
 {
-    std::size_t bytes = narrow_.capacity() + std::size_t(wide_.capacity()) * sizeof(QChar) + places_.capacity() * sizeof(Place)
+    std::size_t bytes = std::size_t(wide_.capacity()) * sizeof(QChar) + wideProducts_.capacity() * sizeof(Wide)
                         + masks_.capacity() * sizeof(std::uint64_t) + runKeys_.capacity() * sizeof(std::uint64_t)
                         + runStarts_.capacity() * sizeof(std::size_t) + runCounts_.capacity() * sizeof(std::uint32_t)
                         + postings_.capacity();
@@ -356,12 +441,42 @@ std::vector<int> CatalogSearchIndex::longQueryMatches(const QString& folded) con
     }
     const QStringMatcher matcher(folded);
     const QStringView wide(wide_);
-    std::erase_if(hits, [&](int i) {
-        const Place& place = places_[std::size_t(i)];
-        if (place.wide)
-            return matcher.indexIn(wide.mid(place.offset, place.length)) < 0;
-        return narrow.empty() || std::string_view(narrow_).substr(place.offset, place.length).find(narrow) == std::string_view::npos;
-    });
+    const std::vector<ProductModel>& all = *products_;
+    // The hits ascend, and so do the wide products: one walk finds which hits are wide.
+    auto nextWide = wideProducts_.begin();
+    std::size_t kept = 0;
+    // The field that held the last match is compared first: a text found in the barcodes (or the SKUs) is
+    // seldom in the names, and each field compared costs a wait on memory.
+    using Field = QString ProductModel::*;
+    std::array<Field, 3> order = {&ProductModel::name, &ProductModel::sku, &ProductModel::barcode};
+    // A product's record is asked for well ahead, and the text of its first field (read through the record)
+    // a little later.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = hits.size();
+    for (std::size_t h = 0; h < count; ++h) {
+        if (h + 2 * kAhead < count)
+            readSoon(&(all[std::size_t(hits[h + 2 * kAhead])].*order[0]));
+        if (h + kAhead < count)
+            readSoon((all[std::size_t(hits[h + kAhead])].*order[0]).constData());
+        const int i = hits[h];
+        while (nextWide != wideProducts_.end() && nextWide->product < i)
+            ++nextWide;
+        bool holds = false;
+        if (nextWide != wideProducts_.end() && nextWide->product == i) {
+            holds = matcher.indexIn(wide.mid(nextWide->offset, nextWide->length)) >= 0;
+        } else if (!narrow.empty()) {
+            const ProductModel& p = all[std::size_t(i)];
+            for (std::size_t f = 0; f < order.size() && !holds; ++f) {
+                if (byteFieldHolds(p.*order[f], narrow)) {
+                    holds = true;
+                    std::rotate(order.begin(), order.begin() + std::ptrdiff_t(f), order.begin() + std::ptrdiff_t(f) + 1);
+                }
+            }
+        }
+        if (holds)
+            hits[kept++] = i;
+    }
+    hits.resize(kept);
     return hits;
 }
 

@@ -11,6 +11,9 @@
 // - the results of the last few searches are kept, and a search whose text contains an earlier one's
 //   looks only among that one's results when they are fewer (typing narrows, a backspace finds its answer
 //   kept).
+// The texts are compared where the products hold them: a product whose fields fit in a byte per character
+// (most shops' names, and every SKU and barcode) is lower-cased character by character as it is compared,
+// so the index keeps no copy of it; only the others' lower-cased texts are kept.
 // Building touches nothing but its argument and the new index, so it may run on any thread; searching
 // keeps answers, so one index is searched from one thread at a time.
 
@@ -21,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,9 +33,13 @@
 class CatalogSearchIndex {
 public:
     CatalogSearchIndex() = default;
-    explicit CatalogSearchIndex(const std::vector<ProductModel>& products);
+    // The index reads the products' texts when it searches: it holds them.
+    explicit CatalogSearchIndex(std::shared_ptr<const std::vector<ProductModel>> products);
 
-    void rebuild(const std::vector<ProductModel>& products) { *this = CatalogSearchIndex(products); }
+    void rebuild(std::shared_ptr<const std::vector<ProductModel>> products)
+    {
+        *this = CatalogSearchIndex(std::move(products));
+    }
 
     // Positions in the catalog of the products whose text contains `query` after trimming and lower-casing,
     // ascending; every product for an empty query.
@@ -58,18 +66,17 @@ private:
     void keepOnlyRun(std::vector<int>& hits, std::size_t run) const;
     std::vector<int> longQueryMatches(const QString& folded) const;
 
-    // Where a product's text lies: in narrow_ when every character of it fits in a byte (most shops' names,
-    // and every SKU and barcode: half the memory, and compared as bytes), else in wide_.
-    struct Place {
+    // A product a character of whose fields is past a byte, and where its "name\nsku\nbarcode" lower-cased
+    // lies in wide_; ascending by product.
+    struct Wide {
+        int product;
         std::uint32_t offset;
-        std::uint32_t length : 31;
-        std::uint32_t wide : 1;
+        std::uint32_t length;
     };
 
-    // Every product's "name\nsku\nbarcode" lower-cased, one after the other.
-    std::string narrow_;
+    std::shared_ptr<const std::vector<ProductModel>> products_;
+    std::vector<Wide> wideProducts_;
     QString wide_;
-    std::vector<Place> places_;
     std::vector<std::uint64_t> masks_;
 
     // One entry per distinct run of three characters, ascending by key (the three UTF-16 units, first one

@@ -15,7 +15,7 @@
 PosCatalog::PosCatalog() : products_(std::make_shared<const std::vector<ProductModel>>()) {}
 
 PosCatalog::PosCatalog(std::vector<ProductModel> products)
-    : products_(std::make_shared<const std::vector<ProductModel>>(std::move(products))), search_(*products_)
+    : products_(std::make_shared<const std::vector<ProductModel>>(std::move(products))), search_(products_)
 {
     const std::vector<ProductModel>& all = *products_;
     active_.resize(all.size());

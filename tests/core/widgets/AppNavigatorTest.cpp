@@ -293,6 +293,27 @@ TEST(AppNavigatorTest, TransitionPicturesAreTheWindowsPixelsAndThePageAsBuiltAft
     navigator->pop();
     EXPECT_GT(page->paints, before);
     ASSERT_TRUE(finished.wait(5000));
+
+    // A change after one that ended takes its pictures afresh, from the window's pixels again.
+    for (const QColor& colour : {QColor(0, 0, 200), QColor(200, 120, 0)}) {
+        SCOPED_TRACE(colour.name().toStdString());
+        QWidget* leaving = navigator->currentWidget();
+        window.update();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return !leaving->grab().toImage().isNull() && navigator->findChild<PageTransitionOverlay*>() == nullptr;
+        }));
+        QApplication::processEvents();
+        const QImage left = leaving->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        navigator->push(pageBuiltLater(colour));
+        QPointer<PageTransitionOverlay> next(navigator->findChild<PageTransitionOverlay*>());
+        ASSERT_TRUE(next);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !next || !next->upper().isNull(); }, 2000));
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->lower().convertToFormat(QImage::Format_RGB32), left);
+        EXPECT_EQ(next->upper().pixelColor(next->upper().rect().center()), colour);
+        ASSERT_TRUE(finished.wait(5000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Going back takes the page's own back control (which may hand back the page's result), a page held inside

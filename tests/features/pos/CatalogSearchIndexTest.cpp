@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -19,6 +20,11 @@ std::vector<int> naiveCatalogSearch(const std::vector<ProductModel>& products, c
             hits.push_back(i);
     }
     return hits;
+}
+
+std::shared_ptr<const std::vector<ProductModel>> shared(std::vector<ProductModel> products)
+{
+    return std::make_shared<const std::vector<ProductModel>>(std::move(products));
 }
 
 // Names mixing cases, accents (kept apart from their plain letters), letters whose lower case is longer
@@ -57,9 +63,10 @@ std::vector<ProductModel> variedSearchCatalog()
 // that end where a field does.
 TEST(CatalogSearchIndexTest, AnswersWhatTheNaiveSearchAnswers)
 {
-    const std::vector<ProductModel> products = variedSearchCatalog();
+    const auto catalog = shared(variedSearchCatalog());
+    const std::vector<ProductModel>& products = *catalog;
     CatalogSearchIndex index;
-    index.rebuild(products);
+    index.rebuild(catalog);
 
     QStringList queries;
     for (const QString& typed : {QStringLiteral("crème brû"), QStringLiteral("jalapeÑo"), QStringLiteral("sk-12"),
@@ -87,7 +94,41 @@ TEST(CatalogSearchIndexTest, AnswersWhatTheNaiveSearchAnswers)
     for (const QString& q : queries)
         ASSERT_EQ(index.matches(q), naiveCatalogSearch(products, q)) << q.toStdString();
     for (const QString& q : queries)
-        ASSERT_EQ(CatalogSearchIndex(products).matches(q), naiveCatalogSearch(products, q)) << q.toStdString();
+        ASSERT_EQ(CatalogSearchIndex(catalog).matches(q), naiveCatalogSearch(products, q)) << q.toStdString();
+}
+
+// Products whose texts fit in a byte per character are lower-cased as they are compared, the others kept
+// lower-cased: every character of a byte, in either case, beside ones past it, finds what the naive search
+// finds, in a text of one, two, three and more characters (the last compared with the products' texts).
+TEST(CatalogSearchIndexTest, EveryCharacterOfAByteLowerCasesAsTheNaiveSearchDoes)
+{
+    std::vector<ProductModel> list;
+    QStringList queries;
+    for (char16_t c = 0x20; c <= 0xff; ++c) {
+        const QString one(QChar{c});
+        ProductModel p;
+        p.name = QStringLiteral("x") + one + QStringLiteral("Yzw");
+        p.sku = one + one.toUpper();
+        if (c % 5 == 0)
+            p.barcode = one + QStringLiteral("\u0130"); // past a byte: this product is kept lower-cased
+        list.push_back(std::move(p));
+        for (const QString& q : {one, one.toUpper(), QStringLiteral("x") + one, QStringLiteral("X") + one.toUpper() + QStringLiteral("y"),
+                                 one + QStringLiteral("yZ"), one + one.toUpper(), one.toUpper() + QStringLiteral("YZW"),
+                                 QStringLiteral("x") + one.toUpper() + QStringLiteral("yz")})
+            queries << q;
+    }
+    // Past a byte, yet lower-cased into one: the Kelvin sign, the capital Y with diaeresis.
+    for (const char16_t c : {char16_t(0x212a), char16_t(0x178)}) {
+        ProductModel p;
+        p.name = QStringLiteral("ab") + QChar{c} + QStringLiteral("cd");
+        list.push_back(std::move(p));
+        queries << QStringLiteral("ab") + QChar{c}.toLower() << QStringLiteral("B") + QChar{c} + QStringLiteral("c");
+    }
+    const auto catalog = shared(std::move(list));
+    for (const QString& q : queries) {
+        ASSERT_EQ(CatalogSearchIndex(catalog).matches(q), naiveCatalogSearch(*catalog, q))
+            << q.toStdString() << " U+" << QString::number(q.front().unicode(), 16).toStdString();
+    }
 }
 
 // A text all of whose runs every product holds, among thousands: the lists say nothing, the texts decide.
@@ -100,7 +141,7 @@ TEST(CatalogSearchIndexTest, RunsHeldByEveryProductStillNeedTheTextInOrder)
         p.sku = QStringLiteral("SKU-%1").arg(i);
         products.push_back(std::move(p));
     }
-    const CatalogSearchIndex index(products);
+    const CatalogSearchIndex index(shared(products));
     for (const QString& q : {QStringLiteral("abcd"), QStringLiteral("sku-1"), QStringLiteral("bc b"), QStringLiteral("sku-2999")})
         EXPECT_EQ(index.matches(q), naiveCatalogSearch(products, q)) << q.toStdString();
     EXPECT_EQ(index.matches(QStringLiteral("abcd")).size(), 1500u);
@@ -117,13 +158,13 @@ TEST(CatalogSearchIndexTest, LinesAreSeparateAndANewCatalogForgetsKeptAnswers)
     milk.barcode = QStringLiteral("4006381333931");
 
     CatalogSearchIndex index;
-    index.rebuild({tea, milk});
+    index.rebuild(shared({tea, milk}));
     EXPECT_EQ(index.matches(QStringLiteral("tea")), std::vector<int>{0});
     // A match never runs from one field into the next, nor from one product into the next.
     EXPECT_TRUE(index.matches(QStringLiteral("tea\nabc")).empty());
     EXPECT_TRUE(index.matches(QStringLiteral("-1oat")).empty());
 
-    index.rebuild({milk, tea});
+    index.rebuild(shared({milk, tea}));
     EXPECT_EQ(index.matches(QStringLiteral("tea")), std::vector<int>{1});
     EXPECT_EQ(index.matches(QStringLiteral("te")), std::vector<int>{1});
 }
