@@ -375,7 +375,11 @@ TEST_F(AppStartupTest, TheCompanysLookIsSetBetweenTheSignInPageGoingAndTheHomeSc
         if (app.auth().status() == AuthStatus::authenticating)
             atAttempt = qApp->styleSheet();
     });
-    QObject::connect(gate()->content(), &QObject::destroyed, &home, [&] { whenSignInWent = qApp->styleSheet(); });
+    std::optional<bool> windowPaintedWhenSignInWent;
+    QObject::connect(gate()->content(), &QObject::destroyed, &home, [&] {
+        whenSignInWent = qApp->styleSheet();
+        windowPaintedWhenSignInWent = gate()->window()->updatesEnabled();
+    });
     qApp->installEventFilter(&home);
     ASSERT_TRUE(blockingWait(app.auth().login(QString(), demo.ownerLogin(), demo.ownerPassword())));
     ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>() && gate()->content()->isVisible(); }));
@@ -389,6 +393,10 @@ TEST_F(AppStartupTest, TheCompanysLookIsSetBetweenTheSignInPageGoingAndTheHomeSc
     EXPECT_FALSE(*atAttempt == company) << "the sign-in changes the look";
     EXPECT_TRUE(*whenSignInWent == *atAttempt) << "the sign-in page was restyled before it went";
     EXPECT_TRUE(*home.sheet == company) << "the home screen was first styled in another look";
+    // Between the page going and the home screen taking its place a turn later, the window keeps what it showed.
+    ASSERT_TRUE(windowPaintedWhenSignInWent);
+    EXPECT_FALSE(*windowPaintedWhenSignInWent) << "the window would paint an empty gate";
+    EXPECT_TRUE(gate()->window()->updatesEnabled());
 
     app.theme().setThemeMode(ThemeMode::dark);
     EXPECT_EQ(app.root()->appliedTheme().brightness(), Brightness::dark);

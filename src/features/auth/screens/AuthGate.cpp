@@ -85,10 +85,12 @@ void AuthGate::rebuild()
         // Signed in. The company's look arrived during the attempt and waits for this signal (see
         // MerkaPosApp): set while the sign-in page lived, it would restyle every widget of a page that is
         // about to go, in one long turn. Without it in between, the home screen is then made and styled in
-        // that look at once; the window paints nothing before the home screen takes the page's place below.
+        // that look at once, and placed a turn later, as below. Until then the window keeps showing what it
+        // showed (the gate alone would paint empty): it paints nothing while its updates are off.
         // Under pages opened over the gate the sign-in page stays until then, as it leaves the way it does
         // when covered (it takes those pages along).
         if (onlyPage()) {
+            holdWindowPixels();
             if (content_ && content_ != onScreen())
                 drop(content_);
             if (QWidget* shown = onScreen())
@@ -114,7 +116,7 @@ void AuthGate::rebuild()
         content_->deleteLater();
     }
     content_ = page;
-    if (next != View::splash && onScreen() && isVisible()) {
+    if (next != View::splash && (onScreen() || heldWindow_) && isVisible()) {
         // Making the home or sign-in screen and laying it out and styling it for the screen each hold the
         // window still for a while: the page on screen stays one more turn, and the new one takes its place in
         // the next. At application start the server's first answers (branding, sign-in options) restyle the
@@ -128,6 +130,22 @@ void AuthGate::rebuild()
         return;
     }
     place(page);
+}
+
+void AuthGate::holdWindowPixels()
+{
+    QWidget* shown = window();
+    if (!shown || !shown->isVisible() || !shown->updatesEnabled())
+        return;
+    shown->setUpdatesEnabled(false);
+    heldWindow_ = shown;
+    // A window left without updates would never paint again: they come back in the next turn whatever
+    // happens to this gate (place gives them back at once when it runs first).
+    QPointer<QWidget> held(shown);
+    QTimer::singleShot(0, shown, [held] {
+        if (held)
+            held->setUpdatesEnabled(true);
+    });
 }
 
 void AuthGate::drop(QWidget* page)
@@ -159,4 +177,8 @@ void AuthGate::place(QWidget* page)
     }
     layout_->addWidget(page);
     page->show();
+    if (heldWindow_) {
+        heldWindow_->setUpdatesEnabled(true);
+        heldWindow_ = nullptr;
+    }
 }

@@ -55,6 +55,9 @@ private:
     void drop(QWidget* page);
     // No page of the navigator lies over the gate or under it.
     bool onlyPage() const;
+    // Keeps the window showing what it shows now, without painting, until the next page is placed or the
+    // next turn at the latest.
+    void holdWindowPixels();
 
     QPointer<AuthProvider> auth_;
     QTimer limit_;
@@ -65,4 +68,6 @@ private:
     // but for the home screen after a sign-in attempt on the gate alone.
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
+    // The window whose updates are off until the page made after a sign-in is placed.
+    QPointer<QWidget> heldWindow_;
 };
