@@ -434,7 +434,7 @@ std::vector<int> CatalogSearchIndex::longQueryMatches(const QString& folded) con
         return hits;
     // A text with a character past a byte is only ever in a wide product's text.
     std::string narrow;
-    if (std::all_of(folded.begin(), folded.end(), [](QChar c) { return c.unicode() <= 0xff; })) {
+    if (fitsInBytes(folded)) {
         narrow.reserve(std::size_t(folded.size()));
         for (const QChar c : folded)
             narrow.push_back(char(c.unicode()));
