@@ -122,21 +122,19 @@ bool MerkaPosApp::holdLook()
     // sign-in, the gate has dropped the page and not yet made the home screen, so the look is set at little
     // cost and the home screen is styled in it from the start; a failed attempt gets the look set on the
     // page it keeps.
-    for (int i = 0; i < navigator_->count(); ++i) {
-        auto* gate = qobject_cast<AuthGate*>(navigator_->widget(i));
-        if (!gate || !gate->signInPageGoesFirst())
-            continue;
-        if (gate != lookHolder_) {
-            if (lookHolder_)
-                disconnect(lookHolder_, nullptr, this, nullptr);
-            lookHolder_ = gate;
-            connect(gate, &AuthGate::signInEnded, this, &MerkaPosApp::releaseLook);
-            // A gate that goes with its attempt still running (the pages replaced) lets the look go too.
-            connect(gate, &QObject::destroyed, this, &MerkaPosApp::releaseLook, Qt::QueuedConnection);
-        }
-        return true;
+    // Such a gate is the navigator's only page.
+    auto* gate = qobject_cast<AuthGate*>(navigator_->top());
+    if (!gate || !gate->signInPageGoesFirst())
+        return false;
+    if (gate != lookHolder_) {
+        if (lookHolder_)
+            disconnect(lookHolder_, nullptr, this, nullptr);
+        lookHolder_ = gate;
+        connect(gate, &AuthGate::signInEnded, this, &MerkaPosApp::releaseLook);
+        // A gate that goes with its attempt still running (the pages replaced) lets the look go too.
+        connect(gate, &QObject::destroyed, this, &MerkaPosApp::releaseLook, Qt::QueuedConnection);
     }
-    return false;
+    return true;
 }
 
 void MerkaPosApp::releaseLook()

@@ -81,6 +81,8 @@ void AuthGate::rebuild()
     }
     view_ = next;
 
+    // The window whose updates are off until the page made now is placed.
+    QPointer<QWidget> held;
     if (attemptEnded) {
         // Signed in. The company's look arrived during the attempt and waits for this signal (see
         // MerkaPosApp): set while the sign-in page lived, it would restyle every widget of a page that is
@@ -90,7 +92,7 @@ void AuthGate::rebuild()
         // Under pages opened over the gate the sign-in page stays until then, as it leaves the way it does
         // when covered (it takes those pages along).
         if (onlyPage()) {
-            holdWindowPixels();
+            held = holdWindowPixels();
             if (content_ && content_ != onScreen())
                 drop(content_);
             if (QWidget* shown = onScreen())
@@ -116,36 +118,36 @@ void AuthGate::rebuild()
         content_->deleteLater();
     }
     content_ = page;
-    if (next != View::splash && (onScreen() || heldWindow_) && isVisible()) {
+    if (next != View::splash && (onScreen() || held) && isVisible()) {
         // Making the home or sign-in screen and laying it out and styling it for the screen each hold the
         // window still for a while: the page on screen stays one more turn, and the new one takes its place in
         // the next. At application start the server's first answers (branding, sign-in options) restyle the
         // sign-in page in that same while; apart, each of these is a short turn.
         QPointer<AuthGate> self(this);
         QPointer<QWidget> made(page);
-        QTimer::singleShot(0, this, [self, made] {
+        // Called on the held window when there is one: a window left without updates would never paint
+        // again, so they come back in the next turn whatever happens to this gate meanwhile.
+        QObject* context = held ? static_cast<QObject*>(held.data()) : this;
+        QTimer::singleShot(0, context, [self, made, held] {
             if (self && made && self->content_ == made)
                 self->place(made);
+            if (held)
+                held->setUpdatesEnabled(true);
         });
         return;
     }
     place(page);
+    if (held)
+        held->setUpdatesEnabled(true);
 }
 
-void AuthGate::holdWindowPixels()
+QWidget* AuthGate::holdWindowPixels()
 {
     QWidget* shown = window();
     if (!shown || !shown->isVisible() || !shown->updatesEnabled())
-        return;
+        return nullptr;
     shown->setUpdatesEnabled(false);
-    heldWindow_ = shown;
-    // A window left without updates would never paint again: they come back in the next turn whatever
-    // happens to this gate (place gives them back at once when it runs first).
-    QPointer<QWidget> held(shown);
-    QTimer::singleShot(0, shown, [held] {
-        if (held)
-            held->setUpdatesEnabled(true);
-    });
+    return shown;
 }
 
 void AuthGate::drop(QWidget* page)
@@ -177,8 +179,4 @@ void AuthGate::place(QWidget* page)
     }
     layout_->addWidget(page);
     page->show();
-    if (heldWindow_) {
-        heldWindow_->setUpdatesEnabled(true);
-        heldWindow_ = nullptr;
-    }
 }

@@ -55,9 +55,9 @@ private:
     void drop(QWidget* page);
     // No page of the navigator lies over the gate or under it.
     bool onlyPage() const;
-    // Keeps the window showing what it shows now, without painting, until the next page is placed or the
-    // next turn at the latest.
-    void holdWindowPixels();
+    // Turns the shown window's updates off, so that it keeps showing what it shows now, and answers it;
+    // none when the window is not shown or already held. The caller turns them on again.
+    QWidget* holdWindowPixels();
 
     QPointer<AuthProvider> auth_;
     QTimer limit_;
@@ -68,6 +68,4 @@ private:
     // but for the home screen after a sign-in attempt on the gate alone.
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
-    // The window whose updates are off until the page made after a sign-in is placed.
-    QPointer<QWidget> heldWindow_;
 };
