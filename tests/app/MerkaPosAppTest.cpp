@@ -13,6 +13,7 @@
 #include "features/auth/AuthProvider.h"
 #include "features/auth/screens/AuthGate.h"
 #include "features/auth/screens/LoginScreen.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QApplication>
 
@@ -38,6 +39,8 @@ protected:
         root.reset();
         QApplication::setLayoutDirection(Qt::LeftToRight);
         QLocale::setDefault(QLocale(QLocale::English));
+        // The interface texts are the process's too: a language set here would follow the next tests.
+        AppLocalizations::setCurrent(AppLocalizations());
     }
 
     MerkaPosApp& makeRoot()
