@@ -56,7 +56,7 @@ json::Object ModelFields::strictObject(const json::Object& object, std::string_v
         return {};
     if (!v->is_object())
         throw json::TypeError("JSON field \"" + std::string(key) + "\" must be an object");
-    return v->get_object();
+    return json::Object(v->get_object(), boost::json::storage_ptr()); // not in the arena the row may live in
 }
 
 const json::Value& ModelFields::requiredObject(const json::Object& object, std::string_view key)

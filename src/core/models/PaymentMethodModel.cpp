@@ -13,8 +13,10 @@ PaymentMethodModel PaymentMethodModel::fromJson(const boost::json::value& value)
     m.description = json::strictString(o, "description");
     m.isActive = json::strictBool(o, "is_active", true);
     m.orderIndex = json::strictWhole(o, "order_index");
+    // Copied into memory of the record's own: the row may live in a reader's arena that the next row reuses,
+    // and a plain copy would keep using that arena.
     if (const json::Object* meta = json::asObject(o.if_contains("metadata")))
-        m.metadata = *meta;
+        m.metadata.emplace(*meta, boost::json::storage_ptr());
     return m;
 }
 

@@ -1,6 +1,9 @@
 #include "core/services/sync/CachedList.h"
 
+#include "core/models/CustomerModel.h"
+#include "core/models/PaymentMethodModel.h"
 #include "core/models/ProductModel.h"
+#include "core/models/QuotationModel.h"
 #include "core/storage/StorageException.h"
 #include "core/utils/BlockingWait.h"
 
@@ -37,6 +40,79 @@ TEST(CachedListRecords, RecordsReadFromTheCacheOwnTheirOptionLists)
         ASSERT_EQ(p.variants.size(), 1u);
         EXPECT_EQ(json::write(p.variants[0]), R"({"id":1,"name":"Small )" + std::to_string(i) + R"(","price":99.0})");
         EXPECT_EQ(json::write(p.toJson().at("modifiers")), R"([{"id":2,"name":"Extra shot"}])");
+    }
+}
+
+namespace {
+
+// The records of `rows` as a fresh start reads them from the cache, handed back once the store is gone.
+template <typename Model>
+std::vector<Model> recordsReadBack(const std::vector<std::string>& rows)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + QStringLiteral("/merka_pos_offline");
+    const QString bucket = QStringLiteral("kept@1:1:primary");
+    {
+        AppDatabase writing(dir);
+        json::Array values;
+        for (const std::string& row : rows)
+            values.push_back(json::parse(row));
+        blockingWait(writing.replaceCacheBucket(bucket, std::move(values)));
+    }
+    AppDatabase reading(dir);
+    return blockingWait(CachedList::records<Model>(reading, bucket));
+}
+
+// A piece of each row that a record keeps as it is; every 10th one larger than the reader's arena's own
+// buffer, so that it lives in memory the arena takes from the heap and gives back.
+std::string keptPiece(int i)
+{
+    return R"({"note":"row )" + std::to_string(i) + R"(","pad":")" + std::string(i % 10 == 0 ? 20000 : 8, 'x')
+        + R"("})";
+}
+
+} // namespace
+
+// The same for every record that keeps a piece of its row as it came: the payment methods' metadata (the
+// sale screen offline copied them from freed memory), a customer's custom fields and a quotation's items.
+TEST(CachedListRecords, RecordsReadFromTheCacheOwnThePiecesOfTheirRowsTheyKeep)
+{
+    const int count = 40;
+    const auto rowsOf = [count](const std::string& key, bool asList) {
+        std::vector<std::string> rows;
+        for (int i = 0; i < count; ++i) {
+            const std::string piece = asList ? "[" + keptPiece(i) + "]" : keptPiece(i);
+            rows.push_back(R"({"id":")" + std::to_string(i) + R"(","name":"N","code":"c",")" + key + "\":" + piece + "}");
+        }
+        return rows;
+    };
+    const auto expectPieces = [count](const std::vector<std::string>& kept, bool asList) {
+        ASSERT_EQ(kept.size(), std::size_t(count));
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(kept[std::size_t(i)], asList ? "[" + keptPiece(i) + "]" : keptPiece(i)) << "row " << i;
+    };
+    {
+        SCOPED_TRACE("payment methods");
+        std::vector<std::string> kept;
+        for (const PaymentMethodModel& m : recordsReadBack<PaymentMethodModel>(rowsOf("metadata", false))) {
+            const PaymentMethodModel copy = m; // what the cart sheet does with the list
+            kept.push_back(copy.metadata ? json::write(*copy.metadata) : std::string("none"));
+        }
+        expectPieces(kept, false);
+    }
+    {
+        SCOPED_TRACE("customers");
+        std::vector<std::string> kept;
+        for (const CustomerModel& c : recordsReadBack<CustomerModel>(rowsOf("custom_fields", false)))
+            kept.push_back(json::write(CustomerModel(c).customFields));
+        expectPieces(kept, false);
+    }
+    {
+        SCOPED_TRACE("quotations");
+        std::vector<std::string> kept;
+        for (const QuotationModel& q : recordsReadBack<QuotationModel>(rowsOf("items", true)))
+            kept.push_back(json::write(QuotationModel(q).items));
+        expectPieces(kept, true);
     }
 }
 
