@@ -4,9 +4,15 @@
 #include "core/json/Json.h"
 #include "core/utils/ServerAddress.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QStringList>
+#include <QThread>
 
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -27,11 +33,199 @@ QString statusText(QSettings::Status status)
 
 } // namespace
 
-AppPreferences::AppPreferences() : settings_(std::make_unique<QSettings>()) {}
+// Puts the wrapper's writes on disk on a thread of its own, with a QSettings of its own on the same file
+// (QSettings objects on one file share what they hold and merge by key under the file's lock, so another
+// holder of the file, such as the credential store's list of owed deletes, keeps its own keys). Whatever is
+// queued when the thread gets to it goes down in one sync.
+class AppPreferences::DiskWriter {
+public:
+    DiskWriter(QString file, std::function<std::unique_ptr<QSettings>()> open)
+        : file_(std::move(file)), open_(std::move(open))
+    {
+        const std::lock_guard lock(registryMutex());
+        registry().emplace(file_, this);
+    }
+
+    // What is queued goes down first.
+    ~DiskWriter()
+    {
+        {
+            const std::lock_guard lock(registryMutex());
+            auto [first, last] = registry().equal_range(file_);
+            for (auto it = first; it != last; ++it) {
+                if (it->second == this) {
+                    registry().erase(it);
+                    break;
+                }
+            }
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_)
+            thread_->wait();
+    }
+
+    DiskWriter(const DiskWriter&) = delete;
+    DiskWriter& operator=(const DiskWriter&) = delete;
+
+    void add(std::vector<Change> changes)
+    {
+        if (changes.empty())
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            for (Change& change : changes)
+                queue_.push_back(std::move(change));
+            ++queued_;
+            if (!thread_) {
+                thread_.reset(QThread::create([this] { run(); }));
+                thread_->setObjectName(QStringLiteral("preferences writer"));
+                thread_->start();
+            }
+        }
+        wake_.notify_one();
+    }
+
+    void waitUntilWritten()
+    {
+        std::unique_lock lock(mutex_);
+        const quint64 target = queued_;
+        written_.wait(lock, [&] { return done_ >= target; });
+    }
+
+    void setBeforeSync(std::function<void()> hook)
+    {
+        const std::lock_guard lock(mutex_);
+        beforeSync_ = std::move(hook);
+    }
+
+    // A wrapper about to read the file waits for the writes other wrappers of this process made to it.
+    void waitForOthers() const
+    {
+        const std::lock_guard lock(registryMutex());
+        auto [first, last] = registry().equal_range(file_);
+        for (auto it = first; it != last; ++it) {
+            if (it->second != this)
+                it->second->waitUntilWritten();
+        }
+    }
+
+private:
+    static std::mutex& registryMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::multimap<QString, DiskWriter*>& registry()
+    {
+        static std::multimap<QString, DiskWriter*> writers;
+        return writers;
+    }
+
+    void run()
+    {
+        const std::unique_ptr<QSettings> settings = open_();
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+            if (queue_.empty())
+                return;
+            std::vector<Change> batch;
+            batch.swap(queue_);
+            const quint64 reached = queued_;
+            const std::function<void()> beforeSync = beforeSync_;
+            lock.unlock();
+
+            for (const Change& change : batch) {
+                if (change.value)
+                    settings->setValue(change.key, *change.value);
+                else
+                    settings->remove(change.key);
+            }
+            if (beforeSync)
+                beforeSync();
+            settings->sync();
+            // Each change asks the settings' own thread for a later sync of its own; this one has done it.
+            QCoreApplication::removePostedEvents(settings.get(), QEvent::UpdateRequest);
+            if (settings->status() != QSettings::NoError)
+                logPreferencesError(batch.back().method.constData(), statusText(settings->status()));
+
+            lock.lock();
+            done_ = reached;
+            written_.notify_all();
+        }
+    }
+
+    const QString file_;
+    const std::function<std::unique_ptr<QSettings>()> open_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable written_;
+    std::vector<Change> queue_;
+    quint64 queued_ = 0; // hand-overs so far
+    quint64 done_ = 0;   // hand-overs on disk
+    bool stopping_ = false;
+    std::function<void()> beforeSync_;
+    std::unique_ptr<QThread> thread_;
+};
+
+AppPreferences::AppPreferences()
+    : AppPreferences(std::make_unique<QSettings>(), [] { return std::make_unique<QSettings>(); })
+{
+}
 
 AppPreferences::AppPreferences(const QString& iniPath)
-    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+    : AppPreferences(std::make_unique<QSettings>(iniPath, QSettings::IniFormat),
+                     [iniPath] { return std::make_unique<QSettings>(iniPath, QSettings::IniFormat); })
 {
+}
+
+AppPreferences::AppPreferences(std::unique_ptr<QSettings> loader, std::function<std::unique_ptr<QSettings>()> open)
+    : writer_(std::make_unique<DiskWriter>(loader->fileName(), std::move(open)))
+{
+    // The file is small: it is read whole, once. Values are kept as the text every read gives.
+    writer_->waitForOthers();
+    loadStatus_ = loader->status();
+    const QStringList keys = loader->allKeys();
+    values_.reserve(keys.size());
+    for (const QString& key : keys) {
+        const QVariant v = loader->value(key);
+        if (v.isValid())
+            values_.insert(key, v.toString());
+    }
+    if (loader->status() != QSettings::NoError)
+        loadStatus_ = loader->status();
+}
+
+AppPreferences::~AppPreferences()
+{
+    handOver();
+}
+
+void AppPreferences::flush()
+{
+    handOver();
+    writer_->waitUntilWritten();
+}
+
+void AppPreferences::setBeforeSync(std::function<void()> hook)
+{
+    writer_->setBeforeSync(std::move(hook));
+}
+
+void AppPreferences::queue(Change change)
+{
+    held_.push_back(std::move(change));
+    if (writingTogether_ == 0)
+        handOver();
+}
+
+void AppPreferences::handOver()
+{
+    writer_->add(std::exchange(held_, {}));
 }
 
 QString AppPreferences::platformServerAddress()
@@ -45,14 +239,14 @@ std::optional<QString> AppPreferences::readText(const QString& key, const char* 
         logPreferencesError(method, QStringLiteral("the preferences store could not be accessed"));
         return std::nullopt;
     }
-    const QVariant v = settings_->value(key);
-    if (settings_->status() != QSettings::NoError) {
-        logPreferencesError(method, statusText(settings_->status()));
+    if (loadStatus_ != QSettings::NoError) {
+        logPreferencesError(method, statusText(loadStatus_));
         return std::nullopt;
     }
-    if (!v.isValid())
+    const auto found = values_.constFind(key);
+    if (found == values_.constEnd())
         return std::nullopt;
-    return v.toString();
+    return *found;
 }
 
 bool AppPreferences::writeText(const QString& key, const QString& value, const char* method)
@@ -61,16 +255,8 @@ bool AppPreferences::writeText(const QString& key, const QString& value, const c
         logPreferencesError(method, QStringLiteral("the preferences store could not be accessed"));
         return false;
     }
-    settings_->setValue(key, value);
-    if (writingTogether_ > 0) {
-        unsyncedBy_ = method;
-        return true;
-    }
-    settings_->sync();
-    if (settings_->status() != QSettings::NoError) {
-        logPreferencesError(method, statusText(settings_->status()));
-        return false;
-    }
+    values_.insert(key, value);
+    queue({key, value, QByteArray(method)});
     return true;
 }
 
@@ -81,12 +267,8 @@ AppPreferences::WritesTogether::WritesTogether(AppPreferences& preferences) : pr
 
 AppPreferences::WritesTogether::~WritesTogether()
 {
-    if (--preferences_.writingTogether_ > 0 || !preferences_.unsyncedBy_)
-        return;
-    const char* method = std::exchange(preferences_.unsyncedBy_, nullptr);
-    preferences_.settings_->sync();
-    if (preferences_.settings_->status() != QSettings::NoError)
-        logPreferencesError(method, statusText(preferences_.settings_->status()));
+    if (--preferences_.writingTogether_ == 0)
+        preferences_.handOver();
 }
 
 bool AppPreferences::remove(const QString& key, const char* method)
@@ -95,18 +277,14 @@ bool AppPreferences::remove(const QString& key, const char* method)
         logPreferencesError(method, QStringLiteral("the preferences store could not be accessed"));
         return false;
     }
-    settings_->remove(key);
-    settings_->sync();
-    if (settings_->status() != QSettings::NoError) {
-        logPreferencesError(method, statusText(settings_->status()));
-        return false;
-    }
+    values_.remove(key);
+    queue({key, std::nullopt, QByteArray(method)});
     return true;
 }
 
 bool AppPreferences::contains(const QString& key)
 {
-    return !failing_ && settings_->contains(key);
+    return !failing_ && values_.contains(key);
 }
 
 std::optional<QString> AppPreferences::readName(const char* key, const char* method)

@@ -1,15 +1,24 @@
 #pragma once
+#include <QByteArray>
 #include <QCoroTask>
+#include <QHash>
 #include <QRectF>
 #include <QSettings>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The client's key-value preferences over QSettings (registry on Windows, an ini file on Linux). Tests and
 // tools can point it at a file of their own. No operation ever throws: a failure is logged as
 // "AppPreferences.<method> error: <error>" and the operation's default is returned.
+//
+// The store is read whole when the wrapper is made, and reads and writes then work on that copy. Writes reach
+// the disk on a thread of the wrapper's own, in order, as soon as it gets to them: a sync of the file waits for
+// the disk, and on a busy disk (the catalogue cache being written) that held the window still for hundreds of
+// milliseconds. A failure the disk gives is logged under the name of the write it was putting down.
 class AppPreferences {
 public:
     static constexpr const char* baseUrlKey = "merka_pos.base_url";
@@ -23,6 +32,10 @@ public:
     AppPreferences();
     // An ini file at `iniPath` (tests, portable installs).
     explicit AppPreferences(const QString& iniPath);
+    // Every write made is on disk when it goes.
+    ~AppPreferences();
+    AppPreferences(const AppPreferences&) = delete;
+    AppPreferences& operator=(const AppPreferences&) = delete;
 
     QCoro::Task<QString> readBaseUrl();
     QCoro::Task<void> saveBaseUrl(QString address);
@@ -47,12 +60,17 @@ public:
     bool remove(const QString& key, const char* method = "remove");
     bool contains(const QString& key);
 
+    // Waits until every write made so far is on disk (another reader of the file is about to look).
+    void flush();
+
     // Tests: make every following read or write fail, as a broken store would.
     void setFailing(bool failing) { failing_ = failing; }
+    // Tests: runs on the thread that writes the disk, just before each sync of the file.
+    void setBeforeSync(std::function<void()> hook);
 
-    // Writes made while one lives reach the disk together when the last one goes: each write on its own
-    // rewrites and syncs the whole store, and a bootstrap answer stores a dozen parts at once. Reads see the
-    // writes at once; a failure to put them on disk is logged when it goes, under the last writer's name.
+    // Writes made while one lives go to the disk together when the last one goes: each sync rewrites the
+    // whole store, and a bootstrap answer stores a dozen parts at once. Reads see the writes at once; a
+    // failure to put them on disk is logged under the last writer's name.
     class WritesTogether {
     public:
         explicit WritesTogether(AppPreferences& preferences);
@@ -65,12 +83,24 @@ public:
     };
 
 private:
+    // One write or removal (no value) for the disk, with the name its failure is logged under.
+    struct Change {
+        QString key;
+        std::optional<QString> value;
+        QByteArray method;
+    };
+    class DiskWriter;
+
+    AppPreferences(std::unique_ptr<QSettings> loader, std::function<std::unique_ptr<QSettings>()> open);
     std::optional<QString> readName(const char* key, const char* method);
     void saveName(const char* key, const QString& value, const char* method);
+    void queue(Change change);
+    void handOver();
 
-    std::unique_ptr<QSettings> settings_;
+    QHash<QString, QString> values_;
+    QSettings::Status loadStatus_ = QSettings::NoError;
     bool failing_ = false;
     int writingTogether_ = 0;
-    const char* unsyncedBy_ = nullptr; // the last write still waiting for the disk
-
+    std::vector<Change> held_; // written inside WritesTogether, not yet handed to the writer
+    std::unique_ptr<DiskWriter> writer_;
 };

@@ -1,11 +1,17 @@
 #include "core/utils/BlockingWait.h"
 #include "core/storage/AppPreferences.h"
 #include "core/utils/ServerAddress.h"
+#include "support/LogCapture.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
 
 class AppPreferencesTest : public ::testing::Test {
 protected:
@@ -73,9 +79,9 @@ TEST_F(AppPreferencesTest, WindowBoundsReadAndWrite)
     EXPECT_EQ(prefs.readText(AppPreferences::windowBoundsKey), "100.0,50.0,1280.0,800.0");
 }
 
-// A bootstrap answer stores many parts: they reach the disk once, when the outermost scope ends, and are read
+// A bootstrap answer stores many parts: they go to the disk once, when the outermost scope ends, and are read
 // back at once meanwhile.
-TEST_F(AppPreferencesTest, WritesMadeTogetherReachTheDiskWhenTheLastScopeEnds)
+TEST_F(AppPreferencesTest, WritesMadeTogetherGoToTheDiskWhenTheLastScopeEnds)
 {
     const QString path = dir.filePath(QStringLiteral("prefs.ini"));
     const auto onDisk = [&path] {
@@ -92,10 +98,171 @@ TEST_F(AppPreferencesTest, WritesMadeTogetherReachTheDiskWhenTheLastScopeEnds)
         EXPECT_EQ(prefs.readText(QStringLiteral("b")), QStringLiteral("second"));
         EXPECT_FALSE(onDisk().contains(QStringLiteral("second")));
     }
+    prefs.flush();
     EXPECT_TRUE(onDisk().contains(QStringLiteral("a=first")));
     EXPECT_TRUE(onDisk().contains(QStringLiteral("b=second")));
 
-    // Alone again: every write is on disk when it returns.
     EXPECT_TRUE(prefs.writeText(QStringLiteral("c"), QStringLiteral("third")));
+    prefs.flush();
     EXPECT_TRUE(onDisk().contains(QStringLiteral("c=third")));
+}
+
+// Texts read back as written, from memory and from the file, in the order they were written; a second wrapper
+// on the file sees what a living one wrote; the wrapper's end puts everything on disk.
+TEST_F(AppPreferencesTest, EveryWriteReadsBackInOrderFromTheFile)
+{
+    const QString path = dir.filePath(QStringLiteral("prefs.ini"));
+    const std::pair<QString, QString> texts[] = {
+        {"flag", "true"},
+        {"count", "12"},
+        {"price", "3.50"},
+        {"json", R"({"a": [1, 2], "b": "x,y", "c": "q\"t"})"},
+        {"bounds", "100.0,50.0,1280.0,800.0"},
+        {"blank", ""},
+        {"padded", "  both ends  "},
+        {"lines", "a\nb\\c;d=e#f"},
+        {"marked", "@Variant(x)"},
+    };
+    auto first = std::make_unique<AppPreferences>(path);
+    for (const auto& [key, text] : texts)
+        first->writeText(key, text);
+    first->writeText(QStringLiteral("held"), QStringLiteral("one"));
+    first->remove(QStringLiteral("held"));
+    first->writeText(QStringLiteral("held"), QStringLiteral("two"));
+    first->writeText(QStringLiteral("gone"), QStringLiteral("x"));
+    first->remove(QStringLiteral("gone"));
+    for (const auto& [key, text] : texts)
+        EXPECT_EQ(first->readText(key), text) << key.toStdString();
+
+    AppPreferences beside(path); // made while the first still has writes on their way
+    EXPECT_EQ(beside.readText(QStringLiteral("held")), QStringLiteral("two"));
+    EXPECT_FALSE(beside.contains(QStringLiteral("gone")));
+
+    for (int i = 0; i < 200; ++i)
+        first->writeText(QStringLiteral("turn"), QString::number(i));
+    first.reset();
+    AppPreferences later(path);
+    for (const auto& [key, text] : texts)
+        EXPECT_EQ(later.readText(key), text) << key.toStdString();
+    EXPECT_EQ(later.readText(QStringLiteral("held")), QStringLiteral("two"));
+    EXPECT_FALSE(later.contains(QStringLiteral("gone")));
+    EXPECT_EQ(later.readText(QStringLiteral("turn")), QStringLiteral("199"));
+}
+
+// The window's thread never waits for the disk: with the writer held inside its sync, writes still return and
+// read back, and those made meanwhile go down together in the next sync.
+TEST_F(AppPreferencesTest, TheDiskIsWrittenOnAnotherThreadWithWaitingWritesTogether)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    int syncs = 0;
+    QThread* syncThread = nullptr;
+    prefs.setBeforeSync([&] {
+        std::unique_lock lock(mutex);
+        ++syncs;
+        syncThread = QThread::currentThread();
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+
+    EXPECT_TRUE(prefs.writeText(QStringLiteral("k"), QStringLiteral("0")));
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return entered; });
+    }
+    for (int i = 1; i <= 50; ++i)
+        EXPECT_TRUE(prefs.writeText(QStringLiteral("k"), QString::number(i)));
+    EXPECT_TRUE(prefs.remove(QStringLiteral("other")));
+    EXPECT_EQ(prefs.readText(QStringLiteral("k")), QStringLiteral("50"));
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    prefs.flush();
+
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(syncs, 2);
+    EXPECT_NE(syncThread, nullptr);
+    EXPECT_NE(syncThread, QThread::currentThread());
+    EXPECT_EQ(QSettings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat).value("k").toString(),
+              QStringLiteral("50"));
+}
+
+// A disk that refuses the file: the writes still read back, the failure is logged under the write's name, and
+// the wrapper goes without a crash.
+TEST_F(AppPreferencesTest, AFailedDiskWriteIsLoggedUnderItsMethod)
+{
+    QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const LogCapture log;
+    {
+        AppPreferences broken(dir.filePath(QStringLiteral("not-a-folder/prefs.ini")));
+        blockingWait(broken.saveLocale(QStringLiteral("de")));
+        EXPECT_EQ(blockingWait(broken.readLocale()), QStringLiteral("de"));
+        broken.flush();
+        EXPECT_EQ(LogCapture::containing(QStringLiteral("AppPreferences.saveLocale error: the preferences store could "
+                                                        "not be accessed"))
+                      .size(),
+                  1);
+        EXPECT_TRUE(broken.remove(QStringLiteral("x"), "forget"));
+    }
+    EXPECT_EQ(LogCapture::containing(QStringLiteral("AppPreferences.forget error:")).size(), 1);
+}
+
+// A store that cannot be read when the wrapper is made keeps failing its reads, as it did when read at each call;
+// QSettings finds a bad line only when it parses that line's section.
+TEST_F(AppPreferencesTest, AStoreUnreadableAtTheStartFailsEveryRead)
+{
+    const auto file = [this](const QString& name, const QByteArray& content) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    };
+    const QString folder = dir.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::pair<QString, QString> cases[] = {
+        {file(QStringLiteral("open.ini"), "[General\nmerka_pos.locale=de\n"), "is malformed"},
+        {file(QStringLiteral("stray.ini"), "merka_pos.locale=de\nstray\n"), "is malformed"},
+        {folder, "could not be accessed"},
+    };
+    for (const auto& [path, error] : cases) {
+        const LogCapture log;
+        AppPreferences store(path);
+        EXPECT_EQ(blockingWait(store.readLocale()), QStringLiteral("en")) << path.toStdString();
+        EXPECT_EQ(LogCapture::containing(QStringLiteral("AppPreferences.readLocale error: the preferences store ") + error)
+                      .size(),
+                  1)
+            << path.toStdString();
+    }
+}
+
+// Another holder of the file (the credential store keeps its owed deletes there) and the writer keep each
+// other's keys.
+TEST_F(AppPreferencesTest, AnotherHolderOfTheFileKeepsItsKeys)
+{
+    const QString path = dir.filePath(QStringLiteral("prefs.ini"));
+    QSettings other(path, QSettings::IniFormat);
+    prefs.writeText(QStringLiteral("mine"), QStringLiteral("1"));
+    other.setValue(QStringLiteral("theirs"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    other.sync();
+    prefs.writeText(QStringLiteral("mine"), QStringLiteral("2"));
+    prefs.flush();
+    other.remove(QStringLiteral("theirs"));
+    other.setValue(QStringLiteral("also"), QStringLiteral("x"));
+    other.sync();
+    prefs.writeText(QStringLiteral("more"), QStringLiteral("3"));
+    prefs.flush();
+
+    const QSettings fresh(path, QSettings::IniFormat);
+    EXPECT_EQ(fresh.value("mine").toString(), QStringLiteral("2"));
+    EXPECT_EQ(fresh.value("more").toString(), QStringLiteral("3"));
+    EXPECT_EQ(fresh.value("also").toString(), QStringLiteral("x"));
+    EXPECT_FALSE(fresh.contains(QStringLiteral("theirs")));
 }
