@@ -81,7 +81,8 @@ TEST_F(StoreScreensTest, ManagementSwitchesAndEditsBranches)
     child<QPlainTextEdit>(editor, QStringLiteral("storeEditorAddress"))->setPlainText(QStringLiteral(" 1 Main St \n"));
     QSignalSpy closed(editor, &QDialog::finished);
     ASSERT_TRUE(after(closed, [&] { click(child<QPushButton>(editor, QStringLiteral("storeEditorSave"))); }));
-    EXPECT_EQ(editor->outcome(), std::optional<bool>(true));
+    // The closed editor may already be deleted: its result is the one the signal carried.
+    EXPECT_EQ(closed.last().at(0).toInt(), int(QDialog::Accepted));
     ASSERT_TRUE(lastPut(1));
     EXPECT_EQ(json::write(*lastPut(1)),
               R"({"name":"Main Street Flagship","code":"","phone":"","address":"1 Main St","tax_id":"","is_active":true})");
