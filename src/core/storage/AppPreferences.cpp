@@ -172,20 +172,17 @@ private:
     std::unique_ptr<QThread> thread_;
 };
 
-AppPreferences::AppPreferences()
-    : AppPreferences(std::make_unique<QSettings>(), [] { return std::make_unique<QSettings>(); })
-{
-}
+AppPreferences::AppPreferences() : AppPreferences([] { return std::make_unique<QSettings>(); }) {}
 
 AppPreferences::AppPreferences(const QString& iniPath)
-    : AppPreferences(std::make_unique<QSettings>(iniPath, QSettings::IniFormat),
-                     [iniPath] { return std::make_unique<QSettings>(iniPath, QSettings::IniFormat); })
+    : AppPreferences([iniPath] { return std::make_unique<QSettings>(iniPath, QSettings::IniFormat); })
 {
 }
 
-AppPreferences::AppPreferences(std::unique_ptr<QSettings> loader, std::function<std::unique_ptr<QSettings>()> open)
-    : writer_(std::make_unique<DiskWriter>(loader->fileName(), std::move(open)))
+AppPreferences::AppPreferences(std::function<std::unique_ptr<QSettings>()> open)
 {
+    const std::unique_ptr<QSettings> loader = open();
+    writer_ = std::make_unique<DiskWriter>(loader->fileName(), std::move(open));
     // The file is small: it is read whole, once. Values are kept as the text every read gives.
     writer_->waitForOthers();
     loadStatus_ = loader->status();
@@ -196,6 +193,7 @@ AppPreferences::AppPreferences(std::unique_ptr<QSettings> loader, std::function<
         if (v.isValid())
             values_.insert(key, v.toString());
     }
+    // Asked again once every key is read: QSettings finds a bad line only when it reads that line's section.
     if (loader->status() != QSettings::NoError)
         loadStatus_ = loader->status();
 }

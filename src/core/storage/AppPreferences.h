@@ -91,7 +91,8 @@ private:
     };
     class DiskWriter;
 
-    AppPreferences(std::unique_ptr<QSettings> loader, std::function<std::unique_ptr<QSettings>()> open);
+    // `open` makes a QSettings on the store's file: once here to read it, once on the writer's thread.
+    explicit AppPreferences(std::function<std::unique_ptr<QSettings>()> open);
     std::optional<QString> readName(const char* key, const char* method);
     void saveName(const char* key, const QString& value, const char* method);
     void queue(Change change);
