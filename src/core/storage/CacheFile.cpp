@@ -68,9 +68,13 @@ CacheBucketList& CacheFile::loadBuckets(const std::string* visitName, const RowV
     m_buckets.list().clear();
     m_buckets.compared().clear();
     std::unordered_map<std::string, CacheBucket> journal;
-    readJournal(journal);
+    std::unordered_map<std::string, CacheBucket> stale;
+    const bool readStale = readJournal(journal) == CacheJournal::Verdict::Stale;
+    if (readStale)
+        std::swap(journal, stale);
     bool handedOver = false;
     bool dropped = false;
+    bool setAside = false;
     try {
         dropped = readBuckets(bytes->view(), visitName, visit, &handedOver, journal);
         adoptBuckets(std::move(m_buckets.list()), journal);
@@ -80,6 +84,10 @@ CacheBucketList& CacheFile::loadBuckets(const std::string* visitName, const RowV
         // server gives its lists again). A reader already handed some rows must not take them for the list.
         m_buckets.list().clear();
         const QString kept = m_file.setAside();
+        setAside = true;
+        // The journal's changes were made to the file set aside: kept with it.
+        if (m_journal.hasRows() || readStale)
+            m_journal.lines().setAside();
         if (handedOver)
             throw StorageException(QStringLiteral("%1 could not be read to its end and was set aside as %2")
                                        .arg(m_file.name(), kept),
@@ -90,6 +98,8 @@ CacheBucketList& CacheFile::loadBuckets(const std::string* visitName, const RowV
     }
     if (visited)
         *visited = handedOver;
+    if (readStale && !setAside)
+        m_journal.settleStale(m_buckets.holdAll(stale));
     if (dropped) {
         // A row that is not an object is no row of a server list: the rest of its bucket (a catalog that
         // keeps a till selling) stays, the file as it was is kept for someone to look at, and the file is
@@ -213,10 +223,10 @@ void CacheFile::adoptBuckets(CacheBucketList buckets, std::unordered_map<std::st
     m_file.cached = true;
 }
 
-void CacheFile::readJournal(std::unordered_map<std::string, CacheBucket>& into)
+CacheJournal::Verdict CacheFile::readJournal(std::unordered_map<std::string, CacheBucket>& into)
 {
     m_buckets.pendingRows() = 0;
-    m_journal.read(into);
+    return m_journal.read(into);
 }
 
 void CacheFile::emptyJournal()
@@ -361,7 +371,10 @@ CacheRead CacheFile::beginRead(const QString& bucket)
         // Read from the bytes beside the event loop; the kept buckets are stale until finishCacheRead.
         ++m_generation;
         m_buckets.list().clear();
-        readJournal(state->journal);
+        // A stale journal is settled against the buckets, which the read beside the event loop does not
+        // decode: the reader reads the file with readCacheRows, which does.
+        if (readJournal(state->journal) == CacheJournal::Verdict::Stale)
+            state->damaged = true;
         state->file = std::move(*bytes);
         state->fromFile = true;
         state->generation = m_generation;
@@ -455,34 +468,7 @@ QCoro::Task<std::optional<json::Object>> CacheFile::readItem(QString bucket, QSt
     const CacheBucket* entry = loadBuckets().find(StoreDirectory::utf8(bucket));
     if (!entry)
         co_return std::nullopt;
-    if (const json::Value* upserted = entry->pendingRow(StoreDirectory::utf8(id))) {
-        if (upserted->is_null()) // deleted through the journal
-            co_return std::nullopt;
-        co_return upserted->get_object();
-    }
-    if (!entry->decoded()) {
-        const std::size_t at = m_buckets.undecodedFind(*entry, StoreDirectory::utf8(id));
-        if (at == entry->index.size())
-            co_return std::nullopt;
-        json::Value row = m_buckets.undecodedRow(*entry, at);
-        if (!row.is_object())
-            co_return std::nullopt;
-        co_return std::move(row.get_object());
-    }
-    // A row upserted while a reader held the bucket is read from the text, without bringing the bucket up
-    // to date (which would copy it while the reader holds it).
-    const std::string key = StoreDirectory::utf8(id);
-    for (auto it = entry->behind.rbegin(); it != entry->behind.rend(); ++it) {
-        if (it->first == key) {
-            json::Value row = json::parse(entry->index.value(it->second, entry->text));
-            co_return std::move(row.get_object());
-        }
-    }
-    const json::Object* stored = entry->value->if_object();
-    const json::Object* row = stored ? json::asObject(stored->if_contains(StoreDirectory::utf8(id))) : nullptr;
-    if (!row)
-        co_return std::nullopt;
-    co_return *row;
+    co_return m_buckets.rowOf(*entry, StoreDirectory::utf8(id));
 }
 
 // ---- changes ------------------------------------------------------------------------------------------------

@@ -2,9 +2,10 @@
 // cache_items.json: {bucket name: {row id: row}}, the server's lists cached, rows in insertion order, kept
 // bucket by bucket (CacheBuckets), with the journal of upserts and deletes beside it (CacheJournal).
 //
-// Damage: a file that is not JSON, or whose top level is not an object, is set aside whole and the cache
-// starts afresh (the server gives its lists again). A cache row that is not an object is dropped from its
-// bucket, a copy of the file as it was is kept (see StoreDirectory), and the file is written without it.
+// Damage: a file that is not JSON, or whose top level is not an object, is set aside whole (its journal with
+// it) and the cache starts afresh (the server gives its lists again). A cache row that is not an object is
+// dropped from its bucket, a copy of the file as it was is kept (see StoreDirectory), and the file is written
+// without it. A journal that cannot be read, or that no longer fits the file, is set aside (see CacheJournal).
 //
 // The changes queue (StepQueue): a change whose file is large (a catalog of tens of megabytes) compares a
 // replaced bucket with the file's text, and writes the file, on a thread of its own, and the changes started
@@ -90,7 +91,7 @@ private:
                      const std::unordered_map<std::string, CacheBucket>& journal);
     // Takes the buckets read from the file and the journal's rows as the kept state (see loadBuckets).
     void adoptBuckets(CacheBucketList buckets, std::unordered_map<std::string, CacheBucket>& journal);
-    void readJournal(std::unordered_map<std::string, CacheBucket>& into);
+    CacheJournal::Verdict readJournal(std::unordered_map<std::string, CacheBucket>& into);
     void emptyJournal();
     // After a line went into the journal: the kept buckets are the file's and the journal's again, and the
     // fold is scheduled. Gives whether the journal is due to be folded now (it has grown large): the caller

@@ -3,6 +3,7 @@
 #include "core/storage/OutboxMutation.h"
 #include "core/storage/StoreDirectory.h"
 
+#include <QCryptographicHash>
 #include <QUuid>
 
 #include <algorithm>
@@ -13,6 +14,14 @@ const QString OutboxFile::kUnreadable = QStringLiteral("unreadable: ");
 OutboxFile::OutboxFile(StoreDirectory& directory, QString fileName)
     : JsonFile(directory, std::move(fileName), Top::Array)
 {
+}
+
+std::string OutboxFile::checksumOf(const json::Array& fields)
+{
+    const std::string text = json::write(fields);
+    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
+                                                       QCryptographicHash::Sha256);
+    return digest.left(16).toHex().toStdString();
 }
 
 std::string_view OutboxFile::textField(const json::Object& row, std::string_view key)

@@ -158,7 +158,7 @@ TEST_F(AppDatabaseCacheJournal, AStartAfterAKillKeepsEveryUpsertThatReturned)
         EXPECT_TRUE(journal().isEmpty());
     }
     {
-        SCOPED_TRACE("a whole line damaged on the disk: dropped, the lines around it kept");
+        SCOPED_TRACE("a whole line damaged on the disk: the journal is kept aside and the cache starts afresh");
         writeFile("cache_items.journal", "");
         CacheJournalingStore store(dir);
         upsert(store, R"([{"id":1,"stock":1}])");
@@ -166,8 +166,17 @@ TEST_F(AppDatabaseCacheJournal, AStartAfterAKillKeepsEveryUpsertThatReturned)
         upsert(store, R"([{"id":5,"stock":3}])");
         QList<QByteArray> lines = journal().split('\n');
         lines[2] = "{\"bucket\":\"products@1:2:pri";
-        writeFile("cache_items.journal", lines.join('\n'));
-        EXPECT_EQ(inAFreshStore(false), R"({"id":1,"stock":1}{"id":2,"stock":100}{"id":5,"stock":3})");
+        const QByteArray damaged = lines.join('\n');
+        writeFile("cache_items.journal", damaged);
+        const QStringList keptBefore = store.keptDamagedFiles();
+        EXPECT_EQ(inAFreshStore(false), R"({"id":1,"stock":5}{"id":2,"stock":100})");
+        QStringList kept = store.keptDamagedFiles();
+        for (const QString& before : keptBefore)
+            kept.removeOne(before);
+        ASSERT_EQ(kept.size(), 1);
+        QFile aside(kept.front());
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), damaged);
     }
 }
 

@@ -334,7 +334,10 @@ TEST_F(AppDatabaseChanges, MarkingRows)
               R"({"id":"a","op":"create","entity":"product","external_id":"A","endpoint":"/inventory/product",)"
               R"("method":"POST","payload":{"name":"Tea"},"base_updated_at":null,"status":"synced",)"
               R"("attempt_count":0,"last_error":null,"server_id":"101","created_at":"2025-03-01T09:00:00.000",)"
-              R"("synced_at":"2025-03-01T14:06:09.123"})");
+              R"("synced_at":"2025-03-01T14:06:09.123",)"
+              // The first 16 bytes of the SHA-256 of [id, created_at, synced (1), op, entity, external_id, endpoint,
+              // method, payload, base_updated_at], taken again once it is synced.
+              R"("checksum":"e2e5eb0a2397bf8f955e34d94e71161c"})");
     EXPECT_EQ(json::readOptString(rows[1].as_object(), "server_id"), std::nullopt);
     EXPECT_EQ(OutboxMutation::statusOf(rows[1].as_object()), QStringLiteral("synced"));
     const json::Object& failed = rows[2].as_object();
