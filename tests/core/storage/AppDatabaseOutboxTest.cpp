@@ -414,6 +414,15 @@ QCoro::Task<> queueLater(AppDatabase& db, int delayMs, OutboxMutation m)
     co_await db.enqueueMutation(std::move(m));
 }
 
+// Queues the changes one after another, each a few milliseconds after the one before was queued. (Timers
+// started together for each would put them in the order the loaded machine happens to start the timers in:
+// the arguments of one call are evaluated in no fixed order.)
+QCoro::Task<> queueInTurn(AppDatabase& db, std::vector<OutboxMutation> changes)
+{
+    for (OutboxMutation& m : changes)
+        co_await queueLater(db, 5, std::move(m));
+}
+
 QCoro::Task<> both(QCoro::Task<> a, QCoro::Task<> b)
 {
     co_await a;
@@ -431,9 +440,9 @@ TEST_F(AppDatabaseChanges, ChangesQueuedWhileABatchIsInFlightAreNotLost)
     // While the batch waits for the server: a change of a new record, an edit of record B and a delete of
     // record A. The creates in flight stay with their batch (they may land), and the later changes follow.
     QCoro::Task<> push = pushBatch(*db, 50);
-    QCoro::Task<> queued = both(queueLater(*db, 5, change("create", "customer", "C", "c1")),
-                                both(queueLater(*db, 10, change("update", "product", "B", "b2")),
-                                     queueLater(*db, 15, change("delete", "product", "A", "a2"))));
+    QCoro::Task<> queued = queueInTurn(*db, {change("create", "customer", "C", "c1"),
+                                             change("update", "product", "B", "b2"),
+                                             change("delete", "product", "A", "a2")});
     run(both(std::move(push), std::move(queued)));
 
     EXPECT_EQ(storedRows(), (Rows{"a1:create:synced", "b1:create:synced", "z1:create:synced", "c1:create:pending",
