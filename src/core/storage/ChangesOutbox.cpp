@@ -163,40 +163,19 @@ std::vector<OutboxMutation> ChangesOutbox::pending(const std::optional<OutboxSco
         if (ownedBy(*row, owner))
             pending.push_back(std::move(*change));
     }
-    if (setRowsAside)
-        save(std::move(value));
-    else
-        putBack(std::move(value));
+    finish(std::move(value), setRowsAside);
     return pending;
 }
 
 void ChangesOutbox::markInflight(const QStringList& ids)
 {
-    directory().ensure();
-    if (ids.isEmpty())
-        return;
-    const QSet<QString> marked(ids.begin(), ids.end());
-    json::Value rows = take();
-    for (json::Value& value : rows.get_array()) {
-        json::Object& row = value.get_object();
-        if (idIn(row, marked))
-            row["status"] = json::str(OutboxMutation::statusInflight);
-    }
-    save(std::move(rows));
+    changeRows(ids, [](json::Object& row) { row["status"] = json::str(OutboxMutation::statusInflight); });
 }
 
 void ChangesOutbox::markSynced(const QStringList& ids, const QHash<QString, QString>& serverIds)
 {
-    directory().ensure();
-    if (ids.isEmpty())
-        return;
-    const QSet<QString> marked(ids.begin(), ids.end());
     const json::Value syncedAt = json::str(directory().nowText());
-    json::Value rows = take();
-    for (json::Value& value : rows.get_array()) {
-        json::Object& row = value.get_object();
-        if (!idIn(row, marked))
-            continue;
+    changeRows(ids, [&](json::Object& row) {
         row["status"] = json::str(OutboxMutation::statusSynced);
         row["synced_at"] = syncedAt;
         row["last_error"] = nullptr;
@@ -205,8 +184,7 @@ void ChangesOutbox::markSynced(const QStringList& ids, const QHash<QString, QStr
             row["server_id"] = json::str(*serverId);
         if (row.contains(kChecksum)) // rows of older clients stay as they came
             stampChange(row);
-    }
-    save(std::move(rows));
+    });
 }
 
 void ChangesOutbox::recordFailure(const QStringList& ids, const QString& error)
@@ -281,10 +259,7 @@ void ChangesOutbox::resetStuck()
             changed = true;
         }
     }
-    if (changed)
-        save(std::move(rows));
-    else
-        putBack(std::move(rows));
+    finish(std::move(rows), changed);
 }
 
 void ChangesOutbox::retryRejected(const std::optional<OutboxScope>& owner)
@@ -313,10 +288,7 @@ void ChangesOutbox::retryRejected(const std::optional<OutboxScope>& owner)
         row["status"] = json::str(OutboxMutation::statusPending);
         changed = true;
     }
-    if (changed)
-        save(std::move(value));
-    else
-        putBack(std::move(value));
+    finish(std::move(value), changed);
 }
 
 void ChangesOutbox::pruneSynced()

@@ -131,7 +131,7 @@ bool OutboxFile::screenRows(json::Array& rows)
     return changed;
 }
 
-void OutboxFile::reject(const QStringList& ids, const QString& error)
+void OutboxFile::changeRows(const QStringList& ids, const std::function<void(json::Object& row)>& change)
 {
     directory().ensure();
     if (ids.isEmpty())
@@ -141,9 +141,14 @@ void OutboxFile::reject(const QStringList& ids, const QString& error)
     for (json::Value& value : rows.get_array()) {
         json::Object& row = value.get_object();
         if (idIn(row, marked))
-            setAside(row, error, true);
+            change(row);
     }
     save(std::move(rows));
+}
+
+void OutboxFile::reject(const QStringList& ids, const QString& error)
+{
+    changeRows(ids, [&error](json::Object& row) { setAside(row, error, true); });
 }
 
 void OutboxFile::tallyRejected(const std::optional<OutboxScope>& owner, RejectedItems& into, std::string& firstAt)

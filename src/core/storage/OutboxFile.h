@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ class OutboxFile : public JsonFile {
 public:
     OutboxFile(StoreDirectory& directory, QString fileName);
 
+    // Changes the rows of these ids with `change` and writes the file; nothing for no ids.
+    void changeRows(const QStringList& ids, const std::function<void(json::Object& row)>& change);
     // Sets the rows with these ids aside as rejected with `error` (one more attempt counted).
     void reject(const QStringList& ids, const QString& error);
     // Adds the owner's rejected rows to `into`; unreadable ones count for every owner. `firstAt` is the

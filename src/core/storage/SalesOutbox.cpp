@@ -434,46 +434,30 @@ std::vector<OutboxSale> SalesOutbox::pending(const std::optional<OutboxScope>& o
     sales.reserve(waiting.size());
     for (const json::Object* row : sortedByCreatedAt(std::as_const(waiting)))
         sales.push_back(OutboxSale{json::toQString(row->at("id").get_string()), row->at("payload").get_object()});
-    if (setRowsAside)
-        save(std::move(value));
-    else
-        putBack(std::move(value));
+    finish(std::move(value), setRowsAside);
     return sales;
 }
 
 void SalesOutbox::markSynced(const QStringList& saleIds)
 {
-    directory().ensure();
-    if (saleIds.isEmpty())
-        return;
-    const QSet<QString> ids(saleIds.begin(), saleIds.end());
     const json::Value syncedAt = json::str(directory().nowText());
-    json::Value rows = take();
-    for (json::Value& value : rows.get_array()) {
-        json::Object& row = value.get_object();
+    changeRows(saleIds, [&syncedAt](json::Object& row) {
         // A rejected row of the same id (a repeat set aside) was not sent: it stays to be seen.
-        if (idIn(row, ids) && !saleRejected(row)) {
-            row["is_synced"] = 1;
-            row["synced_at"] = syncedAt;
-            if (row.contains(kChecksum)) // rows of older clients stay as they came
-                stampChecksum(row);
-        }
-    }
-    save(std::move(rows));
+        if (saleRejected(row))
+            return;
+        row["is_synced"] = 1;
+        row["synced_at"] = syncedAt;
+        if (row.contains(kChecksum)) // rows of older clients stay as they came
+            stampChecksum(row);
+    });
 }
 
 void SalesOutbox::recordFailure(const QString& saleId, const QString& error)
 {
-    const QSet<QString> ids{saleId};
-    json::Value rows = take();
-    for (json::Value& value : rows.get_array()) {
-        json::Object& row = value.get_object();
-        if (idIn(row, ids)) {
-            row["attempt_count"] = oneMoreAttempt(row);
-            row["last_error"] = json::str(error);
-        }
-    }
-    save(std::move(rows));
+    changeRows({saleId}, [&error](json::Object& row) {
+        row["attempt_count"] = oneMoreAttempt(row);
+        row["last_error"] = json::str(error);
+    });
 }
 
 void SalesOutbox::retryRejected(const std::optional<OutboxScope>& owner)
@@ -498,10 +482,7 @@ void SalesOutbox::retryRejected(const std::optional<OutboxScope>& owner)
             changed = true;
         }
     }
-    if (changed)
-        save(std::move(rows));
-    else
-        putBack(std::move(rows));
+    finish(std::move(rows), changed);
 }
 
 int SalesOutbox::unsyncedCount(const std::optional<OutboxScope>& owner)
