@@ -15,9 +15,10 @@
 //     flipped bit turns from the line break into another character), nobody can tell that it was not kept:
 //     it is kept, and its line break put back. Otherwise it is cut off, so the next line starts on a line of
 //     its own, and the bytes cut are kept aside as a damaged file (see StoreDirectory), never dropped unseen;
-//   - a journal that cannot be read as lines of its file (a damaged line, lines on top of another file) is
-//     set aside whole, as a damaged file is, and a fresh one starts; so is a directory or a dangling link that
-//     stands in its place, so that the changes go on;
+//   - a journal whose lines no longer build on its file is set aside whole (setAside()), as a damaged file
+//     is, and a fresh one starts (which lines those are is the file's business: the cache journal's damaged
+//     or stale lines; the sales outbox sets a damaged line aside as a row instead); so is a directory or a
+//     dangling link that stands in its place, so that the changes go on;
 //   - where lines record one thing each (a sale, by its id: see Repeats), the same line twice is read once;
 //   - the journal's size and time, as this store last left them, tell whether another instance appended
 //     since (the next step then reads the journal again).
