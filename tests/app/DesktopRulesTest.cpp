@@ -2,7 +2,8 @@
 // Enter never cancels, what is typed goes into the first field, Enter in a field with an action of its own
 // runs that action, the wheel never changes a value it passes over, "&" shows as "&", dialogs fit their
 // content and the window, no frame paints black, and a chosen option looks chosen. The rules for pages
-// (every pushed page can be left, with any key from anywhere) and for the demo tenant's menu follow.
+// (every pushed page can be left, with any key from anywhere; a field keeps the keyboard while its page
+// reloads) and for the demo tenant's menu follow.
 
 #include "support/AdminScreenFixture.h"
 #include "support/CounterSaleProviders.h"
@@ -966,6 +967,58 @@ TEST_F(DesktopRulesTest, EnterInAFieldWithItsOwnActionRunsThatAction)
     }
     EXPECT_TRUE(seen.contains(QStringLiteral("shopCart"))) << seen.join(u' ').toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("cart"))) << seen.join(u' ').toStdString();
+}
+
+// A field keeps the keyboard while its page reloads: a search whose answer replaces the page hands the
+// keyboard to the search field of the new page, with what was typed meanwhile. Nothing typed meanwhile
+// presses the back arrow (a space) or leaves the page (Backspace).
+TEST_F(DesktopRulesTest, AFieldKeepsTheKeyboardWhileItsPageReloads)
+{
+    const QString route = QStringLiteral("/api/tenant/sdui/product-search");
+    nav->push(new DynamicSchemaPage({.route = route, .title = QStringLiteral("Products")}));
+    const int depth = nav->depth();
+    const auto searchField = [this]() -> QLineEdit* {
+        auto* shown = qobject_cast<DynamicSchemaPage*>(nav->top());
+        if (!shown || shown->isLoading())
+            return nullptr;
+        for (QLineEdit* field : shown->findChildren<QLineEdit*>(QStringLiteral("sduiField_search"))) {
+            if (field->isVisibleTo(shown))
+                return field;
+        }
+        return nullptr;
+    };
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(eventually([&] { return (field = searchField()) != nullptr; }));
+    field->setFocus();
+    typeInto(window.get(), QStringLiteral("cr"));
+    press(window.get(), Qt::Key_Return); // searches at once: the answer comes as a new page
+    ASSERT_NE(nav->top(), field->window()) << "the search did not replace the page";
+    typeInto(window.get(), QStringLiteral(" "));
+    press(window.get(), Qt::Key_Backspace);
+    typeInto(window.get(), QStringLiteral("o"));
+    ASSERT_TRUE(eventually([&] { return (field = searchField()) != nullptr; }));
+    EXPECT_EQ(nav->depth(), depth);
+    EXPECT_EQ(field->text(), QStringLiteral("cro"));
+    EXPECT_EQ(window->focusWidget(), field);
+    EXPECT_EQ(field->cursorPosition(), 3);
+    // What was typed meanwhile is searched for in turn, and the keyboard stays with the field again.
+    ASSERT_TRUE(eventually([&] {
+        auto* shown = qobject_cast<DynamicSchemaPage*>(nav->top());
+        return shown && shown->inputs().route == route + QStringLiteral("?search=cro") && (field = searchField());
+    }));
+    EXPECT_EQ(window->focusWidget(), field);
+    EXPECT_EQ(nav->depth(), depth);
+
+    // The same when the page reloads in place.
+    auto* shown = qobject_cast<DynamicSchemaPage*>(nav->top());
+    startDetached(shown->dispatchAction(json::Object{{"type", "reload"}}), "rules.reload");
+    ASSERT_TRUE(shown->isLoading());
+    typeInto(window.get(), QStringLiteral("s"));
+    ASSERT_TRUE(eventually([&] { return (field = searchField()) != nullptr; }));
+    EXPECT_EQ(nav->top(), shown);
+    EXPECT_EQ(window->focusWidget(), field);
+    EXPECT_EQ(field->text(), QStringLiteral("cros"));
+    nav->pop();
 }
 
 // The wheel over a combo box, spin box, slider or tab bar that does not have the focus leaves its value as it

@@ -25,6 +25,7 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
+#include "core/widgets/KeptFieldFocus.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
@@ -489,6 +490,9 @@ void DynamicSchemaPage::renderBody()
     shownBody_ = shown;
 
     if (body_) {
+        // The field being typed in keeps the keyboard until the new body has it again.
+        if (std::optional<KeptFieldFocus::Field> typing = KeptFieldFocus::take(body_))
+            KeptFieldFocus::keep(std::move(*typing), this);
         // Later: the element that asked for the change may be inside the old body.
         body_->hide();
         body_->setParent(nullptr);
@@ -537,6 +541,8 @@ void DynamicSchemaPage::renderBody()
     body_->show();
     if (fab_)
         fab_->raise();
+    if (!loading_)
+        KeptFieldFocus::restore(this);
 }
 
 QWidget* DynamicSchemaPage::buildLayout(QWidget* form)
