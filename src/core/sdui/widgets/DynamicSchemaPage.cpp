@@ -84,7 +84,7 @@ DynamicSchemaPage::DynamicSchemaPage(QWidget* parent) : DynamicSchemaPage(Inputs
 
 DynamicSchemaPage::DynamicSchemaPage(Inputs inputs, QWidget* parent)
     : QWidget(parent), inputs_(std::move(inputs)), formValues_(std::make_shared<json::Object>()),
-      formKey_(std::make_shared<SduiFormKey>())
+      maskedNames_(std::make_shared<QSet<QString>>()), formKey_(std::make_shared<SduiFormKey>())
 {
     setObjectName(QStringLiteral("dynamicSchemaPage"));
 
@@ -95,7 +95,8 @@ DynamicSchemaPage::DynamicSchemaPage(Inputs inputs, QWidget* parent)
             if (self)
                 self->setFormValue(name, value);
         },
-        [self](json::Object action) { return dispatchOnPage(self, std::move(action)); }, resolveApiClient());
+        [self](json::Object action) { return dispatchOnPage(self, std::move(action)); }, resolveApiClient(),
+        maskedNames_);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -181,6 +182,7 @@ SduiActionDispatcher DynamicSchemaPage::makeDispatcher()
     fields.apiClientGetter = [self]() -> ApiClient* { return self ? self->resolveApiClient() : nullptr; };
     fields.formKey = formKey_;
     fields.formValues = values;
+    fields.maskedNames = maskedNames_;
     fields.setValue = [values](const QString& name, const json::Value& value) {
         (*values)[json::toJsonString(name)] = value;
     };
@@ -207,6 +209,8 @@ void DynamicSchemaPage::loadSchema(json::Object schema)
 {
     SduiPageSchema::check(schema);
     formValues_->clear();
+    // The inputs of the new schema mark themselves again as they are built.
+    maskedNames_->clear();
     SduiPageSchema::collectInitialValues(schema, *formValues_);
     schema_ = std::move(schema);
     ++schemaGeneration_;

@@ -432,7 +432,7 @@ QCoro::Task<void> filterView(Run& run)
         run.dispatcher.toast(QStringLiteral("This search action is missing an endpoint."), true);
         co_return;
     }
-    const QString address = SduiAction::filteredAddress(run.action, run.dispatcher.formValues());
+    const QString address = SduiAction::filteredAddress(run.action, run.dispatcher.formValues(), run.dispatcher.maskedNames());
     SduiActionDispatcher::openRoute(run.context, address, run.action, true);
 }
 
