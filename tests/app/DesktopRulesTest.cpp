@@ -1,7 +1,9 @@
 // The desktop rules every dialog, sheet and form of the client keeps, walked over each kind the client has:
-// Enter never cancels, the wheel never changes a value it passes over, "&" shows as "&", dialogs fit their
+// Enter never cancels, what is typed goes into the first field, Enter in a field with an action of its own
+// runs that action, the wheel never changes a value it passes over, "&" shows as "&", dialogs fit their
 // content and the window, no frame paints black, and a chosen option looks chosen. The rules for pages
-// (every pushed page can be left) and for the demo tenant's menu follow.
+// (every pushed page can be left, with any key from anywhere; a field keeps the keyboard while its page
+// reloads) and for the demo tenant's menu follow.
 
 #include "support/AdminScreenFixture.h"
 #include "support/CounterSaleProviders.h"
@@ -33,6 +35,7 @@
 #include "core/widgets/DesktopInputRules.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/HelpSupportSheet.h"
+#include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/RecipientEditDialog.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "core/widgets/showPosDateRangePicker.h"
@@ -119,6 +122,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -130,6 +134,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <functional>
 #include <set>
@@ -180,6 +185,62 @@ QColor meanColour(QWidget* widget)
         }
     }
     return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+}
+
+// A field a user types into, shown and enabled (a line inside a spin box or combo box is part of the box).
+bool typable(const QWidget* w)
+{
+    return w->isVisible() && w->isEnabled() && !w->focusProxy() && DesktopInputRules::takesTyping(w);
+}
+
+// The first field of `frame` in the order Tab walks.
+QWidget* firstTypable(QWidget* frame)
+{
+    for (QWidget* w = frame->nextInFocusChain(); w && w != frame; w = w->nextInFocusChain()) {
+        if (w->window() == frame && (w->focusPolicy() & Qt::TabFocus) && typable(w))
+            return w;
+    }
+    return nullptr;
+}
+
+// Keys as the keyboard sends them: to the window, which hands them to whatever has its focus.
+void typeInto(QWidget* window, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window->windowHandle(), char(c.toLatin1()));
+}
+
+void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+// The button of an action of the field's own in the row it sits in ("Apply" beside a code), if any.
+QAbstractButton* actionBeside(QWidget* field)
+{
+    static const QRegularExpression words(QStringLiteral("^(apply|search|verify|validate|redeem|check|find|go|send|look up)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QWidget* parent = field->parentWidget();
+    if (!parent || !parent->layout())
+        return nullptr;
+    std::function<QLayout*(QLayout*)> holding = [&](QLayout* layout) -> QLayout* {
+        if (layout->indexOf(field) >= 0)
+            return layout;
+        for (int i = 0; i < layout->count(); ++i) {
+            if (QLayout* inner = layout->itemAt(i)->layout(); inner) {
+                if (QLayout* found = holding(inner))
+                    return found;
+            }
+        }
+        return nullptr;
+    };
+    auto* row = qobject_cast<QHBoxLayout*>(holding(parent->layout()));
+    for (int i = 0; row && i < row->count(); ++i) {
+        auto* button = qobject_cast<QAbstractButton*>(row->itemAt(i)->widget());
+        if (button && button->isVisible() && words.match(button->text().remove(u'&').trimmed()).hasMatch())
+            return button;
+    }
+    return nullptr;
 }
 
 int distance(const QColor& a, const QColor& b)
@@ -829,6 +890,137 @@ TEST_F(DesktopRulesTest, EnterSavesThePaymentMethodAndTheCommission)
     EXPECT_EQ(*saved, std::optional<bool>(true));
 }
 
+// Every dialog and sheet that asks for input opens with the keyboard in its first field, its text selected:
+// what is typed replaces what was there (the register's prefilled amounts) instead of going to a button
+// while Enter sends the prefilled value. A form whose fields come from the server gives the first of them
+// the keyboard when they show.
+TEST_F(DesktopRulesTest, TypingGoesIntoTheFirstFieldOfEveryDialog)
+{
+    int asking = 0;
+    for (const Kind& kind : kinds()) {
+        QDialog* frame = open(kind);
+        if (!frame)
+            continue;
+        QWidget* first = firstTypable(frame);
+        const auto loadingShown = [frame] {
+            for (const LoadingIndicator* spinner : frame->findChildren<LoadingIndicator*>()) {
+                if (spinner->isVisible())
+                    return true;
+            }
+            return false;
+        };
+        if (!first && loadingShown())
+            eventually([&] { return (first = firstTypable(frame)) != nullptr; }, 3000);
+        if (!first) {
+            closeAll();
+            continue;
+        }
+        ++asking;
+        QApplication::processEvents();
+        QWidget* focused = frame->focusWidget();
+        EXPECT_EQ(focused, first) << kind.name << ": the keyboard is in "
+                                  << (focused ? plainName(focused).toStdString() : "nothing") << ", not in "
+                                  << plainName(first).toStdString();
+        if (auto* line = qobject_cast<QLineEdit*>(first); line && focused == first) {
+            typeInto(frame, QStringLiteral("7"));
+            EXPECT_EQ(line->text(), QStringLiteral("7")) << kind.name << ": " << plainName(line).toStdString();
+        }
+        closeAll();
+    }
+    EXPECT_GT(asking, 30);
+}
+
+// Enter in a field with an action of its own beside it (Apply, Search, Verify) runs that action and never
+// the default button of the dialog around it: the storefront cart's coupon code is applied, the order is
+// not placed without it.
+TEST_F(DesktopRulesTest, EnterInAFieldWithItsOwnActionRunsThatAction)
+{
+    QStringList seen;
+    for (const Kind& kind : kinds()) {
+        QDialog* frame = open(kind);
+        if (!frame)
+            continue;
+        std::vector<QString> clicked;
+        for (QLineEdit* field : frame->findChildren<QLineEdit*>()) {
+            if (!typable(field))
+                continue;
+            QAbstractButton* own = actionBeside(field);
+            if (!own)
+                continue;
+            seen << QString::fromLatin1(kind.name);
+            for (QPushButton* button : frame->findChildren<QPushButton*>()) {
+                QObject::connect(button, &QPushButton::clicked, frame,
+                                 [&clicked, button] { clicked.push_back(plainName(button)); });
+            }
+            if (!qobject_cast<QPushButton*>(own))
+                QObject::connect(own, &QAbstractButton::clicked, frame, [&clicked, own] { clicked.push_back(plainName(own)); });
+            field->setFocus();
+            field->setText(QStringLiteral("SAVE20"));
+            const QString ownName = plainName(own);
+            press(frame, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(clicked, std::vector<QString>{ownName}) << kind.name << ": " << plainName(field).toStdString();
+            // What the action did may have changed the dialog: one field of each is enough.
+            break;
+        }
+        closeAll();
+    }
+    EXPECT_TRUE(seen.contains(QStringLiteral("shopCart"))) << seen.join(u' ').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("cart"))) << seen.join(u' ').toStdString();
+}
+
+// A field keeps the keyboard while its page reloads: a search whose answer replaces the page hands the
+// keyboard to the search field of the new page, with what was typed meanwhile. Nothing typed meanwhile
+// presses the back arrow (a space) or leaves the page (Backspace).
+TEST_F(DesktopRulesTest, AFieldKeepsTheKeyboardWhileItsPageReloads)
+{
+    const QString route = QStringLiteral("/api/tenant/sdui/product-search");
+    nav->push(new DynamicSchemaPage({.route = route, .title = QStringLiteral("Products")}));
+    const int depth = nav->depth();
+    const auto searchField = [this]() -> QLineEdit* {
+        auto* shown = qobject_cast<DynamicSchemaPage*>(nav->top());
+        if (!shown || shown->isLoading())
+            return nullptr;
+        for (QLineEdit* field : shown->findChildren<QLineEdit*>(QStringLiteral("sduiField_search"))) {
+            if (field->isVisibleTo(shown))
+                return field;
+        }
+        return nullptr;
+    };
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(eventually([&] { return (field = searchField()) != nullptr; }));
+    field->setFocus();
+    typeInto(window.get(), QStringLiteral("cr"));
+    press(window.get(), Qt::Key_Return); // searches at once: the answer comes as a new page
+    ASSERT_NE(nav->top(), field->window()) << "the search did not replace the page";
+    typeInto(window.get(), QStringLiteral(" "));
+    press(window.get(), Qt::Key_Backspace);
+    typeInto(window.get(), QStringLiteral("o"));
+    ASSERT_TRUE(eventually([&] { return (field = searchField()) != nullptr; }));
+    EXPECT_EQ(nav->depth(), depth);
+    EXPECT_EQ(field->text(), QStringLiteral("cro"));
+    EXPECT_EQ(window->focusWidget(), field);
+    EXPECT_EQ(field->cursorPosition(), 3);
+    // What was typed meanwhile is searched for in turn, and the keyboard stays with the field again.
+    ASSERT_TRUE(eventually([&] {
+        auto* shown = qobject_cast<DynamicSchemaPage*>(nav->top());
+        return shown && shown->inputs().route == route + QStringLiteral("?search=cro") && (field = searchField());
+    }));
+    EXPECT_EQ(window->focusWidget(), field);
+    EXPECT_EQ(nav->depth(), depth);
+
+    // The same when the page reloads in place.
+    auto* shown = qobject_cast<DynamicSchemaPage*>(nav->top());
+    startDetached(shown->dispatchAction(json::Object{{"type", "reload"}}), "rules.reload");
+    ASSERT_TRUE(shown->isLoading());
+    typeInto(window.get(), QStringLiteral("s"));
+    ASSERT_TRUE(eventually([&] { return (field = searchField()) != nullptr; }));
+    EXPECT_EQ(nav->top(), shown);
+    EXPECT_EQ(window->focusWidget(), field);
+    EXPECT_EQ(field->text(), QStringLiteral("cros"));
+    nav->pop();
+}
+
 // The wheel over a combo box, spin box, slider or tab bar that does not have the focus leaves its value as it
 // is, in every dialog and sheet; with the focus it changes it.
 TEST_F(DesktopRulesTest, TheWheelNeverChangesAValueItPassesOver)
@@ -1140,6 +1332,37 @@ TEST_F(DesktopRulesTest, EveryPushedPageCanBeLeft)
     }
 }
 
+// Alt+Left and the Back key mean nothing but "back": they leave a page wherever the focus is, also in the
+// storefront's product grid, which takes the arrow keys to move between products, and in its search field.
+TEST_F(DesktopRulesTest, TheBackKeysLeaveAPageWhereverTheFocusIs)
+{
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Back}) {
+        for (const bool inGrid : {true, false}) {
+            StorefrontScreen* screen = shop();
+            ASSERT_NE(screen, nullptr);
+            QWidget* target = nullptr;
+            if (inGrid) {
+                auto* grid = screen->findChild<QListView*>(QStringLiteral("storefrontGrid"));
+                ASSERT_NE(grid, nullptr);
+                ASSERT_GT(grid->model()->rowCount(), 1);
+                // Off its first product, so that the grid has somewhere to move to.
+                grid->setCurrentIndex(grid->model()->index(1, 0));
+                target = grid;
+            } else {
+                target = screen->findChild<QLineEdit*>(QStringLiteral("storefrontSearch"));
+                ASSERT_NE(target, nullptr);
+            }
+            target->setFocus();
+            const int depth = nav->depth();
+            press(window.get(), key, key == Qt::Key_Left ? Qt::AltModifier : Qt::NoModifier);
+            EXPECT_EQ(nav->depth(), depth - 1) << (inGrid ? "grid" : "search") << ", key " << key;
+            if (nav->depth() == depth)
+                nav->pop();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 // Back on the home page from a page its menu opened, the menu highlights Home, the page now shown.
 TEST_F(DesktopRulesTest, GoingBackHighlightsThePageShown)
 {
@@ -1203,7 +1426,9 @@ TEST_F(DesktopRulesTest, Screenshots)
                               QStringLiteral("finalizeConsignment"), QStringLiteral("loyaltyCode"),
                               QStringLiteral("itemCustomization"), QStringLiteral("discount"), QStringLiteral("adjustStock"),
                               QStringLiteral("quickAddCustomer"), QStringLiteral("confirm"),
-                              QStringLiteral("brandForm"), QStringLiteral("shopVerification")};
+                              QStringLiteral("brandForm"), QStringLiteral("shopVerification"),
+                              QStringLiteral("openRegister"), QStringLiteral("closeRegister"),
+                              QStringLiteral("cashMovement"), QStringLiteral("shopCart")};
     for (const bool dark : {false, true}) {
         applyTheme(dark);
         for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {

@@ -4,8 +4,10 @@
 #include "core/sdui/ScopeLookup.h"
 
 DynamicSchemaContext::DynamicSchemaContext(QObject* provider, std::shared_ptr<json::Object> formValues,
-                                           SetValue setValue, Dispatch dispatch, ApiClient* apiClient)
+                                           SetValue setValue, Dispatch dispatch, ApiClient* apiClient,
+                                           std::shared_ptr<QSet<QString>> maskedNames)
     : QObject(provider), formValues_(formValues ? std::move(formValues) : std::make_shared<json::Object>()),
+      maskedNames_(maskedNames ? std::move(maskedNames) : std::make_shared<QSet<QString>>()),
       setValue_(std::move(setValue)), dispatch_(std::move(dispatch)), apiClient_(apiClient)
 {
 }

@@ -16,6 +16,8 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -28,9 +30,12 @@ public:
     using SetValue = std::function<void(const QString& name, const json::Value& value)>;
     using Dispatch = std::function<QCoro::Task<void>(json::Object action)>;
 
-    // `formValues` is the provider's own map, shared: what one party writes, the others see at once.
+    // `formValues` is the provider's own map, shared: what one party writes, the others see at once;
+    // `maskedNames`, shared the same way, the names of the inputs that mask what is typed (none: a set of
+    // its own).
     DynamicSchemaContext(QObject* provider, std::shared_ptr<json::Object> formValues, SetValue setValue,
-                         Dispatch dispatch, ApiClient* apiClient);
+                         Dispatch dispatch, ApiClient* apiClient,
+                         std::shared_ptr<QSet<QString>> maskedNames = nullptr);
 
     // The nearest scope above `node` (or provided by `node` itself), or null.
     static DynamicSchemaContext* of(const QObject* node);
@@ -41,6 +46,10 @@ public:
     // Runs one action map; completes when the action is over. Never fails.
     QCoro::Task<void> dispatch(json::Object action) const;
     ApiClient* apiClient() const;
+    // An input that masks what is typed (a password-style field) marks its name: its value is a secret
+    // whatever the name says, and never goes into an address.
+    void markMasked(const QString& name) const { maskedNames_->insert(name); }
+    const QSet<QString>& maskedNames() const { return *maskedNames_; }
 
     // The provider's client changed (it is resolved anew on every build); components that depend on the
     // scope follow changed().
@@ -51,6 +60,7 @@ Q_SIGNALS:
 
 private:
     std::shared_ptr<json::Object> formValues_;
+    std::shared_ptr<QSet<QString>> maskedNames_;
     SetValue setValue_;
     Dispatch dispatch_;
     QPointer<ApiClient> apiClient_;

@@ -88,7 +88,13 @@ bool SduiAction::isSecretFieldName(const QString& name)
     return secret.match(words).hasMatch() || name.contains(QLatin1String("password"), Qt::CaseInsensitive);
 }
 
-QString SduiAction::filteredAddress(const json::Object& action, const json::Object& formValues)
+bool SduiAction::isSecretField(const QString& name, const QSet<QString>& masked)
+{
+    return masked.contains(name) || isSecretFieldName(name);
+}
+
+QString SduiAction::filteredAddress(const json::Object& action, const json::Object& formValues,
+                                    const QSet<QString>& masked)
 {
     QStringList names;
     if (const json::Array* fields = json::asArray(json::find(action, "fields"))) {
@@ -104,7 +110,7 @@ QString SduiAction::filteredAddress(const json::Object& action, const json::Obje
         if (!value || value->is_null() || value->is_array() || value->is_object())
             continue;
         const QString text = json::textForm(*value).trimmed();
-        if (!text.isEmpty() && !isSecretFieldName(name))
+        if (!text.isEmpty() && !isSecretField(name, masked))
             entries << formEncodedPair(name, text);
     }
     return withQuery(textOr(action, "endpoint"), entries);

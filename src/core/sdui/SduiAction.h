@@ -6,6 +6,7 @@
 
 #include "core/json/Json.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -43,13 +44,16 @@ public:
     // A form value whose name marks a password, PIN, one-time code or secret ("pin", "new_password",
     // "userPin", "otp_code"): such values never go into an address, where logs and history would keep them.
     static bool isSecretFieldName(const QString& name);
+    // A secret form value: one whose name marks it so, or one of the fields the page masks (`masked`).
+    static bool isSecretField(const QString& name, const QSet<QString>& masked);
     // The address with the entries appended after "?", or after "&" when it already holds a "?";
     // unchanged without entries.
     static QString withQuery(const QString& address, const QStringList& entries);
     // The "filter_view" address: the action's "endpoint" with a query of the form values named by its
     // "fields" (when that is a list; else every form value, in the map's order). Values that are null,
-    // lists, objects or blank are left out, and so are secrets (isSecretFieldName); the others go trimmed.
-    static QString filteredAddress(const json::Object& action, const json::Object& formValues);
+    // lists, objects or blank are left out, and so are secrets (isSecretField); the others go trimmed.
+    static QString filteredAddress(const json::Object& action, const json::Object& formValues,
+                                   const QSet<QString>& masked = {});
 
     // ---- answers ----
     // The record of a post-sale request: an answer whose "post_sale_sheet" is an object with "action"

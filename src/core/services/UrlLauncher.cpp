@@ -25,7 +25,9 @@ bool UrlLauncher::canOpen(const QUrl& url) const
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel"))
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty() && !namesAttachment(url);
+    if (scheme == QLatin1String("tel"))
         return !url.path().isEmpty();
     // A message with no recipient yet is still a message: the app asks for one.
     if (scheme == QLatin1String("sms"))
@@ -37,28 +39,24 @@ bool UrlLauncher::canOpen(const QUrl& url) const
 
 bool UrlLauncher::open(const QUrl& url)
 {
-    return launch(withoutAttachments(url));
+    if (!canOpen(url)) {
+        qDebug().noquote() << "UrlLauncher.open refused an address it does not open:" << url.scheme();
+        return false;
+    }
+    return launch(url);
 }
 
-QUrl UrlLauncher::withoutAttachments(const QUrl& url)
+bool UrlLauncher::namesAttachment(const QUrl& url)
 {
     if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0 || !url.hasQuery())
-        return url;
-    QStringList kept;
+        return false;
     const QStringList pairs = url.query(QUrl::FullyEncoded).split(u'&');
     for (const QString& pair : pairs) {
         const QString name = QUrl::fromPercentEncoding(pair.section(u'=', 0, 0).toUtf8()).trimmed().toLower();
-        if (!name.startsWith(QLatin1String("attach")))
-            kept << pair;
+        if (name.startsWith(QLatin1String("attach")))
+            return true;
     }
-    QUrl safe = url;
-    if (kept.size() == pairs.size())
-        return safe;
-    if (kept.isEmpty())
-        safe.setQuery(QString());
-    else
-        safe.setQuery(kept.join(u'&'));
-    return safe;
+    return false;
 }
 
 bool UrlLauncher::isWebAddress(const QUrl& url)

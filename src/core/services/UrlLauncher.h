@@ -18,17 +18,16 @@ public:
     // Replaces the launcher (null restores the desktop one). The caller keeps ownership.
     static void setCurrent(UrlLauncher* launcher);
 
-    // Whether the address has a scheme the client opens at all: http, https, mailto, tel, sms and the
-    // WhatsApp app's "whatsapp://send".
+    // Whether the client opens the address at all: http, https, mailto, tel, sms and the WhatsApp app's
+    // "whatsapp://send", and no e-mail address that names an attachment (namesAttachment).
     virtual bool canOpen(const QUrl& url) const;
-    // Hands the address to the system, as an external application. False when nothing took it. An e-mail
-    // address goes without its attachment parameters (see withoutAttachments).
+    // Hands the address to the system, as an external application, when canOpen allows it. False when it is
+    // refused or nothing took it.
     bool open(const QUrl& url);
 
-    // A "mailto:" address without its "attach", "attachment" (and like) parameters: some mail programs attach
-    // the file such a parameter names, so a link from a server could send a local file away. Other addresses
-    // and the other parameters stay as they are.
-    static QUrl withoutAttachments(const QUrl& url);
+    // A "mailto:" address with an "attach", "attachment" (or like) parameter: some mail programs attach the
+    // file such a parameter names, so a link from a server could send a local file away.
+    static bool namesAttachment(const QUrl& url);
 
     // An absolute http or https address with a host.
     static bool isWebAddress(const QUrl& url);

@@ -311,6 +311,8 @@ void AppNavigator::replace(QWidget* page)
     QWidget* old = top();
     const Before before = beforeChange(false);
     setCurrentIndex(addWidget(page));
+    // Before the old page goes: its focus would otherwise pass to the next control in line on the new one.
+    page->setFocus();
     if (old)
         removePage(old, QVariant());
     playChange(before, false);

@@ -9,17 +9,71 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QWheelEvent>
 
 namespace {
 
 QPointer<DesktopInputRules> installedRules;
+
+// Set on a dialog that opened before any of its fields: the first field to show takes the keyboard.
+constexpr const char* kAwaitsField = "merkaAwaitsField";
+constexpr const char* kEnterActionName = "merkaEnterAction";
+
+// The Enter action of a scope, a child of it (it goes with the scope).
+class EnterAction : public QObject {
+public:
+    EnterAction(QObject* scope, std::function<void()> run) : QObject(scope), run(std::move(run))
+    {
+        setObjectName(QString::fromLatin1(kEnterActionName));
+    }
+    std::function<void()> run;
+};
+
+EnterAction* enterActionOf(const QWidget* widget)
+{
+    return dynamic_cast<EnterAction*>(
+        widget->findChild<QObject*>(QString::fromLatin1(kEnterActionName), Qt::FindDirectChildrenOnly));
+}
+
+bool isEnterKey(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
+
+// Keys that mean "back" and nothing else, taken wherever the focus is.
+bool leavesFromAnywhere(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return key->key() == Qt::Key_Back || (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier);
+}
+
+// The user has started on the window (a key, a press): a field that shows later does not take the keyboard
+// from where they are.
+void userStartedOn(const QWidget* widget)
+{
+    if (QWidget* window = widget->window(); window->property(kAwaitsField).isValid())
+        window->setProperty(kAwaitsField, QVariant());
+}
+
+void selectText(QWidget* field)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+        spin->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+}
 
 bool isBackKey(const QKeyEvent* key)
 {
@@ -79,6 +133,85 @@ bool DesktopInputRules::takesWheelOnlyWhenFocused(const QWidget* widget)
            || qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QTabBar*>(widget);
 }
 
+bool DesktopInputRules::takesTyping(const QWidget* widget)
+{
+    if (!widget)
+        return false;
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly() && line->echoMode() != QLineEdit::NoEcho;
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget))
+        return !spin->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(widget))
+        return !rich->isReadOnly();
+    return false;
+}
+
+QWidget* DesktopInputRules::firstField(QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        // The line inside a spin box or combo box hands its focus to the box, which comes in the chain itself.
+        if (w->focusProxy() || w->window() != window || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (takesTyping(w) && w->isVisibleTo(window) && w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
+void DesktopInputRules::focusFirstField(QWidget* dialog)
+{
+    QWidget* focused = dialog->focusWidget();
+    if (focused && focused != dialog && takesTyping(focused) && focused->isVisibleTo(dialog)) {
+        dialog->setProperty(kAwaitsField, QVariant());
+        return;
+    }
+    QWidget* field = firstField(dialog);
+    if (!field) {
+        dialog->setProperty(kAwaitsField, true);
+        return;
+    }
+    dialog->setProperty(kAwaitsField, QVariant());
+    field->setFocus(Qt::OtherFocusReason);
+    selectText(field);
+}
+
+void DesktopInputRules::setEnterAction(QWidget* scope, std::function<void()> action)
+{
+    if (!scope)
+        return;
+    if (EnterAction* existing = enterActionOf(scope))
+        existing->run = std::move(action);
+    else
+        new EnterAction(scope, std::move(action));
+}
+
+void DesktopInputRules::setEnterAction(QWidget* scope, QAbstractButton* button)
+{
+    QPointer<QAbstractButton> target(button);
+    setEnterAction(scope, [target] {
+        if (target && target->isVisible() && target->isEnabled())
+            target->click();
+    });
+}
+
+bool DesktopInputRules::runEnterAction(QWidget* widget)
+{
+    const EnterAction* action = enterActionOf(widget);
+    if (!action)
+        return false;
+    // A copy: the action may close the dialog, and the scope with it.
+    const std::function<void()> run = action->run;
+    if (run)
+        run();
+    return true;
+}
+
 void DesktopInputRules::prepareButton(QWidget* widget)
 {
     auto* button = qobject_cast<QPushButton*>(widget);
@@ -129,7 +262,7 @@ bool DesktopInputRules::eventFilter(QObject* watched, QEvent* event)
             widget->setFocusPolicy(Qt::StrongFocus);
         break;
     }
-    case QEvent::Show:
+    case QEvent::Show: {
         // A button made checkable after it was first polished is a choice as well.
         if (auto* button = qobject_cast<QPushButton*>(watched);
             button && button->isCheckable() && !button->property(choiceProperty).isValid()) {
@@ -139,7 +272,13 @@ bool DesktopInputRules::eventFilter(QObject* watched, QEvent* event)
                 button->style()->polish(button);
             }
         }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+            focusFirstField(dialog);
+        else if (widget && !widget->isWindow() && takesTyping(widget) && widget->window()->property(kAwaitsField).toBool())
+            focusFirstField(widget->window());
         break;
+    }
     case QEvent::Wheel: {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!takesWheelOnlyWhenFocused(widget) || widget->hasFocus())
@@ -152,10 +291,18 @@ bool DesktopInputRules::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::KeyPress: {
-        // Only what no widget of the window took arrives at the window itself.
         auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            break;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (widget && widget->isWindow() && isBackKey(key) && goBackIn(widget)) {
+        userStartedOn(widget);
+        // The key passes the focused field and the widgets around it in turn, nearest first.
+        if (isEnterKey(key) && runEnterAction(widget)) {
+            key->accept();
+            return true;
+        }
+        // Esc and Backspace: only what no widget of the window took arrives at the window itself.
+        if (isBackKey(key) && (widget->isWindow() || leavesFromAnywhere(key)) && goBackIn(widget->window())) {
             key->accept();
             return true;
         }
@@ -164,6 +311,8 @@ bool DesktopInputRules::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress: {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (widget)
+            userStartedOn(widget);
         if (widget && mouse->button() == Qt::BackButton && goBackIn(widget->window())) {
             mouse->accept();
             return true;

@@ -13,11 +13,23 @@
 //   the primary colour while on (the "choice" rules of the application style sheet), so the chosen one of a
 //   row of options stands out in the light and the dark theme.
 // - Esc, Alt+Left, Backspace (where no field takes it) and the mouse's back button leave the page on top of
-//   the window's page stack through its back control (AppNavigator::goBack). Dialogs and sheets keep their
-//   own Esc, which dismisses them.
+//   the window's page stack through its back control (AppNavigator::goBack). Alt+Left and the Back key mean
+//   nothing else, so they leave the page wherever the focus is, before a list or grid can take them for a
+//   move. Dialogs and sheets keep their own Esc, which dismisses them.
+// - A dialog or sheet that asks for input opens with the keyboard in its first field (the first one in tab
+//   order that takes typing), its text selected, so what is typed replaces a prefilled amount instead of
+//   going nowhere while Enter sends the prefilled one. A field the content focused itself keeps the focus;
+//   a dialog whose fields come later (a form loaded from the server) focuses the first one when it shows,
+//   unless the user has pressed a key or the mouse in it meanwhile.
+// - Enter in a field with an action of its own (Apply, Search, Verify, or a page form's save) runs that
+//   action and goes no further: the default button of the dialog around it is never clicked for it
+//   (setEnterAction).
 
 #include <QObject>
 
+#include <functional>
+
+class QAbstractButton;
 class QWheelEvent;
 class QWidget;
 
@@ -33,6 +45,19 @@ public:
     // True for the controls whose value the wheel may change only while they have the focus.
     static bool takesWheelOnlyWhenFocused(const QWidget* widget);
 
+    // Whether `widget` takes typing: a line, text area, spin box or editable combo box that is not read-only.
+    static bool takesTyping(const QWidget* widget);
+    // The field a dialog or sheet opens with: the first field of `window` in tab order that takes typing and
+    // is shown and enabled; null when it has none.
+    static QWidget* firstField(QWidget* window);
+
+    // Enter in `scope` (a field) or in a field inside it (a form) runs `action`, and the key goes no further;
+    // the nearest scope around the focused field wins. Calling it again replaces the action.
+    static void setEnterAction(QWidget* scope, std::function<void()> action);
+    // The same, clicking `button` when it is shown and enabled (and doing nothing while it is not: a busy
+    // Apply does not hand Enter to the form's default button).
+    static void setEnterAction(QWidget* scope, QAbstractButton* button);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -41,4 +66,8 @@ private:
     // Hands the wheel to the widgets around `from`, nearest first, until one takes it.
     static void passWheelOn(QWidget* from, QWheelEvent* event);
     static void prepareButton(QWidget* widget);
+    // Gives a dialog that was just shown its first field, or marks it to take one when it comes.
+    static void focusFirstField(QWidget* dialog);
+    // Runs the Enter action of `widget`, when it is a scope; false when it is none.
+    static bool runEnterAction(QWidget* widget);
 };

@@ -129,4 +129,11 @@ TEST(SduiActionTest, SecretFormValuesStayOutOfTheViewFilterAndTheSheetReload)
         EXPECT_EQ(SduiAction::filteredAddress(action, values), expected) << c.name;
         EXPECT_EQ(SduiComponentSheet::withFormValueQuery(QStringLiteral("/v"), values), expected) << c.name;
     }
+    // A name that says nothing, on a field the page masks.
+    json::Object values{{"access_key", "abcd"}, {"q", "shoes"}};
+    const QSet<QString> masked{QStringLiteral("access_key")};
+    EXPECT_EQ(SduiAction::filteredAddress(json::Object{{"endpoint", "/v"}}, values, masked), QStringLiteral("/v?q=shoes"));
+    EXPECT_EQ(SduiComponentSheet::withFormValueQuery(QStringLiteral("/v"), values, masked), QStringLiteral("/v?q=shoes"));
+    EXPECT_EQ(SduiAction::filteredAddress(json::Object{{"endpoint", "/v"}}, values),
+              QStringLiteral("/v?access_key=abcd&q=shoes"));
 }

@@ -45,29 +45,35 @@ TEST(UrlLauncherTest, CanOpenTheSchemesTheClientBuildsItself)
     EXPECT_FALSE(launcher.canOpen(QUrl(QStringLiteral("market://details?id=x"))));
 }
 
-// A mail program may attach the file an e-mail link names; what reaches the system has no such parameter.
-TEST(UrlLauncherTest, EmailLinksLoseTheirAttachments)
+// A mail program may attach the file an e-mail link names, so such a link is refused, and canOpen and open
+// say the same about every address: what canOpen allows is opened as it is, what it refuses is not opened.
+TEST(UrlLauncherTest, OneRuleForCanOpenAndOpen)
 {
     RecordingUrlLauncher launcher;
     const struct {
         const char* address;
-        const char* opened;
+        bool opens;
     } cases[] = {
-        {"mailto:a@b.example?subject=Hi%20there&attach=/etc/passwd", "mailto:a@b.example?subject=Hi%20there"},
-        {"mailto:a@b.example?attachment=%2Fetc%2Fpasswd&body=x%26y", "mailto:a@b.example?body=x%26y"},
-        {"mailto:a@b.example?ATTACH=x", "mailto:a@b.example"},
-        {"mailto:a@b.example?%61ttach=x&cc=c@d.example&Attachments=y", "mailto:a@b.example?cc=c@d.example"},
-        {"MAILTO:a@b.example?attach=x", "mailto:a@b.example"},
-        {"mailto:a@b.example?subject=attach%3Dx", "mailto:a@b.example?subject=attach%3Dx"},
-        {"https://shop.example/p?attach=1", "https://shop.example/p?attach=1"},
-        {"sms:+123?body=attach", "sms:+123?body=attach"},
+        {"mailto:a@b.example?subject=Hi%20there&attach=/etc/passwd", false},
+        {"mailto:a@b.example?attachment=%2Fetc%2Fpasswd&body=x%26y", false},
+        {"mailto:a@b.example?ATTACH=x", false},
+        {"mailto:a@b.example?%61ttach=x&cc=c@d.example", false},
+        {"MAILTO:a@b.example?Attachments=y", false},
+        {"mailto:a@b.example?subject=attach%3Dx", true},
+        {"mailto:a@b.example?subject=Hi&cc=c@d.example", true},
+        {"https://shop.example/p?attach=1", true},
+        {"sms:+123?body=attach", true},
+        {"file:///etc/passwd", false},
+        {"tel:", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
         const QUrl url(QString::fromLatin1(c.address));
-        ASSERT_TRUE(launcher.canOpen(url)) << c.address;
+        EXPECT_EQ(launcher.canOpen(url), c.opens);
         launcher.opened.clear();
-        EXPECT_TRUE(UrlLauncher::current().open(url));
-        ASSERT_EQ(launcher.opened.size(), 1);
-        EXPECT_EQ(launcher.opened[0].toString(QUrl::FullyEncoded), QString::fromLatin1(c.opened)) << c.address;
+        EXPECT_EQ(UrlLauncher::current().open(url), c.opens);
+        ASSERT_EQ(launcher.opened.size(), c.opens ? 1 : 0);
+        if (c.opens)
+            EXPECT_EQ(launcher.opened[0], url);
     }
 }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +146,51 @@ TEST_F(CashRegisterSheetsTest, DialogRulesFromTypedAmounts)
             EXPECT_TRUE(alive) << "the dialog stays open with what was typed";
             host->finish({});
         }
+    }
+}
+
+// What the cashier types is what is sent: each dialog opens with the keyboard in its amount, the prefilled
+// amount selected, so the typed amount replaces it and Enter sends it (the keys go to the dialog's window,
+// as the keyboard's do).
+TEST_F(CashRegisterSheetsTest, TypedAmountsAndEnterSendWhatWasTyped)
+{
+    const CurrencyFormatter money(QStringLiteral("$"));
+    enum class Kind { open, cashIn, close };
+    struct Case {
+        Kind kind;
+        const char* typed;
+        const char* path; // under the register; empty: the open call
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {Kind::open, "100", "", R"({"opening_balance":100.0})"},
+        {Kind::cashIn, "25", "/transaction", R"({"type":"cash_in","category":"suprimento","amount":25.0})"},
+        {Kind::close, "140", "/close", R"({"counted_closing_balance":140.0})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        switch (c.kind) {
+        case Kind::open:
+            present<OpenRegisterSheet>([&](QWidget* f) { return new OpenRegisterSheet(*provider, f); });
+            break;
+        case Kind::cashIn:
+            present<CashMovementSheet>(
+                [&](QWidget* f) { return new CashMovementSheet(*provider, QStringLiteral("cash_in"), f); });
+            break;
+        case Kind::close:
+            present<CloseRegisterSheet>([&](QWidget* f) { return new CloseRegisterSheet(*provider, 150, money, f); });
+            break;
+        }
+        QWindow* frame = host->frame()->windowHandle();
+        ASSERT_NE(frame, nullptr);
+        const QString path = c.kind == Kind::open ? QStringLiteral("/cash-register/open")
+                                                  : QStringLiteral("/cash-register/") + provider->current()->id
+                                                        + QString::fromLatin1(c.path);
+        for (const char* key = c.typed; *key; ++key)
+            QTest::keyClick(frame, *key);
+        QTest::keyClick(frame, Qt::Key_Return);
+        ASSERT_TRUE(eventually([&] { return host->isClosed(); }));
+        EXPECT_EQ(postsTo(path), QList<QByteArray>{c.body});
     }
 }
 

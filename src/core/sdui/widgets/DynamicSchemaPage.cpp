@@ -25,6 +25,7 @@
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
+#include "core/widgets/KeptFieldFocus.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
@@ -83,7 +84,7 @@ DynamicSchemaPage::DynamicSchemaPage(QWidget* parent) : DynamicSchemaPage(Inputs
 
 DynamicSchemaPage::DynamicSchemaPage(Inputs inputs, QWidget* parent)
     : QWidget(parent), inputs_(std::move(inputs)), formValues_(std::make_shared<json::Object>()),
-      formKey_(std::make_shared<SduiFormKey>())
+      maskedNames_(std::make_shared<QSet<QString>>()), formKey_(std::make_shared<SduiFormKey>())
 {
     setObjectName(QStringLiteral("dynamicSchemaPage"));
 
@@ -94,7 +95,8 @@ DynamicSchemaPage::DynamicSchemaPage(Inputs inputs, QWidget* parent)
             if (self)
                 self->setFormValue(name, value);
         },
-        [self](json::Object action) { return dispatchOnPage(self, std::move(action)); }, resolveApiClient());
+        [self](json::Object action) { return dispatchOnPage(self, std::move(action)); }, resolveApiClient(),
+        maskedNames_);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -180,6 +182,7 @@ SduiActionDispatcher DynamicSchemaPage::makeDispatcher()
     fields.apiClientGetter = [self]() -> ApiClient* { return self ? self->resolveApiClient() : nullptr; };
     fields.formKey = formKey_;
     fields.formValues = values;
+    fields.maskedNames = maskedNames_;
     fields.setValue = [values](const QString& name, const json::Value& value) {
         (*values)[json::toJsonString(name)] = value;
     };
@@ -206,6 +209,8 @@ void DynamicSchemaPage::loadSchema(json::Object schema)
 {
     SduiPageSchema::check(schema);
     formValues_->clear();
+    // The inputs of the new schema mark themselves again as they are built.
+    maskedNames_->clear();
     SduiPageSchema::collectInitialValues(schema, *formValues_);
     schema_ = std::move(schema);
     ++schemaGeneration_;
@@ -489,6 +494,9 @@ void DynamicSchemaPage::renderBody()
     shownBody_ = shown;
 
     if (body_) {
+        // The field being typed in keeps the keyboard until the new body has it again.
+        if (std::optional<KeptFieldFocus::Field> typing = KeptFieldFocus::take(body_))
+            KeptFieldFocus::keep(std::move(*typing), this);
         // Later: the element that asked for the change may be inside the old body.
         body_->hide();
         body_->setParent(nullptr);
@@ -537,6 +545,8 @@ void DynamicSchemaPage::renderBody()
     body_->show();
     if (fab_)
         fab_->raise();
+    if (!loading_)
+        KeptFieldFocus::restore(this);
 }
 
 QWidget* DynamicSchemaPage::buildLayout(QWidget* form)

@@ -115,6 +115,8 @@ private:
 
     Inputs inputs_;
     std::shared_ptr<json::Object> formValues_;
+    // The names of the page's masked inputs, shared with its scope and its dispatchers.
+    std::shared_ptr<QSet<QString>> maskedNames_;
     std::shared_ptr<SduiFormKey> formKey_;
     std::optional<json::Object> schema_;
     bool loading_ = false;

@@ -17,6 +17,7 @@
 #include "core/storage/AppPreferences.h"
 #include "core/utils/ErrorText.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/KeptFieldFocus.h"
 #include "core/widgets/NativeScreenHooks.h"
 
 #include <QDebug>
@@ -431,7 +432,7 @@ QCoro::Task<void> filterView(Run& run)
         run.dispatcher.toast(QStringLiteral("This search action is missing an endpoint."), true);
         co_return;
     }
-    const QString address = SduiAction::filteredAddress(run.action, run.dispatcher.formValues());
+    const QString address = SduiAction::filteredAddress(run.action, run.dispatcher.formValues(), run.dispatcher.maskedNames());
     SduiActionDispatcher::openRoute(run.context, address, run.action, true);
 }
 
@@ -620,10 +621,15 @@ bool SduiActionDispatcher::openRoute(const QPointer<QWidget>& context, const QSt
     if (!navigator)
         return false;
     QWidget* screen = SduiComponentRegistry::resolveRoute(route, arguments);
-    if (replace)
+    if (replace) {
+        // A search answered with a new page: the search field on it takes the keyboard back.
+        std::optional<KeptFieldFocus::Field> typing = KeptFieldFocus::take(navigator->top());
         navigator->replace(screen);
-    else
+        if (typing)
+            KeptFieldFocus::keep(std::move(*typing), screen);
+    } else {
         navigator->push(screen);
+    }
     return true;
 }
 

@@ -21,6 +21,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -45,6 +46,8 @@ public:
         std::shared_ptr<SduiFormKey> formKey;
         // The host's own map, shared.
         std::shared_ptr<json::Object> formValues;
+        // The names of the host's masked inputs (DynamicSchemaContext::markMasked), shared; none: no such input.
+        std::shared_ptr<QSet<QString>> maskedNames;
         SetValue setValue;
         Reload reload;
         ShowToast showToast;
@@ -76,6 +79,7 @@ public:
     void toast(const QString& message, bool isError = false) const;
     void reload() const;
     json::Object& formValues() const { return *fields_.formValues; }
+    QSet<QString> maskedNames() const { return fields_.maskedNames ? *fields_.maskedNames : QSet<QString>(); }
     bool validateForm() const;
     // Opens the screen of a route over the context's page (replacing it when asked); false when the
     // context is gone.

@@ -79,6 +79,8 @@ SduiComponentSheet::SduiComponentSheet(SduiActionDispatcher::Fields fields, QPoi
     setObjectName(QStringLiteral("sduiComponentSheet"));
     if (!fields_.formValues)
         fields_.formValues = std::make_shared<json::Object>();
+    if (!fields_.maskedNames)
+        fields_.maskedNames = std::make_shared<QSet<QString>>();
     QPointer<SduiComponentSheet> self(this);
     ApiClient* api = fields_.apiClientGetter ? fields_.apiClientGetter() : nullptr;
     SduiActionDispatcher::SetValue setValue = fields_.setValue;
@@ -92,7 +94,7 @@ SduiComponentSheet::SduiComponentSheet(SduiActionDispatcher::Fields fields, QPoi
                 (*values)[json::toJsonString(name)] = value;
         },
         [self](json::Object action) { return dispatchOnSheet(self, std::move(action)); },
-        api);
+        api, fields_.maskedNames);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -147,7 +149,8 @@ QCoro::Task<void> SduiComponentSheet::show(QWidget* context, SduiActionDispatche
     co_await showAdaptiveSheet(context, std::move(builder));
 }
 
-QString SduiComponentSheet::withFormValueQuery(const QString& endpoint, const json::Object& formValues)
+QString SduiComponentSheet::withFormValueQuery(const QString& endpoint, const json::Object& formValues,
+                                               const QSet<QString>& masked)
 {
     QStringList entries;
     for (const auto& member : formValues) {
@@ -155,7 +158,7 @@ QString SduiComponentSheet::withFormValueQuery(const QString& endpoint, const js
         if (value.is_null() || value.is_array() || value.is_object())
             continue;
         const QString name = json::toQString(member.key());
-        if (SduiAction::isSecretFieldName(name))
+        if (SduiAction::isSecretField(name, masked))
             continue;
         entries << SduiAction::formEncodedPair(name, json::textForm(value));
     }
@@ -191,7 +194,7 @@ QCoro::Task<void> SduiComponentSheet::reloadInPlace(QString endpoint)
 {
     QPointer<SduiComponentSheet> self(this);
     const std::optional<json::Object> description =
-        co_await fetchSheetBody(fields_, withFormValueQuery(endpoint, *fields_.formValues));
+        co_await fetchSheetBody(fields_, withFormValueQuery(endpoint, *fields_.formValues, *fields_.maskedNames));
     if (!self || !description)
         co_return;
     if (const json::Array* components = json::asArray(json::find(*description, "components")))

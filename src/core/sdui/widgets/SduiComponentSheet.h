@@ -52,7 +52,8 @@ public:
     // The address with the form values appended as a query (form encoding, a space is "+"): every value
     // that is neither null, a list nor a map, in the map's order. Values of password and PIN fields are
     // never put into an address.
-    static QString withFormValueQuery(const QString& endpoint, const json::Object& formValues);
+    static QString withFormValueQuery(const QString& endpoint, const json::Object& formValues,
+                                      const QSet<QString>& masked = {});
 
     const QString& title() const { return title_; }
     const json::Array& components() const { return components_; }

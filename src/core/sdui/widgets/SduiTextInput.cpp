@@ -70,8 +70,11 @@ SduiTextInput::SduiTextInput(QWidget* parent, const json::Object& description)
         line_->setText(startText_);
         line_->setPlaceholderText(hint);
         line_->setReadOnly(readOnly);
-        if (hidden)
+        if (hidden) {
             line_->setEchoMode(QLineEdit::Password);
+            if (const DynamicSchemaContext* scope = DynamicSchemaContext::of(this))
+                scope->markMasked(name());
+        }
         if (keyboard == QLatin1String("number"))
             line_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         else if (keyboard == QLatin1String("phone"))

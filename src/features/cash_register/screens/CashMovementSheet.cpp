@@ -70,7 +70,6 @@ CashMovementSheet::CashMovementSheet(CashRegisterProvider& provider, const QStri
 
     amount_ = addField(QStringLiteral("Amount"), QStringLiteral("registerAmountField"), true);
     reason_ = addField(QStringLiteral("Reason (optional)"), QStringLiteral("registerReasonField"), false);
-    setFocusProxy(amount_);
 }
 
 QCoro::Task<bool> CashMovementSheet::present(QWidget* context, CashRegisterProvider& provider, QString type)

@@ -58,7 +58,6 @@ CloseRegisterSheet::CloseRegisterSheet(CashRegisterProvider& provider, double ex
     updateDifference();
 
     notes_ = addField(QStringLiteral("Notes (optional)"), QStringLiteral("registerNotesField"), false);
-    setFocusProxy(counted_);
 }
 
 QCoro::Task<bool> CloseRegisterSheet::present(QWidget* context, CashRegisterProvider& provider, double expectedCash,

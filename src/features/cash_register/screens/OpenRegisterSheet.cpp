@@ -16,7 +16,6 @@ OpenRegisterSheet::OpenRegisterSheet(CashRegisterProvider& provider, QWidget* pa
     float_ = addField(QStringLiteral("Opening float / starting cash"), QStringLiteral("registerFloatField"), true);
     float_->setText(QStringLiteral("0"));
     notes_ = addField(QStringLiteral("Notes (optional)"), QStringLiteral("registerNotesField"), false);
-    setFocusProxy(float_);
 }
 
 QCoro::Task<bool> OpenRegisterSheet::present(QWidget* context, CashRegisterProvider& provider)

@@ -35,10 +35,9 @@ void HtmlPageView::setPageHtml(const QString& html)
 
 bool HtmlPageView::opensOutside(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"mailto")
-        return !url.path().isEmpty();
-    return UrlLauncher::isWebAddress(url);
+    // Of the addresses the launcher opens, a page's links only leave for the web and e-mail.
+    const bool mail = url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
+    return (mail || UrlLauncher::isWebAddress(url)) && UrlLauncher::current().canOpen(url);
 }
 
 QVariant HtmlPageView::loadResource(int type, const QUrl& name)

@@ -5,6 +5,7 @@
 #include "core/utils/ErrorText.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/DesktopInputRules.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
@@ -52,8 +53,8 @@ CouponSection::CouponSection(PosProvider& pos, std::optional<LoyaltyRepository> 
     row->addWidget(field_, 1);
     row->addWidget(apply_);
     column->addWidget(input_);
-    connect(field_, &QLineEdit::returnPressed, this, &CouponSection::validate);
     connect(apply_, &QPushButton::clicked, this, &CouponSection::validate);
+    DesktopInputRules::setEnterAction(field_, apply_);
 
     applied_ = new QFrame(this);
     applied_->setObjectName(QStringLiteral("couponApplied"));

@@ -7,6 +7,7 @@
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/DesktopInputRules.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
@@ -189,6 +190,7 @@ void StoreDomainScreen::buildCards(QWidget* body)
     subdomainButton_->setObjectName(QStringLiteral("updateSubdomain"));
     subdomainButton_->setIcon(MaterialIcon::icon(kLink, theme.colorScheme().onPrimary, 18));
     connect(subdomainButton_, &QPushButton::clicked, this, &StoreDomainScreen::updateSubdomain);
+    DesktopInputRules::setEnterAction(subdomainField_, subdomainButton_);
     c->addWidget(subdomainButton_, 0, Qt::AlignLeft);
 
     // The tenant's own domain.
@@ -214,6 +216,7 @@ void StoreDomainScreen::buildCards(QWidget* body)
     customButton_->setObjectName(QStringLiteral("saveCustomDomain"));
     customButton_->setIcon(MaterialIcon::icon(kLanguage, theme.colorScheme().onPrimary, 18));
     connect(customButton_, &QPushButton::clicked, this, [this] { updateCustomDomain(false); });
+    DesktopInputRules::setEnterAction(customField_, customButton_);
     customButtons->addWidget(removeButton_);
     customButtons->addWidget(customButton_);
     c->addLayout(customButtons);

@@ -5,6 +5,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/DesktopInputRules.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -99,6 +100,7 @@ FinancialSettingsTab::FinancialSettingsTab(SettingsRepository& repository, const
     saveButton_ = new ProgressButton(QStringLiteral("Save financial settings"), body);
     saveButton_->setObjectName(QStringLiteral("saveFinancial"));
     connect(saveButton_, &QPushButton::clicked, this, [this] { startDetached(save(), "FinancialSettingsTab.save"); });
+    DesktopInputRules::setEnterAction(this, saveButton_);
     column->addWidget(saveButton_);
     column->addWidget(SettingsPageParts::divider(body));
     auto* methods = new SettingsLinkRow(QStringLiteral("paymentMethodsLink"), kPayments, QStringLiteral("Payment methods"),

@@ -11,6 +11,7 @@
 #include "core/utils/Detached.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/DesktopInputRules.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
@@ -259,6 +260,7 @@ void ProfileSettingsTab::build(const TenantSettingsBundle& bundle)
     saveButton_ = new ProgressButton(l10n.saveProfile(), body);
     saveButton_->setObjectName(QStringLiteral("saveProfile"));
     connect(saveButton_, &QPushButton::clicked, this, [this] { startDetached(save(), "ProfileSettingsTab.save"); });
+    DesktopInputRules::setEnterAction(this, saveButton_);
     column->addWidget(saveButton_);
     column->addStretch(1);
 

@@ -3,6 +3,7 @@
 #include "core/api/ApiException.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/DesktopInputRules.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
@@ -77,6 +78,7 @@ ReceiptsSettingsTab::ReceiptsSettingsTab(SettingsRepository& repository, const R
     saveButton_ = new ProgressButton(QStringLiteral("Save receipt settings"), body);
     saveButton_->setObjectName(QStringLiteral("saveReceipts"));
     connect(saveButton_, &QPushButton::clicked, this, [this] { startDetached(save(), "ReceiptsSettingsTab.save"); });
+    DesktopInputRules::setEnterAction(this, saveButton_);
     column->addWidget(saveButton_);
     column->addWidget(SettingsPageParts::divider(body));
     auto* printer = new SettingsLinkRow(QStringLiteral("printerSetupLink"), kPrint, QStringLiteral("Printer & hardware setup"),

@@ -7,6 +7,7 @@
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClickableFrame.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/DesktopInputRules.h"
 #include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
@@ -148,6 +149,8 @@ StorefrontCartSheet::StorefrontCartSheet(StorefrontScreen* screen, StorefrontPro
     auto* apply = new QPushButton(QStringLiteral("Apply"), content);
     apply->setObjectName(QStringLiteral("storefrontCouponApply"));
     connect(apply, &QPushButton::clicked, this, [this] { startDetached(applyCoupon(), "StorefrontCartSheet.applyCoupon"); });
+    // Enter in the code applies it; it never places the order.
+    DesktopInputRules::setEnterAction(coupon_, apply);
     couponRow->addWidget(apply);
     column->addLayout(couponRow);
     applied_ = new QWidget(content);

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QPushButton>
 #include <QUuid>
@@ -439,6 +440,27 @@ TEST_F(SduiActionDispatcherTest, FilterViewReplacesThePageWithTheFilteredView)
 
     dispatch(const_cast<DynamicSchemaPage*>(topPage()), R"({"type": "filter_view"})");
     EXPECT_EQ(snackText(), QStringLiteral("This search action is missing an endpoint."));
+}
+
+// A field the page masks holds a secret by that fact, whatever its name: its value stays out of the
+// filtered view's address, where logs and history would keep it.
+TEST_F(SduiActionDispatcherTest, AMaskedFieldStaysOutOfTheFilteredViewsAddress)
+{
+    const QString route = QStringLiteral("/api/tenant/views/keys");
+    server.route("GET", route, ServerReply::json(parsedObject(R"({"title": "Keys", "components": [
+        {"type": "text_input", "name": "access_key", "label": "Access key", "obscure": true},
+        {"type": "text_input", "name": "q", "label": "Search"}]})")));
+    DynamicSchemaPage* page = open(route);
+    ASSERT_TRUE(loaded(page));
+    auto* key = find<QLineEdit>(page, QStringLiteral("sduiField_access_key"));
+    auto* search = find<QLineEdit>(page, QStringLiteral("sduiField_q"));
+    ASSERT_TRUE(key && search);
+    EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(key, QStringLiteral("abcd"));
+    QTest::keyClicks(search, QStringLiteral("shoes"));
+    dispatch(page, R"({"type": "filter_view", "endpoint": "/api/tenant/views/keys"})");
+    ASSERT_TRUE(topPage());
+    EXPECT_EQ(topPage()->inputs().route, route + QStringLiteral("?q=shoes"));
 }
 
 TEST_F(SduiActionDispatcherTest, APrescriptionWaitsInTheSlotForTheCounterSale)

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -140,6 +141,32 @@ TEST_F(StoreDomainScreenTest, LoadsThroughTheFallbackAndSavesBothFields)
     EXPECT_EQ(snackText(), QStringLiteral("Custom domain removed."));
     EXPECT_EQ(lastPut(), R"({"custom_domain":""})");
     EXPECT_TRUE(child<QLineEdit>(page, QStringLiteral("customDomainField"))->text().isEmpty());
+}
+
+// Enter in a domain field runs the button under it: the subdomain's update, the custom domain's connect.
+TEST_F(StoreDomainScreenTest, EnterInADomainFieldSavesIt)
+{
+    signInAsOwner();
+    StoreDomainScreen* page = open();
+    QSignalSpy saved(page, &StoreDomainScreen::saveSettled);
+    const struct {
+        const char* field;
+        const char* text;
+        const char* sent;
+    } cases[] = {
+        {"subdomainField", "corner-shop", R"({"subdomain":"corner-shop"})"},
+        {"customDomainField", "shop.brand.example", R"({"custom_domain":"shop.brand.example"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto* field = child<QLineEdit>(page, QString::fromLatin1(c.field));
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, QString::fromLatin1(c.text));
+        ASSERT_TRUE(after(saved, [&] { QTest::keyClick(field, Qt::Key_Return); }));
+        ASSERT_TRUE(eventually([&] { return !page->isLoading(); }));
+        EXPECT_EQ(lastPut(), QByteArray(c.sent));
+    }
 }
 
 TEST_F(StoreDomainScreenTest, FailuresAndAnAddressThatIsNoWebAddress)

@@ -217,6 +217,47 @@ TEST_F(TenantSettingsScreenTest, EditEveryTabAndReopen)
     EXPECT_EQ(demo->paymentMethods().back().as_object().at("is_active"), json::Value(false));
 }
 
+// Enter in a line of a settings tab saves the tab, as its own save button does; in a text area it starts a
+// new line.
+TEST_F(TenantSettingsScreenTest, EnterInAFieldSavesItsTab)
+{
+    signInAsOwner();
+    TenantSettingsScreen* screen = openSettings();
+    struct Case {
+        int tab;
+        const char* field;
+        const char* typed;
+        const char* path;
+    };
+    const Case cases[] = {
+        {0, "profileTradeName", " & Sons", "/api/v1/pos/settings/profile"},
+        {1, "invoicePrefix", "X", "/api/v1/pos/settings/receipts"},
+        {2, "currencySymbol", "$", "/api/v1/pos/settings/financial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        screen->tabBar()->setCurrentIndex(c.tab);
+        QLineEdit* line = field(screen, c.field);
+        ASSERT_NE(line, nullptr);
+        server.clearRequests();
+        line->setFocus();
+        QTest::keyClicks(line, QString::fromUtf8(c.typed));
+        QTest::keyClick(line, Qt::Key_Return);
+        ASSERT_TRUE(eventually([&] { return !server.requestsTo(QString::fromLatin1(c.path)).empty(); }));
+        EXPECT_EQ(server.requestsTo(QString::fromLatin1(c.path)).size(), 1u);
+    }
+    server.clearRequests();
+    auto* terms = field<QPlainTextEdit>(screen->receiptsTab(), "invoiceTerms");
+    screen->tabBar()->setCurrentIndex(1);
+    terms->setFocus();
+    terms->moveCursor(QTextCursor::End);
+    const QString before = terms->toPlainText();
+    QTest::keyClick(terms, Qt::Key_Return);
+    EXPECT_EQ(terms->toPlainText(), before + u'\n');
+    QTest::qWait(100);
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/api/v1/pos/settings/receipts")).empty());
+}
+
 // A failed load shows the error view in the server tabs while the appearance tab stays usable; "Retry"
 // loads again.
 TEST_F(TenantSettingsScreenTest, FailedLoadOffersRetry)
