@@ -382,13 +382,23 @@ QCoro::Task<void> SyncEngine::init()
     initStarted_ = true;
     QPointer<SyncEngine> self(this);
 
-    if (const auto stored = co_await db_.getMeta(kLastSyncedAt)) {
+    // Each read of the store may wait for a write beside the loop; the engine may be gone by its end.
+    const auto stored = co_await db_.getMeta(kLastSyncedAt);
+    if (!self)
+        co_return;
+    if (stored) {
         if (auto time = IsoDateTime::parse(*stored))
             lastSyncedAt_ = *time;
     }
     co_await db_.resetStuckMutations();
+    if (!self)
+        co_return;
     co_await db_.pruneSyncedMutations();
+    if (!self)
+        co_return;
     co_await loadConflicts();
+    if (!self)
+        co_return;
     if (connectivity_) {
         const QStringList kinds = co_await connectivity_->check();
         if (!self)
@@ -411,7 +421,11 @@ QCoro::Task<void> SyncEngine::refreshUnsyncedCount()
     // Taken first: damage found by the reads below counts as seen by them.
     const quint64 damage = db_.damageEvents();
     const int sales = co_await db_.unsyncedOutboxCount(owner);
+    if (!self)
+        co_return;
     const int changes = co_await db_.pendingMutationCount(owner);
+    if (!self)
+        co_return;
     const RejectedItems rejected = co_await db_.rejectedItems(owner);
     if (!self)
         co_return;
@@ -426,7 +440,11 @@ QCoro::Task<void> SyncEngine::retryFailed()
     QPointer<SyncEngine> self(this);
     const OutboxScope owner = scope();
     co_await db_.resetStuckMutations();
+    if (!self)
+        co_return;
     co_await db_.retryRejectedMutations(owner);
+    if (!self)
+        co_return;
     co_await db_.retryRejectedSales(owner);
     if (!self)
         co_return;
@@ -520,6 +538,7 @@ QCoro::Task<void> SyncEngine::syncNow()
         ensureAlive(self);
         const QDateTime finished = now();
         co_await db_.setMeta(kLastSyncedAt, AppDatabase::localTimeText(finished));
+        ensureAlive(self);
         // A run that outlived its session reports to nobody.
         if (sessionsEnded_ == sessionsEnded) {
             lastSyncedAt_ = finished;
@@ -572,11 +591,14 @@ QCoro::Task<void> SyncEngine::syncNow()
 
 QCoro::Task<void> SyncEngine::loadConflicts()
 {
+    QPointer<SyncEngine> self(this);
     try {
         const CacheRows rows = co_await db_.readCacheBucket(api_.cacheBucket(kConflictsBucket));
-        conflicts_ = rows.toArray();
+        if (self)
+            conflicts_ = rows.toArray();
     } catch (...) {
-        conflicts_.clear();
+        if (self)
+            conflicts_.clear();
     }
 }
 
@@ -679,17 +701,15 @@ json::Object SyncEngine::buildSyncBatchBody(const std::vector<OutboxMutation>& c
     return body;
 }
 
-namespace {
-
-// Stops a run whose engine is gone or whose scope is no longer the client's.
-void ensureCurrent(const QPointer<SyncEngine>& self, const OutboxScope& runScope, const ApiClient& api)
+// Stops a run whose engine is gone or whose scope is no longer the client's. The client is reached through
+// `self` only once it is known to be alive: a member read in the caller's argument list would read the freed
+// engine after an await that outlived it.
+void SyncEngine::ensureCurrent(const QPointer<SyncEngine>& self, const OutboxScope& runScope)
 {
     ensureAlive(self);
-    if (OutboxScope::of(api) != runScope)
+    if (OutboxScope::of(self->api_) != runScope)
         throw ScopeChanged{};
 }
-
-} // namespace
 
 QCoro::Task<void> SyncEngine::pushMutations(QStringList& errors, OutboxScope runScope)
 {
@@ -699,9 +719,10 @@ QCoro::Task<void> SyncEngine::pushMutations(QStringList& errors, OutboxScope run
         co_return;
     auto groups = groupByStore(std::move(pending), [](const OutboxMutation& m) { return OutboxScope::storeOf(m.payload); });
     for (auto& group : groups) {
-        ensureCurrent(self, runScope, api_);
+        ensureCurrent(self, runScope);
         const QStringList ids = idsOf(group.items);
         co_await db_.markMutationsInflight(ids);
+        ensureAlive(self);
         co_await sendGroup(group.store, std::move(group.items), errors, runScope);
     }
 }
@@ -714,7 +735,7 @@ QCoro::Task<void> SyncEngine::pushSales(QStringList& errors, OutboxScope runScop
         co_return;
     auto groups = groupByStore(std::move(pending), [](const OutboxSale& s) { return OutboxScope::storeOf(s.payload); });
     for (auto& group : groups) {
-        ensureCurrent(self, runScope, api_);
+        ensureCurrent(self, runScope);
         co_await sendGroup(group.store, std::move(group.items), errors, runScope);
     }
 }
@@ -723,14 +744,17 @@ template <typename Item>
 QCoro::Task<void> SyncEngine::markUnsent(QStringList ids, SendFailure failure)
 {
     constexpr bool sales = std::is_same_v<Item, OutboxSale>;
+    QPointer<SyncEngine> self(this);
     if (failure.rejected) {
         if constexpr (sales)
             co_await db_.rejectOutboxSales(std::move(ids), failure.message);
         else
             co_await db_.rejectMutations(std::move(ids), failure.message);
     } else if constexpr (sales) {
-        for (const QString& id : ids)
+        for (const QString& id : ids) {
+            ensureAlive(self);
             co_await db_.recordOutboxFailure(id, failure.message);
+        }
     } else {
         co_await db_.recordMutationFailure(std::move(ids), failure.message);
     }
@@ -757,7 +781,7 @@ QCoro::Task<void> SyncEngine::sendGroup(std::optional<int> store, std::vector<It
     // A refusal of the whole request may be about one item of it: each is sent again on its own, so that
     // only the refused ones are set aside.
     for (std::size_t i = 0; i < items.size(); ++i) {
-        ensureCurrent(self, runScope, api_);
+        ensureCurrent(self, runScope);
         std::vector<Item> one{items[i]};
         failure = co_await trySend(store, std::move(one), runScope);
         if (!failure)
@@ -796,7 +820,7 @@ QCoro::Task<std::optional<SyncEngine::SendFailure>> SyncEngine::trySend(std::opt
         }
         co_await db_.markMutationsSynced(ids, serverIds);
         // The conflicts are the run's scope's: they wait for it when another has come in the meantime.
-        ensureCurrent(self, runScope, api_);
+        ensureCurrent(self, runScope);
         json::Value conflicts;
         if (const json::Value* reported = answer.if_contains("conflicts"))
             conflicts = *reported;
@@ -886,7 +910,7 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
         step = QStringLiteral("Catalog: ");
         auto catalog = repositories_.pullCatalog(lists);
         const std::optional<ApiException> catalogFailure = co_await serverFailureOf(std::move(catalog));
-        ensureCurrent(self, runScope, api_);
+        ensureCurrent(self, runScope);
         if (catalogFailure) {
             errors << QStringLiteral("Catalog: ") + catalogFailure->message;
             if (catalogFailure->statusCode == 401)
@@ -896,7 +920,7 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
         step = QStringLiteral("Customers: ");
         auto customers = repositories_.pullCustomers(lists);
         const std::optional<ApiException> customersFailure = co_await serverFailureOf(std::move(customers));
-        ensureCurrent(self, runScope, api_);
+        ensureCurrent(self, runScope);
         if (customersFailure) {
             errors << QStringLiteral("Customers: ") + customersFailure->message;
             if (customersFailure->statusCode == 401)
@@ -906,7 +930,7 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
         step = QStringLiteral("Taxes: ");
         auto taxes = repositories_.pullTaxes(lists);
         const std::optional<ApiException> taxesFailure = co_await serverFailureOf(std::move(taxes));
-        ensureCurrent(self, runScope, api_);
+        ensureCurrent(self, runScope);
         if (taxesFailure) {
             errors << QStringLiteral("Taxes: ") + taxesFailure->message;
             if (taxesFailure->statusCode == 401)
@@ -941,12 +965,13 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runSco
     try {
         cursorKey = api_.cacheBucket(kCursorName);
         const std::optional<QString> cursor = co_await db_.getMeta(cursorKey);
+        ensureAlive(self);
         ApiClient::Query query;
         if (cursor)
             query.emplace_back(QStringLiteral("since"), *cursor);
         const auto answered =
             co_await awaitWithin(api_.get(kSyncPull, std::move(query)), std::chrono::milliseconds(bounds_.pullMs));
-        ensureCurrent(self, runScope, api_);
+        ensureCurrent(self, runScope);
         if (!answered)
             throw ApiException(pullTimeoutMessage);
         const json::Object& answer = *answered;

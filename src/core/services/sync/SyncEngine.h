@@ -181,6 +181,8 @@ private:
     // `step` follows the list being read, for an error that ends the run.
     QCoro::Task<void> pullCatalog(QStringList& errors, OutboxScope runScope, CacheBatch& lists, QString& step);
     QCoro::Task<void> pullDeltas(QStringList& errors, OutboxScope runScope, CacheBatch& changes);
+    // Throws when the engine is gone or the client's scope is no longer `runScope`.
+    static void ensureCurrent(const QPointer<SyncEngine>& self, const OutboxScope& runScope);
     QDateTime now() const;
 
     ApiClient& api_;

@@ -4,6 +4,8 @@
 #include "features/auth/AuthProvider.h"
 #include "support/SyncEngineFixture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
@@ -636,3 +638,44 @@ TEST_F(SyncEngineTest, AnOptimisticCustomerSurvivesTheCatalogPullOfARunWhosePush
 }
 
 } // namespace
+
+// The engine can go (the window closes, the session ends) while its run waits for any of the server's answers;
+// the run then ends without reading anything of the engine, and sends nothing more.
+TEST_F(SyncEngineTest, AnEngineThatGoesWhileItsRunWaitsForTheServerIsNotReadAgain)
+{
+    const struct {
+        QByteArray method;
+        QString path;
+    } steps[] = {{"POST", kBatch}, {"POST", kPush}, {"GET", QStringLiteral("/inventory")}, {"GET", kPull}};
+    QString asked;
+    for (const auto& step : steps) {
+        const QString path = step.path;
+        server.posRoute(step.method, path, [&asked, path](RecordedRequest&) {
+            asked = path;
+            return ServerReply::json(json::Object{{"products", json::Array{}},
+                                                  {"synced_ids", json::Array{}},
+                                                  {"server_time", "t1"}})
+                .after(200);
+        });
+    }
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.path.toStdString());
+        startOffline();
+        queue(QStringLiteral("customer"), QStringLiteral("c-") + step.path, QStringLiteral("create"),
+              json::Object{{"name", "Ada"}});
+        queueSale(QStringLiteral("s-") + step.path);
+        asked.clear();
+
+        connectivity.goOnline();
+        const QDeadlineTimer waiting(10000);
+        while (asked != step.path && !waiting.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        ASSERT_EQ(asked, step.path);
+        engine.reset();
+        const std::size_t sent = server.requests().size();
+        const QDeadlineTimer settle(600);
+        while (!settle.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        EXPECT_EQ(server.requests().size(), sent);
+    }
+}
