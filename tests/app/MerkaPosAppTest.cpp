@@ -70,8 +70,6 @@ protected:
     std::unique_ptr<MerkaPosApp> root;
 };
 
-} // namespace
-
 TEST_F(MerkaPosAppTest, SupportedLocalesListTheCurrentOneFirstWithoutRepeats)
 {
     const QStringList fromEnglish = MerkaPosApp::supportedLocales(QStringLiteral("en"));
@@ -171,3 +169,5 @@ TEST_F(MerkaPosAppTest, NamedRoutesOpenKnownScreensAndTheServerPageOfOthers)
         delete other;
     }
 }
+
+} // namespace

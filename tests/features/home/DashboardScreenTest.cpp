@@ -111,8 +111,6 @@ protected:
     CounterSaleProviders counterSale;
 };
 
-} // namespace
-
 // Narrow and docked left: a drawer whose rows carry "drawer-item-<key>" for every entry, nested in branches;
 // a tap selects the entry, closes the drawer and opens its screen.
 TEST_F(DashboardScreenTest, DrawerShowsEveryEntryAndOpensTheTappedOne)
@@ -938,3 +936,5 @@ TEST_F(DashboardScreenTest, TheDrawerIsMadeAgainOnlyWhenWhatItShowsChanges)
         drawer->close();
     }
 }
+
+} // namespace

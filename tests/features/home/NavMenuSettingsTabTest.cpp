@@ -103,8 +103,6 @@ const json::Object* savedItem(const json::Value& body, const QString& key)
     return nullptr;
 }
 
-} // namespace
-
 // A sideways drag with the mouse: 19 px shows nothing, 20 px one level in; after the drop the entry is a
 // sub-menu of the nearest main entry above it. Saved, the body and the home shell's drawer show it there.
 TEST_F(NavMenuSettingsTabTest, MouseDragNestsAnEntryAndTheShellShowsIt)
@@ -325,3 +323,5 @@ TEST_F(NavMenuSettingsTabTest, Screenshots)
         }
     }
 }
+
+} // namespace

@@ -60,8 +60,6 @@ protected:
     const DynamicSchemaPage* topPage() const { return qobject_cast<DynamicSchemaPage*>(nav->top()); }
 };
 
-} // namespace
-
 TEST_F(SduiActionDispatcherTest, ATypeInCapitalsWithBlanksNavigates)
 {
     DynamicSchemaPage* page = samplePage();
@@ -481,3 +479,5 @@ TEST_F(SduiActionDispatcherTest, TheAttendanceDialogOpensForClockNamesWithoutInv
     EXPECT_TRUE(eventually([&] { return done; }));
     EXPECT_TRUE(eventually([&] { return server.requestsTo(kSample).size() == fetches + 1; }));
 }
+
+} // namespace
