@@ -172,6 +172,37 @@ TEST_F(DashboardScreenTest, ThePharmacyTenantsModulesDecideTheCounterSaleSection
     }
 }
 
+// The store chip names the tenant's own business: a company record that names no type of its own (the demo's
+// gives only its "pos_mode") must not pass its default "RETAIL" off as one; a type it names comes first.
+TEST_F(DashboardScreenTest, TheStoreChipNamesTheTenantsBusiness)
+{
+    struct Case {
+        const char* mode;
+        const char* companyType; // null: the company record names none
+        const char* chip;
+    };
+    const Case cases[] = {
+        {"auto_repair", nullptr, "AUTO_REPAIR"},
+        {"pharmacy", nullptr, "PHARMACY"},
+        {"retail", nullptr, "RETAIL"},
+        {"pharmacy", "Salon", "SALON"},
+    };
+    for (const Case& c : cases) {
+        demo->setBusinessMode(QString::fromLatin1(c.mode));
+        demo->company()["pos_mode"] = c.mode;
+        if (c.companyType)
+            demo->company()["business_type"] = c.companyType;
+        else
+            demo->company().erase("business_type");
+        DashboardScreen* shell = openShell(1280, NavDockPosition::left);
+        ASSERT_TRUE(shell->surfaces().topBarHeader);
+        auto* chip = named<QLabel>(shell, QStringLiteral("topBarHeaderBadge"));
+        ASSERT_NE(chip, nullptr) << c.mode;
+        EXPECT_EQ(chip->text(), QString::fromLatin1(c.chip)) << c.mode;
+        nav->pop();
+    }
+}
+
 // The account menu: "Log Out" in red, and the theme row with a switch showing the theme in effect, which
 // sets the mode it is flipped to.
 TEST_F(DashboardScreenTest, AccountMenuHasARedLogOutAndAThemeSwitch)
