@@ -128,8 +128,10 @@ TEST_F(DashboardScreenTest, DrawerShowsEveryEntryAndOpensTheTappedOne)
     EXPECT_NE(named(drawer, QStringLiteral("drawer-item-home")), nullptr);
     EXPECT_NE(named(drawer, QStringLiteral("drawer-branch-finance-insights")), nullptr);
     EXPECT_NE(named(drawer, QStringLiteral("drawer-item-change-password")), nullptr);
-    // The lead entry of the counter-sale section is never shown.
+    // The lead entry of the counter-sale section is never shown; the demo's menu holds every other screen,
+    // consignments included.
     EXPECT_EQ(named(drawer, QStringLiteral("drawer-item-lead_management")), nullptr);
+    EXPECT_NE(named(drawer, QStringLiteral("drawer-item-consignments")), nullptr);
 
     // Open the branch, then its entry.
     tap(named(drawer, QStringLiteral("drawer-item-catalog_setup")));

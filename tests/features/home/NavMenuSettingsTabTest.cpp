@@ -254,9 +254,8 @@ TEST_F(NavMenuLoadingTest, WaitsForTheTenantsNavigation)
     ASSERT_TRUE(eventually([&] { return tab->state().isLoaded(); }));
     EXPECT_TRUE(tab->saveButton()->isEnabled());
     EXPECT_GE(section(tab, "products_inventory").indexOf(QStringLiteral("suppliers")), 0);
-    // The overrides are the tenant's: consignments is hidden there.
-    const NavWorkingSection& cashier = section(tab, "cashier_sales");
-    EXPECT_FALSE(cashier.items[size_t(cashier.indexOf(QStringLiteral("consignments")))].visible);
+    // The overrides are the tenant's: the finance section carries the title given there.
+    EXPECT_EQ(section(tab, "finance").customTitle, QStringLiteral("Money"));
 }
 
 // On a server page the editor is embedded: sections from the description, no legend, as tall as its rows.
