@@ -1,6 +1,7 @@
-# Run by the build (cmake -P): the core and the strings stand below the features and the application root,
-# so nothing under src/core or src/l10n may include a header from src/features or src/app. An include that
-# runs back up stops the build with the file and the line that does it.
+# Run by the build (cmake -P): the layers point downwards only, app -> features -> core -> l10n. Nothing under
+# src/core may include a header from src/features or src/app, and nothing under src/l10n (the strings, at
+# the bottom) from src/core either. An include that runs back up stops the build with the file and the line
+# that does it.
 #
 # Input: MERKA_SOURCE_DIR (the repository), MERKA_STAMP (touched when the layers are in order).
 cmake_minimum_required(VERSION 3.25)
@@ -18,10 +19,15 @@ file(GLOB_RECURSE _files RELATIVE "${MERKA_SOURCE_DIR}"
      "${MERKA_SOURCE_DIR}/src/l10n/*.h" "${MERKA_SOURCE_DIR}/src/l10n/*.cpp")
 list(SORT _files)
 
-set(_upward "^[ \t]*#[ \t]*include[ \t]*[\"<](features|app)/")
+set(_include "^[ \t]*#[ \t]*include[ \t]*[\"<]")
 set(_faults)
 set(_cleared)
 foreach(_file IN LISTS _files)
+  if(_file MATCHES "^src/l10n/")
+    set(_upward "${_include}(features|app|core)/")
+  else()
+    set(_upward "${_include}(features|app)/")
+  endif()
   file(STRINGS "${MERKA_SOURCE_DIR}/${_file}" _hits REGEX "${_upward}")
   if(_hits AND NOT _file IN_LIST merka_layering_allowed)
     # Only a file that offends is read line by line, for the numbers.
@@ -49,12 +55,12 @@ endforeach()
 
 if(_cleared)
   list(JOIN _cleared ", " _text)
-  message(STATUS "Layering: these files no longer include from src/features or src/app; take them off the list in "
+  message(STATUS "Layering: these files no longer include from a layer above theirs; take them off the list in "
                  "cmake/CheckLayering.cmake: ${_text}")
 endif()
 if(_faults)
   list(JOIN _faults "\n" _text)
-  message(FATAL_ERROR "src/core and src/l10n must not include from src/features or src/app (the core stands "
-                      "below them; hand it what it needs from src/app at start-up instead):\n${_text}\n")
+  message(FATAL_ERROR "src/core must not include from src/features or src/app, nor src/l10n from src/core (a "
+                      "layer stands below those above it; hand it what it needs from above instead):\n${_text}\n")
 endif()
 file(TOUCH "${MERKA_STAMP}")

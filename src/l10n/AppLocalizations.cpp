@@ -1,6 +1,6 @@
 #include "l10n/AppLocalizations.h"
 
-#include "core/config/AppLocale.h"
+#include "l10n/AppLocale.h"
 #include "l10n/AppLocalizationsTable.h"
 #include "l10n/LandingTranslations.h"
 #include "l10n/TranslationsCache.h"

@@ -1,8 +1,8 @@
 #include "l10n/LandingTranslations.h"
 
-#include "core/config/AppLocale.h"
-#include "core/services/TranslationsCache.h"
+#include "l10n/AppLocale.h"
 #include "l10n/LandingTranslationsTable.h"
+#include "l10n/ServerStrings.h"
 
 #include <QHash>
 
@@ -44,7 +44,7 @@ QString LandingTranslations::tr(const QString& text, const QString& localeCode)
         return text;
 
     const QString language = AppLocale::normalizeLanguage(localeCode);
-    const auto server = TranslationsCache::instance().forLocale(language);
+    const auto server = l10n::ServerStrings::instance().forLanguage(language);
     const auto serverEntry = server.constFind(text);
 
     if (language == QLatin1String("en"))

@@ -186,8 +186,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(AppStartupTest, WithoutASessionBusTheDemoOwnerSyncsAndTheSessionSurvivesARestart)
 {
     // A terminal without a desktop session: no session bus, and nothing that would start one.
@@ -422,3 +420,5 @@ TEST_F(AppStartupTest, ALookChangedDuringAFailedSignInIsSetWhenItFails)
     EXPECT_TRUE(qApp->styleSheet() == lookNow().styleSheet());
     EXPECT_TRUE(app.root()->appliedTheme().styleSheet() == lookNow().styleSheet());
 }
+
+} // namespace

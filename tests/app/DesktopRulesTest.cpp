@@ -793,8 +793,6 @@ protected:
     QWidget* page = nullptr;
 };
 
-} // namespace
-
 // Enter in the first field of every dialog and sheet never clicks a button that declines, and no such button
 // is ever the default one; the default button, where there is one, is the only one.
 TEST_F(DesktopRulesTest, EnterNeverCancels)
@@ -1468,3 +1466,5 @@ TEST_F(DesktopRulesTest, Screenshots)
     }
     applyTheme(false);
 }
+
+} // namespace

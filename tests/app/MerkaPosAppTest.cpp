@@ -7,6 +7,7 @@
 #include "core/config/PlatformBrandingProvider.h"
 #include "core/config/ThemeProvider.h"
 #include "core/storage/SessionCache.h"
+#include "core/services/sync/widgets/DesktopStatusBar.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/AppRouter.h"
 #include "core/sdui/widgets/DynamicSchemaPage.h"
@@ -16,6 +17,7 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 namespace {
 
@@ -69,8 +71,6 @@ protected:
     std::unique_ptr<PlatformBrandingProvider> branding;
     std::unique_ptr<MerkaPosApp> root;
 };
-
-} // namespace
 
 TEST_F(MerkaPosAppTest, SupportedLocalesListTheCurrentOneFirstWithoutRepeats)
 {
@@ -128,6 +128,30 @@ TEST_F(MerkaPosAppTest, AppliesTheThemeOfTheThemeModeAndFollowsItsChanges)
     EXPECT_EQ(app.appliedTheme().transition(), AppPageTransition::fade);
 }
 
+// The sync bar at the foot of every page paints its own colours: a theme switched while it shows reaches
+// it as it reaches the page (the bar and its divider stayed light in dark mode).
+TEST_F(MerkaPosAppTest, TheSyncBarAtTheFootFollowsTheTheme)
+{
+    ThemeProvider::setCurrent(theme.get()); // as start-up does
+    const auto resetCurrent = qScopeGuard([] { ThemeProvider::setCurrent(nullptr); });
+    theme->setThemeMode(ThemeMode::light);
+    MerkaPosApp& app = makeRoot();
+    QApplication::processEvents();
+    auto* bar = app.findChild<DesktopStatusBar*>();
+    auto* divider = app.findChild<QWidget*>(QStringLiteral("desktopChromeDivider"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(divider, nullptr);
+    // A spot of the strip's own background, right of its texts and left of its button.
+    auto background = [bar] { return bar->grab().toImage().pixelColor(bar->width() * 2 / 3, 3); };
+    for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light, ThemeMode::dark}) {
+        theme->setThemeMode(mode);
+        QApplication::processEvents();
+        const AppTheme& applied = app.appliedTheme();
+        EXPECT_EQ(background(), applied.colorScheme().surfaceVariant) << int(mode);
+        EXPECT_EQ(divider->grab().toImage().pixelColor(divider->width() / 2, 0), applied.border()) << int(mode);
+    }
+}
+
 TEST_F(MerkaPosAppTest, FollowsTheLanguageAndItsWritingDirection)
 {
     makeRoot();
@@ -171,3 +195,5 @@ TEST_F(MerkaPosAppTest, NamedRoutesOpenKnownScreensAndTheServerPageOfOthers)
         delete other;
     }
 }
+
+} // namespace

@@ -39,8 +39,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(AppLocalizationsTables, EveryTableIsCompleteWithEnglishPlaceholders)
 {
     const QStringList& languages = AppLocalizations::tableLanguages();
@@ -214,3 +212,5 @@ TEST_F(AppLocalizationsTest, LanguageCodesAndTheCurrentInstance)
     EXPECT_EQ(AppLocalizations::current().languageCode(), "ja");
     EXPECT_EQ(AppLocalizations::current().syncStatusTitle(), "オフライン同期");
 }
+
+} // namespace

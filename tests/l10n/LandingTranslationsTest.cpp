@@ -21,8 +21,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(LandingTranslationsTable, EveryLanguageTranslatesEveryText)
 {
     const QStringList& languages = LandingTranslations::languages();
@@ -105,3 +103,5 @@ TEST_F(LandingTranslationsTest, LooksUpServerStringsThenTableThenText)
             << c.text << " / " << c.locale;
     }
 }
+
+} // namespace

@@ -348,7 +348,7 @@ json::Object navOverrides()
              entry("sales", "cashier_sales", 1, true),
              entry("cash_register", "cashier_sales", 2, true),
              entry("quotations", "cashier_sales", 3, true),
-             entry("consignments", "cashier_sales", 4, false),
+             entry("consignments", "cashier_sales", 4, true),
              entry("customers", "cashier_sales", 5, true),
          }},
     };

@@ -35,12 +35,14 @@ json::Object method(int id, const char* name, const char* code, const char* desc
                         {"metadata", nullptr}};
 }
 
+} // namespace
+
+// A member type of DemoTenant::SettingsData, which other files know by name: it lives beside it, outside the
+// anonymous namespace.
 struct StoredImage {
     QByteArray bytes;
     QByteArray type;
 };
-
-} // namespace
 
 struct DemoTenant::SettingsData {
     std::optional<json::Object> profile;

@@ -23,15 +23,6 @@ QString randomDigits(int count)
 
 QString randomToken() { return QStringLiteral("sc_") + randomDigits(24); }
 
-struct ShopCustomer {
-    json::Object profile;
-    QString password;
-    QString token;
-    json::Array orders;
-    json::Array addresses;
-    QStringList wishlist;
-};
-
 const char* descriptions[] = {
     "Whole beans from a single estate, medium roast with notes of cocoa and hazelnut.",
     "Creamy oat drink that froths for lattes. Keep refrigerated after opening.",
@@ -44,6 +35,17 @@ const char* descriptions[] = {
 };
 
 } // namespace
+
+// A member type of DemoTenant::StorefrontData, which other files know by name: it lives beside it, outside the
+// anonymous namespace.
+struct ShopCustomer {
+    json::Object profile;
+    QString password;
+    QString token;
+    json::Array orders;
+    json::Array addresses;
+    QStringList wishlist;
+};
 
 struct DemoTenant::StorefrontData {
     bool catalogFails = false;

@@ -24,10 +24,14 @@ bool hasId(const json::Value& record, const QString& id)
     return (own && json::textForm(*own) == id) || (external && json::textForm(*external) == id);
 }
 
+} // namespace
+
 // Finds records by their id, or the client id they were created under, in a list that other routes change
 // between two look-ups. A push of a thousand sales adjusts the stock of each product sold, in a catalog of
 // up to 100k: a scan per line would dominate the push. A remembered place is checked before it is used,
 // and the index is built again when it does not hold; the first record that matches wins, as in a scan.
+// A member type of DemoTenant::SyncData, which other files know by name: it lives beside it, outside the
+// anonymous namespace.
 class RecordIndex {
 public:
     json::Array::iterator find(json::Array& records, const QString& id)
@@ -59,8 +63,6 @@ private:
 
     QHash<QString, std::size_t> m_places;
 };
-
-} // namespace
 
 // Every record the sync routes write gets "updated_at" from one clock that never repeats a value, so that a
 // pull from a cursor (the "server_time" of an earlier pull) sees exactly the changes made after it.

@@ -380,6 +380,7 @@ QCoro::Task<ApiClient::Prepared> ApiClient::prepare()
 
 QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url)
 {
+    const QPointer<ApiClient> self(this);
     QNetworkRequest req(url);
     // Never follow a redirect: it must reach the envelope rule, and the token must not follow it.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -644,7 +645,19 @@ QCoro::Task<ApiClient::Response> ApiClient::send(Request r, Prepared p, QUrl url
     out.networkError = int(error);
     // An answer refused for what its text became, not for its length, says so.
     out.errorString = swollen ? JsonAnswerBody::swollenMessage : replyError;
+    // What this contact says of the server: it answered when a whole answer came that the envelope rule can
+    // read (any status); a success over a body that is not JSON came from something in between.
+    if (self && sameOrigin(url, QUrl(p.serverAddress)))
+        self->noteContact(out.status.has_value() && !(out.unreadable && *out.status < 300));
     co_return out;
+}
+
+void ApiClient::noteContact(bool answered)
+{
+    if (serverAnswered_ == answered)
+        return;
+    serverAnswered_ = answered;
+    Q_EMIT serverContactChanged();
 }
 
 json::Object ApiClient::envelope(Response& r) const

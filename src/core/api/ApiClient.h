@@ -134,6 +134,13 @@ public:
 
     void setBounds(Bounds bounds) { bounds_ = bounds; }
     const Bounds& bounds() const { return bounds_; }
+
+    // What the last finished request to the configured server found: true when the server answered (with
+    // any status), false when no answer came (refused, unreachable, timed out, cut short, or a success
+    // whose body was not the platform's JSON); none before the first. A request to another origin (a
+    // picture on a CDN) and one refused before it was sent do not count. A working network says nothing
+    // of the server: this does.
+    std::optional<bool> serverAnswered() const { return serverAnswered_; }
     QNetworkAccessManager& network() { return network_; }
 
     // The messages of the client, word for word.
@@ -151,6 +158,10 @@ public:
 
     // The envelope rule and message extraction, exposed for callers that decode an answer themselves.
     static QString extractMessage(const json::Object& map);
+
+Q_SIGNALS:
+    // serverAnswered() changed.
+    void serverContactChanged();
 
 private:
     enum class Family { Json, Download };
@@ -206,6 +217,7 @@ private:
 
     QCoro::Task<Prepared> prepare();
     QCoro::Task<Response> send(Request request, Prepared prepared, QUrl url);
+    void noteContact(bool answered);
     // The envelope rule's answer.
     QCoro::Task<json::Object> jsonRequest(Request request);
     QCoro::Task<json::Object> jsonRequestTo(Request request, Prepared prepared, QUrl url);
@@ -225,4 +237,5 @@ private:
     SecureStorageService& secureStore_;
     QNetworkAccessManager network_;
     Bounds bounds_;
+    std::optional<bool> serverAnswered_;
 };

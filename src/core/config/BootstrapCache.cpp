@@ -1,11 +1,11 @@
 #include "core/config/BootstrapCache.h"
 
 #include "core/api/ApiClient.h"
-#include "core/config/AppLocale.h"
 #include "core/config/ThemeProvider.h"
 #include "core/models/SduiJson.h"
 #include "core/services/DynamicStringService.h"
 #include "core/storage/AppPreferences.h"
+#include "l10n/AppLocale.h"
 
 #include <QCoroSignal>
 #include <QDebug>

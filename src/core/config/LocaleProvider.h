@@ -3,7 +3,7 @@
 // speak the new language, activates the server texts of that language and refetches the tenant bootstrap
 // in it. The application root reads locale() and layoutDirection() whenever changed() is emitted.
 
-#include "core/config/AppLocale.h"
+#include "l10n/AppLocale.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -87,9 +87,10 @@ CompanyModel CompanyModel::fromJson(const boost::json::value& value)
     c.phone = RecordJson::readText(o, "phone", QString());
     c.email = RecordJson::readText(o, "email", QString());
     c.posMode = RecordJson::readText(o, "pos_mode", QStringLiteral("general"));
-    c.businessType = RecordJson::readText(o, {"business_type", "active_mode"})
-                         .value_or(c.posMode.toLower() == u"restaurant" ? QStringLiteral("RESTAURANT")
-                                                                        : QStringLiteral("RETAIL"));
+    const std::optional<QString> namedType = RecordJson::readText(o, {"business_type", "active_mode"});
+    c.businessTypeNamed = namedType.has_value();
+    c.businessType = namedType.value_or(c.posMode.toLower() == u"restaurant" ? QStringLiteral("RESTAURANT")
+                                                                             : QStringLiteral("RETAIL"));
     c.restaurantModeLocked = json::strictBool(o, "restaurant_mode_locked", false);
     c.requireCustomerVerification = onlyWhenOne(json::find(o, "require_customer_verification"));
     c.enableOrderNotifications = onlyWhenOne(json::find(o, "enable_order_notifications"));
@@ -126,7 +127,8 @@ boost::json::object CompanyModel::toJson() const
     o["phone"] = json::str(phone);
     o["email"] = json::str(email);
     o["pos_mode"] = json::str(posMode);
-    o["business_type"] = json::str(businessType);
+    if (businessTypeNamed)
+        o["business_type"] = json::str(businessType);
     o["restaurant_mode_locked"] = restaurantModeLocked;
     o["require_customer_verification"] = requireCustomerVerification;
     o["enable_order_notifications"] = enableOrderNotifications;

@@ -24,6 +24,11 @@ struct CompanyModel {
     QString email;
     QString posMode = QStringLiteral("general");
     QString businessType = QStringLiteral("RETAIL");
+    // Whether the record named the business type ("business_type" or "active_mode"). Without it the type
+    // above is only a default drawn from "pos_mode" ("RETAIL" for a repair shop or a pharmacy too), which
+    // must not pass for the company's own: the tenant's mode decides then. A type not named is not written
+    // either, so the cached sign-in reads back the same.
+    bool businessTypeNamed = false;
     bool restaurantModeLocked = false;
     bool requireCustomerVerification = false;
     bool enableOrderNotifications = false;

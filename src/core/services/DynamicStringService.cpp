@@ -1,7 +1,7 @@
 #include "core/services/DynamicStringService.h"
 
-#include "core/config/AppLocale.h"
 #include "core/services/TranslationsCache.h"
+#include "l10n/AppLocale.h"
 #include "l10n/LandingTranslations.h"
 
 DynamicStringService::DynamicStringService(QObject* parent) : QObject(parent) {}

@@ -1,7 +1,8 @@
 #include "core/services/TranslationsCache.h"
 
-#include "core/config/AppLocale.h"
 #include "core/storage/AppPreferences.h"
+#include "l10n/AppLocale.h"
+#include "l10n/ServerStrings.h"
 
 #include <QDebug>
 
@@ -36,7 +37,7 @@ void TranslationsCache::usePreferences(AppPreferences& preferences)
 
 TranslationsCache::Strings TranslationsCache::forLocale(const QString& language) const
 {
-    return strings_.value(AppLocale::normalizeLanguage(language));
+    return l10n::ServerStrings::instance().forLanguage(AppLocale::normalizeLanguage(language));
 }
 
 std::optional<QString> TranslationsCache::version(const QString& language) const
@@ -50,13 +51,14 @@ std::optional<QString> TranslationsCache::version(const QString& language) const
 void TranslationsCache::loadFromDisk(const QString& language)
 {
     const QString code = AppLocale::normalizeLanguage(language);
-    if (strings_.contains(code) || !reader_)
+    l10n::ServerStrings& held = l10n::ServerStrings::instance();
+    if (held.holds(code) || !reader_)
         return;
 
     try {
         const std::optional<QString> stored = reader_(preferenceKey(code));
         if (!stored) {
-            strings_.insert(code, {});
+            held.put(code, {});
             return;
         }
         const json::Value decoded = json::parse(*stored);
@@ -73,7 +75,7 @@ void TranslationsCache::loadFromDisk(const QString& language)
         loaded.reserve(static_cast<qsizetype>(map->size()));
         for (const auto& member : *map)
             loaded.insert(json::toQString(member.key()), json::textForm(member.value()));
-        strings_.insert(code, loaded);
+        held.put(code, loaded);
 
         if (const json::Value* version = entry->if_contains("version")) {
             const QString text = json::textForm(*version);
@@ -82,7 +84,7 @@ void TranslationsCache::loadFromDisk(const QString& language)
         }
     } catch (const std::exception& error) {
         qDebug().noquote() << "TranslationsCache.loadFromDisk error:" << error.what();
-        strings_.insert(code, {});
+        held.put(code, {});
     }
 }
 
@@ -100,7 +102,7 @@ void TranslationsCache::applyFetched(const QString& language, const json::Object
         asText[member.key()] = json::str(text);
     }
     // Memory first: a lookup made while the preference is being written already sees the new texts.
-    strings_.insert(code, fetched);
+    l10n::ServerStrings::instance().put(code, fetched);
     if (version && !version->isEmpty())
         versions_.insert(code, *version);
 
@@ -119,7 +121,7 @@ void TranslationsCache::applyFetched(const QString& language, const json::Object
 
 void TranslationsCache::clear()
 {
-    strings_.clear();
+    l10n::ServerStrings::instance().clear();
     versions_.clear();
     reader_ = {};
     writer_ = {};

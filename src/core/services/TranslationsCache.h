@@ -57,7 +57,8 @@ public:
     void clear();
 
 private:
-    QHash<QString, Strings> strings_;
+    // The strings themselves are held one layer down (l10n::ServerStrings), where the lookups that need
+    // them stand.
     QHash<QString, QString> versions_;
     Reader reader_;
     Writer writer_;

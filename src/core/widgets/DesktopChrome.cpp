@@ -1,5 +1,6 @@
 #include "core/widgets/DesktopChrome.h"
 
+#include "core/config/ThemeProvider.h"
 #include "core/services/sync/widgets/SyncStatusBar.h"
 #include "core/widgets/CurrentTheme.h"
 
@@ -16,13 +17,20 @@ DesktopChrome::DesktopChrome(QWidget* content, QWidget* parent, SyncEngine* engi
     divider_->setObjectName(QStringLiteral("desktopChromeDivider"));
     divider_->setFixedHeight(1);
     divider_->setAttribute(Qt::WA_StyledBackground);
-    divider_->setStyleSheet(QStringLiteral("background: %1;").arg(currentTheme().border().name(QColor::HexRgb)));
+    restyle();
+    if (ThemeProvider* theme = ThemeProvider::current())
+        connect(theme, &ThemeProvider::changed, this, &DesktopChrome::restyle);
     statusBar_ = new SyncStatusBar(this, engine);
     statusBar_->setObjectName(QStringLiteral("desktopChromeStatusBar"));
 
     column_->addWidget(divider_);
     column_->addWidget(statusBar_);
     setContent(content);
+}
+
+void DesktopChrome::restyle()
+{
+    divider_->setStyleSheet(QStringLiteral("background: %1;").arg(currentTheme().border().name(QColor::HexRgb)));
 }
 
 void DesktopChrome::setContent(QWidget* content)

@@ -23,6 +23,9 @@ public:
     SyncStatusBar* statusBar() const { return statusBar_; }
 
 private:
+    // The divider in the colours of the theme in effect.
+    void restyle();
+
     QVBoxLayout* column_ = nullptr;
     QPointer<QWidget> content_;
     QWidget* divider_ = nullptr;

@@ -91,7 +91,7 @@ QString HomeShellRules::headerTitle(const std::optional<StoreBranch>& store, con
 QString HomeShellRules::tenantBadge(const std::optional<CompanyModel>& company, const BootstrapCache& cache)
 {
     const QString candidates[] = {
-        company ? company->businessType : QString(),
+        company && company->businessTypeNamed ? company->businessType : QString(),
         cache.tenant() ? cache.tenant()->businessType : QString(),
         configText(cache, "business_type"),
         configText(cache, "store_type"),

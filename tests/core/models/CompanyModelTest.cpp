@@ -177,3 +177,21 @@ TEST(CompanyModel, OptionalStorefrontKeysAreOmittedImagesAlwaysWritten)
     for (const char* present : {"logo_url", "favicon_url", "drawer_cover_url"})
         EXPECT_TRUE(o.at(present).is_null()) << present;
 }
+
+// A repair shop's record names only its "pos_mode": the "RETAIL" it reads as is a default, not the company's
+// own type, and it stays one through the cached sign-in (written without a type, read back the same).
+TEST(CompanyModel, ABusinessTypeNotNamedStaysADefaultThroughTheCachedSignIn)
+{
+    const CompanyModel repair = parse(R"({"pos_mode": "auto_repair"})");
+    EXPECT_EQ(repair.businessType, "RETAIL");
+    EXPECT_FALSE(repair.businessTypeNamed);
+    EXPECT_FALSE(repair.toJson().contains("business_type"));
+    EXPECT_EQ(CompanyModel::fromJson(repair.toJson()), repair);
+
+    for (const char* named : {R"({"business_type": "Pharmacy"})", R"({"active_mode": "Pharmacy"})"}) {
+        const CompanyModel pharmacy = parse(named);
+        EXPECT_TRUE(pharmacy.businessTypeNamed) << named;
+        EXPECT_EQ(pharmacy.toJson().at("business_type"), json::Value("Pharmacy")) << named;
+        EXPECT_EQ(CompanyModel::fromJson(pharmacy.toJson()), pharmacy) << named;
+    }
+}

@@ -39,8 +39,6 @@ protected:
     QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9, 123));
 };
 
-} // namespace
-
 TEST_F(SchemaCacheTest, KeysAreThePathOfTheRoute)
 {
     struct Case {
@@ -144,3 +142,5 @@ TEST_F(SchemaCacheTest, EntriesBelongToTheCompanyUserAndStoreOfTheClient)
     api.storeId = 2;
     EXPECT_FALSE(cache->get(QStringLiteral("/api/tenant/views/leads"), &api));
 }
+
+} // namespace

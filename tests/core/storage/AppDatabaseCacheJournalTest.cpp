@@ -78,8 +78,6 @@ protected:
 const std::string kBefore = R"({"id":1,"stock":5}{"id":2,"stock":7}{"id":3,"stock":9})";
 const std::string kAfter = R"({"id":1,"stock":5}{"id":2,"stock":6}{"id":3,"stock":9}{"id":4,"stock":1})";
 
-} // namespace
-
 TEST_F(AppDatabaseCacheJournal, UpsertsAreAppendedAndReadBackInTheirPlaceUntilFolded)
 {
     CacheJournalingStore store(dir);
@@ -338,3 +336,5 @@ TEST_F(AppDatabaseCacheJournal, AChangeWhileTheLoadRunsIsKept)
         run(store.replaceCacheBucket(kProducts, arr(R"([{"id":1,"stock":5},{"id":2,"stock":7},{"id":3,"stock":9}])")));
     }
 }
+
+} // namespace

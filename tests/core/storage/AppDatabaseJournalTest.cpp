@@ -58,8 +58,6 @@ protected:
 
 using Ids = std::vector<std::string>;
 
-} // namespace
-
 TEST_F(AppDatabaseJournal, SalesPastTheThresholdAreAppendedAndReadBackAfterTheFileUntilFolded)
 {
     JournalingStore store(dir, 300); // about two sales
@@ -184,8 +182,6 @@ TEST_F(AppDatabaseJournal, TheJournalIsFoldedOnceQueueingPauses)
     EXPECT_TRUE(journal().isEmpty());
 }
 
-namespace {
-
 // Holds the write of outbox_sync.json until the test lets it go, and says when a write has reached it.
 class HeldFoldStore : public JournalingStore {
 public:
@@ -204,8 +200,6 @@ protected:
         return JournalingStore::writeFileBytes(device, pieces);
     }
 };
-
-} // namespace
 
 TEST_F(AppDatabaseJournal, TheIdleFoldWritesBesideTheEventLoopAndAStepMeanwhileWaitsForIt)
 {
@@ -238,3 +232,5 @@ TEST_F(AppDatabaseJournal, TheIdleFoldWritesBesideTheEventLoopAndAStepMeanwhileW
     EXPECT_EQ(run(store.unsyncedOutboxCount()), 4);
     EXPECT_EQ(pendingInAFreshStore(), (Ids{"a", "b", "c", "d"}));
 }
+
+} // namespace

@@ -54,8 +54,6 @@ protected:
 
 using Rows = std::vector<std::string>;
 
-} // namespace
-
 // ---- sales outbox ----------------------------------------------------------------------------------------
 
 TEST_F(AppDatabaseSales, QueuedSaleRowLayout)
@@ -389,8 +387,6 @@ TEST_F(AppDatabaseChanges, PruneRemovesSyncedRowsOlderThanThreeDays)
     EXPECT_EQ(fileBytes("outbox_mutations.json"), QByteArray("[]"));
 }
 
-namespace {
-
 // A push of the sync engine in miniature: read the pending changes, mark them in flight, wait for the
 // server, then confirm them.
 QCoro::Task<> pushBatch(AppDatabase& db, int serverDelayMs)
@@ -428,8 +424,6 @@ QCoro::Task<> both(QCoro::Task<> a, QCoro::Task<> b)
     co_await a;
     co_await b;
 }
-
-} // namespace
 
 TEST_F(AppDatabaseChanges, ChangesQueuedWhileABatchIsInFlightAreNotLost)
 {
@@ -477,8 +471,6 @@ TEST_F(AppDatabaseChanges, ACreateThatFailsCancelsOutWithTheDeleteQueuedBehindIt
     EXPECT_EQ(storedRows(), (Rows{"b1:create:failed", "b2:update:pending"}));
 }
 
-namespace {
-
 class AppDatabaseWaiting : public StoreFixture {
 protected:
     void queue(const char* op, const char* externalId, std::string_view payload = R"({"_company_id":"1","_user_id":"7"})",
@@ -515,8 +507,6 @@ protected:
     const QString kBucket = QStringLiteral("customers@1:7:primary");
     const OutboxScope me{QStringLiteral("1"), QStringLiteral("7"), std::nullopt};
 };
-
-} // namespace
 
 TEST_F(AppDatabaseWaiting, AReplaceKeepsWhatStillWaitsInTheOutbox)
 {
@@ -668,3 +658,5 @@ TEST_F(AppDatabaseWaiting, RowsGivenAsTextReplaceABucketAsTheSameRowsGivenAsValu
     EXPECT_EQ(fileBytes("cache_items.json").toStdString(), json::write(file));
     EXPECT_EQ(json::write(run(makeStore()->readCacheBucket(QStringLiteral("units"))).toArray()), json::write(arr(units)));
 }
+
+} // namespace

@@ -109,8 +109,6 @@ const std::string kOld = R"({"id":1,"stock":5}{"id":2,"stock":7}{"id":3,"stock":
 const std::string kNew = R"({"id":1,"stock":4}{"id":2,"stock":7}{"id":3,"stock":9}{"id":4,"stock":2})";
 constexpr std::string_view kNewRows = R"([{"id":1,"stock":4},{"id":2,"stock":7},{"id":3,"stock":9},{"id":4,"stock":2}])";
 
-} // namespace
-
 TEST_F(AppDatabaseWriteBeside, ChangesMadeWhileAReplaceIsWrittenWaitForItAndLandAfterItInOrder)
 {
     {
@@ -270,8 +268,6 @@ TEST_F(AppDatabaseWriteBeside, AFoldOfTheJournalIntoABucketLeftInTheFileKeepsIts
     EXPECT_EQ(inAFreshStore(QStringLiteral("taxes")), R"({"id":1,"rate":5.0})");
 }
 
-namespace {
-
 // A store with the usual sizes, whose texts held can be read.
 class TextCountingStore : public AppDatabase {
 public:
@@ -293,8 +289,6 @@ std::string largeCatalog(int stock)
     }
     return rows + "]";
 }
-
-} // namespace
 
 TEST_F(AppDatabaseWriteBeside, ALargeCatalogReplacedOrFoundTheSameLeavesNoTextHeldBehind)
 {
@@ -328,3 +322,5 @@ TEST_F(AppDatabaseWriteBeside, ALargeCatalogReplacedOrFoundTheSameLeavesNoTextHe
         EXPECT_EQ(rowByRowOf(store), expected);
     }
 }
+
+} // namespace

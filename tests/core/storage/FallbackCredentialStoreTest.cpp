@@ -63,8 +63,6 @@ protected:
     MemoryCredentialStore* service = nullptr;
 };
 
-} // namespace
-
 TEST_F(FallbackCredentialStoreTest, AnAnsweringServiceKeepsEverythingAndTakesOverTheFile)
 {
     // A token left in the file by a run without the service moves into the service; the file goes. (An
@@ -218,3 +216,5 @@ TEST(MemoryCredentialStoreDouble, AReadAnsweringLateAfterItsStoreWentFailsWithou
     store.reset();
     EXPECT_THROW(blockingWait(std::move(read)), CredentialStoreError);
 }
+
+} // namespace

@@ -78,13 +78,15 @@ TEST(TappableScaleTest, PressingShrinksReleasingTapsOnce)
     QTest::mousePress(&target, Qt::LeftButton, {}, QPoint(80, 30));
     EXPECT_TRUE(target.isPressed());
     // Awaited with a margin: a loaded machine may run the animation late, never to another end value.
-    QTest::qWaitFor([&target] { return target.currentScale() == 0.97; }, TappableScale::animationMs + 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&target] { return target.currentScale() == 0.97; },
+                                TappableScale::animationMs + 2000));
     EXPECT_DOUBLE_EQ(target.currentScale(), 0.97);
 
     QTest::mouseRelease(&target, Qt::LeftButton, {}, QPoint(80, 30));
     EXPECT_FALSE(target.isPressed());
     EXPECT_EQ(taps, 1);
-    QTest::qWaitFor([&target] { return target.currentScale() == 1.0; }, TappableScale::animationMs + 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&target] { return target.currentScale() == 1.0; },
+                                TappableScale::animationMs + 2000));
     EXPECT_DOUBLE_EQ(target.currentScale(), 1.0);
     EXPECT_EQ(target.pressChanges(), 2);
 

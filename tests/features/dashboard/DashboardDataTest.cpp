@@ -117,8 +117,6 @@ json::Array points(int n)
     return series;
 }
 
-} // namespace
-
 TEST_F(DashboardDataTest, AnalyticsRequestStrings)
 {
     server.posRoute("GET", QStringLiteral("/analytics"), ServerReply::json(json::Object{}));
@@ -220,3 +218,5 @@ TEST_F(DashboardDataTest, SalesChartAnswersUpdateWhatTheyCarry)
     EXPECT_EQ(provider.salesOverview()->points.size(), 2u);
     EXPECT_FALSE(provider.isLoading());
 }
+
+} // namespace

@@ -180,8 +180,6 @@ AnalyticsModel sampleModel()
     return m;
 }
 
-} // namespace
-
 // The home body of each layout against the demo server: a range change shows the figures the demo sales
 // give for the new range.
 TEST_F(DashboardScreensTest, HomeBodyOfEachLayoutFollowsTheDemoSales)
@@ -535,3 +533,5 @@ TEST_F(DashboardScreensTest, Screenshots)
     }
     resetScreenTheme();
 }
+
+} // namespace

@@ -111,8 +111,6 @@ protected:
     CounterSaleProviders counterSale;
 };
 
-} // namespace
-
 // Narrow and docked left: a drawer whose rows carry "drawer-item-<key>" for every entry, nested in branches;
 // a tap selects the entry, closes the drawer and opens its screen.
 TEST_F(DashboardScreenTest, DrawerShowsEveryEntryAndOpensTheTappedOne)
@@ -130,8 +128,10 @@ TEST_F(DashboardScreenTest, DrawerShowsEveryEntryAndOpensTheTappedOne)
     EXPECT_NE(named(drawer, QStringLiteral("drawer-item-home")), nullptr);
     EXPECT_NE(named(drawer, QStringLiteral("drawer-branch-finance-insights")), nullptr);
     EXPECT_NE(named(drawer, QStringLiteral("drawer-item-change-password")), nullptr);
-    // The lead entry of the counter-sale section is never shown.
+    // The lead entry of the counter-sale section is never shown; the demo's menu holds every other screen,
+    // consignments included.
     EXPECT_EQ(named(drawer, QStringLiteral("drawer-item-lead_management")), nullptr);
+    EXPECT_NE(named(drawer, QStringLiteral("drawer-item-consignments")), nullptr);
 
     // Open the branch, then its entry.
     tap(named(drawer, QStringLiteral("drawer-item-catalog_setup")));
@@ -170,6 +170,37 @@ TEST_F(DashboardScreenTest, ThePharmacyTenantsModulesDecideTheCounterSaleSection
         EXPECT_EQ(std::any_of(sections.begin(), sections.end(), [](const NavSection& s) { return s.key == u"cashier_sales"; }),
                   c.cashierSection)
             << c.modules.size();
+        nav->pop();
+    }
+}
+
+// The store chip names the tenant's own business: a company record that names no type of its own (the demo's
+// gives only its "pos_mode") must not pass its default "RETAIL" off as one; a type it names comes first.
+TEST_F(DashboardScreenTest, TheStoreChipNamesTheTenantsBusiness)
+{
+    struct Case {
+        const char* mode;
+        const char* companyType; // null: the company record names none
+        const char* chip;
+    };
+    const Case cases[] = {
+        {"auto_repair", nullptr, "AUTO_REPAIR"},
+        {"pharmacy", nullptr, "PHARMACY"},
+        {"retail", nullptr, "RETAIL"},
+        {"pharmacy", "Salon", "SALON"},
+    };
+    for (const Case& c : cases) {
+        demo->setBusinessMode(QString::fromLatin1(c.mode));
+        demo->company()["pos_mode"] = c.mode;
+        if (c.companyType)
+            demo->company()["business_type"] = c.companyType;
+        else
+            demo->company().erase("business_type");
+        DashboardScreen* shell = openShell(1280, NavDockPosition::left);
+        ASSERT_TRUE(shell->surfaces().topBarHeader);
+        auto* chip = named<QLabel>(shell, QStringLiteral("topBarHeaderBadge"));
+        ASSERT_NE(chip, nullptr) << c.mode;
+        EXPECT_EQ(chip->text(), QString::fromLatin1(c.chip)) << c.mode;
         nav->pop();
     }
 }
@@ -938,3 +969,5 @@ TEST_F(DashboardScreenTest, TheDrawerIsMadeAgainOnlyWhenWhatItShowsChanges)
         drawer->close();
     }
 }
+
+} // namespace

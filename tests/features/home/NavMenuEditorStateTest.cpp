@@ -104,8 +104,6 @@ protected:
     NavMenuEditorState state;
 };
 
-} // namespace
-
 // Sideways drags: below 20 px nothing changes, from 20 px one level, from 50 px two levels, as far as the
 // place allows.
 TEST_F(NavMenuEditorStateTest, SidewaysDragThresholds)
@@ -417,3 +415,5 @@ TEST_F(NavMenuEditorStateTest, RowsModelFollowsTheState)
     EXPECT_EQ(resets.count(), resetsBefore);
     EXPECT_EQ(moves.count(), 2);
 }
+
+} // namespace

@@ -103,8 +103,6 @@ const json::Object* savedItem(const json::Value& body, const QString& key)
     return nullptr;
 }
 
-} // namespace
-
 // A sideways drag with the mouse: 19 px shows nothing, 20 px one level in; after the drop the entry is a
 // sub-menu of the nearest main entry above it. Saved, the body and the home shell's drawer show it there.
 TEST_F(NavMenuSettingsTabTest, MouseDragNestsAnEntryAndTheShellShowsIt)
@@ -256,9 +254,8 @@ TEST_F(NavMenuLoadingTest, WaitsForTheTenantsNavigation)
     ASSERT_TRUE(eventually([&] { return tab->state().isLoaded(); }));
     EXPECT_TRUE(tab->saveButton()->isEnabled());
     EXPECT_GE(section(tab, "products_inventory").indexOf(QStringLiteral("suppliers")), 0);
-    // The overrides are the tenant's: consignments is hidden there.
-    const NavWorkingSection& cashier = section(tab, "cashier_sales");
-    EXPECT_FALSE(cashier.items[size_t(cashier.indexOf(QStringLiteral("consignments")))].visible);
+    // The overrides are the tenant's: the finance section carries the title given there.
+    EXPECT_EQ(section(tab, "finance").customTitle, QStringLiteral("Money"));
 }
 
 // On a server page the editor is embedded: sections from the description, no legend, as tall as its rows.
@@ -325,3 +322,5 @@ TEST_F(NavMenuSettingsTabTest, Screenshots)
         }
     }
 }
+
+} // namespace

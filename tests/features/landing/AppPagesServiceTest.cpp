@@ -29,8 +29,6 @@ protected:
     DemoTenant demo;
 };
 
-} // namespace
-
 TEST(AppPageModel, ReadsIdsAndRefusesTextsOfAnotherKind)
 {
     struct Case {
@@ -153,3 +151,5 @@ TEST_F(AppPagesServiceTest, AFailedDirectRequestFallsBackOnTheKeptList)
     AppPagesService::clearCache();
     EXPECT_THROW(run(service.getAppPagesPayload(true)), std::exception);
 }
+
+} // namespace

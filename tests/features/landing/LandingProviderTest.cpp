@@ -29,8 +29,6 @@ protected:
     DemoTenant demo;
 };
 
-} // namespace
-
 TEST_F(LandingProviderTest, BuiltInThenStoredThenServer)
 {
     store(QStringLiteral(R"({"hero": {"title": "Stored title"}, "hardware": []})"));
@@ -119,3 +117,5 @@ TEST_F(LandingProviderTest, AProviderGoneBeforeItsAnswerTouchesNothing)
     run(std::move(refresh));
     EXPECT_FALSE(stored().has_value());
 }
+
+} // namespace

@@ -188,6 +188,8 @@ SyncEngine::SyncEngine(ApiClient& api, SyncRepositories repositories, AppDatabas
 {
     g_active = this;
     connect(&connectivity, &Connectivity::changed, this, &SyncEngine::onConnectivityChanged);
+    // The display follows what the server last said, whichever request heard it.
+    connect(&api, &ApiClient::serverContactChanged, this, &SyncEngine::changed);
     storeWait_ = new QTimer(this);
     storeWait_->setSingleShot(true);
     connect(storeWait_, &QTimer::timeout, this, &SyncEngine::storeSettled);
@@ -263,11 +265,16 @@ void SyncEngine::forgetSession()
     Q_EMIT changed();
 }
 
+bool SyncEngine::reachesServer() const
+{
+    return isOnline_ && api_.serverAnswered().value_or(true);
+}
+
 SyncState SyncEngine::displayState() const
 {
     if (isSyncing_)
         return SyncState::syncing;
-    if (!isOnline_)
+    if (!reachesServer())
         return SyncState::offline;
     if (lastRunFailed_)
         return SyncState::failed;

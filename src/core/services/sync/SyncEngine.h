@@ -80,6 +80,9 @@ public:
     const std::optional<QString>& lastError() const { return lastError_; }
     bool lastRunFailed() const { return lastRunFailed_; }
     bool isOnline() const { return isOnline_; }
+    // Online, and the server answered the client's last request to it (or none was made yet): what the
+    // display calls online. A network that works while the server does not answer is offline there.
+    bool reachesServer() const;
     // The connectivity the engine listens to (null once it stopped listening); screens that ask "online
     // now?" before a write ask the same one.
     Connectivity* connectivity() const;

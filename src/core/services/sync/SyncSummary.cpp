@@ -10,7 +10,9 @@ SyncSummary SyncSummary::of(const SyncEngine& engine)
 {
     SyncSummary s;
     if (!engine.hasSession()) {
-        s.state = engine.isSyncing() ? SyncState::syncing : engine.isOnline() ? SyncState::online : SyncState::offline;
+        s.state = engine.isSyncing()       ? SyncState::syncing
+                  : engine.reachesServer() ? SyncState::online
+                                           : SyncState::offline;
         return s;
     }
     s.state = engine.displayState();

@@ -1,7 +1,6 @@
 #include "features/landing/screens/LandingScreen.h"
 
 #include "core/api/ApiClient.h"
-#include "core/config/AppLocale.h"
 #include "core/config/LocaleProvider.h"
 #include "core/config/ThemeProvider.h"
 #include "core/providers/AppProviders.h"
@@ -21,6 +20,7 @@
 #include "features/landing/LandingProvider.h"
 #include "features/landing/widgets/InteractiveContactForm.h"
 #include "features/landing/widgets/LandingSectionBuilder.h"
+#include "l10n/AppLocale.h"
 #include "l10n/LandingTranslations.h"
 
 #include <QApplication>

@@ -1,20 +1,20 @@
 #include "features/landing/screens/LanguagesScreen.h"
 
 #include "core/api/ApiException.h"
-#include "core/config/AppLocale.h"
 #include "core/config/LocaleProvider.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
+#include "core/widgets/LayoutButton.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
-#include "core/widgets/LayoutButton.h"
+#include "l10n/AppLocale.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -21,8 +21,6 @@ const char* const kPages[] = {"sample", "sample-grid", "sample-tabs", "leads", "
                               "leave-requests", "kitchen-sink", "customer-onboarding",
                               "loyalty-signup-wizard", "wallet-activity"};
 
-} // namespace
-
 // The demo menu's entries whose targets are server pages open them: entries that name a view route, and an
 // entry without a target, which opens the view of its key.
 TEST_F(DemoServerPagesTest, MenuEntriesThatAreServerPagesOpenWithoutAnError)
@@ -149,3 +147,5 @@ TEST_F(DemoServerPagesTest, ComponentGalleryScreenshots)
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     qApp->setStyleSheet(QString());
 }
+
+} // namespace

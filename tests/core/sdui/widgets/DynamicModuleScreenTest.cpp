@@ -143,7 +143,7 @@ TEST(DynamicModuleScreenTest, Screenshots)
         Screen screen(salon);
         screen.resize(size);
         screen.show();
-        QTest::qWaitForWindowExposed(&screen);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
         screenshots::save(&screen, QStringLiteral("module-salon-%1x%2").arg(size.width()).arg(size.height()));
     }
 }

@@ -48,8 +48,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(DynamicSchemaPageTest, WrappedAndBareSchemasLoadAndRender)
 {
     DynamicSchemaPage* wrapped = open(kSample);
@@ -424,3 +422,5 @@ TEST_F(DynamicSchemaPageTest, CachedPageScreenshots)
     QApplication::setLayoutDirection(Qt::LeftToRight);
     resetScreenTheme();
 }
+
+} // namespace

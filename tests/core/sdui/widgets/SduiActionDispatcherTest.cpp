@@ -61,8 +61,6 @@ protected:
     const DynamicSchemaPage* topPage() const { return qobject_cast<DynamicSchemaPage*>(nav->top()); }
 };
 
-} // namespace
-
 TEST_F(SduiActionDispatcherTest, ATypeInCapitalsWithBlanksNavigates)
 {
     DynamicSchemaPage* page = samplePage();
@@ -503,3 +501,5 @@ TEST_F(SduiActionDispatcherTest, TheAttendanceDialogOpensForClockNamesWithoutInv
     EXPECT_TRUE(eventually([&] { return done; }));
     EXPECT_TRUE(eventually([&] { return server.requestsTo(kSample).size() == fetches + 1; }));
 }
+
+} // namespace

@@ -22,8 +22,6 @@ protected:
     QListWidget* results() const { return host->findChild<QListWidget*>(QStringLiteral("sduiCustomerResults")); }
 };
 
-} // namespace
-
 // Typing waits for a pause, asks the CRM once, and the chosen row writes its "server_id" (not the
 // device-side "id"), its name and phone.
 TEST_F(SduiCustomerSelectorTest, ASearchRowWritesTheServerIdNameAndPhone)
@@ -100,3 +98,5 @@ TEST_F(SduiCustomerSelectorTest, RestoredValuesAndTheRequiredName)
     DynamicSchemaParser::buildComponent(relaxed, parsedObject(R"({"type": "customer_selector", "required": "true"})"));
     EXPECT_TRUE(relaxedForm->validate());
 }
+
+} // namespace

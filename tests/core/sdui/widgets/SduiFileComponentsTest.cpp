@@ -56,8 +56,6 @@ bool chooseSource(const QString& name)
     return false;
 }
 
-} // namespace
-
 // The size limit is checked on the file's size on disk, through the real area and source sheet: one byte over
 // is refused before anything is read or sent; the limit itself is uploaded, and its link goes into the form.
 TEST_F(SduiFileComponentsTest, ThePickerRefusesAFileOverTheLimitBeforeItIsRead)
@@ -203,3 +201,5 @@ TEST_F(SduiFileComponentsTest, TheUploadFieldSendsUnderItsNameAndDeletes)
     EXPECT_EQ(server.requestsTo(QStringLiteral("/api/tenant/uploads/1")).size(), 1u);
     EXPECT_FALSE(remove->isVisible());
 }
+
+} // namespace

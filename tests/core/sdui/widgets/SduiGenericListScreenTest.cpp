@@ -57,8 +57,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(SduiGenericListRulesTest, AddressesColoursAndIcons)
 {
     using C = SduiGenericListController;
@@ -254,3 +252,5 @@ TEST_F(SduiGenericListScreenTest, Screenshots)
     }
     qApp->setStyleSheet(QString());
 }
+
+} // namespace

@@ -88,8 +88,6 @@ protected:
     }
 };
 
-} // namespace
-
 // The onboarding page through its real widgets: an empty submission is refused with every field's message,
 // a filled one sends each value in the form its component writes.
 TEST_F(SduiInputPageTest, AFormPageFilledThroughItsWidgetsSendsEveryValueInItsForm)
@@ -290,3 +288,5 @@ TEST_F(SduiInputPageTest, Screenshots)
     qApp->setStyleSheet(QString());
     qApp->setPalette(QPalette());
 }
+
+} // namespace

@@ -215,7 +215,6 @@ TEST(SduiRecordComponentsTest, RecordTapsReachThePage)
 
 namespace {
 class SduiRecordPageTest : public SduiPageFixture {};
-} // namespace
 
 // The demo page with every record and file component builds none of them empty.
 TEST_F(SduiRecordPageTest, TheRecordPageBuildsEveryComponent)
@@ -271,3 +270,5 @@ TEST_F(SduiRecordPageTest, RecordPageScreenshots)
     }
     qApp->setStyleSheet(QString());
 }
+
+} // namespace

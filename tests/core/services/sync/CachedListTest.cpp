@@ -108,15 +108,12 @@ TEST(CachedListRecords, RecordsReadFromTheCacheOwnThePiecesOfTheirRowsTheyKeep)
     }
 }
 
-namespace {
-
-// A record that keeps its row's text.
+// A record that keeps its row's text. Outside the anonymous namespace: the header's reading coroutine is made
+// for it, and a type of the anonymous namespace would give that coroutine's frame an internal member.
 struct CachedRowText {
     std::string text;
     static CachedRowText fromJson(const json::Value& row) { return {json::write(row)}; }
 };
-
-} // namespace
 
 // The catalog load decodes the rows beside the event loop, and hands a file its reading rules must mend to the
 // reader that applies them: whatever the file holds, the records are the rows a row-by-row read gives, and the

@@ -313,10 +313,6 @@ TEST_F(SyncEndToEndTest, ASessionTheServerForgotEndsAndItsSalesWaitForTheSameUse
     EXPECT_EQ(requestsTo(QStringLiteral("/auth/session")).size(), sessionChecks + 1) << "the sign-in's own check only";
 }
 
-} // namespace
-
-namespace {
-
 class SyncWritesTest : public SyncEndToEndTest {
 protected:
     void SetUp() override
@@ -332,8 +328,6 @@ protected:
 
     WriteCountingStore* counting = nullptr;
 };
-
-} // namespace
 
 TEST_F(SyncWritesTest, ARunWritesTheCatalogAndThePullToTheCacheInOneWrite)
 {
@@ -361,3 +355,5 @@ TEST_F(SyncWritesTest, ARunWritesTheCatalogAndThePullToTheCacheInOneWrite)
     EXPECT_FALSE(engine->lastError());
     EXPECT_EQ(counting->writesOf("cache_items.json") - before, 1);
 }
+
+} // namespace

@@ -89,8 +89,6 @@ void expectWhole(const QWidget* widget, const QWidget* outer)
 
 class InputsRenderTest : public ::testing::TestWithParam<std::tuple<QSize, Brightness>> {};
 
-} // namespace
-
 TEST_P(InputsRenderTest, NothingClippedOrOverlapping)
 {
     const auto [size, brightness] = GetParam();
@@ -140,3 +138,5 @@ TEST_P(InputsRenderTest, NothingClippedOrOverlapping)
 INSTANTIATE_TEST_SUITE_P(Windows, InputsRenderTest,
                          ::testing::Combine(::testing::Values(QSize(1280, 800), QSize(1024, 720)),
                                             ::testing::Values(Brightness::light, Brightness::dark)));
+
+} // namespace

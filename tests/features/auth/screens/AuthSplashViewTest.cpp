@@ -49,8 +49,6 @@ protected:
     std::unique_ptr<PlatformBrandingProvider> provider;
 };
 
-} // namespace
-
 TEST_F(AuthSplashViewTest, TextColourFollowsTheLuminanceOfTheSplashColour)
 {
     struct Case {
@@ -106,3 +104,5 @@ TEST_F(AuthSplashViewTest, FollowsBrandingChanges)
     EXPECT_EQ(splash.background(), hex("#FFFFFF"));
     EXPECT_EQ(splash.foreground(), hex("#0F172A"));
 }
+
+} // namespace

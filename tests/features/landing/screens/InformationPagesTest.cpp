@@ -47,8 +47,6 @@ protected:
     QWidget* home = nullptr;
 };
 
-} // namespace
-
 TEST_F(InformationPagesTest, TheSheetListsThePagesAndOpensOneAboveItself)
 {
     LegalInfoModal* sheet = openSheet();
@@ -134,3 +132,5 @@ TEST_F(InformationPagesTest, PagesOpenOnlyWebAndMailLinksAndFetchNothing)
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/tracker.png")).empty());
     EXPECT_TRUE(body->loadResource(QTextDocument::ImageResource, QUrl(server.baseUrl() + QStringLiteral("/tracker.png"))).isNull());
 }
+
+} // namespace

@@ -31,8 +31,6 @@ QStringList labelTexts(const QWidget* root)
     return texts;
 }
 
-} // namespace
-
 TEST_F(LandingScreenTest, FillsFromTheServerAndLeavesOutEmptySections)
 {
     LandingScreen* screen = openLanding();
@@ -226,3 +224,5 @@ TEST_F(LandingScreenTest, OnlyWebAddressesLeaveTheLandingPage)
         LandingScreen::launchExternalUrl(QString::fromLatin1(address));
     EXPECT_EQ(launcher.opened.size(), 1);
 }
+
+} // namespace

@@ -14,8 +14,6 @@ namespace {
 
 class LandingScreenshotsTest : public LandingScreenFixture {};
 
-} // namespace
-
 TEST_F(LandingScreenshotsTest, Pictures)
 {
     MERKA_SCREENSHOTS_ONLY();
@@ -90,3 +88,5 @@ TEST_F(LandingScreenshotsTest, Pictures)
         }
     }
 }
+
+} // namespace

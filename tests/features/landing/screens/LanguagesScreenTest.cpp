@@ -19,8 +19,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(LanguagesScreenTest, ATapSavesTheDefaultThenSwitchesTheLanguage)
 {
     LanguagesScreen* screen = open();
@@ -97,3 +95,5 @@ TEST_F(LanguagesScreenTest, TheTitleFollowsThePageBackFromRightToLeft)
     screen->setLayoutDirection(Qt::LeftToRight);
     EXPECT_EQ(side(), Qt::AlignLeft);
 }
+
+} // namespace

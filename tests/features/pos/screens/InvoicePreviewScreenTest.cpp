@@ -39,8 +39,6 @@ QCoro::Task<void> preview(QWidget* context, InvoicePreviewData data, std::shared
     outcome->done = true;
 }
 
-} // namespace
-
 class InvoicePreviewScreenTest : public SignedInScreenFixture {
 protected:
     InvoicePreviewScreen* open()
@@ -126,3 +124,5 @@ TEST_F(InvoicePreviewScreenTest, DispatchCarriesTheCartAndItsPreviewEntryPrints)
     EXPECT_EQ(nav->top(), screen) << "printing leaves the preview open";
     EXPECT_FALSE(outcome->done);
 }
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "core/services/sync/widgets/DesktopStatusBar.h"
 
+#include "core/config/ThemeProvider.h"
 #include "core/services/sync/SyncSummary.h"
 #include "core/services/sync/SyncTimeText.h"
 #include "core/services/sync/widgets/ElidedLabel.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStringList>
 
@@ -56,7 +58,6 @@ DesktopStatusBar::DesktopStatusBar(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("desktopStatusBar"));
     setFixedHeight(height);
-    setAutoFillBackground(true);
     setCursor(Qt::PointingHandCursor);
 
     auto* row = new QHBoxLayout(this);
@@ -103,6 +104,9 @@ DesktopStatusBar::DesktopStatusBar(QWidget* parent) : QFrame(parent)
     row->addStretch(0);
     row->addWidget(syncButton_);
 
+    // The strip paints its own colours: a theme switched while it shows must reach it too.
+    if (ThemeProvider* theme = ThemeProvider::current())
+        connect(theme, &ThemeProvider::changed, this, &DesktopStatusBar::render);
     render();
 }
 
@@ -124,9 +128,10 @@ void DesktopStatusBar::render()
         attention && (inputs_.state == SyncState::synced || inputs_.state == SyncState::online);
     const QColor stateColour = attentionState ? error : SyncDisplayStyle::stateColor(inputs_.state, theme);
 
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, scheme.surfaceVariant);
-    setPalette(pal);
+    // Painted by the strip itself: a palette of its own would be put back to the one it had when the
+    // application's style sheet first polished it, each time the theme changes that sheet.
+    background_ = scheme.surfaceVariant;
+    update();
 
     const bool syncing = inputs_.state == SyncState::syncing;
     spinner_->setVisible(syncing);
@@ -182,6 +187,12 @@ void DesktopStatusBar::render()
         QStringLiteral("QPushButton { color: %1; background: transparent; border: none; min-height: 0px; "
                        "padding: 2px 8px; font-size: 12px; font-weight: 600; }")
             .arg(SyncDisplayStyle::css(buttonColour)));
+}
+
+void DesktopStatusBar::paintEvent(QPaintEvent* event)
+{
+    QPainter(this).fillRect(rect(), background_);
+    QFrame::paintEvent(event);
 }
 
 void DesktopStatusBar::mouseReleaseEvent(QMouseEvent* event)

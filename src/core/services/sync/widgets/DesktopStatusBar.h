@@ -1,6 +1,7 @@
 #pragma once
 #include "core/services/sync/SyncState.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QFrame>
 #include <QString>
@@ -43,12 +44,14 @@ public:
                               const QDateTime& now = QDateTime::currentDateTime());
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void render();
 
     Inputs inputs_;
+    QColor background_;
     QLabel* symbol_ = nullptr;
     SyncSpinner* spinner_ = nullptr;
     QLabel* stateLabel_ = nullptr;

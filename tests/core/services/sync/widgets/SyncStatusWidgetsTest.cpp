@@ -173,6 +173,35 @@ TEST_F(SyncStatusWidgetsTest, OnlineNeverSyncedAndSyncedStates)
     snapshot(synced, QStringLiteral("synced"));
 }
 
+// A working network says nothing of the server: the bar tells what the client's last request to the server
+// found. One that got no answer (a sale sent to the outbox, say) makes it offline; any answer, a refusal
+// too, makes it online again.
+TEST_F(SyncStatusWidgetsTest, TheBarSaysWhatTheServerLastSaidNotWhatTheNetworkSays)
+{
+    api->companyId.reset(); // no automatic first run
+    startEngine();
+    api->companyId = QStringLiteral("1");
+    Page page(engine.get());
+    ASSERT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Online"));
+
+    const quint16 port = server.port();
+    server.stop();
+    runFailing(api->get(QStringLiteral("/inventory")));
+    EXPECT_TRUE(engine->isOnline()); // the network is up
+    EXPECT_EQ(engine->displayState(), SyncState::offline);
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Offline"));
+    snapshot(page, QStringLiteral("server-unreachable"));
+    api->companyId.reset(); // signed out, the same
+    Page signedOut(engine.get());
+    EXPECT_EQ(textOf(signedOut.bar, "syncStateLabel"), QStringLiteral("Offline"));
+    api->companyId = QStringLiteral("1");
+
+    ASSERT_EQ(server.start(port), port);
+    server.posRoute("GET", QStringLiteral("/nowhere"), ServerReply::json(json::Object{{"message", "Not found."}}, 404));
+    runFailing(api->get(QStringLiteral("/nowhere")));
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Online"));
+}
+
 TEST_F(SyncStatusWidgetsTest, OfflineWithWorkPendingAndConflicts)
 {
     api->storeId = 1;

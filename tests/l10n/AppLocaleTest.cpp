@@ -1,4 +1,4 @@
-#include "core/config/AppLocale.h"
+#include "l10n/AppLocale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,3 @@
+#pragma once
+// Upward: the core reaching into a feature.
+#include "features/pos/PosProvider.h"

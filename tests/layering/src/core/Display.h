@@ -1,0 +1,3 @@
+#pragma once
+// Downward, and allowed: the core using the strings.
+#include "l10n/Strings.h"

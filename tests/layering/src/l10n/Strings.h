@@ -1,0 +1,3 @@
+#pragma once
+// Upward: the strings reaching into the core.
+#include "core/config/Locale.h"
