@@ -2,16 +2,17 @@
 
 #include "core/storage/AppPreferences.h"
 
+#include <QCoroSignal>
 #include <QDebug>
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
 
 namespace {
 
-std::vector<HeldCart> decode(const QString& text)
+std::vector<HeldCart> decodeList(const json::Value& value)
 {
-    const json::Value value = json::parse(text);
     const json::Array* list = value.if_array();
     if (!list)
         throw json::TypeError("the stored held carts are not a list");
@@ -23,6 +24,20 @@ std::vector<HeldCart> decode(const QString& text)
         carts.push_back(HeldCart::fromJson(element));
     }
     return carts;
+}
+
+json::Array encodeList(const std::vector<HeldCart>& carts)
+{
+    json::Array list;
+    list.reserve(carts.size());
+    for (const HeldCart& held : carts)
+        list.push_back(held.toJson());
+    return list;
+}
+
+bool hasCart(const std::vector<HeldCart>& carts, const QString& id)
+{
+    return std::any_of(carts.begin(), carts.end(), [&](const HeldCart& c) { return c.id == id; });
 }
 
 } // namespace
@@ -42,7 +57,7 @@ QCoro::Task<void> HeldCartsStore::load()
             finishLoad(std::nullopt);
             co_return;
         }
-        std::vector<HeldCart> stored = decode(*text);
+        std::vector<HeldCart> stored = decodeList(json::parse(*text));
         finishLoad(std::move(stored));
         co_return;
     } catch (const std::exception& e) {
@@ -68,9 +83,7 @@ void HeldCartsStore::finishLoad(std::optional<std::vector<HeldCart>> stored)
         merged.reserve(stored->size() + carts_.size());
         for (HeldCart& held : *stored) {
             const bool removed = removedEarly_.contains(held.id);
-            const bool parkedAgain = std::any_of(carts_.begin(), carts_.end(),
-                                                 [&](const HeldCart& c) { return c.id == held.id; });
-            if (!removed && !parkedAgain)
+            if (!removed && !hasCart(carts_, held.id))
                 merged.push_back(std::move(held));
         }
         for (HeldCart& held : carts_)
@@ -81,6 +94,8 @@ void HeldCartsStore::finishLoad(std::optional<std::vector<HeldCart>> stored)
     removedEarly_.clear();
     if (writePending_)
         persist();
+    if (firstLoad)
+        Q_EMIT loaded();
 }
 
 void HeldCartsStore::add(HeldCart cart)
@@ -99,6 +114,20 @@ void HeldCartsStore::remove(const QString& id)
     persist();
 }
 
+QCoro::Task<bool> HeldCartsStore::saved()
+{
+    QPointer<HeldCartsStore> self(this);
+    // Before the stored list is read nothing is written (see above): the list goes down once it is.
+    while (self && !self->loaded_)
+        co_await qCoro(this, &HeldCartsStore::loaded);
+    if (!self)
+        co_return false;
+    const bool stored = !persistFailed_;
+    AppPreferences& preferences = preferences_;
+    const bool synced = co_await preferences.written();
+    co_return stored && synced;
+}
+
 void HeldCartsStore::persist()
 {
     if (!loaded_) {
@@ -106,12 +135,11 @@ void HeldCartsStore::persist()
         return;
     }
     writePending_ = false;
+    persistFailed_ = true;
     try {
-        json::Array list;
-        list.reserve(carts_.size());
-        for (const HeldCart& held : carts_)
-            list.push_back(held.toJson());
-        if (!preferences_.writeText(QString::fromLatin1(storageKey), json::writeString(list), "writeText"))
+        if (preferences_.writeText(QString::fromLatin1(storageKey), json::writeString(encodeList(carts_)), "writeText"))
+            persistFailed_ = false;
+        else
             qDebug().noquote() << "HeldCartsStore.persist error: the preferences could not be written";
     } catch (const std::exception& e) {
         qDebug().noquote() << "HeldCartsStore.persist error:" << e.what();

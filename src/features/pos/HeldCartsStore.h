@@ -4,6 +4,7 @@
 #include <QCoroTask>
 #include <QObject>
 
+#include <optional>
 #include <vector>
 
 class AppPreferences;
@@ -36,9 +37,15 @@ public:
     void add(HeldCart cart);
     // Removes every cart with that id, notifies and writes the list.
     void remove(const QString& id);
+    // Completes once the list as it is now is on disk (waiting for the stored list to be read first), false
+    // when it could not be written: it is then kept in memory only, for this run. The wait is beside the
+    // event loop. What the cashier is told is kept is told after this.
+    QCoro::Task<bool> saved();
 
 Q_SIGNALS:
     void changed();
+    // The stored list has been read (or found absent or unreadable); emitted once.
+    void loaded();
 
 private:
     // Writes the whole list as it is now, or, before the stored list was read, once it has been. A failure
@@ -51,6 +58,8 @@ private:
     std::vector<HeldCart> carts_;
     bool loaded_ = false;
     bool writePending_ = false;
+    // The last write of the list failed.
+    bool persistFailed_ = false;
     // Ids removed before the stored list was read.
     QStringList removedEarly_;
 };

@@ -42,6 +42,8 @@ const QString PosProvider::cashShortMessage =
     QStringLiteral("The cash tendered is less than the amount paid in cash.");
 const QString PosProvider::pointsClearedMessage =
     QStringLiteral("Redeemed points were removed: points belong to the customer who earned them.");
+const QString PosProvider::holdNotSavedMessage =
+    QStringLiteral("The held cart could not be saved on this computer: it is kept only until the app closes.");
 
 namespace {
 
@@ -1154,12 +1156,15 @@ HeldCart PosProvider::parkedCart() const
     return held;
 }
 
-void PosProvider::holdCurrentCart()
+QCoro::Task<bool> PosProvider::holdCurrentCart()
 {
     if (cart_.empty())
-        return;
-    heldCarts_.add(parkedCart());
+        co_return false;
+    HeldCartsStore& store = heldCarts_;
+    store.add(parkedCart());
     clearCart();
+    // The store lives for the whole run; this engine may not.
+    co_return co_await store.saved();
 }
 
 void PosProvider::resumeHeldCart(const HeldCart& held)

@@ -55,6 +55,8 @@ public:
     static const QString cashShortMessage;
     // Said when redeemed points are dropped because the cart changed hands.
     static const QString pointsClearedMessage;
+    // Said when a held cart could not be written to disk.
+    static const QString holdNotSavedMessage;
 
     PosProvider(CashRegisterRepository& cashRegister, HeldCartsStore& heldCarts, InventoryRepository& inventory,
                 SalesRepository& sales, SyncEngine& sync, Connectivity& connectivity, QObject* parent = nullptr);
@@ -235,7 +237,10 @@ public:
                                                            std::optional<QString> taxLabel);
 
     // ---- held carts ----
-    void holdCurrentCart();
+    // Parks the cart and starts a new one at once; completes once the held cart is on disk (the wait is
+    // beside the event loop), false when it could not be written (it is then kept for this run only) or
+    // the cart was empty.
+    QCoro::Task<bool> holdCurrentCart();
     // Lines in the cart are parked first, so nothing is dropped.
     void resumeHeldCart(const HeldCart& held);
     void deleteHeldCart(const QString& id);

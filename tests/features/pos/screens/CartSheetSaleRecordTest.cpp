@@ -21,8 +21,12 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <QSettings>
+
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 
 // What the counter sale sends is what its cart sheet showed: carts built and changed through the sheet's
 // own controls, completed through the receipt preview, and the sale record the server received.
@@ -305,19 +309,52 @@ TEST_F(CartSheetSaleRecordTest, TheCouponMessageNamesTheAmountTakenOff)
     EXPECT_EQ(SnackBar::of(window.get())->text(), QStringLiteral("Coupon applied! -$1.90 off"));
 }
 
-TEST_F(CartSheetSaleRecordTest, HoldingTheCartIsConfirmedOnTheScreenThatStays)
+// The cart is parked at once, but the cashier is told it is kept only once it is on disk: while the preferences'
+// writer waits for a busy disk the window keeps turning and no confirmation shows. A disk that refuses the file
+// says so instead.
+TEST_F(CartSheetSaleRecordTest, HoldingTheCartIsConfirmedOnTheScreenThatStaysOnceItIsOnDisk)
 {
     PosScreen* screen = openPos();
     PosProvider& pos = *screen->pos();
-    pos.addToCart(productNamed(pos, QStringLiteral("Croissant")));
-    click(screen->sidePanel()->pill(QStringLiteral("held")));
-    auto* sheet = waitForChild<HeldCartsSheet>(QStringLiteral("heldCartsSheet"));
-    ASSERT_TRUE(sheet);
-    click(sheet->holdButton());
-    EXPECT_TRUE(eventually([] { return !visibleChild<HeldCartsSheet>(QStringLiteral("heldCartsSheet")); }));
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    prefs->setBeforeSync([&] {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return released; });
+    });
+    const auto release = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    };
+    const auto hold = [&] {
+        pos.addToCart(productNamed(pos, QStringLiteral("Croissant")));
+        click(screen->sidePanel()->pill(QStringLiteral("held")));
+        auto* sheet = waitForChild<HeldCartsSheet>(QStringLiteral("heldCartsSheet"));
+        ASSERT_TRUE(sheet);
+        click(sheet->holdButton());
+        EXPECT_TRUE(eventually([] { return !visibleChild<HeldCartsSheet>(QStringLiteral("heldCartsSheet")); }));
+    };
+    const auto snack = [&] { return SnackBar::of(window.get())->text(); };
+
+    hold();
     EXPECT_TRUE(pos.cartIsEmpty());
-    EXPECT_EQ(held->carts().size(), 1u);
-    EXPECT_EQ(SnackBar::of(window.get())->text(), QStringLiteral("Current cart put on hold."));
+    ASSERT_EQ(held->carts().size(), 1u);
+    QTest::qWait(100);
+    EXPECT_NE(snack(), QStringLiteral("Current cart put on hold."));
+    release();
+    EXPECT_TRUE(eventually([&] { return snack() == QStringLiteral("Current cart put on hold."); }));
+    const QSettings onDisk(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    EXPECT_TRUE(onDisk.value(QString::fromLatin1(HeldCartsStore::storageKey)).toString().contains(held->carts()[0].id));
+
+    prefs->setFailing(true);
+    hold();
+    EXPECT_TRUE(eventually([&] { return snack() == PosProvider::holdNotSavedMessage; }));
+    EXPECT_EQ(held->carts().size(), 2u); // kept for this run
+    prefs->setFailing(false);
 }
 
 TEST_F(CartSheetSaleRecordTest, AHandOffSellsEachProductOnceWithItsWholeQuantityAndInventsNoCustomer)
