@@ -292,7 +292,6 @@ void PosProvider::clearCart()
     pendingHandoffItems_.clear();
     unresolvedHandoffKeys_.clear();
     customer_.reset();
-    paymentMethod_ = paymentMethods_.empty() ? kCash : BankDetails::methodKey(paymentMethods_.front());
     orderNotes_.clear();
     discountValue_ = 0.0;
     isPercentDiscount_ = false;
@@ -304,17 +303,23 @@ void PosProvider::clearCart()
     requestedPoints_ = 0;
     requestedCoupon_ = 0.0;
     couponBeforePoints_ = false;
+    resetPaymentSettings();
+    Q_EMIT changed();
+}
+
+void PosProvider::resetPaymentSettings()
+{
+    paymentMethod_ = paymentMethods_.empty() ? kCash : BankDetails::methodKey(paymentMethods_.front());
     isSplitPayment_ = false;
     splitPayments_.clear();
     amountPaidOverride_.reset();
     cashTendered_ = 0.0;
+    hasCashTendered_ = false;
     dueDate_.reset();
     dueReminderAt_.reset();
     secondaryPaymentMethod_ = kCash;
     secondaryCashTendered_ = 0.0;
     hasSecondaryCashTendered_ = false;
-    hasCashTendered_ = false;
-    Q_EMIT changed();
 }
 
 // ---- customer, notes, discount --------------------------------------------------------------------------------
@@ -1177,6 +1182,9 @@ void PosProvider::resumeHeldCart(const HeldCart& held)
     orderNotes_ = held.notes;
     discountValue_ = held.discount;
     isPercentDiscount_ = held.isPercentDiscount;
+    // The coupon stays (limited to the resumed lines below); what was to be paid and how, and when the rest
+    // falls due, belonged to the cart that was on the counter.
+    resetPaymentSettings();
     const bool dropped = dropRedeemedPoints();
     rederive();
     heldCarts_.remove(held.id);

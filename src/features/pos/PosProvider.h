@@ -241,7 +241,8 @@ public:
     // beside the event loop), false when it could not be written (it is then kept for this run only) or
     // the cart was empty.
     QCoro::Task<bool> holdCurrentCart();
-    // Lines in the cart are parked first, so nothing is dropped.
+    // Lines in the cart are parked first, so nothing is dropped. The payment settings start afresh: they
+    // belonged to another sale.
     void resumeHeldCart(const HeldCart& held);
     void deleteHeldCart(const QString& id);
 
@@ -256,6 +257,8 @@ private:
     int indexOf(const QString& key) const;
     void reindex();
     void placeHandoffLines();
+    // Payment method, split rows, amount paid, tendered cash and due date as a new sale has them.
+    void resetPaymentSettings();
     void attachHandoffCustomer(const json::Object& payload);
     // Drops the redeemed points; true when there were any.
     bool dropRedeemedPoints();
