@@ -1,7 +1,9 @@
 #include "PosFixture.h"
 
+#include "core/storage/AppPreferences.h"
 #include "core/utils/Detached.h"
 #include "support/Eventually.h"
+#include "support/FakeSession.h"
 
 #include <QRegularExpression>
 
@@ -269,6 +271,27 @@ TEST_F(PosCheckoutTest, ServerErrorsAreShownAndNeverQueued)
         EXPECT_TRUE(outbox().empty());
         pos->clearCart();
     }
+}
+
+// A sale refused with 401 while the server still knows the session (its check answers): the refusal was about
+// something else, so the cart stays for a retry with the server's message, and no copy of it is kept apart.
+TEST_F(PosCheckoutTest, ARefusalWith401WhileTheSessionStandsKeepsTheCart)
+{
+    FakeSession session(QStringLiteral("1"), QStringLiteral("1"));
+    pos->setSessionSource([&] { return &session; });
+    server.posRoute("POST", QStringLiteral("/sync-push"),
+                    ServerReply::json(json::Object{{"success", false}, {"message", "Not allowed here."}}, 401));
+    pos->addToCart(hundred());
+    pos->setCashTendered(150);
+
+    EXPECT_FALSE(checkout());
+    EXPECT_EQ(session.checks, 1);
+    EXPECT_EQ(pos->errorMessage(), QStringLiteral("Not allowed here."));
+    EXPECT_EQ(pos->cartCount(), 1);
+    EXPECT_EQ(pos->cashTendered(), 150.0);
+    EXPECT_FALSE(pos->isProcessing());
+    EXPECT_TRUE(pos->heldCarts().empty());
+    EXPECT_FALSE(prefs->readText(QString::fromLatin1(HeldCartsStore::signInKey)).has_value());
 }
 
 // Bob's cart is held; the walk-in cart on the counter gets a coupon, a card payment, split rows, an amount paid,

@@ -357,6 +357,47 @@ TEST_F(CartSheetSaleRecordTest, HoldingTheCartIsConfirmedOnTheScreenThatStaysOnc
     prefs->setFailing(false);
 }
 
+// The server forgot the session: the sale is refused with 401. The session ends as when its check is refused,
+// the cashier is told in words of the till, and the cart is kept for the same user: another user signing in does
+// not get it, the same user finds it under the held orders.
+TEST_F(CartSheetSaleRecordTest, ASaleRefusedForAForgottenSessionEndsItAndKeepsTheCartForTheSameUser)
+{
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    pos.addToCart(productNamed(pos, QStringLiteral("Croissant")));
+    pos.addToCart(productNamed(pos, QStringLiteral("Croissant")));
+    pos.setOrderNotes(QStringLiteral("table 4"));
+    demo->forgetSessions();
+
+    click(screen->sidePanel()->completeButton());
+    ASSERT_TRUE(eventually([&] { return qobject_cast<InvoicePreviewScreen*>(nav->top()) != nullptr; }));
+    click(nav->top()->findChild<QPushButton*>(QStringLiteral("confirmSaleButton")));
+    EXPECT_TRUE(eventually([&] { return auth->status() == AuthStatus::unauthenticated; }));
+    EXPECT_TRUE(eventually([&] { return SnackBar::of(window.get())->text() == PosProvider::sessionEndedMessage; }));
+    EXPECT_TRUE(pos.cartIsEmpty());
+    EXPECT_TRUE(held->carts().empty());
+    EXPECT_TRUE(demo->syncedSales().empty());
+
+    const json::Value ownerId = demo->owner().at("id");
+    demo->owner()["id"] = 2;
+    ASSERT_TRUE(run(auth->login(QString(), demo->ownerLogin(), demo->ownerPassword())));
+    EXPECT_TRUE(held->carts().empty());
+    run(auth->logout());
+
+    demo->owner()["id"] = ownerId;
+    ASSERT_TRUE(run(auth->login(QString(), demo->ownerLogin(), demo->ownerPassword())));
+    ASSERT_EQ(held->carts().size(), 1u);
+    const HeldCart kept = held->carts()[0];
+    ASSERT_EQ(kept.cart.size(), 1u);
+    EXPECT_EQ(kept.cart[0].second.quantity, 2.0);
+    EXPECT_EQ(kept.notes, QStringLiteral("table 4"));
+    // Once back in the list it is held as any other cart, across a restart too.
+    HeldCartsStore reread(*prefs);
+    run(reread.load());
+    ASSERT_EQ(reread.carts().size(), 1u);
+    EXPECT_EQ(reread.carts()[0].id, kept.id);
+}
+
 TEST_F(CartSheetSaleRecordTest, AHandOffSellsEachProductOnceWithItsWholeQuantityAndInventsNoCustomer)
 {
     json::Object payload = json::parse(std::string_view(R"({

@@ -139,8 +139,8 @@ TEST_P(PosDialogsScreenshot, CartSheetDialogs)
 INSTANTIATE_TEST_SUITE_P(Looks, PosDialogsScreenshot,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(QSize(1280, 800), QSize(1024, 720))));
 
-// The held orders with two parked carts, the confirmation once a hold is on disk, and the message of a hold the
-// disk refused.
+// The held orders with two parked carts, the confirmation once a hold is on disk, and the messages of a hold the
+// disk refused and of a sale refused because the server forgot the session.
 TEST_P(PosDialogsScreenshot, HeldCartsAndTheirMessages)
 {
     MERKA_SCREENSHOTS_ONLY();
@@ -171,7 +171,13 @@ TEST_P(PosDialogsScreenshot, HeldCartsAndTheirMessages)
     eventually([&] { return !SnackBar::of(window.get())->text().isEmpty(); });
     QTest::qWait(150);
     screenshots::save(window.get(), QStringLiteral("pos-held-confirmed-") + tag);
-    showSnackBar(window.get(), PosProvider::holdNotSavedMessage, snackColors::failure());
-    QTest::qWait(150);
-    screenshots::save(window.get(), QStringLiteral("pos-hold-not-saved-") + tag);
+    for (const QString& message : {PosProvider::holdNotSavedMessage, PosProvider::sessionEndedMessage}) {
+        showSnackBar(window.get(), message, message == PosProvider::holdNotSavedMessage
+                                                ? std::optional<QColor>(snackColors::failure())
+                                                : std::nullopt);
+        QTest::qWait(150);
+        screenshots::save(window.get(), (message == PosProvider::holdNotSavedMessage ? QStringLiteral("pos-hold-not-saved-")
+                                                                                      : QStringLiteral("pos-session-ended-"))
+                                            + tag);
+    }
 }
