@@ -1,6 +1,7 @@
 // How long a held cart takes to be confirmed to the cashier ("Current cart put on hold."), and the longest
 // turn of the event loop meanwhile: the hold is told only once the list with it is on disk, and that sync
-// runs beside the event loop. The preferences file holds what a signed-in client keeps there (about 150 KB of
+// runs beside the event loop. Beside it, the baseline from the same holds: the moment the cart was parked in
+// memory, when the hold used to be told (and a client killed then lost it). The preferences file holds what a signed-in client keeps there (about 150 KB of
 // tenant configuration and texts) and a few held carts already. Measured on a quiet disk, then while another
 // thread writes and syncs a large file in the same folder (a catalogue cache being written). Target: the
 // longest turn at most 50 ms.
@@ -86,6 +87,7 @@ private:
 };
 
 struct Phase {
+    std::vector<double> parkedMs;
     std::vector<double> confirmMs;
     double longestTurnMs = 0;
 };
@@ -99,8 +101,10 @@ QCoro::Task<Phase> holds(PosProvider& pos, int count)
             pos.addToCart(product(n * 3 + line));
         QElapsedTimer t;
         t.start();
-        // What the held-carts sheet waits for before it tells the cashier.
-        co_await pos.holdCurrentCart();
+        // The cart is parked when the call gives way; the held-carts sheet tells the cashier once it completes.
+        QCoro::Task<bool> hold = pos.holdCurrentCart();
+        phase.parkedMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        co_await hold;
         phase.confirmMs.push_back(double(t.nsecsElapsed()) / 1e6);
         // The cashier rings up the next sale meanwhile: the loop turns.
         co_await QCoro::sleepFor(std::chrono::milliseconds(5));
@@ -116,10 +120,11 @@ QCoro::Task<Phase> holds(PosProvider& pos, int count)
 
 void report(const char* what, const Phase& phase)
 {
+    const BenchFigures parked = BenchFigures::of(phase.parkedMs);
     const BenchFigures f = BenchFigures::of(phase.confirmMs);
-    std::printf("%-34s confirmed after: mean %7.3f ms  p95 %7.3f ms  max %7.3f ms; longest event-loop turn %6.2f ms "
-                "(target <= 50 ms, %zu holds)\n",
-                what, f.mean, f.p95, f.max, phase.longestTurnMs, phase.confirmMs.size());
+    std::printf("%-34s parked after: p95 %7.3f ms; confirmed after: mean %7.3f ms  p95 %7.3f ms  max %7.3f ms; "
+                "longest event-loop turn %6.2f ms (target <= 50 ms, %zu holds)\n",
+                what, parked.p95, f.mean, f.p95, f.max, phase.longestTurnMs, phase.confirmMs.size());
 }
 
 } // namespace
