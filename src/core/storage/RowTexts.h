@@ -48,7 +48,7 @@ public:
     std::string_view text(std::size_t i) const { return m_index.value(i, m_text); }
 
 private:
-    friend class AppDatabase; // takes the text whole as the bucket's when every row stays where it was added
+    friend class CacheBuckets; // takes the text whole as the bucket's when every row stays where it was added
 
     QString m_bucket;
     std::string m_rowName; // how a depth error names a row
