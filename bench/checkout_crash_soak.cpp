@@ -33,23 +33,10 @@
 // Usage: checkout_crash_soak [--kills N] [--seed S]. Exit status 1 when any sale, hold or change was lost,
 // duplicated, changed, left unsent or unreadable. (Internally: checkout_crash_soak --child|--drain <dir>
 // <server address> <token>.)
+#include "BenchCounterSale.h"
 #include "BenchSignedInClient.h"
-#include "app/FeatureServiceRegistrations.h"
-#include "core/api/ApiClient.h"
-#include "core/services/Connectivity.h"
-#include "core/services/sync/SyncEngine.h"
-#include "core/storage/AppDatabase.h"
-#include "core/storage/AppPreferences.h"
 #include "core/storage/OutboxScope.h"
-#include "core/utils/BlockingWait.h"
 #include "core/utils/Detached.h"
-#include "features/cash_register/CashRegisterRepository.h"
-#include "features/customers/CustomersRepository.h"
-#include "features/inventory/InventoryRepository.h"
-#include "features/pos/HeldCartsStore.h"
-#include "features/pos/PosProvider.h"
-#include "features/sales/SalesRepository.h"
-#include "features/taxes/TaxesRepository.h"
 #include "test-server/DemoTenant.h"
 #include "test-server/MerkaTestServer.h"
 
@@ -147,32 +134,24 @@ private:
     bool m_announce;
 };
 
-// One till on one data directory, signed in as the demo owner.
+// One till on one data directory, signed in as the demo owner; its held carts are read as at start-up.
 struct Terminal : BenchSignedInClient {
     Terminal(const QString& dir, const QString& address, const QString& token, bool announce = false)
         : BenchSignedInClient(dir, address, token)
         , db(dir + QStringLiteral("/offline"), announce)
-        , inventory(api, db)
-        , customers(api, db)
-        , taxes(api, db)
-        , sales(api)
-        , sync(api, featureSyncRepositories(customers, inventory, sales, taxes), db, connectivity)
-        , registers(api)
-        , held(prefs)
-        , pos(registers, held, inventory, sales, sync, connectivity)
+        , engine(api, db, connectivity, prefs)
+        , sync(engine.sync)
+        , held(engine.held)
+        , pos(engine.pos)
     {
     }
 
     SoakStore db;
-    InventoryRepository inventory;
-    CustomersRepository customers;
-    TaxesRepository taxes;
-    SalesRepository sales;
     Switchable connectivity;
-    SyncEngine sync;
-    CashRegisterRepository registers;
-    HeldCartsStore held;
-    PosProvider pos;
+    BenchCartEngine engine;
+    SyncEngine& sync;
+    HeldCartsStore& held;
+    PosProvider& pos;
 };
 
 void say(const char* line)
@@ -332,9 +311,8 @@ int runChild(const QString& dir, const QString& address, const QString& token)
             return 2;
     }
     reportRuns(till.sync);
-    // As at start-up: the held carts are read, stuck changes are reset and a run starts when online.
-    blockingWait(till.held.load());
     say("ready");
+    // As at start-up: stuck changes are reset and a run starts when online.
     startDetached(till.sync.init(), "soak: SyncEngine.init");
     blockingWait(ringUpForever(till.pos, till.held, till.api, till.connectivity, till.db, files));
     return 0;

@@ -6,23 +6,7 @@
 // thread writes and syncs a large file in the same folder (a catalogue cache being written). Target: the
 // longest turn at most 50 ms.
 // Usage: hold_confirm [holds per phase, 200 by default]
-#include "app/FeatureServiceRegistrations.h"
-#include "core/api/ApiClient.h"
-#include "core/services/Connectivity.h"
-#include "core/services/sync/SyncEngine.h"
-#include "core/storage/AppDatabase.h"
-#include "core/storage/AppPreferences.h"
-#include "core/storage/MemoryCredentialStore.h"
-#include "core/storage/SecureStorageService.h"
-#include "core/utils/BlockingWait.h"
-#include "features/cash_register/CashRegisterRepository.h"
-#include "features/customers/CustomersRepository.h"
-#include "features/inventory/InventoryRepository.h"
-#include "features/pos/HeldCartsStore.h"
-#include "features/pos/PosProvider.h"
-#include "features/sales/SalesRepository.h"
-#include "features/taxes/TaxesRepository.h"
-
+#include "BenchCounterSale.h"
 #include "BenchFigures.h"
 #include "BenchTurnMeter.h"
 
@@ -40,11 +24,6 @@
 #include <vector>
 
 namespace {
-
-class Online : public Connectivity {
-public:
-    QCoro::Task<QStringList> check() override { co_return QStringList{QStringLiteral("ethernet")}; }
-};
 
 ProductModel product(int i)
 {
@@ -142,19 +121,8 @@ int main(int argc, char** argv)
             prefs.writeText(QStringLiteral("merka_pos.bench.part_%1").arg(i), QString(4000, QChar(u'a' + i % 26)));
     }
     prefs.flush();
-    SecureStorageService secure(std::make_unique<MemoryCredentialStore>());
-    ApiClient api(prefs, secure);
-    AppDatabase db(dir.filePath(QStringLiteral("offline")));
-    InventoryRepository inventory(api, db);
-    CustomersRepository customers(api, db);
-    TaxesRepository taxes(api, db);
-    SalesRepository sales(api);
-    Online connectivity;
-    SyncEngine sync(api, featureSyncRepositories(customers, inventory, sales, taxes), db, connectivity);
-    CashRegisterRepository registers(api);
-    HeldCartsStore held(prefs);
-    blockingWait(held.load());
-    PosProvider pos(registers, held, inventory, sales, sync, connectivity);
+    BenchCounterSale sale(prefs, dir.path());
+    PosProvider& pos = sale.engine.pos;
 
     report("hold, quiet disk", blockingWait(holds(pos, count)));
     {

@@ -2,13 +2,12 @@
 
 #include "BuildSettings.h"
 #include "core/json/Json.h"
+#include "core/utils/QueuedResume.h"
 #include "core/utils/ServerAddress.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
-#include <QMetaObject>
-#include <QObject>
 #include <QStringList>
 #include <QThread>
 
@@ -233,18 +232,9 @@ public:
     }
     void await_suspend(std::coroutine_handle<> waiting)
     {
-        // Lives on the awaiting thread, so the resumption is posted to that thread's event loop; it deletes
-        // itself there.
-        QObject* home = new QObject;
-        writer_.whenWritten([outcome = outcome_, waiting, home](bool ok) {
+        writer_.whenWritten([outcome = outcome_, resume = QueuedResume(waiting)](bool ok) {
             *outcome = ok;
-            QMetaObject::invokeMethod(
-                home,
-                [waiting, home] {
-                    delete home;
-                    waiting.resume();
-                },
-                Qt::QueuedConnection);
+            resume();
         });
     }
     bool await_resume() const { return *outcome_; }
