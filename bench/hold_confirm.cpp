@@ -1,10 +1,10 @@
 // How long a held cart takes to be confirmed to the cashier ("Current cart put on hold."), and the longest
 // turn of the event loop meanwhile: the hold is told only once the list with it is on disk, and that sync
 // runs beside the event loop. Beside it, the baseline from the same holds: the moment the cart was parked in
-// memory, when the hold used to be told (and a client killed then lost it). The preferences file holds what a signed-in client keeps there (about 150 KB of
-// tenant configuration and texts) and a few held carts already. Measured on a quiet disk, then while another
-// thread writes and syncs a large file in the same folder (a catalogue cache being written). Target: the
-// longest turn at most 50 ms.
+// memory, when the hold used to be told (and a client killed then lost it). The preferences file holds what a
+// signed-in client keeps there (about 150 KB of tenant configuration and texts) and a few held carts already.
+// Measured on a quiet disk, then while another thread writes and syncs a large file in the same folder (a
+// catalogue cache being written). Target: the longest turn at most 50 ms.
 // Usage: hold_confirm [holds per phase, 200 by default]
 #include "BenchCounterSale.h"
 #include "BenchFigures.h"
