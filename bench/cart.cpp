@@ -8,27 +8,12 @@
 // while the catalog loads (answer read, index built, catalog installed).
 // The first argument is the number of products (100 000 by default); with MERKA_BENCH_EACH set, every
 // keystroke is printed with its time and count.
-#include "app/FeatureServiceRegistrations.h"
-#include "core/api/ApiClient.h"
-#include "core/services/Connectivity.h"
-#include "core/services/sync/SyncEngine.h"
-#include "core/storage/AppDatabase.h"
-#include "core/storage/AppPreferences.h"
-#include "core/storage/MemoryCredentialStore.h"
-#include "core/storage/SecureStorageService.h"
-#include "core/utils/BlockingWait.h"
 #include "core/utils/EventLoopStallMeter.h"
 #include "core/utils/OffThread.h"
-#include "features/cash_register/CashRegisterRepository.h"
-#include "features/customers/CustomersRepository.h"
-#include "features/inventory/InventoryRepository.h"
 #include "features/pos/CatalogSearchIndex.h"
-#include "features/pos/HeldCartsStore.h"
-#include "features/pos/PosProvider.h"
-#include "features/sales/SalesRepository.h"
-#include "features/taxes/TaxesRepository.h"
 #include "test-server/MerkaTestServer.h"
 
+#include "BenchCounterSale.h"
 #include "BenchFigures.h"
 
 #include <QCoreApplication>
@@ -42,11 +27,6 @@
 #include <vector>
 
 namespace {
-
-class Online : public Connectivity {
-public:
-    QCoro::Task<QStringList> check() override { co_return QStringList{QStringLiteral("ethernet")}; }
-};
 
 const char* const kWords[] = {"Espresso", "Oat",    "Milk",   "Croissant", "Green",  "Tea",    "Chocolate",
                               "Sparkling", "Water", "Bagel",  "Orange",    "Juice",  "Beans",  "Honey",
@@ -111,20 +91,9 @@ int main(int argc, char** argv)
 
     AppPreferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
     blockingWait(prefs.saveBaseUrl(server.baseUrl()));
-    SecureStorageService secure(std::make_unique<MemoryCredentialStore>());
-    ApiClient api(prefs, secure);
-    AppDatabase db(dir.filePath(QStringLiteral("offline")));
-    InventoryRepository inventory(api, db);
-    inventory.setCatalogLimitForTesting(std::chrono::milliseconds(120000));
-    CustomersRepository customers(api, db);
-    TaxesRepository taxes(api, db);
-    SalesRepository sales(api);
-    Online connectivity;
-    SyncEngine sync(api, featureSyncRepositories(customers, inventory, sales, taxes), db, connectivity);
-    CashRegisterRepository registers(api);
-    HeldCartsStore held(prefs);
-    blockingWait(held.load());
-    PosProvider pos(registers, held, inventory, sales, sync, connectivity);
+    BenchCounterSale sale(prefs, dir.path());
+    sale.engine.inventory.setCatalogLimitForTesting(std::chrono::milliseconds(120000));
+    PosProvider& pos = sale.engine.pos;
 
     QElapsedTimer loading;
     loading.start();

@@ -11,7 +11,12 @@
 // which are deleted again right after it (a line of the journal too). Some kills are aimed at writes of that
 // file, which fold the journal into it (the sync runs' pulls write it too) and run beside the event loop while
 // later changes wait for them, some at those batches and deletes;
-// every mark whose upsert returned must be read back after the kill, and no row whose delete returned. Every 25 kills the terminal is drained: a child that only syncs, until nothing waits;
+// every mark whose upsert returned must be read back after the kill, and no row whose delete returned. Every
+// fourth sale starts with a cart put on hold, and every fourth takes the oldest held cart back and sells it; a
+// hold counts once the cashier would be told it is kept, and some kills come right after that. Every third
+// sale also queues a change in the changes outbox (a store credit, which the server keeps as it came), and
+// some kills come right after that returned. Every 25 kills the terminal is drained: a child that only syncs,
+// until nothing waits;
 // then every acknowledged sale must be at the server exactly once, with the amount the cashier saw, and
 // nothing may be left in the outbox. A sale is
 //   lost        when it was acknowledged but is neither at the server nor in the outbox;
@@ -22,24 +27,16 @@
 //   unmarked    when its mark's upsert returned but a store that starts afterwards does not read the mark;
 //   undeleted   when a delete of the rows batched with a mark returned but a store that starts afterwards
 //               still reads one of them.
-// Usage: checkout_crash_soak [--kills N] [--seed S]. Exit status 1 when any sale was lost, duplicated,
-// changed, left unsent or unreadable. (Internally: checkout_crash_soak --child|--drain <dir> <server
-// address> <token>.)
+// A held cart confirmed and not taken back is lost when the preferences do not hold it afterwards, altered
+// when they hold another cart under its id. A queued change is lost when it is neither in the changes outbox
+// nor at the server, altered when either holds other values, left when it is still in the outbox after a drain.
+// Usage: checkout_crash_soak [--kills N] [--seed S]. Exit status 1 when any sale, hold or change was lost,
+// duplicated, changed, left unsent or unreadable. (Internally: checkout_crash_soak --child|--drain <dir>
+// <server address> <token>.)
+#include "BenchCounterSale.h"
 #include "BenchSignedInClient.h"
-#include "app/FeatureServiceRegistrations.h"
-#include "core/api/ApiClient.h"
-#include "core/services/Connectivity.h"
-#include "core/services/sync/SyncEngine.h"
-#include "core/storage/AppDatabase.h"
-#include "core/utils/BlockingWait.h"
+#include "core/storage/OutboxScope.h"
 #include "core/utils/Detached.h"
-#include "features/cash_register/CashRegisterRepository.h"
-#include "features/customers/CustomersRepository.h"
-#include "features/inventory/InventoryRepository.h"
-#include "features/pos/HeldCartsStore.h"
-#include "features/pos/PosProvider.h"
-#include "features/sales/SalesRepository.h"
-#include "features/taxes/TaxesRepository.h"
 #include "test-server/DemoTenant.h"
 #include "test-server/MerkaTestServer.h"
 
@@ -55,6 +52,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUuid>
 
 #include <algorithm>
 #include <chrono>
@@ -69,6 +67,10 @@ namespace {
 const QString kAckFile = QStringLiteral("acknowledged.txt");
 const QString kMarkFile = QStringLiteral("marked.txt");
 const QString kDeleteFile = QStringLiteral("deleted.txt");
+const QString kHoldFile = QStringLiteral("held.txt");       // "<id> <held cart>" once the hold is confirmed
+const QString kResumeFile = QStringLiteral("resumed.txt");  // "<id>" before a held cart is taken back
+const QString kChangeFile = QStringLiteral("changes.txt");  // "<change id> <payload>" once it is queued
+const QString kChangeEntity = QStringLiteral("store_credit");
 constexpr int kBatchRows = 100;
 const QString kMarkBucket = QStringLiteral("soak_marks");
 
@@ -132,32 +134,24 @@ private:
     bool m_announce;
 };
 
-// One till on one data directory, signed in as the demo owner.
+// One till on one data directory, signed in as the demo owner; its held carts are read as at start-up.
 struct Terminal : BenchSignedInClient {
     Terminal(const QString& dir, const QString& address, const QString& token, bool announce = false)
         : BenchSignedInClient(dir, address, token)
         , db(dir + QStringLiteral("/offline"), announce)
-        , inventory(api, db)
-        , customers(api, db)
-        , taxes(api, db)
-        , sales(api)
-        , sync(api, featureSyncRepositories(customers, inventory, sales, taxes), db, connectivity)
-        , registers(api)
-        , held(prefs)
-        , pos(registers, held, inventory, sales, sync, connectivity)
+        , engine(api, db, connectivity, prefs)
+        , sync(engine.sync)
+        , held(engine.held)
+        , pos(engine.pos)
     {
     }
 
     SoakStore db;
-    InventoryRepository inventory;
-    CustomersRepository customers;
-    TaxesRepository taxes;
-    SalesRepository sales;
     Switchable connectivity;
-    SyncEngine sync;
-    CashRegisterRepository registers;
-    HeldCartsStore held;
-    PosProvider pos;
+    BenchCartEngine engine;
+    SyncEngine& sync;
+    HeldCartsStore& held;
+    PosProvider& pos;
 };
 
 void say(const char* line)
@@ -176,11 +170,47 @@ void acknowledge(QFile& file, const PosCheckoutResult& sale)
 
 QString batchRowId(const QString& saleId, int i) { return saleId + QStringLiteral("-batch-%1").arg(i); }
 
-void note(QFile& file, const QString& saleId)
+void note(QFile& file, const QString& line)
 {
-    file.write(saleId.toLatin1() + '\n');
+    file.write(line.toUtf8() + '\n');
     file.flush();
     ::fsync(file.handle());
+}
+
+// Puts a cart of its own on hold, and notes it once the cashier would be told it is kept.
+QCoro::Task<void> holdOne(PosProvider& pos, HeldCartsStore& held, QFile& holds, const ProductModel& product, quint64 n)
+{
+    for (quint64 i = 0; i <= n % 4; ++i)
+        pos.addToCart(product);
+    pos.setOrderNotes(QStringLiteral("held before sale %1").arg(n));
+    pos.setDiscount(double(n % 5));
+    if (!co_await pos.holdCurrentCart()) {
+        std::fprintf(stderr, "child: a hold was not kept\n");
+        co_return;
+    }
+    const HeldCart cart = held.carts().back();
+    note(holds, cart.id + u' ' + json::writeString(cart.toJson()));
+    say("hold");
+}
+
+// Queues a store credit in the changes outbox, and notes it once the queueing returned.
+QCoro::Task<void> queueChange(AppDatabase& db, const ApiClient& api, QFile& changes, quint64 n)
+{
+    OutboxMutation change;
+    change.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    change.op = QStringLiteral("mutation");
+    change.entity = kChangeEntity;
+    change.externalId = change.id;
+    change.endpoint = QStringLiteral("/customers/2/credit");
+    const json::Object payload{{"customer_id", "2"},
+                               {"amount", 12.5 + double(n % 40) * 0.125},
+                               {"note", json::str(QStringLiteral("credit %1").arg(n))}};
+    change.payload = payload;
+    OutboxScope::of(api).stamp(change.payload);
+    change.createdAt = QDateTime::currentDateTime();
+    co_await db.enqueueMutation(change);
+    note(changes, change.id + u' ' + json::writeString(payload));
+    say("queued");
 }
 
 // Marks the sale in a bucket of its own, and notes the mark once the upsert returned. Every third mark comes
@@ -208,8 +238,17 @@ QCoro::Task<void> mark(AppDatabase& db, QFile& marks, QFile& deletes, const PosC
     note(deletes, sale.saleId);
 }
 
-QCoro::Task<void> ringUpForever(PosProvider& pos, Switchable& connectivity, QFile& acks, AppDatabase& db, QFile& marks,
-                                QFile& deletes)
+struct ChildFiles {
+    QFile acks;
+    QFile marks;
+    QFile deletes;
+    QFile holds;
+    QFile resumes;
+    QFile changes;
+};
+
+QCoro::Task<void> ringUpForever(PosProvider& pos, HeldCartsStore& held, const ApiClient& api, Switchable& connectivity,
+                                AppDatabase& db, ChildFiles& files)
 {
     ProductModel coffee;
     coffee.id = QStringLiteral("1");
@@ -223,18 +262,28 @@ QCoro::Task<void> ringUpForever(PosProvider& pos, Switchable& connectivity, QFil
     for (quint64 n = 0;; ++n) {
         // Back online after an offline sale: the engine starts a run that pushes it.
         connectivity.set(n % 2 == 0);
-        pos.addToCart(coffee);
-        for (quint64 extra = 0; extra <= n % 3; ++extra)
-            pos.addToCart(milk);
-        pos.setCashTendered(50);
+        if (n % 4 == 1)
+            co_await holdOne(pos, held, files.holds, coffee, n);
+        if (n % 3 == 2)
+            co_await queueChange(db, api, files.changes, n);
+        if (n % 4 == 3 && !held.carts().empty()) {
+            const HeldCart oldest = held.carts().front();
+            note(files.resumes, oldest.id);
+            pos.resumeHeldCart(oldest);
+        } else {
+            pos.addToCart(coffee);
+            for (quint64 extra = 0; extra <= n % 3; ++extra)
+                pos.addToCart(milk);
+        }
+        pos.setCashTendered(500);
         const std::optional<PosCheckoutResult> result = co_await pos.checkout(QStringLiteral("$"), QStringLiteral("Tax"));
         if (!result) {
             std::fprintf(stderr, "child: checkout refused: %s\n", qPrintable(pos.errorMessage().value_or(QString())));
             pos.clearCart();
             continue;
         }
-        acknowledge(acks, *result);
-        co_await mark(db, marks, deletes, *result, n % 3 == 0);
+        acknowledge(files.acks, *result);
+        co_await mark(db, files.marks, files.deletes, *result, n % 3 == 0);
     }
 }
 
@@ -252,16 +301,20 @@ void reportRuns(SyncEngine& sync)
 int runChild(const QString& dir, const QString& address, const QString& token)
 {
     Terminal till(dir, address, token, true);
-    QFile acks(dir + u'/' + kAckFile);
-    QFile marks(dir + u'/' + kMarkFile);
-    QFile deletes(dir + u'/' + kDeleteFile);
-    if (!acks.open(QIODevice::Append) || !marks.open(QIODevice::Append) || !deletes.open(QIODevice::Append))
-        return 2;
+    ChildFiles files;
+    const std::pair<QFile*, QString> named[] = {{&files.acks, kAckFile},       {&files.marks, kMarkFile},
+                                                {&files.deletes, kDeleteFile}, {&files.holds, kHoldFile},
+                                                {&files.resumes, kResumeFile}, {&files.changes, kChangeFile}};
+    for (const auto& [file, name] : named) {
+        file->setFileName(dir + u'/' + name);
+        if (!file->open(QIODevice::Append))
+            return 2;
+    }
     reportRuns(till.sync);
     say("ready");
     // As at start-up: stuck changes are reset and a run starts when online.
     startDetached(till.sync.init(), "soak: SyncEngine.init");
-    blockingWait(ringUpForever(till.pos, till.connectivity, acks, till.db, marks, deletes));
+    blockingWait(ringUpForever(till.pos, till.held, till.api, till.connectivity, till.db, files));
     return 0;
 }
 
@@ -287,6 +340,13 @@ struct Tally {
     QSet<QString> left;
     QSet<QString> unmarked;
     QSet<QString> undeleted;
+    QSet<QString> holds; // confirmed
+    QSet<QString> holdsLost;
+    QSet<QString> holdsAltered;
+    QSet<QString> changes; // queued
+    QSet<QString> changesLost;
+    QSet<QString> changesAltered;
+    QSet<QString> changesLeft;
     int unreadable = 0; // rows or files set aside, at the worst moment seen
 
     void add(const Tally& t)
@@ -298,6 +358,13 @@ struct Tally {
         left += t.left;
         unmarked += t.unmarked;
         undeleted += t.undeleted;
+        holds += t.holds;
+        holdsLost += t.holdsLost;
+        holdsAltered += t.holdsAltered;
+        changes += t.changes;
+        changesLost += t.changesLost;
+        changesAltered += t.changesAltered;
+        changesLeft += t.changesLeft;
         unreadable = std::max(unreadable, t.unreadable);
     }
 };
@@ -323,6 +390,95 @@ std::vector<Acknowledged> acknowledgedSales(const QString& dir)
     return sales;
 }
 
+// The complete lines of a note file (a kill in the middle of a write leaves a partial last line).
+QList<QByteArray> completeLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    QList<QByteArray> lines = bytes.left(bytes.lastIndexOf('\n') + 1).split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
+// "<id> <JSON>" lines by id.
+QHash<QString, json::Value> notedById(const QString& path)
+{
+    QHash<QString, json::Value> noted;
+    for (const QByteArray& line : completeLines(path)) {
+        const qsizetype space = line.indexOf(' ');
+        noted.insert(QString::fromUtf8(line.left(space)), json::parse(line.mid(space + 1)));
+    }
+    return noted;
+}
+
+// The values `expected` names are the same in `actual`.
+bool holdsValues(const json::Object& actual, const json::Object& expected)
+{
+    for (const auto& entry : expected) {
+        const json::Value* value = actual.if_contains(entry.key());
+        if (!value || *value != entry.value())
+            return false;
+    }
+    return true;
+}
+
+// Every confirmed hold not taken back is in the preferences as it was confirmed.
+void checkHolds(const QString& dir, Tally& tally)
+{
+    const QHash<QString, json::Value> confirmed = notedById(dir + u'/' + kHoldFile);
+    QSet<QString> takenBack;
+    for (const QByteArray& line : completeLines(dir + u'/' + kResumeFile))
+        takenBack.insert(QString::fromUtf8(line));
+    QHash<QString, json::Value> stored;
+    {
+        AppPreferences prefs(dir + QStringLiteral("/prefs.ini"));
+        const std::optional<QString> text = prefs.readText(QString::fromLatin1(HeldCartsStore::storageKey));
+        if (text && !text->isEmpty()) {
+            const json::Value list = json::parse(*text);
+            for (const json::Value& cart : list.as_array())
+                stored.insert(json::readString(cart.as_object(), "id"), cart);
+        }
+    }
+    for (auto it = confirmed.begin(); it != confirmed.end(); ++it) {
+        tally.holds.insert(it.key());
+        if (takenBack.contains(it.key()))
+            continue;
+        if (!stored.contains(it.key()))
+            tally.holdsLost.insert(it.key());
+        else if (stored.value(it.key()) != it.value())
+            tally.holdsAltered.insert(it.key());
+    }
+}
+
+// Every queued change is in the changes outbox or at the server, with the values it was queued with.
+void checkChanges(const QString& dir, const std::vector<OutboxMutation>& waiting, testserver::DemoTenant& demo,
+                  bool drained, Tally& tally)
+{
+    QHash<QString, json::Object> inOutbox;
+    for (const OutboxMutation& change : waiting)
+        inOutbox.insert(change.id, change.payload);
+    const QHash<QString, json::Object>& atServer = demo.otherMutations();
+    const QHash<QString, json::Value> queued = notedById(dir + u'/' + kChangeFile);
+    for (auto it = queued.begin(); it != queued.end(); ++it) {
+        const QString& id = it.key();
+        const json::Object& payload = it.value().as_object();
+        tally.changes.insert(id);
+        const auto sent = atServer.constFind(id);
+        if (inOutbox.contains(id)) {
+            if (!holdsValues(inOutbox.value(id), payload))
+                tally.changesAltered.insert(id);
+            if (drained && sent == atServer.constEnd())
+                tally.changesLeft.insert(id);
+        } else if (sent == atServer.constEnd()) {
+            tally.changesLost.insert(id);
+        }
+        if (sent != atServer.constEnd() && !holdsValues(json::readObject(*sent, "payload"), payload))
+            tally.changesAltered.insert(id);
+    }
+}
+
 // The sales the server recorded: how often, and the total of the first record.
 QHash<QString, std::pair<int, double>> recordedSales(testserver::DemoTenant& demo)
 {
@@ -345,10 +501,12 @@ Tally check(const QString& dir, testserver::DemoTenant& demo, bool drained)
     QHash<QString, int> inOutbox;
     QSet<QString> marked;
     QSet<QString> rowIds;
+    std::vector<OutboxMutation> waitingChanges;
     try {
         AppDatabase db(dir + QStringLiteral("/offline"));
         for (const OutboxSale& sale : blockingWait(db.pendingOutboxSales()))
             ++inOutbox[sale.id];
+        waitingChanges = blockingWait(db.pendingMutations());
         for (const json::Value& row : blockingWait(db.readCacheBucket(kMarkBucket))) {
             const QString id = json::textForm(row.as_object().at("id"));
             rowIds.insert(id);
@@ -361,25 +519,18 @@ Tally check(const QString& dir, testserver::DemoTenant& demo, bool drained)
         std::fprintf(stderr, "outbox unreadable: %s\n", e.what());
         tally.unreadable = 1;
     }
-    QFile marks(dir + u'/' + kMarkFile);
-    if (marks.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = marks.readAll();
-        // Complete lines only, as for the acknowledgements.
-        for (const QByteArray& line : bytes.left(bytes.lastIndexOf('\n') + 1).split('\n')) {
-            if (!line.isEmpty() && !marked.contains(QString::fromLatin1(line)))
-                tally.unmarked.insert(QString::fromLatin1(line));
+    for (const QByteArray& line : completeLines(dir + u'/' + kMarkFile)) {
+        if (!marked.contains(QString::fromLatin1(line)))
+            tally.unmarked.insert(QString::fromLatin1(line));
+    }
+    for (const QByteArray& line : completeLines(dir + u'/' + kDeleteFile)) {
+        for (int i = 0; i < kBatchRows; ++i) {
+            if (rowIds.contains(batchRowId(QString::fromLatin1(line), i)))
+                tally.undeleted.insert(QString::fromLatin1(line));
         }
     }
-    QFile deletes(dir + u'/' + kDeleteFile);
-    if (deletes.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = deletes.readAll();
-        for (const QByteArray& line : bytes.left(bytes.lastIndexOf('\n') + 1).split('\n')) {
-            for (int i = 0; !line.isEmpty() && i < kBatchRows; ++i) {
-                if (rowIds.contains(batchRowId(QString::fromLatin1(line), i)))
-                    tally.undeleted.insert(QString::fromLatin1(line));
-            }
-        }
-    }
+    checkHolds(dir, tally);
+    checkChanges(dir, waitingChanges, demo, drained, tally);
     for (const Acknowledged& sale : acknowledgedSales(dir)) {
         tally.acknowledged.insert(sale.id);
         const auto recorded = atServer.value(sale.id, {0, 0.0});
@@ -423,6 +574,8 @@ struct Aim {
     int inFold = 0;      // the kill was aimed at a write of the outbox file that folded the journal
     int inCacheWrite = 0; // ... or at a write of cache_items.json, which folds the cache journal
     int inChange = 0;     // ... or at a batch of marks or their delete, a line of the cache journal
+    int afterHold = 0;    // ... or right after a hold was confirmed
+    int afterQueued = 0;  // ... or right after a change was queued in the changes outbox
     int insideRun = 0;   // the child was in a sync run when it died
     int afterPush = 0;   // ... and the last request it had made was a push of sales or changes
     int inPull = 0;      // ... or one of the pulls
@@ -493,14 +646,17 @@ int main(int argc, char** argv)
         QProcess child;
         if (!startChild(child, QStringLiteral("--child"), dir, server.baseUrl(), token))
             return 2;
-        // A fifth of the kills at a random moment of the child's life, a fifth a few milliseconds into a sync
-        // run, a fifth inside a fold of the journal into the outbox file, a fifth inside a write of
-        // cache_items.json, a fifth within a few milliseconds of a batch of marks or their delete.
-        const int target = int(random.bounded(5));
+        // A seventh of the kills at a random moment of the child's life, a seventh a few milliseconds into a
+        // sync run, a seventh inside a fold of the journal into the outbox file, a seventh inside a write of
+        // cache_items.json, a seventh within a few milliseconds of a batch of marks or their delete, a seventh
+        // right after a hold was confirmed, a seventh right after a change was queued.
+        const int target = int(random.bounded(7));
         const QByteArray awaited = target == 1 ? QByteArray("\nrun")
             : target == 2                      ? QByteArray("\nfold")
             : target == 3                      ? QByteArray("\ncache")
-                                               : QByteArray("\nchange");
+            : target == 4                      ? QByteArray("\nchange")
+            : target == 5                      ? QByteArray("\nhold")
+                                               : QByteArray("\nqueued");
         QDeadlineTimer until(target > 0 ? 3000 : int(random.bounded(300)));
         QByteArray said;
         bool armed = false;
@@ -509,16 +665,24 @@ int main(int argc, char** argv)
             said += child.readAllStandardOutput();
             if (target > 0 && !armed && said.contains(awaited)) {
                 armed = true;
-                until.setRemainingTime(int(random.bounded(target == 1 ? 60 : target == 4 ? 3 : 10)));
+                until.setRemainingTime(int(random.bounded(target == 1 ? 60 : target >= 4 ? 3 : 10)));
                 if (target == 2)
                     ++aim.inFold;
                 if (target == 3)
                     ++aim.inCacheWrite;
                 if (target == 4)
                     ++aim.inChange;
+                if (target == 5)
+                    ++aim.afterHold;
+                if (target == 6)
+                    ++aim.afterQueued;
             }
         }
-        ::kill(pid_t(child.processId()), SIGKILL);
+        // A child that ended by itself has no process id left: a kill of id 0 would hit this process's group.
+        if (child.state() != QProcess::NotRunning)
+            ::kill(pid_t(child.processId()), SIGKILL);
+        else
+            std::fprintf(stderr, "child ended by itself: %s\n", child.readAllStandardError().constData());
         child.waitForFinished(10000);
         said += child.readAllStandardOutput();
         aim.runsStarted += int(said.count("\nrun"));
@@ -547,16 +711,23 @@ int main(int argc, char** argv)
     std::printf("checkout crash soak: %d kills (seed %u), %lld acknowledged sales, %zu recorded at the server\n",
                 kills, seed, qlonglong(total.acknowledged.size()), demo.syncedSales().size());
     std::printf("sync runs started %d; kills inside a run %d (after a push %d, in a pull %d); kills aimed at a fold "
-                "of the journal %d, at a write of the cache file %d, at a batch or delete of marks %d; terminals "
-                "drained %d\n",
+                "of the journal %d, at a write of the cache file %d, at a batch or delete of marks %d, right after a "
+                "hold %d, right after a queued change %d; terminals drained %d\n",
                 aim.runsStarted, aim.insideRun, aim.afterPush, aim.inPull, aim.inFold, aim.inCacheWrite, aim.inChange,
-                terminals);
+                aim.afterHold, aim.afterQueued, terminals);
     std::printf("lost %lld, duplicated %lld, changed %lld, unreadable %d, left unsent %lld, marks lost %lld, deletes "
                 "undone %lld\n",
                 qlonglong(total.lost.size()), qlonglong(total.duplicated.size()), qlonglong(total.changed.size()),
                 total.unreadable, qlonglong(total.left.size()), qlonglong(total.unmarked.size()),
                 qlonglong(total.undeleted.size()));
+    std::printf("holds confirmed %lld: lost %lld, altered %lld; changes queued %lld: lost %lld, altered %lld, left "
+                "unsent %lld\n",
+                qlonglong(total.holds.size()), qlonglong(total.holdsLost.size()), qlonglong(total.holdsAltered.size()),
+                qlonglong(total.changes.size()), qlonglong(total.changesLost.size()),
+                qlonglong(total.changesAltered.size()), qlonglong(total.changesLeft.size()));
     const bool failed = !total.lost.isEmpty() || !total.duplicated.isEmpty() || !total.changed.isEmpty()
-        || total.unreadable > 0 || !total.left.isEmpty() || !total.unmarked.isEmpty() || !total.undeleted.isEmpty();
+        || total.unreadable > 0 || !total.left.isEmpty() || !total.unmarked.isEmpty() || !total.undeleted.isEmpty()
+        || !total.holdsLost.isEmpty() || !total.holdsAltered.isEmpty() || !total.changesLost.isEmpty()
+        || !total.changesAltered.isEmpty() || !total.changesLeft.isEmpty();
     return failed ? 1 : 0;
 }

@@ -141,6 +141,8 @@ QCoro::Task<void> AppStartup::run()
     // 8. The held carts, loading in the background.
     heldCarts_ = std::make_unique<HeldCartsStore>(*preferences_);
     startInBackground(heldCarts_->load(), "HeldCartsStore.load");
+    // A cart kept when the server forgot a session comes back when that user signs in again.
+    heldCarts_->followSession(*auth_);
 
     // 9. The theme, registered for the services outside the screen tree before the stored tenant theme is read.
     theme_ = std::make_unique<ThemeProvider>(*preferences_);

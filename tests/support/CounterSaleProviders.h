@@ -32,6 +32,9 @@ struct CounterSaleProviders {
         engine = std::make_unique<SyncEngine>(api, featureSyncRepositories(*customers, *inventory, *sales, *taxes), *db,
                                               connectivity);
         held = std::make_unique<HeldCartsStore>(prefs);
+        // As start-up wires it: carts kept when the server forgot a session come back at the next sign-in.
+        if (SignedInSession* session = given.auth.session())
+            held->followSession(*session);
         given.database = db.get();
         given.sync = engine.get();
         given.heldCarts = held.get();

@@ -65,6 +65,9 @@ public:
     // records of a synced kind ("products", "customers", "tax_rules", "categories", "brands", "suppliers",
     // "units", "quotations").
     const json::Array& syncedSales();
+    // The changes "/sync-batch" applied whose entity names no kind of record it keeps, as they came (each
+    // once), by idempotency key.
+    const QHash<QString, json::Object>& otherMutations();
     json::Array& syncRecords(const QString& kind);
 
     // Sessions: a new bearer token for the owner, and whether a request carries one that was issued.

@@ -77,6 +77,7 @@ struct DemoTenant::SyncData {
     QSet<QString> saleIds;
     QHash<QString, json::Array> records; // kinds the seed does not hold
     QSet<QString> appliedKeys;           // adjustments, payments and mutations already applied
+    QHash<QString, json::Object> otherMutations; // by idempotency key
     std::vector<Deletion> deletions;
     QDateTime clock;
     qint64 nextId = 1000;
@@ -180,6 +181,8 @@ DemoTenant::SyncData& DemoTenant::syncData()
 }
 
 const json::Array& DemoTenant::syncedSales() { return syncData().sales; }
+
+const QHash<QString, json::Object>& DemoTenant::otherMutations() { return syncData().otherMutations; }
 
 bool DemoTenant::markApplied(const QString& key)
 {
@@ -320,8 +323,10 @@ void DemoTenant::installSyncRoutes(MerkaTestServer& server)
                 continue;
             data.appliedKeys.insert(key);
             const auto kind = mutationKinds().find(json::readString(*m, "entity"));
-            if (kind == mutationKinds().end())
+            if (kind == mutationKinds().end()) {
+                data.otherMutations.insert(json::readString(*m, "idempotency_key"), *m);
                 continue; // a write the demo keeps no records for
+            }
             const QString externalId = json::readString(*m, "external_id");
             if (json::readString(*m, "op") == u"delete") {
                 remove(*kind, externalId);

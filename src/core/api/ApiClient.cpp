@@ -5,6 +5,7 @@
 #include "core/storage/AppPreferences.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/AsyncBound.h"
+#include "core/utils/QueuedResume.h"
 
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
@@ -159,20 +160,7 @@ class EndOfListReading {
 public:
     explicit EndOfListReading(json::BackgroundListReader& reading) : reading_(reading) {}
     bool await_ready() const { return reading_.ended(); }
-    void await_suspend(std::coroutine_handle<> waiting)
-    {
-        // Lives on the awaiting thread, so the resumption is posted to its event loop; deleted there.
-        QObject* home = new QObject;
-        reading_.callWhenReady([home, waiting] {
-            QMetaObject::invokeMethod(
-                home,
-                [home, waiting] {
-                    delete home;
-                    waiting.resume();
-                },
-                Qt::QueuedConnection);
-        });
-    }
+    void await_suspend(std::coroutine_handle<> waiting) { reading_.callWhenReady(QueuedResume(waiting)); }
     void await_resume() const {}
 
 private:

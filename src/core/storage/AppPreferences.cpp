@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "core/json/Json.h"
+#include "core/utils/QueuedResume.h"
 #include "core/utils/ServerAddress.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,9 @@
 #include <QThread>
 
 #include <condition_variable>
+#include <coroutine>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -96,6 +99,28 @@ public:
         written_.wait(lock, [&] { return done_ >= target; });
     }
 
+    // Whether the hand-overs so far are on disk: none when they are still on their way, else whether the
+    // sync that put them down succeeded.
+    std::optional<bool> writtenNow()
+    {
+        const std::lock_guard lock(mutex_);
+        return done_ >= queued_ ? std::optional<bool>(lastSyncOk_) : std::nullopt;
+    }
+
+    // Calls `done` with the outcome, on the writer's thread, once the hand-overs so far are on disk (at once
+    // on this thread when they are already).
+    void whenWritten(std::function<void(bool)> done)
+    {
+        std::unique_lock lock(mutex_);
+        if (done_ >= queued_) {
+            const bool ok = lastSyncOk_;
+            lock.unlock();
+            done(ok);
+            return;
+        }
+        waiters_.push_back({queued_, std::move(done)});
+    }
+
     void setBeforeSync(std::function<void()> hook)
     {
         const std::lock_guard lock(mutex_);
@@ -150,14 +175,32 @@ private:
             settings->sync();
             // Each change asks the settings' own thread for a later sync of its own; this one has done it.
             QCoreApplication::removePostedEvents(settings.get(), QEvent::UpdateRequest);
-            if (settings->status() != QSettings::NoError)
+            const bool ok = settings->status() == QSettings::NoError;
+            if (!ok)
                 logPreferencesError(batch.back().method.constData(), statusText(settings->status()));
 
             lock.lock();
             done_ = reached;
+            lastSyncOk_ = ok;
+            std::vector<Waiter> due;
+            std::erase_if(waiters_, [&](Waiter& waiter) {
+                if (waiter.target > reached)
+                    return false;
+                due.push_back(std::move(waiter));
+                return true;
+            });
             written_.notify_all();
+            lock.unlock();
+            for (Waiter& waiter : due)
+                waiter.done(ok);
+            lock.lock();
         }
     }
+
+    struct Waiter {
+        quint64 target;
+        std::function<void(bool)> done;
+    };
 
     const QString file_;
     const std::function<std::unique_ptr<QSettings>()> open_;
@@ -168,8 +211,37 @@ private:
     quint64 queued_ = 0; // hand-overs so far
     quint64 done_ = 0;   // hand-overs on disk
     bool stopping_ = false;
+    bool lastSyncOk_ = true;
+    std::vector<Waiter> waiters_;
     std::function<void()> beforeSync_;
     std::unique_ptr<QThread> thread_;
+};
+
+// Resumes the awaiting coroutine on its own thread's event loop once the writer has put down what was handed
+// over; the outcome is shared with the writer's thread, so nothing here depends on the wrapper still living.
+class AppPreferences::WrittenAwaiter {
+public:
+    explicit WrittenAwaiter(DiskWriter& writer) : writer_(writer), outcome_(std::make_shared<bool>(true)) {}
+
+    bool await_ready()
+    {
+        const std::optional<bool> now = writer_.writtenNow();
+        if (now)
+            *outcome_ = *now;
+        return now.has_value();
+    }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        writer_.whenWritten([outcome = outcome_, resume = QueuedResume(waiting)](bool ok) {
+            *outcome = ok;
+            resume();
+        });
+    }
+    bool await_resume() const { return *outcome_; }
+
+private:
+    DiskWriter& writer_;
+    std::shared_ptr<bool> outcome_;
 };
 
 AppPreferences::AppPreferences() : AppPreferences([] { return std::make_unique<QSettings>(); }) {}
@@ -207,6 +279,18 @@ void AppPreferences::flush()
 {
     handOver();
     writer_->waitUntilWritten();
+}
+
+QCoro::Task<bool> AppPreferences::written()
+{
+    if (failing_) {
+        logPreferencesError("written", QStringLiteral("the preferences store could not be accessed"));
+        co_return false;
+    }
+    handOver();
+    // A named awaiter: GCC 12 destroys a temporary made inside a co_await expression a second time.
+    WrittenAwaiter awaiter(*writer_);
+    co_return co_await awaiter;
 }
 
 void AppPreferences::setBeforeSync(std::function<void()> hook)

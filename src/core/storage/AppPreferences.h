@@ -18,7 +18,8 @@
 // The store is read whole when the wrapper is made, and reads and writes then work on that copy. Writes reach
 // the disk on a thread of the wrapper's own, in order, as soon as it gets to them: a sync of the file waits for
 // the disk, and on a busy disk (the catalogue cache being written) that held the window still for hundreds of
-// milliseconds. A failure the disk gives is logged under the name of the write it was putting down.
+// milliseconds. A failure the disk gives is logged under the name of the write it was putting down. Whoever tells
+// the user that something is kept waits for written() first.
 class AppPreferences {
 public:
     static constexpr const char* baseUrlKey = "merka_pos.base_url";
@@ -62,6 +63,9 @@ public:
 
     // Waits until every write made so far is on disk (another reader of the file is about to look).
     void flush();
+    // Completes once every write made so far is on disk, false when the disk refused it (or the store is
+    // failing). The wait is beside the event loop: the window keeps turning meanwhile.
+    QCoro::Task<bool> written();
 
     // Tests: make every following read or write fail, as a broken store would.
     void setFailing(bool failing) { failing_ = failing; }
@@ -90,6 +94,7 @@ private:
         QByteArray method;
     };
     class DiskWriter;
+    class WrittenAwaiter;
 
     // `open` makes a QSettings on the store's file: once here to read it, once on the writer's thread.
     explicit AppPreferences(std::function<std::unique_ptr<QSettings>()> open);

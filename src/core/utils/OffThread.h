@@ -6,9 +6,9 @@
 // The work must not touch what the event loop's thread changes meanwhile: hand it copies (implicitly
 // shared texts are fine) and take its result in after the await.
 
+#include "core/utils/QueuedResume.h"
+
 #include <QCoroTask>
-#include <QMetaObject>
-#include <QObject>
 
 #include <algorithm>
 #include <coroutine>
@@ -102,10 +102,7 @@ private:
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> waiting)
         {
-            // Lives on the awaiting thread, so the resumption is posted to that thread's event loop; it
-            // deletes itself there.
-            QObject* home = new QObject;
-            std::thread([state = state, waiting, home] {
+            std::thread([state = state, resume = QueuedResume(waiting)] {
                 try {
                     if constexpr (std::is_void_v<Result>) {
                         state->work();
@@ -116,13 +113,7 @@ private:
                 } catch (...) {
                     state->failure = std::current_exception();
                 }
-                QMetaObject::invokeMethod(
-                    home,
-                    [waiting, home] {
-                        delete home;
-                        waiting.resume();
-                    },
-                    Qt::QueuedConnection);
+                resume();
             }).detach();
         }
         Result await_resume()

@@ -7,6 +7,7 @@
 #include "core/utils/AsyncBound.h"
 #include "core/utils/Detached.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDebug>
 #include <QPointer>
@@ -481,9 +482,14 @@ QCoro::Task<void> AuthProvider::endRefusedSession()
 
 QCoro::Task<void> AuthProvider::confirmSession()
 {
-    // One check at a time: every request of a forgotten session is refused, and one answer settles them all.
-    if (confirming_ || status_ != AuthStatus::authenticated || !token_)
+    if (status_ != AuthStatus::authenticated || !token_)
         co_return;
+    // One check at a time: every request of a forgotten session is refused, and one answer settles them all.
+    // A caller that comes meanwhile learns the outcome with the check that runs.
+    if (confirming_) {
+        co_await qCoro(this, &AuthProvider::sessionChecked);
+        co_return;
+    }
     QPointer<AuthProvider> self(this);
     const QString checked = *token_;
     confirming_ = true;
@@ -496,11 +502,14 @@ QCoro::Task<void> AuthProvider::confirmSession()
     }
     if (!self)
         co_return;
-    confirming_ = false;
     // Signed out, or signed in anew, while the answer travelled: that session is not the one refused.
-    if (!unauthorized || status_ != AuthStatus::authenticated || token_ != checked)
-        co_return;
-    co_await endRefusedSession();
+    if (unauthorized && status_ == AuthStatus::authenticated && token_ == checked) {
+        co_await endRefusedSession();
+        if (!self)
+            co_return;
+    }
+    confirming_ = false;
+    Q_EMIT sessionChecked();
 }
 
 void AuthProvider::onConnectivityChanged(const QStringList& connectionKinds)

@@ -88,11 +88,16 @@ public:
     QCoro::Task<void> refreshSessionIfOffline();
     // Asks the server whether it still knows the signed-in session, after a request of the session was
     // refused with 401: a 401 on the session check ends the session as a sign-out does (the sign-in page
-    // shows); an answer, or none, keeps it. What waits in the outboxes is not touched. Never fails.
+    // shows); an answer, or none, keeps it. What waits in the outboxes is not touched. A call while a check
+    // runs completes with that check. Never fails.
     QCoro::Task<void> confirmSession() override;
 
 public Q_SLOTS:
     void onConnectivityChanged(const QStringList& connectionKinds);
+
+Q_SIGNALS:
+    // A check that confirmSession started has ended: the session stands, or it has ended.
+    void sessionChecked();
 
 private:
     QCoro::Task<std::optional<RegisterResult>> sendRegistration(AuthRepository::Registration form);

@@ -2,16 +2,18 @@
 
 #include "core/storage/AppPreferences.h"
 
+#include <QCoroSignal>
 #include <QDebug>
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace {
 
-std::vector<HeldCart> decode(const QString& text)
+std::vector<HeldCart> decodeList(const json::Value& value)
 {
-    const json::Value value = json::parse(text);
     const json::Array* list = value.if_array();
     if (!list)
         throw json::TypeError("the stored held carts are not a list");
@@ -23,6 +25,20 @@ std::vector<HeldCart> decode(const QString& text)
         carts.push_back(HeldCart::fromJson(element));
     }
     return carts;
+}
+
+json::Array encodeList(const std::vector<HeldCart>& carts)
+{
+    json::Array list;
+    list.reserve(carts.size());
+    for (const HeldCart& held : carts)
+        list.push_back(held.toJson());
+    return list;
+}
+
+bool hasCart(const std::vector<HeldCart>& carts, const QString& id)
+{
+    return std::any_of(carts.begin(), carts.end(), [&](const HeldCart& c) { return c.id == id; });
 }
 
 } // namespace
@@ -42,7 +58,7 @@ QCoro::Task<void> HeldCartsStore::load()
             finishLoad(std::nullopt);
             co_return;
         }
-        std::vector<HeldCart> stored = decode(*text);
+        std::vector<HeldCart> stored = decodeList(json::parse(*text));
         finishLoad(std::move(stored));
         co_return;
     } catch (const std::exception& e) {
@@ -68,9 +84,7 @@ void HeldCartsStore::finishLoad(std::optional<std::vector<HeldCart>> stored)
         merged.reserve(stored->size() + carts_.size());
         for (HeldCart& held : *stored) {
             const bool removed = removedEarly_.contains(held.id);
-            const bool parkedAgain = std::any_of(carts_.begin(), carts_.end(),
-                                                 [&](const HeldCart& c) { return c.id == held.id; });
-            if (!removed && !parkedAgain)
+            if (!removed && !hasCart(carts_, held.id))
                 merged.push_back(std::move(held));
         }
         for (HeldCart& held : carts_)
@@ -81,6 +95,12 @@ void HeldCartsStore::finishLoad(std::optional<std::vector<HeldCart>> stored)
     removedEarly_.clear();
     if (writePending_)
         persist();
+    if (firstLoad) {
+        // A user who signed in before the list was read gets their kept carts now.
+        if (session_ && session_->isSignedIn())
+            bringBack(ownerOf(*session_));
+        Q_EMIT loaded();
+    }
 }
 
 void HeldCartsStore::add(HeldCart cart)
@@ -99,6 +119,20 @@ void HeldCartsStore::remove(const QString& id)
     persist();
 }
 
+QCoro::Task<bool> HeldCartsStore::saved()
+{
+    QPointer<HeldCartsStore> self(this);
+    // Before the stored list is read nothing is written (see above): the list goes down once it is.
+    while (self && !self->loaded_)
+        co_await qCoro(this, &HeldCartsStore::loaded);
+    if (!self)
+        co_return false;
+    const bool stored = !persistFailed_;
+    AppPreferences& preferences = preferences_;
+    const bool synced = co_await preferences.written();
+    co_return stored && synced;
+}
+
 void HeldCartsStore::persist()
 {
     if (!loaded_) {
@@ -106,14 +140,123 @@ void HeldCartsStore::persist()
         return;
     }
     writePending_ = false;
+    persistFailed_ = true;
     try {
-        json::Array list;
-        list.reserve(carts_.size());
-        for (const HeldCart& held : carts_)
-            list.push_back(held.toJson());
-        if (!preferences_.writeText(QString::fromLatin1(storageKey), json::writeString(list), "writeText"))
+        if (preferences_.writeText(QString::fromLatin1(storageKey), json::writeString(encodeList(carts_)), "writeText"))
+            persistFailed_ = false;
+        else
             qDebug().noquote() << "HeldCartsStore.persist error: the preferences could not be written";
     } catch (const std::exception& e) {
         qDebug().noquote() << "HeldCartsStore.persist error:" << e.what();
     }
+}
+
+// ---- carts kept until sign-in -------------------------------------------------------------------------------
+
+QString HeldCartsStore::ownerOf(const SignedInSession& session)
+{
+    if (!session.company() || !session.user() || session.company()->id.isEmpty() || session.user()->id.isEmpty())
+        return {};
+    return session.company()->id + u'/' + session.user()->id;
+}
+
+std::vector<std::pair<QString, std::vector<HeldCart>>> HeldCartsStore::readKept()
+{
+    const QString key = QString::fromLatin1(signInKey);
+    const std::optional<QString> text = preferences_.readText(key, "readText");
+    std::vector<std::pair<QString, std::vector<HeldCart>>> kept;
+    if (!text || text->isEmpty())
+        return kept;
+    try {
+        const json::Value value = json::parse(*text);
+        const json::Object* owners = value.if_object();
+        if (!owners)
+            throw json::TypeError("the carts kept until sign-in are not an object");
+        for (const auto& entry : *owners)
+            kept.emplace_back(json::toQString(entry.key()), decodeList(entry.value()));
+        return kept;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "HeldCartsStore.readKept error:" << e.what();
+    }
+    // Kept aside, as an unreadable list is, before the next write replaces it.
+    preferences_.writeText(key + QStringLiteral(".unreadable"), *text, "writeText");
+    return {};
+}
+
+bool HeldCartsStore::writeKept(const std::vector<std::pair<QString, std::vector<HeldCart>>>& kept)
+{
+    const QString key = QString::fromLatin1(signInKey);
+    try {
+        if (kept.empty())
+            return preferences_.remove(key, "remove");
+        json::Object owners;
+        for (const auto& [owner, carts] : kept)
+            owners[json::toJsonString(owner)] = encodeList(carts);
+        return preferences_.writeText(key, json::writeString(owners), "writeText");
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "HeldCartsStore.writeKept error:" << e.what();
+        return false;
+    }
+}
+
+QCoro::Task<bool> HeldCartsStore::keepUntilSignIn(QString owner, HeldCart cart)
+{
+    auto kept = readKept();
+    auto mine = std::find_if(kept.begin(), kept.end(), [&](const auto& entry) { return entry.first == owner; });
+    if (mine == kept.end()) {
+        kept.emplace_back(owner, std::vector<HeldCart>{});
+        mine = std::prev(kept.end());
+    }
+    mine->second.push_back(std::move(cart));
+    const bool stored = writeKept(kept);
+    AppPreferences& preferences = preferences_;
+    const bool synced = co_await preferences.written();
+    co_return stored && synced;
+}
+
+void HeldCartsStore::forgetKept(const QString& owner, const QString& id)
+{
+    auto kept = readKept();
+    for (auto& [keptFor, carts] : kept) {
+        if (keptFor == owner)
+            std::erase_if(carts, [&](const HeldCart& c) { return c.id == id; });
+    }
+    std::erase_if(kept, [](const auto& entry) { return entry.second.empty(); });
+    writeKept(kept);
+}
+
+void HeldCartsStore::bringBack(const QString& owner)
+{
+    // Before the stored list is read, the carts would be laid over it; finishLoad brings them back instead.
+    if (!loaded_ || owner.isEmpty())
+        return;
+    auto kept = readKept();
+    auto mine = std::find_if(kept.begin(), kept.end(), [&](const auto& entry) { return entry.first == owner; });
+    if (mine == kept.end())
+        return;
+    {
+        // One sync for both keys: on disk the carts move from one to the other at once.
+        const AppPreferences::WritesTogether together(preferences_);
+        for (HeldCart& cart : mine->second) {
+            if (!hasCart(carts_, cart.id))
+                carts_.push_back(std::move(cart));
+        }
+        kept.erase(mine);
+        persist();
+        writeKept(kept);
+    }
+    Q_EMIT changed();
+}
+
+void HeldCartsStore::followSession(SignedInSession& session)
+{
+    if (session_)
+        disconnect(session_, nullptr, this, nullptr);
+    session_ = &session;
+    const auto signedIn = [this] {
+        if (session_ && session_->isSignedIn())
+            bringBack(ownerOf(*session_));
+    };
+    connect(&session, &SignedInSession::changed, this, signedIn);
+    signedIn();
 }

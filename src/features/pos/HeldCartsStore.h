@@ -1,9 +1,12 @@
 #pragma once
+#include "core/providers/SignedInSession.h"
 #include "features/pos/HeldCart.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 
+#include <optional>
 #include <vector>
 
 class AppPreferences;
@@ -15,12 +18,18 @@ class AppPreferences;
 // Start-up starts load() without waiting, so a cart may be parked (or removed) before the stored list has
 // been read. Such changes are kept in memory and laid over the stored list when it arrives, and nothing is
 // written before then: an early write would replace the stored carts with the few parked so far.
+//
+// A cart whose sale the server refused because it no longer knew the session is kept apart, for the user who
+// was ringing it up: it joins the list when that user signs in again (followSession), and no one else sees it
+// before.
 class HeldCartsStore : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* storageKey = "merka_pos.held_carts";
     // Where stored text that could not be read is kept aside before the first write replaces it.
     static constexpr const char* unreadableKey = "merka_pos.held_carts.unreadable";
+    // The carts kept for a user until they sign in again: an object of lists of held carts, by owner.
+    static constexpr const char* signInKey = "merka_pos.held_carts.after_sign_in";
 
     explicit HeldCartsStore(AppPreferences& preferences, QObject* parent = nullptr);
 
@@ -36,9 +45,25 @@ public:
     void add(HeldCart cart);
     // Removes every cart with that id, notifies and writes the list.
     void remove(const QString& id);
+    // Completes once the list as it is now is on disk (waiting for the stored list to be read first), false
+    // when it could not be written: it is then kept in memory only, for this run. The wait is beside the
+    // event loop. What the cashier is told is kept is told after this.
+    QCoro::Task<bool> saved();
+
+    // The owner of a cart kept until sign-in: the company and the user of a session.
+    static QString ownerOf(const SignedInSession& session);
+    // Keeps `cart` apart for `owner` until they sign in again; completes once it is on disk (false when it
+    // could not be written).
+    QCoro::Task<bool> keepUntilSignIn(QString owner, HeldCart cart);
+    // Takes back a cart kept for `owner` that is not needed after all (the session stood).
+    void forgetKept(const QString& owner, const QString& id);
+    // From now on, each time `session` is signed in, the carts kept for its owner join the list.
+    void followSession(SignedInSession& session);
 
 Q_SIGNALS:
     void changed();
+    // The stored list has been read (or found absent or unreadable); emitted once.
+    void loaded();
 
 private:
     // Writes the whole list as it is now, or, before the stored list was read, once it has been. A failure
@@ -46,11 +71,19 @@ private:
     void persist();
     // The stored list (none: nothing usable stored) with the changes made before it arrived laid over it.
     void finishLoad(std::optional<std::vector<HeldCart>> stored);
+    // The carts kept until sign-in, by owner (an unreadable text reads as none, logged).
+    std::vector<std::pair<QString, std::vector<HeldCart>>> readKept();
+    bool writeKept(const std::vector<std::pair<QString, std::vector<HeldCart>>>& kept);
+    // Moves the carts kept for `owner` into the list.
+    void bringBack(const QString& owner);
 
     AppPreferences& preferences_;
     std::vector<HeldCart> carts_;
     bool loaded_ = false;
     bool writePending_ = false;
+    // The last write of the list failed.
+    bool persistFailed_ = false;
     // Ids removed before the stored list was read.
     QStringList removedEarly_;
+    QPointer<SignedInSession> session_;
 };

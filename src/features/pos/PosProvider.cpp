@@ -2,6 +2,8 @@
 
 #include "core/api/ApiException.h"
 #include "core/config/BootstrapCache.h"
+#include "core/providers/AppProviders.h"
+#include "core/providers/SignedInSession.h"
 #include "core/services/Connectivity.h"
 #include "core/services/sync/SyncEngine.h"
 #include "core/utils/ErrorText.h"
@@ -42,6 +44,10 @@ const QString PosProvider::cashShortMessage =
     QStringLiteral("The cash tendered is less than the amount paid in cash.");
 const QString PosProvider::pointsClearedMessage =
     QStringLiteral("Redeemed points were removed: points belong to the customer who earned them.");
+const QString PosProvider::holdNotSavedMessage =
+    QStringLiteral("The held cart could not be saved on this computer: it is kept only until the app closes.");
+const QString PosProvider::sessionEndedMessage =
+    QStringLiteral("Your session has ended. Sign in again: this cart is kept and waits under Held orders.");
 
 namespace {
 
@@ -290,7 +296,6 @@ void PosProvider::clearCart()
     pendingHandoffItems_.clear();
     unresolvedHandoffKeys_.clear();
     customer_.reset();
-    paymentMethod_ = paymentMethods_.empty() ? kCash : BankDetails::methodKey(paymentMethods_.front());
     orderNotes_.clear();
     discountValue_ = 0.0;
     isPercentDiscount_ = false;
@@ -302,17 +307,23 @@ void PosProvider::clearCart()
     requestedPoints_ = 0;
     requestedCoupon_ = 0.0;
     couponBeforePoints_ = false;
+    resetPaymentSettings();
+    Q_EMIT changed();
+}
+
+void PosProvider::resetPaymentSettings()
+{
+    paymentMethod_ = paymentMethods_.empty() ? kCash : BankDetails::methodKey(paymentMethods_.front());
     isSplitPayment_ = false;
     splitPayments_.clear();
     amountPaidOverride_.reset();
     cashTendered_ = 0.0;
+    hasCashTendered_ = false;
     dueDate_.reset();
     dueReminderAt_.reset();
     secondaryPaymentMethod_ = kCash;
     secondaryCashTendered_ = 0.0;
     hasSecondaryCashTendered_ = false;
-    hasCashTendered_ = false;
-    Q_EMIT changed();
 }
 
 // ---- customer, notes, discount --------------------------------------------------------------------------------
@@ -1087,6 +1098,7 @@ QCoro::Task<std::optional<PosCheckoutResult>> PosProvider::finishCheckout(Snapsh
 
     bool queue = !online;
     std::optional<QString> refusal;
+    bool unauthorized = false;
     if (online) {
         try {
             co_await sales.pushSale(snapshot.values);
@@ -1095,6 +1107,7 @@ QCoro::Task<std::optional<PosCheckoutResult>> PosProvider::finishCheckout(Snapsh
                 refusal = e.message;
             else
                 queue = true;
+            unauthorized = e.statusCode == 401;
         } catch (const std::exception& e) {
             qDebug().noquote() << "PosProvider.checkout push error:" << e.what();
             queue = true;
@@ -1111,6 +1124,15 @@ QCoro::Task<std::optional<PosCheckoutResult>> PosProvider::finishCheckout(Snapsh
         }
     }
 
+    if (!self)
+        co_return std::nullopt;
+    if (unauthorized && co_await keepCartUntilSignIn()) {
+        if (self) {
+            isProcessing_ = false;
+            Q_EMIT changed();
+        }
+        co_return std::nullopt;
+    }
     if (!self)
         co_return std::nullopt;
     if (refusal) {
@@ -1154,12 +1176,41 @@ HeldCart PosProvider::parkedCart() const
     return held;
 }
 
-void PosProvider::holdCurrentCart()
+QCoro::Task<bool> PosProvider::holdCurrentCart()
 {
     if (cart_.empty())
-        return;
-    heldCarts_.add(parkedCart());
+        co_return false;
+    HeldCartsStore& store = heldCarts_;
+    store.add(parkedCart());
     clearCart();
+    // The store lives for the whole run; this engine may not.
+    co_return co_await store.saved();
+}
+
+QCoro::Task<bool> PosProvider::keepCartUntilSignIn()
+{
+    QPointer<PosProvider> self(this);
+    QPointer<SignedInSession> session(session_ ? session_() : AppProviders::currentSession());
+    const QString owner = session && session->isSignedIn() ? HeldCartsStore::ownerOf(*session) : QString();
+    if (owner.isEmpty())
+        co_return false;
+    HeldCartsStore& store = heldCarts_;
+    const HeldCart cart = parkedCart();
+    // Kept before the session can end: the sign-in page then takes the sale screen, and this cart, along.
+    const bool kept = co_await store.keepUntilSignIn(owner, cart);
+    if (session)
+        co_await session->confirmSession();
+    if (session && session->isSignedIn()) {
+        // The server still knows the session: the refusal was about something else, and the cart stays.
+        store.forgetKept(owner, cart.id);
+        co_return false;
+    }
+    if (self) {
+        clearCart();
+        errorMessage_ = kept ? sessionEndedMessage
+                             : QStringLiteral("Your session has ended. Sign in again. ") + holdNotSavedMessage;
+    }
+    co_return true;
 }
 
 void PosProvider::resumeHeldCart(const HeldCart& held)
@@ -1172,6 +1223,9 @@ void PosProvider::resumeHeldCart(const HeldCart& held)
     orderNotes_ = held.notes;
     discountValue_ = held.discount;
     isPercentDiscount_ = held.isPercentDiscount;
+    // The coupon stays (limited to the resumed lines below); what was to be paid and how, and when the rest
+    // falls due, belonged to the cart that was on the counter.
+    resetPaymentSettings();
     const bool dropped = dropRedeemedPoints();
     rederive();
     heldCarts_.remove(held.id);

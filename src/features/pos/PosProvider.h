@@ -31,6 +31,7 @@ class CashRegisterRepository;
 class Connectivity;
 class HeldCartsStore;
 class InventoryRepository;
+class SignedInSession;
 class SyncEngine;
 
 // The cart engine of one counter-sale screen: the catalog with its search and category filter, the cart
@@ -43,6 +44,7 @@ public:
     using Clock = std::function<QDateTime()>;
     using LoyaltySource = std::function<LoyaltySettings()>;
     using UserSource = std::function<std::optional<UserModel>()>;
+    using SessionSource = std::function<SignedInSession*()>;
     using Line = std::pair<QString, CartItem>;
 
     // Refusals of checkout, fixed English texts.
@@ -55,6 +57,11 @@ public:
     static const QString cashShortMessage;
     // Said when redeemed points are dropped because the cart changed hands.
     static const QString pointsClearedMessage;
+    // Said when a held cart could not be written to disk.
+    static const QString holdNotSavedMessage;
+    // A sale refused because the server no longer knows the session: the session ends and the cart is kept
+    // for the same user's next sign-in.
+    static const QString sessionEndedMessage;
 
     PosProvider(CashRegisterRepository& cashRegister, HeldCartsStore& heldCarts, InventoryRepository& inventory,
                 SalesRepository& sales, SyncEngine& sync, Connectivity& connectivity, QObject* parent = nullptr);
@@ -65,6 +72,8 @@ public:
     void setLoyaltySource(LoyaltySource source) { loyalty_ = std::move(source); }
     // The user whose permissions checkout applies; by default the signed-in one.
     void setUserSource(UserSource source) { user_ = std::move(source); }
+    // The session a refused sale asks about; by default the running root's.
+    void setSessionSource(SessionSource source) { session_ = std::move(source); }
 
     // ---- state ----
     std::optional<bool> isRegisterOpen() const { return isRegisterOpen_; }
@@ -230,13 +239,19 @@ public:
     // ---- checkout ----
     // None for an empty cart, a refusal (errorMessage says why), a server error with a status (the cart
     // stays) or a second press while one runs. A sale that gets no answer, or that is made offline, goes to
-    // the outbox with the same id and is reported pending.
+    // the outbox with the same id and is reported pending. A sale refused with 401 asks whether the server
+    // still knows the session; when it does not, the session ends and the cart is kept for the same user's
+    // next sign-in (errorMessage says so).
     QCoro::Task<std::optional<PosCheckoutResult>> checkout(std::optional<QString> currencySymbol,
                                                            std::optional<QString> taxLabel);
 
     // ---- held carts ----
-    void holdCurrentCart();
-    // Lines in the cart are parked first, so nothing is dropped.
+    // Parks the cart and starts a new one at once; completes once the held cart is on disk (the wait is
+    // beside the event loop), false when it could not be written (it is then kept for this run only) or
+    // the cart was empty.
+    QCoro::Task<bool> holdCurrentCart();
+    // Lines in the cart are parked first, so nothing is dropped. The payment settings start afresh: they
+    // belonged to another sale.
     void resumeHeldCart(const HeldCart& held);
     void deleteHeldCart(const QString& id);
 
@@ -251,6 +266,11 @@ private:
     int indexOf(const QString& key) const;
     void reindex();
     void placeHandoffLines();
+    // Payment method, split rows, amount paid, tendered cash and due date as a new sale has them.
+    void resetPaymentSettings();
+    // After a sale refused with 401: keeps the cart for the signed-in user and asks whether the server still
+    // knows the session. True when the session ended (the cart is then empty and errorMessage says why).
+    QCoro::Task<bool> keepCartUntilSignIn();
     void attachHandoffCustomer(const json::Object& payload);
     // Drops the redeemed points; true when there were any.
     bool dropRedeemedPoints();
@@ -281,6 +301,7 @@ private:
     Clock clock_;
     LoyaltySource loyalty_;
     UserSource user_;
+    SessionSource session_;
 
     std::optional<bool> isRegisterOpen_;
     CatalogStatus catalogStatus_ = CatalogStatus::loading;

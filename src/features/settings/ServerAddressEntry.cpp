@@ -56,4 +56,7 @@ QCoro::Task<void> ServerAddressEntry::save(AppPreferences& preferences, QString 
             co_await auth->logout();
     }
     co_await preferences.saveBaseUrl(tidied);
+    // The page closes as saved: the address is on disk by then.
+    if (!co_await preferences.written())
+        throw SaveError("The server address could not be saved.");
 }

@@ -1,6 +1,7 @@
 #include "core/utils/BlockingWait.h"
 #include "core/storage/AppPreferences.h"
 #include "core/utils/ServerAddress.h"
+#include "support/Eventually.h"
 #include "support/LogCapture.h"
 
 #include <QCoroTask>
@@ -8,10 +9,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 class AppPreferencesTest : public ::testing::Test {
 protected:
@@ -190,6 +193,57 @@ TEST_F(AppPreferencesTest, TheDiskIsWrittenOnAnotherThreadWithWaitingWritesToget
     EXPECT_NE(syncThread, QThread::currentThread());
     EXPECT_EQ(QSettings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat).value("k").toString(),
               QStringLiteral("50"));
+}
+
+// What the user is told is kept waits for the disk, not the window: written() completes once the sync that holds
+// the writes so far is done, and the event loop turns meanwhile. A disk that refuses the file gives false.
+TEST_F(AppPreferencesTest, WrittenCompletesOnceTheWritesAreOnDiskWhileTheLoopTurns)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    prefs.setBeforeSync([&] {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return released; });
+    });
+    const QString file = dir.filePath(QStringLiteral("prefs.ini"));
+    ASSERT_TRUE(prefs.writeText(QStringLiteral("held"), QStringLiteral("cart")));
+    std::optional<bool> outcome;
+    const auto wait = [&]() -> QCoro::Task<void> { outcome = co_await prefs.written(); };
+    QCoro::Task<void> waiting = wait();
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+    ticker.start(1);
+    QTest::qWait(100);
+    EXPECT_GE(turns, 5); // the loop turned while the sync waited
+    EXPECT_FALSE(outcome.has_value());
+    // The file itself: a QSettings of this process would see the writer's values before they are synced.
+    const auto onDisk = [&] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    EXPECT_FALSE(onDisk().contains("held=cart"));
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(eventually([&] { return outcome.has_value(); }));
+    EXPECT_TRUE(*outcome);
+    EXPECT_TRUE(onDisk().contains("held=cart"));
+    // Nothing on its way: at once.
+    EXPECT_TRUE(blockingWait(prefs.written()));
+
+    QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const LogCapture log;
+    AppPreferences broken(dir.filePath(QStringLiteral("not-a-folder/prefs.ini")));
+    ASSERT_TRUE(broken.writeText(QStringLiteral("held"), QStringLiteral("cart")));
+    EXPECT_FALSE(blockingWait(broken.written()));
+    prefs.setFailing(true);
+    EXPECT_FALSE(blockingWait(prefs.written()));
 }
 
 // A disk that refuses the file: the writes still read back, the failure is logged under the write's name, and

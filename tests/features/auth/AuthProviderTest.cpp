@@ -280,6 +280,20 @@ TEST_F(AuthProviderTest, SignInStoresTheTokenConfirmsAndCachesTheSession)
     EXPECT_EQ(changes->count(), 2); // authenticating, authenticated
 }
 
+// Requests of a forgotten session are refused together and ask once: a confirmation asked for while one runs
+// completes with that one's outcome, the session ended.
+TEST_F(AuthProviderTest, AConfirmationAskedWhileOneRunsEndsWithItsOutcome)
+{
+    ASSERT_TRUE(signInAsOwner());
+    demo->forgetSessions();
+    server.clearRequests();
+    QCoro::Task<void> first = auth->confirmSession();
+    run(auth->confirmSession());
+    EXPECT_EQ(auth->status(), AuthStatus::unauthenticated);
+    run(std::move(first));
+    EXPECT_EQ(server.requestsTo(kSessionPath).size(), 1u);
+}
+
 TEST_F(AuthProviderTest, WrongPasswordShowsTheServersMessage)
 {
     EXPECT_FALSE(run(auth->login(QString(), demo->ownerLogin(), QStringLiteral("guess"))));

@@ -1,6 +1,7 @@
 #include "core/storage/AppPreferences.h"
 #include "core/utils/BlockingWait.h"
 #include "features/pos/HeldCartsStore.h"
+#include "support/FakeSession.h"
 #include "support/LogCapture.h"
 
 #include <QSignalSpy>
@@ -210,6 +211,44 @@ TEST_F(HeldCartsStoreTest, UnreadableStoredTextIsKeptAsideBeforeTheFirstWriteAnd
     store->remove(QStringLiteral("A1B2C3"));
     EXPECT_TRUE(LogCapture::containing(QStringLiteral("HeldCartsStore.persist error: ")).size() == 1) << LogCapture::lines().join(u'|').toStdString();
     EXPECT_TRUE(store->carts().empty());
+}
+
+// Carts kept until sign-in join the list only for their owner: the one signed in (here before the stored list
+// was read, so they come once it is); another owner's stay apart until that owner signs in. Unreadable kept text
+// is set aside, and keeping goes on.
+TEST_F(HeldCartsStoreTest, KeptCartsComeBackOnlyWhenTheirOwnerSignsIn)
+{
+    HeldCart stored = sampleCart();
+    stored.id = QStringLiteral("OLD001");
+    store_(listText({stored}));
+    HeldCart mine = sampleCart();
+    HeldCart theirs = sampleCart();
+    theirs.id = QStringLiteral("ZZ9X01");
+    prefs->writeText(QString::fromLatin1(HeldCartsStore::signInKey), QStringLiteral("{broken"));
+    EXPECT_TRUE(blockingWait(store->keepUntilSignIn(QStringLiteral("1/7"), mine)));
+    EXPECT_TRUE(blockingWait(store->keepUntilSignIn(QStringLiteral("1/8"), theirs)));
+    EXPECT_EQ(prefs->readText(QString::fromLatin1(HeldCartsStore::signInKey) + QStringLiteral(".unreadable")),
+              QStringLiteral("{broken"));
+
+    FakeSession session(QStringLiteral("1"), QStringLiteral("7"));
+    store->followSession(session);
+    EXPECT_TRUE(store->carts().empty());
+    load();
+    EXPECT_EQ(store->carts(), (std::vector<HeldCart>{stored, mine}));
+    EXPECT_TRUE(blockingWait(store->saved()));
+
+    HeldCartsStore restarted(*prefs);
+    blockingWait(restarted.load());
+    EXPECT_EQ(restarted.carts(), (std::vector<HeldCart>{stored, mine}));
+    // Signing in again brings nothing twice.
+    session.signOut();
+    session.signIn();
+    EXPECT_EQ(store->carts().size(), 2u);
+
+    FakeSession other(QStringLiteral("1"), QStringLiteral("8"));
+    restarted.followSession(other);
+    EXPECT_EQ(restarted.carts(), (std::vector<HeldCart>{stored, mine, theirs}));
+    EXPECT_FALSE(prefs->readText(QString::fromLatin1(HeldCartsStore::signInKey)).has_value());
 }
 
 TEST(HeldCartTest, WritesItsKeysInOrderWithALocalTimeWithoutZone)

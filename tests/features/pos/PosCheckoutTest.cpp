@@ -1,7 +1,9 @@
 #include "PosFixture.h"
 
+#include "core/storage/AppPreferences.h"
 #include "core/utils/Detached.h"
 #include "support/Eventually.h"
+#include "support/FakeSession.h"
 
 #include <QRegularExpression>
 
@@ -269,6 +271,69 @@ TEST_F(PosCheckoutTest, ServerErrorsAreShownAndNeverQueued)
         EXPECT_TRUE(outbox().empty());
         pos->clearCart();
     }
+}
+
+// A sale refused with 401 while the server still knows the session (its check answers): the refusal was about
+// something else, so the cart stays for a retry with the server's message, and no copy of it is kept apart.
+TEST_F(PosCheckoutTest, ARefusalWith401WhileTheSessionStandsKeepsTheCart)
+{
+    FakeSession session(QStringLiteral("1"), QStringLiteral("1"));
+    pos->setSessionSource([&] { return &session; });
+    server.posRoute("POST", QStringLiteral("/sync-push"),
+                    ServerReply::json(json::Object{{"success", false}, {"message", "Not allowed here."}}, 401));
+    pos->addToCart(hundred());
+    pos->setCashTendered(150);
+
+    EXPECT_FALSE(checkout());
+    EXPECT_EQ(session.checks, 1);
+    EXPECT_EQ(pos->errorMessage(), QStringLiteral("Not allowed here."));
+    EXPECT_EQ(pos->cartCount(), 1);
+    EXPECT_EQ(pos->cashTendered(), 150.0);
+    EXPECT_FALSE(pos->isProcessing());
+    EXPECT_TRUE(pos->heldCarts().empty());
+    EXPECT_FALSE(prefs->readText(QString::fromLatin1(HeldCartsStore::signInKey)).has_value());
+}
+
+// Bob's cart is held; the walk-in cart on the counter gets a coupon, a card payment, split rows, an amount paid,
+// cash handed over and a due date; then Bob's comes back. The coupon stays, limited to Bob's lines; how and what
+// the walk-in was to pay, and when, does not follow.
+TEST_F(PosCheckoutTest, AResumedCartTakesNoPaymentSettingsOfTheCartItReplaced)
+{
+    pos->setCustomer(customer(QStringLiteral("2")));
+    pos->addToCart(product(QStringLiteral("3"), 40));
+    ASSERT_TRUE(run(pos->holdCurrentCart()));
+    const HeldCart bob = pos->heldCarts().back();
+
+    pos->addToCart(hundred());
+    pos->applyCoupon(QStringLiteral("SAVE20"), QStringLiteral("c"), 20);
+    pos->setPaymentMethod(QStringLiteral("card"));
+    pos->addSplitRow();
+    pos->setAmountPaid(12.345);
+    pos->setCashTendered(50);
+    pos->setDueDate(now.addDays(3));
+    pos->setSecondaryPaymentMethod(QStringLiteral("card"));
+    pos->resumeHeldCart(bob);
+
+    EXPECT_EQ(pos->couponCode(), QStringLiteral("SAVE20"));
+    EXPECT_EQ(pos->couponDiscount(), 20.0);
+    EXPECT_EQ(pos->paymentMethod(), QStringLiteral("cash"));
+    EXPECT_FALSE(pos->isSplitPayment());
+    EXPECT_TRUE(pos->splitPayments().empty());
+    EXPECT_FALSE(pos->amountPaidOverride());
+    EXPECT_FALSE(pos->hasCashTendered());
+    EXPECT_FALSE(pos->dueDate());
+    EXPECT_FALSE(pos->dueReminderAt());
+    EXPECT_EQ(pos->secondaryPaymentMethod(), QStringLiteral("cash"));
+
+    ASSERT_TRUE(checkout());
+    const std::vector<json::Object> sent = sentSales();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(json::readString(sent[0], "payment_method"), QStringLiteral("cash"));
+    EXPECT_EQ(json::readString(sent[0], "coupon_code"), QStringLiteral("SAVE20"));
+    EXPECT_EQ(json::readDouble(sent[0], "total"), 20.0);
+    EXPECT_EQ(json::readDouble(sent[0], "tendered"), 20.0);
+    for (const char* key : {"paid_amount", "payments", "due_date", "due_reminder_at"})
+        EXPECT_FALSE(json::has(sent[0], key)) << key;
 }
 
 TEST_F(PosCheckoutTest, OfflineSaleGoesToTheOutboxAndSyncsOnce)

@@ -479,20 +479,20 @@ TEST_F(PosProviderTest, CatalogSearchCategoriesMethodsAndRegister)
 
 TEST_F(PosProviderTest, HoldResumeAndDeleteHeldCartsAcrossARestart)
 {
-    pos->holdCurrentCart(); // an empty cart parks nothing
+    EXPECT_FALSE(run(pos->holdCurrentCart())); // an empty cart parks nothing
     EXPECT_TRUE(pos->heldCarts().empty());
 
     add(product(QStringLiteral("1"), 10, 18), 2);
     pos->setOrderNotes(QStringLiteral("no onions"));
     pos->setDiscount(5, true);
     pos->applyCoupon(QStringLiteral("C"), QStringLiteral("c"), 1);
-    pos->holdCurrentCart();
+    EXPECT_TRUE(run(pos->holdCurrentCart()));
     EXPECT_TRUE(pos->cartIsEmpty());
     EXPECT_FALSE(pos->couponCode()); // not parked: the clearing drops it
 
     pos->setCustomer(customer(QStringLiteral("4")));
     pos->addToCart(product(QStringLiteral("2"), 3));
-    pos->holdCurrentCart();
+    EXPECT_TRUE(run(pos->holdCurrentCart()));
 
     // A restart: a new store on the same preferences, a new engine.
     held = std::make_unique<HeldCartsStore>(*prefs);

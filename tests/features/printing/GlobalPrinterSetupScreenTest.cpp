@@ -129,6 +129,20 @@ TEST_F(GlobalPrinterSetupScreenTest, SaveAndTestPrintsToTheNetworkPrinter)
     EXPECT_EQ(child<QLabel>("activePrinterName")->text(), QStringLiteral("Network printer (127.0.0.1)"));
 }
 
+// The printer is said saved once it is on disk; a store that cannot be written says so instead.
+TEST_F(GlobalPrinterSetupScreenTest, APrinterIsSaidSavedOnlyWhenItIsOnDisk)
+{
+    open();
+    click("segmentNetwork");
+    type("printerIpField", QStringLiteral("10.0.0.9"));
+    prefs->setFailing(true);
+    click("saveNetworkButton");
+    EXPECT_TRUE(eventually([&] { return snack() == QStringLiteral("The printer could not be saved on this computer."); }));
+    prefs->setFailing(false);
+    click("saveNetworkButton");
+    EXPECT_TRUE(eventually([&] { return snack() == QStringLiteral("Saved default printer: Network printer (10.0.0.9)"); }));
+}
+
 TEST_F(GlobalPrinterSetupScreenTest, BlankAddressIsRefusedAndTheTestFailsWithoutConnecting)
 {
     PrinterSink sink;
@@ -140,8 +154,9 @@ TEST_F(GlobalPrinterSetupScreenTest, BlankAddressIsRefusedAndTheTestFailsWithout
     EXPECT_EQ(saved(ThermalPrinterService::nameKey), QStringLiteral("<absent>"));
 
     click("saveAndTestButton");
-    ASSERT_TRUE(eventually([&] { return !screen->isPrinting(); }));
-    EXPECT_EQ(snack(), QStringLiteral("Could not print. Check power, paper and the connection."));
+    // The test starts once the settings chosen so far are on disk.
+    EXPECT_TRUE(eventually([&] { return snack() == QStringLiteral("Could not print. Check power, paper and the connection."); }));
+    EXPECT_FALSE(screen->isPrinting());
     EXPECT_EQ(sink.connections, 0);
 }
 
@@ -178,7 +193,7 @@ TEST_F(GlobalPrinterSetupScreenTest, UsbIsRecordedAndTestsThroughBluetooth)
     click("detectUsbButton");
     EXPECT_EQ(child<QLabel>("activePrinterName")->text(), QStringLiteral("USB / OTG thermal printer"));
     EXPECT_EQ(saved(ThermalPrinterService::addressKey), QStringLiteral("usb"));
-    EXPECT_TRUE(snack().startsWith(QStringLiteral("USB selected.")));
+    EXPECT_TRUE(eventually([&] { return snack().startsWith(QStringLiteral("USB selected.")); }));
 
     click("testPrintButton");
     ASSERT_TRUE(eventually([&] { return !screen->isPrinting(); }));

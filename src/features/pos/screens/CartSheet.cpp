@@ -703,6 +703,9 @@ QCoro::Task<void> CartSheet::checkout()
             onCompleted_(*result);
         co_return;
     }
-    if (pos && pos->errorMessage())
-        showSnackBar(this, *pos->errorMessage());
+    if (pos && pos->errorMessage()) {
+        // The sign-in page takes this screen's place at once: that message stays long enough to be read there.
+        const bool sessionEnded = *pos->errorMessage() == PosProvider::sessionEndedMessage;
+        showSnackBar(this, *pos->errorMessage(), std::nullopt, sessionEnded ? 10000 : 4000);
+    }
 }

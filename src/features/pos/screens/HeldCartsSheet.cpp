@@ -6,7 +6,9 @@
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/utils/Detached.h"
 #include "core/widgets/SnackBar.h"
+#include "core/widgets/SnackColors.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/pos/PosProvider.h"
 #include "l10n/AppLocalizations.h"
@@ -18,6 +20,22 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The cashier is told the cart is kept once it is on disk, on the screen that stays.
+QCoro::Task<void> holdThenTell(QPointer<PosProvider> pos, QPointer<QWidget> stays)
+{
+    const bool kept = co_await pos->holdCurrentCart();
+    if (!stays)
+        co_return;
+    if (kept)
+        showSnackBar(stays, AppLocalizations::current().cartPutOnHold());
+    else
+        showSnackBar(stays, PosProvider::holdNotSavedMessage, snackColors::failure());
+}
+
+} // namespace
 
 HeldCartsSheet::HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidget* parent, QWidget* reportTo)
     : QWidget(parent), pos_(&pos), reportTo_(reportTo), money_(std::move(money))
@@ -54,14 +72,12 @@ HeldCartsSheet::HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidge
     setMinimumHeight(320);
 
     connect(hold_, &QPushButton::clicked, this, [this] {
-        if (!pos_)
+        if (!pos_ || pos_->cartIsEmpty())
             return;
-        pos_->holdCurrentCart();
-        // Told on the screen that stays: a message bar of this sheet's own window would close with it.
-        const QPointer<QWidget> stays = reportTo_;
+        // The cart is parked at once; the message goes to the screen that stays (a message bar of this
+        // sheet's own window would close with it).
+        startDetached(holdThenTell(pos_, reportTo_), "HeldCartsSheet.hold");
         AdaptiveSheetHost::close(this);
-        if (stays)
-            showSnackBar(stays, AppLocalizations::current().cartPutOnHold());
     });
     connect(&pos, &PosProvider::changed, this, &HeldCartsSheet::refresh);
     refresh();

@@ -328,13 +328,29 @@ void GlobalPrinterSetupScreen::persist(const std::optional<QString>& name, const
     }
 }
 
-void GlobalPrinterSetupScreen::savePrinterConfig(const QString& name, const QString& address)
+void GlobalPrinterSetupScreen::savePrinterConfig(const QString& name, const QString& address,
+                                                 std::optional<QString> saved)
 {
     persist(name, address);
     savedName_ = name;
     savedAddress_ = address;
     render();
-    toast(QStringLiteral("Saved default printer: ") + name, true);
+    startDetached(tellWhenWritten(saved.value_or(QStringLiteral("Saved default printer: ") + name)),
+                  "GlobalPrinterSetupScreen.save");
+}
+
+QCoro::Task<void> GlobalPrinterSetupScreen::tellWhenWritten(QString saved)
+{
+    QPointer<GlobalPrinterSetupScreen> self(this);
+    bool written = false;
+    if (AppPreferences* preferences = preferences_)
+        written = co_await preferences->written();
+    if (!self)
+        co_return;
+    if (written)
+        toast(saved, true);
+    else
+        toast(QStringLiteral("The printer could not be saved on this computer."), false);
 }
 
 void GlobalPrinterSetupScreen::toast(const QString& text, bool success)
@@ -371,8 +387,13 @@ void GlobalPrinterSetupScreen::saveNetwork()
 
 QCoro::Task<void> GlobalPrinterSetupScreen::saveAndTest()
 {
+    QPointer<GlobalPrinterSetupScreen> self(this);
     saveNetwork();
-    co_await testPrint();
+    // The choice is said saved once it is on disk; the test's outcome is told after that.
+    if (AppPreferences* preferences = preferences_)
+        co_await preferences->written();
+    if (self)
+        co_await testPrint();
 }
 
 QCoro::Task<void> GlobalPrinterSetupScreen::testPrint()
@@ -409,10 +430,9 @@ QCoro::Task<void> GlobalPrinterSetupScreen::testPrint()
 
 void GlobalPrinterSetupScreen::detectUsb()
 {
-    savePrinterConfig(QStringLiteral("USB / OTG thermal printer"), QStringLiteral("usb"));
-    toast(QStringLiteral("USB selected. Connect the printer by cable; if it is not detected, use its Bluetooth or "
-                         "LAN/WiFi interface instead."),
-          true);
+    savePrinterConfig(QStringLiteral("USB / OTG thermal printer"), QStringLiteral("usb"),
+                      QStringLiteral("USB selected. Connect the printer by cable; if it is not detected, use its "
+                                     "Bluetooth or LAN/WiFi interface instead."));
 }
 
 QCoro::Task<void> GlobalPrinterSetupScreen::scanBluetooth()

@@ -57,7 +57,9 @@ public:
 private:
     void load();
     void persist(const std::optional<QString>& name = std::nullopt, const std::optional<QString>& address = std::nullopt);
-    void savePrinterConfig(const QString& name, const QString& address);
+    // Saves the default printer and tells `saved` (the printer's name by default) once it is on disk.
+    void savePrinterConfig(const QString& name, const QString& address, std::optional<QString> saved = std::nullopt);
+    QCoro::Task<void> tellWhenWritten(QString saved);
     void toast(const QString& text, bool success);
     void render();
     QFrame* card(QWidget* parent, QVBoxLayout*& column);

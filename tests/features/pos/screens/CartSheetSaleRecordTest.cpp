@@ -21,8 +21,12 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <QSettings>
+
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 
 // What the counter sale sends is what its cart sheet showed: carts built and changed through the sheet's
 // own controls, completed through the receipt preview, and the sale record the server received.
@@ -305,19 +309,93 @@ TEST_F(CartSheetSaleRecordTest, TheCouponMessageNamesTheAmountTakenOff)
     EXPECT_EQ(SnackBar::of(window.get())->text(), QStringLiteral("Coupon applied! -$1.90 off"));
 }
 
-TEST_F(CartSheetSaleRecordTest, HoldingTheCartIsConfirmedOnTheScreenThatStays)
+// The cart is parked at once, but the cashier is told it is kept only once it is on disk: while the preferences'
+// writer waits for a busy disk the window keeps turning and no confirmation shows. A disk that refuses the file
+// says so instead.
+TEST_F(CartSheetSaleRecordTest, HoldingTheCartIsConfirmedOnTheScreenThatStaysOnceItIsOnDisk)
+{
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    prefs->setBeforeSync([&] {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return released; });
+    });
+    const auto release = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    };
+    const auto hold = [&] {
+        pos.addToCart(productNamed(pos, QStringLiteral("Croissant")));
+        click(screen->sidePanel()->pill(QStringLiteral("held")));
+        auto* sheet = waitForChild<HeldCartsSheet>(QStringLiteral("heldCartsSheet"));
+        ASSERT_TRUE(sheet);
+        click(sheet->holdButton());
+        EXPECT_TRUE(eventually([] { return !visibleChild<HeldCartsSheet>(QStringLiteral("heldCartsSheet")); }));
+    };
+    const auto snack = [&] { return SnackBar::of(window.get())->text(); };
+
+    hold();
+    EXPECT_TRUE(pos.cartIsEmpty());
+    ASSERT_EQ(held->carts().size(), 1u);
+    QTest::qWait(100);
+    EXPECT_NE(snack(), QStringLiteral("Current cart put on hold."));
+    release();
+    EXPECT_TRUE(eventually([&] { return snack() == QStringLiteral("Current cart put on hold."); }));
+    const QSettings onDisk(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    EXPECT_TRUE(onDisk.value(QString::fromLatin1(HeldCartsStore::storageKey)).toString().contains(held->carts()[0].id));
+
+    prefs->setFailing(true);
+    hold();
+    EXPECT_TRUE(eventually([&] { return snack() == PosProvider::holdNotSavedMessage; }));
+    EXPECT_EQ(held->carts().size(), 2u); // kept for this run
+    prefs->setFailing(false);
+}
+
+// The server forgot the session: the sale is refused with 401. The session ends as when its check is refused,
+// the cashier is told in words of the till, and the cart is kept for the same user: another user signing in does
+// not get it, the same user finds it under the held orders.
+TEST_F(CartSheetSaleRecordTest, ASaleRefusedForAForgottenSessionEndsItAndKeepsTheCartForTheSameUser)
 {
     PosScreen* screen = openPos();
     PosProvider& pos = *screen->pos();
     pos.addToCart(productNamed(pos, QStringLiteral("Croissant")));
-    click(screen->sidePanel()->pill(QStringLiteral("held")));
-    auto* sheet = waitForChild<HeldCartsSheet>(QStringLiteral("heldCartsSheet"));
-    ASSERT_TRUE(sheet);
-    click(sheet->holdButton());
-    EXPECT_TRUE(eventually([] { return !visibleChild<HeldCartsSheet>(QStringLiteral("heldCartsSheet")); }));
+    pos.addToCart(productNamed(pos, QStringLiteral("Croissant")));
+    pos.setOrderNotes(QStringLiteral("table 4"));
+    demo->forgetSessions();
+
+    click(screen->sidePanel()->completeButton());
+    ASSERT_TRUE(eventually([&] { return qobject_cast<InvoicePreviewScreen*>(nav->top()) != nullptr; }));
+    click(nav->top()->findChild<QPushButton*>(QStringLiteral("confirmSaleButton")));
+    EXPECT_TRUE(eventually([&] { return auth->status() == AuthStatus::unauthenticated; }));
+    EXPECT_TRUE(eventually([&] { return SnackBar::of(window.get())->text() == PosProvider::sessionEndedMessage; }));
     EXPECT_TRUE(pos.cartIsEmpty());
-    EXPECT_EQ(held->carts().size(), 1u);
-    EXPECT_EQ(SnackBar::of(window.get())->text(), QStringLiteral("Current cart put on hold."));
+    EXPECT_TRUE(held->carts().empty());
+    EXPECT_TRUE(demo->syncedSales().empty());
+
+    const json::Value ownerId = demo->owner().at("id");
+    demo->owner()["id"] = 2;
+    ASSERT_TRUE(run(auth->login(QString(), demo->ownerLogin(), demo->ownerPassword())));
+    EXPECT_TRUE(held->carts().empty());
+    run(auth->logout());
+
+    demo->owner()["id"] = ownerId;
+    ASSERT_TRUE(run(auth->login(QString(), demo->ownerLogin(), demo->ownerPassword())));
+    ASSERT_EQ(held->carts().size(), 1u);
+    const HeldCart kept = held->carts()[0];
+    ASSERT_EQ(kept.cart.size(), 1u);
+    EXPECT_EQ(kept.cart[0].second.quantity, 2.0);
+    EXPECT_EQ(kept.notes, QStringLiteral("table 4"));
+    // Once back in the list it is held as any other cart, across a restart too.
+    HeldCartsStore reread(*prefs);
+    run(reread.load());
+    ASSERT_EQ(reread.carts().size(), 1u);
+    EXPECT_EQ(reread.carts()[0].id, kept.id);
 }
 
 TEST_F(CartSheetSaleRecordTest, AHandOffSellsEachProductOnceWithItsWholeQuantityAndInventsNoCustomer)

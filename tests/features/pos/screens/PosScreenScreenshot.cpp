@@ -3,7 +3,10 @@
 #include "support/ScreenTheme.h"
 #include "support/Screenshots.h"
 
+#include "core/widgets/SnackBar.h"
+#include "core/widgets/SnackColors.h"
 #include "features/pos/screens/CartSheet.h"
+#include "features/pos/screens/HeldCartsSheet.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QLineEdit>
@@ -135,3 +138,46 @@ TEST_P(PosDialogsScreenshot, CartSheetDialogs)
 
 INSTANTIATE_TEST_SUITE_P(Looks, PosDialogsScreenshot,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(QSize(1280, 800), QSize(1024, 720))));
+
+// The held orders with two parked carts, the confirmation once a hold is on disk, and the messages of a hold the
+// disk refused and of a sale refused because the server forgot the session.
+TEST_P(PosDialogsScreenshot, HeldCartsAndTheirMessages)
+{
+    MERKA_SCREENSHOTS_ONLY();
+    const auto [dark, size] = GetParam();
+    applyScreenTheme(theme.get(), dark);
+    PosScreen* screen = openPos(size);
+    PosProvider& pos = *screen->pos();
+    CustomerModel bob;
+    bob.id = QStringLiteral("2");
+    bob.name = QStringLiteral("Bob Marley");
+    for (int i = 0; i < 2; ++i) {
+        pos.addToCart(pos.products()[std::size_t(i)]);
+        pos.addToCart(pos.products()[std::size_t(i + 1)]);
+        if (i == 1)
+            pos.setCustomer(bob);
+        run(pos.holdCurrentCart());
+    }
+    pos.addToCart(pos.products()[2]);
+    const QString tag = QStringLiteral("%1-%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height());
+    CartSheet* sheet = screen->sidePanel();
+    ASSERT_TRUE(sheet);
+    click(sheet->pill(QStringLiteral("held")));
+    auto* held = waitForChild<HeldCartsSheet>(QStringLiteral("heldCartsSheet"));
+    ASSERT_TRUE(held);
+    QTest::qWait(150);
+    screenshots::saveWithDialogs(window.get(), QStringLiteral("pos-held-carts-") + tag);
+    click(held->holdButton());
+    eventually([&] { return !SnackBar::of(window.get())->text().isEmpty(); });
+    QTest::qWait(150);
+    screenshots::save(window.get(), QStringLiteral("pos-held-confirmed-") + tag);
+    for (const QString& message : {PosProvider::holdNotSavedMessage, PosProvider::sessionEndedMessage}) {
+        showSnackBar(window.get(), message, message == PosProvider::holdNotSavedMessage
+                                                ? std::optional<QColor>(snackColors::failure())
+                                                : std::nullopt);
+        QTest::qWait(150);
+        screenshots::save(window.get(), (message == PosProvider::holdNotSavedMessage ? QStringLiteral("pos-hold-not-saved-")
+                                                                                      : QStringLiteral("pos-session-ended-"))
+                                            + tag);
+    }
+}

@@ -194,9 +194,9 @@ TEST_F(PosScreenTest, TheRegisterNoticeFollowsTheAnsweredCheckAndTheHeldCount)
                                                          && !*pos.isRegisterOpen());
     EXPECT_FALSE(screen->heldOrdersButton()->isVisible());
     tapProduct(screen, 0);
-    pos.holdCurrentCart();
+    run(pos.holdCurrentCart());
     tapProduct(screen, 1);
-    pos.holdCurrentCart();
+    run(pos.holdCurrentCart());
     EXPECT_TRUE(screen->heldOrdersButton()->isVisible());
     EXPECT_EQ(screen->heldOrdersButton()->text(), QStringLiteral("2"));
     EXPECT_EQ(screen->sidePanel()->pill(QStringLiteral("held"))->text(), QStringLiteral("Held (2)"));

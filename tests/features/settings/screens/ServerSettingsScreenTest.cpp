@@ -6,6 +6,7 @@
 #include "features/settings/screens/ServerAddressScreen.h"
 #include "features/settings/screens/ServerSettingsScreen.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,6 +72,20 @@ TEST_F(ServerSettingsScreenTest, TidiesNormalisesAndRefusesAddresses)
     ASSERT_TRUE(eventually([&] { return nav->depth() == 1; }));
     EXPECT_EQ(custom(), QStringLiteral("https://h.test/API/v1/pos"));
     EXPECT_EQ(run(prefs->readBaseUrl()), QStringLiteral("https://h.test"));
+}
+
+// The page closes as saved once the address is on disk: a disk that refuses the file keeps it open, and says so.
+TEST_F(ServerSettingsScreenTest, AnAddressTheDiskRefusesKeepsThePageOpen)
+{
+    QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    AppPreferences refused(dir.filePath(QStringLiteral("not-a-folder/prefs.ini")));
+    auto* page = open(new ServerSettingsScreen(refused));
+    type(page, QStringLiteral("https://h.test"));
+    click(child<QPushButton>(page, QStringLiteral("saveServerButton")));
+    EXPECT_TRUE(eventually([&] { return snackText() == QStringLiteral("The server address could not be saved."); }));
+    EXPECT_EQ(nav->depth(), 2);
 }
 
 TEST_F(ServerSettingsScreenTest, AChangeOfServerEndsTheSessionBeforeAnyRequestReachesTheNewHost)
