@@ -220,9 +220,11 @@ QString AppTheme::styleSheet() const
                         "selection-color: %2; outline: none; }\n")
              .arg(v_surface, v_strong, v_border, v_selected);
 
+    // An explicit centre keeps a button's icon beside its text on a right-to-left page, where the style's own
+    // placement puts the text at the far end of the button.
     s += QStringLiteral(
              "QPushButton { background-color: %1; color: %2; border: none; border-radius: 10px; min-height: 44px; "
-             "padding: 0px 20px; font-size: 14px; font-weight: 600; }\n"
+             "padding: 0px 20px; font-size: 14px; font-weight: 600; text-align: center; }\n"
              "QPushButton:hover { background-color: %3; }\n"
              "QPushButton:pressed { background-color: %4; }\n"
              "QPushButton:disabled { background-color: %5; color: %6; }\n"

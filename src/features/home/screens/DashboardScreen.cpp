@@ -1043,9 +1043,13 @@ void DashboardScreen::refresh()
 QCoro::Task<void> DashboardScreen::confirmLogout()
 {
     QPointer<DashboardScreen> self(this);
-    const bool confirmed = co_await ConfirmDialog::ask(this, QStringLiteral("Log Out"),
-                                                       QStringLiteral("Are you sure you want to exit your session?"),
-                                                       QStringLiteral("Log Out"), true);
+    // In the user's language, as the account menu it is asked from.
+    const AppLocalizations texts = AppLocalizations::current();
+    const auto inLanguage = [&texts](const QString& english) { return texts.text(english, english); };
+    const QString logOut = inLanguage(QStringLiteral("Log Out"));
+    const bool confirmed =
+        co_await ConfirmDialog::ask(this, logOut, inLanguage(QStringLiteral("Are you sure you want to exit your session?")),
+                                    logOut, true, std::nullopt, texts.cancel());
     if (!confirmed || !self)
         co_return;
     // Signing out is local: unsynced items stay in the outbox for the next sign-in of this account.
