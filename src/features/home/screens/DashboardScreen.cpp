@@ -95,7 +95,7 @@ QToolButton* iconButton(char16_t glyph, const QString& tip, const QString& name,
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(MaterialIcon::icon(glyph, currentTheme().strongText(), 22));
+    button->setIcon(MaterialIcon::themed(glyph, ThemeInk::strongText, 22));
     button->setIconSize(QSize(22, 22));
     button->setToolTip(plainToolTip(tip));
     button->setAutoRaise(true);
@@ -1009,7 +1009,7 @@ void DashboardScreen::pickDateRange()
         QAction* action = menu->addAction(analyticsRangeLabel(range));
         action->setObjectName(QStringLiteral("range-") + analyticsRangeCode(range));
         if (range == range_)
-            action->setIcon(MaterialIcon::icon(checkGlyph, currentTheme().colorScheme().primary, 18));
+            action->setIcon(MaterialIcon::themed(checkGlyph, ThemeInk::primary, 18));
         QPointer<DashboardScreen> self(this);
         connect(action, &QAction::triggered, this, [self, range] {
             if (!self)

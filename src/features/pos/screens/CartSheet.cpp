@@ -294,7 +294,7 @@ void CartSheet::refresh()
     const bool processing = pos_->isProcessing();
     complete_->setBusy(processing);
     complete_->setText(AppLocalizations::current().completeSaleButton(signedInMoney().format(pos_->grandTotal())));
-    complete_->setIcon(MaterialIcon::icon(kCheckCircle, currentTheme().colorScheme().onPrimary, 20));
+    complete_->setIcon(MaterialIcon::themed(kCheckCircle, ThemeInk::onPrimary, 20));
     complete_->setActionEnabled(CartSheetRules::canCompleteSale(*pos_) && !running_);
     // Sections shown or hidden by this change (the due box, the loyalty standing) change the body's height;
     // it is measured again once they have laid themselves out, so no line is squeezed.

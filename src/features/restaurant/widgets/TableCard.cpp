@@ -49,7 +49,7 @@ TableCard::TableCard(const DiningTableModel& table, std::function<void()> onOpen
     actions_->setObjectName(QStringLiteral("tableActions"));
     actions_->setAutoRaise(true);
     actions_->setToolTip(QStringLiteral("Table actions"));
-    actions_->setIcon(MaterialIcon::icon(kMore, currentTheme().secondaryText(), 18));
+    actions_->setIcon(MaterialIcon::themed(kMore, ThemeInk::secondaryText, 18));
     connect(actions_, &QToolButton::clicked, this, [this] {
         if (onActions_)
             onActions_();

@@ -58,7 +58,7 @@ QToolButton* stepButton(char16_t icon, const QString& tip, const QString& name, 
     b->setToolTip(plainToolTip(tip));
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setIcon(MaterialIcon::icon(icon, currentTheme().strongText(), 24));
+    b->setIcon(MaterialIcon::themed(icon, ThemeInk::strongText, 24));
     b->setIconSize(QSize(24, 24));
     return b;
 }
