@@ -1289,6 +1289,7 @@ TEST_F(DesktopRulesTest, SelectedLooksSelected)
 // in their fill (one filled, one not) or in the colour of their caption.
 TEST_F(DesktopRulesTest, DecliningDoesNotLookLikeTheAction)
 {
+    applyTheme(false);
     int pairs = 0;
     for (const Kind& kind : kinds()) {
         QDialog* frame = open(kind);
