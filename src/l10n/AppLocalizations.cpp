@@ -5,6 +5,8 @@
 #include "l10n/LandingTranslations.h"
 #include "l10n/TranslationsCache.h"
 
+#include <span>
+
 namespace {
 
 using Row = AppLocalizationsTable::Row;
@@ -14,18 +16,25 @@ using Strings = QHash<QString, QString>;
 constexpr const char* Row::*kColumns[] = {&Row::en, &Row::es, &Row::fr, &Row::de, &Row::ar, &Row::hi, &Row::pt,
                                            &Row::it, &Row::zh, &Row::ja, &Row::ru, &Row::id, &Row::tr};
 
+// Adds the texts of `rows` to `t` by language (English too when `withEnglish`), keyed by each row's key or,
+// when `byEnglishText`, by its English text; a later row replaces an earlier one's text.
+void addRows(QHash<QString, Strings>& t, std::span<const Row> rows, bool withEnglish, bool byEnglishText)
+{
+    const QStringList& languages = AppLocalizations::tableLanguages();
+    for (const Row& row : rows) {
+        const QString key = QString::fromUtf8(byEnglishText ? row.en : row.key);
+        for (qsizetype i = withEnglish ? 0 : 1; i < languages.size(); ++i) {
+            if (const char* value = row.*kColumns[i])
+                t[languages.at(i)].insert(key, QString::fromUtf8(value));
+        }
+    }
+}
+
 const QHash<QString, Strings>& tables()
 {
     static const QHash<QString, Strings> built = [] {
         QHash<QString, Strings> t;
-        const QStringList& languages = AppLocalizations::tableLanguages();
-        for (const Row& row : AppLocalizationsTable::rows()) {
-            const QString key = QString::fromUtf8(row.key);
-            for (qsizetype i = 0; i < languages.size(); ++i) {
-                if (const char* value = row.*kColumns[i])
-                    t[languages.at(i)].insert(key, QString::fromUtf8(value));
-            }
-        }
+        addRows(t, AppLocalizationsTable::rows(), true, false);
         return t;
     }();
     return built;
@@ -34,18 +43,25 @@ const QHash<QString, Strings>& tables()
 const Strings& englishTable() { return *tables().find(QStringLiteral("en")); }
 
 // The last-resort translations by language; English has none (its text is the English table's or the key).
+// A fixed English text that is the English text of a key of the language tables reads as that key's text
+// ("Home" as navHome's), unless a last-resort row of its own says otherwise.
 const QHash<QString, Strings>& lastResortTables()
 {
     static const QHash<QString, Strings> built = [] {
         QHash<QString, Strings> t;
-        const QStringList& languages = AppLocalizations::tableLanguages();
-        for (const Row& row : AppLocalizationsTable::lastResortRows()) {
-            const QString key = QString::fromUtf8(row.key);
-            for (qsizetype i = 1; i < languages.size(); ++i) {
-                if (const char* value = row.*kColumns[i])
-                    t[languages.at(i)].insert(key, QString::fromUtf8(value));
-            }
-        }
+        addRows(t, AppLocalizationsTable::rows(), false, true);
+        addRows(t, AppLocalizationsTable::lastResortRows(), false, false);
+        return t;
+    }();
+    return built;
+}
+
+// The texts of counts of one by language, English included.
+const QHash<QString, Strings>& singularTables()
+{
+    static const QHash<QString, Strings> built = [] {
+        QHash<QString, Strings> t;
+        addRows(t, AppLocalizationsTable::singularRows(), true, false);
         return t;
     }();
     return built;
@@ -135,6 +151,17 @@ std::optional<QString> AppLocalizations::builtIn(const QString& language, const 
     return *entry;
 }
 
+std::optional<QString> AppLocalizations::lastResort(const QString& language, const QString& key)
+{
+    const auto table = lastResortTables().constFind(language);
+    if (table == lastResortTables().constEnd())
+        return std::nullopt;
+    const QString text = table->value(key);
+    if (!usable(text))
+        return std::nullopt;
+    return text;
+}
+
 std::optional<QString> AppLocalizations::lookup(const QString& key) const
 {
     const QString overridden = l10n::TranslationsCache::instance().forLocale(languageCode_).value(key);
@@ -149,12 +176,7 @@ std::optional<QString> AppLocalizations::lookup(const QString& key) const
     if (delivered != key && usable(delivered))
         return delivered;
 
-    if (const auto last = lastResortTables().constFind(languageCode_); last != lastResortTables().constEnd()) {
-        const QString fallback = last->value(key);
-        if (usable(fallback))
-            return fallback;
-    }
-    return std::nullopt;
+    return lastResort(languageCode_, key);
 }
 
 QString AppLocalizations::s(const QString& key) const
@@ -182,6 +204,22 @@ QString AppLocalizations::format(const QString& key, const QList<QPair<QString, 
     return out;
 }
 
+QString AppLocalizations::formatCount(const QString& key, int n, QList<QPair<QString, QString>> values) const
+{
+    values.prepend({QStringLiteral("n"), QString::number(n)});
+    // A count of one reads the singular text of the table the key's other counts come from; an override of
+    // the key serves every count as it is.
+    const bool overridden = usable(l10n::TranslationsCache::instance().forLocale(languageCode_).value(key));
+    const QString table = tableLanguages().contains(languageCode_) ? languageCode_ : QStringLiteral("en");
+    const QString one = n == 1 && !overridden ? singularTables().value(table).value(key) : QString();
+    if (one.isEmpty())
+        return format(key, values);
+    QString out = one;
+    for (const auto& [name, value] : values)
+        out.replace(QLatin1Char('{') + name + QLatin1Char('}'), value);
+    return out;
+}
+
 QString AppLocalizations::timezoneUseCountryDefault(const QString& zone) const
 {
     return format(QStringLiteral("timezoneUseCountryDefault"), {{QStringLiteral("zone"), zone}});
@@ -199,7 +237,7 @@ QString AppLocalizations::lastSyncedAt(const QString& when) const
 
 QString AppLocalizations::itemsCountBadge(int n) const
 {
-    return format(QStringLiteral("itemsCountBadge"), {{QStringLiteral("n"), QString::number(n)}});
+    return formatCount(QStringLiteral("itemsCountBadge"), n);
 }
 
 QString AppLocalizations::heldOrdersTitle(int n) const
@@ -214,7 +252,7 @@ QString AppLocalizations::heldChip(int n) const
 
 QString AppLocalizations::heldCartSubtitle(int n, const QString& total) const
 {
-    return format(QStringLiteral("heldCartSubtitle"), {{QStringLiteral("n"), QString::number(n)}, {QStringLiteral("total"), total}});
+    return formatCount(QStringLiteral("heldCartSubtitle"), n, {{QStringLiteral("total"), total}});
 }
 
 QString AppLocalizations::completeSaleButton(const QString& amount) const

@@ -50,6 +50,9 @@ public:
     static const QStringList& englishOnlyKeys();
     // The entry of a built-in table, none when that table lacks the key or the language has no table.
     static std::optional<QString> builtIn(const QString& language, const QString& key);
+    // The client's own translation of a text it leaves to the server (AppLocalizationsTable::lastResortRows),
+    // none for English, for a language without one, and for any other key.
+    static std::optional<QString> lastResort(const QString& language, const QString& key);
 
     // One accessor per key.
     QString required() const { return s(QStringLiteral("required")); }
@@ -225,6 +228,9 @@ private:
     QString s(const QString& key) const;
     // s(key) with every "{name}" replaced by its value, in the order given.
     QString format(const QString& key, const QList<QPair<QString, QString>>& values) const;
+    // The same for a count key with "{n}" (filled first): a count of one takes the language's singular
+    // text where it has one.
+    QString formatCount(const QString& key, int n, QList<QPair<QString, QString>> values = {}) const;
 
     QString languageCode_;
     const Strings* strings_;

@@ -42,6 +42,7 @@
 #include "features/cash_register/CashRegisterProvider.h"
 #include "features/cash_register/CashRegisterRepository.h"
 #include "features/cash_register/screens/CashMovementSheet.h"
+#include "features/cash_register/screens/CashRegisterScreen.h"
 #include "features/cash_register/screens/CloseRegisterSheet.h"
 #include "features/cash_register/screens/OpenRegisterSheet.h"
 #include "features/catalog_admin/BrandsRepository.h"
@@ -116,19 +117,23 @@
 #include "features/stores/screens/StoreSwitcherSheet.h"
 #include "features/taxes/screens/TaxFormSheet.h"
 #include "features/hrm/widgets/showPosClockInDialog.h"
+#include "l10n/AppLocalizations.h"
 #include "test-server/ServerReply.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -264,6 +269,115 @@ double blackShare(QWidget* widget)
     return image.isNull() ? 1.0 : double(dark) / double(image.width() * image.height());
 }
 
+// The contrast ratio of two colours, as the accessibility guidelines define it (1 to 21).
+double contrastOf(const QColor& a, const QColor& b)
+{
+    const double la = AppTheme::relativeLuminance(a);
+    const double lb = AppTheme::relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast a pixel of `area` has with `background`: that of its text or icon.
+double strongestContrast(const QImage& picture, const QRect& area, const QColor& background)
+{
+    double strongest = 1.0;
+    const QRect inside = area & picture.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            strongest = std::max(strongest, contrastOf(picture.pixelColor(x, y), background));
+    }
+    return strongest;
+}
+
+// Whether the glyph in `area` points to the left: the head of an arrow holds more ink than its shaft, so
+// more of the ink lies on the side it points to.
+bool pointsLeft(const QImage& picture, const QRect& area, const QColor& background)
+{
+    const QRect inside = area & picture.rect();
+    double sum = 0;
+    int count = 0, left = inside.right(), right = inside.left();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (contrastOf(picture.pixelColor(x, y), background) < 2.0)
+                continue;
+            sum += x;
+            ++count;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    return count > 0 && sum / count < (left + right) / 2.0;
+}
+
+// The colour most of a button's picture has, and the one farthest from it (its caption).
+struct ButtonLook {
+    QColor fill;
+    QColor ink;
+};
+
+ButtonLook lookOf(QWidget* button)
+{
+    const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    if (counts.empty())
+        return {};
+    const auto most = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    ButtonLook look{QColor(most->first), QColor(most->first)};
+    for (const auto& [rgb, n] : counts) {
+        if (distance(QColor(rgb), look.fill) > distance(look.ink, look.fill))
+            look.ink = QColor(rgb);
+    }
+    return look;
+}
+
+// The widgets under `root` that sit on `fill` (most of their picture is that colour) and show a text or an
+// icon that does not stand out from it. `shot` is the picture of `root`'s window.
+QStringList unreadableOn(const QColor& fill, QWidget* root, const QImage& shot)
+{
+    QStringList found;
+    QWidget* window = root->window();
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<QLabel*>(w);
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        // A picture of the colour itself (a swatch, perhaps outlined) shows nothing on it.
+        const auto swatch = [&fill](const QPixmap& pixmap) {
+            const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+            int opaque = 0, other = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    opaque += qAlpha(p) > 0;
+                    other += qAlpha(p) > 0 && distance(QColor(qRed(p), qGreen(p), qBlue(p)), fill) > 12;
+                }
+            }
+            return other * 5 < opaque;
+        };
+        const bool shows = (label && (!label->text().isEmpty() || (!label->pixmap().isNull() && !swatch(label->pixmap()))))
+                           || (button && (!button->text().isEmpty() || !button->icon().isNull()));
+        // Shown whole, or nearly (not a strip at the edge of a scrolling area).
+        const QRect seen = w->visibleRegion().boundingRect();
+        if (!shows || !w->isVisible() || seen.height() * 5 < w->height() * 4)
+            continue;
+        const QRect area = QRect(w->mapTo(window, seen.topLeft()), seen.size()) & shot.rect();
+        if (area.width() < 8 || area.height() < 8)
+            continue;
+        int filled = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                filled += distance(shot.pixelColor(x, y), fill) <= 12;
+        }
+        if (filled * 2 < area.width() * area.height())
+            continue;
+        if (strongestContrast(shot, area, fill) < 3.0)
+            found << plainName(w) + QStringLiteral(" \"") + (label ? label->text() : button->text()) + u'"';
+    }
+    return found;
+}
+
 class DesktopRulesTest : public AdminScreenFixture {
 protected:
     void addProviders(AppProviders::Given& given) override
@@ -393,7 +507,8 @@ protected:
                 return new LoyaltyOtpDialog(LoyaltyRepository(*api), sampleCustomer(), QStringLiteral("wallet"), route, frame);
             });
         });
-        add("heldCarts", [this, money] { sheet([this, money](QWidget* frame) { return new HeldCartsSheet(*pos, money, frame); }); });
+        add("heldCarts", [this, money] { sheet([this, money](QWidget* frame) { return new HeldCartsSheet(*pos, money, frame); }); },
+            true);
         add("cart", [this] {
             pos->addToCart(sampleProduct());
             sheet([this](QWidget* frame) { return new CartSheet(*pos, *counterSale.customers, {}, frame); });
@@ -589,7 +704,7 @@ protected:
                                                            {QStringLiteral("2"), QStringLiteral("Tea"), 1.2}};
                 return new PublishCatalogSheet(CatalogRepository(*api), products, frame);
             });
-        });
+        }, true);
         add("helpSupport", [this] {
             sheet([](QWidget* frame) {
                 return new HelpSupportSheet(QStringLiteral("help@example.com"), QStringLiteral("+15550100"), frame);
@@ -642,7 +757,7 @@ protected:
                     run(screen->provider()->signIn(QStringLiteral("shopper@demo.merka"), QStringLiteral("shop1234")));
                 screen->showAccountPortal();
             }
-        });
+        }, true);
         add("shopCart", [this] {
             if (StorefrontScreen* screen = shop()) {
                 screen->provider()->addToCart(screen->provider()->products().at(0), 2);
@@ -700,6 +815,39 @@ protected:
             return nullptr;
         }
         return storefront;
+    }
+
+    // Pushes one page of each kind the registry can open (server pages by their address) on the window in
+    // turn, runs `check` on it and leaves it; gives the number of pages.
+    int pushEachPage(const std::function<void(const QString& key, QWidget* screen)>& check)
+    {
+        std::set<QString> seen;
+        int pages = 0;
+        const SduiComponentRegistry& registry = SduiComponentRegistry::instance();
+        for (const QString& key : registry.keys()) {
+            if (key == u"dynamic_page" || key.contains(QLatin1String("verify")))
+                continue;
+            QWidget* screen = registry.resolve(key)(page);
+            if (!screen)
+                continue;
+            QString kind = QString::fromLatin1(screen->metaObject()->className());
+            if (auto* server = qobject_cast<DynamicSchemaPage*>(screen))
+                kind += server->inputs().route.value_or(QString());
+            if (!seen.insert(kind).second) {
+                delete screen;
+                continue;
+            }
+            nav->push(screen);
+            QApplication::processEvents();
+            ++pages;
+            const QPointer<QWidget> shown(screen);
+            check(key, screen);
+            if (shown && nav->top() == shown)
+                nav->pop();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            closeAll();
+        }
+        return pages;
     }
 
     Kind kindNamed(const char* name)
@@ -1168,6 +1316,60 @@ TEST_F(DesktopRulesTest, DialogsFitTheirContentAndTheWindow)
     }
 }
 
+// A dialog or sheet that is not a list to pick from or a form to fill in opens at the height its content
+// asks for, not at the window's, mostly empty.
+TEST_F(DesktopRulesTest, ShortDialogsOpenAtTheirOwnHeight)
+{
+    window->resize(1280, 800);
+    QApplication::processEvents();
+    for (const Kind& kind : kinds()) {
+        if (kind.tall)
+            continue;
+        QDialog* frame = open(kind);
+        if (!frame)
+            continue;
+        QTest::qWait(100);
+        QWidget* panel = panelOf(frame);
+        if (const QLayout* layout = panel->layout()) {
+            const int asked = std::max(layout->hasHeightForWidth() ? layout->totalHeightForWidth(panel->width())
+                                                                   : layout->totalSizeHint().height(),
+                                       layout->totalMinimumSize().height());
+            EXPECT_LE(panel->height(), asked + 8) << kind.name << " asks for " << asked;
+        }
+        closeAll();
+    }
+}
+
+// Every drop-down of every dialog and sheet opens with all its choices in view (up to its visible count):
+// none cut off at the edge of its list, nothing to scroll for.
+TEST_F(DesktopRulesTest, DropDownsShowEveryChoice)
+{
+    applyTheme(false);
+    window->resize(1280, 800);
+    QApplication::processEvents();
+    int lists = 0;
+    for (const Kind& kind : kinds()) {
+        QDialog* frame = open(kind);
+        if (!frame)
+            continue;
+        for (QComboBox* combo : panelOf(frame)->findChildren<QComboBox*>()) {
+            if (!combo->isVisible() || combo->count() < 2 || combo->count() > combo->maxVisibleItems())
+                continue;
+            ++lists;
+            combo->showPopup();
+            QTest::qWait(50);
+            QAbstractItemView* view = combo->view();
+            EXPECT_EQ(view->verticalScrollBar()->maximum(), 0) << kind.name << ": " << plainName(combo).toStdString();
+            const QModelIndex last = combo->model()->index(combo->count() - 1, combo->modelColumn());
+            EXPECT_LT(view->visualRect(last).bottom(), view->viewport()->height())
+                << kind.name << ": " << plainName(combo).toStdString() << " cuts its last choice";
+            combo->hidePopup();
+        }
+        closeAll();
+    }
+    EXPECT_GE(lists, 3);
+}
+
 // A form that shows an error line grows with it, up to the box, and keeps its buttons in view.
 TEST_F(DesktopRulesTest, AFormGrowsWithItsErrorLineAndKeepsItsButtons)
 {
@@ -1273,42 +1475,123 @@ TEST_F(DesktopRulesTest, SelectedLooksSelected)
     EXPECT_GE(rows, 4);
 }
 
+// In every dialog and sheet, a button that declines does not look like the action it declines: they differ
+// in their fill (one filled, one not) or in the colour of their caption.
+TEST_F(DesktopRulesTest, DecliningDoesNotLookLikeTheAction)
+{
+    applyTheme(false);
+    int pairs = 0;
+    for (const Kind& kind : kinds()) {
+        QDialog* frame = open(kind);
+        if (!frame)
+            continue;
+        QPushButton* action = nullptr;
+        std::vector<QPushButton*> declining;
+        for (QPushButton* b : panelOf(frame)->findChildren<QPushButton*>()) {
+            if (!b->isVisible())
+                continue;
+            if (b->isDefault())
+                action = b;
+            else if (declines(b))
+                declining.push_back(b);
+        }
+        for (QPushButton* b : action ? declining : std::vector<QPushButton*>{}) {
+            ++pairs;
+            const ButtonLook a = lookOf(action);
+            const ButtonLook d = lookOf(b);
+            EXPECT_TRUE(distance(a.fill, d.fill) > 60 || distance(a.ink, d.ink) > 60)
+                << kind.name << ": " << plainName(b).toStdString() << " looks like " << plainName(action).toStdString();
+        }
+        closeAll();
+    }
+    EXPECT_GE(pairs, 10);
+}
+
+// With a light brand colour, what is written or drawn on that colour (buttons, chips, the selected menu
+// entry, the shop's cart) reads on it, on every page, on the home page and in every dialog and sheet.
+TEST_F(DesktopRulesTest, WhatSitsOnALightBrandColourReads)
+{
+    const QColor brand(0xFF, 0xD5, 0x4F);
+    theme->setColor(brand);
+    applyTheme(false);
+    const auto restore = qScopeGuard([this] {
+        theme->setColor(ThemeProvider::defaultPrimaryColor());
+        applyTheme(false);
+    });
+    const auto expectReadable = [&](const QString& where, QWidget* root, const QImage& shot) {
+        const QStringList found = unreadableOn(brand, root, shot);
+        EXPECT_TRUE(found.isEmpty()) << where.toStdString() << ": " << found.join(QStringLiteral(", ")).toStdString();
+    };
+    const int pages = pushEachPage([&](const QString& key, QWidget* screen) {
+        QTest::qWait(100);
+        expectReadable(key, screen, window->grab().toImage());
+    });
+    EXPECT_GT(pages, 40);
+    if (StorefrontScreen* screen = shop()) {
+        QTest::qWait(100);
+        expectReadable(QStringLiteral("storefront"), screen, window->grab().toImage());
+    }
+    closeAll();
+    for (const Kind& kind : kinds()) {
+        QDialog* frame = open(kind);
+        if (!frame)
+            continue;
+        expectReadable(QString::fromLatin1(kind.name), frame, frame->grab().toImage());
+        closeAll();
+    }
+    // Last: the home page fetches the tenant's configuration again, whose own colour then takes over.
+    auto* shell = new DashboardScreen;
+    nav->push(shell);
+    QTest::qWait(300);
+    expectReadable(QStringLiteral("home"), shell, window->grab().toImage());
+}
+
+// A page's back arrow reads on its bar after the theme changes under the open page, either way, and on a
+// right-to-left page it points to the right, the way back.
+TEST_F(DesktopRulesTest, BackArrowsFollowTheThemeAndPointTheWayBack)
+{
+    bool dark = false;
+    applyTheme(dark);
+    const auto restore = qScopeGuard([this] {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        applyTheme(false);
+    });
+    int arrows = 0;
+    pushEachPage([&](const QString& key, QWidget* screen) {
+        QAbstractButton* back = AppNavigator::backControlOf(screen);
+        if (!back || !back->isVisible())
+            return;
+        ++arrows;
+        const auto area = [&] { return QRect(back->mapTo(window.get(), QPoint(0, 0)), back->size()); };
+        dark = !dark;
+        applyTheme(dark);
+        QApplication::processEvents();
+        QImage shot = window->grab().toImage();
+        const QColor bar = shot.pixelColor(area().topLeft() + QPoint(1, 1));
+        EXPECT_GE(strongestContrast(shot, area(), bar), 3.0) << key.toStdString() << (dark ? " (to dark)" : " (to light)");
+        EXPECT_TRUE(pointsLeft(shot, area(), bar)) << key.toStdString();
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        QApplication::processEvents();
+        shot = window->grab().toImage();
+        EXPECT_FALSE(pointsLeft(shot, area(), bar)) << key.toStdString() << " (right to left)";
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    });
+    EXPECT_GT(arrows, 30);
+}
+
 // Every page a menu entry or a key opens has its back control; Esc, Alt+Left, Backspace and the mouse's back
 // button leave it; the storefront among them, on its failure view as well.
 TEST_F(DesktopRulesTest, EveryPushedPageCanBeLeft)
 {
-    std::set<QString> seen;
-    int pages = 0;
-    const SduiComponentRegistry& registry = SduiComponentRegistry::instance();
-    for (const QString& key : registry.keys()) {
-        if (key == u"dynamic_page" || key.contains(QLatin1String("verify")))
-            continue;
-        QWidget* screen = registry.resolve(key)(page);
-        if (!screen)
-            continue;
-        // One page of each kind (server pages by their address).
-        const QString type = QString::fromLatin1(screen->metaObject()->className());
-        QString kind = type;
-        if (auto* server = qobject_cast<DynamicSchemaPage*>(screen))
-            kind += server->inputs().route.value_or(QString());
-        if (!seen.insert(kind).second) {
-            delete screen;
-            continue;
-        }
-        nav->push(screen);
-        QApplication::processEvents();
-        ++pages;
+    const int pages = pushEachPage([&](const QString& key, QWidget* screen) {
+        const std::string type = screen->metaObject()->className();
         QAbstractButton* back = AppNavigator::backControlOf(screen);
-        EXPECT_NE(back, nullptr) << key.toStdString() << " (" << type.toStdString() << ") has no back control";
+        EXPECT_NE(back, nullptr) << key.toStdString() << " (" << type << ") has no back control";
         const int depth = nav->depth();
         QWidget* focused = QApplication::focusWidget();
         QTest::keyClick(focused && focused->window() == window.get() ? focused : window.get(), Qt::Key_Escape);
         EXPECT_EQ(nav->depth(), depth - 1) << key.toStdString() << ": Esc";
-        if (nav->depth() == depth)
-            nav->pop();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        closeAll();
-    }
+    });
     EXPECT_GT(pages, 40);
 
     // The other ways back, on the storefront's failure view.
@@ -1465,6 +1748,79 @@ TEST_F(DesktopRulesTest, Screenshots)
         }
     }
     applyTheme(false);
+}
+
+// Pictures of what was mended in the look: the open register's card, the finalize dialog with its drop-down
+// open, the shop's sign-in sheet, the due date picker and the storefront on a light brand colour, at both
+// sizes, in both themes, in English and Arabic.
+TEST_F(DesktopRulesTest, LookScreenshots)
+{
+    MERKA_SCREENSHOTS_ONLY();
+    run(registers->openRegister(100.0, QString()));
+    // The window with every other visible window (dialogs, drop-down lists) drawn where it stands.
+    const auto saveAll = [this](const QString& name) {
+        QPixmap picture = window->grab();
+        QPainter painter(&picture);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top != window.get() && top->isVisible() && top->isWindow())
+                painter.drawPixmap(top->geometry().topLeft() - window->geometry().topLeft(), top->grab());
+        }
+        painter.end();
+        QDir().mkpath(screenshots::directory());
+        picture.save(QDir(screenshots::directory()).filePath(name + QStringLiteral(".png")));
+    };
+    const auto restore = qScopeGuard([this] {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("en")));
+        theme->setColor(ThemeProvider::defaultPrimaryColor());
+        applyTheme(false);
+    });
+    for (const bool arabic : {false, true}) {
+        AppLocalizations::setCurrent(AppLocalizations::forLanguage(arabic ? QStringLiteral("ar") : QStringLiteral("en")));
+        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        for (const bool dark : {false, true}) {
+            applyTheme(dark);
+            for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
+                window->resize(size);
+                QApplication::processEvents();
+                const QString suffix = QStringLiteral("_%1_%2_%3x%4")
+                                           .arg(arabic ? QStringLiteral("ar") : QStringLiteral("en"),
+                                                dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                           .arg(size.width())
+                                           .arg(size.height());
+                nav->push(new CashRegisterScreen);
+                QTest::qWait(600);
+                saveAll(QStringLiteral("look_register") + suffix);
+                nav->pop();
+                for (const char* name : {"finalizeConsignment", "shopSignIn", "dueDate"}) {
+                    if (!open(kindNamed(name)))
+                        continue;
+                    QTest::qWait(250);
+                    if (auto* combo = openSheet<QComboBox>()) {
+                        combo->showPopup();
+                        QTest::qWait(250);
+                    }
+                    saveAll(QStringLiteral("look_") + QString::fromLatin1(name) + suffix);
+                    closeAll();
+                }
+            }
+        }
+    }
+    theme->setColor(QColor(0xFF, 0xD5, 0x4F));
+    for (const bool dark : {false, true}) {
+        applyTheme(dark);
+        window->resize(1280, 800);
+        if (StorefrontScreen* screen = shop()) {
+            QTest::qWait(300);
+            saveAll(QStringLiteral("look_brand_storefront_%1").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        }
+        closeAll();
+        auto* shell = new DashboardScreen;
+        nav->push(shell);
+        QTest::qWait(600);
+        saveAll(QStringLiteral("look_brand_home_%1").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        nav->pop();
+    }
 }
 
 } // namespace

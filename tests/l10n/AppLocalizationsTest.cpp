@@ -173,6 +173,37 @@ TEST_F(AppLocalizationsTest, ShellTextsTheServerLeavesOutAreTranslated)
               QStringLiteral("استخدام المنطقة الافتراضية للبلد (Asia/Riyadh)"));
 }
 
+// A count of one reads in the singular where the language's text shows the plural ("1 item", never
+// "1 items"); other counts, languages whose text serves every count and an override keep the one text.
+TEST_F(AppLocalizationsTest, ACountOfOneReadsInTheSingular)
+{
+    struct Case {
+        const char* language;
+        int n;
+        const char* badge;
+        const char* held;
+    };
+    const Case cases[] = {
+        {"en", 1, "1 item", "1 item · Total: $2.00"},
+        {"en", 0, "0 items", "0 items · Total: $2.00"},
+        {"en", 2, "2 items", "2 items · Total: $2.00"},
+        {"es", 1, "1 artículo", "1 artículo · Total: $2.00"},
+        {"fr", 1, "1 article", "1 article · Total : $2.00"},
+        {"it", 1, "1 articolo", "1 articolo · Totale: $2.00"},
+        {"pt", 1, "1 item", "1 item · Total: $2.00"},
+        {"de", 1, "1 Artikel", "1 Artikel · Summe: $2.00"},
+        {"ar", 1, "عدد العناصر: 1", "عدد العناصر: 1 · الإجمالي: $2.00"},
+        {"ko", 1, "1 item", "1 item · Total: $2.00"}, // no table of its own: the English one
+    };
+    for (const Case& c : cases) {
+        const auto texts = AppLocalizations::forLanguage(c.language);
+        EXPECT_EQ(texts.itemsCountBadge(c.n), QString::fromUtf8(c.badge)) << c.language << " " << c.n;
+        EXPECT_EQ(texts.heldCartSubtitle(c.n, "$2.00"), QString::fromUtf8(c.held)) << c.language << " " << c.n;
+    }
+    l10n::TranslationsCache::instance().put("en", {{"itemsCountBadge", "{n} piece(s)"}});
+    EXPECT_EQ(AppLocalizations::forLanguage("en").itemsCountBadge(1), "1 piece(s)");
+}
+
 TEST_F(AppLocalizationsTest, FormatsPlaceholders)
 {
     const auto en = AppLocalizations::forLanguage("en");

@@ -214,15 +214,21 @@ QString AppTheme::styleSheet() const
     for (const QString& w : inputs.split(QStringLiteral(", ")))
         disabledInputs += (disabledInputs.isEmpty() ? QString() : QStringLiteral(", ")) + w + QStringLiteral(":disabled");
     s += QStringLiteral("%1 { color: %2; }\n").arg(disabledInputs, v_disabledText);
-    s += QStringLiteral("QComboBox::drop-down { border: none; width: 24px; }\n"
+    // The list drops below the field at the height of its choices: laid over the field (the style's other
+    // way), it lost its last choice behind a scroll arrow, the list's padding not being counted.
+    s += QStringLiteral("QComboBox { combobox-popup: 0; }\n"
+                        "QComboBox::drop-down { border: none; width: 24px; }\n"
                         "QComboBox QAbstractItemView { background-color: %1; color: %2; border: 1px solid %3; "
                         "border-radius: 10px; font-size: 14px; padding: 4px; selection-background-color: %4; "
-                        "selection-color: %2; outline: none; }\n")
+                        "selection-color: %2; outline: none; }\n"
+                        "QComboBox QAbstractItemView::item { min-height: 28px; }\n")
              .arg(v_surface, v_strong, v_border, v_selected);
 
+    // An explicit centre keeps a button's icon beside its text on a right-to-left page, where the style's own
+    // placement puts the text at the far end of the button.
     s += QStringLiteral(
              "QPushButton { background-color: %1; color: %2; border: none; border-radius: 10px; min-height: 44px; "
-             "padding: 0px 20px; font-size: 14px; font-weight: 600; }\n"
+             "padding: 0px 20px; font-size: 14px; font-weight: 600; text-align: center; }\n"
              "QPushButton:hover { background-color: %3; }\n"
              "QPushButton:pressed { background-color: %4; }\n"
              "QPushButton:disabled { background-color: %5; color: %6; }\n"

@@ -2,6 +2,7 @@
 
 #include "core/services/TranslationsCache.h"
 #include "l10n/AppLocale.h"
+#include "l10n/AppLocalizations.h"
 #include "l10n/LandingTranslations.h"
 
 DynamicStringService::DynamicStringService(QObject* parent) : QObject(parent) {}
@@ -38,8 +39,8 @@ QString DynamicStringService::translate(const QString& key, const Values& values
     QString text = TranslationsCache::instance().forLocale(activeLanguage_).value(key);
     if (text.trimmed().isEmpty()) {
         text = LandingTranslations::tr(key, activeLanguage_);
-        if (text.trimmed().isEmpty())
-            text = key;
+        if (text.trimmed().isEmpty() || text == key)
+            text = AppLocalizations::lastResort(activeLanguage_, key).value_or(key);
     }
 
     for (const auto& [name, value] : values) {

@@ -11,7 +11,8 @@
 #include <optional>
 
 // The runtime translator of server-defined labels (menu entries, page texts, action captions): the
-// server-delivered string of the active language, else the built-in landing text of that language,
+// server-delivered string of the active language, else the built-in landing text of that language, else
+// the client's own translation of one of its fixed texts that it leaves to the server (the home page's),
 // else the key itself, with named placeholders filled in.
 //
 // One instance for the run (instance()); screens connect to changed() and re-render their labels, which

@@ -1,5 +1,6 @@
 #include "core/widgets/ConfirmDialog.h"
 
+#include "core/config/AppTheme.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackColors.h"
 #include "core/widgets/showAdaptiveSheet.h"
@@ -47,9 +48,9 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
     confirm->setProperty("variant", QStringLiteral("text"));
     if (filled) {
         confirm->setProperty("variant", QVariant());
-        confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+        confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                                               " padding: 8px 16px; font-weight: 600; }")
-                                   .arg(filled->name()));
+                                   .arg(filled->name(), AppTheme::readableOn(*filled).name()));
     } else if (destructive)
         confirm->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(snackColors::failure().name()));
     // Enter takes the action when it can be taken back; before one that cannot, it does nothing.

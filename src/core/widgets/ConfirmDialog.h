@@ -11,7 +11,8 @@
 class ConfirmDialog : public QWidget {
     Q_OBJECT
 public:
-    // `filled`: the action's button is a filled one of that colour with a white caption.
+    // `filled`: the action's button is a filled one of that colour, its caption in whichever of black and
+    // white reads on it.
     ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel, bool destructive,
                   QWidget* parent = nullptr, std::optional<QColor> filled = std::nullopt,
                   const QString& cancelLabel = QStringLiteral("Cancel"));

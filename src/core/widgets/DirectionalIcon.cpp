@@ -1,29 +1,42 @@
 #include "core/widgets/DirectionalIcon.h"
 
+#include "core/widgets/MirroredIconEngine.h"
 #include "core/widgets/ReadingOrder.h"
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QIcon>
 #include <QLabel>
 
 void DirectionalIcon::attach(QLabel* label, const QPixmap& pixmap)
 {
-    if (label)
-        new DirectionalIcon(label, pixmap);
+    if (!label)
+        return;
+    DirectionalIcon* icon = on(label);
+    icon->pixmap_ = pixmap;
+    icon->apply();
 }
 
-void DirectionalIcon::attach(QAbstractButton* button, const QPixmap& pixmap)
+void DirectionalIcon::attach(QAbstractButton* button, const QIcon& icon)
 {
-    if (button)
-        new DirectionalIcon(button, pixmap);
+    if (!button)
+        return;
+    DirectionalIcon* directional = on(button);
+    directional->icon_ = icon;
+    directional->apply();
 }
 
-DirectionalIcon::DirectionalIcon(QWidget* widget, const QPixmap& pixmap)
-    : QObject(widget), widget_(widget), pixmap_(pixmap)
+DirectionalIcon* DirectionalIcon::on(QWidget* widget)
+{
+    for (QObject* child : widget->children()) {
+        if (auto* existing = dynamic_cast<DirectionalIcon*>(child))
+            return existing;
+    }
+    return new DirectionalIcon(widget);
+}
+
+DirectionalIcon::DirectionalIcon(QWidget* widget) : QObject(widget), widget_(widget)
 {
     widget->installEventFilter(this);
-    apply();
 }
 
 bool DirectionalIcon::eventFilter(QObject* watched, QEvent* event)
@@ -35,9 +48,9 @@ bool DirectionalIcon::eventFilter(QObject* watched, QEvent* event)
 
 void DirectionalIcon::apply()
 {
-    const QPixmap turned = pointingAlong(pixmap_, widget_->layoutDirection());
+    const Qt::LayoutDirection direction = widget_->layoutDirection();
     if (auto* label = qobject_cast<QLabel*>(widget_))
-        label->setPixmap(turned);
+        label->setPixmap(pointingAlong(pixmap_, direction));
     else if (auto* button = qobject_cast<QAbstractButton*>(widget_))
-        button->setIcon(QIcon(turned));
+        button->setIcon(direction == Qt::RightToLeft ? QIcon(new MirroredIconEngine(icon_)) : icon_);
 }

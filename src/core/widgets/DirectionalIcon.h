@@ -1,4 +1,5 @@
 #pragma once
+#include <QIcon>
 #include <QObject>
 #include <QPixmap>
 
@@ -11,17 +12,20 @@ class QWidget;
 // joining a page of the other direction after it was built).
 class DirectionalIcon : public QObject {
 public:
-    // `pixmap` drawn for a left-to-right page. The icon lives as long as `widget`.
+    // `pixmap` or `icon` drawn for a left-to-right page. The icon lives as long as `widget`; attaching
+    // another one to the same widget replaces it.
     static void attach(QLabel* label, const QPixmap& pixmap);
-    static void attach(QAbstractButton* button, const QPixmap& pixmap);
+    static void attach(QAbstractButton* button, const QIcon& icon);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    DirectionalIcon(QWidget* widget, const QPixmap& pixmap);
+    explicit DirectionalIcon(QWidget* widget);
+    static DirectionalIcon* on(QWidget* widget);
     void apply();
 
     QWidget* widget_;
     QPixmap pixmap_;
+    QIcon icon_;
 };

@@ -16,7 +16,7 @@ QToolButton* DocumentPageControls::action(QWidget* parent, const char* name, cha
     button->setToolTip(plainToolTip(tip));
     button->setAutoRaise(true);
     button->setIconSize(QSize(24, 24));
-    button->setIcon(MaterialIcon::icon(icon, currentTheme().strongText(), 24));
+    button->setIcon(MaterialIcon::themed(icon, ThemeInk::strongText, 24));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -34,7 +34,7 @@ QPushButton* DocumentPageControls::primaryButton(const QString& text, char16_t i
 
 QPushButton* DocumentPageControls::outlinedButton(const QString& text, char16_t icon, QWidget* parent)
 {
-    auto* button = icon ? new QPushButton(MaterialIcon::icon(icon, currentTheme().strongText(), 18), text, parent)
+    auto* button = icon ? new QPushButton(MaterialIcon::themed(icon, ThemeInk::strongText, 18), text, parent)
                         : new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setProperty("variant", QStringLiteral("outlined"));

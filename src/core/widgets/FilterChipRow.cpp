@@ -86,12 +86,14 @@ void FilterChipRow::restyle()
         QPushButton* button = buttons_[i];
         const bool on = matches_ ? matches_(chips_[i].value) : chips_[i].value == selected_;
         button->setChecked(on);
+        // On the accent, in whichever of black and white reads on it.
+        const QColor ink = AppTheme::readableOn(accent_);
         if (chips_[i].glyph)
-            button->setIcon(MaterialIcon::icon(chips_[i].glyph, on ? QColor(Qt::white) : theme.secondaryText(), 18));
+            button->setIcon(MaterialIcon::icon(chips_[i].glyph, on ? ink : theme.secondaryText(), 18));
         button->setStyleSheet(
-            on ? QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: 1px solid %1;"
+            on ? QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold; border: 1px solid %1;"
                                 " border-radius: 17px; padding: 0 14px; }")
-                     .arg(accent_.name())
+                     .arg(accent_.name(), ink.name())
                : QStringLiteral("QPushButton { background: %1; color: %2; font-weight: normal; border: 1px solid %3;"
                                 " border-radius: 17px; padding: 0 14px; }")
                      .arg(neutral.name(QColor::HexArgb), theme.strongText().name(), theme.border().name()));

@@ -58,3 +58,15 @@ QIcon MaterialIcon::icon(char16_t codePoint, const QColor& colour, int pixelSize
     QIcon icon(pixmap(codePoint, colour, pixelSize));
     return icon;
 }
+
+QIcon MaterialIcon::themed(char16_t codePoint, ThemeInk ink, int pixelSize)
+{
+    SduiIconRegistry::Icon glyph;
+    glyph.codePoint = codePoint;
+    return themed(glyph, ink, pixelSize);
+}
+
+QIcon MaterialIcon::themed(const SduiIconRegistry::Icon& icon, ThemeInk ink, int pixelSize)
+{
+    return QIcon(new ThemedIconEngine(icon, ink, pixelSize));
+}

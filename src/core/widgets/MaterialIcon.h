@@ -3,6 +3,7 @@
 // of its code points, so icons follow the text colour and scale without image files.
 
 #include "core/sdui/SduiIconRegistry.h"
+#include "core/widgets/ThemedIconEngine.h"
 
 #include <QColor>
 #include <QFont>
@@ -18,6 +19,10 @@ public:
     // A square pixmap of `pixelSize` logical pixels at the screen's pixel ratio.
     static QPixmap pixmap(char16_t codePoint, const QColor& colour, int pixelSize);
     static QIcon icon(char16_t codePoint, const QColor& colour, int pixelSize);
+    // The same in the colour `ink` of the theme in effect each time it is painted: for icons that outlive a
+    // switch between light and dark (a page's buttons, fields and menus).
+    static QIcon themed(char16_t codePoint, ThemeInk ink, int pixelSize);
+    static QIcon themed(const SduiIconRegistry::Icon& icon, ThemeInk ink, int pixelSize);
 
     // A server-described icon: its code point in the installed family of its font (a code point that is no
     // character draws nothing).

@@ -2,7 +2,7 @@
 
 #include "core/utils/PlainToolTip.h"
 #include "core/widgets/AppNavigator.h"
-#include "core/widgets/CurrentTheme.h"
+#include "core/widgets/DirectionalIcon.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
@@ -48,7 +48,8 @@ PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(pare
     back_->setObjectName(QStringLiteral("pageBackButton"));
     back_->setAutoRaise(true);
     back_->setIconSize(QSize(24, 24));
-    back_->setIcon(MaterialIcon::icon(kArrowBack, currentTheme().strongText(), 24));
+    // It points the way back on a right-to-left page too, and reads on the surface of the theme in effect.
+    DirectionalIcon::attach(back_, MaterialIcon::themed(kArrowBack, ThemeInk::strongText, 24));
     back_->setToolTip(QStringLiteral("Back"));
     back_->setCursor(Qt::PointingHandCursor);
     AppNavigator::markBackControl(back_);
@@ -111,7 +112,7 @@ QToolButton* PageTitleBar::addAction(char16_t icon, const QString& toolTip, cons
     button->setObjectName(objectName);
     button->setAutoRaise(true);
     button->setIconSize(QSize(24, 24));
-    button->setIcon(MaterialIcon::icon(icon, currentTheme().strongText(), 24));
+    button->setIcon(MaterialIcon::themed(icon, ThemeInk::strongText, 24));
     button->setToolTip(plainToolTip(toolTip));
     button->setAccessibleName(toolTip);
     button->setCursor(Qt::PointingHandCursor);

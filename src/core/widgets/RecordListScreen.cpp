@@ -196,7 +196,7 @@ QWidget* RecordListScreen::deleteButtonFor(const Row& row)
     remove->setToolTip(QStringLiteral("Delete"));
     remove->setAutoRaise(true);
     remove->setCursor(Qt::PointingHandCursor);
-    remove->setIcon(MaterialIcon::icon(kDeleteOutline, currentTheme().secondaryText(), 22));
+    remove->setIcon(MaterialIcon::themed(kDeleteOutline, ThemeInk::secondaryText, 22));
     remove->setIconSize(QSize(22, 22));
     const Row copy = row;
     connect(remove, &QToolButton::clicked, this,

@@ -3,7 +3,7 @@
 #include "core/utils/PlainToolTip.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
-#include "core/widgets/PlainLabel.h"
+#include "core/services/sync/widgets/ElidedLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -101,7 +101,14 @@ void SplitNavigationTile::build()
         inputs_.leading->setParent(row_);
         line->addWidget(inputs_.leading);
     }
-    titleLabel_ = new PlainLabel(inputs_.title, row_);
+    // A title longer than the row ends in "…", with the whole title as the row's tooltip. Not the label's:
+    // a tooltip takes the text colour the row's style gives its labels, which does not read on the
+    // tooltip's dark ground.
+    auto* title = new ElidedLabel(row_);
+    title->setFullText(inputs_.title);
+    title->setToolTip(QString());
+    topHolder->setToolTip(plainToolTip(inputs_.title));
+    titleLabel_ = title;
     titleLabel_->setObjectName(QStringLiteral("splitNavigationTitle"));
     QFont font = titleLabel_->font();
     font.setPixelSize(inputs_.dense ? 14 : 15);

@@ -1,5 +1,6 @@
 #include "features/dashboard/DashboardFigures.h"
 
+#include "core/utils/CountText.h"
 #include "core/utils/Rounding.h"
 
 #include <QLocale>
@@ -83,7 +84,7 @@ QString DashboardFigures::tagChipText(const QString& tag)
 
 QString DashboardFigures::salesCount(qint64 count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" sale") : QStringLiteral(" sales"));
+    return countText(count, QStringLiteral("sale"), QStringLiteral("sales"));
 }
 
 QString DashboardFigures::unitsSold(double units) { return formatFixed(units, 0) + QStringLiteral(" sold"); }

@@ -4,6 +4,7 @@
 #include "core/sdui/SduiAction.h"
 #include "core/sdui/SduiFormatError.h"
 #include "core/sdui/SduiRequest.h"
+#include "core/utils/CountText.h"
 #include "core/utils/ErrorText.h"
 
 #include <cmath>
@@ -163,7 +164,9 @@ UniversalPosProvider::Taken UniversalPosProvider::takeAction(const json::Object&
 QString UniversalPosProvider::cartBarLabel(const CurrencyFormatter& money) const
 {
     const QString label = schema_ ? schema_->cartLabelTemplate : PosScreenModel::defaultLabelTemplate;
+    // "{count} items" of one item reads "1 item".
     return QString(label)
+        .replace(QStringLiteral("{count} items"), countText(cart_.count(), QStringLiteral("item"), QStringLiteral("items")))
         .replace(QStringLiteral("{count}"), QString::number(cart_.count()))
         .replace(QStringLiteral("{total}"), money.format(cart_.total()));
 }

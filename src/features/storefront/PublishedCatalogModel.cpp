@@ -1,5 +1,6 @@
 #include "features/storefront/PublishedCatalogModel.h"
 
+#include "core/utils/CountText.h"
 #include "core/utils/IsoDateTime.h"
 
 PublishedCatalogModel PublishedCatalogModel::fromJson(const json::Value& value)
@@ -30,5 +31,6 @@ QString PublishedCatalogModel::expiryText() const
 
 QString PublishedCatalogModel::detailLine() const
 {
-    return QString::number(productCount) + QStringLiteral(" products \u00B7 ") + expiryText();
+    return countText(productCount, QStringLiteral("product"), QStringLiteral("products")) + QStringLiteral(" \u00B7 ")
+           + expiryText();
 }

@@ -1,6 +1,7 @@
 #include "CashRegisterFixture.h"
 #include "support/AuthScreenFixture.h"
 #include "support/JsonSamples.h"
+#include "support/ScreenTheme.h"
 
 #include "core/providers/AppProviders.h"
 #include "core/widgets/AppNavigator.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -216,6 +218,73 @@ TEST_F(CashRegisterScreenTest, MissingFiguresFallBackToTheFloat)
                    !screen->metricsLoading();
         }));
         nav->pop();
+    }
+}
+
+// Where in the window's picture `area` shows anything other than its background (its top left pixel).
+QRect inkIn(const QImage& shot, const QRect& area)
+{
+    const QColor background = shot.pixelColor(area.topLeft());
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                    + std::abs(c.blue() - background.blue()) > 90)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// On a right-to-left page the open shift's card reads from the right: each label at the card's right edge and
+// its amount at the left one; the cash in and out buttons keep their icons beside their captions.
+TEST_F(CashRegisterScreenTest, RightToLeftCardReadsFromTheRight)
+{
+    // The application's look and direction, as the running client sets them.
+    applyScreenTheme(theme.get(), false);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        resetScreenTheme();
+    });
+    window->resize(1024, 720);
+    server.posRoute("GET", kCurrentRegisterPath,
+                    ServerReply::json(parsed(R"({"register": {"id": 9, "status": "open", "opening_balance": 75}})")));
+    server.posRoute("GET", QStringLiteral("/cash-register/9"),
+                    ServerReply::json(parsed(R"({"register": {"id": 9, "status": "open"}})")));
+    CashRegisterScreen* screen = openScreen();
+    ASSERT_TRUE(eventually([&] { return shown(screen) == u"registerOpenShift" && !screen->metricsLoading(); }));
+    QTest::qWait(50);
+    QWidget* card = find(QStringLiteral("cashRegisterStatusCard"));
+    ASSERT_NE(card, nullptr);
+    const QImage shot = window->grab().toImage();
+    const auto inWindow = [&](const QWidget* w) { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); };
+    const QRect cardArea = inWindow(card);
+    int labels = 0;
+    for (QLabel* label : card->findChildren<QLabel*>()) {
+        // The amounts carry their names; the labels beside them none.
+        const bool amount = label->objectName().startsWith(QStringLiteral("statusCard")) && label->objectName() != u"statusCardBadge";
+        if (!amount && (!label->objectName().isEmpty() || label->text().isEmpty()))
+            continue;
+        const QRect ink = inkIn(shot, inWindow(label));
+        ASSERT_FALSE(ink.isEmpty()) << label->text().toStdString();
+        ++labels;
+        if (amount)
+            EXPECT_LT(ink.left() - cardArea.left(), 40) << label->objectName().toStdString() << " is not at the left";
+        else
+            EXPECT_LT(cardArea.right() - ink.right(), 40) << label->text().toStdString() << " is not at the right";
+    }
+    EXPECT_EQ(labels, 10);
+    for (const char* name : {"registerCashInButton", "registerCashOutButton"}) {
+        auto* button = find<QPushButton>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        // The middle band of the button, clear of its outline: icon and caption side by side.
+        const QRect area = inWindow(button);
+        const QRect band(area.left() + 6, area.center().y() - 8, area.width() - 12, 16);
+        const QRect ink = inkIn(shot, band);
+        const int caption = QFontMetrics(button->font()).horizontalAdvance(button->text());
+        EXPECT_LE(ink.width(), button->iconSize().width() + caption + 24) << name;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/config/NavDockProvider.h"
 #include "core/models/NavConfig.h"
 #include "l10n/AppLocalizations.h"
+#include "core/services/DynamicStringService.h"
 #include "core/sdui/widgets/DynamicSchemaPage.h"
 #include "core/sdui/widgets/SduiComponentRegistry.h"
 #include "core/widgets/ErrorView.h"
@@ -226,6 +227,112 @@ TEST_F(DashboardScreenTest, AccountMenuHasARedLogOutAndAThemeSwitch)
         EXPECT_EQ(theme->themeMode(), dark ? ThemeMode::light : ThemeMode::dark);
         delete popup;
     }
+}
+
+// In Arabic every entry of the account menu and the button's tooltip read in Arabic, in either theme.
+TEST_F(DashboardScreenTest, TheAccountMenuReadsInArabic)
+{
+    AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
+    const auto restore = qScopeGuard([] { AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("en"))); });
+    const auto arabic = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
+    };
+    UserModel user;
+    user.name = QStringLiteral("Ada Lovelace");
+    user.email = QStringLiteral("ada@demo.merka");
+    for (const bool dark : {false, true}) {
+        applyTheme(dark);
+        auto* popup = new ProfileMenuPopup(user, [] {}, window.get());
+        EXPECT_TRUE(arabic(popup->toolTip())) << popup->toolTip().toStdString();
+        QMenu* menu = popup->buildMenu();
+        int entries = 0;
+        for (QLabel* text : menu->findChildren<QLabel*>(QStringLiteral("profileMenuRowText"))) {
+            ++entries;
+            EXPECT_TRUE(arabic(text->text())) << text->text().toStdString();
+        }
+        EXPECT_EQ(entries, 6);
+        delete popup;
+    }
+}
+
+// In Arabic the home page's own texts (greeting, figures, chart, quick actions, transactions, the floating
+// bar) read in Arabic: none of them shows its English text.
+TEST_F(DashboardScreenTest, TheHomeReadsInArabic)
+{
+    AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
+    DynamicStringService::instance().activate(QStringLiteral("ar"));
+    const auto restore = qScopeGuard([] {
+        DynamicStringService::instance().activate(QStringLiteral("en"));
+        AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("en")));
+    });
+    DashboardScreen* shell = openShell(1280, NavDockPosition::left, DashboardLayout::redesigned);
+    QWidget* home = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QWidget* w : shell->findChildren<QWidget*>())
+            home = w->property("homeDashboard").toBool() && w->isVisible() ? w : home;
+        return home != nullptr;
+    }));
+    QTest::qWait(100);
+    // The home's fixed English texts (the greeting is one of the first three).
+    const QStringList english = {QStringLiteral("Good Morning"), QStringLiteral("Good Afternoon"),
+                                 QStringLiteral("Good Evening"), QStringLiteral("Total Sales"),
+                                 QStringLiteral("Total Orders"), QStringLiteral("Total Customers"),
+                                 QStringLiteral("Low Stock Items"), QStringLiteral("Quick Actions"),
+                                 QStringLiteral("Add Product"), QStringLiteral("Create Order"),
+                                 QStringLiteral("View Reports"), QStringLiteral("Recent Transactions"),
+                                 QStringLiteral("View All"), QStringLiteral("Sales Overview"),
+                                 QStringLiteral("Last 7 Days"), QStringLiteral("This Month"), QStringLiteral("Orders")};
+    QWidget* bar = named(shell, QStringLiteral("floatingBottomBar"));
+    ASSERT_NE(bar, nullptr);
+    QStringList shown;
+    int texts = 0;
+    for (QWidget* w : home->findChildren<QWidget*>() + bar->findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            text = button->text();
+        text = text.trimmed();
+        if (text.isEmpty())
+            continue;
+        ++texts;
+        // The greeting keeps the user's name after its words.
+        for (const QString& words : english) {
+            if (text == words || text.startsWith(words + u','))
+                shown << text;
+        }
+    }
+    EXPECT_GT(texts, 20);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A menu label longer than its row ends in "…" inside the row, the whole label its tooltip: the tree rail
+// of the demo menu at 1024 pixels, where several labels are longer than the rail is wide.
+TEST_F(DashboardScreenTest, LongMenuLabelsEndInAnEllipsis)
+{
+    DashboardScreen* shell = openShell(1024, NavDockPosition::left, DashboardLayout::redesigned);
+    window->resize(1024, 720);
+    QTest::qWait(100);
+    int cut = 0;
+    for (QLabel* label : shell->findChildren<QLabel*>()) {
+        const bool entry = label->objectName() == u"navEntryLabel";
+        if ((!entry && label->objectName() != u"splitNavigationTitle") || !label->isVisible())
+            continue;
+        // The whole label: the tooltip of the row it sits in.
+        QString full;
+        for (const QWidget* w = label; w && full.isEmpty(); w = w->parentWidget())
+            full = w->toolTip();
+        const int room = label->contentsRect().width();
+        if (full.isEmpty() || label->fontMetrics().horizontalAdvance(full) <= room)
+            continue;
+        ++cut;
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << full.toStdString() << " shows " << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), room) << full.toStdString();
+        EXPECT_TRUE(full.startsWith(label->text().chopped(1))) << full.toStdString();
+    }
+    EXPECT_GE(cut, 2);
 }
 
 // Whether a widget shows anything in the window's picture: more than its background colour.
@@ -795,9 +902,11 @@ TEST_F(DashboardScreenTest, ArabicScreenshots)
     for (const bool rtl : {false, true}) {
         const QString language = rtl ? QStringLiteral("ar") : QStringLiteral("en");
         AppLocalizations::setCurrent(AppLocalizations::forLanguage(language));
+        DynamicStringService::instance().activate(language);
         QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
         const auto restore = qScopeGuard([] {
             QApplication::setLayoutDirection(Qt::LeftToRight);
+            DynamicStringService::instance().activate(QStringLiteral("en"));
             AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("en")));
         });
         DashboardScreen* shell = openShell(1280, NavDockPosition::left, DashboardLayout::redesigned);

@@ -91,7 +91,7 @@ TEST_F(SalesTargetsTest, TheCompanyCardFollowsTheServersFigures)
     EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("targetsCompanyLine"))->text(),
               QStringLiteral("$1,500.00 of $1,000.00 (150.0%)"));
     EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("targetsRemainingLine"))->text(),
-              QStringLiteral("$0.00 remaining \u00B7 $0.00/day for 1 days"));
+              QStringLiteral("$0.00 remaining \u00B7 $0.00/day for 1 day"));
     EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("targetsUserPercent"))->text(), QStringLiteral("25%"));
 
     // An answer of the wrong shape ends in the error view on the same month.

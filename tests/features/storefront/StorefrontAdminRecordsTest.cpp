@@ -156,7 +156,7 @@ TEST(StorefrontAdminRecords, CatalogExpiryTexts)
               QStringLiteral("Expired"));
     EXPECT_EQ(catalog(R"({"id": 1})").expiryText(), QStringLiteral("No expiry"));
     EXPECT_EQ(catalog(R"({"id": 1, "expires_at": "next week"})").expiryText(), QStringLiteral("No expiry"));
-    EXPECT_EQ(catalog(R"({"id": 1, "product_count": 1.8})").detailLine(), QStringLiteral("1 products \u00B7 No expiry"));
+    EXPECT_EQ(catalog(R"({"id": 1, "product_count": 1.8})").detailLine(), QStringLiteral("1 product \u00B7 No expiry"));
     EXPECT_TRUE(catalog(R"({"title": "x"})").id.isEmpty());
 
     // The calendar date is the client's own: 23:30 UTC is the next day east of UTC.

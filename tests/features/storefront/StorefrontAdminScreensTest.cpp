@@ -147,7 +147,7 @@ TEST_F(StorefrontAdminScreensTest, PublishCopyAndRevokeACatalogLink)
     auto* title = sheet->findChild<QLineEdit*>(QStringLiteral("publishCatalogTitle"));
     auto* products = sheet->findChild<QListView*>(QStringLiteral("publishCatalogProducts"));
     EXPECT_EQ(sheet->expiryDays(), 7);
-    EXPECT_EQ(sheet->findChild<QComboBox*>()->itemText(0), QStringLiteral("1 days"));
+    EXPECT_EQ(sheet->findChild<QComboBox*>()->itemText(0), QStringLiteral("1 day"));
 
     // Nothing is sent without a title (spaces are none) or without a product.
     QTest::keyClicks(title, QStringLiteral("   "));

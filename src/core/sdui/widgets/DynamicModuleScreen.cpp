@@ -2,6 +2,7 @@
 
 #include "core/sdui/SduiIconRegistry.h"
 #include "core/utils/ColorHex.h"
+#include "core/utils/CountText.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
@@ -370,7 +371,8 @@ QWidget* DynamicModuleScreen::buildHero(const QColor& tint, int featureCount)
     pills->setSpacing(8);
     pills->addWidget(pill(glyph::checkCircleOutline,
                           featureCount == 0 ? QStringLiteral("Ready to use")
-                                            : QString::number(featureCount) + QStringLiteral(" features active"),
+                                            : countText(featureCount, QStringLiteral("feature"), QStringLiteral("features"))
+                                                  + QStringLiteral(" active"),
                           QStringLiteral("moduleFeaturesPill")));
     pills->addWidget(pill(glyph::cloudDone, QStringLiteral("Synced workspace"), QStringLiteral("moduleSyncedPill")));
     pills->addStretch(1);
@@ -512,7 +514,7 @@ void DynamicModuleScreen::showInfo()
         about->setWordWrap(true);
         column->addWidget(about);
         if (count > 0) {
-            QLabel* active = textLabel(QString::number(count) + QStringLiteral(" active capabilities"), 13,
+            QLabel* active = textLabel(countText(count, QStringLiteral("active capability"), QStringLiteral("active capabilities")), 13,
                                        QFont::DemiBold, theme.secondaryText(), body);
             active->setObjectName(QStringLiteral("moduleInfoCount"));
             column->addWidget(active);

@@ -52,7 +52,7 @@ SchemaTabsView::SchemaTabsView(std::vector<json::Object> tabs, int initialIndex,
         scroll->viewport()->installEventFilter(this);
         const QString label = escapeMnemonic(DynamicSchemaParser::tr(json::readString(tab, {"label", "title"})));
         if (const json::Value* icon = json::find(tab, "icon"))
-            bar_->addTab(MaterialIcon::icon(SduiIconRegistry::resolve(*icon), theme.strongText(), 18), label);
+            bar_->addTab(MaterialIcon::themed(SduiIconRegistry::resolve(*icon), ThemeInk::strongText, 18), label);
         else
             bar_->addTab(label);
     }

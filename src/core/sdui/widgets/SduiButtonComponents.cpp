@@ -104,7 +104,7 @@ QCoro::Task<void> openActionSheet(QPointer<QAbstractButton> trigger, QString tit
                                               "QPushButton:hover { background: %2; }")
                                    .arg(theme.strongText().name(), theme.colorScheme().surfaceVariant.name()));
             if (const json::Value* icon = json::find(*option, "icon")) {
-                row->setIcon(MaterialIcon::icon(SduiIconRegistry::resolve(*icon), theme.secondaryText(), 22));
+                row->setIcon(MaterialIcon::themed(SduiIconRegistry::resolve(*icon), ThemeInk::secondaryText, 22));
                 row->setIconSize(QSize(22, 22));
             }
             const int chosen = index++;
@@ -411,7 +411,7 @@ QWidget* SduiButtonComponents::buildActionSheetTrigger(QWidget* context, const j
                                       "QPushButton:hover { background: %2; }")
                            .arg(theme.strongText().name(), theme.colorScheme().surfaceVariant.name()));
     const SduiIconRegistry::Icon icon = SduiIconRegistry::resolve(json::readOptString(description, "icon").value_or(QStringLiteral("more_vert")));
-    row->setIcon(MaterialIcon::icon(icon, theme.secondaryText(), 24));
+    row->setIcon(MaterialIcon::themed(icon, ThemeInk::secondaryText, 24));
     row->setIconSize(QSize(24, 24));
     QObject::connect(row, &QPushButton::clicked, row, [row, sheetTitle, options] {
         QPointer<QAbstractButton> guard(row);

@@ -1,5 +1,6 @@
 #include "core/sdui/widgets/SduiColorSwatch.h"
 
+#include "core/config/AppTheme.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/widgets/MaterialIcon.h"
 
@@ -30,5 +31,5 @@ void SduiColorSwatch::paintEvent(QPaintEvent*)
     painter.setPen(chosen_ ? QPen(Qt::black, 2.5) : QPen(QColor(0, 0, 0, 30), 1));
     painter.drawEllipse(box);
     if (chosen_)
-        painter.drawPixmap(QPoint(6, 6), MaterialIcon::pixmap(char16_t(0xe5ca), Qt::white, 20));
+        painter.drawPixmap(QPoint(6, 6), MaterialIcon::pixmap(char16_t(0xe5ca), AppTheme::readableOn(colour_), 20));
 }

@@ -140,7 +140,7 @@ QLineEdit* field(QWidget* parent, const QString& objectName, char16_t glyph, con
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
     edit->setMinimumHeight(40);
-    edit->addAction(MaterialIcon::icon(glyph, theme.secondaryText(), 18), QLineEdit::LeadingPosition);
+    edit->addAction(MaterialIcon::themed(glyph, ThemeInk::secondaryText, 18), QLineEdit::LeadingPosition);
     edit->setStyleSheet(QStringLiteral("QLineEdit { padding: 4px 8px; border-radius: 10px; border: 1px solid %1; background: %2; color: %3; font-size: 14px; }"
                                        " QLineEdit:focus { border: 2px solid %4; }")
                             .arg(theme.border().name(), theme.inputFill().name(), theme.strongText().name(),
@@ -266,7 +266,7 @@ SduiCustomerSelector::SduiCustomerSelector(const json::Object& description, QWid
     clear_->setObjectName(QStringLiteral("sduiCustomerSearchClear"));
     clear_->setAutoRaise(true);
     clear_->setCursor(Qt::PointingHandCursor);
-    clear_->setIcon(MaterialIcon::icon(char16_t(0xe5cd), theme.secondaryText(), 16));
+    clear_->setIcon(MaterialIcon::themed(char16_t(0xe5cd), ThemeInk::secondaryText, 16));
     clear_->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     spinner_ = new LoadingIndicator(search_);
     spinner_->setObjectName(QStringLiteral("sduiCustomerSearchSpinner"));

@@ -166,7 +166,7 @@ QWidget* previewCard(bool isImage, const QString& address, const std::optional<Q
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     close->setToolTip(plainToolTip(Parser::tr(QStringLiteral("Remove"))));
-    close->setIcon(MaterialIcon::icon(char16_t(0xe5cd), theme.secondaryText(), 20));
+    close->setIcon(MaterialIcon::themed(char16_t(0xe5cd), ThemeInk::secondaryText, 20));
     close->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     close->setEnabled(canRemove);
     QObject::connect(close, &QToolButton::clicked, card, [onRemove] { onRemove(); });

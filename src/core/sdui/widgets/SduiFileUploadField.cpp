@@ -80,7 +80,7 @@ SduiFileUploadField::SduiFileUploadField(const json::Object& description, QWidge
     choose_ = new QPushButton(Parser::tr(json::readString(description, "select_label", QStringLiteral("Choose File"))), this);
     choose_->setObjectName(QStringLiteral("sduiFileUploadChoose"));
     choose_->setCursor(Qt::PointingHandCursor);
-    choose_->setIcon(MaterialIcon::icon(char16_t(0xe2c6) /* upload_file */, theme.colorScheme().primary, 18));
+    choose_->setIcon(MaterialIcon::themed(char16_t(0xe2c6) /* upload_file */, ThemeInk::primary, 18));
     choose_->setStyleSheet(buttonStyle);
     choose_->setFixedHeight(38);
     spinner_ = new LoadingIndicator(choose_);
@@ -131,7 +131,7 @@ void SduiFileUploadField::refresh()
     choose_->setEnabled(!busy_);
     remove_->setEnabled(!busy_);
     spinner_->setVisible(busy_);
-    choose_->setIcon(busy_ ? QIcon() : MaterialIcon::icon(char16_t(0xe2c6), currentTheme().colorScheme().primary, 18));
+    choose_->setIcon(busy_ ? QIcon() : MaterialIcon::themed(char16_t(0xe2c6), ThemeInk::primary, 18));
 }
 
 void SduiFileUploadField::snack(const QString& message)

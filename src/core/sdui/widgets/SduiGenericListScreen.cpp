@@ -13,6 +13,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
+#include "core/widgets/DirectionalIcon.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/NativeScreenHooks.h"
 #include "core/widgets/PageTitleBar.h"
@@ -85,7 +86,7 @@ SduiGenericListScreen::SduiGenericListScreen(QString route, std::optional<QStrin
     titleBar_->setAttribute(Qt::WA_StyledBackground);
     titleBar_->setStyleSheet(QStringLiteral("PageTitleBar { background: #0F172A; }"
                                             " QLabel { color: white; background: transparent; }"));
-    titleBar_->backButton()->setIcon(MaterialIcon::icon(backGlyph, Qt::white, 24));
+    DirectionalIcon::attach(titleBar_->backButton(), MaterialIcon::icon(backGlyph, Qt::white, 24));
     column->addWidget(titleBar_);
 
     searchRow_ = new QWidget(this);

@@ -37,7 +37,7 @@ SduiSearchBar::SduiSearchBar(QWidget* parent, const json::Object& description)
     const json::Value* iconValue = json::find(description, "prefix_icon");
     const SduiIconRegistry::Icon icon = SduiIconRegistry::resolve(std::optional<QString>(iconValue ? json::textForm(*iconValue) : QStringLiteral("search")),
                                                                   SduiIconRegistry::Icon{glyph::search});
-    field_->addAction(MaterialIcon::icon(icon, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
+    field_->addAction(MaterialIcon::themed(icon, ThemeInk::secondaryText, 20), QLineEdit::LeadingPosition);
     row->addWidget(field_);
 
     // The clear button sits inside the field at its end.
@@ -46,7 +46,7 @@ SduiSearchBar::SduiSearchBar(QWidget* parent, const json::Object& description)
     clear_->setAutoRaise(true);
     clear_->setCursor(Qt::PointingHandCursor);
     clear_->setToolTip(QStringLiteral("Clear"));
-    clear_->setIcon(MaterialIcon::icon(glyph::close, theme.secondaryText(), 18));
+    clear_->setIcon(MaterialIcon::themed(glyph::close, ThemeInk::secondaryText, 18));
     clear_->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
     auto* inside = new QHBoxLayout(field_);
     inside->setContentsMargins(0, 0, 6, 0);

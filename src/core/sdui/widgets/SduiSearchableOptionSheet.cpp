@@ -57,7 +57,7 @@ SduiSearchableOptionSheet::SduiSearchableOptionSheet(const QString& title, std::
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("sduiOptionClose"));
     close->setAutoRaise(true);
-    close->setIcon(MaterialIcon::icon(glyph::close, theme.secondaryText(), 22));
+    close->setIcon(MaterialIcon::themed(glyph::close, ThemeInk::secondaryText, 22));
     close->setToolTip(QStringLiteral("Close"));
     connect(close, &QToolButton::clicked, this, [this] { AdaptiveSheetHost::close(this); });
     top->addWidget(close);
@@ -67,7 +67,7 @@ SduiSearchableOptionSheet::SduiSearchableOptionSheet(const QString& title, std::
     filter_->setObjectName(QStringLiteral("sduiOptionFilter"));
     filter_->setPlaceholderText(hint);
     filter_->setClearButtonEnabled(true);
-    filter_->addAction(MaterialIcon::icon(glyph::search, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
+    filter_->addAction(MaterialIcon::themed(glyph::search, ThemeInk::secondaryText, 20), QLineEdit::LeadingPosition);
     connect(filter_, &QLineEdit::textChanged, this, &SduiSearchableOptionSheet::onQuery);
     column->addWidget(filter_);
 

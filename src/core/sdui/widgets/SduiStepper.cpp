@@ -129,7 +129,7 @@ SduiStepper::SduiStepper(QWidget* parent, const json::Object& description)
     back_ = new QPushButton(escapeMnemonic(DynamicSchemaParser::tr(SduiAction::textOr(description, "back_label", QStringLiteral("Back")))), this);
     back_->setObjectName(QStringLiteral("sduiStepBack"));
     back_->setProperty("variant", QStringLiteral("outlined"));
-    back_->setIcon(MaterialIcon::icon(kBackGlyph, theme.colorScheme().primary, 18));
+    back_->setIcon(MaterialIcon::themed(kBackGlyph, ThemeInk::primary, 18));
     back_->setCursor(Qt::PointingHandCursor);
     connect(back_, &QPushButton::clicked, this, &SduiStepper::back);
     buttons->addWidget(back_, 1);
@@ -190,7 +190,7 @@ void SduiStepper::showStep()
 void SduiStepper::showBusy()
 {
     const bool last = index_ == stepCount() - 1;
-    next_->setIcon(submitting_ ? QIcon() : MaterialIcon::icon(last ? glyph::check : kForwardGlyph, currentTheme().colorScheme().onPrimary, 18));
+    next_->setIcon(submitting_ ? QIcon() : MaterialIcon::themed(last ? glyph::check : kForwardGlyph, ThemeInk::onPrimary, 18));
     spinner_->setVisible(submitting_);
     next_->setEnabled(!submitting_);
     back_->setEnabled(!submitting_);

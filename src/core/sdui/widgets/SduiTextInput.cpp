@@ -104,7 +104,7 @@ SduiTextInput::SduiTextInput(QWidget* parent, const json::Object& description)
         copy_->setObjectName(QStringLiteral("sduiCopy_") + name());
         copy_->setAutoRaise(true);
         copy_->setCursor(Qt::PointingHandCursor);
-        copy_->setIcon(MaterialIcon::icon(kCopyGlyph, currentTheme().secondaryText(), 20));
+        copy_->setIcon(MaterialIcon::themed(kCopyGlyph, ThemeInk::secondaryText, 20));
         copy_->setIconSize(QSize(20, 20));
         copy_->setToolTip(plainToolTip(DynamicSchemaParser::tr(SduiAction::textOr(description, "copy_tooltip", QStringLiteral("Copy to clipboard")))));
         connect(copy_, &QToolButton::clicked, this, &SduiTextInput::copy);

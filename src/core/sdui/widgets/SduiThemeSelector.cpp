@@ -56,7 +56,7 @@ void SduiThemeSelector::refresh()
     const ThemeProvider* theme = ThemeProvider::current();
     const ThemeMode mode = theme ? theme->themeMode() : ThemeMode::system;
     const char16_t glyph = mode == ThemeMode::dark ? kDarkMode : mode == ThemeMode::light ? kLightMode : kAutoBrightness;
-    setIcon(MaterialIcon::icon(glyph, currentTheme().strongText(), 22));
+    setIcon(MaterialIcon::themed(glyph, ThemeInk::strongText, 22));
     for (QAction* action : menu()->actions())
         action->setChecked(action->data().toInt() == int(mode));
 }

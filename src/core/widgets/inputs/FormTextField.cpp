@@ -68,7 +68,7 @@ void FormTextField::setHelper(const QString& helper)
 void FormTextField::setLeadingIcon(char16_t icon)
 {
     icon_ = icon;
-    const QIcon drawn = MaterialIcon::icon(icon, currentTheme().secondaryText(), 20);
+    const QIcon drawn = MaterialIcon::themed(icon, ThemeInk::secondaryText, 20);
     if (leading_)
         leading_->setIcon(drawn);
     else

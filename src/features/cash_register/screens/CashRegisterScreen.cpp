@@ -83,7 +83,7 @@ CashRegisterScreen::CashRegisterScreen(ApiClient* api, CurrencyFormatter money, 
     history->setToolTip(QStringLiteral("History"));
     history->setAutoRaise(true);
     history->setCursor(Qt::PointingHandCursor);
-    history->setIcon(MaterialIcon::icon(kHistory, theme.strongText(), 24));
+    history->setIcon(MaterialIcon::themed(kHistory, ThemeInk::strongText, 24));
     history->setIconSize(QSize(24, 24));
     bar->layout()->addWidget(history);
     connect(history, &QToolButton::clicked, this, &CashRegisterScreen::openHistory);

@@ -3,6 +3,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/ReadingOrder.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -81,7 +82,7 @@ QLabel* CashRegisterStatusCard::addLine(QGridLayout* grid, int row, const QStrin
     auto* name = new PlainLabel(label, this);
     auto* value = new PlainLabel(this);
     value->setObjectName(QString::fromLatin1(objectName));
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setAlignment(Qt::AlignVCenter);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont font = name->font();
     font.setPixelSize(emphasis ? 17 : 15);
@@ -93,6 +94,10 @@ QLabel* CashRegisterStatusCard::addLine(QGridLayout* grid, int row, const QStrin
     value->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.strongText().name()));
     grid->addWidget(name, row, 0);
     grid->addWidget(value, row, 1);
+    // Each label at the page's reading edge and its amount at the other, on a right-to-left page too (an
+    // English label or an amount would otherwise follow its own text's direction to the middle).
+    alignToPage(name);
+    alignToPage(value, Qt::AlignTrailing);
     return value;
 }
 

@@ -80,7 +80,7 @@ ConsignmentFormSheet::ConsignmentFormSheet(ConsignmentsRepository repository, Cu
 
     column->addWidget(bold(QStringLiteral("New consignment"), 20, body));
 
-    customerButton_ = new QPushButton(MaterialIcon::icon(kPerson, theme.colorScheme().primary, 20),
+    customerButton_ = new QPushButton(MaterialIcon::themed(kPerson, ThemeInk::primary, 20),
                                       QStringLiteral("Select customer"), body);
     customerButton_->setObjectName(QStringLiteral("consignmentCustomer"));
     customerButton_->setCursor(Qt::PointingHandCursor);
@@ -108,7 +108,7 @@ ConsignmentFormSheet::ConsignmentFormSheet(ConsignmentsRepository repository, Cu
 
     auto* itemsHeader = new QHBoxLayout;
     itemsHeader->addWidget(bold(QStringLiteral("Items"), 14, body), 1);
-    auto* add = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().primary, 18), QStringLiteral("Add product"), body);
+    auto* add = new QPushButton(MaterialIcon::themed(glyph::add, ThemeInk::primary, 18), QStringLiteral("Add product"), body);
     add->setObjectName(QStringLiteral("consignmentAddProduct"));
     add->setFlat(true);
     add->setCursor(Qt::PointingHandCursor);

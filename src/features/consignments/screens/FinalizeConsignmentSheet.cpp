@@ -34,6 +34,8 @@ FinalizeConsignmentSheet::FinalizeConsignmentSheet(QWidget* parent) : QWidget(pa
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("finalizeCancel"));
+    // Declining looks lighter than the action it declines.
+    cancel->setProperty("variant", QStringLiteral("text"));
     auto* confirm = new QPushButton(QStringLiteral("Finalize"), this);
     confirm->setObjectName(QStringLiteral("finalizeConfirm"));
     confirm->setDefault(true);

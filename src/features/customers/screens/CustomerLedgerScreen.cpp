@@ -88,7 +88,7 @@ CustomerLedgerScreen::CustomerLedgerScreen(CustomerModel customer, std::unique_p
     cardColumn->addWidget(contact_);
     pageColumn->addWidget(card);
 
-    payButton_ = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().onPrimary, 18), QStringLiteral("Record payment"));
+    payButton_ = new QPushButton(MaterialIcon::themed(glyph::add, ThemeInk::onPrimary, 18), QStringLiteral("Record payment"));
     payButton_->setObjectName(QStringLiteral("ledgerRecordPayment"));
     payButton_->setProperty("variant", QStringLiteral("filled"));
     connect(payButton_, &QPushButton::clicked, this, [this] { startDetached(recordPayment(), "CustomerLedgerScreen pay"); });
@@ -180,7 +180,7 @@ void CustomerLedgerScreen::render()
             const double due = e.dueAmount.value_or(0.0);
             const QString dueLine = due > 0 ? money_.format(due) + QStringLiteral(" due") : QStringLiteral("Paid");
             rows.push_back({{QStringLiteral("Sale #") + e.saleNumber + QLatin1Char('\n') + date, std::nullopt, false,
-                             MaterialIcon::icon(kReceipt, theme.colorScheme().primary, 22)},
+                             MaterialIcon::themed(kReceipt, ThemeInk::primary, 22)},
                             {money_.format(e.total.value_or(0.0)) + QLatin1Char('\n') + dueLine, due > 0 ? red : green}});
         } else {
             QString sub = date;

@@ -128,7 +128,7 @@ void CustomersScreen::render()
     const AppTheme theme = currentTheme();
     const QColor red = theme.colorScheme().error;
     const QColor grey = theme.secondaryText();
-    const QIcon edit = MaterialIcon::icon(kEdit, theme.secondaryText(), 20);
+    const QIcon edit = MaterialIcon::themed(kEdit, ThemeInk::secondaryText, 20);
     wide_ = window()->width() >= DesktopContentArea::desktopWindowWidth;
     if (wide_) {
         table_->setColumns({{QStringLiteral("NAME"), 4}, {QStringLiteral("PHONE"), 3},

@@ -3,6 +3,7 @@
 #include "core/api/ApiException.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Breakpoints.h"
+#include "core/utils/CountText.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
@@ -191,9 +192,9 @@ void AnalyticsScreen::render()
     const bool owes = m.totalReceivables > 0;
     cardWidgets_ = {
         new KpiCard(QStringLiteral("Today's revenue"), money_.format(m.todayRevenue),
-                    QString::number(m.todayOrders) + QStringLiteral(" orders"), std::nullopt, cardsHost_),
+                    countText(m.todayOrders, QStringLiteral("order"), QStringLiteral("orders")), std::nullopt, cardsHost_),
         new KpiCard(QStringLiteral("This month"), money_.format(m.monthRevenue),
-                    QString::number(m.monthOrders) + QStringLiteral(" orders"), std::nullopt, cardsHost_),
+                    countText(m.monthOrders, QStringLiteral("order"), QStringLiteral("orders")), std::nullopt, cardsHost_),
         new KpiCard(QStringLiteral("Average order"), money_.format(m.averageOrderValue), std::nullopt, std::nullopt,
                     cardsHost_),
         new KpiCard(QStringLiteral("Receivables"), money_.format(m.totalReceivables),

@@ -1,5 +1,6 @@
 #include "features/dashboard/widgets/KelmoDashboardHome.h"
 
+#include "core/utils/CountText.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/MaterialGlyphs.h"
@@ -437,7 +438,7 @@ QWidget* KelmoDashboardHome::marketing()
 QWidget* KelmoDashboardHome::orderTracking()
 {
     const auto& trend = model_.revenueTrend;
-    QPushButton* days = kelmoPill(QStringLiteral("Last %1 days").arg(trend.size()), QStringLiteral("kelmoDaysPill"), nullptr);
+    QPushButton* days = kelmoPill(QStringLiteral("Last ") + countText(qint64(trend.size()), QStringLiteral("day"), QStringLiteral("days")), QStringLiteral("kelmoDaysPill"), nullptr);
     days->setAttribute(Qt::WA_TransparentForMouseEvents);
     QWidget* body = nullptr;
     if (trend.empty()) {

@@ -1,6 +1,7 @@
 #include "features/dashboard/widgets/PoshDashboardHome.h"
 
 #include "core/sdui/widgets/SduiFlowLayout.h"
+#include "core/utils/CountText.h"
 #include "core/utils/MnemonicText.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/ClickableFrame.h"
@@ -306,8 +307,8 @@ QWidget* PoshDashboardHome::statistics()
         tile(QStringLiteral("sales"), glyph::shoppingBag, QColor(0x3B, 0x82, 0xF6), QStringLiteral("Number of Sales"),
              QString::number(model_.rangeOrders), model_.ordersDelta(), QString()),
         tile(QStringLiteral("catalogue"), boxGlyph, QColor(0x8B, 0x5C, 0xF6), QStringLiteral("Catalogue"),
-             QString::number(model_.productCount) + QStringLiteral(" items"), std::nullopt,
-             QString::number(model_.customerCount) + QStringLiteral(" customers")),
+             countText(model_.productCount, QStringLiteral("item"), QStringLiteral("items")), std::nullopt,
+             countText(model_.customerCount, QStringLiteral("customer"), QStringLiteral("customers"))),
         tile(QStringLiteral("customers"), glyph::people, QColor(0x0E, 0xA5, 0xE9), QStringLiteral("Customers"),
              QString::number(model_.customerCount), std::nullopt, QStringLiteral("Registered")),
     };

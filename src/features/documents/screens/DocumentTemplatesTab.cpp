@@ -4,6 +4,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
+#include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DesktopContentArea.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
@@ -224,11 +225,11 @@ QWidget* DocumentTemplatesTab::buildEditor()
                                            "{document_link}"),
                             column));
 
-    save_ = new QPushButton(MaterialIcon::icon(kSaveIcon, Qt::white, 18), QStringLiteral("Save template"), column);
+    save_ = new QPushButton(MaterialIcon::themed(kSaveIcon, ThemeInk::onPrimary, 18), QStringLiteral("Save template"), column);
     save_->setObjectName(QStringLiteral("templateSave"));
     save_->setCursor(Qt::PointingHandCursor);
     saveSpinner_ = new LoadingIndicator(save_);
-    saveSpinner_->setRing(16, 2, Qt::white);
+    saveSpinner_->setRing(16, 2, currentTheme().colorScheme().onPrimary);
     saveSpinner_->setFixedSize(20, 20);
     saveSpinner_->hide();
     connect(save_, &QPushButton::clicked, this, [this] { startDetached(save(), "DocumentTemplates.save"); });
@@ -370,7 +371,7 @@ QCoro::Task<void> DocumentTemplatesTab::save()
         co_return;
     saving_ = false;
     saveSpinner_->hide();
-    save_->setIcon(MaterialIcon::icon(kSaveIcon, Qt::white, 18));
+    save_->setIcon(MaterialIcon::themed(kSaveIcon, ThemeInk::onPrimary, 18));
     save_->setEnabled(true);
     Q_EMIT saved();
 }

@@ -95,7 +95,7 @@ QToolButton* iconButton(char16_t glyph, const QString& tip, const QString& name,
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(MaterialIcon::icon(glyph, currentTheme().strongText(), 22));
+    button->setIcon(MaterialIcon::themed(glyph, ThemeInk::strongText, 22));
     button->setIconSize(QSize(22, 22));
     button->setToolTip(plainToolTip(tip));
     button->setAutoRaise(true);
@@ -1009,7 +1009,7 @@ void DashboardScreen::pickDateRange()
         QAction* action = menu->addAction(analyticsRangeLabel(range));
         action->setObjectName(QStringLiteral("range-") + analyticsRangeCode(range));
         if (range == range_)
-            action->setIcon(MaterialIcon::icon(checkGlyph, currentTheme().colorScheme().primary, 18));
+            action->setIcon(MaterialIcon::themed(checkGlyph, ThemeInk::primary, 18));
         QPointer<DashboardScreen> self(this);
         connect(action, &QAction::triggered, this, [self, range] {
             if (!self)
@@ -1043,9 +1043,13 @@ void DashboardScreen::refresh()
 QCoro::Task<void> DashboardScreen::confirmLogout()
 {
     QPointer<DashboardScreen> self(this);
-    const bool confirmed = co_await ConfirmDialog::ask(this, QStringLiteral("Log Out"),
-                                                       QStringLiteral("Are you sure you want to exit your session?"),
-                                                       QStringLiteral("Log Out"), true);
+    // In the user's language, as the account menu it is asked from.
+    const AppLocalizations texts = AppLocalizations::current();
+    const auto inLanguage = [&texts](const QString& english) { return texts.text(english, english); };
+    const QString logOut = inLanguage(QStringLiteral("Log Out"));
+    const bool confirmed =
+        co_await ConfirmDialog::ask(this, logOut, inLanguage(QStringLiteral("Are you sure you want to exit your session?")),
+                                    logOut, true, std::nullopt, texts.cancel());
     if (!confirmed || !self)
         co_return;
     // Signing out is local: unsynced items stay in the outbox for the next sign-in of this account.

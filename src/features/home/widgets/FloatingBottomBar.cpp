@@ -27,7 +27,7 @@ FloatingBottomBar::FloatingBottomBar(const std::vector<Item>& left, const std::v
     auto* centre = new QToolButton(this);
     centre->setObjectName(QStringLiteral("bottom-bar-center"));
     centre->setFixedSize(48, 48);
-    centre->setIcon(MaterialIcon::icon(centreIcon, Qt::white, 28));
+    centre->setIcon(MaterialIcon::icon(centreIcon, AppTheme::readableOn(primary), 28));
     centre->setIconSize(QSize(28, 28));
     centre->setCursor(Qt::PointingHandCursor);
     centre->setStyleSheet(QStringLiteral("QToolButton{background:%1;border:none;border-radius:24px;}").arg(primary.name()));

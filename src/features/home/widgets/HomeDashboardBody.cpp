@@ -82,7 +82,7 @@ void HomeDashboardBody::showFailed(const QString& companyName)
     text->setAlignment(Qt::AlignCenter);
     text->setStyleSheet(QStringLiteral("color:%1;").arg(theme.secondaryText().name()));
     inner->addWidget(text);
-    auto* retry = new QPushButton(MaterialIcon::icon(glyph::refresh, theme.colorScheme().primary, 18),
+    auto* retry = new QPushButton(MaterialIcon::themed(glyph::refresh, ThemeInk::primary, 18),
                                   AppLocalizations::current().text(QStringLiteral("refresh")), card);
     retry->setObjectName(QStringLiteral("homeFallbackRefresh"));
     connect(retry, &QPushButton::clicked, this, &HomeDashboardBody::refreshRequested);

@@ -1,5 +1,6 @@
 #include "features/home/widgets/NavEntryRow.h"
 
+#include "core/services/sync/widgets/ElidedLabel.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
@@ -24,7 +25,11 @@ NavEntryRow::NavEntryRow(QWidget* leading, const QString& label, QWidget* traili
     row->setSpacing(12);
     if (leading)
         row->addWidget(leading);
-    label_ = new PlainLabel(label, this);
+    // A label longer than the row ends in "…"; the row's tooltip holds it whole (not the label's: a
+    // tooltip takes the label's own text colour, which does not read on the tooltip's dark ground).
+    label_ = new ElidedLabel(this);
+    label_->setFullText(label);
+    label_->setToolTip(QString());
     label_->setObjectName(QStringLiteral("navEntryLabel"));
     QFont font = label_->font();
     font.setPixelSize(look.fontPx);
@@ -37,8 +42,6 @@ NavEntryRow::NavEntryRow(QWidget* leading, const QString& label, QWidget* traili
     // On the page's reading side next to the icon, also for a Latin-only label on a right-to-left page
     // (the label would otherwise follow its own text to the far edge).
     label_->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute | (label_->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
-    label_->setMinimumWidth(0);
-    label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(label_, 1);
     if (trailing)
         row->addWidget(trailing);
@@ -70,7 +73,7 @@ NavEntryRow* NavEntryRow::helpSupport(const QString& title, const QString& phone
     return row;
 }
 
-QString NavEntryRow::label() const { return label_->text(); }
+QString NavEntryRow::label() const { return label_->fullText(); }
 
 void NavEntryRow::paintEvent(QPaintEvent*)
 {

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QWidget>
 
-class QLabel;
+class ElidedLabel;
 
 class NavEntryRow : public QWidget {
     Q_OBJECT
@@ -44,6 +44,6 @@ protected:
 
 private:
     Look look_;
-    QLabel* label_ = nullptr;
+    ElidedLabel* label_ = nullptr;
     bool hovered_ = false;
 };

@@ -1,5 +1,6 @@
 #include "features/home/widgets/NavigationTree.h"
 
+#include "core/config/AppTheme.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/MaterialGlyphs.h"
 #include "core/widgets/MaterialIcon.h"
@@ -62,11 +63,12 @@ QLabel* iconLabel(const SduiIconRegistry::Icon& icon, const QColor& colour, int 
     return label;
 }
 
-// The icon in white on a rounded square of the accent: the selected look of a leaf.
+// The icon on a rounded square of the accent, in white (black on a light accent, where white would not
+// read): the selected look of a leaf.
 QLabel* selectedIcon(const SduiIconRegistry::Icon& icon, const QColor& accent, int square, QWidget* parent)
 {
     auto* label = new PlainLabel(parent);
-    label->setPixmap(MaterialIcon::pixmap(icon, Qt::white, square - 12));
+    label->setPixmap(MaterialIcon::pixmap(icon, AppTheme::readableOn(accent), square - 12));
     label->setFixedSize(square, square);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("background:%1;border-radius:8px;").arg(accent.name()));

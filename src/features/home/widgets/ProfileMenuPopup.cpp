@@ -98,7 +98,7 @@ ProfileMenuPopup::ProfileMenuPopup(std::optional<UserModel> user, std::function<
 {
     setObjectName(QStringLiteral("profileMenuButton"));
     initials_ = HomeShellRules::initials(user_ ? std::optional<QString>(user_->name) : std::nullopt);
-    setToolTip(QStringLiteral("Account & Settings"));
+    setToolTip(AppLocalizations::current().text(QStringLiteral("Account & Settings")));
     setFixedSize(40, 40);
     setCursor(Qt::PointingHandCursor);
     setAutoRaise(true);
@@ -183,15 +183,15 @@ QMenu* ProfileMenuPopup::buildMenu()
         return std::pair{action, row};
     };
     const QColor textColour = theme.strongText();
-    widgetRow("languages", languageGlyph,
-              texts.text(QStringLiteral("Languages & Translations"), QStringLiteral("Languages & Translations")),
-              iconColour, textColour);
-    widgetRow("preferences", tuneGlyph, QStringLiteral("Preferences"), iconColour, textColour);
+    // Every entry in the user's language: its English text is the key of its translation.
+    const auto inLanguage = [&texts](const QString& english) { return texts.text(english, english); };
+    widgetRow("languages", languageGlyph, inLanguage(QStringLiteral("Languages & Translations")), iconColour, textColour);
+    widgetRow("preferences", tuneGlyph, inLanguage(QStringLiteral("Preferences")), iconColour, textColour);
     widgetRow("change_password", glyph::lock, texts.changePassword(), iconColour, textColour);
     widgetRow("server", dnsGlyph, texts.text(QStringLiteral("serverAddress")), iconColour, textColour);
     const bool dark = darkInEffect();
     auto [themeAction, themeRow] = widgetRow("theme_toggle", dark ? darkModeGlyph : lightModeGlyph,
-                                             dark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode"),
+                                             inLanguage(dark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode")),
                                              iconColour, textColour);
     themeAction->setCheckable(true);
     themeAction->setChecked(dark);
@@ -208,7 +208,7 @@ QMenu* ProfileMenuPopup::buildMenu()
     });
     menu->addSeparator();
     const QColor red(0xD3, 0x2F, 0x2F);
-    widgetRow("logout", logoutGlyph, QStringLiteral("Log Out"), red, red);
+    widgetRow("logout", logoutGlyph, inLanguage(QStringLiteral("Log Out")), red, red);
     menu->setStyleSheet(QStringLiteral("QMenu{border-radius:12px;padding:6px;}"));
     return menu;
 }

@@ -62,7 +62,7 @@ AdjustStockSheet::AdjustStockSheet(QPointer<InventoryProvider> provider, Product
     types_->setExclusive(true);
     for (const TypeSpec& spec : kTypes) {
         // The chosen type is filled with the primary colour; its icon turns to the text colour on it.
-        QIcon icon = MaterialIcon::icon(spec.icon, theme.bodyText(), 18);
+        QIcon icon = MaterialIcon::themed(spec.icon, ThemeInk::bodyText, 18);
         icon.addPixmap(MaterialIcon::pixmap(spec.icon, theme.colorScheme().onPrimary, 18), QIcon::Normal, QIcon::On);
         auto* chip = new QPushButton(icon, QString::fromUtf8(spec.label));
         chip->setObjectName(QStringLiteral("adjustType_") + QLatin1String(spec.type));

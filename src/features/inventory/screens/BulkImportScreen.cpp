@@ -65,7 +65,7 @@ BulkImportScreen::BulkImportScreen(QWidget* parent) : QWidget(parent)
     help->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
     column->addWidget(help);
 
-    choose_ = new QPushButton(MaterialIcon::icon(kAttachFile, theme.colorScheme().primary, 18),
+    choose_ = new QPushButton(MaterialIcon::themed(kAttachFile, ThemeInk::primary, 18),
                               QStringLiteral("Choose .csv or .txt file"));
     choose_->setObjectName(QStringLiteral("importChooseFile"));
     choose_->setProperty("variant", QStringLiteral("outlined"));

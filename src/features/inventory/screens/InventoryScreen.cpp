@@ -117,7 +117,7 @@ InventoryScreen::InventoryScreen(std::optional<QString> filter, QWidget* parent)
     search_ = new QLineEdit;
     search_->setObjectName(QStringLiteral("inventorySearch"));
     search_->setPlaceholderText(QStringLiteral("Search products, SKU, or barcode"));
-    search_->addAction(MaterialIcon::icon(glyph::search, currentTheme().secondaryText(), 20), QLineEdit::LeadingPosition);
+    search_->addAction(MaterialIcon::themed(glyph::search, ThemeInk::secondaryText, 20), QLineEdit::LeadingPosition);
     search_->setClearButtonEnabled(true);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { provider_->setSearchQuery(text); });
     content->addWidget(new DesktopBoundedField(search_, 420));
@@ -383,9 +383,9 @@ void InventoryScreen::showProductMenu(const ProductModel& product, const QPoint&
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("productMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* edit = menu->addAction(MaterialIcon::icon(kEdit, theme.bodyText(), 18), QStringLiteral("Edit Product"));
+    QAction* edit = menu->addAction(MaterialIcon::themed(kEdit, ThemeInk::bodyText, 18), QStringLiteral("Edit Product"));
     edit->setData(QStringLiteral("edit"));
-    QAction* adjust = menu->addAction(MaterialIcon::icon(kTune, theme.bodyText(), 18), QStringLiteral("Adjust Stock"));
+    QAction* adjust = menu->addAction(MaterialIcon::themed(kTune, ThemeInk::bodyText, 18), QStringLiteral("Adjust Stock"));
     adjust->setData(QStringLiteral("adjust"));
     menu->addSeparator();
     const QColor red = theme.colorScheme().error;

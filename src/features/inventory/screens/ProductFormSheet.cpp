@@ -96,17 +96,17 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
 
     auto* imageButtons = new QHBoxLayout;
     imageButtons->addStretch(1);
-    auto* camera = new QPushButton(MaterialIcon::icon(kPhotoCamera, theme.colorScheme().primary, 18), QStringLiteral("Camera"));
+    auto* camera = new QPushButton(MaterialIcon::themed(kPhotoCamera, ThemeInk::primary, 18), QStringLiteral("Camera"));
     camera->setObjectName(QStringLiteral("productTakePhoto"));
     camera->setProperty("variant", QStringLiteral("text"));
     connect(camera, &QPushButton::clicked, this, [this] { startDetached(takePhoto(), "ProductFormSheet.takePhoto"); });
     imageButtons->addWidget(camera);
-    auto* gallery = new QPushButton(MaterialIcon::icon(kPhotoLibrary, theme.colorScheme().primary, 18), QStringLiteral("Gallery"));
+    auto* gallery = new QPushButton(MaterialIcon::themed(kPhotoLibrary, ThemeInk::primary, 18), QStringLiteral("Gallery"));
     gallery->setObjectName(QStringLiteral("productPickPhoto"));
     gallery->setProperty("variant", QStringLiteral("text"));
     connect(gallery, &QPushButton::clicked, this, [this] { startDetached(pickImage(), "ProductFormSheet.pickImage"); });
     imageButtons->addWidget(gallery);
-    generate_ = new QPushButton(MaterialIcon::icon(kAutoAwesome, theme.colorScheme().primary, 18), QStringLiteral("Generate with AI"));
+    generate_ = new QPushButton(MaterialIcon::themed(kAutoAwesome, ThemeInk::primary, 18), QStringLiteral("Generate with AI"));
     generate_->setObjectName(QStringLiteral("productGenerateImage"));
     generate_->setProperty("variant", QStringLiteral("text"));
     generate_->hide();
@@ -147,7 +147,7 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
     scan->setToolTip(QStringLiteral("Scan barcode"));
     scan->setAutoRaise(true);
     scan->setCursor(Qt::PointingHandCursor);
-    scan->setIcon(MaterialIcon::icon(kScanner, theme.secondaryText(), 20));
+    scan->setIcon(MaterialIcon::themed(kScanner, ThemeInk::secondaryText, 20));
     scan->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     {
         auto* inside = new QHBoxLayout(barcode_->lineEdit());
@@ -160,7 +160,7 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
     sku_ = new FormField(QStringLiteral("SKU"), QStringLiteral("productSku"));
     column->addLayout(pair(barcode_, sku_));
 
-    auto* autoGenerate = new QPushButton(MaterialIcon::icon(kAutoAwesome, theme.colorScheme().primary, 18),
+    auto* autoGenerate = new QPushButton(MaterialIcon::themed(kAutoAwesome, ThemeInk::primary, 18),
                                          escapeMnemonic(QStringLiteral("Auto-generate barcode & SKU")));
     autoGenerate->setObjectName(QStringLiteral("productAutoGenerate"));
     autoGenerate->setProperty("variant", QStringLiteral("text"));

@@ -80,7 +80,7 @@ ProductPickerSheet::ProductPickerSheet(std::unique_ptr<InventoryRepository> repo
     search_->setObjectName(QStringLiteral("productPickerSearch"));
     search_->setPlaceholderText(spare_ ? QStringLiteral("Search spare parts, SKU, or barcode")
                                        : QStringLiteral("Search products, SKU, or barcode"));
-    search_->addAction(MaterialIcon::icon(glyph::search, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
+    search_->addAction(MaterialIcon::themed(glyph::search, ThemeInk::secondaryText, 20), QLineEdit::LeadingPosition);
     connect(search_, &QLineEdit::textChanged, this, &ProductPickerSheet::setSearchText);
     column->addWidget(search_);
 

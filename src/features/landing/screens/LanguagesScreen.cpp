@@ -12,6 +12,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 #include "l10n/AppLocale.h"
@@ -36,6 +37,8 @@ QLabel* plain(const QString& text, QWidget* parent)
 {
     auto* label = new PlainLabel(text, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Beside the flag on either page, whatever the script of the name ("العربية" under "Arabic").
+    alignToPage(label);
     return label;
 }
 
@@ -160,6 +163,7 @@ void LanguagesScreen::render()
                             listPage_);
     note->setObjectName(QStringLiteral("languagesNote"));
     note->setWordWrap(true);
+    alignToPage(note);
     note->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
     list_->addWidget(note);
     const QColor container = theme.colorScheme().primaryContainer.isValid() ? theme.colorScheme().primaryContainer

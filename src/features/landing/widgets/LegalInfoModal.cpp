@@ -108,7 +108,7 @@ LegalInfoModal::LegalInfoModal(QWidget* parent)
     close->setObjectName(QStringLiteral("legalClose"));
     close->setAutoRaise(true);
     close->setToolTip(QStringLiteral("Close"));
-    close->setIcon(MaterialIcon::icon(kClose, theme.secondaryText(), 22));
+    close->setIcon(MaterialIcon::themed(kClose, ThemeInk::secondaryText, 22));
     connect(close, &QToolButton::clicked, this, [this] {
         if (!AdaptiveSheetHost::close(this))
             hide();

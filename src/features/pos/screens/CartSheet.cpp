@@ -5,6 +5,7 @@
 #include "core/models/CompanyModel.h"
 #include "core/providers/AppProviders.h"
 #include "core/sdui/widgets/SduiFlowLayout.h"
+#include "core/utils/CountText.h"
 #include "core/utils/Detached.h"
 #include "core/utils/MoneyMath.h"
 #include "core/utils/Rounding.h"
@@ -293,7 +294,7 @@ void CartSheet::refresh()
     const bool processing = pos_->isProcessing();
     complete_->setBusy(processing);
     complete_->setText(AppLocalizations::current().completeSaleButton(signedInMoney().format(pos_->grandTotal())));
-    complete_->setIcon(MaterialIcon::icon(kCheckCircle, currentTheme().colorScheme().onPrimary, 20));
+    complete_->setIcon(MaterialIcon::themed(kCheckCircle, ThemeInk::onPrimary, 20));
     complete_->setActionEnabled(CartSheetRules::canCompleteSale(*pos_) && !running_);
     // Sections shown or hidden by this change (the due box, the loyalty standing) change the body's height;
     // it is measured again once they have laid themselves out, so no line is squeezed.
@@ -491,7 +492,9 @@ void CartSheet::refreshPayment()
     box->setStyleSheet(paymentTones::boxStyle(box->objectName(), primary));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 10, 12, 8);
-    auto* title = new PlainLabel(QStringLiteral("Split Payment (%1 methods)").arg(pos_->splitPayments().size()), box);
+    auto* title = new PlainLabel(QStringLiteral("Split Payment (%1)")
+                                           .arg(countText(qint64(pos_->splitPayments().size()), QStringLiteral("method"),
+                                                          QStringLiteral("methods"))), box);
     title->setStyleSheet(QStringLiteral("font-weight: 700; background: transparent; border: none;"));
     column->addWidget(title);
     for (const PaymentEntry& row : pos_->splitPayments()) {
@@ -533,7 +536,7 @@ void CartSheet::refreshTotals()
         rows.push_back(Row{texts.text(QStringLiteral("discount"), QStringLiteral("Discount")),
                            QStringLiteral("-") + f.format(pos_->baseDiscount()), kRed});
     if (pos_->pointsDiscount() > 0)
-        rows.push_back(Row{QStringLiteral("Reward Points (%1 pts)").arg(pos_->redeemedPoints()),
+        rows.push_back(Row{QStringLiteral("Reward Points (%1)").arg(countText(pos_->redeemedPoints(), QStringLiteral("pt"), QStringLiteral("pts"))),
                            QStringLiteral("-") + f.format(pos_->pointsDiscount()), paymentTones::amber()});
     if (pos_->couponDiscount() > 0)
         rows.push_back(Row{QStringLiteral("Coupon (%1)").arg(pos_->couponCode().value_or(QString())),

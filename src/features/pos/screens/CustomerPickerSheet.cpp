@@ -46,7 +46,7 @@ CustomerPickerSheet::CustomerPickerSheet(CustomersRepository& repository, QWidge
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("customerSearchField"));
     search_->setPlaceholderText(QStringLiteral("Search customers"));
-    search_->addAction(MaterialIcon::icon(glyph::search, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
+    search_->addAction(MaterialIcon::themed(glyph::search, ThemeInk::secondaryText, 20), QLineEdit::LeadingPosition);
     search_->setMinimumHeight(40);
     top->addWidget(search_, 1);
     add_ = new QToolButton(this);
@@ -83,7 +83,7 @@ CustomerPickerSheet::CustomerPickerSheet(CustomersRepository& repository, QWidge
     none->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(none);
     emptyColumn->addSpacing(8);
-    auto* create = new QPushButton(MaterialIcon::icon(kPersonAdd, theme.colorScheme().primary, 18),
+    auto* create = new QPushButton(MaterialIcon::themed(kPersonAdd, ThemeInk::primary, 18),
                                    QStringLiteral("Create new customer"), empty_);
     create->setObjectName(QStringLiteral("createNewCustomerButton"));
     create->setProperty("variant", QStringLiteral("text"));
@@ -201,7 +201,7 @@ QCoro::Task<void> CustomerPickerSheet::load()
     }
     customers_ = std::move(*loaded);
     list_->clear();
-    const QIcon avatar = MaterialIcon::icon(kPerson, currentTheme().colorScheme().primary, 24);
+    const QIcon avatar = MaterialIcon::themed(kPerson, ThemeInk::primary, 24);
     for (int i = 0; i < int(customers_.size()); ++i) {
         const CustomerModel& c = customers_[std::size_t(i)];
         auto* item = new QListWidgetItem(avatar, c.phone.isEmpty() ? c.name : c.name + u'\n' + c.phone, list_);

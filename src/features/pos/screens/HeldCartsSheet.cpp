@@ -51,7 +51,7 @@ HeldCartsSheet::HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidge
     title_->setObjectName(QStringLiteral("heldCartsTitle"));
     title_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     header->addWidget(title_, 1);
-    hold_ = new QPushButton(MaterialIcon::icon(glyph::pause, theme.colorScheme().primary, 18), texts.holdCurrentCart(), this);
+    hold_ = new QPushButton(MaterialIcon::themed(glyph::pause, ThemeInk::primary, 18), texts.holdCurrentCart(), this);
     hold_->setObjectName(QStringLiteral("holdCurrentCartButton"));
     hold_->setProperty("variant", QStringLiteral("text"));
     header->addWidget(hold_);

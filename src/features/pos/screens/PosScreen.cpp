@@ -136,7 +136,7 @@ PosScreen::PosScreen(QWidget* parent) : QWidget(parent)
     held_->setObjectName(QStringLiteral("heldOrdersButton"));
     held_->setToolTip(plainToolTip(texts.text(QStringLiteral("heldOrders"), QStringLiteral("Held orders"))));
     held_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    held_->setIcon(MaterialIcon::icon(glyph::pause, theme.strongText(), 22));
+    held_->setIcon(MaterialIcon::themed(glyph::pause, ThemeInk::strongText, 22));
     held_->setAutoRaise(true);
     title_->setActions({held_});
     connect(held_, &QToolButton::clicked, this, &PosScreen::openCart);
@@ -195,18 +195,18 @@ PosScreen::PosScreen(QWidget* parent) : QWidget(parent)
     search_->setObjectName(QStringLiteral("posSearchField"));
     search_->setPlaceholderText(texts.text(QStringLiteral("searchProductsHint"), QStringLiteral("Search products, SKU, or barcode")));
     search_->setMinimumHeight(42);
-    search_->addAction(MaterialIcon::icon(glyph::search, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
+    search_->addAction(MaterialIcon::themed(glyph::search, ThemeInk::secondaryText, 20), QLineEdit::LeadingPosition);
     searchRow->addWidget(search_, 1);
     clearSearch_ = new QToolButton(content);
     clearSearch_->setObjectName(QStringLiteral("posSearchClear"));
-    clearSearch_->setIcon(MaterialIcon::icon(kClear, theme.secondaryText(), 20));
+    clearSearch_->setIcon(MaterialIcon::themed(kClear, ThemeInk::secondaryText, 20));
     clearSearch_->setAutoRaise(true);
     clearSearch_->setFixedSize(36, 36);
     searchRow->addWidget(clearSearch_);
     scan_ = new QToolButton(content);
     scan_->setObjectName(QStringLiteral("posScanButton"));
     scan_->setToolTip(plainToolTip(texts.text(QStringLiteral("scanBarcode"), QStringLiteral("Scan barcode"))));
-    scan_->setIcon(MaterialIcon::icon(kQrScanner, theme.colorScheme().primary, 22));
+    scan_->setIcon(MaterialIcon::themed(kQrScanner, ThemeInk::primary, 22));
     scan_->setAutoRaise(true);
     scan_->setFixedSize(40, 40);
     {
@@ -273,7 +273,7 @@ PosScreen::PosScreen(QWidget* parent) : QWidget(parent)
     bottomButton_ = new QPushButton(bottomBar_);
     bottomButton_->setObjectName(QStringLiteral("viewCartButton"));
     bottomButton_->setMinimumHeight(48);
-    bottomButton_->setIcon(MaterialIcon::icon(kCartCheckout, theme.colorScheme().onPrimary, 20));
+    bottomButton_->setIcon(MaterialIcon::themed(kCartCheckout, ThemeInk::onPrimary, 20));
     barRow->addWidget(bottomButton_);
     connect(bottomButton_, &QPushButton::clicked, this, &PosScreen::openCart);
     column->addWidget(bottomBar_);

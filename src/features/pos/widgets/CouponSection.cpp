@@ -46,7 +46,7 @@ CouponSection::CouponSection(PosProvider& pos, std::optional<LoyaltyRepository> 
     field_->setPlaceholderText(QStringLiteral("Enter Promo / Coupon Code"));
     field_->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
     field_->setMinimumHeight(40);
-    field_->addAction(MaterialIcon::icon(kTag, currentTheme().secondaryText(), 18), QLineEdit::LeadingPosition);
+    field_->addAction(MaterialIcon::themed(kTag, ThemeInk::secondaryText, 18), QLineEdit::LeadingPosition);
     apply_ = new ProgressButton(QStringLiteral("Apply"), input_, 18);
     apply_->setObjectName(QStringLiteral("couponApply"));
     apply_->setMinimumHeight(40);

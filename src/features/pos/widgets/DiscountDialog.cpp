@@ -59,7 +59,7 @@ DiscountDialog::DiscountDialog(PosProvider& pos, QWidget* parent) : QWidget(pare
 
     field_ = new FormField(QString(), QStringLiteral("discountValueField"), this);
     field_->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    field_->lineEdit()->addAction(MaterialIcon::icon(kPercent, theme.secondaryText(), 18), QLineEdit::LeadingPosition);
+    field_->lineEdit()->addAction(MaterialIcon::themed(kPercent, ThemeInk::secondaryText, 18), QLineEdit::LeadingPosition);
     field_->setText(initialText(pos.discountValue()));
     column->addWidget(field_);
     column->addSpacing(18);

@@ -8,8 +8,37 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
+#include <QPainter>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+namespace {
+
+// A calendar whose days that cannot be picked (before the first day, after the last) look it: greyed, as
+// are the days of the neighbouring months. The application's style sheet gives every day the same text
+// colour, so the calendar draws these days itself.
+class GreyedDaysCalendar : public QCalendarWidget {
+public:
+    using QCalendarWidget::QCalendarWidget;
+
+protected:
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override
+    {
+        const bool unavailable = date < minimumDate() || date > maximumDate();
+        if (date == selectedDate() || (!unavailable && date.month() == monthShown())) {
+            QCalendarWidget::paintCell(painter, rect, date);
+            return;
+        }
+        QColor grey = currentTheme().strongText();
+        grey.setAlphaF(0.38);
+        painter->save();
+        painter->setPen(grey);
+        painter->drawText(rect, Qt::AlignCenter, locale().toString(date.day()));
+        painter->restore();
+    }
+};
+
+} // namespace
 
 DueDatePicker::DueDatePicker(const QDate& today, const QDate& selected, const QDate& lastDay, std::optional<QTime> time,
                              QWidget* parent)
@@ -18,11 +47,13 @@ DueDatePicker::DueDatePicker(const QDate& today, const QDate& selected, const QD
     setObjectName(QStringLiteral("dueDatePicker"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 12);
-    calendar_ = new QCalendarWidget(this);
+    calendar_ = new GreyedDaysCalendar(this);
     calendar_->setObjectName(QStringLiteral("dueCalendar"));
     calendar_->setDateRange(today, lastDay);
     calendar_->setSelectedDate(selected < today ? today : selected);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // At its own height: stretched to the window's, a month is a page of empty cells.
+    calendar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     // The month and year sit on the sheet's own surface in the theme's text colour: on the toolkit's
     // highlight bar they were grey on green and could not be read, in either theme.
     const AppTheme theme = currentTheme();

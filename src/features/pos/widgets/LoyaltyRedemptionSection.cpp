@@ -1,5 +1,6 @@
 #include "features/pos/widgets/LoyaltyRedemptionSection.h"
 
+#include "core/utils/CountText.h"
 #include "core/utils/Detached.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/CurrentTheme.h"
@@ -18,6 +19,8 @@
 namespace {
 constexpr char16_t kLock = 0xe897;
 constexpr char16_t kLoyalty = 0xe89a; // card_membership
+
+QString points(qint64 count) { return countText(count, QStringLiteral("pt"), QStringLiteral("pts")); }
 } // namespace
 
 LoyaltyRedemptionSection::LoyaltyRedemptionSection(PosProvider& pos, std::optional<LoyaltyRepository> repo,
@@ -92,30 +95,28 @@ void LoyaltyRedemptionSection::refresh()
     show();
     const qint64 balance = pos_->customerPointsBalance();
     const double value = pos_->pointValue();
-    const QString standing = QStringLiteral("%1 • %2 Pts (%3%4)")
-                                 .arg(customer->tierName)
-                                 .arg(balance)
-                                 .arg(symbol_, formatFixed(double(balance) * value, 2));
-    const QString earns = QStringLiteral("Earns +%1 pts on this sale").arg(pos_->pointsEarned());
+    const QString standing = QStringLiteral("%1 • %2 (%3%4)")
+                                 .arg(customer->tierName,
+                                      countText(balance, QStringLiteral("Pt"), QStringLiteral("Pts")), symbol_,
+                                      formatFixed(double(balance) * value, 2));
+    const QString earns = QStringLiteral("Earns +%1 on this sale").arg(points(pos_->pointsEarned()));
     QColor tone = paymentTones::amber();
     char16_t glyph = kLoyalty;
     if (pos_->redeemedPoints() > 0) {
         mode_ = Mode::applied;
         tone = paymentTones::green();
         glyph = glyph::star;
-        first_->setText(QStringLiteral("✓ %1 pts applied (-%2%3)")
-                            .arg(pos_->redeemedPoints())
-                            .arg(symbol_, formatFixed(pos_->pointsDiscount(), 2)));
-        second_->setText(QStringLiteral("Remaining balance: %1 pts").arg(balance - pos_->redeemedPoints()));
+        first_->setText(QStringLiteral("✓ %1 applied (-%2%3)")
+                            .arg(points(pos_->redeemedPoints()), symbol_, formatFixed(pos_->pointsDiscount(), 2)));
+        second_->setText(QStringLiteral("Remaining balance: %1").arg(points(balance - pos_->redeemedPoints())));
         third_->clear();
     } else if (balance < settings.minPointsToRedeem) {
         mode_ = Mode::belowMinimum;
         glyph = kLock;
         tone = currentTheme().secondaryText();
         first_->setText(standing);
-        second_->setText(QStringLiteral("Needs %1 more pts to redeem (Min %2 pts required)")
-                             .arg(settings.minPointsToRedeem - balance)
-                             .arg(settings.minPointsToRedeem));
+        second_->setText(QStringLiteral("Needs %1 more to redeem (Min %2 required)")
+                             .arg(points(settings.minPointsToRedeem - balance), points(settings.minPointsToRedeem)));
         third_->setText(earns);
     } else {
         mode_ = Mode::redeemable;

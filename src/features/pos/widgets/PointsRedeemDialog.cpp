@@ -1,6 +1,7 @@
 #include "features/pos/widgets/PointsRedeemDialog.h"
 
 #include "core/json/Json.h"
+#include "core/utils/CountText.h"
 #include "core/utils/Detached.h"
 #include "core/utils/Rounding.h"
 #include "core/utils/TypedAmount.h"
@@ -27,7 +28,8 @@
 
 QString PointsRedeemDialog::capMessage(qint64 maxPoints)
 {
-    return QStringLiteral("Cannot redeem more than %1 points (cart cap).").arg(maxPoints);
+    return QStringLiteral("Cannot redeem more than %1 (cart cap).")
+        .arg(countText(maxPoints, QStringLiteral("point"), QStringLiteral("points")));
 }
 
 PointsRedeemDialog::PointsRedeemDialog(PosProvider& pos, std::optional<LoyaltyRepository> repo, const QString& symbol,
@@ -44,16 +46,16 @@ PointsRedeemDialog::PointsRedeemDialog(PosProvider& pos, std::optional<LoyaltyRe
     auto* title = new PlainLabel(QStringLiteral("Redeem Reward Points"), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     column->addWidget(title);
-    auto* available = new PlainLabel(QStringLiteral("Available Balance: %1 pts (%2%3)")
-                                     .arg(balance)
-                                     .arg(symbol, formatFixed(double(balance) * value, 2)),
+    auto* available = new PlainLabel(QStringLiteral("Available Balance: %1 (%2%3)")
+                                     .arg(countText(balance, QStringLiteral("pt"), QStringLiteral("pts")), symbol,
+                                          formatFixed(double(balance) * value, 2)),
                                  this);
     available->setObjectName(QStringLiteral("pointsAvailable"));
     column->addWidget(available);
-    auto* cap = new PlainLabel(QStringLiteral("Max redeemable (Cap %1% of cart): %2 pts (-%3%4)")
+    auto* cap = new PlainLabel(QStringLiteral("Max redeemable (Cap %1% of cart): %2 (-%3%4)")
                                .arg(pos.loyaltySettings().maxRedemptionPercentage)
-                               .arg(maxPoints)
-                               .arg(symbol, formatFixed(double(maxPoints) * value, 2)),
+                               .arg(countText(maxPoints, QStringLiteral("pt"), QStringLiteral("pts")), symbol,
+                                    formatFixed(double(maxPoints) * value, 2)),
                            this);
     cap->setObjectName(QStringLiteral("pointsCap"));
     cap->setWordWrap(true);

@@ -480,14 +480,14 @@ void UniversalPosScreen::applyTheme()
 {
     const AppTheme theme = currentTheme();
     card_->setTheme(theme);
-    const QIcon searchIcon = MaterialIcon::icon(kSearch, theme.secondaryText(), 20);
+    const QIcon searchIcon = MaterialIcon::themed(kSearch, ThemeInk::secondaryText, 20);
     if (searchIcon_)
         searchIcon_->setIcon(searchIcon);
     else
         searchIcon_ = search_->addAction(searchIcon, QLineEdit::LeadingPosition);
-    clear_->setIcon(MaterialIcon::icon(kClear, theme.secondaryText(), 20));
-    scan_->setIcon(MaterialIcon::icon(kQrScanner, theme.colorScheme().primary, 22));
-    cartBar_->setIcon(MaterialIcon::icon(kCartCheckout, theme.colorScheme().onPrimary, 20));
+    clear_->setIcon(MaterialIcon::themed(kClear, ThemeInk::secondaryText, 20));
+    scan_->setIcon(MaterialIcon::themed(kQrScanner, ThemeInk::primary, 22));
+    cartBar_->setIcon(MaterialIcon::themed(kCartCheckout, ThemeInk::onPrimary, 20));
     cartBar_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
                                            " font-weight: bold; font-size: 15px; padding: 0 16px; }")
                                 .arg(theme.colorScheme().primary.name(), theme.colorScheme().onPrimary.name()));

@@ -127,7 +127,7 @@ GlobalPrinterSetupScreen::GlobalPrinterSetupScreen(AppPreferences* preferences, 
         segment->setCheckable(true);
         segment->setCursor(Qt::PointingHandCursor);
         segment->setProperty("variant", QStringLiteral("outlined"));
-        QIcon icon = MaterialIcon::icon(kind.icon, theme.colorScheme().primary, 18);
+        QIcon icon = MaterialIcon::themed(kind.icon, ThemeInk::primary, 18);
         icon.addPixmap(MaterialIcon::pixmap(kind.icon, theme.colorScheme().onPrimary, 18), QIcon::Normal, QIcon::On);
         segment->setIcon(icon);
         segment->setMinimumHeight(40);
@@ -176,7 +176,7 @@ GlobalPrinterSetupScreen::GlobalPrinterSetupScreen(AppPreferences* preferences, 
     testPrint_ = new QPushButton(QStringLiteral("Test Print"), activeCard_);
     testPrint_->setObjectName(QStringLiteral("testPrintButton"));
     testPrint_->setProperty("variant", QStringLiteral("text"));
-    testPrint_->setIcon(MaterialIcon::icon(kPrint, theme.colorScheme().primary, 18));
+    testPrint_->setIcon(MaterialIcon::themed(kPrint, ThemeInk::primary, 18));
     testPrint_->setCursor(Qt::PointingHandCursor);
     connect(testPrint_, &QPushButton::clicked, this, [this] {
         if (!printing_)
@@ -200,7 +200,7 @@ GlobalPrinterSetupScreen::GlobalPrinterSetupScreen(AppPreferences* preferences, 
     rescan_ = new QPushButton(QStringLiteral("Re-scan"), bluetoothPage);
     rescan_->setObjectName(QStringLiteral("rescanButton"));
     rescan_->setProperty("variant", QStringLiteral("text"));
-    rescan_->setIcon(MaterialIcon::icon(kRefresh, theme.colorScheme().primary, 18));
+    rescan_->setIcon(MaterialIcon::themed(kRefresh, ThemeInk::primary, 18));
     rescan_->setCursor(Qt::PointingHandCursor);
     connect(rescan_, &QPushButton::clicked, this, [this] { startDetached(scanBluetooth(), "GlobalPrinterSetupScreen scan"); });
     btHead->addWidget(rescan_);
@@ -227,7 +227,7 @@ GlobalPrinterSetupScreen::GlobalPrinterSetupScreen(AppPreferences* preferences, 
     usb->setContentsMargins(0, 0, 0, 0);
     auto* detect = new QPushButton(QStringLiteral("Detect Connected USB / OTG Printer"), usbPage);
     detect->setObjectName(QStringLiteral("detectUsbButton"));
-    detect->setIcon(MaterialIcon::icon(kUsb, theme.colorScheme().onPrimary, 18));
+    detect->setIcon(MaterialIcon::themed(kUsb, ThemeInk::onPrimary, 18));
     detect->setCursor(Qt::PointingHandCursor);
     detect->setMinimumHeight(44);
     connect(detect, &QPushButton::clicked, this, &GlobalPrinterSetupScreen::detectUsb);
@@ -261,7 +261,7 @@ GlobalPrinterSetupScreen::GlobalPrinterSetupScreen(AppPreferences* preferences, 
     connect(save, &QPushButton::clicked, this, &GlobalPrinterSetupScreen::saveNetwork);
     saveAndTest_ = new QPushButton(kSaveAndTestLabel, networkCard);
     saveAndTest_->setObjectName(QStringLiteral("saveAndTestButton"));
-    saveAndTest_->setIcon(MaterialIcon::icon(kPrinter, theme.colorScheme().onPrimary, 18));
+    saveAndTest_->setIcon(MaterialIcon::themed(kPrinter, ThemeInk::onPrimary, 18));
     saveAndTest_->setCursor(Qt::PointingHandCursor);
     saveAndTest_->setMinimumHeight(40);
     connect(saveAndTest_, &QPushButton::clicked, this, [this] {

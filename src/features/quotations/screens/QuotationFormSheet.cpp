@@ -121,7 +121,7 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
     column->addWidget(new PlainLabel(QStringLiteral("Customer")));
     customerField_ = new QPushButton;
     customerField_->setObjectName(QStringLiteral("quotationCustomer"));
-    customerField_->setIcon(MaterialIcon::icon(kSearch, theme.secondaryText(), 18));
+    customerField_->setIcon(MaterialIcon::themed(kSearch, ThemeInk::secondaryText, 18));
     customerField_->setCursor(Qt::PointingHandCursor);
     customerField_->setMinimumHeight(44);
     connect(customerField_, &QPushButton::clicked, this, [this] { startDetached(pickCustomer(), "QuotationFormSheet customer"); });
@@ -130,7 +130,7 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
     auto* itemsHeader = new QHBoxLayout;
     itemsHeader->addWidget(boldLabel(QStringLiteral("Items")));
     itemsHeader->addStretch(1);
-    auto* addProduct = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().primary, 18), QStringLiteral("Add product"));
+    auto* addProduct = new QPushButton(MaterialIcon::themed(glyph::add, ThemeInk::primary, 18), QStringLiteral("Add product"));
     addProduct->setObjectName(QStringLiteral("quotationAddProduct"));
     addProduct->setProperty("variant", QStringLiteral("text"));
     connect(addProduct, &QPushButton::clicked, this, [this] { startDetached(pickProduct(), "QuotationFormSheet product"); });

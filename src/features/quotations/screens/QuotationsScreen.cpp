@@ -140,7 +140,7 @@ void QuotationsScreen::render()
         return;
     }
     const AppTheme theme = currentTheme();
-    const QIcon chevron = MaterialIcon::icon(kChevron, theme.secondaryText(), 20);
+    const QIcon chevron = MaterialIcon::themed(kChevron, ThemeInk::secondaryText, 20);
     wide_ = window()->width() >= DesktopContentArea::desktopWindowWidth;
     if (wide_) {
         table_->setColumns({{QStringLiteral("QUOTE #"), 3}, {QStringLiteral("CUSTOMER"), 4}, {QStringLiteral("STATUS"), 2},

@@ -121,7 +121,7 @@ void DueReceivablesScreen::render()
         return;
     }
     const AppTheme theme = currentTheme();
-    const QIcon more = MaterialIcon::icon(kMore, theme.secondaryText(), 20);
+    const QIcon more = MaterialIcon::themed(kMore, ThemeInk::secondaryText, 20);
     std::vector<std::vector<ColumnTable::Cell>> cells;
     for (const ReceivableModel& r : rows_) {
         QString text = r.customerName + QLatin1Char('\n') + r.saleNumber + QStringLiteral(" \u2022 Total ")

@@ -27,7 +27,7 @@ QWidget* row(char16_t glyph, const QString& title, QWidget* a, QWidget* b = null
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
     auto* icon = new PlainLabel;
-    icon->setPixmap(MaterialIcon::icon(glyph, currentTheme().colorScheme().primary, 22).pixmap(22, 22));
+    icon->setPixmap(MaterialIcon::themed(glyph, ThemeInk::primary, 22).pixmap(22, 22));
     line->addWidget(icon);
     line->addWidget(new PlainLabel(title), 1);
     line->addWidget(a);

@@ -5,6 +5,7 @@
 #include "core/services/FileDownload.h"
 #include "core/services/widgets/DesktopSaveFileDialog.h"
 #include "core/utils/Breakpoints.h"
+#include "core/utils/CountText.h"
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
 #include "core/utils/MnemonicText.h"
@@ -428,7 +429,7 @@ void ReportsScreen::renderPaymentMethods()
     for (const PaymentMethodStat& m : provider_->paymentMethods()) {
         const QString title = m.method.isEmpty() ? m.method : m.method.left(1).toUpper() + m.method.mid(1);
         column->addWidget(entryCard(title,
-                                    QString::number(m.count) + QStringLiteral(" transactions") + kDot
+                                    countText(m.count, QStringLiteral("transaction"), QStringLiteral("transactions")) + kDot
                                         + formatFixed(m.share, 1) + u'%',
                                     {{money_.format(m.amount)}}, content));
     }
@@ -462,7 +463,7 @@ void ReportsScreen::renderCommissions()
         column->addWidget(emptyText(QStringLiteral("No sales in this period."), content));
     for (const CommissionStat& c : provider_->commissions()) {
         column->addWidget(entryCard(c.name,
-                                    c.role + kDot + QString::number(c.salesCount) + QStringLiteral(" sales") + kDot
+                                    c.role + kDot + countText(c.salesCount, QStringLiteral("sale"), QStringLiteral("sales")) + kDot
                                         + c.formattedRate,
                                     {{money_.format(c.totalRevenue)},
                                      {QStringLiteral("Comm. ") + money_.format(c.totalCommission), 12, QFont::Normal,
@@ -493,8 +494,9 @@ void ReportsScreen::renderAging()
         column->addWidget(emptyText(QStringLiteral("No outstanding balances."), content));
     for (const AgingCustomer& c : a.customers) {
         column->addWidget(entryCard(c.name,
-                                    QString::number(c.invoicesCount) + QStringLiteral(" invoices") + kDot
-                                        + QString::number(c.daysOverdue) + QStringLiteral(" days overdue"),
+                                    countText(c.invoicesCount, QStringLiteral("invoice"), QStringLiteral("invoices")) + kDot
+                                        + countText(c.daysOverdue, QStringLiteral("day"), QStringLiteral("days"))
+                                        + QStringLiteral(" overdue"),
                                     {{money_.format(c.totalDue)}}, content));
     }
     column->addStretch(1);

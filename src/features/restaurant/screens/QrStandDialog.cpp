@@ -68,7 +68,7 @@ QrStandDialog::QrStandDialog(const DiningTableModel& table, const QString& busin
     close->setObjectName(QStringLiteral("qrStandClose"));
     close->setAutoRaise(true);
     close->setToolTip(QStringLiteral("Close"));
-    close->setIcon(MaterialIcon::icon(kClose, theme.strongText(), 22));
+    close->setIcon(MaterialIcon::themed(kClose, ThemeInk::strongText, 22));
     connect(close, &QToolButton::clicked, this, [this] { AdaptiveSheetHost::close(this); });
     header->addWidget(close);
     column->addLayout(header);
@@ -126,13 +126,13 @@ QrStandDialog::QrStandDialog(const DiningTableModel& table, const QString& busin
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    print_ = new QPushButton(MaterialIcon::icon(glyph::print, theme.colorScheme().primary, 18), QStringLiteral("Print"), this);
+    print_ = new QPushButton(MaterialIcon::themed(glyph::print, ThemeInk::primary, 18), QStringLiteral("Print"), this);
     print_->setObjectName(QStringLiteral("qrStandPrint"));
     print_->setMinimumHeight(40);
     print_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 10px; color: %1; padding: 0 16px; }")
                               .arg(theme.colorScheme().primary.name()));
     connect(print_, &QPushButton::clicked, this, [this] { startDetached(print(), "QrStandDialog print"); });
-    save_ = new QPushButton(MaterialIcon::icon(kSave, theme.colorScheme().onPrimary, 18), QStringLiteral("Share / Download"), this);
+    save_ = new QPushButton(MaterialIcon::themed(kSave, ThemeInk::onPrimary, 18), QStringLiteral("Share / Download"), this);
     save_->setObjectName(QStringLiteral("qrStandSave"));
     save_->setMinimumHeight(40);
     save_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px; padding: 0 16px; }"

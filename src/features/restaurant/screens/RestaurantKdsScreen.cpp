@@ -228,7 +228,7 @@ QWidget* RestaurantKdsScreen::ticketCard(const KitchenTicketModel& ticket, QWidg
     print->setToolTip(QStringLiteral("Print KOT"));
     print->setAutoRaise(true);
     print->setCursor(Qt::PointingHandCursor);
-    print->setIcon(MaterialIcon::icon(glyph::print, theme.strongText(), 20));
+    print->setIcon(MaterialIcon::themed(glyph::print, ThemeInk::strongText, 20));
     connect(print, &QToolButton::clicked, this, [this, ticket] {
         startDetached(printKitchenTicket(this, ticket), "RestaurantKdsScreen print");
     });

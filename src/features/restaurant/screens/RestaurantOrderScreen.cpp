@@ -196,7 +196,7 @@ RestaurantOrderScreen::RestaurantOrderScreen(RestaurantRepository& repository, s
     auto* footColumn = new QVBoxLayout(foot);
     footColumn->setContentsMargins(0, 8, 0, 0);
     footColumn->setSpacing(8);
-    auto* add = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().primary, 18), QStringLiteral("Add Item"), foot);
+    auto* add = new QPushButton(MaterialIcon::themed(glyph::add, ThemeInk::primary, 18), QStringLiteral("Add Item"), foot);
     add->setObjectName(QStringLiteral("orderAddItem"));
     add->setMinimumHeight(40);
     add->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 10px; color: %1;"
@@ -384,7 +384,7 @@ QWidget* RestaurantOrderScreen::lineRow(std::size_t index, bool sent, bool canEd
         pencil->setObjectName(QStringLiteral("linePriceEdit"));
         pencil->setAutoRaise(true);
         pencil->setToolTip(QStringLiteral("Override Price"));
-        pencil->setIcon(MaterialIcon::icon(glyph::edit, theme.secondaryText(), 16));
+        pencil->setIcon(MaterialIcon::themed(glyph::edit, ThemeInk::secondaryText, 16));
         connect(pencil, &QToolButton::clicked, this, [this, index] { startDetached(editPrice(index), "RestaurantOrderScreen price"); });
         priceRow->addWidget(pencil);
     }
@@ -400,12 +400,12 @@ QWidget* RestaurantOrderScreen::lineRow(std::size_t index, bool sent, bool canEd
     } else {
         auto* minus = new QToolButton(row);
         minus->setObjectName(QStringLiteral("lineMinus"));
-        minus->setIcon(MaterialIcon::icon(kRemove, theme.strongText(), 18));
+        minus->setIcon(MaterialIcon::themed(kRemove, ThemeInk::strongText, 18));
         minus->setToolTip(QStringLiteral("One less"));
         connect(minus, &QToolButton::clicked, this, [this, index] { pad_->decrease(index); });
         auto* plus = new QToolButton(row);
         plus->setObjectName(QStringLiteral("linePlus"));
-        plus->setIcon(MaterialIcon::icon(glyph::add, theme.strongText(), 18));
+        plus->setIcon(MaterialIcon::themed(glyph::add, ThemeInk::strongText, 18));
         plus->setToolTip(QStringLiteral("One more"));
         connect(plus, &QToolButton::clicked, this, [this, index] { pad_->increase(index); });
         QLabel* quantity = orderText(quantityText(line.quantity), row, 14, true);

@@ -254,7 +254,7 @@ void RestaurantTablesScreen::render()
         remove->setObjectName(QStringLiteral("floorDelete_") + floor.id);
         remove->setAutoRaise(true);
         remove->setToolTip(QStringLiteral("Delete floor"));
-        remove->setIcon(MaterialIcon::icon(glyph::trash, theme.secondaryText(), 20));
+        remove->setIcon(MaterialIcon::themed(glyph::trash, ThemeInk::secondaryText, 20));
         connect(remove, &QToolButton::clicked, this,
                 [this, floor] { startDetached(deleteFloor(floor), "RestaurantTablesScreen delete floor"); });
         header->addWidget(remove);

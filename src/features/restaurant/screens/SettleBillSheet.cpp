@@ -101,7 +101,7 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     split_ = new QToolButton(body);
     split_->setObjectName(QStringLiteral("settleSplitToggle"));
     split_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    split_->setIcon(MaterialIcon::icon(kSplit, theme.colorScheme().primary, 18));
+    split_->setIcon(MaterialIcon::themed(kSplit, ThemeInk::primary, 18));
     split_->setCursor(Qt::PointingHandCursor);
     split_->setAutoRaise(true);
     connect(split_, &QToolButton::clicked, this, [this] {
@@ -135,7 +135,7 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     who->addWidget(customerName_);
     who->addWidget(customerPhone_);
     customerRow->addLayout(who, 1);
-    customerAdd_ = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().primary, 18),
+    customerAdd_ = new QPushButton(MaterialIcon::themed(glyph::add, ThemeInk::primary, 18),
                                    QStringLiteral("Add Customer"), customerBox);
     customerAdd_->setObjectName(QStringLiteral("settleAddCustomer"));
     customerAdd_->setFlat(true);
@@ -211,7 +211,7 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     rowsColumn_->setContentsMargins(0, 0, 0, 0);
     rowsColumn_->setSpacing(8);
     splitColumn->addWidget(rowsHost);
-    auto* addRow = new QPushButton(MaterialIcon::icon(glyph::add, theme.colorScheme().primary, 18),
+    auto* addRow = new QPushButton(MaterialIcon::themed(glyph::add, ThemeInk::primary, 18),
                                    QStringLiteral("Add Payment"), splitBox_);
     addRow->setObjectName(QStringLiteral("settleAddPayment"));
     addRow->setFlat(true);
@@ -231,7 +231,7 @@ SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleI
     remaining_->setObjectName(QStringLiteral("settleRemaining"));
     remainingRow->addWidget(remaining_);
     splitColumn->addLayout(remainingRow);
-    dueDate_ = new QPushButton(MaterialIcon::icon(kCalendar, theme.colorScheme().primary, 18), QString(), splitBox_);
+    dueDate_ = new QPushButton(MaterialIcon::themed(kCalendar, ThemeInk::primary, 18), QString(), splitBox_);
     dueDate_->setObjectName(QStringLiteral("settleDueDate"));
     dueDate_->setMinimumHeight(38);
     dueDate_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 10px;"
@@ -345,7 +345,7 @@ void SettleBillSheet::rebuildRows()
         line->addWidget(row.amount, 3);
         row.remove = new QToolButton(row.line);
         row.remove->setObjectName(QStringLiteral("settleRowRemove%1").arg(i));
-        row.remove->setIcon(MaterialIcon::icon(glyph::trash, theme.secondaryText(), 20));
+        row.remove->setIcon(MaterialIcon::themed(glyph::trash, ThemeInk::secondaryText, 20));
         row.remove->setAutoRaise(true);
         row.remove->setToolTip(QStringLiteral("Remove payment"));
         connect(row.remove, &QToolButton::clicked, this, [this, i] {

@@ -10,7 +10,7 @@ ChoiceChip::ChoiceChip(const QString& text, const QString& objectName, QWidget* 
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(34);
     if (icon)
-        setIcon(MaterialIcon::icon(icon, currentTheme().bodyText(), 16));
+        setIcon(MaterialIcon::themed(icon, ThemeInk::bodyText, 16));
     restyle();
 }
 

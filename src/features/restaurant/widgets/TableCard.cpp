@@ -1,5 +1,6 @@
 #include "features/restaurant/widgets/TableCard.h"
 
+#include "core/utils/CountText.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
@@ -48,7 +49,7 @@ TableCard::TableCard(const DiningTableModel& table, std::function<void()> onOpen
     actions_->setObjectName(QStringLiteral("tableActions"));
     actions_->setAutoRaise(true);
     actions_->setToolTip(QStringLiteral("Table actions"));
-    actions_->setIcon(MaterialIcon::icon(kMore, currentTheme().secondaryText(), 18));
+    actions_->setIcon(MaterialIcon::themed(kMore, ThemeInk::secondaryText, 18));
     connect(actions_, &QToolButton::clicked, this, [this] {
         if (onActions_)
             onActions_();
@@ -56,7 +57,7 @@ TableCard::TableCard(const DiningTableModel& table, std::function<void()> onOpen
     top->addWidget(actions_);
     column->addLayout(top);
 
-    auto* seats = new PlainLabel(QString::number(table.seatingCapacity) + QStringLiteral(" seats"), this);
+    auto* seats = new PlainLabel(countText(table.seatingCapacity, QStringLiteral("seat"), QStringLiteral("seats")), this);
     seats->setObjectName(QStringLiteral("tableSeats"));
     QFont sf = seats->font();
     sf.setPixelSize(11);

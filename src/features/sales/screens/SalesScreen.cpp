@@ -117,8 +117,8 @@ SalesScreen::SalesScreen(std::optional<QString> initialTag, std::optional<QStrin
     search_ = new QLineEdit;
     search_->setObjectName(QStringLiteral("salesSearchField"));
     search_->setPlaceholderText(QStringLiteral("Search sale #, customer or item"));
-    search_->addAction(MaterialIcon::icon(kSearch, theme.secondaryText(), 20), QLineEdit::LeadingPosition);
-    clearAction_ = search_->addAction(MaterialIcon::icon(kClose, theme.secondaryText(), 18), QLineEdit::TrailingPosition);
+    search_->addAction(MaterialIcon::themed(kSearch, ThemeInk::secondaryText, 20), QLineEdit::LeadingPosition);
+    clearAction_ = search_->addAction(MaterialIcon::themed(kClose, ThemeInk::secondaryText, 18), QLineEdit::TrailingPosition);
     clearAction_->setObjectName(QStringLiteral("salesSearchClear"));
     clearAction_->setToolTip(QStringLiteral("Clear"));
     clearAction_->setVisible(false);
@@ -169,7 +169,7 @@ SalesScreen::SalesScreen(std::optional<QString> initialTag, std::optional<QStrin
     tagChip_->setObjectName(QStringLiteral("salesTagChip"));
     tagChip_->setCursor(Qt::PointingHandCursor);
     tagChip_->setToolTip(QStringLiteral("Remove"));
-    tagChip_->setIcon(MaterialIcon::icon(kTag, theme.colorScheme().primary, 18));
+    tagChip_->setIcon(MaterialIcon::themed(kTag, ThemeInk::primary, 18));
     tagChip_->setLayoutDirection(Qt::LeftToRight);
     tagChip_->setStyleSheet(QStringLiteral("QPushButton#salesTagChip { border: 1px solid %1; border-radius: 16px;"
                                            " padding: 4px 12px; background: transparent; color: %2; }")
@@ -389,11 +389,13 @@ void SalesScreen::renderChips()
             text = SaleDisplay::shortDate(range_->start) + QStringLiteral(" - ") + SaleDisplay::shortDate(range_->end);
         chip->setText(text);
         chip->setChecked(selected);
+        // Text and icon on the chosen chip's colour in whichever of black and white reads on it.
+        const QColor ink = AppTheme::readableOn(accent);
         if (look.icon)
-            chip->setIcon(MaterialIcon::icon(look.icon, selected ? QColor(Qt::white) : accent, 18));
-        chip->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold;"
+            chip->setIcon(MaterialIcon::icon(look.icon, selected ? ink : accent, 18));
+        chip->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold;"
                                                       " border: 1px solid %1; border-radius: 18px; padding: 0 14px; }")
-                                           .arg(accent.name())
+                                           .arg(accent.name(), ink.name())
                                      : QStringLiteral("QPushButton { background: %1; color: %2; font-weight: normal;"
                                                       " border: 1px solid %3; border-radius: 18px; padding: 0 14px; }")
                                            .arg(neutral.name(QColor::HexArgb), theme.strongText().name(),

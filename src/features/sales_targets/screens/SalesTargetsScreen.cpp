@@ -2,6 +2,7 @@
 
 #include "core/api/ApiException.h"
 #include "core/providers/AppProviders.h"
+#include "core/utils/CountText.h"
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
 #include "core/utils/PlainToolTip.h"
@@ -57,7 +58,7 @@ QToolButton* stepButton(char16_t icon, const QString& tip, const QString& name, 
     b->setToolTip(plainToolTip(tip));
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setIcon(MaterialIcon::icon(icon, currentTheme().strongText(), 24));
+    b->setIcon(MaterialIcon::themed(icon, ThemeInk::strongText, 24));
     b->setIconSize(QSize(24, 24));
     return b;
 }
@@ -246,7 +247,7 @@ void SalesTargetsScreen::render()
     companyColumn->addWidget(line);
     QLabel* remaining = label(money_.format(b.remaining) + QStringLiteral(" remaining \u00B7 ")
                                   + money_.format(b.dailyRunRateNeeded) + QStringLiteral("/day for ")
-                                  + QString::number(b.remainingDays) + QStringLiteral(" days"),
+                                  + countText(b.remainingDays, QStringLiteral("day"), QStringLiteral("days")),
                               company, 12, QFont::Normal, theme.secondaryText());
     remaining->setObjectName(QStringLiteral("targetsRemainingLine"));
     companyColumn->addWidget(remaining);
@@ -262,7 +263,7 @@ void SalesTargetsScreen::render()
         texts->setSpacing(2);
         texts->addWidget(label(user.name, userCard, 15, QFont::DemiBold));
         texts->addWidget(label(money_.format(user.achievedAmount) + QStringLiteral(" of ") + money_.format(user.targetAmount)
-                                   + QStringLiteral(" \u00B7 ") + QString::number(user.salesCount) + QStringLiteral(" sales"),
+                                   + QStringLiteral(" \u00B7 ") + countText(user.salesCount, QStringLiteral("sale"), QStringLiteral("sales")),
                                userCard, 13, QFont::Normal, theme.secondaryText()));
         row->addLayout(texts, 1);
         QLabel* percent = label(formatFixed(user.percentage, 0) + u'%', userCard, 16, QFont::Bold);

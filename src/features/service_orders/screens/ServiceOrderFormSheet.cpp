@@ -73,7 +73,7 @@ QLabel* heading(const QString& text, QWidget* parent)
 
 QPushButton* textButton(char16_t glyph, const QString& text, const QString& objectName, QWidget* parent)
 {
-    auto* button = new QPushButton(MaterialIcon::icon(glyph, currentTheme().colorScheme().primary, 18), text, parent);
+    auto* button = new QPushButton(MaterialIcon::themed(glyph, ThemeInk::primary, 18), text, parent);
     button->setObjectName(objectName);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);

@@ -163,12 +163,12 @@ void StoreDomainScreen::buildCards(QWidget* body)
     copyLink_ = new QPushButton(QStringLiteral("Copy Link"), body);
     copyLink_->setObjectName(QStringLiteral("copyStoreLink"));
     copyLink_->setProperty("variant", QStringLiteral("outlined"));
-    copyLink_->setIcon(MaterialIcon::icon(kCopy, theme.colorScheme().primary, 18));
+    copyLink_->setIcon(MaterialIcon::themed(kCopy, ThemeInk::primary, 18));
     connect(copyLink_, &QPushButton::clicked, this,
             [this] { copy(config_.liveStoreUrl, QStringLiteral("Store link")); });
     visit_ = new QPushButton(QStringLiteral("Visit Store"), body);
     visit_->setObjectName(QStringLiteral("visitStore"));
-    visit_->setIcon(MaterialIcon::icon(kOpen, theme.colorScheme().onPrimary, 18));
+    visit_->setIcon(MaterialIcon::themed(kOpen, ThemeInk::onPrimary, 18));
     connect(visit_, &QPushButton::clicked, this, &StoreDomainScreen::visitStore);
     liveButtons->addWidget(copyLink_);
     liveButtons->addWidget(visit_);
@@ -188,7 +188,7 @@ void StoreDomainScreen::buildCards(QWidget* body)
     c->addWidget(subdomainField_);
     subdomainButton_ = new ProgressButton(QStringLiteral("Update Subdomain"), body);
     subdomainButton_->setObjectName(QStringLiteral("updateSubdomain"));
-    subdomainButton_->setIcon(MaterialIcon::icon(kLink, theme.colorScheme().onPrimary, 18));
+    subdomainButton_->setIcon(MaterialIcon::themed(kLink, ThemeInk::onPrimary, 18));
     connect(subdomainButton_, &QPushButton::clicked, this, &StoreDomainScreen::updateSubdomain);
     DesktopInputRules::setEnterAction(subdomainField_, subdomainButton_);
     c->addWidget(subdomainButton_, 0, Qt::AlignLeft);
@@ -214,7 +214,7 @@ void StoreDomainScreen::buildCards(QWidget* body)
     connect(removeButton_, &QPushButton::clicked, this, [this] { updateCustomDomain(true); });
     customButton_ = new ProgressButton(QStringLiteral("Connect Domain"), body);
     customButton_->setObjectName(QStringLiteral("saveCustomDomain"));
-    customButton_->setIcon(MaterialIcon::icon(kLanguage, theme.colorScheme().onPrimary, 18));
+    customButton_->setIcon(MaterialIcon::themed(kLanguage, ThemeInk::onPrimary, 18));
     connect(customButton_, &QPushButton::clicked, this, [this] { updateCustomDomain(false); });
     DesktopInputRules::setEnterAction(customField_, customButton_);
     customButtons->addWidget(removeButton_);
@@ -259,7 +259,7 @@ void StoreDomainScreen::buildCards(QWidget* body)
     auto* copyTarget = new QToolButton(targetCell);
     copyTarget->setObjectName(QStringLiteral("copyCnameTarget"));
     copyTarget->setAutoRaise(true);
-    copyTarget->setIcon(MaterialIcon::icon(kCopy, theme.secondaryText(), 18));
+    copyTarget->setIcon(MaterialIcon::themed(kCopy, ThemeInk::secondaryText, 18));
     copyTarget->setIconSize(QSize(18, 18));
     copyTarget->setToolTip(QStringLiteral("Copy target"));
     connect(copyTarget, &QToolButton::clicked, this,

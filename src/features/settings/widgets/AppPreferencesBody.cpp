@@ -289,7 +289,7 @@ QWidget* AppPreferencesBody::buildSurfaceGroup()
     auto* resetAll = new QPushButton(QStringLiteral("Reset all to default"), frame);
     resetAll->setObjectName(QStringLiteral("resetSurfaces"));
     resetAll->setProperty("variant", QStringLiteral("text"));
-    resetAll->setIcon(MaterialIcon::icon(kRestart, currentTheme().colorScheme().primary, 18));
+    resetAll->setIcon(MaterialIcon::themed(kRestart, ThemeInk::primary, 18));
     if (theme)
         connect(resetAll, &QPushButton::clicked, this, [theme] { theme->resetSurfaceOverrides(); });
     column->addWidget(resetAll, 0, Qt::AlignRight);

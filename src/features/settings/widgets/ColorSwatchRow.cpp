@@ -39,7 +39,7 @@ protected:
         p.drawEllipse(box);
         if (isChecked()) {
             const int size = int(box.width() * 0.55);
-            const QPixmap check = MaterialIcon::pixmap(kCheck, Qt::white, size);
+            const QPixmap check = MaterialIcon::pixmap(kCheck, AppTheme::readableOn(colour_), size);
             p.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0), check);
         }
     }

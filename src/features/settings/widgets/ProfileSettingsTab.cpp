@@ -193,7 +193,7 @@ void ProfileSettingsTab::build(const TenantSettingsBundle& bundle)
     auto* taxes = new QPushButton(l10n.manageTaxRules(), body);
     taxes->setObjectName(QStringLiteral("manageTaxRules"));
     taxes->setProperty("variant", QStringLiteral("text"));
-    taxes->setIcon(MaterialIcon::icon(kPercent, currentTheme().colorScheme().primary, 18));
+    taxes->setIcon(MaterialIcon::themed(kPercent, ThemeInk::primary, 18));
     connect(taxes, &QPushButton::clicked, this, [this] {
         if (AppNavigator* nav = AppNavigator::of(this))
             nav->push(new TaxesScreen);
@@ -308,14 +308,14 @@ QWidget* ProfileSettingsTab::buildStorefrontCard()
     auto* copy = new QToolButton(storefrontRow_);
     copy->setObjectName(QStringLiteral("copyStorefrontUrl"));
     copy->setToolTip(QStringLiteral("Copy Storefront URL"));
-    copy->setIcon(MaterialIcon::icon(kCopy, theme.secondaryText(), 18));
+    copy->setIcon(MaterialIcon::themed(kCopy, ThemeInk::secondaryText, 18));
     copy->setAutoRaise(true);
     connect(copy, &QToolButton::clicked, this, &ProfileSettingsTab::copyStorefrontUrl);
     link->addWidget(copy);
     auto* open = new QToolButton(storefrontRow_);
     open->setObjectName(QStringLiteral("openStorefrontUrl"));
     open->setToolTip(QStringLiteral("Open in browser"));
-    open->setIcon(MaterialIcon::icon(kOpen, theme.secondaryText(), 18));
+    open->setIcon(MaterialIcon::themed(kOpen, ThemeInk::secondaryText, 18));
     open->setAutoRaise(true);
     connect(open, &QToolButton::clicked, this, &ProfileSettingsTab::openStorefrontUrl);
     link->addWidget(open);

@@ -196,7 +196,7 @@ QWidget* InviteUserSheet::buildSuccess()
         copyButton->setObjectName(QString::fromLatin1(name) + QStringLiteral("Copy"));
         copyButton->setAutoRaise(true);
         copyButton->setToolTip(QStringLiteral("Copy"));
-        copyButton->setIcon(MaterialIcon::icon(kCopy, theme.secondaryText(), 20));
+        copyButton->setIcon(MaterialIcon::themed(kCopy, ThemeInk::secondaryText, 20));
         copyButton->setIconSize(QSize(20, 20));
         QLabel* shown = value;
         connect(copyButton, &QToolButton::clicked, this, [this, shown] { copy(shown->property("fullText").toString()); });

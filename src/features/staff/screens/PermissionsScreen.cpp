@@ -65,7 +65,7 @@ PermissionsScreen::PermissionsScreen(std::shared_ptr<StaffRepository> repository
 
     saveButton_ = new ProgressButton(QStringLiteral("Save"), this);
     saveButton_->setObjectName(QStringLiteral("permissionsSave"));
-    saveButton_->setIcon(MaterialIcon::icon(kSave, currentTheme().colorScheme().onPrimary, 20));
+    saveButton_->setIcon(MaterialIcon::themed(kSave, ThemeInk::onPrimary, 20));
     saveButton_->setMinimumHeight(48);
     saveButton_->setStyleSheet(QStringLiteral("QPushButton { border-radius: 16px; padding: 0px 22px; }"));
     connect(saveButton_, &QPushButton::clicked, this, &PermissionsScreen::save);
@@ -188,7 +188,7 @@ void PermissionsScreen::buildGrid()
         expand->setCheckable(true);
         expand->setIconSize(QSize(22, 22));
         expand->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-        expand->setIcon(MaterialIcon::icon(kExpandMore, theme.secondaryText(), 22));
+        expand->setIcon(MaterialIcon::themed(kExpandMore, ThemeInk::secondaryText, 22));
         header->addWidget(expand);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
@@ -208,7 +208,7 @@ void PermissionsScreen::buildGrid()
         toggleAll->setObjectName(QStringLiteral("moduleToggleAll_") + module.slug);
         toggleAll->setAutoRaise(true);
         toggleAll->setToolTip(QStringLiteral("Toggle all"));
-        toggleAll->setIcon(MaterialIcon::icon(kDoneAll, theme.colorScheme().primary, 22));
+        toggleAll->setIcon(MaterialIcon::themed(kDoneAll, ThemeInk::primary, 22));
         toggleAll->setIconSize(QSize(22, 22));
         const int index = int(m);
         connect(toggleAll, &QToolButton::clicked, this, [this, index] { toggleModule(index); });
@@ -233,7 +233,7 @@ void PermissionsScreen::buildGrid()
         cardColumn->addWidget(body);
         connect(expand, &QToolButton::toggled, this, [expand, body, theme](bool open) {
             body->setVisible(open);
-            expand->setIcon(MaterialIcon::icon(open ? kExpandLess : kExpandMore, theme.secondaryText(), 22));
+            expand->setIcon(MaterialIcon::themed(open ? kExpandLess : kExpandMore, ThemeInk::secondaryText, 22));
         });
         listColumn->addWidget(card);
         views_.push_back(view);

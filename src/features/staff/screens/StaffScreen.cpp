@@ -106,7 +106,7 @@ StaffScreen::StaffScreen(ApiClient* api, QWidget* parent) : QWidget(parent)
     fab_ = new QToolButton(this);
     fab_->setObjectName(QStringLiteral("inviteButton"));
     fab_->setToolTip(QStringLiteral("Invite team member"));
-    fab_->setIcon(MaterialIcon::icon(kPersonAdd, theme.colorScheme().onPrimary, 24));
+    fab_->setIcon(MaterialIcon::themed(kPersonAdd, ThemeInk::onPrimary, 24));
     fab_->setIconSize(QSize(24, 24));
     fab_->setFixedSize(kFabSize, kFabSize);
     fab_->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; border: none; border-radius: 16px; }"
@@ -208,7 +208,7 @@ QWidget* StaffScreen::memberCard(const StaffUserModel& member)
         menuButton->setObjectName(QStringLiteral("staffMenu_") + member.id);
         menuButton->setAutoRaise(true);
         menuButton->setToolTip(QStringLiteral("Actions"));
-        menuButton->setIcon(MaterialIcon::icon(kMoreVert, theme.secondaryText(), 22));
+        menuButton->setIcon(MaterialIcon::themed(kMoreVert, ThemeInk::secondaryText, 22));
         menuButton->setIconSize(QSize(22, 22));
         menuButton->setPopupMode(QToolButton::InstantPopup);
         menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));

@@ -1,6 +1,7 @@
 #include "features/storefront/screens/PublishCatalogSheet.h"
 
 #include "core/api/ApiOutcome.h"
+#include "core/utils/CountText.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CurrentTheme.h"
@@ -61,7 +62,7 @@ PublishCatalogSheet::PublishCatalogSheet(CatalogRepository repository, std::vect
     expiry_->setObjectName(QStringLiteral("publishCatalogExpiry"));
     expiry_->setMinimumHeight(40);
     for (int days : expiryChoices)
-        expiry_->addItem(days == 0 ? QStringLiteral("Never") : QString::number(days) + QStringLiteral(" days"), days);
+        expiry_->addItem(days == 0 ? QStringLiteral("Never") : countText(days, QStringLiteral("day"), QStringLiteral("days")), days);
     expiry_->setCurrentIndex(expiry_->findData(defaultExpiry));
     column->addWidget(expiry_);
 
@@ -112,7 +113,8 @@ bool PublishCatalogSheet::isBusy() const { return publish_->isBusy(); }
 void PublishCatalogSheet::updateCount()
 {
     count_->setText(QString::number(choices_->selectedIds().size()) + QStringLiteral(" of ") +
-                    QString::number(choices_->productCount()) + QStringLiteral(" products selected"));
+                    countText(choices_->productCount(), QStringLiteral("product"), QStringLiteral("products"))
+                    + QStringLiteral(" selected"));
 }
 
 void PublishCatalogSheet::setError(const QString& text)

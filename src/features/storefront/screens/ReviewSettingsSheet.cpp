@@ -58,7 +58,7 @@ ReviewSettingsSheet::ReviewSettingsSheet(ProductReviewListing::Settings settings
     close->setObjectName(QStringLiteral("reviewSettingsClose"));
     close->setAutoRaise(true);
     close->setToolTip(QStringLiteral("Close"));
-    close->setIcon(MaterialIcon::icon(kClose, theme.strongText(), 22));
+    close->setIcon(MaterialIcon::themed(kClose, ThemeInk::strongText, 22));
     close->setIconSize(QSize(22, 22));
     connect(close, &QToolButton::clicked, this, [this] { AdaptiveSheetHost::close(this); });
     head->addWidget(close);

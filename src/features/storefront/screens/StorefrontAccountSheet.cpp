@@ -83,11 +83,12 @@ StorefrontAccountSheet::StorefrontAccountSheet(StorefrontScreen* screen, Storefr
     auto* headRow = new QHBoxLayout(header);
     const QString name = recordText(profile, "name");
     auto* avatar = makeTextLabel(name.trimmed().isEmpty() ? QStringLiteral("U") : name.trimmed().left(1).toUpper(), 20,
-                                 QFont::Bold, Qt::white, header);
+                                 QFont::Bold, AppTheme::readableOn(accent), header);
     avatar->setObjectName(QStringLiteral("storefrontAccountAvatar"));
     avatar->setFixedSize(48, 48);
     avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 24px; color: white;").arg(accent.name()));
+    avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 24px; color: %2;")
+                              .arg(accent.name(), AppTheme::readableOn(accent).name()));
     headRow->addWidget(avatar);
     auto* names = new QVBoxLayout;
     names->addWidget(makeTextLabel(QStringLiteral("Hello,"), 12, QFont::Normal, theme.secondaryText(), header));

@@ -17,8 +17,35 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using StorefrontLook::labelledField;
 using StorefrontLook::primaryButton;
+
+namespace {
+
+// Tabs as tall as the page shown, not as the tallest: the sheet opens at the height of the sign-in form
+// and grows when the longer registration form is chosen.
+class ShownTabHeight : public QTabWidget {
+public:
+    using QTabWidget::QTabWidget;
+
+    QSize sizeHint() const override { return fitted(QTabWidget::sizeHint(), &QWidget::sizeHint); }
+    QSize minimumSizeHint() const override { return fitted(QTabWidget::minimumSizeHint(), &QWidget::minimumSizeHint); }
+
+private:
+    QSize fitted(QSize all, QSize (QWidget::*measure)() const) const
+    {
+        int tallest = 0;
+        for (int i = 0; i < count(); ++i)
+            tallest = std::max(tallest, (widget(i)->*measure)().height());
+        const int shown = currentWidget() ? (currentWidget()->*measure)().height() : tallest;
+        all.setHeight(all.height() - tallest + shown);
+        return all;
+    }
+};
+
+} // namespace
 
 StorefrontAuthSheet::StorefrontAuthSheet(StorefrontScreen* screen, StorefrontProvider* provider, QWidget* parent)
     : QWidget(parent), screen_(screen), provider_(provider)
@@ -26,13 +53,16 @@ StorefrontAuthSheet::StorefrontAuthSheet(StorefrontScreen* screen, StorefrontPro
     setObjectName(QStringLiteral("storefrontAuthSheet"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
-    tabs_ = new QTabWidget(this);
+    tabs_ = new ShownTabHeight(this);
     tabs_->setObjectName(QStringLiteral("storefrontAuthTabs"));
     UnderlineTabs::apply(tabs_);
     tabs_->addTab(buildSignIn(), QStringLiteral("Sign In"));
     tabs_->addTab(buildRegister(), QStringLiteral("Create Account"));
+    // As tall as the form shown: tabs ask for all the height they are given, which made the sheet open at
+    // the window's full height, mostly empty.
+    tabs_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    connect(tabs_, &QTabWidget::currentChanged, tabs_, &QWidget::updateGeometry);
     column->addWidget(tabs_);
-    setMinimumHeight(400);
 }
 
 QWidget* StorefrontAuthSheet::buildSignIn()

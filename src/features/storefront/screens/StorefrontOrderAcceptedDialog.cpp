@@ -51,7 +51,7 @@ StorefrontOrderAcceptedDialog::StorefrontOrderAcceptedDialog(const StorefrontOrd
         code->setObjectName(QStringLiteral("storefrontTrackingCode"));
         texts->addWidget(code);
         row->addLayout(texts, 1);
-        auto* copy = new QPushButton(MaterialIcon::icon(storefrontGlyph::copy, theme.strongText(), 18), QString(), box);
+        auto* copy = new QPushButton(MaterialIcon::themed(storefrontGlyph::copy, ThemeInk::strongText, 18), QString(), box);
         copy->setObjectName(QStringLiteral("storefrontCopyTracking"));
         copy->setToolTip(QStringLiteral("Copy Tracking Code"));
         copy->setFlat(true);

@@ -76,6 +76,8 @@ StorefrontReviewDialog::StorefrontReviewDialog(StorefrontScreen* screen, Storefr
     actions->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("storefrontReviewCancel"));
+    // Declining looks lighter than the action it declines.
+    cancel->setProperty("variant", QStringLiteral("text"));
     connect(cancel, &QPushButton::clicked, this, [this] { AdaptiveSheetHost::close(this); });
     actions->addWidget(cancel);
     submit_ = new ProgressButton(QStringLiteral("Submit Review"), this);

@@ -256,13 +256,18 @@ QWidget* StorefrontScreen::buildBanner()
     auto* column = new QVBoxLayout(banner);
     column->setContentsMargins(28, 24, 28, 24);
     column->setSpacing(8);
-    const QColor white(Qt::white);
-    column->addWidget(makeTextLabel(QStringLiteral("✨ SPECIAL STORE DEALS"), 12, QFont::Bold, white, banner));
-    auto* heading = makeTextLabel(QStringLiteral("Grab Up To 50% Off On Selected Products"), 24, QFont::Bold, white, banner);
+    // The banner's texts take their colour from the screen's style (readable on the store's colour).
+    const auto bannerText = [banner](const QString& text, int pixelSize, int weight) {
+        QLabel* label = makeTextLabel(text, pixelSize, weight, Qt::white, banner);
+        label->setStyleSheet(QStringLiteral("background: transparent;"));
+        return label;
+    };
+    column->addWidget(bannerText(QStringLiteral("✨ SPECIAL STORE DEALS"), 12, QFont::Bold));
+    auto* heading = bannerText(QStringLiteral("Grab Up To 50% Off On Selected Products"), 24, QFont::Bold);
     heading->setWordWrap(true);
     column->addWidget(heading);
-    auto* line = makeTextLabel(QStringLiteral("Explore our verified store selection. Instant live sync with POS inventory."),
-                               14, QFont::Normal, white, banner);
+    auto* line = bannerText(QStringLiteral("Explore our verified store selection. Instant live sync with POS inventory."),
+                            14, QFont::Normal);
     line->setWordWrap(true);
     column->addWidget(line);
     auto* row = new QHBoxLayout;
@@ -274,7 +279,7 @@ QWidget* StorefrontScreen::buildBanner()
     row->addWidget(shop);
     row->addSpacing(12);
     // No store rating: the server sends none, so none is shown.
-    row->addWidget(makeTextLabel(QStringLiteral("🚚 Fast Dispatch"), 13, QFont::Normal, white, banner));
+    row->addWidget(bannerText(QStringLiteral("🚚 Fast Dispatch"), 13, QFont::Normal));
     row->addStretch(1);
     column->addLayout(row);
     return banner;
@@ -342,14 +347,15 @@ void StorefrontScreen::restyle()
         "#storefrontTopBar { background: %3; }"
         "#storefrontTopBar QLabel, #storefrontTopBar QPushButton { color: %4; font-size: 12px; }"
         "#storefrontThemeSwitch { border: 1px solid %4; border-radius: 11px; padding: 2px 10px; background: transparent; }"
-        "#storefrontAvatar { background: %5; color: white; border-radius: 10px; font-size: 22px; font-weight: 700; }"
+        "#storefrontAvatar { background: %5; color: %10; border-radius: 10px; font-size: 22px; font-weight: 700; }"
         "#storefrontStoreName { font-size: 22px; font-weight: 700; }"
         "#storefrontSubtitle, QLabel[storefrontMuted=\"true\"] { color: %6; font-size: 12px; }"
         "#storefrontAccountButton, #storefrontCartButton { border: 1px solid %7; border-radius: 18px; padding: 8px 16px;"
         " background: %8; color: %2; font-weight: 600; }"
-        "#storefrontCartButton { background: %5; color: white; border: none; }"
+        "#storefrontCartButton { background: %5; color: %10; border: none; }"
         "#storefrontBanner { border-radius: 18px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %5, stop:1 %9); }"
-        "#storefrontShopNow { background: white; color: %5; border: none; border-radius: 16px; padding: 8px 18px; font-weight: 700; }"
+        "#storefrontBanner QLabel { color: %10; }"
+        "#storefrontShopNow { background: %10; color: %5; border: none; border-radius: 16px; padding: 8px 18px; font-weight: 700; }"
         "#storefrontServicesHeading { font-size: 18px; font-weight: 700; }"
         "ClickableFrame[storefrontCard=\"true\"] { background: %8; border: 1px solid %7; border-radius: 14px; }"
         "QLabel[storefrontEmoji=\"true\"] { font-size: 24px; }"
@@ -358,7 +364,9 @@ void StorefrontScreen::restyle()
         "#storefrontEmpty { color: %6; }")
                       .arg(argbName(page), argbName(theme.strongText()), dark ? QStringLiteral("#0B1220") : QStringLiteral("#111827"),
                            QStringLiteral("#E5E7EB"), argbName(accent), argbName(theme.secondaryText()),
-                           argbName(theme.border()), argbName(theme.surface()), argbName(accent.darker(dark ? 170 : 140))));
+                           argbName(theme.border()), argbName(theme.surface()), argbName(accent.darker(dark ? 170 : 140)))
+                      // What sits on the store's colour is white, or black where white would not read on it.
+                      .arg(argbName(AppTheme::readableOn(accent))));
     themeSwitch_->setText(dark ? QStringLiteral("☀ Light") : QStringLiteral("☾ Dark"));
     if (chips_) {
         shownCategories_.clear(); // new accent: build the row anew

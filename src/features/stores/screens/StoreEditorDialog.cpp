@@ -52,7 +52,7 @@ StoreEditorDialog::StoreEditorDialog(StoreProvider& stores, StoreBranch store, Q
     closeButton_->setObjectName(QStringLiteral("storeEditorClose"));
     closeButton_->setAutoRaise(true);
     closeButton_->setToolTip(QStringLiteral("Close"));
-    closeButton_->setIcon(MaterialIcon::icon(kClose, theme.secondaryText(), 20));
+    closeButton_->setIcon(MaterialIcon::themed(kClose, ThemeInk::secondaryText, 20));
     closeButton_->setIconSize(QSize(20, 20));
     connect(closeButton_, &QToolButton::clicked, this, [this] { closeWith(false); });
     titleRow->addWidget(closeButton_, 0, Qt::AlignTop);

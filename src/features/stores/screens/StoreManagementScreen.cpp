@@ -106,7 +106,7 @@ void StoreManagementScreen::render()
         auto* retry = new QPushButton(QStringLiteral("Retry"), row);
         retry->setObjectName(QStringLiteral("storesRetry"));
         retry->setProperty("variant", QStringLiteral("text"));
-        retry->setIcon(MaterialIcon::icon(glyph::refresh, theme.colorScheme().primary, 18));
+        retry->setIcon(MaterialIcon::themed(glyph::refresh, ThemeInk::primary, 18));
         connect(retry, &QPushButton::clicked, this,
                 [this] { startDetached(stores_->load(), "StoreManagementScreen.load"); });
         line->addWidget(retry);
@@ -127,7 +127,7 @@ void StoreManagementScreen::render()
         auto* add = new QPushButton(QStringLiteral("Add New Store / Branch"), list_);
         add->setObjectName(QStringLiteral("addStoreButton"));
         add->setProperty("variant", QStringLiteral("outlined"));
-        add->setIcon(MaterialIcon::icon(glyph::addBusiness, theme.colorScheme().primary, 20));
+        add->setIcon(MaterialIcon::themed(glyph::addBusiness, ThemeInk::primary, 20));
         add->setEnabled(!busy);
         connect(add, &QPushButton::clicked, this, &StoreManagementScreen::addStore);
         listLayout_->addWidget(add, 0, Qt::AlignLeft);
@@ -197,7 +197,7 @@ QWidget* StoreManagementScreen::storeCard(const StoreBranch& store, bool busy, b
         auto* edit = new QPushButton(QStringLiteral("Edit branch"), card);
         edit->setObjectName(QStringLiteral("editStore_%1").arg(store.id));
         edit->setProperty("variant", QStringLiteral("text"));
-        edit->setIcon(MaterialIcon::icon(kEdit, theme.colorScheme().primary, 18));
+        edit->setIcon(MaterialIcon::themed(kEdit, ThemeInk::primary, 18));
         edit->setEnabled(!locked);
         connect(edit, &QPushButton::clicked, this, [this, store] { editBranch(store); });
         buttons->addWidget(edit);

@@ -121,7 +121,7 @@ void StoreSwitcherSheet::render()
         auto* retry = new QPushButton(escapeMnemonic(*error + QStringLiteral("\nRetry loading stores")), this);
         retry->setObjectName(QStringLiteral("storeSwitcherRetry"));
         retry->setProperty("variant", QStringLiteral("text"));
-        retry->setIcon(MaterialIcon::icon(glyph::refresh, theme.colorScheme().primary, 18));
+        retry->setIcon(MaterialIcon::themed(glyph::refresh, ThemeInk::primary, 18));
         retry->setMinimumHeight(56);
         connect(retry, &QPushButton::clicked, this,
                 [this] { startDetached(stores_->load(), "StoreSwitcherSheet.load"); });
@@ -161,7 +161,7 @@ void StoreSwitcherSheet::render()
         auto* add = new QPushButton(QStringLiteral("Add New Store / Branch"), this);
         add->setObjectName(QStringLiteral("storeSwitcherAdd"));
         add->setProperty("variant", QStringLiteral("outlined"));
-        add->setIcon(MaterialIcon::icon(glyph::addBusiness, theme.colorScheme().primary, 20));
+        add->setIcon(MaterialIcon::themed(glyph::addBusiness, ThemeInk::primary, 20));
         add->setEnabled(!switching_ && !stores_->isLoading());
         connect(add, &QPushButton::clicked, this, &StoreSwitcherSheet::addStore);
         content_->addWidget(add);
@@ -170,7 +170,7 @@ void StoreSwitcherSheet::render()
         auto* manage = new QPushButton(QStringLiteral("Manage stores && branches"), this);
         manage->setObjectName(QStringLiteral("storeSwitcherManage"));
         manage->setProperty("variant", QStringLiteral("text"));
-        manage->setIcon(MaterialIcon::icon(kSettings, theme.colorScheme().primary, 18));
+        manage->setIcon(MaterialIcon::themed(kSettings, ThemeInk::primary, 18));
         manage->setEnabled(!switching_);
         connect(manage, &QPushButton::clicked, this, &StoreSwitcherSheet::manageStores);
         content_->addWidget(manage, 0, Qt::AlignLeft);

@@ -79,7 +79,7 @@ QWidget* TaxesScreen::trailingFor(int index)
     menu->setToolTip(QStringLiteral("More"));
     menu->setAutoRaise(true);
     menu->setCursor(Qt::PointingHandCursor);
-    menu->setIcon(MaterialIcon::icon(kMoreVert, currentTheme().secondaryText(), 22));
+    menu->setIcon(MaterialIcon::themed(kMoreVert, ThemeInk::secondaryText, 22));
     connect(menu, &QToolButton::clicked, this,
             [this, index, menu] { showRuleMenu(index, menu->mapToGlobal(QPoint(0, menu->height()))); });
     return menu;

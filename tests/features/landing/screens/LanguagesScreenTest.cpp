@@ -3,7 +3,9 @@
 #include "core/widgets/ErrorView.h"
 #include "features/landing/screens/LanguagesScreen.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 
 using testserver::ServerReply;
 
@@ -96,4 +98,46 @@ TEST_F(LanguagesScreenTest, TheTitleFollowsThePageBackFromRightToLeft)
     EXPECT_EQ(side(), Qt::AlignLeft);
 }
 
+// A language's names stand beside its flag on either page, also a name in a script that runs the other way
+// ("العربية" under "Arabic" on a left-to-right page, "English" on a right-to-left one).
+TEST_F(LanguagesScreenTest, NamesStandBesideTheirFlagOnEitherPage)
+{
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    for (const bool rtl : {false, true}) {
+        QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        LanguagesScreen* screen = open();
+        QTest::qWait(20);
+        int names = 0;
+        for (const char* code : {"en", "ar"}) {
+            QWidget* card = child(screen, QStringLiteral("languageCard_") + QString::fromLatin1(code));
+            ASSERT_TRUE(card);
+            for (QLabel* label : card->findChildren<QLabel*>()) {
+                if (label->text().isEmpty())
+                    continue;
+                // Where the text's ink starts and ends in the label.
+                const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QRgb background = image.pixel(0, 0);
+                int left = image.width(), right = -1;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QRgb p = image.pixel(x, y);
+                        if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background))
+                                + std::abs(qBlue(p) - qBlue(background)) > 60) {
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                        }
+                    }
+                }
+                ASSERT_GE(right, 0) << label->text().toStdString();
+                ++names;
+                if (rtl)
+                    EXPECT_LT(image.width() - 1 - right, 8) << label->text().toStdString() << " is not at the right";
+                else
+                    EXPECT_LT(left, 8) << label->text().toStdString() << " is not at the left";
+            }
+        }
+        EXPECT_EQ(names, 6); // flag, name and native name of each
+        delete screen;
+    }
+}
 } // namespace

@@ -363,7 +363,7 @@ TEST_F(PosScreenTest, TheCartPanelMadeAfterTheFirstTurnShowsEarlierLinesAndIsSki
     ASSERT_TRUE(eventually([&] { return screen->sidePanel() != nullptr; }));
     EXPECT_TRUE(screen->sidePanel()->isVisible());
     EXPECT_EQ(screen->sidePanel()->lineCount(), 1);
-    EXPECT_EQ(screen->sidePanel()->badgeText(), QStringLiteral("1 items"));
+    EXPECT_EQ(screen->sidePanel()->badgeText(), QStringLiteral("1 item"));
     EXPECT_TRUE(eventually([&] { return screen->catalog() && screen->catalog()->isVisible(); }));
     EXPECT_EQ(window->findChildren<CartSheet*>().size(), 1);
 }

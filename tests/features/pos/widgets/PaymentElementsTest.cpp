@@ -3,6 +3,7 @@
 #include "support/ManualTickers.h"
 #include "support/Screenshots.h"
 
+#include "core/config/AppTheme.h"
 #include "core/config/ThemeProvider.h"
 #include "core/utils/CurrencyFormatter.h"
 #include "core/utils/Detached.h"
@@ -16,6 +17,7 @@
 #include "features/pos/widgets/CashTenderSection.h"
 #include "features/pos/widgets/CouponSection.h"
 #include "features/pos/widgets/DueDateBox.h"
+#include "features/pos/widgets/DueDatePicker.h"
 #include "features/pos/widgets/LoyaltyOtpDialog.h"
 #include "features/pos/widgets/LoyaltyRedemptionSection.h"
 #include "features/pos/widgets/MoneyField.h"
@@ -28,12 +30,15 @@
 #include "features/pos/widgets/TotalsRow.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -437,6 +442,79 @@ TEST_F(PaymentElementsTest, WalletSpendNeedsTheCodeOfThatCustomer)
     ASSERT_TRUE(eventually([&] { return outcome->has_value(); }));
     EXPECT_FALSE(**outcome);
     EXPECT_EQ(snack(), QStringLiteral("Customer not found."));
+}
+
+// The days a due date cannot fall on (before today, after the last day) look unavailable in the
+// application's look, greyed as the days of the neighbouring months are, and a click on one picks nothing.
+TEST_F(PaymentElementsTest, DueDaysOutOfRangeLookUnavailable)
+{
+    const AppTheme look = AppTheme::light(std::nullopt, std::nullopt, std::nullopt, AppPageTransition::slide,
+                                          ThemeProvider::defaultPrimaryColor());
+    qApp->setPalette(look.palette());
+    qApp->setStyleSheet(look.styleSheet());
+    const auto restore = qScopeGuard([] {
+        qApp->setStyleSheet(QString());
+        qApp->setPalette(QPalette());
+    });
+    DueDatePicker picker(QDate(2025, 3, 10), QDate(2025, 3, 11), QDate(2026, 3, 10), std::nullopt);
+    picker.resize(400, 420);
+    picker.show();
+    QCalendarWidget* calendar = picker.calendar();
+    auto* view = calendar->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel* model = view->model();
+    // The cells of a shown month by day, and the first cell of the month after it.
+    const auto cellsOf = [&](int year, int month, QModelIndex* nextMonth) {
+        calendar->setCurrentPage(year, month);
+        std::map<int, QModelIndex> days;
+        int firsts = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex cell = model->index(row, column);
+                bool number = false;
+                const int day = model->data(cell).toString().toInt(&number);
+                if (!number)
+                    continue;
+                firsts += day == 1;
+                if (firsts == 1)
+                    days[day] = cell;
+                else if (firsts == 2 && nextMonth && !nextMonth->isValid())
+                    *nextMonth = cell;
+            }
+        }
+        return days;
+    };
+    // How strongly a day's number stands out from its cell.
+    const auto strength = [&](const QModelIndex& cell) {
+        const QImage shot = view->viewport()->grab().toImage();
+        const QRect area = view->visualRect(cell).adjusted(2, 2, -2, -2);
+        const QColor background = shot.pixelColor(area.topLeft());
+        const auto luminance = [](const QColor& c) { return AppTheme::relativeLuminance(c); };
+        double strongest = 1.0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const double a = luminance(shot.pixelColor(x, y));
+                const double b = luminance(background);
+                strongest = std::max(strongest, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+            }
+        }
+        return strongest;
+    };
+    QModelIndex april;
+    std::map<int, QModelIndex> march = cellsOf(2026, 3, &april);
+    ASSERT_TRUE(april.isValid());
+    QTest::qWait(20);
+    const double open = strength(march.at(10));
+    const double neighbour = strength(april);
+    EXPECT_LT(neighbour, open / 2) << "a day of the next month";
+    EXPECT_LT(strength(march.at(11)), open / 2) << "the day after the last";
+    EXPECT_NEAR(strength(march.at(11)), neighbour, neighbour * 0.2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(march.at(11)).center());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2025, 3, 11));
+
+    std::map<int, QModelIndex> firstMonth = cellsOf(2025, 3, nullptr);
+    QTest::qWait(20);
+    EXPECT_LT(strength(firstMonth.at(9)), strength(firstMonth.at(10)) / 2) << "the day before today";
 }
 
 TEST_F(PaymentElementsTest, CouponFromTheServer)
