@@ -75,13 +75,25 @@ void CacheJournal::read(std::unordered_map<std::string, CacheBucket>& into)
         const json::Value* bucket = object ? object->if_contains("bucket") : nullptr;
         const json::Array* rows = object ? json::asArray(object->if_contains("rows")) : nullptr;
         const json::Array* deleted = object ? json::asArray(object->if_contains("delete")) : nullptr;
-        if (!bucket || !bucket->is_string() || (!rows && !deleted)) {
+        const json::Object* replaced = object ? json::asObject(object->if_contains("replace")) : nullptr;
+        if (!bucket || !bucket->is_string() || (!rows && !deleted && !replaced)) {
             m_file.directory().countDamage();
             continue;
         }
         const std::string name(bucket->get_string());
         CacheBucket& entry = into[name];
         entry.name = name;
+        if (replaced) {
+            // The bucket's rows before it (the file's, and the lines' before this one) are gone.
+            noteReplaced(name);
+            entry.pending.clear();
+            entry.pendingAt.clear();
+            entry.replaced = true;
+            for (const auto& kv : *replaced) {
+                if (kv.value().is_object())
+                    entry.addPending(std::string(kv.key()), kv.value());
+            }
+        }
         for (const json::Value& row : rows ? *rows : json::Array()) {
             const json::Object* fields = row.if_object();
             if (std::optional<std::string> key = fields ? RowTexts::keyOf(*fields) : std::nullopt)
@@ -102,7 +114,7 @@ void CacheJournal::read(std::unordered_map<std::string, CacheBucket>& into)
         m_lines.scheduleFold();
 }
 
-void CacheJournal::append(const std::string& line)
+void CacheJournal::appendLines(const std::string& line)
 {
     // The first line after a fold names the file the lines build on.
     const bool fromStart = !m_lines.hasRows();
@@ -111,6 +123,11 @@ void CacheJournal::append(const std::string& line)
 }
 
 void CacheJournal::appendUpsert(const std::string& name, const std::vector<const json::Value*>& rows)
+{
+    appendLines(upsertLine(name, rows));
+}
+
+std::string CacheJournal::upsertLine(const std::string& name, const std::vector<const json::Value*>& rows)
 {
     std::string line = "{\"bucket\":";
     json::writeTo(line, json::Value(boost::json::string_view(name)));
@@ -121,10 +138,16 @@ void CacheJournal::appendUpsert(const std::string& name, const std::vector<const
         json::writeTo(line, *row);
     }
     line += "]}\n";
-    append(line);
+    return line;
 }
 
 void CacheJournal::appendDelete(const std::string& name, const std::vector<std::string>& keys)
+{
+    appendLines(deleteLine(name, keys));
+    noteDeleted(name, keys);
+}
+
+std::string CacheJournal::deleteLine(const std::string& name, const std::vector<std::string>& keys)
 {
     std::string line = "{\"bucket\":";
     json::writeTo(line, json::Value(boost::json::string_view(name)));
@@ -135,9 +158,32 @@ void CacheJournal::appendDelete(const std::string& name, const std::vector<std::
         json::writeTo(line, json::Value(boost::json::string_view(key)));
     }
     line += "]}\n";
-    append(line);
+    return line;
+}
+
+std::string CacheJournal::replaceLine(const std::string& name, std::string_view bucketText)
+{
+    std::string line = "{\"bucket\":";
+    json::writeTo(line, json::Value(boost::json::string_view(name)));
+    line += ",\"replace\":";
+    line += bucketText;
+    line += "}\n";
+    return line;
+}
+
+void CacheJournal::noteDeleted(const std::string& name, const std::vector<std::string>& keys)
+{
     for (const std::string& key : keys)
         m_deletes.insert(deleteKey(name, key));
+}
+
+void CacheJournal::noteReplaced(const std::string& name)
+{
+    // A row deleted before the bucket was replaced is no longer in the way of one upserted after it: the
+    // replace's rows are all the bucket holds.
+    const std::string prefix = name + '\n';
+    for (auto it = m_deletes.begin(); it != m_deletes.end();)
+        it = it->compare(0, prefix.size(), prefix) == 0 ? m_deletes.erase(it) : std::next(it);
 }
 
 void CacheJournal::empty()
