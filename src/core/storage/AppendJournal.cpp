@@ -112,9 +112,19 @@ bool AppendJournal::changedOnDisk() const
     return !m_stamp.known || now.size != m_stamp.size || now.modified != m_stamp.modified;
 }
 
-AppendJournal::Contents AppendJournal::read() const
+void AppendJournal::setStrayAside()
+{
+    if (StoreDirectory::entryAt(path()) != StoreDirectory::Entry::Stray)
+        return;
+    close();
+    m_directory.setAside(m_name);
+    m_hasRows = false;
+}
+
+AppendJournal::Contents AppendJournal::read()
 {
     Contents contents;
+    setStrayAside();
     const QString path = this->path();
     QFile in(path);
     if (!in.exists())
@@ -131,19 +141,56 @@ AppendJournal::Contents AppendJournal::read() const
     return contents;
 }
 
-void AppendJournal::cutTornLine(const Contents& contents)
+void AppendJournal::settleTornLine(Contents& contents, const std::function<bool(std::string_view line)>& readsWhole)
 {
     if (!contents.torn())
         return;
+    const std::string_view tail(contents.bytes.constData() + contents.whole,
+                                std::size_t(contents.bytes.size() - contents.whole));
+    const QString path = this->path();
+    for (const std::string_view line : {tail, tail.substr(0, tail.size() - 1)}) {
+        if (StoreDirectory::isBlank(line) || !readsWhole(line))
+            continue;
+        // A whole line that lost its line break: the break is put back (in place of the byte that is not one).
+        close();
+        if (!QFile::resize(path, contents.whole + qsizetype(line.size())))
+            throw StorageException(QStringLiteral("Cannot mend the last line of %1").arg(path), path);
+        append("\n");
+        contents.lines.push_back(line);
+        contents.whole = contents.bytes.size();
+        return;
+    }
+    if (!StoreDirectory::isBlank(tail))
+        m_directory.keepBytes(m_name, tail);
     close();
-    if (!QFile::resize(path(), contents.whole))
-        throw StorageException(QStringLiteral("Cannot cut the torn last line off %1").arg(path()), path());
+    if (!QFile::resize(path, contents.whole))
+        throw StorageException(QStringLiteral("Cannot cut the torn last line off %1").arg(path), path);
+}
+
+QString AppendJournal::setAside()
+{
+    close();
+    const QString kept = m_directory.setAside(m_name);
+    m_hasRows = false;
+    if (m_timer)
+        m_timer->stop();
+    note();
+    return kept;
+}
+
+AppendJournal::Repeats::Seen AppendJournal::Repeats::see(const std::string& key, std::string_view line)
+{
+    const auto [at, first] = m_first.emplace(key, line);
+    if (first)
+        return Seen::First;
+    return at->second == line ? Seen::Same : Seen::Other;
 }
 
 void AppendJournal::append(const std::string& bytes, bool fromStart)
 {
 #ifdef Q_OS_UNIX
     try {
+        setStrayAside();
         appendSynced(m_fd, path(), m_directory, bytes, fromStart);
     } catch (...) {
         forget();

@@ -10,8 +10,16 @@
 // Where lines cannot be synced one by one (outside Unix) nothing is journaled: every change rewrites its file.
 //
 // The rules every reader of a journal follows:
-//   - a last line without its line break is one whose append never returned (the process died while it
-//     was written): nobody was told it was kept. It is cut off, so the next line starts on a line of its own;
+//   - a last line without its line break is one whose append may never have returned (the process died while
+//     it was written). When it still reads whole (the line as it stands, or less its last byte, which one
+//     flipped bit turns from the line break into another character), nobody can tell that it was not kept:
+//     it is kept, and its line break put back. Otherwise it is cut off, so the next line starts on a line of
+//     its own, and the bytes cut are kept aside as a damaged file (see StoreDirectory), never dropped unseen;
+//   - a journal whose lines no longer build on its file is set aside whole (setAside()), as a damaged file
+//     is, and a fresh one starts (which lines those are is the file's business: the cache journal's damaged
+//     or stale lines; the sales outbox sets a damaged line aside as a row instead); so is a directory or a
+//     dangling link that stands in its place, so that the changes go on;
+//   - where lines record one thing each (a sale, by its id: see Repeats), the same line twice is read once;
 //   - the journal's size and time, as this store last left them, tell whether another instance appended
 //     since (the next step then reads the journal again).
 
@@ -23,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QTimer;
@@ -54,10 +63,28 @@ public:
         qsizetype whole = 0; // where the last whole line ends
         bool torn() const { return whole < bytes.size(); }
     };
-    // Reads the journal (a missing one is empty). Throws StorageException when it cannot be read.
-    Contents read() const;
-    // Cuts a torn last line off the journal (see above). Throws StorageException when it cannot.
-    void cutTornLine(const Contents& contents);
+    // Reads the journal (a missing one is empty; whatever is no file in its place is set aside first). Throws
+    // StorageException when it cannot be read.
+    Contents read();
+    // Deals with a last line without its line break (see above): kept, and its break put back, when
+    // `readsWhole` says the line (or the line less its last byte) is one of this journal's whole lines; cut off
+    // and kept aside otherwise. Throws StorageException when the journal cannot be mended.
+    void settleTornLine(Contents& contents, const std::function<bool(std::string_view line)>& readsWhole);
+    // Sets the whole journal aside as damaged (see above); a fresh one starts. Gives the kept file's path.
+    QString setAside();
+
+    // Lines keyed by the one thing each records (a sale, by its id): a key's first line counts; the same line
+    // again is that record written twice (by damage, or a copy of the journal put back), read once; another
+    // line of the key cannot be told apart from the first, and its reader sets it aside.
+    class Repeats {
+    public:
+        enum class Seen { First, Same, Other };
+        // `line` must outlive this (a view into the journal's Contents).
+        Seen see(const std::string& key, std::string_view line);
+
+    private:
+        std::unordered_map<std::string, std::string_view> m_first;
+    };
 
     // Appends `bytes` (whole lines) and syncs them to the disk before it returns; `fromStart` empties the
     // journal first. On failure the journal is as it was and the error is thrown.
@@ -97,6 +124,8 @@ private:
         bool known = false;
     };
     Stamp stampNow() const;
+    // Moves whatever that is no file stands under the journal's name aside (see StoreDirectory::entryAt).
+    void setStrayAside();
 
     StoreDirectory& m_directory;
     QString m_name;

@@ -65,6 +65,60 @@ void CacheBuckets::adopt(CacheBucketList buckets, std::unordered_map<std::string
     }
 }
 
+std::optional<json::Object> CacheBuckets::rowOf(const CacheBucket& entry, const std::string& key)
+{
+    if (const json::Value* upserted = entry.pendingRow(key)) {
+        if (upserted->is_null()) // deleted through the journal
+            return std::nullopt;
+        return upserted->get_object();
+    }
+    if (!entry.decoded()) {
+        const std::size_t at = undecodedFind(entry, key);
+        if (at == entry.index.size())
+            return std::nullopt;
+        json::Value row = undecodedRow(entry, at);
+        if (!row.is_object())
+            return std::nullopt;
+        return std::move(row.get_object());
+    }
+    // A row upserted while a reader held the bucket is read from the text, without bringing the bucket up
+    // to date (which would copy it while the reader holds it).
+    for (auto it = entry.behind.rbegin(); it != entry.behind.rend(); ++it) {
+        if (it->first == key) {
+            json::Value row = json::parse(entry.index.value(it->second, entry.text));
+            return std::move(row.get_object());
+        }
+    }
+    const json::Object* stored = entry.value->if_object();
+    const json::Object* row = stored ? json::asObject(stored->if_contains(key)) : nullptr;
+    if (!row)
+        return std::nullopt;
+    return *row;
+}
+
+bool CacheBuckets::holdAll(const std::unordered_map<std::string, CacheBucket>& changes)
+{
+    for (const auto& [name, changed] : changes) {
+        CacheBucket* entry = m_list.find(name);
+        if (changed.replaced) {
+            // A bucket replaced holds the replace's rows and no others: as many rows, none of them another's.
+            const std::size_t rows = !entry ? 0
+                : entry->decoded() ? (entry->value->is_object() ? entry->value->get_object().size() : 0)
+                                   : entry->index.size();
+            const auto kept = std::size_t(std::count_if(changed.pending.begin(), changed.pending.end(),
+                                                        [](const auto& p) { return !p.second.is_null(); }));
+            if (rows != kept)
+                return false;
+        }
+        for (const auto& [key, row] : changed.pending) {
+            const std::optional<json::Object> held = entry ? rowOf(*entry, key) : std::nullopt;
+            if (row.is_null() ? held.has_value() : (!held || *held != row.get_object()))
+                return false;
+        }
+    }
+    return true;
+}
+
 std::size_t CacheBuckets::bytesHeld(std::size_t (*of)(const CacheBucket&))
 {
     std::size_t held = 0;

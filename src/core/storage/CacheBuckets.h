@@ -61,6 +61,11 @@ public:
     // The bucket as it now stands, with the rows it is behind put in. Copied first only when a reader
     // still holds the old rows; `forChange` also copies a tree a reader holds, so the caller may change it.
     json::Value& currentValue(CacheBucket& entry, bool forChange = false);
+    // The row of `key` as the bucket, with the journal's rows, holds it; none when it holds none.
+    std::optional<json::Object> rowOf(const CacheBucket& entry, const std::string& key);
+    // Whether the kept buckets hold every change of `changes` (rows by bucket, as CacheBucket::pending: a
+    // row as it stands, null for one deleted).
+    bool holdAll(const std::unordered_map<std::string, CacheBucket>& changes);
     // Whether the bucket, with the journal's rows, holds a row of this key.
     bool holds(const CacheBucket& entry, const std::string& key);
     // Hands the bucket's rows, with the journal's in their place, to `take`; the bucket is not decoded.

@@ -59,26 +59,33 @@ std::optional<FileBytes> CacheFile::staleBytes()
     return m_file.refreshBytes();
 }
 
-void CacheFile::startLoad(std::unordered_map<std::string, CacheBucket>& journal)
+void CacheFile::startLoad(LoadJournal& journal)
 {
     ++m_generation;
     m_buckets.list().clear();
     m_buckets.compared().clear();
     m_file.cached = false;
-    readJournal(journal);
+    journal.isStale = readJournal(journal.rows) == CacheJournal::Verdict::Stale;
+    if (journal.isStale)
+        std::swap(journal.rows, journal.stale);
 }
 
-void CacheFile::finishLoad(std::optional<CacheFileScan> scanned, std::unordered_map<std::string, CacheBucket>& journal)
+void CacheFile::finishLoad(std::optional<CacheFileScan> scanned, LoadJournal& journal)
 {
     if (!scanned) {
         // Not JSON, or not an object: kept whole for someone to look at, and the cache starts afresh (the
         // server gives its lists again).
         m_buckets.list().clear();
         m_file.setAside();
+        // The journal's changes were made to the file set aside: kept with it.
+        if (m_journal.hasRows() || journal.isStale)
+            m_journal.lines().setAside();
         m_file.cached = true;
         return;
     }
-    adoptBuckets(std::move(scanned->buckets), journal);
+    adoptBuckets(std::move(scanned->buckets), journal.rows);
+    if (journal.isStale)
+        m_journal.settleStale(m_buckets.holdAll(journal.stale));
     if (scanned->dropped) {
         // A row that is not an object is no row of a server list: the rest of its bucket (a catalog that
         // keeps a till selling) stays, the file as it was is kept for someone to look at, and the file is
@@ -94,7 +101,7 @@ CacheBucketList& CacheFile::loadBuckets()
     std::optional<FileBytes> bytes = staleBytes();
     if (!bytes)
         return m_buckets.list();
-    std::unordered_map<std::string, CacheBucket> journal;
+    LoadJournal journal;
     startLoad(journal);
     loadFrom(bytes->view(), journal);
     return m_buckets.list();
@@ -111,7 +118,7 @@ QCoro::Task<> CacheFile::load()
         std::optional<FileBytes> bytes = staleBytes();
         if (!bytes)
             co_return;
-        std::unordered_map<std::string, CacheBucket> journal;
+        LoadJournal journal;
         startLoad(journal);
         if (qint64(bytes->size()) < m_besideFrom) {
             loadFrom(bytes->view(), journal);
@@ -147,7 +154,7 @@ QCoro::Task<> CacheFile::load()
     }
 }
 
-void CacheFile::loadFrom(std::string_view bytes, std::unordered_map<std::string, CacheBucket>& journal)
+void CacheFile::loadFrom(std::string_view bytes, LoadJournal& journal)
 {
     m_buckets.decodedHere(bytes.size());
     std::optional<CacheFileScan> scanned;
@@ -164,10 +171,10 @@ void CacheFile::adoptBuckets(CacheBucketList buckets, std::unordered_map<std::st
     m_file.cached = true;
 }
 
-void CacheFile::readJournal(std::unordered_map<std::string, CacheBucket>& into)
+CacheJournal::Verdict CacheFile::readJournal(std::unordered_map<std::string, CacheBucket>& into)
 {
     m_buckets.pendingRows() = 0;
-    m_journal.read(into);
+    return m_journal.read(into);
 }
 
 void CacheFile::emptyJournal()
@@ -315,7 +322,10 @@ CacheRead CacheFile::beginRead(const QString& bucket)
         // Read from the bytes beside the event loop; the kept buckets are stale until finishCacheRead.
         ++m_generation;
         m_buckets.list().clear();
-        readJournal(state->journal);
+        // A stale journal is settled against the buckets, which the read beside the event loop does not
+        // decode: the reader reads the file with readCacheRows, which does.
+        if (readJournal(state->journal) == CacheJournal::Verdict::Stale)
+            state->damaged = true;
         state->file = std::move(*bytes);
         state->fromFile = true;
         state->generation = m_generation;
@@ -402,34 +412,7 @@ QCoro::Task<std::optional<json::Object>> CacheFile::readItem(QString bucket, QSt
     const CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(bucket));
     if (!entry)
         co_return std::nullopt;
-    if (const json::Value* upserted = entry->pendingRow(StoreDirectory::utf8(id))) {
-        if (upserted->is_null()) // deleted through the journal
-            co_return std::nullopt;
-        co_return upserted->get_object();
-    }
-    if (!entry->decoded()) {
-        const std::size_t at = m_buckets.undecodedFind(*entry, StoreDirectory::utf8(id));
-        if (at == entry->index.size())
-            co_return std::nullopt;
-        json::Value row = m_buckets.undecodedRow(*entry, at);
-        if (!row.is_object())
-            co_return std::nullopt;
-        co_return std::move(row.get_object());
-    }
-    // A row upserted while a reader held the bucket is read from the text, without bringing the bucket up
-    // to date (which would copy it while the reader holds it).
-    const std::string key = StoreDirectory::utf8(id);
-    for (auto it = entry->behind.rbegin(); it != entry->behind.rend(); ++it) {
-        if (it->first == key) {
-            json::Value row = json::parse(entry->index.value(it->second, entry->text));
-            co_return std::move(row.get_object());
-        }
-    }
-    const json::Object* stored = entry->value->if_object();
-    const json::Object* row = stored ? json::asObject(stored->if_contains(StoreDirectory::utf8(id))) : nullptr;
-    if (!row)
-        co_return std::nullopt;
-    co_return *row;
+    co_return m_buckets.rowOf(*entry, StoreDirectory::utf8(id));
 }
 
 // ---- changes ------------------------------------------------------------------------------------------------

@@ -7,9 +7,10 @@
 // with the places of its rows, and each reader decodes no more of it than it hands over. A store that starts
 // on a catalog of 300k products reads its small buckets without the window waiting for the catalog.
 //
-// Damage: a file that is not JSON, or whose top level is not an object, is set aside whole and the cache
-// starts afresh (the server gives its lists again). A cache row that is not an object is dropped from its
-// bucket, a copy of the file as it was is kept (see StoreDirectory), and the file is written without it.
+// Damage: a file that is not JSON, or whose top level is not an object, is set aside whole (its journal with
+// it) and the cache starts afresh (the server gives its lists again). A cache row that is not an object is
+// dropped from its bucket, a copy of the file as it was is kept (see StoreDirectory), and the file is written
+// without it. A journal that cannot be read, or that no longer fits the file, is set aside (see CacheJournal).
 //
 // The changes queue (StepQueue): the changes run one at a time, in the order they were started. A change of
 // a large file that lines of the journal can say (upserts and deletes of up to a fold's worth of rows, small
@@ -96,17 +97,24 @@ private:
     CacheBucketList& loadBuckets();
     // The file's bytes when the kept buckets no longer match the disk; none while they do.
     std::optional<FileBytes> staleBytes();
+    // The journal as a load read it: its rows on top of the file, or, when it is on top of another file, its
+    // rows to be settled against the file once that is read (see CacheJournal::settleStale).
+    struct LoadJournal {
+        std::unordered_map<std::string, CacheBucket> rows;
+        std::unordered_map<std::string, CacheBucket> stale;
+        bool isStale = false;
+    };
     // A load in two halves: the kept buckets are let go and the journal read before the file is scanned,
     // then the scan (none for a file that is not JSON, which is set aside) and the journal's rows become the
     // kept buckets. A row that is not an object is dropped: a copy of the file as it was is kept aside, and
     // the file is written without it.
-    void startLoad(std::unordered_map<std::string, CacheBucket>& journal);
-    void finishLoad(std::optional<CacheFileScan> scanned, std::unordered_map<std::string, CacheBucket>& journal);
+    void startLoad(LoadJournal& journal);
+    void finishLoad(std::optional<CacheFileScan> scanned, LoadJournal& journal);
     // Both halves with the scan on this thread.
-    void loadFrom(std::string_view bytes, std::unordered_map<std::string, CacheBucket>& journal);
+    void loadFrom(std::string_view bytes, LoadJournal& journal);
     // Takes the buckets read from the file and the journal's rows as the kept state (see loadBuckets).
     void adoptBuckets(CacheBucketList buckets, std::unordered_map<std::string, CacheBucket>& journal);
-    void readJournal(std::unordered_map<std::string, CacheBucket>& into);
+    CacheJournal::Verdict readJournal(std::unordered_map<std::string, CacheBucket>& into);
     void emptyJournal();
     // After a line went into the journal: the kept buckets are the file's and the journal's again, and the
     // fold is scheduled. Gives whether the journal is due to be folded now (it has grown large): the caller

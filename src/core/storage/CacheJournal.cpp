@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <optional>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -40,66 +42,90 @@ bool CacheJournal::deleted(const std::string& bucket, const std::string& key) co
     return m_deletes.count(deleteKey(bucket, key)) > 0;
 }
 
-void CacheJournal::read(std::unordered_map<std::string, CacheBucket>& into)
+namespace {
+
+// The bucket, and the upserted rows or deleted keys, of a line of the journal; none for a line that is not one.
+struct CacheLine {
+    const json::Value* bucket = nullptr;
+    const json::Array* rows = nullptr;
+    const json::Array* deleted = nullptr;
+    const json::Object* replaced = nullptr;
+
+    static std::optional<CacheLine> of(const json::Value& line)
+    {
+        const json::Object* object = line.if_object();
+        CacheLine read;
+        read.bucket = object ? object->if_contains("bucket") : nullptr;
+        read.rows = object ? json::asArray(object->if_contains("rows")) : nullptr;
+        read.deleted = object ? json::asArray(object->if_contains("delete")) : nullptr;
+        read.replaced = object ? json::asObject(object->if_contains("replace")) : nullptr;
+        if (!read.bucket || !read.bucket->is_string() || (!read.rows && !read.deleted && !read.replaced))
+            return std::nullopt;
+        return read;
+    }
+};
+
+} // namespace
+
+CacheJournal::Verdict CacheJournal::read(std::unordered_map<std::string, CacheBucket>& into)
 {
     m_lines.setHasRows(false);
     m_deletes.clear();
-    const AppendJournal::Contents journal = m_lines.read();
-    if (!journal.exists) {
+    AppendJournal::Contents journal = m_lines.read();
+    if (!journal.exists || journal.bytes.isEmpty()) {
         m_lines.note();
-        return;
+        return Verdict::Fresh;
     }
-    const std::string header = this->header();
-    if (journal.lines.empty() || header.empty() || journal.lines.front() != header) {
-        // Built on a file that is no longer there: a fold wrote every row into the file that replaced it
-        // and was cut short before it emptied the journal (or the file was set aside as damaged).
-        if (!journal.bytes.isEmpty()) {
-            m_lines.close();
-            m_lines.discard();
+    // A last line without its line break that is a whole change (not the header a first append writes with it).
+    m_lines.settleTornLine(journal, [&journal](std::string_view text) {
+        if (journal.lines.empty())
+            return false;
+        try {
+            return CacheLine::of(json::parse(text)).has_value();
+        } catch (const json::ParseError&) {
+            return false;
         }
-        m_lines.note();
-        return;
-    }
+    });
+    const std::string header = this->header();
+    const bool stale = journal.lines.empty() || header.empty() || journal.lines.front() != header;
     for (std::size_t i = 1; i < journal.lines.size(); ++i) {
         const std::string_view text = journal.lines[i];
         if (StoreDirectory::isBlank(text))
             continue;
-        json::Value line;
+        std::optional<CacheLine> line;
+        json::Value parsed;
         try {
-            line = json::parse(text);
+            parsed = json::parse(text);
+            line = CacheLine::of(parsed);
         } catch (const json::ParseError&) {
-            m_file.directory().countDamage(); // damaged after it was written: a cached row the next pull gives again
-            continue;
         }
-        const json::Object* object = line.if_object();
-        const json::Value* bucket = object ? object->if_contains("bucket") : nullptr;
-        const json::Array* rows = object ? json::asArray(object->if_contains("rows")) : nullptr;
-        const json::Array* deleted = object ? json::asArray(object->if_contains("delete")) : nullptr;
-        const json::Object* replaced = object ? json::asObject(object->if_contains("replace")) : nullptr;
-        if (!bucket || !bucket->is_string() || (!rows && !deleted && !replaced)) {
-            m_file.directory().countDamage();
-            continue;
+        if (!line) {
+            // Damaged after it was written: what the lines after it build on is no longer known.
+            into.clear();
+            m_deletes.clear();
+            m_lines.setAside();
+            return Verdict::SetAside;
         }
-        const std::string name(bucket->get_string());
+        const std::string name(line->bucket->get_string());
         CacheBucket& entry = into[name];
         entry.name = name;
-        if (replaced) {
+        if (line->replaced) {
             // The bucket's rows before it (the file's, and the lines' before this one) are gone.
             noteReplaced(name);
             entry.pending.clear();
             entry.pendingAt.clear();
             entry.replaced = true;
-            for (const auto& kv : *replaced) {
+            for (const auto& kv : *line->replaced) {
                 if (kv.value().is_object())
                     entry.addPending(std::string(kv.key()), kv.value());
             }
         }
-        for (const json::Value& row : rows ? *rows : json::Array()) {
+        for (const json::Value& row : line->rows ? *line->rows : json::Array()) {
             const json::Object* fields = row.if_object();
             if (std::optional<std::string> key = fields ? RowTexts::keyOf(*fields) : std::nullopt)
                 entry.addPending(std::move(*key), json::Value(*fields));
         }
-        for (const json::Value& key : deleted ? *deleted : json::Array()) {
+        for (const json::Value& key : line->deleted ? *line->deleted : json::Array()) {
             if (!key.is_string())
                 continue;
             m_deletes.insert(deleteKey(name, std::string(key.get_string())));
@@ -107,11 +133,27 @@ void CacheJournal::read(std::unordered_map<std::string, CacheBucket>& into)
         }
         m_lines.setHasRows(true);
     }
-    // Cut short by a kill while it was written: its change never returned.
-    m_lines.cutTornLine(journal);
     m_lines.note();
+    if (stale) {
+        m_deletes.clear();
+        m_lines.setHasRows(false);
+        return Verdict::Stale;
+    }
     if (m_lines.hasRows())
         m_lines.scheduleFold();
+    return Verdict::Fresh;
+}
+
+void CacheJournal::settleStale(bool inFile)
+{
+    if (inFile) {
+        // Built on a file that is no longer there: a fold wrote every row into the file that replaced it and was
+        // cut short before it emptied the journal.
+        m_lines.close();
+        m_lines.discard();
+    } else {
+        m_lines.setAside();
+    }
 }
 
 void CacheJournal::appendLines(const std::string& line)

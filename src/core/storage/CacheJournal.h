@@ -5,8 +5,13 @@
 //   {"bucket": name, "rows": [row, ...]}      upserted rows (each keyed by its "id")
 //   {"bucket": name, "delete": [key, ...]}    deleted rows
 //   {"bucket": name, "replace": {key: row}}  the bucket as a replace left it (a small one), in its stored form
-// Lines on top of another file than the one on disk belong to a fold that was cut short after its rewrite:
-// dropped. The rows wait in the kept buckets (CacheBucket::pending) until the file is next written.
+// The rows wait in the kept buckets (CacheBucket::pending) until the file is next written.
+//
+// Lines on top of another file than the one on disk are read as stale: when the file holds every change they
+// make, they belong to a fold that was cut short after its rewrite, and are dropped; otherwise the file was
+// touched, copied or put back under the journal, and the journal is set aside as damaged (see AppendJournal),
+// as it is when one of its lines cannot be read. The cache then starts afresh from the file: the server gives
+// its lists again.
 
 #include "core/storage/AppendJournal.h"
 #include "core/storage/CacheBucket.h"
@@ -35,9 +40,18 @@ public:
     // Whether changes of a file of `fileSize` go to the journal.
     bool takes(qint64 fileSize) const { return fileSize >= m_lines.from() && !header().empty(); }
 
+    // What read() found.
+    enum class Verdict {
+        Fresh,   // the rows in `into` are the journal's changes on top of the file
+        Stale,   // the journal is on top of another file: its rows in `into` are for settleStale()
+        SetAside // a line could not be read: the journal was set aside, `into` is empty
+    };
     // Reads the journal's rows into the buckets' pending rows (`into`, by bucket name, before the buckets are
-    // read). A torn last line is cut off; a journal on top of another file is emptied.
-    void read(std::unordered_map<std::string, CacheBucket>& into);
+    // read). A torn last line is kept or cut (see AppendJournal).
+    Verdict read(std::unordered_map<std::string, CacheBucket>& into);
+    // After a stale read, once the buckets are read: `inFile` tells that the file holds every change the
+    // journal's rows make; it is then emptied, otherwise set aside.
+    void settleStale(bool inFile);
     // Appends one line of upserted rows (keyed) or deleted keys of the bucket `name`.
     void appendUpsert(const std::string& name, const std::vector<const json::Value*>& rows);
     void appendDelete(const std::string& name, const std::vector<std::string>& keys);

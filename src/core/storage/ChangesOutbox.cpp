@@ -21,6 +21,57 @@ bool isEvent(const json::Object& row)
     return entity == "adjustment" || entity == "payment";
 }
 
+bool changeSynced(const json::Object& row) { return OutboxMutation::statusOf(row) == OutboxMutation::statusSynced; }
+
+// The checksum of a change row as it would be with `synced`: it covers what the server gets (the change and
+// where it goes) and whether it got it; the status's other steps, the attempt count and the last error change
+// without it.
+std::string changeChecksum(const json::Object& row, bool synced)
+{
+    const auto field = [&row](std::string_view key) {
+        const json::Value* v = row.if_contains(key);
+        return v ? *v : json::Value(nullptr);
+    };
+    return OutboxFile::checksumOf(json::Array{field("id"), field("created_at"), json::Value(synced ? 1 : 0),
+                                              field("op"), field("entity"), field("external_id"), field("endpoint"),
+                                              field("method"), field("payload"), field("base_updated_at")});
+}
+
+void stampChange(json::Object& row)
+{
+    row[OutboxFile::kChecksum] = json::Value(boost::json::string_view(changeChecksum(row, changeSynced(row))));
+}
+
+// How a change row stands against its checksum.
+enum class ChangeCheck {
+    Whole,   // it matches, or the row has none (written by an older client)
+    Mended,  // only whether it was synced had changed: it is what it was again
+    Changed, // something the checksum covers changed: the row may not be sent as it stands
+};
+
+ChangeCheck checkChange(json::Object& row)
+{
+    const json::Value* sum = row.if_contains(OutboxFile::kChecksum);
+    if (!sum)
+        return ChangeCheck::Whole;
+    if (!sum->is_string())
+        return ChangeCheck::Changed;
+    const std::string expected(sum->get_string());
+    const bool synced = changeSynced(row);
+    if (changeChecksum(row, synced) == expected)
+        return ChangeCheck::Whole;
+    if (changeChecksum(row, !synced) != expected)
+        return ChangeCheck::Changed;
+    if (synced) {
+        // Marked synced by an older client that knows no checksum: sending it again would make the change twice.
+        stampChange(row);
+    } else {
+        // A flipped bit turned "synced" into a status that waits.
+        row["status"] = json::str(OutboxMutation::statusSynced);
+    }
+    return ChangeCheck::Mended;
+}
+
 } // namespace
 
 ChangesOutbox::ChangesOutbox(StoreDirectory& directory)
@@ -31,8 +82,16 @@ ChangesOutbox::ChangesOutbox(StoreDirectory& directory)
 OutboxFile::RowCheck ChangesOutbox::checkRow(json::Object& row)
 {
     RowCheck result;
+    const ChangeCheck check = checkChange(row);
+    result.mended = check == ChangeCheck::Mended;
     if (!OutboxMutation::waits(OutboxMutation::statusOf(row)))
         return result;
+    if (check == ChangeCheck::Changed) {
+        const json::Value* id = row.if_contains("id");
+        result.problem = QStringLiteral("queued change %1 changed on disk after it was queued")
+                             .arg(id ? json::textForm(*id) : QStringLiteral("without an id"));
+        return result;
+    }
     try {
         OutboxMutation::fromJson(row, directory().now());
     } catch (const json::TypeError& e) {
@@ -50,6 +109,7 @@ void ChangesOutbox::enqueue(const OutboxMutation& mutation)
 {
     json::Object row = mutation.toJson();
     json::checkDepth(row, 1, "The change");
+    stampChange(row);
     json::Value value = take();
     json::Array& rows = value.get_array();
 
@@ -103,48 +163,28 @@ std::vector<OutboxMutation> ChangesOutbox::pending(const std::optional<OutboxSco
         if (ownedBy(*row, owner))
             pending.push_back(std::move(*change));
     }
-    if (setRowsAside)
-        save(std::move(value));
-    else
-        putBack(std::move(value));
+    finish(std::move(value), setRowsAside);
     return pending;
 }
 
 void ChangesOutbox::markInflight(const QStringList& ids)
 {
-    directory().ensure();
-    if (ids.isEmpty())
-        return;
-    const QSet<QString> marked(ids.begin(), ids.end());
-    json::Value rows = take();
-    for (json::Value& value : rows.get_array()) {
-        json::Object& row = value.get_object();
-        if (idIn(row, marked))
-            row["status"] = json::str(OutboxMutation::statusInflight);
-    }
-    save(std::move(rows));
+    changeRows(ids, [](json::Object& row) { row["status"] = json::str(OutboxMutation::statusInflight); });
 }
 
 void ChangesOutbox::markSynced(const QStringList& ids, const QHash<QString, QString>& serverIds)
 {
-    directory().ensure();
-    if (ids.isEmpty())
-        return;
-    const QSet<QString> marked(ids.begin(), ids.end());
     const json::Value syncedAt = json::str(directory().nowText());
-    json::Value rows = take();
-    for (json::Value& value : rows.get_array()) {
-        json::Object& row = value.get_object();
-        if (!idIn(row, marked))
-            continue;
+    changeRows(ids, [&](json::Object& row) {
         row["status"] = json::str(OutboxMutation::statusSynced);
         row["synced_at"] = syncedAt;
         row["last_error"] = nullptr;
         const auto serverId = serverIds.constFind(json::readString(row, "external_id"));
         if (serverId != serverIds.constEnd())
             row["server_id"] = json::str(*serverId);
-    }
-    save(std::move(rows));
+        if (row.contains(kChecksum)) // rows of older clients stay as they came
+            stampChange(row);
+    });
 }
 
 void ChangesOutbox::recordFailure(const QStringList& ids, const QString& error)
@@ -219,10 +259,7 @@ void ChangesOutbox::resetStuck()
             changed = true;
         }
     }
-    if (changed)
-        save(std::move(rows));
-    else
-        putBack(std::move(rows));
+    finish(std::move(rows), changed);
 }
 
 void ChangesOutbox::retryRejected(const std::optional<OutboxScope>& owner)
@@ -234,6 +271,8 @@ void ChangesOutbox::retryRejected(const std::optional<OutboxScope>& owner)
         json::Object& row = rows[i].get_object();
         if (OutboxMutation::statusOf(row) != OutboxMutation::statusRejected || !ownedBy(row, owner))
             continue;
+        if (checkChange(row) == ChangeCheck::Changed)
+            continue; // what the user queued is no longer known: sending it again cannot help
         try { // a row that still cannot be read stays set aside: sending it again cannot help
             OutboxMutation::fromJson(row);
         } catch (const json::TypeError&) {
@@ -249,10 +288,7 @@ void ChangesOutbox::retryRejected(const std::optional<OutboxScope>& owner)
         row["status"] = json::str(OutboxMutation::statusPending);
         changed = true;
     }
-    if (changed)
-        save(std::move(value));
-    else
-        putBack(std::move(value));
+    finish(std::move(value), changed);
 }
 
 void ChangesOutbox::pruneSynced()

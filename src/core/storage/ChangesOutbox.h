@@ -1,7 +1,8 @@
 #pragma once
 // outbox_mutations.json: the changes other than sales that did not reach the server yet, [OutboxMutation row].
 // A row waits ("pending", "inflight", "failed") until it is "synced" (pruned three days later) or "rejected"
-// (kept for the user to see and retry; see OutboxFile).
+// (kept for the user to see and retry; see OutboxFile). Each row carries a checksum of the change and whether
+// it was synced (see OutboxFile::kChecksum).
 
 #include "core/storage/OutboxFile.h"
 #include "core/storage/OutboxMutation.h"

@@ -91,3 +91,11 @@ void JsonFile::putBack(json::Value value)
     m_value = std::move(value);
     m_file.cached = true;
 }
+
+void JsonFile::finish(json::Value value, bool changed)
+{
+    if (changed)
+        save(std::move(value));
+    else
+        putBack(std::move(value));
+}

@@ -32,6 +32,8 @@ public:
     json::Value take();
     void save(json::Value value);
     void putBack(json::Value value);
+    // save() when the step changed the value, putBack() otherwise.
+    void finish(json::Value value, bool changed);
 
     const QString& name() const { return m_file.name(); }
     StoreDirectory& directory() const { return m_file.directory(); }

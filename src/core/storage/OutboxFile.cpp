@@ -3,6 +3,7 @@
 #include "core/storage/OutboxMutation.h"
 #include "core/storage/StoreDirectory.h"
 
+#include <QCryptographicHash>
 #include <QUuid>
 
 #include <algorithm>
@@ -13,6 +14,14 @@ const QString OutboxFile::kUnreadable = QStringLiteral("unreadable: ");
 OutboxFile::OutboxFile(StoreDirectory& directory, QString fileName)
     : JsonFile(directory, std::move(fileName), Top::Array)
 {
+}
+
+std::string OutboxFile::checksumOf(const json::Array& fields)
+{
+    const std::string text = json::write(fields);
+    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
+                                                       QCryptographicHash::Sha256);
+    return digest.left(16).toHex().toStdString();
 }
 
 std::string_view OutboxFile::textField(const json::Object& row, std::string_view key)
@@ -122,7 +131,7 @@ bool OutboxFile::screenRows(json::Array& rows)
     return changed;
 }
 
-void OutboxFile::reject(const QStringList& ids, const QString& error)
+void OutboxFile::changeRows(const QStringList& ids, const std::function<void(json::Object& row)>& change)
 {
     directory().ensure();
     if (ids.isEmpty())
@@ -132,9 +141,14 @@ void OutboxFile::reject(const QStringList& ids, const QString& error)
     for (json::Value& value : rows.get_array()) {
         json::Object& row = value.get_object();
         if (idIn(row, marked))
-            setAside(row, error, true);
+            change(row);
     }
     save(std::move(rows));
+}
+
+void OutboxFile::reject(const QStringList& ids, const QString& error)
+{
+    changeRows(ids, [&error](json::Object& row) { setAside(row, error, true); });
 }
 
 void OutboxFile::tallyRejected(const std::optional<OutboxScope>& owner, RejectedItems& into, std::string& firstAt)

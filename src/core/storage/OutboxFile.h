@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ class OutboxFile : public JsonFile {
 public:
     OutboxFile(StoreDirectory& directory, QString fileName);
 
+    // Changes the rows of these ids with `change` and writes the file; nothing for no ids.
+    void changeRows(const QStringList& ids, const std::function<void(json::Object& row)>& change);
     // Sets the rows with these ids aside as rejected with `error` (one more attempt counted).
     void reject(const QStringList& ids, const QString& error);
     // Adds the owner's rejected rows to `into`; unreadable ones count for every owner. `firstAt` is the
@@ -34,6 +37,12 @@ public:
 
     // ---- rules of outbox rows ----
     static const QString kUnreadable; // the start of the message of a row that cannot be read
+    // Each row queued carries a "checksum" after its own keys: the first 16 bytes of the SHA-256 of the fields it
+    // covers (what the server gets and whether it got it, as an array) in compact JSON, in hexadecimal. A row
+    // whose checksum does not match is set aside; rows written without one (by older clients) are read as they
+    // are.
+    static constexpr std::string_view kChecksum = "checksum";
+    static std::string checksumOf(const json::Array& fields);
     // The text under a key, or "" when it is missing or not text. Times are compared as these texts.
     static std::string_view textField(const json::Object& row, std::string_view key);
     static bool idIn(const json::Object& row, const QSet<QString>& ids);

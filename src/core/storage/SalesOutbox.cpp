@@ -3,7 +3,6 @@
 #include "core/storage/StoreDirectory.h"
 #include "core/utils/IsoDateTime.h"
 
-#include <QCryptographicHash>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -35,8 +34,6 @@ SyncMark syncMarkOf(const json::Object& row)
 // A sales row counts as unsynced until it says plainly that it is synced.
 bool saleUnsynced(const json::Object& row) { return syncMarkOf(row) != SyncMark::Synced; }
 
-constexpr std::string_view kChecksum = "checksum";
-
 // The checksum of a sales row as it would be with `isSynced`: the first 16 bytes of the SHA-256 of
 // [id, created_at, is_synced, payload] in compact JSON, in hexadecimal. It covers what the server gets and
 // whether it got it; the attempt count and the last error change without it.
@@ -46,16 +43,13 @@ std::string saleChecksum(const json::Object& row, const json::Value& isSynced)
         const json::Value* v = row.if_contains(key);
         return v ? *v : json::Value(nullptr);
     };
-    const std::string text = json::write(json::Array{field("id"), field("created_at"), isSynced, field("payload")});
-    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
-                                                       QCryptographicHash::Sha256);
-    return digest.left(16).toHex().toStdString();
+    return OutboxFile::checksumOf(json::Array{field("id"), field("created_at"), isSynced, field("payload")});
 }
 
 void stampChecksum(json::Object& row)
 {
     const json::Value* isSynced = row.if_contains("is_synced");
-    row[kChecksum] = json::Value(boost::json::string_view(saleChecksum(row, isSynced ? *isSynced : json::Value(nullptr))));
+    row[OutboxFile::kChecksum] = json::Value(boost::json::string_view(saleChecksum(row, isSynced ? *isSynced : json::Value(nullptr))));
 }
 
 // How a sales row stands against its checksum.
@@ -67,7 +61,7 @@ enum class SaleCheck {
 
 SaleCheck checkSale(json::Object& row)
 {
-    const json::Value* sum = row.if_contains(kChecksum);
+    const json::Value* sum = row.if_contains(OutboxFile::kChecksum);
     if (!sum)
         return SaleCheck::Whole;
     if (!sum->is_string())
@@ -159,10 +153,10 @@ bool SalesOutbox::screen(json::Value& value, bool damaged)
     // The sales queued since the last fold follow the file's rows (after a damaged file, they are the only
     // copy the till sends).
     json::Array& rows = value.get_array();
-    readJournal(rows);
+    const bool mended = readJournal(rows);
     if (damaged && !m_journal.hasRows())
         return false;
-    return screenRows(rows);
+    return screenRows(rows) || mended;
 }
 
 void SalesOutbox::afterSave() { m_journal.empty(); }
@@ -192,15 +186,26 @@ void SalesOutbox::addUnreadableFields(json::Object& row) const
     row["synced_at"] = nullptr;
 }
 
-void SalesOutbox::readJournal(json::Array& rows)
+bool SalesOutbox::readJournal(json::Array& rows)
 {
     m_journal.setHasRows(false);
     m_journal.forget();
-    const AppendJournal::Contents journal = m_journal.read();
+    AppendJournal::Contents journal = m_journal.read();
     if (!journal.exists) {
         m_journal.note();
-        return;
+        return false;
     }
+    // A last line without its line break that is a whole sale, its checksum holding, was queued.
+    m_journal.settleTornLine(journal, [](std::string_view line) {
+        try {
+            json::Value row = json::parse(line);
+            json::Object* object = row.if_object();
+            const json::Value* id = object ? object->if_contains("id") : nullptr;
+            return id && id->is_string() && object->contains(kChecksum) && checkSale(*object) != SaleCheck::Changed;
+        } catch (const json::ParseError&) {
+            return false;
+        }
+    });
     std::unordered_set<std::string> inFile;
     if (!journal.bytes.isEmpty()) {
         for (const json::Value& row : rows) {
@@ -210,6 +215,9 @@ void SalesOutbox::readJournal(json::Array& rows)
                 inFile.emplace(id->get_string());
         }
     }
+    // The outbox is keyed by the sale's id: a sale is read once however often its line repeats.
+    AppendJournal::Repeats repeats;
+    bool mended = false;
     for (const std::string_view line : journal.lines) {
         if (StoreDirectory::isBlank(line))
             continue;
@@ -223,18 +231,34 @@ void SalesOutbox::readJournal(json::Array& rows)
             m_journal.setHasRows(true);
             continue;
         }
-        const json::Object* object = row.if_object();
+        json::Object* object = row.if_object();
         const json::Value* id = object ? object->if_contains("id") : nullptr;
-        if (id && id->is_string() && inFile.count(std::string(id->get_string())))
-            continue; // folded into the file by a fold that was cut short before it emptied the journal
+        if (id && id->is_string()) {
+            const std::string saleId(id->get_string());
+            if (inFile.count(saleId))
+                continue; // folded into the file by a fold that was cut short before it emptied the journal
+            const AppendJournal::Repeats::Seen seen = repeats.see(saleId, line);
+            if (seen == AppendJournal::Repeats::Seen::Same) {
+                mended = true;
+                directory().countDamage();
+                continue;
+            }
+            if (seen == AppendJournal::Repeats::Seen::Other) {
+                // Which of the two the cashier was told of cannot be told: the first waits, this one is shown.
+                setAside(*object, kUnreadable + QStringLiteral("queued sale %1 is in the journal again with other contents")
+                                                    .arg(json::toQString(saleId)),
+                         false);
+                mended = true;
+                directory().countDamage();
+            }
+        }
         rows.push_back(std::move(row));
         m_journal.setHasRows(true);
     }
-    // Cut short by a kill while it was written: its queueing never returned, so no sale is lost.
-    m_journal.cutTornLine(journal);
     m_journal.note();
     if (m_journal.hasRows())
         m_journal.scheduleFold();
+    return mended;
 }
 
 void SalesOutbox::startFold()
@@ -382,6 +406,7 @@ std::vector<OutboxSale> SalesOutbox::pending(const std::optional<OutboxScope>& o
     json::Value value = take();
     json::Array& rows = value.get_array();
     json::Array waiting;
+    QSet<QString> taken;
     bool setRowsAside = false;
     for (json::Value& v : rows) {
         json::Object& row = v.get_object();
@@ -393,6 +418,15 @@ std::vector<OutboxSale> SalesOutbox::pending(const std::optional<OutboxScope>& o
             setRowsAside = true;
             continue;
         }
+        // A push never carries a sale twice: a second row of the id waits for someone to look at it.
+        const QString id = json::toQString(row.at("id").get_string());
+        if (taken.contains(id)) {
+            setAside(row, kUnreadable + QStringLiteral("queued sale %1 is in the outbox twice").arg(id), false);
+            directory().countDamage();
+            setRowsAside = true;
+            continue;
+        }
+        taken.insert(id);
         if (ownedBy(row, owner))
             waiting.push_back(row);
     }
@@ -400,69 +434,71 @@ std::vector<OutboxSale> SalesOutbox::pending(const std::optional<OutboxScope>& o
     sales.reserve(waiting.size());
     for (const json::Object* row : sortedByCreatedAt(std::as_const(waiting)))
         sales.push_back(OutboxSale{json::toQString(row->at("id").get_string()), row->at("payload").get_object()});
-    if (setRowsAside)
-        save(std::move(value));
-    else
-        putBack(std::move(value));
+    finish(std::move(value), setRowsAside);
     return sales;
 }
 
 void SalesOutbox::markSynced(const QStringList& saleIds)
 {
-    directory().ensure();
-    if (saleIds.isEmpty())
-        return;
-    const QSet<QString> ids(saleIds.begin(), saleIds.end());
     const json::Value syncedAt = json::str(directory().nowText());
-    json::Value rows = take();
-    for (json::Value& value : rows.get_array()) {
-        json::Object& row = value.get_object();
-        if (idIn(row, ids)) {
-            row["is_synced"] = 1;
-            row["synced_at"] = syncedAt;
-            if (row.contains(kChecksum)) // rows of older clients stay as they came
-                stampChecksum(row);
-        }
-    }
-    save(std::move(rows));
+    changeRows(saleIds, [&syncedAt](json::Object& row) {
+        // A rejected row of the same id (a repeat set aside) was not sent: it stays to be seen.
+        if (saleRejected(row))
+            return;
+        row["is_synced"] = 1;
+        row["synced_at"] = syncedAt;
+        if (row.contains(kChecksum)) // rows of older clients stay as they came
+            stampChecksum(row);
+    });
 }
 
 void SalesOutbox::recordFailure(const QString& saleId, const QString& error)
 {
-    const QSet<QString> ids{saleId};
-    json::Value rows = take();
-    for (json::Value& value : rows.get_array()) {
-        json::Object& row = value.get_object();
-        if (idIn(row, ids)) {
-            row["attempt_count"] = oneMoreAttempt(row);
-            row["last_error"] = json::str(error);
-        }
-    }
-    save(std::move(rows));
+    changeRows({saleId}, [&error](json::Object& row) {
+        row["attempt_count"] = oneMoreAttempt(row);
+        row["last_error"] = json::str(error);
+    });
 }
 
 void SalesOutbox::retryRejected(const std::optional<OutboxScope>& owner)
 {
     json::Value rows = take();
+    QHash<QString, int> rowsOf;
+    for (const json::Value& value : rows.get_array()) {
+        const json::Value* id = value.get_object().if_contains("id");
+        if (id && id->is_string())
+            ++rowsOf[json::toQString(id->get_string())];
+    }
     bool changed = false;
     for (json::Value& value : rows.get_array()) {
         json::Object& row = value.get_object();
-        // A row that still cannot be read stays set aside: sending it again cannot help.
-        if (saleRejected(row) && ownedBy(row, owner) && checkSale(row) != SaleCheck::Changed && !saleProblem(row)) {
+        // A row that still cannot be read stays set aside: sending it again cannot help. Nor can a second row
+        // of a sale's id.
+        const json::Value* id = row.if_contains("id");
+        const bool repeated = id && id->is_string() && rowsOf.value(json::toQString(id->get_string())) > 1;
+        if (saleRejected(row) && ownedBy(row, owner) && checkSale(row) != SaleCheck::Changed && !saleProblem(row)
+            && !repeated) {
             json::eraseKey(row, "status");
             changed = true;
         }
     }
-    if (changed)
-        save(std::move(rows));
-    else
-        putBack(std::move(rows));
+    finish(std::move(rows), changed);
 }
 
 int SalesOutbox::unsyncedCount(const std::optional<OutboxScope>& owner)
 {
-    const json::Array& rows = load().get_array();
-    return int(std::count_if(rows.begin(), rows.end(), [&](const json::Value& row) {
-        return saleWaits(row.get_object()) && ownedBy(row.get_object(), owner);
-    }));
+    // Each sale once, however many rows of its id wait.
+    std::unordered_set<std::string_view> waiting;
+    int unkeyed = 0;
+    for (const json::Value& value : load().get_array()) {
+        const json::Object& row = value.get_object();
+        if (!saleWaits(row) || !ownedBy(row, owner))
+            continue;
+        const json::Value* id = row.if_contains("id");
+        if (id && id->is_string())
+            waiting.insert(std::string_view(id->get_string()));
+        else
+            ++unkeyed;
+    }
+    return int(waiting.size()) + unkeyed;
 }

@@ -16,6 +16,10 @@
 // a fold wrote before it was cut short, and is skipped; a line that is not JSON is set aside as a row that
 // cannot be read.
 //
+// The outbox is keyed by the sale's id: the same line twice in the journal is read once, another line of a
+// sale already read is set aside as rejected, and a sale whose id is in the outbox twice is given to a push
+// once.
+//
 // The idle fold is the one step whose work (encoding the rows, writing and syncing the file) runs on a thread
 // of its own, so that the window keeps turning; until it ends nothing else touches the outbox, and a step that
 // needs the outbox meanwhile waits for it.
@@ -59,8 +63,9 @@ protected:
 
 private:
     // Appends the journal's lines to `rows` (the file's rows): lines of sales the file holds are skipped, a
-    // torn last line is cut off the journal. Notes what the journal was.
-    void readJournal(json::Array& rows);
+    // sale's line repeated is read once (another line of the same sale is set aside), a torn last line is
+    // kept or cut (see AppendJournal). Notes what the journal was. True when it set something aside.
+    bool readJournal(json::Array& rows);
     // Starts writing the file with the journal's rows on a thread of its own: at 10,000 queued sales the
     // encoding and the sync to the disk would hold the window for a good part of a second.
     void startFold();

@@ -133,6 +133,14 @@ QString StoreDirectory::keepCopy(const QString& fileName, const QString& why)
     return kept;
 }
 
+QString StoreDirectory::keepBytes(const QString& fileName, std::string_view bytes)
+{
+    const QString kept = damagedFileName(fileName);
+    writeAtomically(kept, {bytes});
+    ++m_damageEvents;
+    return kept;
+}
+
 QStringList StoreDirectory::keptDamagedFiles() const
 {
     if (m_directory.isEmpty())

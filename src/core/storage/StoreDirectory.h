@@ -62,6 +62,9 @@ public:
     // Keeps a copy of `fileName` as it is now under a damaged file's name, and counts it; `why` tells the
     // error what was wrong with the file. Gives the copy's path; throws when it cannot be made.
     QString keepCopy(const QString& fileName, const QString& why);
+    // Keeps `bytes` cut from `fileName` under a damaged file's name, and counts it. Gives the new path; throws
+    // when it cannot be written.
+    QString keepBytes(const QString& fileName, std::string_view bytes);
     // The damaged files set aside in the directory (full paths, by name), this run's and earlier ones.
     QStringList keptDamagedFiles() const;
 

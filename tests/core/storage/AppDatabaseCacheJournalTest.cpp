@@ -164,7 +164,7 @@ TEST_F(AppDatabaseCacheJournal, AStartAfterAKillKeepsEveryUpsertThatReturned)
         EXPECT_TRUE(journal().isEmpty());
     }
     {
-        SCOPED_TRACE("a whole line damaged on the disk: dropped, the lines around it kept");
+        SCOPED_TRACE("a whole line damaged on the disk: the journal is kept aside and the cache starts afresh");
         writeFile("cache_items.journal", "");
         CacheJournalingStore store(dir);
         upsert(store, R"([{"id":1,"stock":1}])");
@@ -172,8 +172,17 @@ TEST_F(AppDatabaseCacheJournal, AStartAfterAKillKeepsEveryUpsertThatReturned)
         upsert(store, R"([{"id":5,"stock":3}])");
         QList<QByteArray> lines = journal().split('\n');
         lines[2] = "{\"bucket\":\"products@1:2:pri";
-        writeFile("cache_items.journal", lines.join('\n'));
-        EXPECT_EQ(inAFreshStore(false), R"({"id":1,"stock":1}{"id":2,"stock":100}{"id":5,"stock":3})");
+        const QByteArray damaged = lines.join('\n');
+        writeFile("cache_items.journal", damaged);
+        const QStringList keptBefore = store.keptDamagedFiles();
+        EXPECT_EQ(inAFreshStore(false), R"({"id":1,"stock":5}{"id":2,"stock":100})");
+        QStringList kept = store.keptDamagedFiles();
+        for (const QString& before : keptBefore)
+            kept.removeOne(before);
+        ASSERT_EQ(kept.size(), 1);
+        QFile aside(kept.front());
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), damaged);
     }
 }
 
@@ -391,4 +400,23 @@ TEST_F(AppDatabaseCacheJournal, ASmallBucketReplacedIsOneLineOfTheJournalAndOutl
     const QByteArray whole = journal();
     writeFile("cache_items.journal", whole.left(whole.size() - 5));
     expectEveryRead(taxes, R"({"id":3,"rate":1.0})");
+
+    // A fold cut short after its rewrite leaves a replace line on top of the file it wrote, which holds what
+    // the line says: the line is dropped. Where the file's bucket holds a row more than the replace made, the
+    // file is not the fold's: the journal is kept aside.
+    run(store.replaceCacheBucket(taxes, arr(R"([{"id":5,"rate":3.0}])")));
+    const QByteArray replaceLine = journal();
+    run(store.foldCacheJournal());
+    const QByteArray folded = fileBytes("cache_items.json");
+    for (const bool rowMore : {false, true}) {
+        SCOPED_TRACE(rowMore ? "a row more in the file" : "the fold's file");
+        const QByteArray five = R"({"id":5,"rate":3.0})";
+        writeFile("cache_items.json", rowMore ? QByteArray(folded).replace(five, five + R"(,"6":{"id":6})") : folded);
+        writeFile("cache_items.journal", replaceLine);
+        const qsizetype keptBefore = store.keptDamagedFiles().size();
+        CacheJournalingStore fresh(dir);
+        EXPECT_EQ(bucketRows(fresh, taxes), rowMore ? R"({"id":5,"rate":3.0}{"id":6})" : R"({"id":5,"rate":3.0})");
+        EXPECT_TRUE(journal().isEmpty());
+        EXPECT_EQ(store.keptDamagedFiles().size(), keptBefore + (rowMore ? 1 : 0));
+    }
 }

@@ -278,44 +278,110 @@ TEST_F(AppDatabaseDamage, AnOutboxRowThatCannotBeReadIsSetAsideAloneShownAtOnceA
               R"("42")");
 }
 
-TEST_F(AppDatabaseDamage, NoFlippedBitChangesAQueuedSaleOrLosesItUnseen)
+// One bit of every byte of each outbox's file flipped, a different one from byte to byte, and every bit of what
+// says whether the item reached the server.
+TEST_F(AppDatabaseDamage, NoFlippedBitChangesAQueuedSaleOrChangeOrLosesItUnseen)
 {
     const json::Object sale = obj(R"({"id":"s-1","total":41.5,"discount":0,"tax_amount":3.64,"payment_method":"cash",)"
                                   R"("items":[{"id":"1","product_id":"1","name":"Espresso Beans 1kg","price":18.5,)"
                                   R"("quantity":2,"tax_rate":8.875}],"change_returned":8.5})");
-    run(db->insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "s-1", sale));
-    const QByteArray written = fileBytes("outbox_sync.json");
-    const QString flipDir = tmp.path() + QStringLiteral("/flip");
-    // One bit of every byte, a different one from byte to byte, and every bit of the "is_synced" mark.
-    std::vector<std::pair<qsizetype, int>> flips;
-    for (qsizetype at = 0; at < written.size(); ++at)
-        flips.emplace_back(at, int(at % 8));
-    const qsizetype mark = written.indexOf("\"is_synced\":0") + 12;
-    ASSERT_EQ(written.at(mark), '0');
-    for (int bit = 0; bit < 8; ++bit)
-        flips.emplace_back(mark, bit);
-    int intact = 0;
-    int shown = 0;
-    for (const auto& [at, bit] : flips) {
-        QDir(flipDir).removeRecursively();
-        dir = flipDir;
-        QByteArray flipped = written;
-        flipped[at] = char(flipped[at] ^ (1 << bit));
-        writeFile("outbox_sync.json", flipped);
-        const std::unique_ptr<AppDatabase> store = makeStore();
-        const std::vector<OutboxSale> pending = run(store->pendingOutboxSales());
-        if (pending.size() == 1 && pending[0].id == u"s-1" && json::write(pending[0].payload) == json::write(sale)) {
-            ++intact;
-            continue;
+    const json::Object credit = obj(R"({"customer_id":"c-7","amount":12.5,"note":"credit"})");
+    struct Outbox {
+        const char* what;
+        const char* file;
+        const char* mark;                      // the text whose every bit is flipped too
+        std::function<void(AppDatabase&)> queue;
+        // Whether the store reads the item as it was queued; otherwise nothing may be sent.
+        std::function<bool(AppDatabase&)> intact;
+        bool synced;                           // the item reached the server: it is never sent again
+    };
+    const Outbox outboxes[] = {
+        {"a queued sale", "outbox_sync.json", "\"is_synced\":0",
+         [&](AppDatabase& store) { run(store.insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "s-1", sale)); },
+         [&](AppDatabase& store) {
+             const std::vector<OutboxSale> pending = run(store.pendingOutboxSales());
+             if (pending.size() == 1 && pending[0].id == u"s-1" && json::write(pending[0].payload) == json::write(sale))
+                 return true;
+             EXPECT_TRUE(pending.empty()) << "sent changed";
+             return false;
+         },
+         false},
+        {"a queued change", "outbox_mutations.json", "\"status\":\"pending\"",
+         [&](AppDatabase& store) { run(store.enqueueMutation(change("c-1", credit))); },
+         [&](AppDatabase& store) {
+             const std::vector<OutboxMutation> pending = run(store.pendingMutations());
+             if (pending.size() == 1 && pending[0].id == u"c-1" && json::write(pending[0].payload) == json::write(credit)
+                 && pending[0].endpoint == u"/customers" && pending[0].op == u"create")
+                 return true;
+             EXPECT_TRUE(pending.empty()) << "sent changed";
+             return false;
+         },
+         false},
+        {"a change the server took", "outbox_mutations.json", "\"status\":\"synced\"",
+         [&](AppDatabase& store) {
+             run(store.enqueueMutation(change("c-1", credit)));
+             run(store.markMutationsSynced({QStringLiteral("c-1")}, {}));
+         },
+         [&](AppDatabase& store) {
+             EXPECT_TRUE(run(store.pendingMutations()).empty()) << "sent again";
+             return true;
+         },
+         true},
+    };
+    const QString home = dir;
+    for (const Outbox& outbox : outboxes) {
+        SCOPED_TRACE(outbox.what);
+        dir = home;
+        QDir(dir).removeRecursively();
+        outbox.queue(*makeStore());
+        const QByteArray written = fileBytes(outbox.file);
+        std::vector<std::pair<qsizetype, int>> flips;
+        for (qsizetype at = 0; at < written.size(); ++at)
+            flips.emplace_back(at, int(at % 8));
+        const QByteArray mark(outbox.mark);
+        const qsizetype markAt = written.indexOf(mark);
+        ASSERT_GE(markAt, 0);
+        for (qsizetype at = markAt + mark.indexOf(':') + 1; at < markAt + mark.size(); ++at) {
+            for (int bit = 0; bit < 8; ++bit)
+                flips.emplace_back(at, bit);
         }
-        // Whatever no longer reads as the sale that was queued is never sent, and the user is told.
-        EXPECT_TRUE(pending.empty()) << "sent changed: " << flipped.constData();
-        EXPECT_TRUE(run(store->rejectedItems()).count > 0 || !store->keptDamagedFiles().isEmpty())
-            << "lost unseen: " << flipped.constData();
-        ++shown;
+        int intact = 0;
+        int shown = 0;
+        for (const auto& [at, bit] : flips) {
+            dir = tmp.path() + QStringLiteral("/flip");
+            QDir(dir).removeRecursively();
+            QByteArray flipped = written;
+            flipped[at] = char(flipped[at] ^ (1 << bit));
+            writeFile(outbox.file, flipped);
+            const std::unique_ptr<AppDatabase> store = makeStore();
+            if (outbox.intact(*store)) {
+                ++intact;
+                continue;
+            }
+            // Whatever no longer reads as the item that was queued is never sent, and the user is told.
+            EXPECT_TRUE(run(store->rejectedItems()).count > 0 || !store->keptDamagedFiles().isEmpty())
+                << "lost unseen: " << flipped.constData();
+            ++shown;
+        }
+        EXPECT_GT(intact, 0);
+        EXPECT_TRUE(outbox.synced || shown > 0);
     }
-    EXPECT_GT(intact, 0);
-    EXPECT_GT(shown, 0);
+}
+
+// A change queued by an older client has no checksum: it is read and sent as it stands.
+TEST_F(AppDatabaseDamage, AChangeWithoutAChecksumIsReadAsItStands)
+{
+    run(db->enqueueMutation(change("c-1", obj(R"({"amount":12.5})"))));
+    json::Array rows = json::parse(fileBytes("outbox_mutations.json")).as_array();
+    ASSERT_TRUE(rows[0].as_object().contains("checksum"));
+    rows[0].as_object().erase("checksum");
+    rows[0].as_object()["payload"] = obj(R"({"amount":16.5})");
+    writeFile("outbox_mutations.json", QByteArray::fromStdString(json::write(rows)));
+    const std::unique_ptr<AppDatabase> store = makeStore();
+    const std::vector<OutboxMutation> pending = run(store->pendingMutations());
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(json::write(pending[0].payload), R"({"amount":16.5})");
+    EXPECT_EQ(run(store->rejectedItems()).count, 0);
 }
 
 TEST_F(AppDatabaseDamage, ASaleAnOlderClientMarkedSyncedStaysSynced)

@@ -334,7 +334,10 @@ TEST_F(AppDatabaseChanges, MarkingRows)
               R"({"id":"a","op":"create","entity":"product","external_id":"A","endpoint":"/inventory/product",)"
               R"("method":"POST","payload":{"name":"Tea"},"base_updated_at":null,"status":"synced",)"
               R"("attempt_count":0,"last_error":null,"server_id":"101","created_at":"2025-03-01T09:00:00.000",)"
-              R"("synced_at":"2025-03-01T14:06:09.123"})");
+              R"("synced_at":"2025-03-01T14:06:09.123",)"
+              // The first 16 bytes of the SHA-256 of [id, created_at, synced (1), op, entity, external_id, endpoint,
+              // method, payload, base_updated_at], taken again once it is synced.
+              R"("checksum":"e2e5eb0a2397bf8f955e34d94e71161c"})");
     EXPECT_EQ(json::readOptString(rows[1].as_object(), "server_id"), std::nullopt);
     EXPECT_EQ(OutboxMutation::statusOf(rows[1].as_object()), QStringLiteral("synced"));
     const json::Object& failed = rows[2].as_object();
@@ -411,6 +414,15 @@ QCoro::Task<> queueLater(AppDatabase& db, int delayMs, OutboxMutation m)
     co_await db.enqueueMutation(std::move(m));
 }
 
+// Queues the changes one after another, each a few milliseconds after the one before was queued. (Timers
+// started together for each would put them in the order the loaded machine happens to start the timers in:
+// the arguments of one call are evaluated in no fixed order.)
+QCoro::Task<> queueInTurn(AppDatabase& db, std::vector<OutboxMutation> changes)
+{
+    for (OutboxMutation& m : changes)
+        co_await queueLater(db, 5, std::move(m));
+}
+
 QCoro::Task<> both(QCoro::Task<> a, QCoro::Task<> b)
 {
     co_await a;
@@ -428,9 +440,9 @@ TEST_F(AppDatabaseChanges, ChangesQueuedWhileABatchIsInFlightAreNotLost)
     // While the batch waits for the server: a change of a new record, an edit of record B and a delete of
     // record A. The creates in flight stay with their batch (they may land), and the later changes follow.
     QCoro::Task<> push = pushBatch(*db, 50);
-    QCoro::Task<> queued = both(queueLater(*db, 5, change("create", "customer", "C", "c1")),
-                                both(queueLater(*db, 10, change("update", "product", "B", "b2")),
-                                     queueLater(*db, 15, change("delete", "product", "A", "a2"))));
+    QCoro::Task<> queued = queueInTurn(*db, {change("create", "customer", "C", "c1"),
+                                             change("update", "product", "B", "b2"),
+                                             change("delete", "product", "A", "a2")});
     run(both(std::move(push), std::move(queued)));
 
     EXPECT_EQ(storedRows(), (Rows{"a1:create:synced", "b1:create:synced", "z1:create:synced", "c1:create:pending",

@@ -827,6 +827,8 @@ QCoro::Task<std::optional<SyncEngine::SendFailure>> SyncEngine::trySend(std::opt
     QSet<QString> sent;
     sent.reserve(qsizetype(sales.size()));
     for (OutboxSale& sale : sales) {
+        if (sent.contains(sale.id))
+            continue; // one request never carries a sale twice
         records.push_back(OutboxScope::forServer(std::move(sale.payload)));
         sent.insert(sale.id);
     }

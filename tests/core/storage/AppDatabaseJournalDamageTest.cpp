@@ -1,0 +1,219 @@
+#include "core/storage/AppDatabase.h"
+
+#include "StorageTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+using namespace storagetest;
+
+namespace {
+
+// A store that journals queued sales and cache changes whatever the size of their files.
+class EveryChangeJournaled : public AppDatabase {
+public:
+    explicit EveryChangeJournaled(const QString& dir)
+        : AppDatabase(dir)
+    {
+        setSalesJournalFrom(0);
+        setCacheJournalFrom(0);
+    }
+};
+
+const QString kBucket = QStringLiteral("products@1:2:primary");
+
+enum class Journal { Sales, Cache };
+
+QByteArray lastLine(const QByteArray& bytes)
+{
+    const qsizetype start = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
+    return bytes.mid(start);
+}
+
+// What the disk, a kill or a copy put back can leave of a journal, and what a store that starts afterwards
+// makes of it. Every case begins with three sales queued into outbox_sync.journal ("a", "b", "c"), or with a
+// cached bucket and two upserts in cache_items.journal; after the damage a fresh store queues one more sale
+// ("d") or upserts one more row (5), and another fresh store reads.
+struct DamagedJournal {
+    const char* what;
+    Journal journal;
+    // Acts on the journal (or the file under it); `path` is the journal's, `dir` the store's.
+    std::function<void(const QString& path, const QString& dir)> damage;
+    int waiting;           // sales waiting afterwards
+    int rejected;          // rejected sales shown
+    const char* rows;      // the cached bucket afterwards
+    int kept;              // damaged files kept aside
+};
+
+void edit(const QString& path, const std::function<QByteArray(QByteArray)>& change)
+{
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray changed = change(in.readAll());
+    in.close();
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(changed);
+}
+
+void replaceWithDirectory(const QString& path, const QString&)
+{
+    QFile::remove(path);
+    QDir().mkpath(path);
+}
+
+void replaceWithDanglingLink(const QString& path, const QString& dir)
+{
+    QFile::remove(path);
+    QFile::link(dir + QStringLiteral("/gone/nowhere"), path);
+}
+
+const char* const kBase = R"({"id":1,"stock":5}{"id":2,"stock":7}{"id":3,"stock":9})";
+
+const DamagedJournal kCases[] = {
+    {"the last line lost its line break (a file system that loses the tail)", Journal::Sales,
+     [](const QString& path, const QString&) { edit(path, [](QByteArray b) { return b.chopped(1); }); },
+     4, 0, nullptr, 0},
+    {"one flipped bit turned the last line break into another byte", Journal::Sales,
+     [](const QString& path, const QString&) { edit(path, [](QByteArray b) { b.back() ^= 0x01; return b; }); },
+     4, 0, nullptr, 0},
+    {"a line torn by a kill while it was appended: never acknowledged, cut and kept aside", Journal::Sales,
+     [](const QString& path, const QString&) {
+         edit(path, [](QByteArray b) { return b.chopped(lastLine(b).size() / 2); });
+     },
+     3, 0, nullptr, 1},
+    {"the last line repeated 999 times: one sale", Journal::Sales,
+     [](const QString& path, const QString&) { edit(path, [](QByteArray b) { return b + lastLine(b).repeated(999); }); },
+     4, 0, nullptr, 0},
+    {"a sale's line again with other contents: the first waits, the other is shown", Journal::Sales,
+     [](const QString& path, const QString&) {
+         edit(path, [](QByteArray b) {
+             return b + lastLine(b).replace("\"attempt_count\":0", "\"attempt_count\":3");
+         });
+     },
+     4, 1, nullptr, 0},
+    {"a directory in the journal's place", Journal::Sales, replaceWithDirectory, 1, 0, nullptr, 1},
+    {"a dangling link in the journal's place", Journal::Sales, replaceWithDanglingLink, 1, 0, nullptr, 1},
+
+    {"the last line lost its line break", Journal::Cache,
+     [](const QString& path, const QString&) { edit(path, [](QByteArray b) { return b.chopped(1); }); }, 0, 0,
+     R"({"id":1,"stock":5}{"id":2,"stock":6}{"id":3,"stock":9}{"id":4,"stock":1}{"id":5,"stock":2})", 0},
+    {"a line torn by a kill: cut and kept aside", Journal::Cache,
+     [](const QString& path, const QString&) {
+         edit(path, [](QByteArray b) { return b.chopped(lastLine(b).size() / 2); });
+     },
+     0, 0, R"({"id":1,"stock":5}{"id":2,"stock":6}{"id":3,"stock":9}{"id":5,"stock":2})", 1},
+    {"a line damaged on the disk: the journal is kept aside and the cache starts afresh", Journal::Cache,
+     [](const QString& path, const QString&) {
+         edit(path, [](QByteArray b) {
+             QList<QByteArray> lines = b.split('\n');
+             lines[1] = "{\"bucket\":\"products@1:2:pri";
+             return lines.join('\n');
+         });
+     },
+     0, 0, R"({"id":1,"stock":5}{"id":2,"stock":7}{"id":3,"stock":9}{"id":5,"stock":2})", 1},
+    {"cache_items.json touched under the journal: kept aside, afresh", Journal::Cache,
+     [](const QString&, const QString& dir) {
+         QFile file(dir + QStringLiteral("/cache_items.json"));
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+     },
+     0, 0, R"({"id":1,"stock":5}{"id":2,"stock":7}{"id":3,"stock":9}{"id":5,"stock":2})", 1},
+    {"a fold killed after its rewrite, before it emptied the journal: nothing to keep", Journal::Cache,
+     [](const QString& path, const QString& dir) {
+         QFile in(path);
+         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+         const QByteArray lines = in.readAll();
+         in.close();
+         {
+             EveryChangeJournaled store(dir);
+             run(store.foldCacheJournal());
+         }
+         QFile out(path);
+         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         out.write(lines);
+     },
+     0, 0, R"({"id":1,"stock":5}{"id":2,"stock":6}{"id":3,"stock":9}{"id":4,"stock":1}{"id":5,"stock":2})", 0},
+    {"a directory in the journal's place", Journal::Cache, replaceWithDirectory, 0, 0,
+     R"({"id":1,"stock":5}{"id":2,"stock":7}{"id":3,"stock":9}{"id":5,"stock":2})", 1},
+    {"a dangling link in the journal's place", Journal::Cache, replaceWithDanglingLink, 0, 0,
+     R"({"id":1,"stock":5}{"id":2,"stock":7}{"id":3,"stock":9}{"id":5,"stock":2})", 1},
+};
+
+class AppDatabaseJournalDamage : public StoreFixture {
+protected:
+    void queue(AppDatabase& store, const char* id, int minute)
+    {
+        run(store.insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, minute)), QString::fromLatin1(id),
+                                   obj(R"({"total":12.5})")));
+    }
+};
+
+} // namespace
+
+TEST_F(AppDatabaseJournalDamage, WhatALineSaysIsKeptOnceAndWhatIsCutIsKeptAside)
+{
+    for (const DamagedJournal& c : kCases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir).removeRecursively();
+        const bool sales = c.journal == Journal::Sales;
+        {
+            EveryChangeJournaled store(dir);
+            if (sales) {
+                queue(store, "a", 1);
+                queue(store, "b", 2);
+                queue(store, "c", 3);
+            } else {
+                run(store.replaceCacheBucket(kBucket, arr(R"([{"id":1,"stock":5},{"id":2,"stock":7},{"id":3,"stock":9}])")));
+                ASSERT_EQ(bucketRows(store, kBucket), kBase);
+                run(store.upsertCacheItems(kBucket, arr(R"([{"id":2,"stock":6}])")));
+                run(store.upsertCacheItems(kBucket, arr(R"([{"id":4,"stock":1}])")));
+            }
+        }
+        c.damage(path(sales ? "outbox_sync.journal" : "cache_items.journal"), dir);
+        // Selling, and caching, go on.
+        try {
+            EveryChangeJournaled store(dir);
+            if (sales)
+                queue(store, "d", 4);
+            else
+                run(store.upsertCacheItems(kBucket, arr(R"([{"id":5,"stock":2}])")));
+            EveryChangeJournaled fresh(dir);
+            if (sales) {
+                EXPECT_EQ(int(run(fresh.pendingOutboxSales()).size()), c.waiting);
+                EXPECT_EQ(run(fresh.unsyncedOutboxCount()), c.waiting);
+                EXPECT_EQ(run(fresh.rejectedItems()).count, c.rejected);
+            } else {
+                EXPECT_EQ(bucketRows(fresh, kBucket), c.rows);
+                EXPECT_EQ(bucketRecords(fresh, kBucket), c.rows);
+            }
+            EXPECT_EQ(int(fresh.keptDamagedFiles().size()), c.kept) << fresh.keptDamagedFiles().join(u' ').toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the store failed after the damage: " << e.what();
+        }
+    }
+}
+
+// A push never carries a sale twice, and the sale is marked synced once it went.
+TEST_F(AppDatabaseJournalDamage, ARepeatedSaleIsSentOnceAndItsOtherCopyStaysShown)
+{
+    {
+        EveryChangeJournaled store(dir);
+        queue(store, "a", 1);
+    }
+    edit(path("outbox_sync.journal"), [](const QByteArray& line) {
+        QByteArray other = line;
+        other.replace("\"attempt_count\":0", "\"attempt_count\":3");
+        return line + other + line;
+    });
+    EveryChangeJournaled store(dir);
+    const std::vector<OutboxSale> pending = run(store.pendingOutboxSales());
+    ASSERT_EQ(pending.size(), 1u);
+    run(store.markOutboxSynced({pending.front().id}));
+    EXPECT_EQ(run(store.unsyncedOutboxCount()), 0);
+    EXPECT_EQ(run(store.rejectedItems()).count, 1); // the other copy, never sent
+    run(store.retryRejectedSales());
+    EXPECT_TRUE(run(store.pendingOutboxSales()).empty());
+}
