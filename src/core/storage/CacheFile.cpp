@@ -561,6 +561,17 @@ QCoro::Task<std::vector<KeptRows>> CacheFile::applyBatch(CacheBatch batch)
     const auto replacedHere = [&lines](const std::string& name) {
         return std::find(lines.replaced.begin(), lines.replaced.end(), name) != lines.replaced.end();
     };
+    // An upsert or a delete: its line while lines say the whole change, else staged in the buckets (where the
+    // change replaced the bucket, the replace's line says it too).
+    const auto lineOrStage = [&](const std::string& name, const auto& line, const auto& stage) {
+        const std::size_t before = lines.rows;
+        if (lines.whole && !replacedHere(name) && line()) {
+            changed = lines.rows != before || changed;
+            return;
+        }
+        lines.whole = lines.whole && replacedHere(name);
+        changed = stage() || changed;
+    };
     for (std::size_t i = 0; i < batch.m_steps.size(); ++i) {
         CacheBatch::Step& step = batch.m_steps[i];
         const std::string name = StoreDirectory::utf8(step.bucket);
@@ -577,30 +588,16 @@ QCoro::Task<std::vector<KeptRows>> CacheFile::applyBatch(CacheBatch batch)
             changed = replaced || changed;
             break;
         }
-        case CacheBatch::Kind::Upsert: {
-            if (step.rows.empty())
-                break;
-            const std::size_t before = lines.rows;
-            if (lines.whole && !replacedHere(name) && journalUpsert(name, step.rows, lines)) {
-                changed = lines.rows != before || changed;
-                break;
-            }
-            lines.whole = lines.whole && replacedHere(name);
-            changed = m_buckets.stageUpsert(name, std::move(step.rows)) || changed;
+        case CacheBatch::Kind::Upsert:
+            if (!step.rows.empty())
+                lineOrStage(name, [&] { return journalUpsert(name, step.rows, lines); },
+                            [&] { return m_buckets.stageUpsert(name, std::move(step.rows)); });
             break;
-        }
-        case CacheBatch::Kind::Remove: {
-            if (step.ids.isEmpty())
-                break;
-            const std::size_t before = lines.rows;
-            if (lines.whole && !replacedHere(name) && journalRemove(name, step.ids, lines)) {
-                changed = lines.rows != before || changed;
-                break;
-            }
-            lines.whole = lines.whole && replacedHere(name);
-            changed = m_buckets.stageRemove(name, step.ids) || changed;
+        case CacheBatch::Kind::Remove:
+            if (!step.ids.isEmpty())
+                lineOrStage(name, [&] { return journalRemove(name, step.ids, lines); },
+                            [&] { return m_buckets.stageRemove(name, step.ids); });
             break;
-        }
         }
     }
     auto commit = commitChange(changed, lines);
