@@ -138,7 +138,7 @@ Start startOnce(const QString& client, const QString& files, const QString& core
     QTemporaryDir home;
     QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), files + QStringLiteral("/."), home.path()});
     if (!withCache) {
-        QDirIterator it(home.path(), {QStringLiteral("cache_items.*")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(home.path(), {QStringLiteral("cache_items.*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             QFile::remove(it.next());
     }
@@ -186,7 +186,7 @@ int report(const char* self, int products, const QString& client, const QString&
     setup.start(QString::fromLocal8Bit(self), {QStringLiteral("--set-up"), QString::number(products)});
     setup.waitForFinished(-1);
     qint64 cacheSize = 0;
-    QDirIterator it(files.path(), {QStringLiteral("cache_items.json")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(files.path(), {QStringLiteral("cache_items.json")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         cacheSize = QFileInfo(it.next()).size();
     if (setup.exitCode() != 0 || cacheSize == 0) {
