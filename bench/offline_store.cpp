@@ -32,6 +32,14 @@
 // fetches give them), in fresh processes: into a store without the bucket (the first sync), with the catalog
 // it holds, and with one product changed; the wall time and the longest the event loop went without turning.
 //
+// "--small-replace [count] [--baseline <program>]" reports a replace of a two-row bucket beside a catalog of
+// 100,000 and 300,000 products, in fresh processes: the store's first read (of that small bucket, as the client's
+// start reads its conflicts), the replace, and a second replace, each with the longest the event loop went
+// without turning; on all cores and on two (taskset -c 0,1). With "--baseline", the same program built from
+// other code (the code before a change) is run in turns with this one, on the same files, so both figures
+// see the same load: one command gives the figures and their baseline, e.g.
+//     build-rel/bench/offline_store --small-replace --baseline build-rel-base/bench/offline_store
+//
 // "--buckets" reports the first read of a new store from a file of 10,000 to 40,000 small buckets (one per
 // scope and list, as a terminal shared by many users and stores gathers them), and the first count of a
 // sales outbox of 2,000 to 20,000 queued sales, whose rows are checked against their checksums.
@@ -484,6 +492,99 @@ int reportReplace(const char* self, int count)
     return 0;
 }
 
+// A small bucket replaced beside the catalog in a fresh process (see "--small-replace"): the store's first read
+// (the conflicts, as the client's start reads them) and then the replace of a two-row bucket, timed apart;
+// each with the longest the event loop went without turning meanwhile. Prints
+// "<first read ms> <its turn> <replace ms> <its turn> <second replace ms>".
+int measureSmallReplace(const QString& directory)
+{
+    AppDatabase db(directory);
+    const QString small = QStringLiteral("sync_conflicts@7:12:3");
+    const auto timed = [](auto step) {
+        TurnMeter turns;
+        QElapsedTimer t;
+        t.start();
+        step();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        return std::make_pair(ms, turns.finish());
+    };
+    const auto first = timed([&] { run(db.readCacheBucket(small)); });
+    const auto replaced = timed([&] {
+        run(db.replaceCacheBucket(small, json::Array{json::Object{{"id", "product:1"}, {"message", "stock"}},
+                                                     json::Object{{"id", "product:2"}, {"message", "price"}}}));
+    });
+    const auto again = timed([&] { run(db.replaceCacheBucket(small, json::Array{})); });
+    std::printf("%.1f %.0f %.1f %.0f %.1f\n", first.first, first.second, replaced.first, replaced.second, again.first);
+    return 0;
+}
+
+// Runs `program` with `arguments` under `cores` ("" for all), and gives its standard output's numbers.
+std::vector<double> figuresOf(const QString& program, const QStringList& arguments, const QString& cores)
+{
+    QProcess fresh;
+    if (cores.isEmpty())
+        fresh.start(program, arguments);
+    else
+        fresh.start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), cores, program} + arguments);
+    fresh.waitForFinished(-1);
+    std::vector<double> figures;
+    for (const QByteArray& figure : fresh.readAllStandardOutput().trimmed().split(' '))
+        figures.push_back(figure.toDouble());
+    if (fresh.exitCode() != 0)
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), fresh.readAllStandardError().constData());
+    return figures;
+}
+
+double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+int reportSmallReplace(const char* self, int count, const QString& baseline)
+{
+    QTemporaryDir tmp;
+    const QString source = tmp.path() + QStringLiteral("/merka_pos_offline");
+    writeCatalog(source, count);
+    {
+        AppDatabase db(source);
+        run(db.replaceCacheBucket(QStringLiteral("sync_conflicts@7:12:3"), json::Array{}));
+    }
+    const QString file = source + QStringLiteral("/cache_items.json");
+    std::printf("%d products, file %.1f MB; machine: cp of the file %.1f ms, append and sync of a line %.2f ms\n", count,
+                double(QFileInfo(file).size()) / 1e6, benchbase::copyMs(file), benchbase::appendSyncMs(tmp.path()));
+    std::printf("%-10s %-6s %19s %13s %19s %13s %19s   (min/median of 5 fresh processes)\n", "code", "cores",
+                "first read ms", "its turn", "replace ms", "its turn", "replace again ms");
+    std::fflush(stdout);
+    struct Code {
+        const char* name;
+        QString program;
+    };
+    std::vector<Code> codes{{"this", QString::fromLocal8Bit(self)}};
+    if (!baseline.isEmpty())
+        codes.insert(codes.begin(), Code{"baseline", baseline});
+    for (const QString cores : {QString(), QStringLiteral("0,1")}) {
+        std::vector<std::vector<std::vector<double>>> columns(codes.size(), std::vector<std::vector<double>>(5));
+        for (int r = 0; r < 5; ++r) {
+            for (std::size_t c = 0; c < codes.size(); ++c) { // taken in turns, so both see the same load
+                QTemporaryDir copy;
+                const QString dir = copy.path() + QStringLiteral("/merka_pos_offline");
+                copyKeepingTime(file, dir);
+                const std::vector<double> figures =
+                    figuresOf(codes[c].program, {QStringLiteral("--small-replace-of"), dir}, cores);
+                if (figures.size() != 5)
+                    continue;
+                for (std::size_t k = 0; k < 5; ++k)
+                    columns[c][k].push_back(figures[k]);
+            }
+        }
+        for (std::size_t c = 0; c < codes.size(); ++c) {
+            std::printf("%-10s %-6s", codes[c].name, cores.isEmpty() ? "all" : qPrintable(cores));
+            for (std::size_t k = 0; k < 5; ++k)
+                std::printf(" %9.1f/%-9.1f", minOf(columns[c][k]), median(columns[c][k]));
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 // One upsert in a fresh process after the load, then repeated (see "--upsert").
 int measureUpsert(const QString& directory)
 {
@@ -636,6 +737,24 @@ int main(int argc, char** argv)
         return measureReplace(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argv[4]);
     if (argc > 2 && std::string(argv[1]) == "--upsert-of")
         return measureUpsert(QString::fromLocal8Bit(argv[2]));
+    if (argc > 2 && std::string(argv[1]) == "--small-replace-of")
+        return measureSmallReplace(QString::fromLocal8Bit(argv[2]));
+    if (argc > 1 && std::string(argv[1]) == "--small-replace") {
+        // [count] [--baseline <this program built from the code to compare with>]
+        int only = 0;
+        QString baseline;
+        for (int a = 2; a < argc; ++a) {
+            if (std::string(argv[a]) == "--baseline" && a + 1 < argc)
+                baseline = QString::fromLocal8Bit(argv[++a]);
+            else
+                only = std::atoi(argv[a]);
+        }
+        for (const int count : {100000, 300000}) {
+            if (only <= 0 || only == count)
+                reportSmallReplace(argv[0], count, baseline);
+        }
+        return 0;
+    }
     for (const std::string mode : {"--write-back", "--upsert", "--replace"}) {
         if (argc > 1 && std::string(argv[1]) == mode) {
             const int only = argc > 2 ? std::atoi(argv[2]) : 0;

@@ -168,7 +168,9 @@ QCoro::Task<void> AppStartup::run()
     startInBackground(branding_->refresh(*api_), "PlatformBrandingProvider.refresh");
 
     // 16. The offline store and the repositories.
-    if (options_.offlineDirectory.isEmpty()) {
+    if (options_.database) {
+        database_ = options_.database;
+    } else if (options_.offlineDirectory.isEmpty()) {
         database_ = &AppDatabase::instance();
     } else {
         ownDatabase_ = std::make_unique<AppDatabase>(options_.offlineDirectory);

@@ -54,6 +54,8 @@ public:
         QString credentialFile;
         // Where the offline files live; empty: the store of the run.
         QString offlineDirectory;
+        // An offline store of the caller's, which outlives the start-up; it takes the place of the above.
+        AppDatabase* database = nullptr;
         // The network's state; null: the platform's.
         std::unique_ptr<Connectivity> connectivity;
         // How long the session gate shows its splash at most.

@@ -28,6 +28,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -61,7 +62,7 @@ protected:
         DesktopWindow::setAvailableAreaOverride(std::nullopt);
     }
 
-    AppStartup& start(std::optional<QString> token = std::nullopt)
+    AppStartup& start(std::optional<QString> token = std::nullopt, AppDatabase* store = nullptr)
     {
         stop();
         AppStartup::Options options;
@@ -76,6 +77,7 @@ protected:
         options.preferencesFile = dir.filePath(QStringLiteral("prefs.ini"));
         options.serverAddress = server.baseUrl();
         options.offlineDirectory = dir.filePath(QStringLiteral("offline"));
+        options.database = store;
         options.connectivity = std::make_unique<FakeConnectivity>();
         options.gateTimeLimit = gateLimit;
         startup = std::make_unique<AppStartup>(std::move(options));
@@ -134,6 +136,8 @@ protected:
     std::chrono::milliseconds gateLimit{15000};
     // The operating system's credential store, as a real run has it (with its file in the test's folder).
     bool platformCredentials = false;
+    // A store a test hands to start(): it outlives the start-up.
+    std::unique_ptr<AppDatabase> ownStore;
     std::unique_ptr<AppStartup> startup;
     int firstFrames = 0;
 };
@@ -275,6 +279,43 @@ TEST_F(AppStartupTest, ASaleQueuedBeforeARestartIsSentOnceWhenTheSessionAndItsSt
     ASSERT_EQ(pulls.size(), 1u);
     EXPECT_EQ(pulls.front().header("X-Store-Id"), QByteArray::number(*app.api().storeId));
     EXPECT_FALSE(app.sync().lastRunFailed());
+}
+
+// A store that tells what it decoded, and where.
+class DecodeWatchingStore : public AppDatabase {
+public:
+    using AppDatabase::AppDatabase;
+    using AppDatabase::bucketDecoded;
+    using AppDatabase::bytesDecodedHere;
+};
+
+TEST_F(AppStartupTest, ARestartWithTheCatalogCachedDecodesNothingOfItOnTheWindowsThread)
+{
+    AppStartup* app = &start(demo.issueToken());
+    ASSERT_TRUE(eventually([&] { return app->api().storeId && app->sync().lastSyncedAt() && !app->sync().isSyncing(); }, 20000));
+    const QString products = app->api().cacheBucket(QStringLiteral("products"));
+    const QString conflicts = app->api().cacheBucket(QStringLiteral("sync_conflicts"));
+    stop();
+    {
+        // The catalog of a large shop, and a conflict the last run kept.
+        AppDatabase offline(dir.filePath(QStringLiteral("offline")));
+        json::Array rows;
+        for (int i = 0; i < 15000; ++i)
+            rows.push_back(json::Object{{"id", i}, {"name", "Loose-leaf green tea, 250 g, a row long enough"}, {"stock", i % 40}});
+        blockingWait(offline.replaceCacheBucket(products, std::move(rows)));
+        blockingWait(offline.replaceCacheBucket(conflicts, json::Array{json::Object{{"id", "product:7"}, {"message", "stock"}}}));
+    }
+    ASSERT_GT(QFileInfo(dir.filePath(QStringLiteral("offline/cache_items.json"))).size(), 1 << 20);
+
+    // The next start, without the server: the home screen and the conflict, and the catalog stays in the file.
+    server.stop();
+    ownStore = std::make_unique<DecodeWatchingStore>(dir.filePath(QStringLiteral("offline")));
+    auto& store = static_cast<DecodeWatchingStore&>(*ownStore);
+    app = &start(demo.issueToken(), &store);
+    ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>() && firstFrames > 0; }));
+    ASSERT_TRUE(eventually([&] { return app->sync().conflictCount() == 1 && !app->sync().isSyncing(); }, 20000));
+    EXPECT_EQ(store.bytesDecodedHere(), 0u);
+    EXPECT_FALSE(store.bucketDecoded(products));
 }
 
 TEST_F(AppStartupTest, SlowServerShowsTheSplashFirstThenTheHomeScreen)

@@ -43,6 +43,7 @@ public:
     {
         if (m_inList)
             return opened(element().on_object_begin(ec));
+        valueBegins();
         m_kinds.push_back(true);
         return outer.on_object_begin(ec);
     }
@@ -57,9 +58,11 @@ public:
     {
         if (m_inList)
             return opened(element().on_array_begin(ec));
+        valueBegins(true);
         if (atTheList()) {
             m_inList = true;
             m_inData = m_kinds.size() == 2;
+            m_begun[m_inData] = true;
             if (m_begin)
                 m_begin(m_inData);
             return true;
@@ -97,39 +100,62 @@ public:
         else if (m_kinds.size() == 2)
             m_keys[1] = m_keyText;
         m_keyText.clear();
+        m_keyed = true;
         return outer.on_key(s, n, ec);
     }
 
     bool on_string_part(boost::json::string_view s, std::size_t n, error_code& ec)
     {
-        return m_inList ? element().on_string_part(s, n, ec) : outer.on_string_part(s, n, ec);
+        return m_inList ? element().on_string_part(s, n, ec) : (valueBegins(), outer.on_string_part(s, n, ec));
     }
     bool on_string(boost::json::string_view s, std::size_t n, error_code& ec)
     {
-        return m_inList ? scalar(element().on_string(s, n, ec)) : outer.on_string(s, n, ec);
+        return m_inList ? scalar(element().on_string(s, n, ec)) : (valueBegins(), outer.on_string(s, n, ec));
     }
     bool on_number_part(boost::json::string_view s, error_code& ec)
     {
-        return m_inList ? element().on_number_part(s, ec) : outer.on_number_part(s, ec);
+        return m_inList ? element().on_number_part(s, ec) : (valueBegins(), outer.on_number_part(s, ec));
     }
     bool on_int64(std::int64_t i, boost::json::string_view s, error_code& ec)
     {
-        return m_inList ? scalar(element().on_int64(i, s, ec)) : outer.on_int64(i, s, ec);
+        return m_inList ? scalar(element().on_int64(i, s, ec)) : (valueBegins(), outer.on_int64(i, s, ec));
     }
     bool on_uint64(std::uint64_t u, boost::json::string_view s, error_code& ec)
     {
-        return m_inList ? scalar(element().on_uint64(u, s, ec)) : outer.on_uint64(u, s, ec);
+        return m_inList ? scalar(element().on_uint64(u, s, ec)) : (valueBegins(), outer.on_uint64(u, s, ec));
     }
     bool on_double(double d, boost::json::string_view s, error_code& ec)
     {
-        return m_inList ? scalar(element().on_double(d, s, ec)) : outer.on_double(d, s, ec);
+        return m_inList ? scalar(element().on_double(d, s, ec)) : (valueBegins(), outer.on_double(d, s, ec));
     }
-    bool on_bool(bool b, error_code& ec) { return m_inList ? scalar(element().on_bool(b, ec)) : outer.on_bool(b, ec); }
-    bool on_null(error_code& ec) { return m_inList ? scalar(element().on_null(ec)) : outer.on_null(ec); }
+    bool on_bool(bool b, error_code& ec)
+    {
+        return m_inList ? scalar(element().on_bool(b, ec)) : (valueBegins(), outer.on_bool(b, ec));
+    }
+    bool on_null(error_code& ec) { return m_inList ? scalar(element().on_null(ec)) : (valueBegins(), outer.on_null(ec)); }
     bool on_comment_part(boost::json::string_view, error_code&) { return true; }
     bool on_comment(boost::json::string_view, error_code&) { return true; }
 
 private:
+    // A member's value begins. The document keeps the last value of a key given twice, as a whole parse does:
+    // a value that is not a list where a list began, or a "data" given again after a list began in it, leaves
+    // none of the elements read at that place, so the reader is told to begin afresh there (and finds no list
+    // this time).
+    void valueBegins(bool array = false)
+    {
+        if (!m_keyed)
+            return;
+        m_keyed = false;
+        if (!m_begin || (array && atTheList()))
+            return;
+        if (atTheList()) {
+            if (m_begun[m_kinds.size() == 2])
+                m_begin(m_kinds.size() == 2);
+        } else if (m_kinds.size() == 1 && m_kinds[0] && m_keys[0] == "data" && m_begun[1]) {
+            m_begin(true);
+        }
+    }
+
     // The member being read is the list: under the key in the document's object, or in its "data" object.
     bool atTheList() const
     {
@@ -188,6 +214,8 @@ private:
     std::vector<bool> m_kinds; // the open containers outside the list: true for an object
     std::string m_keys[2];     // the key being read at the first and the second level
     std::string m_keyText;
+    bool m_keyed = false;        // a key was read outside the list, and its value has not begun yet
+    bool m_begun[2] = {false, false}; // a list began in the answer, in "data"
     bool m_inList = false;
     bool m_inData = false;
     // Inside the list: how deep in the current element, and whether it started.

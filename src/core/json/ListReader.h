@@ -18,7 +18,8 @@ class ListReader {
 public:
     // A list under the key begins; `inData` when it stands in "data". A key the text holds twice begins its
     // list again: the document keeps the last of the two, as a whole parse does, so whatever came of the
-    // elements of the earlier list at that place is to be dropped.
+    // elements of the earlier list at that place is to be dropped. The same is told when the later value is
+    // no list at all, or when "data" itself is given again: no elements follow then.
     using Begin = std::function<void(bool inData)>;
     // An element of the list, valid during the call; it may be moved from (see buildElementsIn).
     using Element = std::function<void(Value& element, bool inData)>;

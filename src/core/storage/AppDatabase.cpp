@@ -241,6 +241,10 @@ std::size_t AppDatabase::rowIndexBytesHeld() { return m_cache->indexBytesHeld();
 
 std::size_t AppDatabase::bucketDecodes() const { return m_cache->decodes(); }
 
+bool AppDatabase::bucketDecoded(const QString& bucket) { return m_cache->decoded(bucket); }
+
+std::size_t AppDatabase::bytesDecodedHere() const { return m_cache->bytesDecodedHere(); }
+
 void AppDatabase::setSalesJournalFrom(qint64 bytes) { m_sales->journal().setFrom(bytes); }
 
 void AppDatabase::setSalesJournalFoldDelay(int ms) { m_sales->journal().setFoldDelay(ms); }

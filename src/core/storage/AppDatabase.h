@@ -98,7 +98,9 @@ public:
     // too high or too low, for sizing only); nothing for a bucket that is absent or not an object. Unlike
     // readCacheBucket, a bucket not yet decoded is read row by row from its text and stays undecoded, so a
     // large bucket read into records is never held twice in memory. A row that is not an object is dropped
-    // as damage, never handed over; a file that is not JSON fails the read once rows were handed over.
+    // as damage, never handed over; a file that is not JSON is set aside before any row is handed over.
+    // Every reader reads a damaged file by the same rules (a key given twice: its later value, at the first
+    // one's place; see CacheFileScan).
     using RowVisitor = CacheBuckets::RowVisitor;
     QCoro::Task<> readCacheRows(QString bucket, RowVisitor take);
 
@@ -200,6 +202,11 @@ protected:
     // How many times a bucket's whole text was decoded. For tests that check a change reads no more of a
     // bucket than it needs.
     std::size_t bucketDecodes() const;
+    // Whether the store holds the bucket decoded, as a tree of rows, rather than as text or as a place in the
+    // file; and how many bytes of cache_items.json it decoded on its own thread, the window's, since it was
+    // made. For tests that check what a read or a start costs the window.
+    bool bucketDecoded(const QString& bucket);
+    std::size_t bytesDecodedHere() const;
     // From what size of outbox_sync.json queued sales go to the journal, and how long after the last one the
     // journal is folded. For tests and the crash soak, which need the journal with a handful of sales.
     void setSalesJournalFrom(qint64 bytes);

@@ -45,6 +45,9 @@ public:
     // journal); `pendingAt` finds a key's place.
     Rows pending;
     std::unordered_map<std::string, std::size_t> pendingAt;
+    // Only in the journal's rows as they are read (CacheJournal::read): the journal replaced the bucket, so
+    // that it holds `pending` alone, not the file's rows.
+    bool replaced = false;
     // A bucket not decoded whose text was left in the file (between these offsets) when the file was
     // read for a reader: the records it was read into hold what the reader needs, and keeping the text
     // as well would hold the bucket twice. The next change reads it back.

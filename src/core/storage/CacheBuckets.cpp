@@ -57,6 +57,8 @@ void CacheBuckets::adopt(CacheBucketList buckets, std::unordered_map<std::string
         CacheBucket* entry = m_list.find(name);
         if (!entry)
             entry = &m_list.add(CacheBucket(name, std::make_shared<json::Value>(json::Object())));
+        else if (rows.replaced) // the file's rows of it are gone: it holds the journal's alone
+            entry->replaceWith(CacheBucket(name, std::make_shared<json::Value>(json::Object())));
         m_pendingRows += rows.pending.size();
         entry->pending = std::move(rows.pending);
         entry->pendingAt = std::move(rows.pendingAt);
@@ -98,6 +100,16 @@ bool CacheBuckets::holdAll(const std::unordered_map<std::string, CacheBucket>& c
 {
     for (const auto& [name, changed] : changes) {
         CacheBucket* entry = m_list.find(name);
+        if (changed.replaced) {
+            // A bucket replaced holds the replace's rows and no others: as many rows, none of them another's.
+            const std::size_t rows = !entry ? 0
+                : entry->decoded() ? (entry->value->is_object() ? entry->value->get_object().size() : 0)
+                                   : entry->index.size();
+            const auto kept = std::size_t(std::count_if(changed.pending.begin(), changed.pending.end(),
+                                                        [](const auto& p) { return !p.second.is_null(); }));
+            if (rows != kept)
+                return false;
+        }
         for (const auto& [key, row] : changed.pending) {
             const std::optional<json::Object> held = entry ? rowOf(*entry, key) : std::nullopt;
             if (row.is_null() ? held.has_value() : (!held || *held != row.get_object()))
@@ -164,6 +176,26 @@ std::string CacheBuckets::fileText(const QString& path, const KeptFile::Stamp& s
     return bytes;
 }
 
+FileBytes CacheBuckets::mapFile(std::size_t atLeast)
+{
+    const QString path = m_file.path();
+    auto in = std::make_unique<QFile>(path);
+    const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path);
+    if (!times || times->size != m_file.stamp.size || times->modified != m_file.stamp.modified) {
+        // The kept offsets point into a file that is no longer the one read: the next step reads it again.
+        m_file.cached = false;
+        throw StorageException(QStringLiteral("%1 changed while it was read; try again").arg(path), path);
+    }
+    if (!in->open(QIODevice::ReadOnly))
+        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in->errorString()), path);
+    FileBytes bytes = FileBytes::readAll(std::move(in));
+    if (bytes.size() < atLeast) {
+        m_file.cached = false;
+        throw StorageException(QStringLiteral("%1 changed while it was read; try again").arg(path), path);
+    }
+    return bytes;
+}
+
 void CacheBuckets::ensureText(CacheBucket& entry)
 {
     if (!entry.textInFile)
@@ -176,6 +208,7 @@ json::Value CacheBuckets::undecodedRow(const CacheBucket& entry, std::size_t ind
 {
     const std::size_t start = entry.index.start(index);
     const std::size_t length = entry.index.end(index) - start;
+    m_decodedHere += length;
     if (entry.textInFile)
         return json::parse(readText(entry.fileBegin + start, length));
     return json::parse(std::string_view(entry.text).substr(start, length));
@@ -205,6 +238,7 @@ void CacheBuckets::decode(CacheBucket& entry)
         return;
     ensureText(entry);
     ++m_decodes;
+    m_decodedHere += entry.text.size();
     entry.value = std::make_shared<json::Value>(json::parse(std::string_view(entry.text)));
 }
 
@@ -244,11 +278,15 @@ bool CacheBuckets::putBucket(const std::string& name, json::Object rows)
     CacheBucketList& buckets = m_list;
     CacheBucket fresh(name, std::make_shared<json::Value>(std::move(rows)));
     CacheBucket* entry = buckets.find(name);
-    if (entry)
+    // A bucket known only by its text (a catalog left in the file) with another number of rows is plainly
+    // another: it is not decoded to be compared.
+    const bool otherCount = entry && !entry->decoded() && entry->pending.empty()
+        && entry->index.size() != fresh.value->get_object().size();
+    if (entry && !otherCount)
         settlePending(*entry);
     // A sync run replaces buckets with answers that often did not change since the last run: the same rows
     // in the same order need no write (and are not even encoded).
-    if (entry && sameInOrder(currentValue(*entry), *fresh.value))
+    if (entry && !otherCount && sameInOrder(currentValue(*entry), *fresh.value))
         return false;
     // The new text goes into the old one's memory: a fresh buffer of tens of megabytes costs a page fault
     // per page as it fills, which on some machines costs more than the encoding.
@@ -610,9 +648,13 @@ void CacheBuckets::settlePending(CacheBucket& entry)
 void CacheBuckets::visitText(CacheBucket& entry, const RowVisitor& take)
 {
     CacheRowParser parser;
-    const std::string fromFile = entry.textInFile ? readText(entry.fileBegin, entry.fileEnd - entry.fileBegin)
-                                                  : std::string();
-    const std::string_view text(entry.textInFile ? fromFile : entry.text);
+    // A catalog left in the file is read where it lies in the file's mapping, not copied into memory.
+    std::optional<FileBytes> file;
+    if (entry.textInFile)
+        file = mapFile(entry.fileEnd);
+    const std::string_view text = file ? file->view().substr(entry.fileBegin, entry.fileEnd - entry.fileBegin)
+                                       : std::string_view(entry.text);
+    m_decodedHere += text.size();
     const std::size_t count = entry.index.size();
     CachePendingKeys newer(entry.pending);
     std::vector<bool> placed(entry.pending.size(), false);

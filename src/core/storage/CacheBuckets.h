@@ -6,6 +6,7 @@
 
 #include "core/json/Json.h"
 #include "core/storage/CacheBucketList.h"
+#include "core/storage/FileBytes.h"
 #include "core/storage/KeptFile.h"
 #include "core/storage/KeptRows.h"
 #include "core/storage/WaitingChanges.h"
@@ -44,6 +45,9 @@ public:
     // on any thread.
     static std::string fileText(const QString& path, const KeptFile::Stamp& stamp, std::size_t begin,
                                 std::size_t length);
+    // The file the kept offsets point into, mapped (a small one read), at least `atLeast` bytes long; fails
+    // when it changed since it was read.
+    FileBytes mapFile(std::size_t atLeast);
     // Reads back the text of a bucket that left it in the file.
     void ensureText(CacheBucket& entry);
     // Row `index` of a bucket that is not decoded, from its text in memory or in the file.
@@ -85,6 +89,9 @@ public:
     std::size_t& pendingRows() { return m_pendingRows; }
     // How many times a bucket's whole text was decoded.
     std::size_t decodes() const { return m_decodes; }
+    // The bytes of the file's text decoded on the store's own thread (see AppDatabase::bytesDecodedHere).
+    std::size_t bytesDecodedHere() const { return m_decodedHere; }
+    void decodedHere(std::size_t bytes) { m_decodedHere += bytes; }
     // The sum of `of` over the kept buckets and those kept aside for a comparison.
     std::size_t bytesHeld(std::size_t (*of)(const CacheBucket&));
 
@@ -102,4 +109,5 @@ private:
     std::vector<CacheBucket> m_compared;
     std::size_t m_pendingRows = 0;
     std::size_t m_decodes = 0;
+    std::size_t m_decodedHere = 0;
 };

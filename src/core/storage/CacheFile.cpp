@@ -1,16 +1,11 @@
 #include "core/storage/CacheFile.h"
 
 #include "core/storage/CacheBatch.h"
-#include "core/storage/CacheFileText.h"
-#include "core/storage/CachePendingKeys.h"
-#include "core/storage/CacheRowParser.h"
 #include "core/storage/RowTexts.h"
 #include "core/storage/StorageException.h"
 #include "core/storage/StoreDirectory.h"
 #include "core/utils/Detached.h"
 #include "core/utils/OffThread.h"
-
-#include <QFile>
 
 #include <algorithm>
 
@@ -52,55 +47,46 @@ CacheFile::~CacheFile()
 
 // ---- reading the file --------------------------------------------------------------------------------------
 
-CacheBucketList& CacheFile::loadBuckets(const std::string* visitName, const RowVisitor* visit, bool* visited)
+std::optional<FileBytes> CacheFile::staleBytes()
 {
     // While a change's work runs beside the event loop the kept buckets are what it writes (and what it reads
     // from): readers are given them, and the file is not read under the write.
     if (m_flight)
-        return m_buckets.list();
+        return std::nullopt;
     // Rows upserted by another instance changed the journal alone.
     if (m_file.cached && m_journal.lines().changedOnDisk())
         m_file.cached = false;
-    const std::optional<FileBytes> bytes = m_file.refreshBytes();
-    if (!bytes)
-        return m_buckets.list();
+    return m_file.refreshBytes();
+}
+
+void CacheFile::startLoad(LoadJournal& journal)
+{
     ++m_generation;
     m_buckets.list().clear();
     m_buckets.compared().clear();
-    std::unordered_map<std::string, CacheBucket> journal;
-    std::unordered_map<std::string, CacheBucket> stale;
-    const bool readStale = readJournal(journal) == CacheJournal::Verdict::Stale;
-    if (readStale)
-        std::swap(journal, stale);
-    bool handedOver = false;
-    bool dropped = false;
-    bool setAside = false;
-    try {
-        dropped = readBuckets(bytes->view(), visitName, visit, &handedOver, journal);
-        adoptBuckets(std::move(m_buckets.list()), journal);
-        m_file.cached = false; // until the damage below is dealt with
-    } catch (const json::ParseError&) {
+    m_file.cached = false;
+    journal.isStale = readJournal(journal.rows) == CacheJournal::Verdict::Stale;
+    if (journal.isStale)
+        std::swap(journal.rows, journal.stale);
+}
+
+void CacheFile::finishLoad(std::optional<CacheFileScan> scanned, LoadJournal& journal)
+{
+    if (!scanned) {
         // Not JSON, or not an object: kept whole for someone to look at, and the cache starts afresh (the
-        // server gives its lists again). A reader already handed some rows must not take them for the list.
+        // server gives its lists again).
         m_buckets.list().clear();
-        const QString kept = m_file.setAside();
-        setAside = true;
+        m_file.setAside();
         // The journal's changes were made to the file set aside: kept with it.
-        if (m_journal.hasRows() || readStale)
+        if (m_journal.hasRows() || journal.isStale)
             m_journal.lines().setAside();
-        if (handedOver)
-            throw StorageException(QStringLiteral("%1 could not be read to its end and was set aside as %2")
-                                       .arg(m_file.name(), kept),
-                                   m_file.path());
-    } catch (...) {
-        m_buckets.list().clear();
-        throw;
+        m_file.cached = true;
+        return;
     }
-    if (visited)
-        *visited = handedOver;
-    if (readStale && !setAside)
-        m_journal.settleStale(m_buckets.holdAll(stale));
-    if (dropped) {
+    adoptBuckets(std::move(scanned->buckets), journal.rows);
+    if (journal.isStale)
+        m_journal.settleStale(m_buckets.holdAll(journal.stale));
+    if (scanned->dropped) {
         // A row that is not an object is no row of a server list: the rest of its bucket (a catalog that
         // keeps a till selling) stays, the file as it was is kept for someone to look at, and the file is
         // written without the row so that the next start does not find it again.
@@ -108,113 +94,75 @@ CacheBucketList& CacheFile::loadBuckets(const std::string* visitName, const RowV
         saveBuckets();
     }
     m_file.cached = true;
+}
+
+CacheBucketList& CacheFile::loadBuckets()
+{
+    std::optional<FileBytes> bytes = staleBytes();
+    if (!bytes)
+        return m_buckets.list();
+    LoadJournal journal;
+    startLoad(journal);
+    loadFrom(bytes->view(), journal);
     return m_buckets.list();
 }
 
-bool CacheFile::readBuckets(std::string_view bytes, const std::string* visitName, const RowVisitor* visit,
-                              bool* visited, const std::unordered_map<std::string, CacheBucket>& journal)
+QCoro::Task<> CacheFile::load()
 {
-    CacheBucketList& buckets = m_buckets.list();
-    if (StoreDirectory::isBlank(bytes))
-        return false;
-    CacheFileText text(bytes);
-    if (!text.opensObject()) {
-        // Not an object at all: decoded whole, for the same errors as the other files give.
-        json::parse(std::string_view(bytes));
-        throw json::ParseError("cache_items.json: not an object");
-    }
-    // True when rows went; the others keep their order.
-    const auto dropOddRows = [](json::Object& rows) {
-        if (std::all_of(rows.begin(), rows.end(), [](const auto& kv) { return kv.value().is_object(); }))
-            return false;
-        json::Object kept(rows.storage());
-        kept.reserve(rows.size());
-        for (auto& kv : rows) {
-            if (kv.value().is_object())
-                kept.emplace(kv.key(), std::move(kv.value()));
+    // One load at a time: whoever asks while one runs waits for it, and then finds the buckets current.
+    auto waiting = m_loads.wait();
+    co_await waiting;
+    const StepQueue::Turn turn(m_loads);
+    const std::weak_ptr<int> alive = m_alive;
+    for (;;) {
+        std::optional<FileBytes> bytes = staleBytes();
+        if (!bytes)
+            co_return;
+        LoadJournal journal;
+        startLoad(journal);
+        if (qint64(bytes->size()) < m_besideFrom) {
+            loadFrom(bytes->view(), journal);
+            co_return;
         }
-        rows = std::move(kept);
-        return true;
-    };
-    bool dropped = false;
-    // Member by member, so that the rows of the bucket being read go straight to the reader; values are
-    // decoded where they lie, each into its own tree.
-    CacheRowParser parser;
-    while (std::optional<std::string> name = text.nextKey()) {
-        CacheBucket* entry = buckets.find(*name);
-        if (!entry)
-            entry = &buckets.add(CacheBucket(*name, nullptr));
-        const bool toVisit = visit && visitName && *name == *visitName;
-        if (!text.opensObject()) {
-            *entry = CacheBucket(*name, std::make_shared<json::Value>(parser.bucketAt(text)));
+        // A catalog's file is walked beside the event loop: the window keeps turning, and nothing of the
+        // catalog is built (see CacheFileScan). The file goes on this thread (its mapping is a QFile).
+        struct Job {
+            std::optional<FileBytes> file;
+            std::optional<CacheFileScan> scanned;
+        };
+        auto job = std::make_shared<Job>();
+        job->file = std::move(bytes);
+        const quint64 generation = m_generation;
+        std::function<void()> scan = [job] {
+            job->file->prefetch();
+            try {
+                job->scanned = CacheFileScan::of(job->file->view());
+            } catch (const json::ParseError&) {
+            }
+            job->file->unmap();
+        };
+        auto scanning = OffThread::run(std::move(scan));
+        co_await scanning;
+        job->file.reset();
+        if (alive.expired())
+            throw StorageException(QStringLiteral("The offline store closed while it read its cache"), QString());
+        // A reader that read the file on its own meanwhile (beginRead) leaves this scan behind: look again.
+        if (generation != m_generation)
             continue;
-        }
-        if (!toVisit) {
-            json::Object rows;
-            while (std::optional<std::string> key = text.nextKey())
-                rows.insert_or_assign(*key, parser.rowValueAt(text));
-            dropped = dropOddRows(rows) || dropped;
-            *entry = CacheBucket(*name, std::make_shared<json::Value>(std::move(rows)));
-            continue;
-        }
-        // The bucket being read stays in its text, which a later change splices, and is decoded only when a
-        // whole tree is asked for. Its rows are decoded one at a time, each into the same small arena.
-        CacheBucket fresh(*name, nullptr);
-        const auto journaled = journal.find(*name);
-        const CacheBucket* upserted = journaled == journal.end() ? nullptr : &journaled->second;
-        std::vector<bool> upsertedSeen(upserted ? upserted->pending.size() : 0, false);
-        const std::size_t begin = text.objectStart();
-        // The reader sizes its records from the first row's length: growing them by doubling would leave
-        // the smaller copies behind as holes in the heap, about as large as the records.
-        std::size_t estimate = 0;
-        bool oddRows = false;
-        while (std::optional<std::string> key = text.nextKey()) {
-            const std::size_t start = text.position() - begin;
-            const json::Value& row = parser.rowAt(text);
-            if (!row.is_object()) {
-                oddRows = true;
-                continue;
-            }
-            if (estimate == 0)
-                estimate = (bytes.size() - begin) / std::max<std::size_t>(text.position() - begin, 1) + 1;
-            *visited = true;
-            const auto newer = upserted ? upserted->pendingAt.find(*key) : std::unordered_map<std::string, std::size_t>::const_iterator();
-            if (!upserted || newer == upserted->pendingAt.end()) {
-                (*visit)(row, estimate);
-            } else {
-                upsertedSeen[newer->second] = true;
-                const json::Value& latest = upserted->pending[newer->second].second;
-                if (!latest.is_null()) // null: deleted through the journal
-                    (*visit)(latest, estimate);
-            }
-            fresh.index.add(*key, text.keyStart() - begin, start, text.valueEnd() - begin);
-        }
-        if (upserted) {
-            // Rows the journal adds to the bucket follow its own.
-            for (std::size_t k = 0; k < upserted->pending.size(); ++k) {
-                if (!upsertedSeen[k] && !upserted->pending[k].second.is_null())
-                    (*visit)(upserted->pending[k].second, estimate);
-            }
-        }
-        // A key that occurs twice: found through sorted hashes, without a set of 100k nodes.
-        const bool duplicates = !fresh.index.repeatedKeys(bytes.substr(begin)).empty();
-        *visited = true; // an empty bucket too: it was read for the reader
-        if (duplicates || oddRows) {
-            // Never written by this store (a hand edit, or damage): the later row of a key wins, as in any
-            // decode, and the rows that are not objects go.
-            fresh.text.assign(bytes, begin, text.position() - begin);
-            m_buckets.decode(fresh);
-            fresh.clearText();
-            dropped = dropOddRows(fresh.value->get_object()) || dropped;
-        } else {
-            fresh.textInFile = true;
-            fresh.fileBegin = begin;
-            fresh.fileEnd = text.position();
-        }
-        *entry = std::move(fresh);
+        finishLoad(std::move(job->scanned), journal);
+        co_return;
     }
-    text.finish();
-    return dropped;
+}
+
+void CacheFile::loadFrom(std::string_view bytes, LoadJournal& journal)
+{
+    m_buckets.decodedHere(bytes.size());
+    std::optional<CacheFileScan> scanned;
+    try {
+        scanned = CacheFileScan::of(bytes);
+    } catch (const json::ParseError&) {
+    }
+    finishLoad(std::move(scanned), journal);
 }
 
 void CacheFile::adoptBuckets(CacheBucketList buckets, std::unordered_map<std::string, CacheBucket>& journal)
@@ -239,6 +187,12 @@ std::size_t CacheFile::rowsOnlyInText(const QString& bucket)
 {
     const CacheBucket* entry = loadBuckets().find(StoreDirectory::utf8(bucket));
     return entry ? entry->behind.size() : 0;
+}
+
+bool CacheFile::decoded(const QString& bucket)
+{
+    const CacheBucket* entry = loadBuckets().find(StoreDirectory::utf8(bucket));
+    return entry && entry->decoded();
 }
 
 std::size_t CacheFile::textBytesHeld()
@@ -308,13 +262,12 @@ void CacheFile::adoptBucketWrite(const BucketWrite& write, std::optional<std::fi
         return;
     // A large bucket known only by its text leaves it in the file just written, as after a start: a catalog
     // written back by the sale screen is not held in memory a second time beside its records.
-    constexpr std::size_t kLeaveInFileFrom = 1024 * 1024;
     std::size_t offset = 0;
     std::size_t index = 0;
     for (CacheBucket& entry : m_buckets.list()) {
         offset += names[index++].size();
         const std::size_t length = entry.text.size();
-        if (!entry.decoded() && length >= kLeaveInFileFrom) {
+        if (!entry.decoded() && length >= CacheFileScan::kLeaveInFileFrom) {
             entry.textInFile = true;
             entry.fileBegin = offset;
             entry.fileEnd = offset + length;
@@ -328,10 +281,12 @@ void CacheFile::adoptBucketWrite(const BucketWrite& write, std::optional<std::fi
 
 QCoro::Task<CacheRows> CacheFile::readBucket(QString bucket)
 {
-    CacheBucket* entry = loadBuckets().find(StoreDirectory::utf8(bucket));
+    auto loading = load();
+    co_await loading;
+    CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(bucket));
     if (entry)
         m_buckets.settlePending(*entry);
-    // Rows that are not objects never get this far: loadBuckets drops them.
+    // Rows that are not objects never get this far: the load drops them.
     if (!entry || !m_buckets.currentValue(*entry).is_object())
         co_return CacheRows();
     co_return CacheRows(entry->value);
@@ -339,13 +294,13 @@ QCoro::Task<CacheRows> CacheFile::readBucket(QString bucket)
 
 QCoro::Task<> CacheFile::readRows(QString bucket, RowVisitor take)
 {
-    const std::string name = StoreDirectory::utf8(bucket);
-    bool visited = false;
-    CacheBucket* entry = loadBuckets(&name, &take, &visited).find(name);
-    if (visited || !entry)
+    auto loading = load();
+    co_await loading;
+    CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(bucket));
+    if (!entry)
         co_return;
     if (!entry->decoded()) {
-        // Read for this reader only when the text was left in the file: the bucket stays as light as it was.
+        // Read row by row from its text (or the file): the bucket stays as light as it was.
         m_buckets.visitText(*entry, take);
         co_return;
     }
@@ -362,11 +317,7 @@ CacheRead CacheFile::beginRead(const QString& bucket)
 {
     auto state = std::make_shared<CacheRead::State>();
     state->name = StoreDirectory::utf8(bucket);
-    // Rows upserted by another instance changed the journal alone.
-    if (m_file.cached && !m_flight && m_journal.lines().changedOnDisk())
-        m_file.cached = false;
-    // While a change's work runs beside the event loop, from the kept buckets (see loadBuckets).
-    std::optional<FileBytes> bytes = m_flight ? std::nullopt : m_file.refreshBytes();
+    std::optional<FileBytes> bytes = staleBytes();
     if (bytes) {
         // Read from the bytes beside the event loop; the kept buckets are stale until finishCacheRead.
         ++m_generation;
@@ -392,17 +343,10 @@ CacheRead CacheFile::beginRead(const QString& bucket)
     }
     if (entry->textInFile) {
         // The file the offsets point into, mapped; one that changed since is read by readCacheRows, which
-        // says so.
-        const QString path = m_file.path();
-        auto in = std::make_unique<QFile>(path);
-        const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path);
-        if (!times || times->size != m_file.stamp.size || times->modified != m_file.stamp.modified
-            || !in->open(QIODevice::ReadOnly)) {
-            state->damaged = true;
-            return CacheRead(std::move(state));
-        }
-        state->file = FileBytes::readAll(std::move(in));
-        if (state->file->size() < entry->fileEnd) {
+        // reads it anew.
+        try {
+            state->file = m_buckets.mapFile(entry->fileEnd);
+        } catch (const StorageException&) {
             state->damaged = true;
             return CacheRead(std::move(state));
         }
@@ -431,11 +375,9 @@ void CacheFile::finishRead(const CacheRead& read, bool damaged)
 
 QCoro::Task<bool> CacheFile::hasRows(QString bucket)
 {
-    // Read as a reader of the bucket reads it, so a file read for this leaves the bucket undecoded.
-    const std::string name = StoreDirectory::utf8(bucket);
-    const RowVisitor count = [](const json::Value&, std::size_t) {};
-    bool visited = false;
-    const CacheBucket* entry = loadBuckets(&name, &count, &visited).find(name);
+    auto loading = load();
+    co_await loading;
+    const CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(bucket));
     if (!entry)
         co_return false;
     if (std::any_of(entry->pending.begin(), entry->pending.end(), [](const auto& p) { return !p.second.is_null(); }))
@@ -465,7 +407,9 @@ QCoro::Task<bool> CacheFile::hasRows(QString bucket)
 
 QCoro::Task<std::optional<json::Object>> CacheFile::readItem(QString bucket, QString id)
 {
-    const CacheBucket* entry = loadBuckets().find(StoreDirectory::utf8(bucket));
+    auto loading = load();
+    co_await loading;
+    const CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(bucket));
     if (!entry)
         co_return std::nullopt;
     co_return m_buckets.rowOf(*entry, StoreDirectory::utf8(id));
@@ -475,27 +419,19 @@ QCoro::Task<std::optional<json::Object>> CacheFile::readItem(QString bucket, QSt
 
 QCoro::Task<> CacheFile::replace(QString bucket, json::Array rows)
 {
-    checkRowDepths(bucket, rows);
-    auto waiting = m_steps.wait();
-    co_await waiting;
-    const StepQueue::Turn turn(m_steps);
-    beginBucketChange();
-    auto commit = commitBuckets(m_buckets.stageReplace(StoreDirectory::utf8(bucket), std::move(rows), nullptr, nullptr));
-    co_await commit;
+    CacheBatch batch;
+    batch.replace(std::move(bucket), std::move(rows));
+    auto change = applyBatch(std::move(batch));
+    co_await change;
 }
 
 QCoro::Task<KeptRows> CacheFile::replace(QString bucket, json::Array rows, WaitingChanges waiting)
 {
-    checkRowDepths(bucket, rows);
-    auto queued = m_steps.wait();
-    co_await queued;
-    const StepQueue::Turn turn(m_steps);
-    const WaitingChanges::Records changes = m_waiting(waiting);
-    KeptRows kept;
-    beginBucketChange();
-    auto commit = commitBuckets(m_buckets.stageReplace(StoreDirectory::utf8(bucket), std::move(rows), &changes, &kept));
-    co_await commit;
-    co_return kept;
+    CacheBatch batch;
+    batch.replace(std::move(bucket), std::move(rows), std::move(waiting));
+    auto change = applyBatch(std::move(batch));
+    std::vector<KeptRows> kept = co_await change;
+    co_return std::move(kept.front());
 }
 
 QCoro::Task<> CacheFile::upsert(QString bucket, json::Array rows)
@@ -503,72 +439,10 @@ QCoro::Task<> CacheFile::upsert(QString bucket, json::Array rows)
     m_file.directory().ensure();
     if (rows.empty())
         co_return;
-    checkRowDepths(bucket, rows);
-    auto waiting = m_steps.wait();
-    co_await waiting;
-    const StepQueue::Turn turn(m_steps);
-    CacheBucketList& buckets = beginBucketChange();
-    const std::string name = StoreDirectory::utf8(bucket);
-    // Rows upserted into a large file (a sale's stock, an edit made offline, a pull's changes) are appended to
-    // the journal as one line instead of rewriting the file; they reach the file when it is next written, or
-    // once the upserts pause. A row whose delete waits in the journal comes back last, as a new row: the
-    // file is written for it.
-    const qint64 fileSize = m_file.stamp.size;
-    const bool undeletes = m_journal.anyDeleted() && std::any_of(rows.begin(), rows.end(), [&](const json::Value& row) {
-        const json::Object* object = row.if_object();
-        const std::optional<std::string> key = object ? RowTexts::keyOf(*object) : std::nullopt;
-        return key && m_journal.deleted(name, *key);
-    });
-    if (rows.size() <= CacheJournal::kFoldRows && !undeletes && m_journal.takes(fileSize)) {
-        CacheBucket::Rows keyed;
-        for (json::Value& row : rows) {
-            const json::Object* object = row.if_object();
-            std::optional<std::string> key = object ? RowTexts::keyOf(*object) : std::nullopt;
-            if (key)
-                keyed.emplace_back(std::move(*key), std::move(row));
-        }
-        if (keyed.empty()) {
-            finishBucketChange(false);
-            co_return;
-        }
-        std::vector<const json::Value*> lineRows;
-        for (const auto& [key, row] : keyed)
-            lineRows.push_back(&row);
-        m_journal.appendUpsert(name, lineRows);
-        CacheBucket* entry = buckets.find(name);
-        if (!entry)
-            entry = &buckets.add(CacheBucket(name, std::make_shared<json::Value>(json::Object())));
-        for (auto& [key, row] : keyed)
-            entry->addPending(std::move(key), std::move(row));
-        m_buckets.pendingRows() += keyed.size();
-        if (journaledChange()) {
-            beginBucketChange();
-            auto fold = commitBuckets(true);
-            co_await fold;
-        }
-        co_return;
-    }
-    auto commit = commitBuckets(m_buckets.stageUpsert(name, std::move(rows)));
-    co_await commit;
-}
-
-bool CacheFile::journaledChange()
-{
-    m_file.cached = true;
-    return m_journal.dueForFold(m_buckets.pendingRows());
-}
-
-QCoro::Task<> CacheFile::foldJournal()
-{
-    auto waiting = m_steps.wait();
-    co_await waiting;
-    const StepQueue::Turn turn(m_steps);
-    loadBuckets();
-    if (m_journal.hasRows()) {
-        beginBucketChange();
-        auto commit = commitBuckets(true);
-        co_await commit;
-    }
+    CacheBatch batch;
+    batch.upsert(std::move(bucket), std::move(rows));
+    auto change = applyBatch(std::move(batch));
+    co_await change;
 }
 
 QCoro::Task<> CacheFile::remove(QString bucket, QStringList ids)
@@ -576,39 +450,91 @@ QCoro::Task<> CacheFile::remove(QString bucket, QStringList ids)
     m_file.directory().ensure();
     if (ids.isEmpty())
         co_return;
+    CacheBatch batch;
+    batch.remove(std::move(bucket), std::move(ids));
+    auto change = applyBatch(std::move(batch));
+    co_await change;
+}
+
+QCoro::Task<> CacheFile::foldJournal()
+{
     auto waiting = m_steps.wait();
     co_await waiting;
     const StepQueue::Turn turn(m_steps);
-    CacheBucketList& buckets = beginBucketChange();
-    const std::string name = StoreDirectory::utf8(bucket);
-    CacheBucket* entry = buckets.find(name);
-    const qint64 fileSize = m_file.stamp.size;
-    if (!entry || std::size_t(ids.size()) > CacheJournal::kFoldRows || !m_journal.takes(fileSize)) {
-        auto commit = commitBuckets(m_buckets.stageRemove(name, ids));
+    auto loading = load();
+    co_await loading;
+    if (m_journal.hasRows()) {
+        beginBucketChange();
+        auto commit = commitBuckets(true);
         co_await commit;
-        co_return;
     }
-    // A delete from a large file is one line of the journal, as an upsert is: null rows in its place.
+}
+
+bool CacheFile::journalUpsert(const std::string& name, json::Array& rows, JournalLines& lines)
+{
+    // A row whose delete waits in the journal comes back last, as a new row, which a line after its delete
+    // cannot say: the file is written for it.
+    const auto undeletes = [&](const std::string& key) {
+        if (m_journal.anyDeleted() && m_journal.deleted(name, key))
+            return true;
+        return std::any_of(lines.deleted.begin(), lines.deleted.end(), [&](const auto& deleted) {
+            return deleted.first == name && std::find(deleted.second.begin(), deleted.second.end(), key) != deleted.second.end();
+        });
+    };
+    if (rows.size() > CacheJournal::kFoldRows)
+        return false;
+    std::vector<std::optional<std::string>> keys;
+    keys.reserve(rows.size());
+    for (const json::Value& row : rows) {
+        const json::Object* object = row.if_object();
+        keys.push_back(object ? RowTexts::keyOf(*object) : std::nullopt);
+        if (keys.back() && undeletes(*keys.back()))
+            return false;
+    }
+    CacheBucket::Rows keyed;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (keys[i])
+            keyed.emplace_back(std::move(*keys[i]), std::move(rows[i]));
+    }
+    if (keyed.empty())
+        return true;
+    std::vector<const json::Value*> lineRows;
+    for (const auto& [key, row] : keyed)
+        lineRows.push_back(&row);
+    lines.text += CacheJournal::upsertLine(name, lineRows);
+    lines.rows += keyed.size();
+    CacheBucket* entry = m_buckets.find(name);
+    if (!entry)
+        entry = &m_buckets.list().add(CacheBucket(name, std::make_shared<json::Value>(json::Object())));
+    for (auto& [key, row] : keyed)
+        entry->addPending(std::move(key), std::move(row));
+    m_buckets.pendingRows() += keyed.size();
+    return true;
+}
+
+bool CacheFile::journalRemove(const std::string& name, const QStringList& ids, JournalLines& lines)
+{
+    CacheBucket* entry = m_buckets.find(name);
+    if (!entry)
+        return true; // nothing to remove
+    if (std::size_t(ids.size()) > CacheJournal::kFoldRows)
+        return false;
+    // Null rows in the place of the deleted ones.
     std::vector<std::string> held;
     for (const QString& id : ids) {
         std::string key = StoreDirectory::utf8(id);
         if (m_buckets.holds(*entry, key) && std::find(held.begin(), held.end(), key) == held.end())
             held.push_back(std::move(key));
     }
-    if (held.empty()) {
-        finishBucketChange(false);
-        co_return;
-    }
-    m_journal.appendDelete(name, held);
-    for (std::string& key : held) {
-        entry->addPending(std::move(key), json::Value(nullptr));
-    }
+    if (held.empty())
+        return true;
+    lines.text += CacheJournal::deleteLine(name, held);
+    lines.rows += held.size();
+    for (const std::string& key : held)
+        entry->addPending(key, json::Value(nullptr));
     m_buckets.pendingRows() += held.size();
-    if (journaledChange()) {
-        beginBucketChange();
-        auto fold = commitBuckets(true);
-        co_await fold;
-    }
+    lines.deleted.emplace_back(name, std::move(held));
+    return true;
 }
 
 QCoro::Task<std::vector<KeptRows>> CacheFile::applyBatch(CacheBatch batch)
@@ -622,8 +548,30 @@ QCoro::Task<std::vector<KeptRows>> CacheFile::applyBatch(CacheBatch batch)
     auto waiting = m_steps.wait();
     co_await waiting;
     const StepQueue::Turn turn(m_steps);
+    auto loading = load();
+    co_await loading;
     beginBucketChange();
+    // A change of a large file goes to the journal when lines can say all of it (see commitChange): upserts and
+    // deletes as lines of their own, as they come; each bucket replaced by the change as one line of what it
+    // holds once the change is made, which covers every step on it. Upserts and deletes wait in the kept
+    // buckets as the journal's rows, which a write of the file takes with it.
+    JournalLines lines;
+    lines.whole = m_journal.takes(m_file.stamp.size);
     bool changed = false;
+    const auto replacedHere = [&lines](const std::string& name) {
+        return std::find(lines.replaced.begin(), lines.replaced.end(), name) != lines.replaced.end();
+    };
+    // An upsert or a delete: its line while lines say the whole change, else staged in the buckets (where the
+    // change replaced the bucket, the replace's line says it too).
+    const auto lineOrStage = [&](const std::string& name, const auto& line, const auto& stage) {
+        const std::size_t before = lines.rows;
+        if (lines.whole && !replacedHere(name) && line()) {
+            changed = lines.rows != before || changed;
+            return;
+        }
+        lines.whole = lines.whole && replacedHere(name);
+        changed = stage() || changed;
+    };
     for (std::size_t i = 0; i < batch.m_steps.size(); ++i) {
         CacheBatch::Step& step = batch.m_steps[i];
         const std::string name = StoreDirectory::utf8(step.bucket);
@@ -633,30 +581,93 @@ QCoro::Task<std::vector<KeptRows>> CacheFile::applyBatch(CacheBatch batch)
             if (step.waiting)
                 changes = m_waiting(*step.waiting);
             const WaitingChanges::Records* waiting = changes ? &*changes : nullptr;
-            changed = (step.texts ? m_buckets.stageReplace(name, *step.texts, waiting, &kept[i])
-                                  : m_buckets.stageReplace(name, std::move(step.rows), waiting, &kept[i]))
-                || changed;
+            const bool replaced = step.texts ? m_buckets.stageReplace(name, *step.texts, waiting, &kept[i])
+                                             : m_buckets.stageReplace(name, std::move(step.rows), waiting, &kept[i]);
+            if (replaced && !replacedHere(name))
+                lines.replaced.push_back(name);
+            changed = replaced || changed;
             break;
         }
         case CacheBatch::Kind::Upsert:
-            changed = (!step.rows.empty() && m_buckets.stageUpsert(name, std::move(step.rows))) || changed;
+            if (!step.rows.empty())
+                lineOrStage(name, [&] { return journalUpsert(name, step.rows, lines); },
+                            [&] { return m_buckets.stageUpsert(name, std::move(step.rows)); });
             break;
         case CacheBatch::Kind::Remove:
-            changed = (!step.ids.isEmpty() && m_buckets.stageRemove(name, step.ids)) || changed;
+            if (!step.ids.isEmpty())
+                lineOrStage(name, [&] { return journalRemove(name, step.ids, lines); },
+                            [&] { return m_buckets.stageRemove(name, step.ids); });
             break;
         }
     }
-    auto commit = commitBuckets(changed);
+    auto commit = commitChange(changed, lines);
     co_await commit;
     co_return kept;
 }
 
-void CacheFile::finishBucketChange(bool changed)
+QCoro::Task<> CacheFile::commitChange(bool changed, JournalLines& lines)
 {
-    if (changed)
-        saveBuckets();
-    else
+    // Buckets replaced against their texts in the file are compared with it first (beside the event loop,
+    // for a catalog): one found unchanged gets its text in the file back, and writes nothing.
+    std::vector<CacheBucket> compared = std::move(m_buckets.compared());
+    m_buckets.compared().clear();
+    if (!compared.empty() && (!changed || lines.whole)) {
+        auto comparing = sameAsInFile(compared);
+        if (co_await comparing) {
+            for (CacheBucket& old : compared)
+                m_buckets.list().find(old.name)->replaceWith(std::move(old));
+        } else {
+            changed = true;
+            lines.whole = false; // a catalog that changed is written whole
+        }
+        compared.clear();
+    }
+    if (!changed) {
         m_file.cached = true; // the kept buckets are still the file's
+        co_return;
+    }
+    std::size_t replacedRows = 0;
+    if (lines.whole) {
+        // Each bucket replaced, as it now stands, if it is small enough for a line.
+        for (const std::string& name : lines.replaced) {
+            CacheBucket& entry = *m_buckets.find(name);
+            if (entry.text.empty())
+                entry.encode();
+            if (entry.index.size() > CacheJournal::kFoldRows || entry.textInFile) {
+                lines.whole = false;
+                break;
+            }
+            lines.text += CacheJournal::replaceLine(name, entry.text);
+            replacedRows += entry.index.size();
+        }
+    }
+    if (lines.whole && lines.rows + replacedRows <= CacheJournal::kFoldRows) {
+        try {
+            m_journal.appendLines(lines.text);
+        } catch (...) {
+            // The kept buckets hold the change, the disk does not: the next step reads the disk again.
+            m_file.cached = false;
+            throw;
+        }
+        for (const auto& [name, keys] : lines.deleted)
+            m_journal.noteDeleted(name, keys);
+        for (const std::string& name : lines.replaced)
+            m_journal.noteReplaced(name);
+        m_buckets.pendingRows() += replacedRows; // toward the fold, as the rows upserted are
+        if (!journaledChange())
+            co_return;
+        // Grown large: folded into the file now.
+        beginBucketChange();
+        changed = true;
+    }
+    auto commit = commitBuckets(changed);
+    co_await commit;
+}
+
+bool CacheFile::journaledChange()
+{
+    m_file.cached = true;
+    return m_journal.dueForFold(m_buckets.pendingRows());
 }
 
 QCoro::Task<> CacheFile::besideLoop(std::function<void()> work)
@@ -693,48 +704,37 @@ QCoro::Task<> CacheFile::besideLoop(std::function<void()> work)
         std::rethrow_exception(failure);
 }
 
+QCoro::Task<bool> CacheFile::sameAsInFile(const std::vector<CacheBucket>& compared)
+{
+    std::vector<std::pair<std::size_t, std::string_view>> against;
+    for (const CacheBucket& old : compared) {
+        CacheBucket* now = m_buckets.list().find(old.name);
+        if (now->text.empty())
+            now->encode();
+        if (now->text.size() != old.fileEnd - old.fileBegin)
+            co_return false;
+        against.emplace_back(old.fileBegin, now->text);
+    }
+    const QString path = m_file.path();
+    auto same = std::make_shared<bool>(false);
+    std::function<void()> compare = [against = std::move(against), path, stamp = m_file.stamp, same] {
+        *same = std::all_of(against.begin(), against.end(), [&](const auto& text) {
+            return CacheBuckets::fileHoldsText(path, stamp, text.first, text.second);
+        });
+    };
+    if (m_file.stamp.size >= m_besideFrom) {
+        auto task = besideLoop(std::move(compare));
+        co_await task;
+    } else {
+        compare();
+    }
+    co_return *same;
+}
+
 QCoro::Task<> CacheFile::commitBuckets(bool changed)
 {
     // Until the write below is taken in (or on failure), m_file.cached stays false, as beginBucketChange left it:
     // a failed write leaves the next step to read the file as it is.
-    std::vector<CacheBucket> compared = std::move(m_buckets.compared());
-    m_buckets.compared().clear();
-    if (!changed && !compared.empty()) {
-        // The buckets replaced against their texts in the file: a catalog fetched again unchanged writes nothing.
-        std::vector<std::pair<std::size_t, std::string_view>> against;
-        for (const CacheBucket& old : compared) {
-            CacheBucket* now = m_buckets.list().find(old.name);
-            if (now->text.empty())
-                now->encode();
-            if (now->text.size() != old.fileEnd - old.fileBegin) {
-                changed = true;
-                break;
-            }
-            against.emplace_back(old.fileBegin, now->text);
-        }
-        if (!changed) {
-            const QString path = m_file.path();
-            auto same = std::make_shared<bool>(false);
-            std::function<void()> compare = [against = std::move(against), path, stamp = m_file.stamp, same] {
-                *same = std::all_of(against.begin(), against.end(), [&](const auto& text) {
-                    return CacheBuckets::fileHoldsText(path, stamp, text.first, text.second);
-                });
-            };
-            if (m_file.stamp.size >= m_besideFrom) {
-                auto task = besideLoop(std::move(compare));
-                co_await task;
-            } else {
-                compare();
-            }
-            if (*same) {
-                for (CacheBucket& old : compared)
-                    m_buckets.list().find(old.name)->replaceWith(std::move(old));
-                m_file.cached = true;
-                co_return;
-            }
-            changed = true;
-        }
-    }
     if (!changed) {
         m_file.cached = true; // the kept buckets are still the file's
         co_return;

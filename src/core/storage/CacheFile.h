@@ -1,20 +1,28 @@
 #pragma once
 // cache_items.json: {bucket name: {row id: row}}, the server's lists cached, rows in insertion order, kept
-// bucket by bucket (CacheBuckets), with the journal of upserts and deletes beside it (CacheJournal).
+// bucket by bucket (CacheBuckets), with the journal of upserts, deletes and replaces beside it (CacheJournal).
+//
+// Reading: the file is read by one set of rules (CacheFileScan), whichever reader asks first. A large file
+// is read beside the event loop and a large bucket (a catalog) is not decoded at all: it is left in the file
+// with the places of its rows, and each reader decodes no more of it than it hands over. A store that starts
+// on a catalog of 300k products reads its small buckets without the window waiting for the catalog.
 //
 // Damage: a file that is not JSON, or whose top level is not an object, is set aside whole (its journal with
 // it) and the cache starts afresh (the server gives its lists again). A cache row that is not an object is
 // dropped from its bucket, a copy of the file as it was is kept (see StoreDirectory), and the file is written
 // without it. A journal that cannot be read, or that no longer fits the file, is set aside (see CacheJournal).
 //
-// The changes queue (StepQueue): a change whose file is large (a catalog of tens of megabytes) compares a
+// The changes queue (StepQueue): the changes run one at a time, in the order they were started. A change of
+// a large file that lines of the journal can say (upserts and deletes of up to a fold's worth of rows, small
+// buckets replaced) is appended to the journal and synced, which costs what it touches; the journal is
+// folded into the file once changes pause. Any other change of a large file (a catalog replaced) compares a
 // replaced bucket with the file's text, and writes the file, on a thread of its own, and the changes started
-// meanwhile wait their turn and then go on in the order they were started. The change's call returns only
-// once the file is written, so a change that returned survives a kill, and the write is still one atomic
-// rename. Readers do not wait: while the write runs they are given the buckets it writes, from memory, and the
-// file is not read under it.
+// meanwhile wait their turn. The change's call returns only once its line is synced or the file written, so
+// a change that returned survives a kill, and the write is still one atomic rename. Readers do not wait: while
+// the write runs they are given the buckets it writes, from memory, and the file is not read under it.
 
 #include "core/storage/CacheBuckets.h"
+#include "core/storage/CacheFileScan.h"
 #include "core/storage/CacheJournal.h"
 #include "core/storage/CacheRead.h"
 #include "core/storage/CacheRows.h"
@@ -73,22 +81,37 @@ public:
     std::size_t textBytesHeld();
     std::size_t indexBytesHeld();
     std::size_t decodes() const { return m_buckets.decodes(); }
+    bool decoded(const QString& bucket);
+    std::size_t bytesDecodedHere() const { return m_buckets.bytesDecodedHere(); }
     void setJournalFrom(qint64 bytes) { m_journal.lines().setFrom(bytes); }
     void setJournalFoldDelay(int ms) { m_journal.lines().setFoldDelay(ms); }
     void setWriteBesideFrom(qint64 bytes) { m_besideFrom = bytes; }
 
 private:
-    // The kept buckets, up to date with the disk. When the file has to be read, the rows of the bucket named
-    // `visitName` go to `visit` as they are read and that bucket is left undecoded; `visited` tells whether
-    // that happened. A row that is not an object is dropped (and never handed to `visit`); a copy of the file
-    // as it was is kept aside, and the file is written without it.
-    CacheBucketList& loadBuckets(const std::string* visitName = nullptr, const RowVisitor* visit = nullptr,
-                                 bool* visited = nullptr);
-    // Reads the file's text into buckets (see loadBuckets). True when rows that are not objects were dropped.
-    // `journal` holds the rows the cache journal upserts, by bucket, which a visit hands over in place of the
-    // file's.
-    bool readBuckets(std::string_view bytes, const std::string* visitName, const RowVisitor* visit, bool* visited,
-                     const std::unordered_map<std::string, CacheBucket>& journal);
+    // Brings the kept buckets up to date with the disk: when the file has to be read, a large one is walked
+    // beside the event loop (see CacheFileScan), and nothing of it is decoded on the event loop. Every step
+    // and every reader begins with it; loads that meet wait for one another.
+    QCoro::Task<> load();
+    // The same without leaving the event loop, for the steps that cannot wait (a kept bucket read for a
+    // test, or after a read changed the file meanwhile).
+    CacheBucketList& loadBuckets();
+    // The file's bytes when the kept buckets no longer match the disk; none while they do.
+    std::optional<FileBytes> staleBytes();
+    // The journal as a load read it: its rows on top of the file, or, when it is on top of another file, its
+    // rows to be settled against the file once that is read (see CacheJournal::settleStale).
+    struct LoadJournal {
+        std::unordered_map<std::string, CacheBucket> rows;
+        std::unordered_map<std::string, CacheBucket> stale;
+        bool isStale = false;
+    };
+    // A load in two halves: the kept buckets are let go and the journal read before the file is scanned,
+    // then the scan (none for a file that is not JSON, which is set aside) and the journal's rows become the
+    // kept buckets. A row that is not an object is dropped: a copy of the file as it was is kept aside, and
+    // the file is written without it.
+    void startLoad(LoadJournal& journal);
+    void finishLoad(std::optional<CacheFileScan> scanned, LoadJournal& journal);
+    // Both halves with the scan on this thread.
+    void loadFrom(std::string_view bytes, LoadJournal& journal);
     // Takes the buckets read from the file and the journal's rows as the kept state (see loadBuckets).
     void adoptBuckets(CacheBucketList buckets, std::unordered_map<std::string, CacheBucket>& journal);
     CacheJournal::Verdict readJournal(std::unordered_map<std::string, CacheBucket>& into);
@@ -111,12 +134,28 @@ private:
     };
     BucketWrite prepareBucketWrite();
     void adoptBucketWrite(const BucketWrite& write, std::optional<std::filesystem::file_time_type> written);
-    // Ends what beginBucketChange() began: the file is written when a bucket changed. Synchronous; for the
-    // steps that cannot wait (mending a damaged file while it is read).
-    void finishBucketChange(bool changed);
-    // The same for a change step holding its turn of m_steps: buckets replaced whose old text is still in the
-    // file are compared with it, and the file written, beside the event loop when the file is large.
+    // The same for a change step holding its turn of m_steps: the file written, beside the event loop when it
+    // is large.
     QCoro::Task<> commitBuckets(bool changed);
+    // Whether the buckets replaced against their texts in the file (as they were, in `compared`) hold those
+    // texts still: compared with the file beside the event loop when it is large.
+    QCoro::Task<bool> sameAsInFile(const std::vector<CacheBucket>& compared);
+
+    // A change said in lines of the cache journal instead of a write of the file (see applyBatch).
+    struct JournalLines {
+        bool whole = true; // the lines (with those of `replaced`) say every step of the change so far
+        std::string text;  // the upserts and deletes, in order
+        std::size_t rows = 0;
+        std::vector<std::pair<std::string, std::vector<std::string>>> deleted; // keys, by bucket
+        std::vector<std::string> replaced; // each said as it stands once the change is made
+    };
+    // An upsert or a delete of a change going to the journal: its line goes into `lines`, its rows into the
+    // bucket's journal rows. False, with nothing done, when lines cannot say it (see the definitions).
+    bool journalUpsert(const std::string& name, json::Array& rows, JournalLines& lines);
+    bool journalRemove(const std::string& name, const QStringList& ids, JournalLines& lines);
+    // Ends a change step: buckets replaced against the file are compared with it; then the change goes to
+    // the journal when lines say all of it and the file is large, else the file is written.
+    QCoro::Task<> commitChange(bool changed, JournalLines& lines);
     // Runs `work` on a thread of its own while the kept buckets stay as they are (readers are served from
     // them, the file is not read); throws when the store went away meanwhile.
     QCoro::Task<> besideLoop(std::function<void()> work);
@@ -133,6 +172,8 @@ private:
     quint64 m_generation = 0;
     // The changes of the file, one at a time in the order they were started (see above).
     StepQueue m_steps;
+    // The loads of the file (see load()).
+    StepQueue m_loads;
     qint64 m_besideFrom = 1024 * 1024;
     // The work beside the event loop in flight, which the destructor waits for (it reads the buckets' texts).
     struct CacheFlight {

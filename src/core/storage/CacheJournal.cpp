@@ -49,6 +49,7 @@ struct CacheLine {
     const json::Value* bucket = nullptr;
     const json::Array* rows = nullptr;
     const json::Array* deleted = nullptr;
+    const json::Object* replaced = nullptr;
 
     static std::optional<CacheLine> of(const json::Value& line)
     {
@@ -57,7 +58,8 @@ struct CacheLine {
         read.bucket = object ? object->if_contains("bucket") : nullptr;
         read.rows = object ? json::asArray(object->if_contains("rows")) : nullptr;
         read.deleted = object ? json::asArray(object->if_contains("delete")) : nullptr;
-        if (!read.bucket || !read.bucket->is_string() || (!read.rows && !read.deleted))
+        read.replaced = object ? json::asObject(object->if_contains("replace")) : nullptr;
+        if (!read.bucket || !read.bucket->is_string() || (!read.rows && !read.deleted && !read.replaced))
             return std::nullopt;
         return read;
     }
@@ -107,6 +109,17 @@ CacheJournal::Verdict CacheJournal::read(std::unordered_map<std::string, CacheBu
         const std::string name(line->bucket->get_string());
         CacheBucket& entry = into[name];
         entry.name = name;
+        if (line->replaced) {
+            // The bucket's rows before it (the file's, and the lines' before this one) are gone.
+            noteReplaced(name);
+            entry.pending.clear();
+            entry.pendingAt.clear();
+            entry.replaced = true;
+            for (const auto& kv : *line->replaced) {
+                if (kv.value().is_object())
+                    entry.addPending(std::string(kv.key()), kv.value());
+            }
+        }
         for (const json::Value& row : line->rows ? *line->rows : json::Array()) {
             const json::Object* fields = row.if_object();
             if (std::optional<std::string> key = fields ? RowTexts::keyOf(*fields) : std::nullopt)
@@ -143,7 +156,7 @@ void CacheJournal::settleStale(bool inFile)
     }
 }
 
-void CacheJournal::append(const std::string& line)
+void CacheJournal::appendLines(const std::string& line)
 {
     // The first line after a fold names the file the lines build on.
     const bool fromStart = !m_lines.hasRows();
@@ -152,6 +165,11 @@ void CacheJournal::append(const std::string& line)
 }
 
 void CacheJournal::appendUpsert(const std::string& name, const std::vector<const json::Value*>& rows)
+{
+    appendLines(upsertLine(name, rows));
+}
+
+std::string CacheJournal::upsertLine(const std::string& name, const std::vector<const json::Value*>& rows)
 {
     std::string line = "{\"bucket\":";
     json::writeTo(line, json::Value(boost::json::string_view(name)));
@@ -162,10 +180,16 @@ void CacheJournal::appendUpsert(const std::string& name, const std::vector<const
         json::writeTo(line, *row);
     }
     line += "]}\n";
-    append(line);
+    return line;
 }
 
 void CacheJournal::appendDelete(const std::string& name, const std::vector<std::string>& keys)
+{
+    appendLines(deleteLine(name, keys));
+    noteDeleted(name, keys);
+}
+
+std::string CacheJournal::deleteLine(const std::string& name, const std::vector<std::string>& keys)
 {
     std::string line = "{\"bucket\":";
     json::writeTo(line, json::Value(boost::json::string_view(name)));
@@ -176,9 +200,32 @@ void CacheJournal::appendDelete(const std::string& name, const std::vector<std::
         json::writeTo(line, json::Value(boost::json::string_view(key)));
     }
     line += "]}\n";
-    append(line);
+    return line;
+}
+
+std::string CacheJournal::replaceLine(const std::string& name, std::string_view bucketText)
+{
+    std::string line = "{\"bucket\":";
+    json::writeTo(line, json::Value(boost::json::string_view(name)));
+    line += ",\"replace\":";
+    line += bucketText;
+    line += "}\n";
+    return line;
+}
+
+void CacheJournal::noteDeleted(const std::string& name, const std::vector<std::string>& keys)
+{
     for (const std::string& key : keys)
         m_deletes.insert(deleteKey(name, key));
+}
+
+void CacheJournal::noteReplaced(const std::string& name)
+{
+    // A row deleted before the bucket was replaced is no longer in the way of one upserted after it: the
+    // replace's rows are all the bucket holds.
+    const std::string prefix = name + '\n';
+    for (auto it = m_deletes.begin(); it != m_deletes.end();)
+        it = it->compare(0, prefix.size(), prefix) == 0 ? m_deletes.erase(it) : std::next(it);
 }
 
 void CacheJournal::empty()

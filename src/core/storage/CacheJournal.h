@@ -4,6 +4,7 @@
 // modification time and file number, which every atomic rewrite changes), then one line per change:
 //   {"bucket": name, "rows": [row, ...]}      upserted rows (each keyed by its "id")
 //   {"bucket": name, "delete": [key, ...]}    deleted rows
+//   {"bucket": name, "replace": {key: row}}  the bucket as a replace left it (a small one), in its stored form
 // The rows wait in the kept buckets (CacheBucket::pending) until the file is next written.
 //
 // Lines on top of another file than the one on disk are read as stale: when the file holds every change they
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -53,6 +55,16 @@ public:
     // Appends one line of upserted rows (keyed) or deleted keys of the bucket `name`.
     void appendUpsert(const std::string& name, const std::vector<const json::Value*>& rows);
     void appendDelete(const std::string& name, const std::vector<std::string>& keys);
+    // The lines themselves, for a change of several steps that goes to the journal in one append.
+    static std::string upsertLine(const std::string& name, const std::vector<const json::Value*>& rows);
+    static std::string deleteLine(const std::string& name, const std::vector<std::string>& keys);
+    // `bucketText` is the bucket's stored form, {key: row, ...}.
+    static std::string replaceLine(const std::string& name, std::string_view bucketText);
+    // Appends whole lines made above with one write and one sync: on failure none of them is in the journal
+    // and the error is thrown. The caller then notes the deletes and replaces they hold.
+    void appendLines(const std::string& lines);
+    void noteDeleted(const std::string& name, const std::vector<std::string>& keys);
+    void noteReplaced(const std::string& name);
     // Whether the row was deleted through the journal since it was last emptied, whether or not the kept
     // buckets took the delete in since: a row upserted again must come last, which a line after its delete
     // could not say.
@@ -65,7 +77,6 @@ public:
     bool dueForFold(std::size_t pendingRows);
 
 private:
-    void append(const std::string& line);
     static std::string deleteKey(const std::string& bucket, const std::string& key);
 
     KeptFile& m_file;

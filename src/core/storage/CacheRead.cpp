@@ -1,73 +1,9 @@
 #include "core/storage/CacheRead.h"
 
-#include "core/storage/CacheFileText.h"
+#include "core/storage/CacheFileScan.h"
 #include "core/storage/CachePendingKeys.h"
-#include "core/storage/CacheRowParser.h"
-#include "core/storage/CacheRowScan.h"
-#include "core/storage/StoreDirectory.h"
 
-namespace {
-
-// The file's buckets as the reading rules read them, into `into`, except that the rows of `name` are only
-// found, never decoded (their keys and places, the text left in the file; `found` is working space). False
-// for what those rules would mend.
-bool scanFileBuckets(std::string_view bytes, const std::string& name, CacheBucketList& into, CacheBucket& found)
-{
-    found = CacheBucket(name, nullptr);
-    if (StoreDirectory::isBlank(bytes))
-        return true;
-    try {
-        CacheFileText text(bytes);
-        if (!text.opensObject())
-            return false;
-        CacheRowParser parser;
-        while (std::optional<std::string> bucket = text.nextKey()) {
-            if (into.find(*bucket))
-                return false; // a bucket twice: the decode decides which one stays
-            if (!text.opensObject())
-                return false;
-            if (*bucket != name) {
-                json::Object rows;
-                while (std::optional<std::string> key = text.nextKey()) {
-                    json::Value row = parser.rowValueAt(text);
-                    if (!row.is_object())
-                        return false;
-                    rows.insert_or_assign(*key, std::move(row));
-                }
-                into.add(CacheBucket(*bucket, std::make_shared<json::Value>(std::move(rows))));
-                continue;
-            }
-            const std::size_t begin = text.objectStart();
-            std::vector<CacheRowScan> scans = CacheRowScan::scanBucket(bytes, text.position());
-            if (scans.empty())
-                return false;
-            std::size_t count = 0;
-            for (const CacheRowScan& scan : scans)
-                count += scan.keys.size();
-            found.index.reserve(count);
-            for (CacheRowScan& scan : scans) {
-                for (std::size_t i = 0; i < scan.keys.size(); ++i)
-                    found.index.add(scan.keys[i], scan.keyStarts[i] - begin, scan.starts[i] - begin, scan.ends[i] - begin);
-                scan.keys = {};
-            }
-            text.seek(scans.back().stop);
-            text.closeObject();
-            if (!found.index.repeatedKeys(bytes.substr(begin)).empty())
-                return false;
-            found.textInFile = true;
-            found.fileBegin = begin;
-            found.fileEnd = text.position();
-            into.add(std::move(found));
-            found = CacheBucket(name, nullptr);
-        }
-        text.finish();
-    } catch (const json::ParseError&) {
-        return false;
-    }
-    return true;
-}
-
-} // namespace
+#include <boost/json/monotonic_resource.hpp>
 
 void CacheRead::State::plan(const CacheBucket& entry, std::size_t base, const CacheBucket::Rows& upserted)
 {
@@ -98,8 +34,14 @@ bool CacheRead::scan()
     if (!s.fromFile || s.damaged)
         return !s.damaged;
     s.file->prefetch();
-    CacheBucket scratch;
-    if (!scanFileBuckets(s.file->view(), s.name, s.buckets, scratch)) {
+    try {
+        CacheFileScan scanned = CacheFileScan::of(s.file->view(), &s.name);
+        if (scanned.readingMended || scanned.dropped) {
+            s.damaged = true;
+            return false;
+        }
+        s.buckets = std::move(scanned.buckets);
+    } catch (const json::ParseError&) {
         s.damaged = true;
         return false;
     }
@@ -108,10 +50,11 @@ bool CacheRead::scan()
     static const CacheBucket::Rows none;
     const CacheBucket::Rows& upserted =
         journaled == s.journal.end() ? none : journaled->second.pending;
-    if (const CacheBucket* found = s.buckets.find(s.name))
+    const CacheBucket* found = s.buckets.find(s.name);
+    if (found && !(journaled != s.journal.end() && journaled->second.replaced))
         s.plan(*found, found->fileBegin, upserted);
     else
-        s.plan(scratch, 0, upserted); // only the journal's rows
+        s.plan(CacheBucket(), 0, upserted); // only the journal's rows
     return true;
 }
 

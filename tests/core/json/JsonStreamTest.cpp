@@ -124,3 +124,37 @@ TEST(JsonListReader, AListGivenTwiceBeginsAgain)
     EXPECT_EQ(json::write(reader.finish()), R"({"products":[],"data":{"products":[]}})");
     EXPECT_EQ(events, (std::vector<std::string>{"begin", "1", R"({"a":2})", "begin data", "3", "begin", "4"}));
 }
+
+TEST(JsonListReader, TheElementsKeptAreTheListAWholeParseFindsThere)
+{
+    // Whatever the text holds twice, the elements that follow the last begin at a place are the list a whole
+    // parse finds there: none where the last value is no list.
+    const char* texts[] = {
+        R"({"products":[1,2],"products":"x"})",
+        R"({"products":[1,2],"products":{"a":[3]}})",
+        R"({"products":[1],"products":null,"data":{"products":[2]}})",
+        R"({"data":{"products":[3]},"data":{}})",
+        R"({"data":{"products":[3]},"data":7})",
+        R"({"data":{"products":[3],"products":false}})",
+        R"({"data":{"products":[3]},"data":{"products":[4,5]}})",
+        R"({"products":"x","products":[6]})",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::vector<std::string> kept[2];
+        json::ListReader reader(
+            "products", [&kept](bool inData) { kept[inData].clear(); },
+            [&kept](const json::Value& element, bool inData) { kept[inData].push_back(json::write(element)); });
+        reader.read(text);
+        const json::Object whole = json::parse(std::string_view(text)).as_object();
+        const json::Object* data = json::asObject(whole.if_contains("data"));
+        const json::Array* lists[2] = {json::asArray(whole.if_contains("products")),
+                                       data ? json::asArray(data->if_contains("products")) : nullptr};
+        for (const bool inData : {false, true}) {
+            std::vector<std::string> expected;
+            for (const json::Value& element : lists[inData] ? *lists[inData] : json::Array())
+                expected.push_back(json::write(element));
+            EXPECT_EQ(kept[inData], expected) << (inData ? "in data" : "in the answer");
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "core/services/sync/CachedList.h"
 #include "core/storage/CacheBatch.h"
+#include "core/storage/CacheJournal.h"
 #include "core/storage/RowTexts.h"
 
 #include "StorageTestSupport.h"
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
-        CacheJournalingStore store(dir);
+        AppDatabase store(dir); // the file is written: it is small
         run(store.replaceCacheBucket(kProducts, arr(R"([{"id":1,"stock":5},{"id":2,"stock":7},{"id":3,"stock":9}])")));
         run(store.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5.0}])")));
     }
@@ -113,7 +114,11 @@ TEST_F(AppDatabaseCacheJournal, AnyWriteOfTheFileTakesTheJournalsRowsWithIt)
     upsert(store, R"([{"id":2,"stock":6},{"id":4,"stock":1}])");
     upsert(store, R"([{"id":2,"stock":4}])");
     run(store.deleteCacheItems(kProducts, {QStringLiteral("3")})); // a line of the journal too
-    run(store.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":12.0}])")));
+    // A replace too large for a line of the journal writes the file.
+    json::Array taxes;
+    for (std::size_t id = 0; id <= CacheJournal::kFoldRows; ++id)
+        taxes.push_back(json::Object{{"id", id}, {"rate", 12.0}});
+    run(store.replaceCacheBucket(QStringLiteral("taxes"), taxes));
     const std::string expected = R"({"id":1,"stock":5}{"id":2,"stock":4}{"id":4,"stock":1})";
     EXPECT_EQ(inFile(), expected);
     EXPECT_TRUE(journal().isEmpty());
@@ -151,6 +156,7 @@ TEST_F(AppDatabaseCacheJournal, AStartAfterAKillKeepsEveryUpsertThatReturned)
         upsert(store, R"([{"id":2,"stock":6}])");
         const QByteArray old = journal();
         run(store.replaceCacheBucket(kProducts, arr(R"([{"id":1,"stock":5},{"id":2,"stock":100}])")));
+        run(store.foldCacheJournal());
         writeFile("cache_items.journal", old);
         EXPECT_EQ(inAFreshStore(true), R"({"id":1,"stock":5}{"id":2,"stock":100})");
         EXPECT_TRUE(journal().isEmpty());
@@ -218,6 +224,8 @@ TEST_F(AppDatabaseCacheJournal, ACatalogWrittenBackUnchangedAfterAStartWritesNot
     replaceWith(R"([{"id":1,"stock":5},{"id":2,"stock":7},{"id":3,"stock":9}])");
     EXPECT_EQ(store.writesOf("cache_items.json"), 0);
     replaceWith(R"([{"id":1,"stock":5},{"id":2,"stock":8},{"id":3,"stock":9}])");
+    EXPECT_EQ(journal().count('\n'), 2); // a catalog this small is a line of the journal
+    run(store.foldCacheJournal());
     EXPECT_EQ(store.writesOf("cache_items.json"), 1);
     EXPECT_EQ(inFile(), R"({"id":1,"stock":5}{"id":2,"stock":8}{"id":3,"stock":9})");
 }
@@ -337,4 +345,77 @@ TEST_F(AppDatabaseCacheJournal, AChangeWhileTheLoadRunsIsKept)
     }
 }
 
+// A small bucket replaced beside a large file costs a line of the journal, not a write of the file, and the
+// line says exactly what the replace made, to any store that starts after a kill.
+TEST_F(AppDatabaseCacheJournal, ASmallBucketReplacedIsOneLineOfTheJournalAndOutlastsAKill)
+{
+    const QString taxes = QStringLiteral("taxes");
+    CacheJournalingStore store(dir);
+    const QByteArray file = fileBytes("cache_items.json");
+    run(store.replaceCacheBucket(taxes, arr(R"([{"id":2,"rate":12.0},{"id":1,"rate":5.0},{"id":2,"rate":13.0}])")));
+    EXPECT_EQ(fileBytes("cache_items.json"), file);
+    EXPECT_EQ(journal().count('\n'), 2); // the file it builds on, then the replace
+    const std::string replaced = R"({"id":2,"rate":13.0}{"id":1,"rate":5.0})";
+    const auto everyReadOf = [this](AppDatabase& reader, const QString& bucket) {
+        return std::vector<std::string>{bucketRows(reader, bucket), bucketRowByRow(reader, bucket),
+                                        bucketRecords(reader, bucket)};
+    };
+    const auto expectEveryRead = [&](const QString& bucket, const std::string& expected) {
+        CacheJournalingStore fresh(dir); // as a start after a kill finds the files
+        for (AppDatabase* reader : {static_cast<AppDatabase*>(&store), static_cast<AppDatabase*>(&fresh)})
+            EXPECT_EQ(everyReadOf(*reader, bucket), std::vector<std::string>(3, expected));
+    };
+    expectEveryRead(taxes, replaced);
+    expectEveryRead(kProducts, kBefore);
+
+    // Several steps in one change: one append. A bucket replaced and changed again is said as it ends up.
+    CacheBatch batch;
+    batch.upsert(kProducts, arr(R"([{"id":2,"stock":6},{"id":4,"stock":1}])"));
+    batch.replace(QStringLiteral("units"), arr(R"([{"id":"kg"}])"));
+    batch.upsert(QStringLiteral("units"), arr(R"([{"id":"g"}])"));
+    batch.remove(kProducts, {QStringLiteral("3")});
+    batch.replace(taxes, arr("[]"));
+    run(store.applyCacheBatch(std::move(batch)));
+    EXPECT_EQ(store.writesOf("cache_items.json"), 0);
+    EXPECT_EQ(journal().count('\n'), 6);
+    expectEveryRead(kProducts, R"({"id":1,"stock":5}{"id":2,"stock":6}{"id":4,"stock":1})");
+    expectEveryRead(QStringLiteral("units"), R"({"id":"kg"}{"id":"g"})");
+    expectEveryRead(taxes, "");
+
+    // A row deleted through the journal and upserted again comes back last: the file is written for it, with
+    // every line's change.
+    CacheBatch again;
+    again.replace(taxes, arr(R"([{"id":3,"rate":1.0}])"));
+    again.upsert(kProducts, arr(R"([{"id":3,"stock":2}])"));
+    run(store.applyCacheBatch(std::move(again)));
+    EXPECT_EQ(store.writesOf("cache_items.json"), 1);
+    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_EQ(inFile(), R"({"id":1,"stock":5}{"id":2,"stock":6}{"id":4,"stock":1}{"id":3,"stock":2})");
+    expectEveryRead(taxes, R"({"id":3,"rate":1.0})");
+
+    // A replace line torn by a kill was never acknowledged: cut, and the bucket is as it was.
+    run(store.replaceCacheBucket(taxes, arr(R"([{"id":4,"rate":2.0}])")));
+    const QByteArray whole = journal();
+    writeFile("cache_items.journal", whole.left(whole.size() - 5));
+    expectEveryRead(taxes, R"({"id":3,"rate":1.0})");
+
+    // A fold cut short after its rewrite leaves a replace line on top of the file it wrote, which holds what
+    // the line says: the line is dropped. Where the file's bucket holds a row more than the replace made, the
+    // file is not the fold's: the journal is kept aside.
+    run(store.replaceCacheBucket(taxes, arr(R"([{"id":5,"rate":3.0}])")));
+    const QByteArray replaceLine = journal();
+    run(store.foldCacheJournal());
+    const QByteArray folded = fileBytes("cache_items.json");
+    for (const bool rowMore : {false, true}) {
+        SCOPED_TRACE(rowMore ? "a row more in the file" : "the fold's file");
+        const QByteArray five = R"({"id":5,"rate":3.0})";
+        writeFile("cache_items.json", rowMore ? QByteArray(folded).replace(five, five + R"(,"6":{"id":6})") : folded);
+        writeFile("cache_items.journal", replaceLine);
+        const qsizetype keptBefore = store.keptDamagedFiles().size();
+        CacheJournalingStore fresh(dir);
+        EXPECT_EQ(bucketRows(fresh, taxes), rowMore ? R"({"id":5,"rate":3.0}{"id":6})" : R"({"id":5,"rate":3.0})");
+        EXPECT_TRUE(journal().isEmpty());
+        EXPECT_EQ(store.keptDamagedFiles().size(), keptBefore + (rowMore ? 1 : 0));
+    }
+}
 } // namespace

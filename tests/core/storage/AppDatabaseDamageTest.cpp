@@ -514,3 +514,62 @@ TEST_F(AppDatabaseDamage, SomethingThatIsNoFileInAFilesPlaceIsSetAsideAndTheStor
         }
     }
 }
+
+TEST_F(AppDatabaseDamage, EveryReaderReadsADamagedCacheFileAsAWholeParseDoes)
+{
+    // Keys given twice, a row's or a bucket's: a whole parse keeps the later value at the first one's place, and
+    // a row that is not an object is then dropped. Each file is read small, beside a large bucket (the file is
+    // then read beside the event loop) and with the damaged bucket itself large (`@` stands for its other rows).
+    const char* files[] = {
+        R"({"products":{@"1":{"id":1,"v":"a"},"2":{"id":2},"1":{"id":1,"v":"b"}}})",
+        R"({"products":{@"1":{"id":1},"2":{"id":2},"1":"x"}})",
+        R"({"products":{"1":{"id":1}},"taxes":{"5":{"id":5}},"products":{@"2":{"id":2},"3":{"id":3}}})",
+        R"({"products":{@"1":{"id":1}},"products":[1]})",
+        R"({"products":{"9":{"id":9}},"products":{@"1":{"id":1},"1":{"id":11}}})",
+    };
+    std::string manyRows;
+    for (int i = 100; i < 12100; ++i)
+        manyRows += R"(")" + std::to_string(i) + R"(":{"id":)" + std::to_string(i) + R"(,"name":"a row long enough for a megabyte"},)";
+    const std::string filler = R"(,"filler":{)" + manyRows.substr(0, manyRows.size() - 1) + "}}";
+    const std::function<std::string(AppDatabase&)> readers[] = {
+        [](AppDatabase& d) { return bucketRows(d, "products"); },
+        [](AppDatabase& d) { return bucketRowByRow(d, "products"); },
+        [](AppDatabase& d) { return bucketRecords(d, "products"); },
+        [](AppDatabase& d) {
+            std::string rows;
+            for (const char* id : {"1", "2", "3", "9", "100", "12099"}) {
+                if (const std::optional<json::Object> row = run(d.readCacheItem("products", id)))
+                    rows += json::write(*row);
+            }
+            return rows + (run(d.hasCacheRows("products")) ? "" : "none");
+        },
+    };
+    for (const char* damaged : files) {
+        for (const int size : {0, 1, 2}) {
+            std::string text = damaged;
+            text.replace(text.find('@'), 1, size == 2 ? manyRows : std::string());
+            if (size == 1)
+                text.replace(text.size() - 1, 1, filler);
+            SCOPED_TRACE(std::string(damaged) + (size == 0 ? " small" : size == 1 ? " beside a large bucket" : " large"));
+            const json::Value whole = json::parse(text);
+            std::string expected;
+            std::string expectedItems;
+            if (const json::Object* rows = json::asObject(whole.as_object().if_contains("products"))) {
+                for (const auto& kv : *rows) {
+                    if (kv.value().is_object())
+                        expected += json::write(kv.value());
+                }
+                for (const char* id : {"1", "2", "3", "9", "100", "12099"}) {
+                    if (const json::Object* row = json::asObject(rows->if_contains(id)))
+                        expectedItems += json::write(*row);
+                }
+            }
+            if (expected.empty())
+                expectedItems += "none";
+            for (std::size_t way = 0; way < std::size(readers); ++way) {
+                writeFile("cache_items.json", QByteArray::fromStdString(text));
+                EXPECT_EQ(readers[way](*makeStore()), way == 3 ? expectedItems : expected) << "reader " << way;
+            }
+        }
+    }
+}

@@ -51,6 +51,8 @@ protected:
 class PeekingDatabase : public AppDatabase {
 public:
     using AppDatabase::AppDatabase;
+    using AppDatabase::bucketDecoded;
+    using AppDatabase::bytesDecodedHere;
     using AppDatabase::rowsOnlyInText;
 };
 
@@ -395,12 +397,12 @@ TEST_F(AppDatabaseBuckets, ReadingRowByRowFromAFileThatIsNotJson)
 {
     std::vector<std::string> seen;
     AppDatabase::RowVisitor take = [&seen](const json::Value& row, std::size_t) { seen.push_back(json::write(row)); };
-    // A file that is not JSON is kept whole beside the cache, which starts afresh. Rows handed over before
-    // the damage showed fail the read instead of passing for the whole list.
+    // A file that is not JSON is kept whole beside the cache, which starts afresh: its rows are never handed
+    // over, not even those before the damage.
     const QByteArray broken = R"({"products":{"1":{"id":1},"2":{"id":}},"taxes":{}})";
     writeFile("cache_items.json", broken);
-    EXPECT_THROW(run(db->readCacheRows(QStringLiteral("products"), take)), StorageException);
-    EXPECT_EQ(seen, std::vector<std::string>{R"({"id":1})"});
+    run(db->readCacheRows(QStringLiteral("products"), take));
+    EXPECT_TRUE(seen.empty());
     writeFile("cache_items.json", broken);
     EXPECT_EQ(visitedRows(*makeStore(), "taxes"), "[]");
     const QStringList kept = db->keptDamagedFiles();
@@ -434,6 +436,30 @@ TEST_F(AppDatabaseBuckets, AFileOverAMegabyteReadsAsASmallOneDoes)
     products[7] = obj(R"({"id":7,"name":"Chai"})");
     EXPECT_EQ(rowsText(run(makeStore()->readCacheBucket(QStringLiteral("products")))), json::write(products));
     EXPECT_EQ(visitedRows(*makeStore(), "products"), json::write(products));
+}
+
+TEST_F(AppDatabaseBuckets, ASmallBucketIsReadWithoutDecodingTheCatalogBesideItOnTheWindowsThread)
+{
+    json::Array products;
+    for (int i = 0; i < 12000; ++i)
+        products.push_back(obj(R"({"id":)" + std::to_string(i) + R"(,"name":"Loose-leaf green tea, hand picked, a row long enough for a megabyte"})"));
+    run(db->replaceCacheBucket(QStringLiteral("products"), products));
+    run(db->replaceCacheBucket(QStringLiteral("sync_conflicts"), arr(R"([{"id":"product:7","message":"stock"}])")));
+    ASSERT_GT(QFileInfo(path("cache_items.json")).size(), 1 << 20);
+
+    // A store that starts on the file: the conflicts are read, the catalog is neither decoded nor held as a
+    // tree, and nothing of the file is decoded on this thread.
+    PeekingDatabase store(dir);
+    EXPECT_EQ(rowsText(run(store.readCacheBucket(QStringLiteral("sync_conflicts")))),
+              R"([{"id":"product:7","message":"stock"}])");
+    EXPECT_EQ(store.bytesDecodedHere(), 0u);
+    EXPECT_FALSE(store.bucketDecoded(QStringLiteral("products")));
+    // A row of it, or whether it holds any, costs that row at most.
+    EXPECT_TRUE(run(store.hasCacheRows(QStringLiteral("products"))));
+    EXPECT_EQ(json::write(*run(store.readCacheItem(QStringLiteral("products"), QStringLiteral("7")))), json::write(products[7]));
+    EXPECT_EQ(store.bytesDecodedHere(), json::write(products[7]).size());
+    EXPECT_FALSE(store.bucketDecoded(QStringLiteral("products")));
+    EXPECT_EQ(visitedRows(store, "products"), json::write(products));
 }
 
 TEST_F(AppDatabaseBuckets, WhetherABucketHoldsRowsIsToldWithoutReadingItIntoRows)
