@@ -9,6 +9,7 @@
 #include "core/utils/QueuedResume.h"
 
 #include <QCoroTask>
+#include <QThread>
 
 #include <algorithm>
 #include <coroutine>
@@ -76,10 +77,14 @@ public:
         }
     }
 
+    // The cores this process may run on. A process held to two cores (taskset, a container, a shop's small PC)
+    // that cut its work for all the machine's cores would crowd out its own window's thread.
+    static std::size_t cores() { return std::size_t(std::max(1, QThread::idealThreadCount())); }
+
     // How many pieces forEachChunk cuts `count` items into.
     static std::size_t piecesFor(std::size_t count, std::size_t smallest)
     {
-        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t cores = OffThread::cores();
         return std::max<std::size_t>(1, std::min(cores, count / std::max<std::size_t>(smallest, 1)));
     }
 

@@ -4,6 +4,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -61,3 +65,25 @@ TEST(OffThreadTest, EveryItemIsVisitedOnceAndAPiecesFailureReachesTheCaller)
                                          [](std::size_t, std::size_t) { throw std::runtime_error("a damaged row"); }),
                  std::runtime_error);
 }
+
+#ifdef __linux__
+// A process held to fewer cores than the machine has cuts its work for the cores it may use: cut for all of
+// them, its pieces would crowd out the window's thread.
+TEST(OffThreadTest, WorkIsCutForTheCoresTheProcessMayUse)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const std::size_t pieces = OffThread::piecesFor(1'000'000, 1);
+    const std::size_t cores = OffThread::cores();
+    sched_setaffinity(0, sizeof allowed, &allowed);
+    EXPECT_EQ(cores, 1u);
+    EXPECT_EQ(pieces, 1u);
+}
+#endif

@@ -32,7 +32,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 class CachedList {
@@ -97,7 +96,7 @@ public:
             out.models.resize(read.size());
             std::atomic<bool> whole{true};
             // A core is left to the event loop: the window keeps turning while the records are built.
-            const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
+            const std::size_t cores = std::max<std::size_t>(2, OffThread::cores());
             const std::size_t smallest = std::max<std::size_t>(2048, read.size() / (cores - 1) + 1);
             OffThread::forEachChunk(read.size(), smallest, [&](std::size_t begin, std::size_t end) {
                 const auto build = [&out](std::size_t index, const json::Value& row) {
