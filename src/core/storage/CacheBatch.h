@@ -4,7 +4,7 @@
 // a handful of buckets writes the large file once instead of once per bucket.
 
 #include "core/json/Json.h"
-#include "core/storage/AppDatabase.h"
+#include "core/storage/WaitingChanges.h"
 #include "core/storage/RowTexts.h"
 
 #include <QString>
@@ -28,7 +28,7 @@ public:
     std::size_t size() const { return m_steps.size(); }
 
 private:
-    friend class AppDatabase;
+    friend class CacheFile;
     enum class Kind { Replace, Upsert, Remove };
     struct Step {
         Kind kind;

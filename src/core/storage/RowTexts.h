@@ -64,7 +64,7 @@ private:
     // Writes the separator and the key of the next row; gives where the key starts.
     std::size_t startRow(std::string_view key);
 
-    friend class AppDatabase; // takes the text whole as the bucket's when every row stays where it was added
+    friend class CacheBuckets; // takes the text whole as the bucket's when every row stays where it was added
 
     QString m_bucket;
     std::string m_rowName; // how a depth error names a row

@@ -1,0 +1,202 @@
+#include "core/storage/AppendJournal.h"
+
+#include "core/storage/StorageException.h"
+#include "core/storage/StoreDirectory.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_UNIX
+// Appends `bytes` to the journal at `path` through the descriptor `fd` (opened, or opened again when someone
+// removed or replaced the file), and syncs them to the disk before it returns; `fromStart` empties the
+// journal first. On failure the journal is cut back to what it was, and the error is thrown.
+void appendSynced(int& fd, const QString& path, const StoreDirectory& directory, const std::string& bytes,
+                  bool fromStart)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat named {};
+    struct stat opened {};
+    const auto close = [&fd] {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    };
+    // Whoever removed or replaced the journal took the open one with them: a line appended there is lost.
+    if (fd >= 0
+        && (::stat(native.constData(), &named) != 0 || ::fstat(fd, &opened) != 0 || named.st_ino != opened.st_ino
+            || named.st_dev != opened.st_dev))
+        close();
+    bool created = false;
+    if (fd < 0) {
+        created = ::stat(native.constData(), &named) != 0;
+        fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))), path);
+    }
+    const auto fail = [&](const char* what, off_t before) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        // The line never counted: it must not turn up at the next read either.
+        if (::ftruncate(fd, before) != 0)
+            close();
+        throw StorageException(QStringLiteral("Cannot %1 %2: %3").arg(QLatin1String(what), path, reason), path);
+    };
+    if (fromStart && ::ftruncate(fd, 0) != 0)
+        fail("empty", 0);
+    if (::fstat(fd, &opened) != 0)
+        throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))), path);
+    const off_t before = opened.st_size;
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail("write", before);
+        done += std::size_t(n);
+    }
+    if (::fdatasync(fd) != 0)
+        fail("sync", before);
+    // A new file in the directory lasts through a power cut only once the directory is synced.
+    if (created)
+        directory.syncDirectory();
+}
+#endif
+
+} // namespace
+
+AppendJournal::AppendJournal(StoreDirectory& directory, QString fileName, qint64 from, std::function<void()> fold)
+    : m_directory(directory)
+    , m_name(std::move(fileName))
+    , m_from(from)
+    , m_fold(std::move(fold))
+{
+}
+
+AppendJournal::~AppendJournal()
+{
+    close();
+    // The one store of the run outlives the application object; its timers have no event loop left to leave.
+    if (m_timer && !QCoreApplication::instance())
+        (void)m_timer.release();
+}
+
+QString AppendJournal::path() const { return m_directory.filePath(m_name); }
+
+AppendJournal::Stamp AppendJournal::stampNow() const
+{
+    const QString path = this->path();
+    if (const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path))
+        return Stamp{times->size, times->modified, true};
+    // Missing reads as empty; anything else that cannot be looked at is unknown, so the journal is read.
+    return Stamp{0, {}, !StoreDirectory::entryExists(path)};
+}
+
+void AppendJournal::note() { m_stamp = stampNow(); }
+
+void AppendJournal::forget() { m_stamp = Stamp{}; }
+
+bool AppendJournal::changedOnDisk() const
+{
+    const Stamp now = stampNow();
+    return !m_stamp.known || now.size != m_stamp.size || now.modified != m_stamp.modified;
+}
+
+AppendJournal::Contents AppendJournal::read() const
+{
+    Contents contents;
+    const QString path = this->path();
+    QFile in(path);
+    if (!in.exists())
+        return contents;
+    if (!in.open(QIODevice::ReadOnly))
+        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    contents.exists = true;
+    contents.bytes = in.readAll();
+    const QByteArray& bytes = contents.bytes;
+    qsizetype start = 0;
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0; start = end + 1, end = bytes.indexOf('\n', start))
+        contents.lines.emplace_back(bytes.constData() + start, std::size_t(end - start));
+    contents.whole = start;
+    return contents;
+}
+
+void AppendJournal::cutTornLine(const Contents& contents)
+{
+    if (!contents.torn())
+        return;
+    close();
+    if (!QFile::resize(path(), contents.whole))
+        throw StorageException(QStringLiteral("Cannot cut the torn last line off %1").arg(path()), path());
+}
+
+void AppendJournal::append(const std::string& bytes, bool fromStart)
+{
+#ifdef Q_OS_UNIX
+    try {
+        appendSynced(m_fd, path(), m_directory, bytes, fromStart);
+    } catch (...) {
+        forget();
+        throw;
+    }
+    note();
+#else
+    Q_UNUSED(bytes);
+    Q_UNUSED(fromStart);
+#endif
+}
+
+void AppendJournal::empty()
+{
+    if (m_timer)
+        m_timer->stop();
+    if (knownEmpty() && !m_hasRows)
+        return;
+    // The file now holds every line's change: once its rename is sure to last, the lines are no longer needed.
+    // Emptying the journal need not reach the disk.
+    m_directory.syncDirectory();
+    m_hasRows = false;
+    discard();
+}
+
+void AppendJournal::discard()
+{
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0 && ::ftruncate(m_fd, 0) != 0)
+        close();
+#endif
+    if (m_fd < 0 && QFile::exists(path()))
+        QFile::resize(path(), 0);
+    note();
+}
+
+void AppendJournal::close()
+{
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+    m_fd = -1;
+}
+
+void AppendJournal::scheduleFold()
+{
+    if (!QCoreApplication::instance())
+        return;
+    if (!m_timer) {
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setSingleShot(true);
+        QObject::connect(m_timer.get(), &QTimer::timeout, m_fold);
+    }
+    m_timer->start(m_foldDelayMs);
+}

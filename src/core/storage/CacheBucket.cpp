@@ -1,0 +1,117 @@
+#include "core/storage/CacheBucket.h"
+
+#include "core/storage/CachePendingKeys.h"
+
+void CacheBucket::addPending(std::string key, json::Value row)
+{
+    const auto [at, added] = pendingAt.emplace(key, pending.size());
+    if (added)
+        pending.emplace_back(std::move(key), std::move(row));
+    else
+        pending[at->second].second = std::move(row);
+}
+
+void CacheBucket::replaceWith(CacheBucket&& other)
+{
+    CacheBucket gone = std::move(*this);
+    *this = std::move(other);
+}
+
+void CacheBucket::encode()
+{
+    if (!decoded())
+        return; // its text is all there is of it
+    clearText();
+    const json::Object* rows = value->if_object();
+    if (!rows) {
+        json::writeTo(text, *value);
+        return;
+    }
+    // The bytes json::write gives for the object, row by row.
+    index.reserve(rows->size());
+    text += '{';
+    // Sized from the first rows once they are written: the text of 100k rows would otherwise be moved to a
+    // larger buffer again and again as it grows.
+    constexpr std::size_t kSample = 64;
+    for (const auto& kv : *rows) {
+        if (index.size() == kSample)
+            text.reserve(text.size() / kSample * rows->size() / 10 * 11);
+        if (text.size() > 1)
+            text += ',';
+        const std::size_t keyAt = text.size();
+        json::writeTo(text, json::Value(kv.key()));
+        text += ':';
+        const std::size_t start = text.size();
+        json::writeTo(text, kv.value());
+        index.add(kv.key(), keyAt, start, text.size());
+    }
+    text += '}';
+}
+
+void CacheBucket::spliceRow(std::size_t at, std::string_view key, const json::Value& row)
+{
+    std::string encoded;
+    if (at == index.size()) { // a new row, last in the bucket
+        if (at > 0)
+            encoded += ',';
+        const std::size_t close = text.size() - 1; // before the closing brace
+        const std::size_t keyAt = close + encoded.size();
+        json::writeTo(encoded, json::Value(boost::json::string_view(key.data(), key.size())));
+        encoded += ':';
+        const std::size_t start = close + encoded.size();
+        json::writeTo(encoded, row);
+        index.add(key, keyAt, start, close + encoded.size());
+        text.insert(close, encoded);
+        return;
+    }
+    json::writeTo(encoded, row);
+    const std::size_t start = index.start(at);
+    const std::size_t end = index.end(at);
+    text.replace(start, end - start, encoded);
+    index.setEnd(at, start + encoded.size());
+    index.shift(at + 1, std::ptrdiff_t(encoded.size()) - std::ptrdiff_t(end - start));
+}
+
+CacheBucket::SettledText CacheBucket::settleText(std::string_view bucketText, const RowIndex& index, const Rows& rows)
+{
+    SettledText out;
+    std::string& text = out.text;
+    text.reserve(bucketText.size() + rows.size() * 512);
+    out.index.reserve(index.size() + rows.size());
+    std::vector<bool> placed(rows.size(), false);
+    text += '{';
+    const auto append = [&](std::string_view key, const json::Value* row, std::string_view encoded) {
+        if (text.size() > 1)
+            text += ',';
+        const std::size_t keyAt = text.size();
+        json::writeTo(text, json::Value(boost::json::string_view(key.data(), key.size())));
+        text += ':';
+        const std::size_t start = text.size();
+        if (row)
+            json::writeTo(text, *row);
+        else
+            text += encoded;
+        out.index.add(key, keyAt, start, text.size());
+    };
+    CachePendingKeys newer(rows);
+    std::string scratch;
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        const std::size_t k = newer.find(index, i, bucketText);
+        if (k != CachePendingKeys::npos) {
+            placed[k] = true;
+            if (rows[k].second.is_null())
+                continue; // deleted through the journal
+            append(rows[k].first, &rows[k].second, {});
+        } else {
+            append(index.key(i, bucketText, scratch), nullptr, index.value(i, bucketText));
+        }
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (placed[k] || rows[k].second.is_null())
+            continue;
+        append(rows[k].first, &rows[k].second, {});
+    }
+    text += '}';
+    return out;
+}
+

@@ -1,0 +1,297 @@
+#include "core/storage/ChangesOutbox.h"
+
+#include "core/storage/StoreDirectory.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 kPruneAfterSeconds = 3 * 24 * 60 * 60;
+
+bool sameRecord(const json::Object& a, const json::Object& b)
+{
+    return OutboxFile::textField(a, "entity") == OutboxFile::textField(b, "entity")
+        && OutboxFile::textField(a, "external_id") == OutboxFile::textField(b, "external_id");
+}
+
+// Stock adjustments and customer payments are separate events, never one record's changes.
+bool isEvent(const json::Object& row)
+{
+    const std::string_view entity = OutboxFile::textField(row, "entity");
+    return entity == "adjustment" || entity == "payment";
+}
+
+} // namespace
+
+ChangesOutbox::ChangesOutbox(StoreDirectory& directory)
+    : OutboxFile(directory, QStringLiteral("outbox_mutations.json"))
+{
+}
+
+OutboxFile::RowCheck ChangesOutbox::checkRow(json::Object& row)
+{
+    RowCheck result;
+    if (!OutboxMutation::waits(OutboxMutation::statusOf(row)))
+        return result;
+    try {
+        OutboxMutation::fromJson(row, directory().now());
+    } catch (const json::TypeError& e) {
+        result.problem = QString::fromUtf8(e.what());
+    }
+    return result;
+}
+
+bool ChangesOutbox::rejected(const json::Object& row) const
+{
+    return OutboxMutation::statusOf(row) == OutboxMutation::statusRejected;
+}
+
+void ChangesOutbox::enqueue(const OutboxMutation& mutation)
+{
+    json::Object row = mutation.toJson();
+    json::checkDepth(row, 1, "The change");
+    json::Value value = take();
+    json::Array& rows = value.get_array();
+
+    // Stock adjustments and customer payments are never merged: each one is a separate event.
+    const bool merges = mutation.entity != u"adjustment" && mutation.entity != u"payment";
+    bool cancelsUnsentCreate = false;
+    if (merges) {
+        json::Array kept;
+        for (json::Value& v : rows) {
+            const json::Object& row = v.get_object();
+            const QString status = OutboxMutation::statusOf(row);
+            const bool isCreate = json::readString(row, "op") == u"create";
+            // A create in flight stays with its batch, whose answer will mark it: it may land on the server,
+            // so whatever comes now follows it. Rejected changes are kept for the user to see and retry.
+            const bool replaced = json::readString(row, "external_id") == mutation.externalId
+                && json::readString(row, "entity") == mutation.entity && OutboxMutation::waits(status)
+                && !(isCreate && status == OutboxMutation::statusInflight);
+            if (!replaced) {
+                kept.push_back(std::move(v));
+                continue;
+            }
+            // Only a create that never left the client (or whose send failed) cancels out with the delete.
+            if (isCreate)
+                cancelsUnsentCreate = true;
+        }
+        rows = std::move(kept);
+    }
+    if (!(mutation.op == u"delete" && cancelsUnsentCreate))
+        rows.push_back(std::move(row));
+    save(std::move(value));
+}
+
+std::vector<OutboxMutation> ChangesOutbox::pending(const std::optional<OutboxScope>& owner)
+{
+    json::Value value = take();
+    const QDateTime fallbackTime = directory().now();
+    std::vector<OutboxMutation> pending;
+    bool setRowsAside = false;
+    for (json::Object* row : sortedByCreatedAt(value.get_array())) {
+        if (!OutboxMutation::waits(OutboxMutation::statusOf(*row)))
+            continue;
+        // One row that cannot be read must not hold back every change behind it.
+        std::optional<OutboxMutation> change;
+        try {
+            change = OutboxMutation::fromJson(*row, fallbackTime);
+        } catch (const json::TypeError& e) {
+            setAside(*row, kUnreadable + QString::fromUtf8(e.what()), false);
+            setRowsAside = true;
+            continue;
+        }
+        if (ownedBy(*row, owner))
+            pending.push_back(std::move(*change));
+    }
+    if (setRowsAside)
+        save(std::move(value));
+    else
+        putBack(std::move(value));
+    return pending;
+}
+
+void ChangesOutbox::markInflight(const QStringList& ids)
+{
+    directory().ensure();
+    if (ids.isEmpty())
+        return;
+    const QSet<QString> marked(ids.begin(), ids.end());
+    json::Value rows = take();
+    for (json::Value& value : rows.get_array()) {
+        json::Object& row = value.get_object();
+        if (idIn(row, marked))
+            row["status"] = json::str(OutboxMutation::statusInflight);
+    }
+    save(std::move(rows));
+}
+
+void ChangesOutbox::markSynced(const QStringList& ids, const QHash<QString, QString>& serverIds)
+{
+    directory().ensure();
+    if (ids.isEmpty())
+        return;
+    const QSet<QString> marked(ids.begin(), ids.end());
+    const json::Value syncedAt = json::str(directory().nowText());
+    json::Value rows = take();
+    for (json::Value& value : rows.get_array()) {
+        json::Object& row = value.get_object();
+        if (!idIn(row, marked))
+            continue;
+        row["status"] = json::str(OutboxMutation::statusSynced);
+        row["synced_at"] = syncedAt;
+        row["last_error"] = nullptr;
+        const auto serverId = serverIds.constFind(json::readString(row, "external_id"));
+        if (serverId != serverIds.constEnd())
+            row["server_id"] = json::str(*serverId);
+    }
+    save(std::move(rows));
+}
+
+void ChangesOutbox::recordFailure(const QStringList& ids, const QString& error)
+{
+    directory().ensure();
+    if (ids.isEmpty())
+        return;
+    const QSet<QString> marked(ids.begin(), ids.end());
+    json::Value value = take();
+    json::Array& rows = value.get_array();
+    std::vector<std::size_t> failedCreates;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        json::Object& row = rows[i].get_object();
+        if (!idIn(row, marked))
+            continue;
+        row["status"] = json::str(OutboxMutation::statusFailed);
+        row["attempt_count"] = oneMoreAttempt(row);
+        row["last_error"] = json::str(error);
+        if (textField(row, "op") == "create" && !isEvent(row))
+            failedCreates.push_back(i);
+    }
+
+    // A delete queued while its record's create was in flight followed the create. Now that the create
+    // failed, the record never reached the server: the two cancel out, as they do when the delete is queued
+    // behind a create that is still waiting.
+    std::vector<bool> doomed(rows.size(), false);
+    for (const std::size_t create : failedCreates) {
+        const json::Object& created = rows[create].get_object();
+        std::vector<std::size_t> later;
+        bool deleted = false;
+        for (std::size_t j = create + 1; j < rows.size(); ++j) {
+            const json::Object& row = rows[j].get_object();
+            const QString status = OutboxMutation::statusOf(row);
+            if (!sameRecord(row, created) || !OutboxMutation::waits(status) || status == OutboxMutation::statusInflight)
+                continue;
+            later.push_back(j);
+            deleted = deleted || textField(row, "op") == "delete";
+        }
+        if (!deleted)
+            continue;
+        doomed[create] = true;
+        for (const std::size_t j : later)
+            doomed[j] = true;
+    }
+    if (std::find(doomed.begin(), doomed.end(), true) != doomed.end()) {
+        json::Array kept;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!doomed[i])
+                kept.push_back(std::move(rows[i]));
+        }
+        rows = std::move(kept);
+    }
+    save(std::move(value));
+}
+
+int ChangesOutbox::pendingCount(const std::optional<OutboxScope>& owner)
+{
+    const json::Array& rows = load().get_array();
+    return int(std::count_if(rows.begin(), rows.end(), [&](const json::Value& row) {
+        return OutboxMutation::waits(OutboxMutation::statusOf(row.get_object())) && ownedBy(row.get_object(), owner);
+    }));
+}
+
+void ChangesOutbox::resetStuck()
+{
+    json::Value rows = take();
+    bool changed = false;
+    for (json::Value& row : rows.get_array()) {
+        const QString status = OutboxMutation::statusOf(row.get_object());
+        if (status == OutboxMutation::statusInflight || status == OutboxMutation::statusFailed) {
+            row.get_object()["status"] = json::str(OutboxMutation::statusPending);
+            changed = true;
+        }
+    }
+    if (changed)
+        save(std::move(rows));
+    else
+        putBack(std::move(rows));
+}
+
+void ChangesOutbox::retryRejected(const std::optional<OutboxScope>& owner)
+{
+    json::Value value = take();
+    json::Array& rows = value.get_array();
+    bool changed = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        json::Object& row = rows[i].get_object();
+        if (OutboxMutation::statusOf(row) != OutboxMutation::statusRejected || !ownedBy(row, owner))
+            continue;
+        try { // a row that still cannot be read stays set aside: sending it again cannot help
+            OutboxMutation::fromJson(row);
+        } catch (const json::TypeError&) {
+            continue;
+        }
+        // An older change sent again after a later one of the same record would undo the later one.
+        const bool superseded = !isEvent(row) && std::any_of(rows.begin() + std::ptrdiff_t(i) + 1, rows.end(),
+                                                             [&](const json::Value& later) {
+                                                                 return sameRecord(later.get_object(), row);
+                                                             });
+        if (superseded)
+            continue;
+        row["status"] = json::str(OutboxMutation::statusPending);
+        changed = true;
+    }
+    if (changed)
+        save(std::move(value));
+    else
+        putBack(std::move(value));
+}
+
+void ChangesOutbox::pruneSynced()
+{
+    const std::string cutoff =
+        StoreDirectory::utf8(StoreDirectory::localTimeText(directory().now().addSecs(-kPruneAfterSeconds)));
+    json::Value value = take();
+    json::Array kept;
+    for (json::Value& v : value.get_array()) {
+        const json::Object& row = v.get_object();
+        const json::Value* syncedAt = row.if_contains("synced_at");
+        const bool expired = OutboxMutation::statusOf(row) == OutboxMutation::statusSynced && syncedAt
+            && syncedAt->is_string() && std::string_view(syncedAt->get_string()) < cutoff;
+        if (!expired)
+            kept.push_back(std::move(v));
+    }
+    save(std::move(kept));
+}
+
+WaitingChanges::Records ChangesOutbox::waiting(const WaitingChanges& changes)
+{
+    const json::Array& rows = load().get_array();
+    const std::string entity = StoreDirectory::utf8(changes.entity);
+    WaitingChanges::Records found;
+    for (const json::Object* row : sortedByCreatedAt(rows)) {
+        if (textField(*row, "entity") != entity || !OutboxMutation::waits(OutboxMutation::statusOf(*row))
+            || !changes.scope.covers(payloadOf(*row)))
+            continue;
+        const json::Value* externalId = row->if_contains("external_id");
+        if (!externalId || !externalId->is_string())
+            continue;
+        const QString id = json::toQString(externalId->get_string());
+        if (textField(*row, "op") == "delete") {
+            found.kept.remove(id);
+            found.hidden.insert(id);
+        } else {
+            found.hidden.remove(id);
+            found.kept.insert(id);
+        }
+    }
+    return found;
+}

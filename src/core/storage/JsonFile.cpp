@@ -1,0 +1,93 @@
+#include "core/storage/JsonFile.h"
+
+#include "core/storage/StoreDirectory.h"
+
+JsonFile::JsonFile(StoreDirectory& directory, QString fileName, Top top)
+    : m_file(directory, std::move(fileName))
+    , m_top(top)
+    , m_value(emptyValue())
+{
+}
+
+json::Value JsonFile::emptyValue() const
+{
+    return m_top == Top::Array ? json::Value(json::Array()) : json::Value(json::Object());
+}
+
+bool JsonFile::screen(json::Value&, bool) { return false; }
+
+std::optional<json::Value> JsonFile::refresh(bool* screened)
+{
+    beforeRefresh();
+    const std::optional<FileBytes> read = m_file.refreshBytes();
+    if (!read)
+        return std::nullopt;
+    m_encodedCurrent = false;
+    const std::string_view bytes = read->view();
+
+    json::Value value;
+    bool damaged = false;
+    if (StoreDirectory::isBlank(bytes)) {
+        value = emptyValue();
+    } else {
+        try {
+            value = json::parse(std::string_view(bytes));
+        } catch (const json::ParseError&) {
+            damaged = true;
+        }
+    }
+    if (!damaged)
+        damaged = m_top == Top::Array ? !value.is_array() : !value.is_object();
+    if (damaged) {
+        // Its sales and changes may be all there is of them: kept whole for someone to look at, while a
+        // fresh file lets the till go on.
+        m_file.setAside();
+        value = emptyValue();
+    }
+    *screened = screen(value, damaged);
+    return value;
+}
+
+const json::Value& JsonFile::load()
+{
+    beforeStep();
+    bool screened = false;
+    if (std::optional<json::Value> fresh = refresh(&screened)) {
+        if (screened) { // rows were set aside: the file says so from now on
+            save(std::move(*fresh));
+        } else {
+            m_value = std::move(*fresh);
+            m_file.cached = true;
+        }
+    }
+    return m_value;
+}
+
+json::Value JsonFile::take()
+{
+    load();
+    // From here until save() the kept copy is being changed, so it no longer matches the disk; a failure
+    // before the write completes leaves it dropped and the next step reads the file again.
+    m_file.cached = false;
+    return std::move(m_value);
+}
+
+void JsonFile::save(json::Value value)
+{
+    beforeStep();
+    m_encodedCurrent = false;
+    m_encoded.clear();
+    json::writeTo(m_encoded, value);
+    m_file.stampWritten({m_encoded}, directory().writeAtomically(m_file.path(), {m_encoded}));
+    afterSave();
+    m_value = std::move(value);
+    m_file.cached = true;
+    m_encodedCurrent = true;
+}
+
+void JsonFile::putBack(json::Value value)
+{
+    // The file is still what the value was read from (and, after a write of ours, what `m_encoded` holds).
+    m_value = std::move(value);
+    m_file.cached = true;
+}

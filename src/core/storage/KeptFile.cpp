@@ -1,0 +1,200 @@
+#include "core/storage/KeptFile.h"
+
+#include "core/storage/StorageException.h"
+#include "core/storage/StoreDirectory.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Tells a file that changed from the one this store kept; nobody chooses these bytes to collide, so speed
+// matters more than strength: four independent lanes of eight bytes each keep the multiplier busy. Fed in
+// pieces of any size, it gives what it gives for the whole.
+class ContentHash {
+public:
+    void add(const char* p, std::size_t n)
+    {
+        m_size += n;
+        if (m_carried > 0) {
+            const std::size_t take = std::min(n, sizeof m_carry - m_carried);
+            std::memcpy(m_carry + m_carried, p, take);
+            m_carried += take;
+            p += take;
+            n -= take;
+            if (m_carried < sizeof m_carry)
+                return;
+            block(m_carry);
+            m_carried = 0;
+        }
+        for (; n >= sizeof m_carry; p += sizeof m_carry, n -= sizeof m_carry)
+            block(p);
+        std::memcpy(m_carry, p, n);
+        m_carried = n;
+    }
+
+    std::size_t finish() const
+    {
+        std::uint64_t h = mix(m_lanes[0] ^ std::rotl(m_lanes[1], 17), m_lanes[2] ^ std::rotl(m_lanes[3], 41));
+        for (std::size_t at = 0; at < m_carried; at += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, m_carry + at, std::min<std::size_t>(m_carried - at, 8));
+            h = mix(h, w);
+        }
+        return std::size_t(mix(h, m_size));
+    }
+
+private:
+    static constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ULL;
+    static constexpr std::uint64_t k2 = 0xC2B2AE3D27D4EB4FULL;
+    static std::uint64_t mix(std::uint64_t h, std::uint64_t w) { return std::rotl((h ^ w) * k1, 29) * k2; }
+
+    void block(const char* p)
+    {
+        for (std::uint64_t& lane : m_lanes) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            lane = mix(lane, w);
+            p += 8;
+        }
+    }
+
+    std::uint64_t m_lanes[4] = {k1, k2, k1 ^ k2, ~k1};
+    char m_carry[32] = {};
+    std::size_t m_carried = 0;
+    std::uint64_t m_size = 0;
+};
+
+// Two writes within one tick of the file system's clock can leave the same time behind, so a time is
+// trusted only once it is older than the coarsest tick in use. A time with a fraction of a second comes
+// from a file system with a fine clock (ticks of a few milliseconds); whole seconds may mean two-second
+// ticks.
+bool settled(std::filesystem::file_time_type modified)
+{
+    using namespace std::chrono;
+    const auto sinceEpoch = modified.time_since_epoch();
+    const bool wholeSeconds = duration_cast<nanoseconds>(sinceEpoch - duration_cast<seconds>(sinceEpoch)).count() == 0;
+    const auto margin = wholeSeconds ? duration_cast<std::filesystem::file_time_type::duration>(seconds(3))
+                                     : duration_cast<std::filesystem::file_time_type::duration>(milliseconds(200));
+    return modified + margin < std::filesystem::file_time_type::clock::now();
+}
+
+} // namespace
+
+KeptFile::KeptFile(StoreDirectory& directory, QString fileName)
+    : m_directory(directory)
+    , m_name(std::move(fileName))
+{
+}
+
+QString KeptFile::path() const { return m_directory.filePath(m_name); }
+
+std::size_t KeptFile::hashOf(std::string_view bytes)
+{
+    ContentHash hash;
+    hash.add(bytes.data(), bytes.size());
+    return hash.finish();
+}
+
+QString KeptFile::setAside()
+{
+    const QString kept = m_directory.setAside(m_name);
+    cached = false;
+    stamp = Stamp{};
+    return kept;
+}
+
+bool KeptFile::unchangedOnDisk() const
+{
+    const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path());
+    return times && times->size == stamp.size && times->modified == stamp.modified;
+}
+
+std::optional<FileBytes> KeptFile::refreshBytes()
+{
+    m_directory.ensure();
+    const QString path = this->path();
+
+    switch (StoreDirectory::entryAt(path)) {
+    case StoreDirectory::Entry::Missing:
+        cached = false;
+        return FileBytes();
+    case StoreDirectory::Entry::Stray:
+        // Something that is no file stands in the file's place (a directory, a dangling link): it is moved
+        // aside like a damaged file, and the store goes on as if the file were missing.
+        setAside();
+        return FileBytes();
+    case StoreDirectory::Entry::File:
+        break;
+    }
+    auto opened = std::make_unique<QFile>(path);
+    QFile& in = *opened;
+    // Taken before the read: a write that lands while the file is read leaves a newer time behind, which
+    // the next step sees.
+    const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path);
+    const bool sameMetadata = cached && times && times->size == stamp.size && times->modified == stamp.modified;
+    if (sameMetadata && stamp.settled)
+        return std::nullopt;
+
+    if (!in.open(QIODevice::ReadOnly))
+        throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    if (sameMetadata) {
+        // Most likely still the file this store wrote a moment ago: hashed piece by piece, it costs no copy
+        // of a large file in memory.
+        constexpr qint64 piece = 1 << 20;
+        std::vector<char>& buffer = m_directory.readBuffer();
+        buffer.resize(std::size_t(piece));
+        ContentHash content;
+        qint64 got = 0;
+        while ((got = in.read(buffer.data(), piece)) > 0)
+            content.add(buffer.data(), std::size_t(got));
+        if (got < 0)
+            throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+        if (content.finish() == stamp.hash && in.pos() == stamp.size) {
+            stamp.settled = settled(times->modified);
+            return std::nullopt;
+        }
+        if (!in.seek(0))
+            throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
+    }
+    FileBytes bytes = FileBytes::readAll(std::move(opened));
+
+    cached = false;
+    stamp = Stamp{};
+    if (times && times->size == qint64(bytes.size())) {
+        // A settled time vouches for the file on its own; only a recent one needs the content to compare.
+        const bool isSettled = settled(times->modified);
+        stamp = Stamp{times->size, times->modified, isSettled ? 0 : hashOf(bytes.view()), isSettled};
+    }
+    return bytes;
+}
+
+void KeptFile::stampWritten(const std::vector<std::string_view>& pieces,
+                            std::optional<std::filesystem::file_time_type> written)
+{
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    stamp = Stamp{};
+    const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path());
+    // Unknown times leave the stamp empty, so the next step reads the file. The time this store gave the
+    // file vouches for it at once (see StoreDirectory::writeAtomically). Otherwise another instance may have
+    // written between our rename and this look at the file, so the times are not trusted until a later step
+    // has seen the content behind them hash to what was written.
+    if (!times || times->size != qint64(size))
+        return;
+    if (written && times->modified == *written) {
+        stamp = Stamp{times->size, times->modified, 0, true};
+        return;
+    }
+    ContentHash content;
+    for (const std::string_view piece : pieces)
+        content.add(piece.data(), piece.size());
+    stamp = Stamp{times->size, times->modified, content.finish(), false};
+}

@@ -1,0 +1,63 @@
+#pragma once
+// One file of the offline store and what the store keeps in memory of it. The decoded content of each file is
+// kept with the size and modification time the file had when it was read or written. A step trusts the kept
+// copy while both are unchanged, so a large file is neither read nor decoded again; another instance or a
+// hand edit changes them and the file is read anew. A time that is too recent to tell two writes apart (file
+// systems keep coarse clocks) is not trusted on its own: the file is hashed and compared with what was kept.
+// The store's own writes give the file a time a few seconds in the past (see StoreDirectory), so the file just
+// written is trusted without being read back. A failed write drops the kept copy, so the next step reads the
+// disk again.
+//
+// What the copy is (a value, buckets) belongs to the file's own room; this holds whether it matches the disk.
+
+#include "core/storage/FileBytes.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class StoreDirectory;
+
+class KeptFile {
+public:
+    // What the file was when the kept state was taken from it or written to it.
+    struct Stamp {
+        qint64 size = -1;
+        std::filesystem::file_time_type modified{};
+        std::size_t hash = 0; // of the file's bytes
+        bool settled = false; // `modified` lies far enough in the past that a later write changes it
+    };
+
+    KeptFile(StoreDirectory& directory, QString fileName);
+
+    StoreDirectory& directory() const { return m_directory; }
+    const QString& name() const { return m_name; }
+    QString path() const;
+
+    // The file's bytes when the kept copy no longer matches it ("" for a missing file), none while it does.
+    // Something that is no file in the file's place (a directory, a dangling link) is set aside and read as
+    // a missing file. Throws StorageException when the file cannot be read.
+    std::optional<FileBytes> refreshBytes();
+    // Keeps what the file now is, after this store wrote `pieces` into it with the time `written`.
+    void stampWritten(const std::vector<std::string_view>& pieces,
+                      std::optional<std::filesystem::file_time_type> written);
+    // Sets the file aside as damaged (see StoreDirectory::setAside); nothing of it is kept. Gives the new path.
+    QString setAside();
+    // Whether the file on disk still has the size and time the stamp holds.
+    bool unchangedOnDisk() const;
+
+    // Whether the kept state matches the file described by `stamp`.
+    bool cached = false;
+    Stamp stamp;
+
+    // Tells a file that changed from the one kept; fed in pieces of any size, it gives what it gives for the
+    // whole.
+    static std::size_t hashOf(std::string_view bytes);
+
+private:
+    StoreDirectory& m_directory;
+    QString m_name;
+};

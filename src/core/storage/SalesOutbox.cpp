@@ -1,0 +1,468 @@
+#include "core/storage/SalesOutbox.h"
+
+#include "core/storage/StoreDirectory.h"
+#include "core/utils/IsoDateTime.h"
+
+#include <QCryptographicHash>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <unordered_set>
+
+namespace {
+
+// What a sales row's "is_synced" says: 0, false, null or missing is unsynced, 1 or true synced. Anything else
+// (the text "0", a 2 left by a flipped bit) says nothing a sale may be dropped for.
+enum class SyncMark { Unsynced, Synced, Unreadable };
+
+SyncMark syncMarkOf(const json::Object& row)
+{
+    const json::Value* v = row.if_contains("is_synced");
+    if (!v || v->is_null())
+        return SyncMark::Unsynced;
+    if (v->is_bool())
+        return v->get_bool() ? SyncMark::Synced : SyncMark::Unsynced;
+    if (v->is_number()) {
+        const double n = v->to_number<double>();
+        if (n == 0)
+            return SyncMark::Unsynced;
+        if (n == 1)
+            return SyncMark::Synced;
+    }
+    return SyncMark::Unreadable;
+}
+
+// A sales row counts as unsynced until it says plainly that it is synced.
+bool saleUnsynced(const json::Object& row) { return syncMarkOf(row) != SyncMark::Synced; }
+
+constexpr std::string_view kChecksum = "checksum";
+
+// The checksum of a sales row as it would be with `isSynced`: the first 16 bytes of the SHA-256 of
+// [id, created_at, is_synced, payload] in compact JSON, in hexadecimal. It covers what the server gets and
+// whether it got it; the attempt count and the last error change without it.
+std::string saleChecksum(const json::Object& row, const json::Value& isSynced)
+{
+    const auto field = [&row](std::string_view key) {
+        const json::Value* v = row.if_contains(key);
+        return v ? *v : json::Value(nullptr);
+    };
+    const std::string text = json::write(json::Array{field("id"), field("created_at"), isSynced, field("payload")});
+    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
+                                                       QCryptographicHash::Sha256);
+    return digest.left(16).toHex().toStdString();
+}
+
+void stampChecksum(json::Object& row)
+{
+    const json::Value* isSynced = row.if_contains("is_synced");
+    row[kChecksum] = json::Value(boost::json::string_view(saleChecksum(row, isSynced ? *isSynced : json::Value(nullptr))));
+}
+
+// How a sales row stands against its checksum.
+enum class SaleCheck {
+    Whole,   // it matches, or the row has none (written by an older client)
+    Mended,  // only "is_synced" had changed (one flipped bit can turn 0 into 1): it is what it was again
+    Changed, // something the checksum covers changed: the row may not be sent as it stands
+};
+
+SaleCheck checkSale(json::Object& row)
+{
+    const json::Value* sum = row.if_contains(kChecksum);
+    if (!sum)
+        return SaleCheck::Whole;
+    if (!sum->is_string())
+        return SaleCheck::Changed;
+    const std::string expected(sum->get_string());
+    const json::Value* isSynced = row.if_contains("is_synced");
+    if (saleChecksum(row, isSynced ? *isSynced : json::Value(nullptr)) == expected)
+        return SaleCheck::Whole;
+    for (const int mark : {0, 1}) {
+        if (saleChecksum(row, json::Value(mark)) != expected)
+            continue;
+        // An older client that knows no checksum marks a sale synced without taking it again; it also gives
+        // the row a "synced_at" time, which no flipped bit of a queued row's null makes. Sending such a sale
+        // again would record it twice.
+        const json::Value* syncedAt = row.if_contains("synced_at");
+        if (mark == 0 && syncMarkOf(row) == SyncMark::Synced && syncedAt && syncedAt->is_string()) {
+            stampChecksum(row);
+            return SaleCheck::Mended;
+        }
+        row["is_synced"] = mark;
+        return SaleCheck::Mended;
+    }
+    return SaleCheck::Changed;
+}
+
+bool saleRejected(const json::Object& row) { return OutboxFile::textField(row, "status") == "rejected"; }
+
+// A sale still to send: unsynced and not rejected.
+bool saleWaits(const json::Object& row) { return saleUnsynced(row) && !saleRejected(row); }
+
+// Why an unsynced sales row cannot be sent, or none when it can.
+std::optional<QString> saleProblem(const json::Object& row)
+{
+    const json::Value* id = row.if_contains("id");
+    if (!id || !id->is_string())
+        return QStringLiteral("the queued sale has no text \"id\"");
+    const QString saleId = json::toQString(id->get_string());
+    if (syncMarkOf(row) == SyncMark::Unreadable)
+        return QStringLiteral("queued sale %1 has an \"is_synced\" that is neither 0 nor 1").arg(saleId);
+    const json::Value* payload = row.if_contains("payload");
+    if (!payload || !payload->is_object())
+        return QStringLiteral("queued sale %1 has no \"payload\" object").arg(saleId);
+    if (!IsoDateTime::parse(json::toQString(OutboxFile::textField(row, "created_at"))))
+        return QStringLiteral("queued sale %1 has no readable \"created_at\"").arg(saleId);
+    const json::Value* attempts = row.if_contains("attempt_count");
+    if (attempts && !attempts->is_null() && !attempts->is_int64() && !attempts->is_uint64())
+        return QStringLiteral("queued sale %1 has a non-integer \"attempt_count\"").arg(saleId);
+    const json::Value* lastError = row.if_contains("last_error");
+    if (lastError && !lastError->is_null() && !lastError->is_string())
+        return QStringLiteral("queued sale %1 has a non-text \"last_error\"").arg(saleId);
+    return std::nullopt;
+}
+
+} // namespace
+
+SalesOutbox::SalesOutbox(StoreDirectory& directory)
+    : OutboxFile(directory, QStringLiteral("outbox_sync.json"))
+    , m_journal(directory, QStringLiteral("outbox_sync.journal"), 64 * 1024, [this] {
+        // Every sale in the journal is already safe on the disk: a fold that fails is tried again by the next
+        // change of the outbox, and costs nothing meanwhile.
+        try {
+            startFold();
+        } catch (const std::exception& e) {
+            qWarning("The queued sales could not be folded into the outbox: %s", e.what());
+        }
+    })
+{
+}
+
+SalesOutbox::~SalesOutbox()
+{
+    // A fold in flight reads the kept rows: it ends before they go.
+    finishFoldQuietly();
+}
+
+// ---- the file and its journal ------------------------------------------------------------------------------
+
+void SalesOutbox::beforeStep() { finishFoldQuietly(); }
+
+void SalesOutbox::beforeRefresh()
+{
+    // Sales queued by another instance changed the journal alone.
+    if (m_file.cached && m_journal.changedOnDisk())
+        m_file.cached = false;
+}
+
+bool SalesOutbox::screen(json::Value& value, bool damaged)
+{
+    // The sales queued since the last fold follow the file's rows (after a damaged file, they are the only
+    // copy the till sends).
+    json::Array& rows = value.get_array();
+    readJournal(rows);
+    if (damaged && !m_journal.hasRows())
+        return false;
+    return screenRows(rows);
+}
+
+void SalesOutbox::afterSave() { m_journal.empty(); }
+
+OutboxFile::RowCheck SalesOutbox::checkRow(json::Object& row)
+{
+    RowCheck result;
+    const SaleCheck check = checkSale(row);
+    result.mended = check == SaleCheck::Mended;
+    if (!saleWaits(row))
+        return result;
+    if (check == SaleCheck::Changed) {
+        const json::Value* id = row.if_contains("id");
+        result.problem = QStringLiteral("queued sale %1 changed on disk after it was queued")
+                             .arg(id ? json::textForm(*id) : QStringLiteral("without an id"));
+    } else {
+        result.problem = saleProblem(row);
+    }
+    return result;
+}
+
+bool SalesOutbox::rejected(const json::Object& row) const { return saleRejected(row) && saleUnsynced(row); }
+
+void SalesOutbox::addUnreadableFields(json::Object& row) const
+{
+    row["is_synced"] = 0;
+    row["synced_at"] = nullptr;
+}
+
+void SalesOutbox::readJournal(json::Array& rows)
+{
+    m_journal.setHasRows(false);
+    m_journal.forget();
+    const AppendJournal::Contents journal = m_journal.read();
+    if (!journal.exists) {
+        m_journal.note();
+        return;
+    }
+    std::unordered_set<std::string> inFile;
+    if (!journal.bytes.isEmpty()) {
+        for (const json::Value& row : rows) {
+            const json::Object* object = row.if_object();
+            const json::Value* id = object ? object->if_contains("id") : nullptr;
+            if (id && id->is_string())
+                inFile.emplace(id->get_string());
+        }
+    }
+    for (const std::string_view line : journal.lines) {
+        if (StoreDirectory::isBlank(line))
+            continue;
+        json::Value row;
+        try {
+            row = json::parse(line);
+        } catch (const json::ParseError&) {
+            // A whole line that is not JSON was damaged after it was written: its text is kept as an
+            // element that is not a row, which the outbox sets aside.
+            rows.push_back(json::Value(boost::json::string_view(line.data(), line.size())));
+            m_journal.setHasRows(true);
+            continue;
+        }
+        const json::Object* object = row.if_object();
+        const json::Value* id = object ? object->if_contains("id") : nullptr;
+        if (id && id->is_string() && inFile.count(std::string(id->get_string())))
+            continue; // folded into the file by a fold that was cut short before it emptied the journal
+        rows.push_back(std::move(row));
+        m_journal.setHasRows(true);
+    }
+    // Cut short by a kill while it was written: its queueing never returned, so no sale is lost.
+    m_journal.cutTornLine(journal);
+    m_journal.note();
+    if (m_journal.hasRows())
+        m_journal.scheduleFold();
+}
+
+void SalesOutbox::startFold()
+{
+    // One fold at a time; waiting here for the one in flight would hold the event loop it keeps free.
+    if (m_fold.valid())
+        return;
+    load();
+    if (!m_journal.hasRows())
+        return;
+    m_encodedCurrent = false;
+    m_encoded.clear();
+    // The kept rows stay as they are until finishFold(): every step on the outbox waits for it first.
+    const json::Value* rows = &m_value;
+    const QString path = m_file.path();
+    const StoreDirectory* files = &directory();
+    QTimer* home = m_journal.foldTimer();
+    const quint64 number = ++m_foldsStarted;
+    m_fold = std::async(std::launch::async, [this, rows, path, files, home, number] {
+        // Whatever the outcome, the event loop takes it in as soon as it is there, so the journal is
+        // emptied without waiting for the next step; unless a step took it in first.
+        struct Report {
+            SalesOutbox* outbox;
+            QTimer* home;
+            quint64 number;
+            ~Report()
+            {
+                QMetaObject::invokeMethod(
+                    home,
+                    [outbox = outbox, number = number] {
+                        if (outbox->m_foldsStarted == number)
+                            outbox->finishFoldQuietly();
+                    },
+                    Qt::QueuedConnection);
+            }
+        } report{this, home, number};
+        FoldWrite write;
+        json::writeTo(write.bytes, *rows);
+        write.stamped = files->writeAtomically(path, {write.bytes});
+        return write;
+    });
+}
+
+void SalesOutbox::finishFoldQuietly()
+{
+    // Every sale in the journal is already safe on the disk: a fold that fails is tried again by the next
+    // change of the outbox, and costs nothing meanwhile; the step that waited for it goes on.
+    try {
+        finishFold();
+    } catch (const std::exception& e) {
+        qWarning("The queued sales could not be folded into the outbox: %s", e.what());
+    } catch (...) {
+        qWarning("The queued sales could not be folded into the outbox");
+    }
+}
+
+void SalesOutbox::finishFold()
+{
+    if (!m_fold.valid())
+        return;
+    std::future<FoldWrite> fold = std::move(m_fold);
+    FoldWrite write;
+    try {
+        write = fold.get();
+    } catch (...) {
+        // The write is atomic: the file is as it was and the journal still holds every sale. The kept copy
+        // is dropped, as after any failed write, and the next change of the outbox folds again.
+        m_file.cached = false;
+        throw;
+    }
+    m_file.stampWritten({write.bytes}, write.stamped);
+    if (m_journal.changedOnDisk()) {
+        // Another instance queued sales meanwhile: their lines stay, and the next step reads the journal
+        // again (the lines the file now holds are skipped).
+        m_file.cached = false;
+        return;
+    }
+    m_journal.empty();
+    m_encoded = std::move(write.bytes);
+    m_file.cached = true;
+    m_encodedCurrent = true;
+}
+
+void SalesOutbox::foldJournal()
+{
+    load();
+    if (m_journal.hasRows())
+        save(take());
+}
+
+// ---- steps -------------------------------------------------------------------------------------------------
+
+void SalesOutbox::insert(const QDateTime& saleTime, const QString& saleId, json::Object sale)
+{
+    json::Object row;
+    row["id"] = json::str(saleId);
+    row["payload"] = std::move(sale);
+    row["created_at"] = json::str(StoreDirectory::localTimeText(saleTime));
+    row["is_synced"] = 0;
+    row["synced_at"] = nullptr;
+    row["attempt_count"] = 0;
+    row["last_error"] = nullptr;
+    // The file holds the row one level down.
+    json::checkDepth(row["payload"], 2, "The sale");
+    stampChecksum(row);
+
+    load();
+    if (AppendJournal::kSyncsLines && m_file.cached && std::max<qint64>(m_file.stamp.size, 0) >= m_journal.from()) {
+        std::string line;
+        json::writeTo(line, row);
+        line += '\n';
+        m_journal.append(line);
+        m_value.get_array().push_back(std::move(row));
+        m_encodedCurrent = false;
+        m_journal.setHasRows(true);
+        m_journal.scheduleFold();
+        return;
+    }
+    if (!m_file.cached || !m_encodedCurrent || m_encoded.empty() || m_encoded.back() != ']') {
+        json::Value rows = take();
+        rows.get_array().push_back(std::move(row));
+        save(std::move(rows));
+        return;
+    }
+    // Sales queue up one after another while the client is offline: the file as last written gets the new
+    // row appended instead of every row being encoded again.
+    std::string bytes;
+    bytes.reserve(m_encoded.size() + 1024);
+    bytes.append(m_encoded, 0, m_encoded.size() - 1);
+    if (!m_value.get_array().empty())
+        bytes += ',';
+    json::writeTo(bytes, row);
+    bytes += ']';
+    m_file.cached = false;
+    m_encodedCurrent = false;
+    m_file.stampWritten({bytes}, directory().writeAtomically(m_file.path(), {bytes}));
+    m_value.get_array().push_back(std::move(row));
+    m_encoded = std::move(bytes);
+    m_file.cached = true;
+    m_encodedCurrent = true;
+}
+
+std::vector<OutboxSale> SalesOutbox::pending(const std::optional<OutboxScope>& owner)
+{
+    json::Value value = take();
+    json::Array& rows = value.get_array();
+    json::Array waiting;
+    bool setRowsAside = false;
+    for (json::Value& v : rows) {
+        json::Object& row = v.get_object();
+        if (!saleWaits(row))
+            continue;
+        // One row that cannot be read must not hold back every sale behind it.
+        if (const std::optional<QString> problem = saleProblem(row)) {
+            setAside(row, kUnreadable + *problem, false);
+            setRowsAside = true;
+            continue;
+        }
+        if (ownedBy(row, owner))
+            waiting.push_back(row);
+    }
+    std::vector<OutboxSale> sales;
+    sales.reserve(waiting.size());
+    for (const json::Object* row : sortedByCreatedAt(std::as_const(waiting)))
+        sales.push_back(OutboxSale{json::toQString(row->at("id").get_string()), row->at("payload").get_object()});
+    if (setRowsAside)
+        save(std::move(value));
+    else
+        putBack(std::move(value));
+    return sales;
+}
+
+void SalesOutbox::markSynced(const QStringList& saleIds)
+{
+    directory().ensure();
+    if (saleIds.isEmpty())
+        return;
+    const QSet<QString> ids(saleIds.begin(), saleIds.end());
+    const json::Value syncedAt = json::str(directory().nowText());
+    json::Value rows = take();
+    for (json::Value& value : rows.get_array()) {
+        json::Object& row = value.get_object();
+        if (idIn(row, ids)) {
+            row["is_synced"] = 1;
+            row["synced_at"] = syncedAt;
+            if (row.contains(kChecksum)) // rows of older clients stay as they came
+                stampChecksum(row);
+        }
+    }
+    save(std::move(rows));
+}
+
+void SalesOutbox::recordFailure(const QString& saleId, const QString& error)
+{
+    const QSet<QString> ids{saleId};
+    json::Value rows = take();
+    for (json::Value& value : rows.get_array()) {
+        json::Object& row = value.get_object();
+        if (idIn(row, ids)) {
+            row["attempt_count"] = oneMoreAttempt(row);
+            row["last_error"] = json::str(error);
+        }
+    }
+    save(std::move(rows));
+}
+
+void SalesOutbox::retryRejected(const std::optional<OutboxScope>& owner)
+{
+    json::Value rows = take();
+    bool changed = false;
+    for (json::Value& value : rows.get_array()) {
+        json::Object& row = value.get_object();
+        // A row that still cannot be read stays set aside: sending it again cannot help.
+        if (saleRejected(row) && ownedBy(row, owner) && checkSale(row) != SaleCheck::Changed && !saleProblem(row)) {
+            json::eraseKey(row, "status");
+            changed = true;
+        }
+    }
+    if (changed)
+        save(std::move(rows));
+    else
+        putBack(std::move(rows));
+}
+
+int SalesOutbox::unsyncedCount(const std::optional<OutboxScope>& owner)
+{
+    const json::Array& rows = load().get_array();
+    return int(std::count_if(rows.begin(), rows.end(), [&](const json::Value& row) {
+        return saleWaits(row.get_object()) && ownedBy(row.get_object(), owner);
+    }));
+}

@@ -1,0 +1,254 @@
+#include "core/storage/StoreDirectory.h"
+
+#include "core/storage/StorageException.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <chrono>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Gives a file being written a modification time a few seconds in the past, to the nanosecond: a later
+// write, by this store or anyone else, sets the time to "now", so an unchanged time shows that the file is
+// still the one written here. Gives the time set, or none where it cannot be set exactly (the file then
+// goes through the checks of a file written by someone else).
+std::optional<std::filesystem::file_time_type> backdate(QFileDevice& file)
+{
+#ifdef Q_OS_UNIX
+    using namespace std::chrono;
+    const std::filesystem::file_time_type when = std::filesystem::file_time_type::clock::now() - seconds(4);
+    const auto since = duration_cast<nanoseconds>(file_clock::to_sys(when).time_since_epoch()).count();
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT; // the access time stays
+    times[1].tv_sec = time_t(since / 1'000'000'000);
+    times[1].tv_nsec = long(since % 1'000'000'000);
+    if (since < 0 || file.handle() < 0 || ::futimens(file.handle(), times) != 0)
+        return std::nullopt;
+    return when;
+#else
+    Q_UNUSED(file);
+    return std::nullopt;
+#endif
+}
+
+} // namespace
+
+StoreDirectory::StoreDirectory(QString directory)
+    : m_directory(std::move(directory))
+    , m_clock([] { return QDateTime::currentDateTime(); })
+    , m_writeBytes(&StoreDirectory::writePieces)
+{
+}
+
+QString StoreDirectory::localTimeText(const QDateTime& time)
+{
+    if (!time.isValid())
+        return {};
+    // A local date-time has no offset in its ISO form, which is exactly the stored shape.
+    return time.toLocalTime().toString(Qt::ISODateWithMs);
+}
+
+const QString& StoreDirectory::ensure()
+{
+    if (!m_ready) {
+        if (m_directory.isEmpty())
+            throw StorageException(QStringLiteral("No application data directory is available"), {});
+        if (!QDir().mkpath(m_directory))
+            throw StorageException(QStringLiteral("Cannot create the directory %1").arg(m_directory), m_directory);
+        m_ready = true;
+        removeStaleTemporaryFiles();
+    }
+    return m_directory;
+}
+
+void StoreDirectory::removeStaleTemporaryFiles()
+{
+    // QSaveFile names its temporary file after the target with six letters or digits appended. A write
+    // takes far less than this, and this store dates what it writes a few seconds back (see backdate):
+    // anything older belongs to a write that will never finish.
+    constexpr auto kStale = std::chrono::minutes(1);
+    static const QRegularExpression temporary(
+        QStringLiteral("^(cache_items|sync_meta|outbox_sync|outbox_mutations)\\.json\\.[A-Za-z0-9]{6}$"));
+    const auto cutoff = std::filesystem::file_time_type::clock::now() - kStale;
+    const QDir directory(m_directory);
+    for (const QString& name : directory.entryList(QDir::Files | QDir::Hidden)) {
+        if (!temporary.match(name).hasMatch())
+            continue;
+        const QString path = directory.filePath(name);
+        std::error_code error;
+        const auto modified = std::filesystem::last_write_time(nativePath(path), error);
+        // Whatever cannot be removed now is tried again at the next start; it disturbs nothing meanwhile.
+        if (!error && modified < cutoff)
+            std::filesystem::remove(nativePath(path), error);
+    }
+}
+
+QString StoreDirectory::damagedFileName(const QString& fileName) const
+{
+    QString name = fileName;
+    if (name.endsWith(QStringLiteral(".json")))
+        name.chop(5);
+    const QString base = m_directory + QLatin1Char('/') + name + QStringLiteral(".damaged-")
+        + now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = base + QStringLiteral(".json");
+    for (int n = 2; entryExists(target); ++n)
+        target = base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
+    return target;
+}
+
+QString StoreDirectory::setAside(const QString& fileName)
+{
+    const QString path = filePath(fileName);
+    const QString target = damagedFileName(fileName);
+    // Renamed as it stands, whatever it is: a link is moved, not what it points to.
+    std::error_code error;
+    std::filesystem::rename(nativePath(path), nativePath(target), error);
+    if (error)
+        throw StorageException(QStringLiteral("%1 cannot be read and cannot be set aside: %2")
+                                   .arg(fileName, QString::fromStdString(error.message())),
+                               path);
+    ++m_damageEvents;
+    return target;
+}
+
+QString StoreDirectory::keepCopy(const QString& fileName, const QString& why)
+{
+    const QString path = filePath(fileName);
+    const QString kept = damagedFileName(fileName);
+    if (!QFile::copy(path, kept))
+        throw StorageException(QStringLiteral("%1 %2 and cannot be kept as %3").arg(fileName, why, kept), path);
+    ++m_damageEvents;
+    return kept;
+}
+
+QStringList StoreDirectory::keptDamagedFiles() const
+{
+    if (m_directory.isEmpty())
+        return {};
+    const QDir directory(m_directory);
+    QStringList kept;
+    // A directory or a dangling link set aside in a file's place is kept as well.
+    const QDir::Filters what = QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    for (const QString& name : directory.entryList({QStringLiteral("*.damaged-*.json")}, what, QDir::Name))
+        kept.append(directory.filePath(name));
+    return kept;
+}
+
+qint64 StoreDirectory::writePieces(QIODevice& device, const std::vector<std::string_view>& pieces)
+{
+    qint64 total = 0;
+    for (const std::string_view piece : pieces) {
+        const qint64 written = device.write(piece.data(), qint64(piece.size()));
+        if (written < 0)
+            return -1;
+        total += written;
+        if (written != qint64(piece.size()))
+            break;
+    }
+    return total;
+}
+
+std::optional<std::filesystem::file_time_type> StoreDirectory::writeAtomically(
+    const QString& path, const std::vector<std::string_view>& pieces) const
+{
+    // QSaveFile writes a temporary file beside the target and renames it over the target on commit
+    // (ReplaceFile on Windows), so the target is never seen half-written.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()), path);
+    qint64 size = 0;
+    for (const std::string_view piece : pieces)
+        size += qint64(piece.size());
+    const qint64 written = m_writeBytes(out, pieces);
+    if (written != size) {
+        const QString reason = out.errorString();
+        out.cancelWriting();
+        throw StorageException(QStringLiteral("Cannot write %1: %2 (%3 of %4 bytes written)")
+                                   .arg(path, reason)
+                                   .arg(written)
+                                   .arg(size),
+                               path);
+    }
+    // Nothing may be left in the buffer to write after the time is set (see backdate).
+    const std::optional<std::filesystem::file_time_type> stamped = out.flush() ? backdate(out) : std::nullopt;
+    if (!out.commit())
+        throw StorageException(QStringLiteral("Cannot save %1: %2").arg(path, out.errorString()), path);
+    return stamped;
+}
+
+void StoreDirectory::syncDirectory() const
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(m_directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#endif
+}
+
+std::filesystem::path StoreDirectory::nativePath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+bool StoreDirectory::entryExists(const QString& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(nativePath(path), error).type() != std::filesystem::file_type::not_found
+        && !error;
+}
+
+StoreDirectory::Entry StoreDirectory::entryAt(const QString& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(nativePath(path), error); // through a link, to what it names
+    if (status.type() == fs::file_type::regular)
+        return Entry::File;
+    if (status.type() == fs::file_type::not_found) {
+        // Nothing there, or a link to nothing: a write through that link would fail for good.
+        const fs::file_status own = fs::symlink_status(nativePath(path), error);
+        return own.type() == fs::file_type::symlink ? Entry::Stray : Entry::Missing;
+    }
+    // A directory, a pipe that would block the read, a device: none of them can hold the file.
+    return Entry::Stray;
+}
+
+std::optional<StoreDirectory::FileTimes> StoreDirectory::fileTimes(const QString& path)
+{
+    const std::filesystem::path native(path.toStdU16String());
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time(native, error);
+    if (error)
+        return std::nullopt;
+    const auto size = std::filesystem::file_size(native, error);
+    if (error)
+        return std::nullopt;
+    return FileTimes{qint64(size), modified};
+}
+
+bool StoreDirectory::isBlank(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    });
+}
+
+std::string StoreDirectory::utf8(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}

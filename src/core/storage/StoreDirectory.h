@@ -1,0 +1,108 @@
+#pragma once
+// The directory of the offline store and the rules every file in it shares:
+//
+//   set aside  a file that cannot be read (not JSON, a top level of the wrong kind, a directory or a dangling
+//              link in its place) is never taken for empty and never overwritten: it is renamed beside itself
+//              to "<name>.damaged-<yyyyMMdd-HHmmss>.json", whole, and a fresh file starts; damage inside a file
+//              that reads keeps a copy of the file as it was under the same kind of name. keptDamagedFiles()
+//              lists them until someone takes them away.
+//   atomic     a file is written through QSaveFile (temporary file, flush, atomic rename), so a reader sees the
+//   write      old file or the new one and a failed write leaves the old file whole. The file is given a
+//              modification time a few seconds in the past, exact to the nanosecond where the platform allows:
+//              any later write, by anyone, leaves a different time behind (see KeptFile).
+//
+// The store's clock (every time the store writes, and the names of kept files) and its count of damage live
+// here too, as they belong to all files alike.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QIODevice;
+
+class StoreDirectory {
+public:
+    using Clock = std::function<QDateTime()>;
+    // Puts the encoded file, given in pieces, into the temporary file; the number of bytes written, -1 on failure.
+    using WriteBytes = std::function<qint64(QIODevice& device, const std::vector<std::string_view>& pieces)>;
+
+    explicit StoreDirectory(QString directory);
+    StoreDirectory(const StoreDirectory&) = delete;
+    StoreDirectory& operator=(const StoreDirectory&) = delete;
+
+    // The directory (not created by this call).
+    const QString& path() const { return m_directory; }
+    QString filePath(const QString& fileName) const { return m_directory + QLatin1Char('/') + fileName; }
+    // Creates the directory on first use and clears what writes cut short left behind. Throws when it cannot.
+    const QString& ensure();
+
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    QDateTime now() const { return m_clock(); }
+    // Local wall-clock time as ISO 8601 with milliseconds and no zone suffix: "2025-03-01T14:05:09.123",
+    // the form of every time the store writes.
+    static QString localTimeText(const QDateTime& time);
+    QString nowText() const { return localTimeText(now()); }
+
+    // Counts every file and row the store set aside or mended (see AppDatabase::damageEvents).
+    quint64 damageEvents() const { return m_damageEvents; }
+    void countDamage() { ++m_damageEvents; }
+
+    // Where a damaged `fileName` is kept: "<name less \".json\">.damaged-<time>.json", a name not yet taken.
+    QString damagedFileName(const QString& fileName) const;
+    // Renames whatever stands under `fileName` beside itself, whole (a link is moved, not what it names), and
+    // counts it. Gives the new path; throws when it cannot be moved.
+    QString setAside(const QString& fileName);
+    // Keeps a copy of `fileName` as it is now under a damaged file's name, and counts it; `why` tells the
+    // error what was wrong with the file. Gives the copy's path; throws when it cannot be made.
+    QString keepCopy(const QString& fileName, const QString& why);
+    // The damaged files set aside in the directory (full paths, by name), this run's and earlier ones.
+    QStringList keptDamagedFiles() const;
+
+    // Writes the file whole or not at all (see above). Gives the modification time the file was given, when the
+    // file system took it. Throws StorageException on failure. Safe on any thread.
+    std::optional<std::filesystem::file_time_type> writeAtomically(const QString& path,
+                                                                   const std::vector<std::string_view>& pieces) const;
+    // The seam writeAtomically puts the bytes through (tests make the disk fail part way).
+    void setWriteBytes(WriteBytes write) { m_writeBytes = std::move(write); }
+    static qint64 writePieces(QIODevice& device, const std::vector<std::string_view>& pieces);
+    // Makes a rename or a new file in the directory last through a power cut.
+    void syncDirectory() const;
+
+    // Working space for reading a file piece by piece (see KeptFile).
+    std::vector<char>& readBuffer() { return m_readBuffer; }
+
+    // ---- what stands under a name ----
+    static std::filesystem::path nativePath(const QString& path);
+    // Whether anything stands under the name, a dangling link included.
+    static bool entryExists(const QString& path);
+    enum class Entry { Missing, File, Stray };
+    // What stands where a store file belongs: a regular file, nothing, or something that cannot hold one (a
+    // directory, a dangling link, a pipe, a device).
+    static Entry entryAt(const QString& path);
+    struct FileTimes {
+        qint64 size;
+        std::filesystem::file_time_type modified;
+    };
+    static std::optional<FileTimes> fileTimes(const QString& path);
+    static bool isBlank(std::string_view bytes);
+    static std::string utf8(const QString& text);
+
+private:
+    // Removes what QSaveFile leaves beside a file when the process dies between writing its temporary file
+    // and renaming it: "<file name>.XXXXXX", once it is old enough that no write of anyone's still needs it.
+    void removeStaleTemporaryFiles();
+
+    QString m_directory;
+    bool m_ready = false;
+    Clock m_clock;
+    quint64 m_damageEvents = 0;
+    WriteBytes m_writeBytes;
+    std::vector<char> m_readBuffer;
+};
