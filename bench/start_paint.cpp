@@ -143,6 +143,7 @@ private:
 
 struct Outcome {
     double paintedMs = -1;
+    double cpuMs = -1; // the processor time the program's main thread had used by then
     std::pair<int, int> size{0, 0};
     QStringList mappedFiles; // what the process had mapped, read once it settled
 };
@@ -160,6 +161,15 @@ QStringList mappedFilesOf(qint64 pid)
         }
     }
     return QStringList(files.begin(), files.end());
+}
+
+// The processor time the process's main thread has used, in ms; -1 once it is gone.
+double mainThreadCpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    return stat.readAll().split(' ').value(0).toDouble() / 1e6;
 }
 
 // Asks the system to drop the files' pages from its cache (clean pages no process has mapped go).
@@ -193,6 +203,7 @@ Outcome measureStart(Display& display, const QString& program, const QStringList
     const qint64 pid = process.processId();
     std::optional<xcb_window_t> window;
     std::vector<std::pair<qint64, quint64>> looks; // ns since the start, hash
+    std::vector<double> cpu;                         // the main thread's processor time at each look
     qint64 shownAt = -1;
     constexpr qint64 kSettleNs = 2500LL * 1000 * 1000;
     constexpr qint64 kGiveUpNs = 20000LL * 1000 * 1000;
@@ -207,8 +218,10 @@ Outcome measureStart(Display& display, const QString& program, const QStringList
         if (window) {
             const std::optional<quint64> look = display.look(*window, outcome.size.first, outcome.size.second, 48);
             const qint64 at = clock.nsecsElapsed();
-            if (look)
+            if (look) {
                 looks.emplace_back(at, *look);
+                cpu.push_back(mainThreadCpuMs(pid));
+            }
             if (at - shownAt > kSettleNs)
                 break;
         }
@@ -231,6 +244,7 @@ Outcome measureStart(Display& display, const QString& program, const QStringList
     while (first > 0 && settled.contains(looks[first - 1].second))
         --first;
     outcome.paintedMs = double(looks[first].first) / 1e6;
+    outcome.cpuMs = cpu[first];
     if (qEnvironmentVariableIsSet("START_PAINT_VERBOSE")) {
         std::fprintf(stderr, "%s: window at %.1f ms; its look changed at", qPrintable(QFileInfo(program).fileName()),
                      double(shownAt) / 1e6);
@@ -280,9 +294,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> cold;
-    std::vector<double> warm;
-    std::vector<double> baseline;
+    std::vector<double> cold, warm, baseline;
+    std::vector<double> coldCpu, warmCpu, baselineCpu;
     QStringList clientFiles;
     QStringList minimalFiles;
     for (int run = 0; run < runs; ++run) {
@@ -302,20 +315,32 @@ int main(int argc, char** argv)
         const QString size = QStringLiteral("%1x%2").arg(first.size.first).arg(first.size.second);
         const Outcome plain = measureStart(display, minimal, {size}, environment);
         minimalFiles = plain.mappedFiles;
-        std::printf("run %d: client cold %.1f ms, warm %.1f ms, minimal window %.1f ms (%s)\n", run + 1,
-                    first.paintedMs, again.paintedMs, plain.paintedMs, qPrintable(size));
+        std::printf("run %d: client cold %.1f ms, warm %.1f ms, minimal window %.1f ms (%s); main thread's CPU until "
+                    "then %.0f, %.0f, %.0f ms\n",
+                    run + 1, first.paintedMs, again.paintedMs, plain.paintedMs, qPrintable(size), first.cpuMs,
+                    again.cpuMs, plain.cpuMs);
         std::fflush(stdout);
         cold.push_back(first.paintedMs);
         warm.push_back(again.paintedMs);
         baseline.push_back(plain.paintedMs);
+        coldCpu.push_back(first.cpuMs);
+        warmCpu.push_back(again.cpuMs);
+        baselineCpu.push_back(plain.cpuMs);
     }
     // The first round's cold start found the page cache as the machine left it; later rounds dropped it.
-    std::printf("\nstart to painted page, ms (min / median of %d)\n", runs);
-    std::printf("  client cold      %8.1f / %8.1f\n", minOf(cold), benchbase::medianOf(cold));
-    std::printf("  client warm      %8.1f / %8.1f\n", minOf(warm), benchbase::medianOf(warm));
-    std::printf("  minimal window   %8.1f / %8.1f\n", minOf(baseline), benchbase::medianOf(baseline));
-    std::printf("  client over the minimal window: cold %+.1f / %+.1f, warm %+.1f / %+.1f\n",
-                minOf(cold) - minOf(baseline), benchbase::medianOf(cold) - benchbase::medianOf(baseline),
-                minOf(warm) - minOf(baseline), benchbase::medianOf(warm) - benchbase::medianOf(baseline));
+    const auto figures = [](const char* title, const std::vector<double>& coldOnes, const std::vector<double>& warmOnes,
+                            const std::vector<double>& plainOnes) {
+        std::printf("%s (min / median)\n", title);
+        std::printf("  client cold      %8.1f / %8.1f\n", minOf(coldOnes), benchbase::medianOf(coldOnes));
+        std::printf("  client warm      %8.1f / %8.1f\n", minOf(warmOnes), benchbase::medianOf(warmOnes));
+        std::printf("  minimal window   %8.1f / %8.1f\n", minOf(plainOnes), benchbase::medianOf(plainOnes));
+        std::printf("  client over the minimal window: cold %+.1f / %+.1f, warm %+.1f / %+.1f\n",
+                    minOf(coldOnes) - minOf(plainOnes), benchbase::medianOf(coldOnes) - benchbase::medianOf(plainOnes),
+                    minOf(warmOnes) - minOf(plainOnes), benchbase::medianOf(warmOnes) - benchbase::medianOf(plainOnes));
+    };
+    std::printf("\n%d runs\n", runs);
+    figures("start to painted page, ms", cold, warm, baseline);
+    figures("the main thread's processor time until then, ms (the machine's load moves it less)", coldCpu, warmCpu,
+            baselineCpu);
     return 0;
 }

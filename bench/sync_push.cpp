@@ -10,6 +10,7 @@
 //
 //   sync_push [products] [sales] [runs]      (default: 100000 and 300000 products, 1000 and 10000 sales, 5 runs)
 #include "BenchBaselines.h"
+#include "BenchDemoServer.h"
 #include "BenchSignedInClient.h"
 #include "app/FeatureServiceRegistrations.h"
 #include "core/api/ApiClient.h"
@@ -30,10 +31,8 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 
 #include <cstdio>
@@ -66,65 +65,6 @@ protected:
     }
 };
 
-// The demo tenant's server with `products` made-up products, on a thread of its own; it notes how long its
-// handlers take.
-struct Served {
-    QThread thread;
-    QObject* anchor = new QObject; // lives on the server's thread, where the calls below run
-    testserver::MerkaTestServer* server = nullptr;
-    testserver::DemoTenant* demo = nullptr;
-    QString address;
-    QString token;
-    std::atomic<qint64> handlingNs{0};
-    std::atomic<qint64> inventoryNs{0};
-
-    explicit Served(int products)
-    {
-        anchor->moveToThread(&thread);
-        QObject::connect(&thread, &QThread::finished, anchor, &QObject::deleteLater);
-        thread.start();
-        QMetaObject::invokeMethod(
-            anchor,
-            [this, products] {
-                testserver::DemoTenant::Options options;
-                options.extraProducts = products;
-                server = new testserver::MerkaTestServer;
-                demo = new testserver::DemoTenant(options);
-                demo->install(*server);
-                auto began = std::make_shared<QElapsedTimer>();
-                server->setFaultInjector([this, began](const testserver::RecordedRequest& request,
-                                                        testserver::MerkaTestServer::FaultPoint point)
-                                             -> std::optional<testserver::ServerReply::Kind> {
-                    if (point == testserver::MerkaTestServer::FaultPoint::BeforeHandling) {
-                        began->start();
-                    } else {
-                        const qint64 ns = began->nsecsElapsed();
-                        handlingNs += ns;
-                        if (request.path.endsWith(QStringLiteral("/inventory")))
-                            inventoryNs += ns;
-                    }
-                    return std::nullopt;
-                });
-                server->start();
-                address = server->baseUrl();
-                token = demo->issueToken();
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~Served()
-    {
-        QMetaObject::invokeMethod(
-            anchor,
-            [this] {
-                delete server;
-                delete demo;
-            },
-            Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-    }
-};
-
 // Processor time of the whole process (client and server, all threads): on a machine shared with other
 // work it varies far less than the wall-clock time.
 double cpuMs()
@@ -145,10 +85,12 @@ struct Figures {
     double copyMs = 0;
 };
 
-Figures measure(int products, int saleCount)
+// `withBaseline`: also Boost.JSON's parse and `cp` of the cache file the run left (seconds at 300k products, so
+// only the last run of a series takes them).
+Figures measure(int products, int saleCount, bool withBaseline)
 {
     QTemporaryDir dir;
-    Served served(products);
+    BenchDemoServer served(products);
     BenchSignedInClient client(dir.path(), served.address, served.token);
     ApiClient& api = client.api;
     api.storeId = 1;
@@ -202,7 +144,7 @@ Figures measure(int products, int saleCount)
     if (engine.lastError())
         std::printf("  run error: %s\n", qPrintable(*engine.lastError()));
     QDirIterator files(dir.path(), {QStringLiteral("cache_items.json")}, QDir::Files, QDirIterator::Subdirectories);
-    if (files.hasNext()) {
+    if (withBaseline && files.hasNext()) {
         const QString cache = files.next();
         f.parseMs = benchbase::parseMs(cache);
         f.copyMs = benchbase::copyMs(cache);
@@ -234,7 +176,7 @@ int main(int argc, char** argv)
             std::vector<double> run, server, inventory, client, cpu;
             Figures last;
             for (int i = 0; i < runs; ++i) {
-                last = measure(products, saleCount);
+                last = measure(products, saleCount, i == runs - 1);
                 run.push_back(last.runMs);
                 server.push_back(last.serverMs);
                 inventory.push_back(last.inventoryMs);
