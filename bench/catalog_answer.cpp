@@ -12,6 +12,7 @@
 //
 //   catalog_answer [runs]     (default 5)
 #include "BenchBaselines.h"
+#include "BenchDemoServer.h"
 #include "BenchSignedInClient.h"
 #include "BenchTurnMeter.h"
 
@@ -41,49 +42,6 @@
 
 namespace {
 
-
-// The demo tenant's server with `products` made-up products, on a thread of its own.
-struct Served {
-    QThread thread;
-    QObject* anchor = new QObject; // lives on the server's thread, where the calls below run
-    testserver::MerkaTestServer* server = nullptr;
-    testserver::DemoTenant* demo = nullptr;
-    QString address;
-    QString token;
-
-    explicit Served(int products)
-    {
-        anchor->moveToThread(&thread);
-        QObject::connect(&thread, &QThread::finished, anchor, &QObject::deleteLater);
-        thread.start();
-        QMetaObject::invokeMethod(
-            anchor,
-            [this, products] {
-                testserver::DemoTenant::Options options;
-                options.extraProducts = products;
-                server = new testserver::MerkaTestServer;
-                demo = new testserver::DemoTenant(options);
-                demo->install(*server);
-                server->start();
-                address = server->baseUrl();
-                token = demo->issueToken();
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~Served()
-    {
-        QMetaObject::invokeMethod(
-            anchor,
-            [this] {
-                delete server;
-                delete demo;
-            },
-            Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-    }
-};
-
 struct Series {
     std::vector<double> ms;
     std::vector<double> turns;
@@ -105,7 +63,7 @@ struct Series {
 
 void measure(int extra, int runs)
 {
-    Served served(extra);
+    BenchDemoServer served(extra);
     QTemporaryDir dir;
     BenchSignedInClient client(dir.path(), served.address, served.token);
     ApiClient& api = client.api;

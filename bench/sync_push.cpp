@@ -1,10 +1,16 @@
-// Reports how long one sync run takes end to end when 1,000 sales were queued offline and the server holds
-// 100,000 and 300,000 products: the sales pushed, the catalog, customers and taxes refreshed into the
-// offline store, and the pull, against a local merka-test-server (in this process, so the processor time
-// counts the server's answer too). Also how often the run wrote "cache_items.json", and beside it what the
-// machine does at best with that file: Boost.JSON's parse of it and `cp` of it. The target is at most 5 s
-// with 300,000 products.
+// Reports how long one sync run takes end to end when sales were queued offline (1,000 and 10,000) and the
+// demo tenant's server holds 100,000 and 300,000 products (its own made-up catalog, as --extra-products makes
+// it): the sales pushed, the catalog, customers and taxes refreshed into the offline store, and the pull. The
+// client has the catalog cached already, from a first run before the sales were queued, as a shop that sold
+// offline has. The server runs on a thread of its own in this process; its share (the time its handlers took,
+// which the client waits for) is reported apart, and the client's share is the rest. Also how often the run
+// wrote "cache_items.json", and beside it what the machine does at best with that file: Boost.JSON's parse
+// of it and `cp` of it. Targets: at most 5 s with 1,000 sales and 10 s with 10,000, at 300,000 products.
+// Figures are min / median of the runs, each with a new server and a new store.
+//
+//   sync_push [products] [sales] [runs]      (default: 100000 and 300000 products, 1000 and 10000 sales, 5 runs)
 #include "BenchBaselines.h"
+#include "BenchDemoServer.h"
 #include "BenchSignedInClient.h"
 #include "app/FeatureServiceRegistrations.h"
 #include "core/api/ApiClient.h"
@@ -26,6 +32,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 
 #include <cstdio>
@@ -58,23 +65,6 @@ protected:
     }
 };
 
-json::Object product(int i)
-{
-    return json::Object{{"id", 10000 + i},
-                        {"name", "Organic Green Tea " + std::to_string(i % 500) + " - 250 g pack"},
-                        {"barcode", std::to_string(8901234500000LL + i)},
-                        {"sku", "SKU-" + std::to_string(100000 + i)},
-                        {"sale_price", 149.5 + (i % 250)},
-                        {"cost_price", 92.0},
-                        {"current_stock", 1000.0},
-                        {"minimum_stock", 5.0},
-                        {"unit", "pcs"},
-                        {"category_id", std::to_string(1 + i % 40)},
-                        {"category_name", "Beverages"},
-                        {"tax_rate", 18.0},
-                        {"updated_at", "2025-01-01T00:00:00.000000Z"}};
-}
-
 // Processor time of the whole process (client and server, all threads): on a machine shared with other
 // work it varies far less than the wall-clock time.
 double cpuMs()
@@ -87,23 +77,21 @@ double cpuMs()
 struct Figures {
     double runMs = 0;
     double cpuMs = 0;
+    double serverMs = 0;    // the server's handlers, all requests of the run
+    double inventoryMs = 0; // of which the catalog answer
     int cacheWrites = 0;
     int unsyncedAfter = 0;
     double parseMs = 0;
     double copyMs = 0;
 };
 
-Figures measure(int products)
+// `withBaseline`: also Boost.JSON's parse and `cp` of the cache file the run left (seconds at 300k products, so
+// only the last run of a series takes them).
+Figures measure(int products, int saleCount, bool withBaseline)
 {
     QTemporaryDir dir;
-    testserver::MerkaTestServer server;
-    server.start();
-    testserver::DemoTenant demo;
-    demo.install(server);
-    for (int i = 0; i < products; ++i)
-        demo.products().push_back(product(i));
-
-    BenchSignedInClient client(dir.path(), server.baseUrl(), demo.issueToken());
+    BenchDemoServer served(products);
+    BenchSignedInClient client(dir.path(), served.address, served.token);
     ApiClient& api = client.api;
     api.storeId = 1;
 
@@ -118,35 +106,45 @@ Figures measure(int products)
     SyncEngine engine(api, featureSyncRepositories(customers, inventory, sales, taxes), db, online);
     engine.pause(); // init() must not start a run of its own
     blockingWait(engine.init());
+    // The catalog cached by an earlier run, before the shop sold offline.
+    engine.resume();
+    blockingWait(engine.syncNow());
+    engine.pause();
 
     const QDateTime at = QDateTime::currentDateTime();
-    for (int n = 0; n < 1000; ++n) {
+    const json::Array& catalog = served.demo->products(); // read only, while the server waits
+    for (int n = 0; n < saleCount; ++n) {
         SaleValues values;
         values.id = QStringLiteral("sale-%1").arg(n);
         values.total = 149.5;
         values.paymentMethod = QStringLiteral("cash");
         // Products from all over the catalog, as a day's sales pick them.
-        const int sold = 10000 + int((qint64(n) * 7919) % products);
+        const json::Value& sold = catalog[std::size_t((qint64(n) * 7919) % qint64(catalog.size()))].as_object().at("id");
         values.items = json::Array{json::Object{{"id", sold}, {"product_id", sold}, {"name", "Tea"},
                                                 {"price", 149.5}, {"quantity", 1}, {"tax_rate", 0.0}}};
         blockingWait(engine.queueOfflineSale(at, values.id, sales.buildOfflineSalePayload(values, at)));
     }
+    blockingWait(db.foldSalesJournal());
     engine.resume();
 
     Figures f;
     const int writesBefore = db.cacheWrites;
+    served.handlingNs = 0;
+    served.inventoryNs = 0;
     QElapsedTimer t;
     t.start();
     const double cpuBefore = cpuMs();
     blockingWait(engine.syncNow());
     f.runMs = double(t.nsecsElapsed()) / 1e6;
     f.cpuMs = cpuMs() - cpuBefore;
+    f.serverMs = double(served.handlingNs) / 1e6;
+    f.inventoryMs = double(served.inventoryNs) / 1e6;
     f.cacheWrites = db.cacheWrites - writesBefore;
     f.unsyncedAfter = engine.unsyncedCount();
     if (engine.lastError())
         std::printf("  run error: %s\n", qPrintable(*engine.lastError()));
     QDirIterator files(dir.path(), {QStringLiteral("cache_items.json")}, QDir::Files, QDirIterator::Subdirectories);
-    if (files.hasNext()) {
+    if (withBaseline && files.hasNext()) {
         const QString cache = files.next();
         f.parseMs = benchbase::parseMs(cache);
         f.copyMs = benchbase::copyMs(cache);
@@ -154,21 +152,47 @@ Figures measure(int products)
     return f;
 }
 
+double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("%9s %12s %12s %14s %10s %16s %12s\n", "products", "run (ms)", "cpu (ms)", "cache writes", "left",
-                "file parse (ms)", "file cp (ms)");
-    // A product count given on the command line measures that size alone.
+    // A product count, a sale count and a number of runs given on the command line measure those alone.
     std::vector<int> sizes{100000, 300000};
+    std::vector<int> saleCounts{1000, 10000};
+    int runs = 5;
     if (argc > 1 && std::atoi(argv[1]) > 0)
         sizes = {std::atoi(argv[1])};
+    if (argc > 2 && std::atoi(argv[2]) > 0)
+        saleCounts = {std::atoi(argv[2])};
+    if (argc > 3 && std::atoi(argv[3]) > 0)
+        runs = std::atoi(argv[3]);
+    std::printf("%9s %7s   %-13s %-13s %-13s %-13s %-13s %6s %5s %12s %9s\n", "products", "sales", "run (ms)",
+                "server (ms)", "  inventory", "client (ms)", "cpu (ms)", "writes", "left", "parse (ms)", "cp (ms)");
     for (int products : sizes) {
-        const Figures f = measure(products);
-        std::printf("%9d %12.0f %12.0f %14d %10d %16.0f %12.0f\n", products, f.runMs, f.cpuMs, f.cacheWrites,
-                    f.unsyncedAfter, f.parseMs, f.copyMs);
+        for (int saleCount : saleCounts) {
+            std::vector<double> run, server, inventory, client, cpu;
+            Figures last;
+            for (int i = 0; i < runs; ++i) {
+                last = measure(products, saleCount, i == runs - 1);
+                run.push_back(last.runMs);
+                server.push_back(last.serverMs);
+                inventory.push_back(last.inventoryMs);
+                client.push_back(last.runMs - last.serverMs);
+                cpu.push_back(last.cpuMs);
+            }
+            const auto pair = [](const std::vector<double>& v) {
+                return QStringLiteral("%1/%2").arg(minOf(v), 0, 'f', 0).arg(benchbase::medianOf(v), 0, 'f', 0);
+            };
+            std::printf("%9d %7d   %-13s %-13s %-13s %-13s %-13s %6d %5d %12.0f %9.0f\n", products, saleCount,
+                        qPrintable(pair(run)), qPrintable(pair(server)), qPrintable(pair(inventory)),
+                        qPrintable(pair(client)), qPrintable(pair(cpu)), last.cacheWrites, last.unsyncedAfter,
+                        last.parseMs, last.copyMs);
+            std::fflush(stdout);
+        }
     }
+    std::printf("(min/median of %d runs; client = run - server; writes, left, parse and cp of the last run)\n", runs);
     return 0;
 }

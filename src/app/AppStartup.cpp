@@ -104,6 +104,9 @@ QCoro::Task<void> AppStartup::run()
                                         : std::make_unique<SecureStorageService>(options_.credentialFile,
                                                                                  options_.preferencesFile);
     SecureStorageService::setCurrent(secureStore_.get());
+    // The session restore (step 18) begins with the token, and the credential service may take a while to
+    // answer its first request: it is asked now, and answers while the steps in between run.
+    secureStore_->readTokenAhead();
 
     // 3. The preferences, and the process-wide caches that keep their parts in them.
     preferences_ = options_.preferencesFile.isEmpty() ? std::make_unique<AppPreferences>()
@@ -130,7 +133,13 @@ QCoro::Task<void> AppStartup::run()
     api_ = std::make_unique<ApiClient>(*preferences_, *secureStore_);
     authRepository_ = std::make_unique<AuthRepository>(*api_);
     sessionCache_ = std::make_unique<SessionCache>(*preferences_);
-    connectivity_ = options_.connectivity ? std::move(options_.connectivity) : std::make_unique<NetworkConnectivity>();
+    if (options_.connectivity) {
+        connectivity_ = std::move(options_.connectivity);
+    } else {
+        auto network = std::make_unique<NetworkConnectivity>();
+        networkConnectivity_ = network.get();
+        connectivity_ = std::move(network);
+    }
     auth_ = std::make_unique<AuthProvider>(*api_, *authRepository_, *secureStore_, *sessionCache_);
     auth_->setBootstrapHydrate([api = api_.get()](bool force) { return BootstrapCache::instance().hydrate(*api, force); });
     connect(connectivity_.get(), &Connectivity::changed, auth_.get(), &AuthProvider::onConnectivityChanged);
@@ -252,6 +261,13 @@ QCoro::Task<void> AppStartup::requestPrinterPermission()
 
 void AppStartup::afterFirstFrame()
 {
+    // The network's state: no page needs it to be drawn, and until it is known the network counts as present.
+    // Its lookup takes the window's thread for tens of milliseconds, so it waits until the page that follows
+    // the splash (it comes when the credential service has answered) has been drawn.
+    if (networkConnectivity_) {
+        QTimer::singleShot(kNetworkLookupDelay, networkConnectivity_,
+                           [network = networkConnectivity_] { network->watch(); });
+    }
     startInBackground(PushNotificationService::instance().initialize(), "PushNotificationService.initialize");
     startInBackground(requestPrinterPermission(), "ThermalPrinterService.requestBluetoothPermission");
     Q_EMIT firstFrameDone();

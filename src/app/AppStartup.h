@@ -28,6 +28,7 @@ class HeldCartsStore;
 class InventoryRepository;
 class LocaleProvider;
 class MerkaPosApp;
+class NetworkConnectivity;
 class NavDockProvider;
 class PlatformBrandingProvider;
 class SalesRepository;
@@ -96,6 +97,8 @@ private:
     void startInBackground(QCoro::Task<void>&& task, const char* what);
     QCoro::Task<void> restoreSessionThenTexts();
     static QCoro::Task<void> requestPrinterPermission();
+    // How long after the first frame the network's state is looked up.
+    static constexpr std::chrono::milliseconds kNetworkLookupDelay{1500};
     void afterFirstFrame();
 
     Options options_;
@@ -109,6 +112,7 @@ private:
     std::unique_ptr<AuthRepository> authRepository_;
     std::unique_ptr<SessionCache> sessionCache_;
     std::unique_ptr<Connectivity> connectivity_;
+    NetworkConnectivity* networkConnectivity_ = nullptr; // connectivity_ when it is the platform's
     std::unique_ptr<AuthProvider> auth_;
     std::unique_ptr<HeldCartsStore> heldCarts_;
     std::unique_ptr<ThemeProvider> theme_;

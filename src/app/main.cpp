@@ -1,4 +1,5 @@
 #include "app/AppStartup.h"
+#include "core/utils/AllocatorTuning.h"
 #include "core/utils/Detached.h"
 #include "core/utils/EventLoopStallMeter.h"
 
@@ -6,21 +7,10 @@
 #include <QFontDatabase>
 #include <QThread>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 int main(int argc, char** argv)
 {
-#ifdef __GLIBC__
-    // The catalog's records are made on every core at once. With an arena of its own per thread (glibc's
-    // default, up to eight per core), each arena keeps the pages where its share of the records' texts lies
-    // between the holes the work left, and the sale screen's catalog of 100k products held about a fifth
-    // more memory than the records need (125 MB above the sign-in page against 101 MB with two arenas).
-    // With one arena the window waited on its lock while the records were made (turns of 130-150 ms) and
-    // held no less; two keep those waits short. Set before any thread starts.
-    ::mallopt(M_ARENA_MAX, 2);
-#endif
+    // Set before any thread starts.
+    AllocatorTuning::apply();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Merka"));
     QApplication::setApplicationName(QStringLiteral("merka-pos"));

@@ -72,6 +72,8 @@ protected:
             auto credentials = std::make_unique<MemoryCredentialStore>();
             if (token)
                 credentials->entries.insert(QString::fromLatin1(SecureStorageService::tokenKey), *token);
+            credentials->readDelayMs = credentialReadDelayMs;
+            memoryCredentials = credentials.get();
             options.credentials = std::move(credentials);
         }
         options.preferencesFile = dir.filePath(QStringLiteral("prefs.ini"));
@@ -138,6 +140,9 @@ protected:
     bool platformCredentials = false;
     // A store a test hands to start(): it outlives the start-up.
     std::unique_ptr<AppDatabase> ownStore;
+    // Otherwise the test's own, answering each read this late; held by the run.
+    int credentialReadDelayMs = 0;
+    MemoryCredentialStore* memoryCredentials = nullptr;
     std::unique_ptr<AppStartup> startup;
     int firstFrames = 0;
 };
@@ -332,6 +337,38 @@ TEST_F(AppStartupTest, SlowServerShowsTheSplashFirstThenTheHomeScreen)
     ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>(); }));
     EXPECT_EQ(app.auth().status(), AuthStatus::authenticated);
     EXPECT_EQ(app.api().companyId, json::readString(demo.company(), "id"));
+}
+
+// The session restore begins with the token, and a credential service may take a while to answer its first
+// request: start-up asks for the token before it makes the window, so that the answer comes while the rest of
+// start-up runs, not after it.
+TEST_F(AppStartupTest, TheTokenIsAskedForBeforeTheWindowIsShown)
+{
+    class WindowShown : public QObject {
+    public:
+        explicit WindowShown(MemoryCredentialStore* const& store) : store_(store) {}
+        int readsThen = -1;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (readsThen < 0 && event->type() == QEvent::Show && watched->objectName() == u"mainWindow")
+                readsThen = store_ ? store_->calls : 0;
+            return false;
+        }
+
+    private:
+        MemoryCredentialStore* const& store_;
+    } shown(memoryCredentials);
+    qApp->installEventFilter(&shown);
+    credentialReadDelayMs = 300;
+    AppStartup& app = start();
+    qApp->removeEventFilter(&shown);
+    EXPECT_EQ(shown.readsThen, 1);
+    ASSERT_TRUE(eventually([this] { return gateShows<LoginScreen>(); }));
+    EXPECT_EQ(app.auth().status(), AuthStatus::unauthenticated);
+    // The sign-in page's own requests read the token too: their reads are let finish before the run goes.
+    QTest::qWait(credentialReadDelayMs * 2);
 }
 
 TEST_F(AppStartupTest, TheNextStartOpensTheWindowWhereItWasLeft)

@@ -5,6 +5,7 @@
 #include "test-server/MerkaTestServer.h"
 
 #include "core/utils/LargePages.h"
+#include "core/utils/OffThread.h"
 
 #include <QSet>
 
@@ -14,12 +15,31 @@
 #include <boost/json/monotonic_resource.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace testserver {
 
 namespace {
+
+// The catalog answer as it was last made, and of what: a demo of a big shop lists 300k products, about
+// 100 MB of text, which took seconds to make for every opening of the sale screen and every sync run,
+// while the answer changes by a few products at a time (a sale's stock, an edit). Each product's stored row
+// is fingerprinted (a small share of making its view); a product whose fingerprint is the one its place had
+// last time keeps its text, the others are made anew, on several threads when there are many.
+struct InventoryAnswerCache {
+    QByteArray body;
+    std::uint64_t listsFingerprint = 0; // categories, tax rules and payment methods, which every view reads
+    std::vector<std::uint64_t> fingerprints;     // each product's stored row, by place
+    std::vector<std::pair<qsizetype, qsizetype>> texts; // each product's view in `body`: start and length
+};
 
 // What the catalog routes keep beside the tenant's own lists.
 struct CatalogState {
@@ -27,6 +47,7 @@ struct CatalogState {
     QHash<QString, json::Array> ledgers; // customer id -> ledger rows, oldest first
     QSet<QString> paymentIds;            // the "external_id" of every payment booked
     qint64 nextLedgerId = 1;
+    InventoryAnswerCache inventoryAnswer;
 };
 
 QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
@@ -200,41 +221,127 @@ json::Object productView(const json::Object& p, const json::Array& categories, c
     return productView(p, ProductLookups(categories, taxRules));
 }
 
-// The catalog answer: {"success":true,"products":[...],"categories":[...],"payment_methods":[...]}. A list of
-// 100k products is written out product by product, as a server streams a large list: each product's view
-// is built in one small arena and written into one small text, both reused for the next product, so the
-// list never exists as one tree nor as a second copy of the answer's text (building a tree of 100k objects,
-// writing it and copying the text cost more than a second). The text is the writer's own for each value,
-// so it is what writing the whole answer at once gives.
-ServerReply inventoryReply(const json::Array& products, const json::Array& categories, const json::Array& taxRules,
-                           const json::Array& paymentMethods)
+// A fingerprint of a stored value: its kind, keys, texts and numbers, in order. Two rows with the same
+// fingerprint give the same view (a 64-bit hash; a demo's rows do not collide).
+std::uint64_t fingerprintOf(const json::Value& v, std::uint64_t seed = 0x9e3779b97f4a7c15ULL)
 {
-    QByteArray body = R"({"success":true,"products":[)";
-    std::string text;
-    alignas(std::max_align_t) unsigned char buffer[16 * 1024];
-    boost::json::monotonic_resource arena(buffer, sizeof buffer);
-    const ProductLookups lookups(categories, taxRules);
-    for (std::size_t i = 0; i < products.size(); ++i) {
-        text.clear();
-        if (i > 0)
-            text += ',';
-        {
-            const json::Object view = productView(products[i].get_object(), lookups, &arena);
-            json::writeTo(text, view);
-        }
-        arena.release();
-        if (i == 0) { // room for the rest at about the first one's size, instead of regrowing the answer
-            body.reserve(body.size() + qsizetype((text.size() + 1) * products.size() * 5 / 4) + 4096);
-            preferLargePages(body.data(), std::size_t(body.capacity()));
-        }
-        body.append(text.data(), qsizetype(text.size()));
+    const auto mix = [](std::uint64_t h, std::uint64_t x) {
+        h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        return h * 0xff51afd7ed558ccdULL;
+    };
+    const auto text = [](boost::json::string_view s) { return std::hash<std::string_view>{}(std::string_view(s)); };
+    std::uint64_t h = mix(seed, std::uint64_t(v.kind()));
+    switch (v.kind()) {
+    case boost::json::kind::null: return h;
+    case boost::json::kind::bool_: return mix(h, v.get_bool() ? 1 : 0);
+    case boost::json::kind::int64: return mix(h, std::uint64_t(v.get_int64()));
+    case boost::json::kind::uint64: return mix(h, v.get_uint64());
+    case boost::json::kind::double_: return mix(h, std::bit_cast<std::uint64_t>(v.get_double()));
+    case boost::json::kind::string: return mix(h, text(v.get_string()));
+    case boost::json::kind::array:
+        for (const json::Value& e : v.get_array())
+            h = fingerprintOf(e, h);
+        return mix(h, v.get_array().size());
+    case boost::json::kind::object:
+        for (const auto& kv : v.get_object())
+            h = fingerprintOf(kv.value(), mix(h, text(kv.key())));
+        return mix(h, v.get_object().size());
     }
-    text = R"(],"categories":)";
-    json::writeTo(text, categories);
-    text += R"(,"payment_methods":)";
-    json::writeTo(text, paymentMethods);
-    text += '}';
-    body.append(text.data(), qsizetype(text.size()));
+    return h;
+}
+
+// The catalog answer: {"success":true,"products":[...],"categories":[...],"payment_methods":[...]}. Each
+// product's view is built in a small arena and written into a text of its own slice of the list, so the list
+// never exists as one tree; the answer is those texts joined, which is what writing the whole answer at once
+// gives. Texts of products that did not change since `cache` was made are taken from it.
+ServerReply inventoryReply(const json::Array& products, const json::Array& categories, const json::Array& taxRules,
+                           const json::Array& paymentMethods, InventoryAnswerCache& cache)
+{
+    const std::size_t count = products.size();
+    std::vector<std::uint64_t> fingerprints(count);
+    OffThread::forEachChunk(count, 20000, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            fingerprints[i] = fingerprintOf(products[i]);
+    });
+    std::uint64_t lists = 0;
+    for (const json::Array* list : {&categories, &taxRules, &paymentMethods})
+        lists = fingerprintOf(json::Value(*list), lists);
+    const bool sameLists = !cache.body.isEmpty() && lists == cache.listsFingerprint;
+    if (sameLists && fingerprints == cache.fingerprints)
+        return ServerReply::bytes(cache.body, "application/json");
+
+    // The products to make anew, and their texts, made in slices on several threads.
+    std::vector<std::size_t> fresh;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!sameLists || i >= cache.fingerprints.size() || cache.fingerprints[i] != fingerprints[i])
+            fresh.push_back(i);
+    }
+    const std::size_t slices = OffThread::piecesFor(fresh.size(), 20000);
+    const auto sliceBegin = [&fresh, slices](std::size_t slice) { return fresh.size() * slice / slices; };
+    std::vector<std::string> sliceText(slices);
+    std::vector<std::size_t> freshLength(fresh.size()); // a slice's texts follow each other in its text
+    const ProductLookups lookups(categories, taxRules);
+    OffThread::forEachChunk(slices, 1, [&](std::size_t firstSlice, std::size_t endSlice) {
+        alignas(std::max_align_t) unsigned char buffer[16 * 1024];
+        boost::json::monotonic_resource arena(buffer, sizeof buffer);
+        for (std::size_t slice = firstSlice; slice < endSlice; ++slice) {
+            std::string& text = sliceText[slice];
+            for (std::size_t k = sliceBegin(slice); k < sliceBegin(slice + 1); ++k) {
+                const std::size_t start = text.size();
+                {
+                    const json::Object view = productView(products[fresh[k]].get_object(), lookups, &arena);
+                    json::writeTo(text, view);
+                }
+                arena.release();
+                freshLength[k] = text.size() - start;
+            }
+        }
+    });
+
+    QByteArray body = R"({"success":true,"products":[)";
+    std::size_t listBytes = count;
+    for (const std::string& text : sliceText)
+        listBytes += text.size();
+    for (std::size_t i = 0, k = 0; i < count; ++i) {
+        if (k < fresh.size() && fresh[k] == i)
+            ++k;
+        else
+            listBytes += std::size_t(cache.texts[i].second);
+    }
+    body.reserve(body.size() + qsizetype(listBytes) + 4096);
+    preferLargePages(body.data(), std::size_t(body.capacity()));
+    std::vector<std::pair<qsizetype, qsizetype>> texts(count);
+    std::size_t k = 0;
+    std::size_t slice = 0;
+    std::size_t inSlice = 0; // where the next fresh text starts in its slice's text
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            body.append(',');
+        const qsizetype start = body.size();
+        if (k < fresh.size() && fresh[k] == i) {
+            while (k >= sliceBegin(slice + 1)) {
+                ++slice;
+                inSlice = 0;
+            }
+            body.append(sliceText[slice].data() + inSlice, qsizetype(freshLength[k]));
+            inSlice += freshLength[k];
+            ++k;
+        } else {
+            body.append(cache.body.constData() + cache.texts[i].first, cache.texts[i].second);
+        }
+        texts[i] = {start, body.size() - start};
+    }
+    std::string tail = R"(],"categories":)";
+    json::writeTo(tail, categories);
+    tail += R"(,"payment_methods":)";
+    json::writeTo(tail, paymentMethods);
+    tail += '}';
+    body.append(tail.data(), qsizetype(tail.size()));
+
+    cache.body = body;
+    cache.listsFingerprint = lists;
+    cache.fingerprints = std::move(fingerprints);
+    cache.texts = std::move(texts);
     return ServerReply::bytes(body, "application/json");
 }
 
@@ -442,10 +549,16 @@ void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
 
     // ---- inventory ----
 
+    // A big shop's answer is made before the first request asks for it, so the first sync of a demo does
+    // not wait for it either.
+    if (options_.extraProducts > 0)
+        inventoryReply(products_, syncRecords(QStringLiteral("categories")), taxRules_, state->paymentMethods,
+                       state->inventoryAnswer);
     server.posRoute("GET", QStringLiteral("/inventory"), [this, state](RecordedRequest& request) {
         if (!isSignedIn(request))
             return unauthenticated();
-        return inventoryReply(products_, syncRecords(QStringLiteral("categories")), taxRules_, state->paymentMethods);
+        return inventoryReply(products_, syncRecords(QStringLiteral("categories")), taxRules_, state->paymentMethods,
+                              state->inventoryAnswer);
     });
 
     server.posRoute("POST", QStringLiteral("/inventory/product"), [this, state](RecordedRequest& request) {

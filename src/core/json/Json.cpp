@@ -475,6 +475,28 @@ void writeStringTo(std::string& out, std::string_view text)
     appendText(out, [text] { return stringLength(text); }, [text](char* p) { return putString(p, text); });
 }
 
+void writeStringTo(std::string& out, const QString& text)
+{
+    // Most texts of a record are ASCII: narrowed into a buffer the thread keeps, as str() narrows them.
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.utf16());
+    const std::size_t size = std::size_t(text.size());
+    if (std::all_of(chars, chars + size, [](char16_t c) { return c < 0x80; })) {
+        thread_local std::string narrow;
+        narrow.resize(size);
+        std::transform(chars, chars + size, narrow.data(), [](char16_t c) { return char(c); });
+        writeStringTo(out, narrow);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    writeStringTo(out, std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+void writeDoubleTo(std::string& out, double value)
+{
+    char buf[kMaxDoubleText];
+    out.append(buf, putDouble(buf, value));
+}
+
 std::string write(const Value& value)
 {
     std::string out;

@@ -125,6 +125,10 @@ void writeTo(std::string& out, const Object& object);
 void writeTo(std::string& out, const Array& array);
 // A text written as a JSON string, escaped as the writer escapes every string.
 void writeStringTo(std::string& out, std::string_view text);
+// The same for a QString: what writing str(text) gives, without a string value made of it first.
+void writeStringTo(std::string& out, const QString& text);
+// One double as the writer prints it.
+void writeDoubleTo(std::string& out, double value);
 QByteArray writeBytes(const Value& value);
 QString writeString(const Value& value);
 // The text form of one double as the writer prints it (also used where a number becomes text).

@@ -94,6 +94,62 @@ boost::json::object ProductModel::toJson() const
     return o;
 }
 
+void ProductModel::writeRowTo(std::string& out) const
+{
+    // Key by key in toJson()'s order; keep the two together.
+    const auto text = [&out](const char* key, const QString& value) {
+        out += key;
+        json::writeStringTo(out, value);
+    };
+    const auto optionalText = [&out](const char* key, const OptionalText& value) {
+        out += key;
+        if (value)
+            json::writeStringTo(out, *value);
+        else
+            out += "null";
+    };
+    const auto number = [&out](const char* key, double value) {
+        out += key;
+        json::writeDoubleTo(out, value);
+    };
+    const auto flag = [&out](const char* key, bool value) {
+        out += key;
+        out += value ? "true" : "false";
+    };
+    const auto objects = [&out](const char* key, const JsonObjectList& list) {
+        out += key;
+        if (list.empty())
+            out += "[]";
+        else
+            json::writeTo(out, ModelFields::array(list.objects()));
+    };
+    text("{\"id\":", id);
+    text(",\"name\":", name);
+    optionalText(",\"description\":", description);
+    text(",\"barcode\":", barcode);
+    text(",\"sku\":", sku);
+    number(",\"sale_price\":", salePrice);
+    number(",\"cost_price\":", costPrice);
+    number(",\"current_stock\":", currentStock);
+    number(",\"minimum_stock\":", minimumStock);
+    text(",\"unit\":", unit);
+    optionalText(",\"category_id\":", categoryId);
+    text(",\"category_name\":", categoryName);
+    optionalText(",\"category_type\":", categoryType);
+    out += ",\"duration_minutes\":";
+    out += durationMinutes ? std::to_string(*durationMinutes) : std::string("null");
+    text(",\"brand_name\":", brandName);
+    optionalText(",\"image_url\":", imageUrl);
+    optionalText(",\"image\":", imageUrl);
+    number(",\"tax_rate\":", taxRate);
+    flag(",\"active\":", active);
+    flag(",\"is_low_stock\":", isLowStock);
+    objects(",\"variants\":", variants);
+    objects(",\"modifiers\":", modifiers);
+    objects(",\"spice_levels\":", spiceLevels);
+    out += '}';
+}
+
 bool ProductModel::isService() const
 {
     if (unit == u"service" || (durationMinutes && *durationMinutes > 0))

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 // A product of the catalog, as the server lists it and as the "products" cache rows keep it.
@@ -43,6 +44,10 @@ struct ProductModel {
     static ProductModel fromJson(const boost::json::object& o);
     // The cache row; rating and review count are not part of it.
     boost::json::object toJson() const;
+    // The cache row's text, exactly as writing toJson() gives it, written from the record without the row
+    // made first: a catalog of 300k products is turned into rows on every sync run and opening of the sale
+    // screen, and making 300k objects only to write them was most of that.
+    void writeRowTo(std::string& out) const;
 
     bool isService() const;
     bool hasCustomizations() const;

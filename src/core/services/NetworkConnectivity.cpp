@@ -2,13 +2,20 @@
 
 #include <QNetworkInformation>
 
-NetworkConnectivity::NetworkConnectivity(QObject* parent) : Connectivity(parent)
+NetworkConnectivity::NetworkConnectivity(QObject* parent) : Connectivity(parent) {}
+
+void NetworkConnectivity::watch()
 {
+    if (watching_)
+        return;
+    watching_ = true;
     if (!QNetworkInformation::instance())
         QNetworkInformation::loadDefaultBackend();
     if (QNetworkInformation* info = QNetworkInformation::instance()) {
         connect(info, &QNetworkInformation::reachabilityChanged, this, [this] { Q_EMIT changed(kinds()); });
         connect(info, &QNetworkInformation::transportMediumChanged, this, [this] { Q_EMIT changed(kinds()); });
+        if (const QStringList now = kinds(); now != QStringList{QStringLiteral("other")})
+            Q_EMIT changed(now);
     }
 }
 
@@ -16,7 +23,7 @@ QCoro::Task<QStringList> NetworkConnectivity::check() { co_return kinds(); }
 
 QStringList NetworkConnectivity::kinds() const
 {
-    const QNetworkInformation* info = QNetworkInformation::instance();
+    const QNetworkInformation* info = watching_ ? QNetworkInformation::instance() : nullptr;
     if (!info)
         return {QStringLiteral("other")};
     if (info->reachability() == QNetworkInformation::Reachability::Disconnected)

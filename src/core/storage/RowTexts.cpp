@@ -30,14 +30,16 @@ void RowTexts::add(const json::Object& row)
         return;
     // Rows sit two levels down in the file (its object, then the bucket's).
     json::checkDepth(row, 2, m_rowName);
+    addWritten(*key, [&row](std::string& text) { json::writeTo(text, row); });
+}
+
+std::size_t RowTexts::startRow(std::string_view key)
+{
     m_text += m_text.empty() ? '{' : ',';
     const std::size_t keyAt = m_text.size();
-    json::writeStringTo(m_text, *key);
+    json::writeStringTo(m_text, key);
     m_text += ':';
-    const std::size_t start = m_text.size();
-    json::writeTo(m_text, row);
-    m_index.add(*key, keyAt, start, m_text.size());
-    m_repeatsFound = false;
+    return keyAt;
 }
 
 void RowTexts::reserve(std::size_t rows, std::size_t bytes)

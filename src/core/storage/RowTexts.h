@@ -26,6 +26,19 @@ public:
     // Adds `row`, as a replace of the bucket would take it: a row without a key is left out. Throws
     // json::DepthError for a row nested too deep to be read back from the file.
     void add(const json::Object& row);
+    // Adds a row under `key` (the text form of its "id") whose text `write(text)` appends to the text it is
+    // given: what add() does for that row, for a caller that writes rows straight from its records (a
+    // catalog of 300k products, made into as many objects only to be written, took most of a sync's time).
+    // The text must be the one the writer gives the row, and the row no deeper than add() takes.
+    template <typename Write>
+    void addWritten(std::string_view key, Write&& write)
+    {
+        const std::size_t keyAt = startRow(key);
+        const std::size_t start = m_text.size();
+        write(m_text);
+        m_index.add(key, keyAt, start, m_text.size());
+        m_repeatsFound = false;
+    }
     // Room for `rows` rows and `bytes` of their text, as far as the caller can tell.
     void reserve(std::size_t rows, std::size_t bytes = 0);
     // The rows of `later` after these, as if they had been added here: rows made in pieces on several
@@ -48,6 +61,9 @@ public:
     std::string_view text(std::size_t i) const { return m_index.value(i, m_text); }
 
 private:
+    // Writes the separator and the key of the next row; gives where the key starts.
+    std::size_t startRow(std::string_view key);
+
     friend class CacheBuckets; // takes the text whole as the bucket's when every row stays where it was added
 
     QString m_bucket;

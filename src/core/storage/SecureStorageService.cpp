@@ -3,10 +3,13 @@
 #include "core/storage/FallbackCredentialStore.h"
 
 #include "core/json/Json.h"
+#include "core/utils/Detached.h"
 
 #include <QDebug>
 #include <QUrl>
+
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -35,13 +38,34 @@ QCoro::Task<void> SecureStorageService::wipeAll()
     }
 }
 
+void SecureStorageService::readTokenAhead()
+{
+    if (tokenAhead_)
+        return;
+    tokenAhead_ = std::make_shared<async_bound::State<std::optional<QString>>>();
+    // Keeps only the state: the read touches nothing of this service.
+    startDetached(async_bound::runInto(store_->read(QString::fromLatin1(tokenKey)), tokenAhead_),
+                  "SecureStorageService.readTokenAhead");
+}
+
 QCoro::Task<std::optional<QString>> SecureStorageService::readToken()
 {
+    const std::weak_ptr<int> alive = alive_;
     try {
+        // A read begun ahead is taken by the first reader; a later read asks the store again.
+        if (const std::shared_ptr<async_bound::State<std::optional<QString>>> ahead = std::exchange(tokenAhead_, {})) {
+            if (!ahead->finished)
+                co_await qCoro(&ahead->signal, &async_bound::Signal::done);
+            if (ahead->error)
+                std::rethrow_exception(ahead->error);
+            co_return *ahead->value;
+        }
         co_return co_await store_->read(QString::fromLatin1(tokenKey));
     } catch (const std::exception& e) {
         logStorageError("readToken", e.what());
     }
+    if (alive.expired())
+        co_return std::nullopt; // the store went with the service, failing what it had not answered
     // An entry that cannot be read is as good as corrupt: start clean.
     co_await wipeAll();
     co_return std::nullopt;
@@ -49,12 +73,16 @@ QCoro::Task<std::optional<QString>> SecureStorageService::readToken()
 
 QCoro::Task<void> SecureStorageService::saveToken(QString token)
 {
+    tokenAhead_.reset(); // a token read before this is no longer the stored one
+    const std::weak_ptr<int> alive = alive_;
     try {
         co_await store_->write(QString::fromLatin1(tokenKey), token);
         co_return;
     } catch (const std::exception& e) {
         logStorageError("saveToken", e.what());
     }
+    if (alive.expired())
+        co_return;
     co_await wipeAll();
     try {
         co_await store_->write(QString::fromLatin1(tokenKey), token);
@@ -65,12 +93,16 @@ QCoro::Task<void> SecureStorageService::saveToken(QString token)
 
 QCoro::Task<void> SecureStorageService::clearToken()
 {
+    tokenAhead_.reset(); // a token read before this is no longer the stored one
+    const std::weak_ptr<int> alive = alive_;
     try {
         co_await store_->remove(QString::fromLatin1(tokenKey));
         co_return;
     } catch (const std::exception& e) {
         logStorageError("clearToken", e.what());
     }
+    if (alive.expired())
+        co_return;
     co_await wipeAll();
 }
 

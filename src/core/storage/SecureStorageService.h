@@ -1,5 +1,6 @@
 #pragma once
 #include "core/storage/CredentialStore.h"
+#include "core/utils/AsyncBound.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -21,6 +22,9 @@ public:
     explicit SecureStorageService(std::unique_ptr<CredentialStore> store);
 
     QCoro::Task<std::optional<QString>> readToken();
+    // Begins reading the token now; the next readToken() takes its answer (unless the token is written or
+    // removed first). A credential service may take a while to answer its first request.
+    void readTokenAhead();
     QCoro::Task<void> saveToken(QString token);
     QCoro::Task<void> clearToken();
 
@@ -49,4 +53,9 @@ private:
     QCoro::Task<QStringList> shopCustomerKeys();
 
     std::unique_ptr<CredentialStore> store_;
+    // The read begun ahead, until its answer is taken.
+    std::shared_ptr<async_bound::State<std::optional<QString>>> tokenAhead_;
+    // Lives as long as the service: a read or write its store fails because the store went with the service
+    // touches nothing of it afterwards.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

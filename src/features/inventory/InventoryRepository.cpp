@@ -3,7 +3,7 @@
 #include "core/api/ApiAnswer.h"
 #include "core/api/ApiClient.h"
 #include "core/api/ApiEndpoints.h"
-#include "core/json/ElementChunks.h"
+#include "core/json/ElementChunkWork.h"
 #include "core/models/ModelList.h"
 #include "core/models/ProductModel.h"
 #include "core/services/sync/CachedList.h"
@@ -12,26 +12,24 @@
 #include "core/storage/RowTexts.h"
 #include "core/utils/AsyncBound.h"
 #include "core/utils/IsoDateTime.h"
+#include "core/utils/LargePages.h"
 #include "core/utils/OffThread.h"
 
 #include <QPointer>
 #include <QUuid>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
+#include <atomic>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
-// The products of a catalog answer as records, and as the rows the cache keeps of them. Not file-local: the
-// coroutine that waits for them is made in a header.
-struct InventoryProductRecords {
+// What a chunk of the answer's products is made into: the rows the cache keeps of them, and for the sale
+// screen their records. Not file-local: the coroutine that waits for them is made in a header.
+struct InventoryProductChunk {
     std::vector<ProductModel> records;
-    RowTexts texts;
+    RowTexts rows;
 };
 
 namespace {
@@ -39,71 +37,37 @@ namespace {
 const QString kCategories = QStringLiteral("categories");
 const QString kPaymentMethods = QStringLiteral("payment_methods");
 
-// Each chunk's rows as the cache keeps them, made on several threads and put together in the list's order:
-// the same text, byte for byte, as one pass over the list.
-template <typename MakeChunk>
-RowTexts joinedProductRows(const json::ElementChunks& products, const QString& bucket, MakeChunk makeChunk)
+// The product's cache row, written from its record. A product with options writes them through its row
+// object: their depth is checked as every stored row's is, and they are rare.
+void addProductRow(RowTexts& rows, const ProductModel& product)
 {
-    std::vector<std::optional<RowTexts>> pieces(products.chunkCount());
-    OffThread::forEachChunk(products.chunkCount(), 1, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            pieces[i] = makeChunk(i);
-    });
-    RowTexts rows(bucket);
-    std::size_t count = 0;
-    std::size_t bytes = 0;
-    for (const std::optional<RowTexts>& piece : pieces) {
-        count += piece->size();
-        bytes += piece->textSize() + 1;
+    if (product.hasCustomizations()) {
+        rows.add(product.toJson());
+        return;
     }
-    rows.reserve(count, bytes);
-    for (std::optional<RowTexts>& piece : pieces) {
-        rows.append(std::move(*piece));
-        piece.reset();
+    // The key as the row's "id" gives it (toJson writes the id as a string).
+    const boost::json::string key = json::toJsonString(product.id);
+    rows.addWritten(std::string_view(key), [&product](std::string& text) { product.writeRowTo(text); });
+}
+
+// Puts a chunk's rows and records after those before it. The first one sizes what they are joined in, for
+// the whole answer at about that chunk's size per product, from the length the answer announced (its rows'
+// text runs a little longer than the answer's own, so this leans to too much room, which is never touched),
+// in large pages: joined as they come, regrown they would be copied whole, and the last of them once the
+// answer is in; taken a small page at a time, the joining lagged behind the answer.
+void joinProducts(InventoryProductChunk& joined, InventoryProductChunk&& next, std::size_t answerBytes)
+{
+    if (joined.rows.size() == 0 && joined.records.empty() && next.rows.size() > 0 && answerBytes > 0) {
+        const std::size_t rowBytes = next.rows.textSize() / next.rows.size() + 1;
+        const std::size_t expected = answerBytes / (rowBytes * 3 / 4 + 1) + next.rows.size();
+        joined.rows.reserve(expected, expected * rowBytes);
+        if (!next.records.empty()) {
+            joined.records.reserve(expected);
+            preferLargePages(joined.records.data(), joined.records.capacity() * sizeof(ProductModel));
+        }
     }
-    return rows;
-}
-
-// The answer's products, once made into rows and records: the memory they took (about twice the answer's
-// text) goes back to the system, not only to the heap, where it would stay in the process's size.
-void letGoOfProducts(json::ElementChunks& products)
-{
-    products.clear();
-#ifdef __GLIBC__
-    ::malloc_trim(0);
-#endif
-}
-
-// A sync run's product rows: no record stays.
-RowTexts productRowTexts(const json::ElementChunks& products, const QString& bucket)
-{
-    return joinedProductRows(products, bucket, [&](std::size_t i) {
-        const std::vector<json::Value>& chunk = products.chunk(i);
-        RowTexts rows(bucket);
-        rows.reserve(chunk.size());
-        for (const json::Value& product : chunk)
-            rows.add(ProductModel::fromJson(product).toJson());
-        return rows;
-    });
-}
-
-// The sale screen's products: the records, and their rows to compare with the cached ones.
-InventoryProductRecords productRecords(const json::ElementChunks& products, const QString& bucket)
-{
-    std::vector<std::vector<ProductModel>> made(products.chunkCount());
-    RowTexts rows = joinedProductRows(products, bucket, [&](std::size_t i) {
-        const std::vector<json::Value>& chunk = products.chunk(i);
-        std::vector<ProductModel>& records = made[i];
-        records.reserve(chunk.size());
-        for (const json::Value& product : chunk)
-            records.push_back(ProductModel::fromJson(product));
-        return ModelList::rowTextsOf(bucket, records);
-    });
-    InventoryProductRecords out{{}, std::move(rows)};
-    out.records.reserve(products.size());
-    for (std::vector<ProductModel>& records : made)
-        std::move(records.begin(), records.end(), std::back_inserter(out.records));
-    return out;
+    joined.rows.append(std::move(next.rows));
+    std::move(next.records.begin(), next.records.end(), std::back_inserter(joined.records));
 }
 
 } // namespace
@@ -134,17 +98,46 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
     };
 
     InventoryCatalog catalog;
-    // The products are kept as the answer arrives, in chunks, decoded on the answer's reading thread; records
-    // and rows are made of them beside the event loop, in parallel, once the whole answer is in, so that
-    // reading 100k products costs the window no more than handing the answer's pieces on. Filled only by
-    // the reading (one call at a time) until the answer is in; shared with it, as it goes on when the wait
-    // ends first.
+    // The products are made into rows (and, for the sale screen, records) a chunk at a time as the answer
+    // arrives, on threads beside the reading: by the answer's last byte only its last chunk is left to make,
+    // and the answer never stands decoded whole beside what is made of it. A sync run (given a batch) needs
+    // the rows only: its records are made one at a time and let go. The chunks are filled only by the
+    // reading (one call at a time) until the answer is in; shared with it, as it goes on when the wait ends
+    // first.
+    using ChunkWork = json::ElementChunkWork<InventoryProductChunk>;
+    const bool keepRecords = batch == nullptr;
+    // The length the answer announced, for the room the products are joined in.
+    auto answerBytes = std::make_shared<std::atomic<std::size_t>>(0);
+    const ChunkWork::Make make = [productBucket, keepRecords](const std::vector<json::Value>& chunk) {
+        InventoryProductChunk made{{}, RowTexts(productBucket)};
+        made.rows.reserve(chunk.size());
+        if (keepRecords)
+            made.records.reserve(chunk.size());
+        for (const json::Value& product : chunk) {
+            ProductModel record = ProductModel::fromJson(product);
+            addProductRow(made.rows, record);
+            if (keepRecords)
+                made.records.push_back(std::move(record));
+            // Room for the chunk's text at about its first row's size, instead of regrowing it.
+            if (made.rows.size() == 1)
+                made.rows.reserve(chunk.size(), (made.rows.textSize() + 16) * chunk.size());
+        }
+        return made;
+    };
+    const ChunkWork::Join join = [answerBytes](InventoryProductChunk& joined, InventoryProductChunk&& next) {
+        joinProducts(joined, std::move(next), answerBytes->load());
+    };
+    const InventoryProductChunk none{{}, RowTexts(productBucket)};
     struct Arrived {
-        json::ElementChunks inAnswer;
-        json::ElementChunks inData;
+        Arrived(const ChunkWork::Make& make, const ChunkWork::Join& join, const InventoryProductChunk& none)
+            : inAnswer(make, join, none), inData(make, join, none)
+        {
+        }
+        ChunkWork inAnswer;
+        ChunkWork inData;
         bool readingData = false;
     };
-    auto arrived = std::make_shared<Arrived>();
+    auto arrived = std::make_shared<Arrived>(make, join, none);
     std::optional<RowTexts> productTexts;
     std::optional<RowTexts> categoryTexts;
     std::optional<RowTexts> paymentMethodTexts;
@@ -154,11 +147,12 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
         ApiClient::ListReading reading;
         // A list that begins again (the answer holds its key twice) starts afresh: the answer keeps the last
         // list, as get() does.
-        reading.begin = [arrived](bool inData, std::size_t) {
+        reading.begin = [arrived, answerBytes](bool inData, std::size_t announced) {
+            answerBytes->store(announced);
             arrived->readingData = inData;
             (inData ? arrived->inData : arrived->inAnswer).clear();
         };
-        // Built where it is kept: a product is decoded once, and neither copied nor let go.
+        // Built where it is kept: a product is decoded once, and neither copied nor let go until it is made.
         reading.storage = [arrived] {
             return (arrived->readingData ? arrived->inData : arrived->inAnswer).storage();
         };
@@ -174,50 +168,48 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
         // An answer without its product list (an empty body, "{}", a "data" without it) is no catalog: it
         // must not empty the cached one. Only where nothing is cached does it stand for an empty catalog.
         const bool listed = json::asArray(body.if_contains("products")) != nullptr;
+        // The list the answer's content holds (as ApiAnswer::body picks it); none when it holds no list there.
+        // The other one, should the answer hold both, is let go.
+        const bool inData = &body != &*answer;
+        (inData ? arrived->inAnswer : arrived->inData).abandon();
+        if (!listed)
+            (inData ? arrived->inData : arrived->inAnswer).abandon();
         if (!listed && co_await store.hasCacheRows(productBucket))
             throw ApiException(noProductListMessage);
-        // The elements of the list the answer's content holds (as ApiAnswer::body picks it); none when it
-        // holds no list there. The work owns them: the reading of an answer is over once it is in.
-        const bool inData = &body != &*answer;
-        json::ElementChunks products = std::move(inData ? arrived->inData : arrived->inAnswer);
-        arrived.reset();
-        if (!listed)
-            products.clear();
+        // The work and its task are named, here and below: GCC 12 destroys a temporary made inside a
+        // co_await expression a second time.
+        auto finishProducts = [arrived = std::move(arrived), inData, listed, productBucket]() mutable {
+            InventoryProductChunk made{{}, RowTexts(productBucket)};
+            if (listed)
+                made = (inData ? arrived->inData : arrived->inAnswer).finish();
+            arrived.reset();
+            made.rows.findRepeatedKeys(); // here rather than in the replace, on the event loop
+            return made;
+        };
+        auto finishing = OffThread::run(std::move(finishProducts));
+        InventoryProductChunk made = co_await finishing;
+        ensureClient();
+        productTexts = std::move(made.rows);
         if (batch) {
             // A sync run's lists go into the batch as text: the catalog never stands as 100k records beside it.
-            // The work and its task are named, here and below: GCC 12 destroys a temporary made inside a
-            // co_await expression a second time.
-            auto makeRows = [products = std::move(products), productBucket]() mutable {
-                RowTexts rows = productRowTexts(products, productBucket);
-                letGoOfProducts(products);
-                rows.findRepeatedKeys(); // here rather than in the replace, on the event loop
-                return rows;
-            };
-            auto making = OffThread::run(std::move(makeRows));
-            productTexts = co_await making;
-            ensureClient();
             categoryTexts =
                 ModelList::rowTextsOf<CategoryModel>(categoryBucket, ApiAnswer::objectsOnly(body, "categories"));
             paymentMethodTexts = ModelList::rowTextsOf<PaymentMethodModel>(
                 paymentMethodBucket, ApiAnswer::objectsOnly(body, "payment_methods"));
         } else {
-            auto makeRecords = [products = std::move(products), productBucket]() mutable {
-                InventoryProductRecords made = productRecords(products, productBucket);
-                letGoOfProducts(products);
-                made.texts.findRepeatedKeys(); // here rather than in the replace, on the event loop
-                return made;
-            };
-            auto making = OffThread::run(std::move(makeRecords));
-            InventoryProductRecords made = co_await making;
-            ensureClient();
             catalog.products = std::move(made.records);
-            productTexts = std::move(made.texts);
             catalog.categories = ModelList::fromValues<CategoryModel>(ApiAnswer::objectsOnly(body, "categories"));
             catalog.paymentMethods =
                 ModelList::fromValues<PaymentMethodModel>(ApiAnswer::objectsOnly(body, "payment_methods"));
         }
     } catch (const ApiException& e) {
         failure = e;
+    }
+    if (arrived) {
+        // What the reading still makes of a failed or late answer is for nobody.
+        arrived->inAnswer.abandon();
+        arrived->inData.abandon();
+        arrived.reset();
     }
 
     if (!failure) {

@@ -1,5 +1,7 @@
 #include "features/pos/CatalogSearchIndex.h"
 
+#include "core/utils/OffThread.h"
+
 #include <QStringMatcher>
 
 #include <algorithm>
@@ -17,6 +19,8 @@ constexpr char16_t kSearchFieldBreak = u'\n';
 constexpr std::size_t kKeptSearches = 8;
 // A list longer than this many times the products left costs more to read than comparing their texts.
 constexpr std::size_t kRunWorthReading = 16;
+// A catalog's runs are listed on as many threads as it has this many products, up to one per core.
+constexpr std::size_t kProductsPerShare = 8192;
 
 // The lower case of each character that fits in a byte, as QString::toLower() gives it: one character,
 // that fits in a byte too. A product whose fields are all such characters is lower-cased with it as it is
@@ -254,7 +258,9 @@ CatalogSearchIndex::CatalogSearchIndex(std::shared_ptr<const std::vector<Product
     wideProducts_.shrink_to_fit();
 
     // First count each run's products and the bytes their gaps take, then write the gaps in place: the
-    // lists are never held twice, nor grown.
+    // lists are never held twice, nor grown. A large catalog's runs are shared out among threads by their
+    // key: each thread reads every product's runs and counts and writes only its own keys' lists, so the
+    // lists are the ones a single pass gives.
     const int count = size();
     const auto* narrowText = reinterpret_cast<const unsigned char*>(narrow.data());
     const auto* wide = reinterpret_cast<const char16_t*>(wide_.utf16());
@@ -265,58 +271,89 @@ CatalogSearchIndex::CatalogSearchIndex(std::shared_ptr<const std::vector<Product
         else
             forEachSearchRun(narrowText + place.offset, narrowText + place.offset + place.length, each);
     };
-    SearchRunTable table;
-    std::vector<std::uint32_t> counts;
-    std::vector<std::size_t> bytes;
-    std::vector<int> last;
-    for (int p = 0; p < count; ++p) {
-        forEachRunOf(p, [&](std::uint64_t key) {
-            const std::uint32_t id = table.idOf(key);
-            if (id == counts.size()) {
-                counts.push_back(0);
-                bytes.push_back(0);
-                last.push_back(-1);
+    struct Share {
+        SearchRunTable table;
+        std::vector<std::uint32_t> counts;
+        std::vector<std::size_t> bytes;
+        std::vector<int> last;
+        std::vector<std::size_t> cursor;
+    };
+    const std::size_t shareCount = OffThread::piecesFor(std::size_t(count), kProductsPerShare);
+    std::vector<Share> shares(shareCount);
+    const auto shareOf = [shareCount](std::uint64_t key) {
+        return shareCount == 1 ? 0 : std::size_t(((key * 0xD6E8FEB86659FD93ull) >> 32) % shareCount);
+    };
+    OffThread::forEachChunk(shareCount, 1, [&](std::size_t first, std::size_t end) {
+        for (std::size_t s = first; s < end; ++s) {
+            Share& share = shares[s];
+            for (int p = 0; p < count; ++p) {
+                forEachRunOf(p, [&](std::uint64_t key) {
+                    if (shareOf(key) != s)
+                        return;
+                    const std::uint32_t id = share.table.idOf(key);
+                    if (id == share.counts.size()) {
+                        share.counts.push_back(0);
+                        share.bytes.push_back(0);
+                        share.last.push_back(-1);
+                    }
+                    if (share.last[id] == p)
+                        return;
+                    share.bytes[id] += searchVarintSize(std::uint32_t(p - share.last[id]));
+                    ++share.counts[id];
+                    share.last[id] = p;
+                });
             }
-            if (last[id] == p)
-                return;
-            bytes[id] += searchVarintSize(std::uint32_t(p - last[id]));
-            ++counts[id];
-            last[id] = p;
-        });
-    }
+        }
+    });
 
-    const std::size_t runs = table.keys.size();
-    std::vector<std::uint32_t> order(runs);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return table.keys[a] < table.keys[b]; });
+    struct Run {
+        std::uint64_t key;
+        std::uint32_t share;
+        std::uint32_t id;
+    };
+    std::vector<Run> order;
+    for (std::size_t s = 0; s < shareCount; ++s) {
+        for (std::uint32_t id = 0; id < shares[s].table.keys.size(); ++id)
+            order.push_back(Run{shares[s].table.keys[id], std::uint32_t(s), id});
+        shares[s].cursor.resize(shares[s].table.keys.size());
+    }
+    std::sort(order.begin(), order.end(), [](const Run& a, const Run& b) { return a.key < b.key; });
+    const std::size_t runs = order.size();
     runKeys_.resize(runs);
     runCounts_.resize(runs);
     runStarts_.resize(runs + 1);
-    std::vector<std::size_t> cursor(runs);
     std::size_t at = 0;
     for (std::size_t r = 0; r < runs; ++r) {
-        const std::uint32_t id = order[r];
-        runKeys_[r] = table.keys[id];
-        runCounts_[r] = counts[id];
+        Share& share = shares[order[r].share];
+        const std::uint32_t id = order[r].id;
+        runKeys_[r] = order[r].key;
+        runCounts_[r] = share.counts[id];
         runStarts_[r] = at;
-        cursor[id] = at;
-        at += bytes[id];
+        share.cursor[id] = at;
+        at += share.bytes[id];
     }
     runStarts_[runs] = at;
     postings_.resize(at);
 
-    std::fill(last.begin(), last.end(), -1);
-    for (int p = 0; p < count; ++p) {
-        forEachRunOf(p, [&](std::uint64_t key) {
-            const std::uint32_t id = table.idOf(key);
-            if (last[id] == p)
-                return;
-            std::uint8_t* out = postings_.data() + cursor[id];
-            putSearchVarint(out, std::uint32_t(p - last[id]));
-            cursor[id] = std::size_t(out - postings_.data());
-            last[id] = p;
-        });
-    }
+    OffThread::forEachChunk(shareCount, 1, [&](std::size_t first, std::size_t end) {
+        for (std::size_t s = first; s < end; ++s) {
+            Share& share = shares[s];
+            std::fill(share.last.begin(), share.last.end(), -1);
+            for (int p = 0; p < count; ++p) {
+                forEachRunOf(p, [&](std::uint64_t key) {
+                    if (shareOf(key) != s)
+                        return;
+                    const std::uint32_t id = share.table.idOf(key);
+                    if (share.last[id] == p)
+                        return;
+                    std::uint8_t* out = postings_.data() + share.cursor[id];
+                    putSearchVarint(out, std::uint32_t(p - share.last[id]));
+                    share.cursor[id] = std::size_t(out - postings_.data());
+                    share.last[id] = p;
+                });
+            }
+        }
+    });
 }
 
 std::size_t CatalogSearchIndex::memoryBytes() const

@@ -33,14 +33,6 @@ PosCatalog::PosCatalog(std::vector<ProductModel> products)
     std::sort(barcodes_.begin(), barcodes_.end(), [](const Coded& a, const Coded& b) {
         return a.hash != b.hash ? a.hash < b.hash : a.row < b.row;
     });
-#ifdef __GLIBC__
-    // Building the index lower-cases every product's texts and lets them go again: megabytes freed between
-    // the blocks the catalog keeps, which malloc holds on to (and the process keeps in its size) until
-    // trimmed. Built beside the event loop: the window does not wait for the trim, only for malloc's lock of
-    // an arena while the trim goes through it.
-    if (all.size() >= kTrimFrom)
-        ::malloc_trim(0);
-#endif
 }
 
 std::uint32_t PosCatalog::codeHash(const QString& code) { return std::uint32_t(qHash(code, 0)); }

@@ -38,9 +38,6 @@ public:
     static QCoro::Task<void> letGo(std::shared_ptr<const std::vector<ProductModel>> products);
 
 private:
-    // From this many products on, building the catalog gives back the memory it used on the way.
-    static constexpr std::size_t kTrimFrom = 10000;
-
     // An active product with a barcode: the table is sorted by hash, then by position, and holds no texts.
     struct Coded {
         std::uint32_t hash;

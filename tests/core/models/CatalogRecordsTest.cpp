@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,6 +64,33 @@ TEST(ProductModel, ReadsATypicalProductAndWritesItsCacheRowInOrder)
     expected.averageRating = 5.0;
     expected.reviewsCount = 0;
     EXPECT_EQ(roundTrip(p), expected);
+}
+
+// The row written straight from the record must be the text of writing its row object, byte for byte: the
+// cache compares a fetched catalog with its stored text, and a byte apart would rewrite the whole file on
+// every load.
+TEST(ProductModel, TheRowWrittenFromTheRecordIsTheTextOfItsRowObject)
+{
+    const char* const products[] = {
+        kProduct,
+        "{}",
+        R"({"id": "ä-1", "name": "Crème brûlée \"fine\" \\ 🍮", "description": "", "barcode": "a\u0001b\tc\nd",
+            "sku": "\u007f", "sale_price": 0.1, "cost_price": -0.0, "current_stock": 1e21, "minimum_stock": 1e-7,
+            "unit": "", "category_id": "", "category_name": "Café & Thé", "brand_name": "\u2028",
+            "image": "x", "tax_rate": 123456789.125, "active": false, "is_low_stock": true,
+            "duration_minutes": -45, "category_type": "", "spice_levels": [{"name": "Hot", "nested": [[{}]]}]})",
+        R"({"id": 12.5, "name": "Half", "sale_price": 1e300, "current_stock": 5e-324,
+            "duration_minutes": 9007199254740993, "modifiers": [{"name": "Oat"}]})",
+    };
+    std::vector<ProductModel> records;
+    for (const char* text : products)
+        records.push_back(ProductModel::fromJson(parsed(text)));
+    records.back().name += QChar(0xd800); // half of a pair, which only a text made in the client holds
+    for (const ProductModel& p : records) {
+        std::string row = "prefix";
+        p.writeRowTo(row);
+        EXPECT_EQ(row, "prefix" + json::write(p.toJson())) << json::write(p.toJson());
+    }
 }
 
 TEST(ProductModel, MissingAndNullFieldsTakeDefaults)

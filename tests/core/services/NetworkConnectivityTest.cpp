@@ -8,6 +8,9 @@ TEST(NetworkConnectivity, ReportsAKindEvenWithoutABackend)
     // Whether or not the platform has a network backend here, the answer is a usable list: "none" alone, or
     // real kinds only.
     NetworkConnectivity connectivity;
+    // Before the backend is loaded the network counts as present.
+    EXPECT_EQ(blockingWait(connectivity.check()), QStringList{QStringLiteral("other")});
+    connectivity.watch();
     const QStringList kinds = blockingWait(connectivity.check());
     ASSERT_FALSE(kinds.isEmpty());
     if (kinds.contains(Connectivity::none))

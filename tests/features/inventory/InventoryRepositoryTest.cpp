@@ -110,6 +110,45 @@ TEST_F(InventoryRepositoryTest, TheDemoCatalogAnswerIsTheWritersTextOfTheWholeAn
     EXPECT_TRUE(products[2].as_object().contains("variants")); // the menu options of the seeded item
 }
 
+// The demo server keeps its last catalog answer and makes anew only the products that changed since: every
+// later answer must still be the text of writing the whole answer from the tenant's lists as they are now.
+TEST_F(InventoryRepositoryTest, TheDemoCatalogAnswerFollowsEveryChangeOfTheLists)
+{
+    testserver::DemoTenant& demo = useDemoTenant();
+    const auto answer = [this] { return run(api->getBytes(QStringLiteral("/inventory"))); };
+    const auto names = [](const QByteArray& body) {
+        const json::Value answer = json::parse(body);
+        QStringList out;
+        for (const json::Value& p : answer.as_object().at("products").as_array())
+            out << json::readString(p.as_object(), "name");
+        return out;
+    };
+    const QByteArray first = answer();
+    EXPECT_EQ(answer(), first);
+
+    json::Array& products = demo.products();
+    products[1].as_object()["name"] = "Flat White";
+    products.emplace_back(json::Object{{"id", 900}, {"name", "Chai"}, {"price", 3.0}, {"tax_rule_id", 2}});
+    QByteArray body = answer();
+    EXPECT_EQ(json::writeBytes(json::parse(body)), body);
+    QStringList expected = names(first);
+    expected[1] = QStringLiteral("Flat White");
+    expected << QStringLiteral("Chai");
+    EXPECT_EQ(names(body), expected);
+    EXPECT_EQ(json::readDouble(json::parse(body).as_object().at("products").as_array().back().as_object(), "tax_rate"),
+              0.0); // the second tax rule's rate
+
+    // A product gone from the front moves every other one; a tax rule's new rate changes every view using it.
+    products.erase(products.begin());
+    expected.removeFirst();
+    demo.syncRecords(QStringLiteral("tax_rules"))[1].as_object()["rate"] = 5.5;
+    body = answer();
+    EXPECT_EQ(json::writeBytes(json::parse(body)), body);
+    EXPECT_EQ(names(body), expected);
+    EXPECT_EQ(json::readDouble(json::parse(body).as_object().at("products").as_array().back().as_object(), "tax_rate"),
+              5.5);
+}
+
 // A catalog of several thousand products, made into records and rows in chunks on several threads: the
 // records, their order and the cached rows must be those of reading the products one at a time, whatever
 // the ids (numbers, texts, none, one given twice across chunks) and the elements that are not products.

@@ -29,7 +29,7 @@ std::shared_ptr<const std::vector<ProductModel>> shared(std::vector<ProductModel
 
 // Names mixing cases, accents (kept apart from their plain letters), letters whose lower case is longer
 // (İ), non-Latin scripts and characters outside the BMP; some SKUs and barcodes empty.
-std::vector<ProductModel> variedSearchCatalog()
+std::vector<ProductModel> variedSearchCatalog(int count = 1500)
 {
     const QStringList fragments = {QStringLiteral("Crème"),   QStringLiteral("CREME"),  QStringLiteral("brûlée"),
                                    QStringLiteral("Jalapeño"), QStringLiteral("MÜSLI"), QStringLiteral("muesli"),
@@ -39,7 +39,7 @@ std::vector<ProductModel> variedSearchCatalog()
                                    QStringLiteral("Oat Milk"), QStringLiteral("ok"),     QStringLiteral("  ")};
     std::mt19937 random(63);
     std::vector<ProductModel> products;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < count; ++i) {
         ProductModel p;
         p.id = QString::number(i + 1);
         const int words = 1 + int(random() % 3);
@@ -95,6 +95,19 @@ TEST(CatalogSearchIndexTest, AnswersWhatTheNaiveSearchAnswers)
         ASSERT_EQ(index.matches(q), naiveCatalogSearch(products, q)) << q.toStdString();
     for (const QString& q : queries)
         ASSERT_EQ(CatalogSearchIndex(catalog).matches(q), naiveCatalogSearch(products, q)) << q.toStdString();
+}
+
+// A catalog of tens of thousands of products has its runs listed on several threads, each thread the lists of
+// its share of the runs: the answers must still be the naive search's, for runs of every share.
+TEST(CatalogSearchIndexTest, ALargeCatalogListedOnSeveralThreadsAnswersAsTheNaiveSearch)
+{
+    const auto catalog = shared(variedSearchCatalog(20000));
+    const CatalogSearchIndex index(catalog);
+    for (const QString& q : {QStringLiteral("e"), QStringLiteral("cr"), QStringLiteral("crè"), QStringLiteral("sk-1"),
+                             QStringLiteral("40000"), QStringLiteral("1kg"), QStringLiteral("tea-bag"),
+                             QStringLiteral("σοφ"), QStringLiteral("🍋 l"), QStringLiteral("k 1"), QStringLiteral("ok"),
+                             QStringLiteral("muesli"), QStringLiteral("i̇s"), QStringLiteral("lk"), QStringLiteral("999")})
+        ASSERT_EQ(index.matches(q), naiveCatalogSearch(*catalog, q)) << q.toStdString();
 }
 
 // Products whose texts fit in a byte per character are lower-cased as they are compared, the others kept

@@ -1,0 +1,379 @@
+// Reports what opening the counter sale screen costs with a big shop: the catalog loaded as the screen loads
+// it (PosProvider::loadCatalog: "/inventory" read, records and rows made, compared with the cached rows, the
+// search index and barcode table built) and put into the screen's grid, painted once: then the screen is
+// usable. Before it, the store holds the same catalog as a first sync leaves it (a sync run's batch of the
+// same answer), and the engine is new, as each opening of the screen makes one. Each run is a client process
+// of its own (this program with --open) against one server process (this program with --serve):
+//   demo server      start of the opening until usable, the demo tenant's server making its answer
+//   answer ready     the same with the answer's bytes ready, sent as fast as the client takes them by a plain
+//                    server; "last byte" is from the moment the server's last byte left it to usable
+//   longest turn     the longest time the client's event loop did not turn meanwhile (a timer every ms)
+//   peak memory      the client's resident high-water mark while it opens (reset just before), as a
+//                    multiple of the cache file; "above" is the peak less what the client held before
+// Figures are min / median of the runs, in ms and MB of 2^20 bytes.
+//
+//   sale_open [products] [runs]      (default 300000 and 5; run it beside nothing else of your own)
+//   QT_QPA_PLATFORM is set to offscreen unless given; MERKA_STALL_METER=<ms> writes each stall of the client's
+//   event loop (with its time) to standard error, with the times each opening began and became usable.
+#include "BenchBaselines.h"
+#include "BenchSignedInClient.h"
+#include "BenchTurnMeter.h"
+
+#include "app/FeatureServiceRegistrations.h"
+#include "core/api/ApiClient.h"
+#include "core/utils/CurrencyFormatter.h"
+#include "core/services/Connectivity.h"
+#include "core/services/sync/SyncEngine.h"
+#include "core/storage/AppDatabase.h"
+#include "core/storage/CacheBatch.h"
+#include "core/utils/AllocatorTuning.h"
+#include "core/utils/BlockingWait.h"
+#include "core/utils/EventLoopStallMeter.h"
+#include "core/widgets/sdui/SduiCatalogLayout.h"
+#include "features/cash_register/CashRegisterRepository.h"
+#include "features/customers/CustomersRepository.h"
+#include "features/inventory/InventoryRepository.h"
+#include "features/pos/HeldCartsStore.h"
+#include "features/pos/PosProvider.h"
+#include "features/sales/SalesRepository.h"
+#include "features/taxes/TaxesRepository.h"
+#include "test-server/DemoTenant.h"
+#include "test-server/MerkaTestServer.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+namespace {
+
+class Online : public Connectivity {
+public:
+    QCoro::Task<QStringList> check() override { co_return QStringList{QStringLiteral("ethernet")}; }
+};
+
+qint64 monotonicNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// ---- the server process ----
+
+// Answers every request with the same bytes, as fast as the peer takes them, and says on standard output when
+// the last byte of each answer has left it.
+class ReadyAnswerServer : public QTcpServer {
+public:
+    explicit ReadyAnswerServer(QByteArray body) : m_body(std::move(body)) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        auto request = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+            request->append(socket->readAll());
+            if (!request->contains("\r\n\r\n") || request->isEmpty())
+                return;
+            request->clear();
+            const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                                    + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n";
+            socket->write(head);
+            socket->write(m_body);
+            connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+                if (socket->bytesToWrite() > 0)
+                    return;
+                std::printf("sent %lld\n", static_cast<long long>(monotonicNs()));
+                std::fflush(stdout);
+                socket->disconnectFromHost();
+            });
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+private:
+    QByteArray m_body;
+};
+
+int serve(int products)
+{
+    testserver::MerkaTestServer server;
+    testserver::DemoTenant::Options options;
+    options.extraProducts = products;
+    testserver::DemoTenant demo(options);
+    demo.install(server);
+    server.start();
+    const QString token = demo.issueToken();
+
+    // The demo's own answer, asked of it once, is what the plain server sends.
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(server.baseUrl() + QStringLiteral("/api/v1/pos/inventory")));
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setRawHeader("Accept", "application/json");
+    QNetworkReply* reply = network.get(request);
+    QEventLoop wait;
+    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    wait.exec();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError || body.size() < 100) {
+        std::fprintf(stderr, "sale_open: the demo server gave no catalog: %s\n", qPrintable(reply->errorString()));
+        return 1;
+    }
+    ReadyAnswerServer ready(body);
+    ready.listen(QHostAddress::LocalHost);
+    std::printf("ready %s http://127.0.0.1:%d %s\n", qPrintable(server.baseUrl()), int(ready.serverPort()),
+                qPrintable(token));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+// ---- the client process ----
+
+double statusMB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// The resident high-water mark starts again from what is resident now.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+struct Opening {
+    double ms = 0;
+    double turnMs = 0;
+    qint64 startNs = 0;
+    qint64 usableNs = 0;
+    double peakMB = 0;
+    double beforeMB = 0;
+};
+
+struct Client {
+    explicit Client(const QString& folder, const QString& address, const QString& token)
+        : signedIn(folder, address, token)
+        , db(folder + QStringLiteral("/offline"))
+        , inventory(signedIn.api, db)
+        , customers(signedIn.api, db)
+        , taxes(signedIn.api, db)
+        , sales(signedIn.api)
+        , sync(signedIn.api, featureSyncRepositories(customers, inventory, sales, taxes), db, connectivity)
+        , registers(signedIn.api)
+        , held(signedIn.prefs)
+    {
+        signedIn.api.storeId = 1;
+        // A loaded machine must not turn the figure into a time-out: the opening is measured, not the limit.
+        inventory.setCatalogLimitForTesting(std::chrono::minutes(5));
+        sync.pause();
+        blockingWait(held.load());
+    }
+
+    // The opening of the sale screen: a new engine loads the catalog, and the grid shows it, painted once.
+    Opening open(SduiCatalogLayout& grid, QImage& frame)
+    {
+        ::malloc_trim(0);
+        Opening o;
+        o.beforeMB = statusMB("VmRSS:");
+        resetPeak();
+        TurnMeter turns;
+        // With MERKA_STALL_METER set, every stall is written out with its time, beside the opening's.
+        const std::unique_ptr<EventLoopStallMeter> stalls = EventLoopStallMeter::fromEnvironment();
+        if (stalls)
+            std::fprintf(stderr, "opening begins at %lld (ms since the epoch)\n",
+                         static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+        o.startNs = monotonicNs();
+        {
+            InventoryRepository screenInventory(signedIn.api, db);
+            screenInventory.setCatalogLimitForTesting(std::chrono::minutes(5));
+            PosProvider pos(registers, held, screenInventory, sales, sync, connectivity);
+            blockingWait(pos.loadCatalog());
+            if (pos.catalogStatus() != CatalogStatus::loaded)
+                std::fprintf(stderr, "sale_open: the catalog did not load: %s\n",
+                             qPrintable(pos.catalogError().value_or(QString())));
+            grid.setProducts(pos.sharedProducts(), pos.filteredRows());
+            QApplication::processEvents();
+            grid.render(&frame);
+            o.usableNs = monotonicNs();
+            if (stalls)
+                std::fprintf(stderr, "usable at %lld (ms since the epoch)\n",
+                             static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            o.turnMs = turns.finish();
+            o.peakMB = statusMB("VmHWM:");
+        }
+        grid.setProducts({}, {});
+        QApplication::processEvents();
+        o.ms = double(o.usableNs - o.startNs) / 1e6;
+        return o;
+    }
+
+    Online connectivity;
+    BenchSignedInClient signedIn;
+    AppDatabase db;
+    InventoryRepository inventory;
+    CustomersRepository customers;
+    TaxesRepository taxes;
+    SalesRepository sales;
+    SyncEngine sync;
+    CashRegisterRepository registers;
+    HeldCartsStore held;
+};
+
+int open(const QString& demoAddress, const QString& readyAddress, const QString& token)
+{
+    QTemporaryDir dir;
+    Client client(dir.path(), demoAddress, token);
+
+    // The catalog as a first sync leaves it.
+    CacheBatch lists;
+    blockingWait(client.inventory.fetchCatalog(&lists));
+    blockingWait(client.db.applyCacheBatch(std::move(lists)));
+    const double cacheMB = double(QFileInfo(dir.filePath(QStringLiteral("offline/cache_items.json"))).size()) / (1 << 20);
+
+    // The grid has drawn before, as a client's has by the time it opens the sale screen.
+    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    SduiCatalogLayout grid(std::nullopt, {}, CurrencyFormatter(QStringLiteral("$")), std::nullopt,
+                           [](const ProductModel&) {}, QStringLiteral("No products found"));
+    grid.resize(1280, 800);
+    grid.show();
+    QApplication::processEvents();
+    grid.render(&frame);
+
+    const Opening demo = client.open(grid, frame);
+    blockingWait(client.signedIn.prefs.saveBaseUrl(readyAddress));
+    const Opening ready = client.open(grid, frame);
+    std::printf("cache %.1f\n", cacheMB);
+    for (const auto& [name, o] : {std::pair{"demo", demo}, std::pair{"ready", ready}})
+        std::printf("%s %.1f %.1f %lld %lld %.1f %.1f\n", name, o.ms, o.turnMs, static_cast<long long>(o.startNs),
+                    static_cast<long long>(o.usableNs), o.peakMB, o.beforeMB);
+    std::fflush(stdout);
+    return 0;
+}
+
+// ---- the runs ----
+
+double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+void print(const char* what, const std::vector<double>& v, const char* unit)
+{
+    std::printf("  %-34s %9.1f / %9.1f %s\n", what, minOf(v), benchbase::medianOf(v), unit);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // As the client's main sets it.
+    AllocatorTuning::apply();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == u"--serve")
+        return serve(args[2].toInt());
+    if (args.size() >= 5 && args[1] == u"--open")
+        return open(args[2], args[3], args[4]);
+
+    const int products = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 300000;
+    const int runs = args.size() > 2 && args[2].toInt() > 0 ? args[2].toInt() : 5;
+
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve"), QString::number(products)});
+    QStringList address;
+    while (server.waitForReadyRead(600000)) {
+        const QString line = QString::fromUtf8(server.readLine()).trimmed();
+        if (line.startsWith(QStringLiteral("ready "))) {
+            address = line.split(u' ').mid(1);
+            break;
+        }
+    }
+    if (address.size() != 3) {
+        std::fprintf(stderr, "sale_open: the server did not start\n");
+        return 1;
+    }
+
+    std::vector<double> demoMs, demoTurn, readyMs, readyTurn, lastByte, peak, above, ratio;
+    double cacheMB = 0;
+    for (int run = 0; run < runs; ++run) {
+        QProcess client;
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), address[0], address[1], address[2]});
+        client.waitForFinished(-1);
+        qint64 sentNs = 0;
+        while (server.canReadLine() || server.waitForReadyRead(200)) {
+            const QList<QByteArray> words = server.readLine().trimmed().split(' ');
+            if (words.size() == 2 && words[0] == "sent")
+                sentNs = words[1].toLongLong();
+        }
+        for (const QByteArray& line : client.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> w = line.split(' ');
+            if (w.size() == 2 && w[0] == "cache")
+                cacheMB = w[1].toDouble();
+            if (w.size() != 7)
+                continue;
+            const double peakMB = w[5].toDouble();
+            const double beforeMB = w[6].toDouble();
+            if (w[0] == "demo") {
+                demoMs.push_back(w[1].toDouble());
+                demoTurn.push_back(w[2].toDouble());
+            } else if (w[0] == "ready") {
+                readyMs.push_back(w[1].toDouble());
+                readyTurn.push_back(w[2].toDouble());
+                lastByte.push_back(double(w[4].toLongLong() - sentNs) / 1e6);
+                peak.push_back(peakMB);
+                above.push_back(peakMB - beforeMB);
+                ratio.push_back(peakMB / std::max(cacheMB, 1.0));
+                std::printf("run %d: demo server %.0f ms (turn %.0f), answer ready %.0f ms (turn %.0f, last byte to "
+                            "usable %.0f), peak %.0f MB (%.2f x the %.1f MB cache file, %.0f MB above)\n",
+                            run + 1, demoMs.back(), demoTurn.back(), readyMs.back(), readyTurn.back(),
+                            lastByte.back(), peakMB, ratio.back(), cacheMB, peakMB - beforeMB);
+                std::fflush(stdout);
+            }
+        }
+    }
+    server.kill();
+    server.waitForFinished();
+
+    std::printf("\nopening the counter sale screen, %d products (min / median of %d)\n", products, runs);
+    print("with the demo server, until usable", demoMs, "ms");
+    print("  longest turn", demoTurn, "ms");
+    print("answer ready, until usable", readyMs, "ms");
+    print("  from its last byte", lastByte, "ms");
+    print("  longest turn", readyTurn, "ms");
+    print("peak memory", peak, "MB");
+    print("  above what was held before", above, "MB");
+    std::printf("  %-34s %9.2f / %9.2f x the %.1f MB cache file\n", "peak memory", minOf(ratio),
+                benchbase::medianOf(ratio), cacheMB);
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include "core/json/ElementChunkWork.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Chunks = std::vector<std::vector<std::int64_t>>;
+using Work = json::ElementChunkWork<Chunks>;
+
+// The numbers of a chunk, as what it is made into.
+Chunks numbers(const std::vector<json::Value>& chunk)
+{
+    std::vector<std::int64_t> out;
+    for (const json::Value& v : chunk)
+        out.push_back(v.as_int64());
+    return {out};
+}
+
+void joinChunks(Chunks& joined, Chunks&& next) { joined.insert(joined.end(), next.begin(), next.end()); }
+
+void addNumbers(Work& work, std::int64_t from, std::int64_t to)
+{
+    for (std::int64_t n = from; n < to; ++n)
+        work.add(json::Value(n, work.storage()));
+}
+
+// Waits up to a few seconds for `done`.
+template <typename Done>
+bool eventually(Done done)
+{
+    for (int i = 0; i < 500 && !done(); ++i)
+        std::this_thread::sleep_for(10ms);
+    return done();
+}
+
+} // namespace
+
+TEST(ElementChunkWork, ChunksAreMadeAndJoinedWhileTheListStillArrives)
+{
+    std::atomic<int> joins{0};
+    Work work(
+        numbers,
+        [&joins](Chunks& joined, Chunks&& next) {
+            joinChunks(joined, std::move(next));
+            ++joins;
+        },
+        {}, 4, 3);
+    addNumbers(work, 0, 10);
+    // Two full chunks, made and joined in order before anyone asks for the outcome; the last, short one waits
+    // for the list's end.
+    EXPECT_TRUE(eventually([&] { return joins == 2; }));
+    EXPECT_EQ(joins, 2);
+    EXPECT_EQ(work.size(), 10u);
+    EXPECT_EQ(work.finish(), (Chunks{{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9}}));
+}
+
+TEST(ElementChunkWork, AListThatBeginsAgainDropsWhatCameOfTheEarlierOne)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Work work(
+        [released](const std::vector<json::Value>& chunk) {
+            if (chunk.front().as_int64() == 0)
+                released.wait(); // the earlier list's first chunk ends only after the list began again
+            return numbers(chunk);
+        },
+        joinChunks, {}, 2, 1);
+    addNumbers(work, 0, 5);
+    work.clear();
+    release.set_value();
+    addNumbers(work, 100, 103);
+    EXPECT_EQ(work.size(), 3u);
+    EXPECT_EQ(work.finish(), (Chunks{{100, 101}, {102}}));
+}
+
+TEST(ElementChunkWork, TheFirstFailureInTheListsOrderIsThrown)
+{
+    // Chunks 1 and 2 fail; 2 ends first.
+    Work work(
+        [](const std::vector<json::Value>& chunk) -> Chunks {
+            const std::int64_t first = chunk.front().as_int64();
+            if (first == 2)
+                std::this_thread::sleep_for(50ms);
+            if (first >= 2)
+                throw std::runtime_error("chunk from " + std::to_string(first));
+            return numbers(chunk);
+        },
+        joinChunks, {}, 2, 3);
+    addNumbers(work, 0, 6);
+    try {
+        work.finish();
+        FAIL() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "chunk from 2");
+    }
+}
+
+// The list's elements are let go a chunk at a time once made; a reading faster than the work must wait for
+// it rather than hold the rest of the list meanwhile.
+TEST(ElementChunkWork, TheReadingWaitsWhileTooManyChunksWait)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Work work(
+        [released](const std::vector<json::Value>& chunk) {
+            released.wait();
+            return numbers(chunk);
+        },
+        joinChunks, {}, 10, 1); // one thread: at most two chunks wait beside the one it makes
+    std::atomic<std::int64_t> added{0};
+    std::thread reading([&] {
+        for (std::int64_t n = 0; n < 100; ++n) {
+            work.add(json::Value(n, work.storage()));
+            added = n + 1;
+        }
+    });
+    EXPECT_TRUE(eventually([&] { return added >= 39; }));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(added, 39); // one being made, two waiting, the fourth full: its last element waits to be handed over
+    release.set_value();
+    reading.join();
+    const Chunks chunks = work.finish();
+    ASSERT_EQ(chunks.size(), 10u);
+    EXPECT_EQ(chunks.back().back(), 99);
+}
