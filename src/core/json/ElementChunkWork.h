@@ -10,6 +10,7 @@
 
 #include "core/json/Json.h"
 
+#include <QThread>
 #include <boost/json/monotonic_resource.hpp>
 
 #include <algorithm>
@@ -100,15 +101,16 @@ public:
     // Puts a chunk's outcome after those before it: called in the list's order, one call at a time.
     using Join = std::function<void(Made& joined, Made&& next)>;
 
-    // `empty` is what the joining starts from. `threads` 0: one fewer than the machine's cores (the reading
-    // has one), at least one and at most four.
+    // `empty` is what the joining starts from. `threads` 0: one fewer than the cores the process may use (the
+    // reading has one), at least one and at most four.
     ElementChunkWork(Make make, Join join, Made empty, std::size_t chunkSize = 2048, std::size_t threads = 0)
         : m_make(std::move(make))
         , m_join(std::move(join))
         , m_empty(std::move(empty))
         , m_joined(m_empty)
         , m_chunkSize(std::max<std::size_t>(chunkSize, 1))
-        , m_threadCount(threads ? threads : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 5) - 1)
+        , m_threadCount(threads ? threads
+                                : std::clamp<std::size_t>(std::size_t(std::max(1, QThread::idealThreadCount())), 2, 5) - 1)
         , m_maxWaiting(2 * m_threadCount)
     {
     }
