@@ -26,7 +26,6 @@
 #include "core/services/sync/SyncEngine.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/CacheBatch.h"
-#include "core/utils/AllocatorTuning.h"
 #include "core/utils/BlockingWait.h"
 #include "core/utils/EventLoopStallMeter.h"
 #include "core/widgets/sdui/SduiCatalogLayout.h"
@@ -293,8 +292,6 @@ void print(const char* what, const std::vector<double>& v, const char* unit)
 
 int main(int argc, char** argv)
 {
-    // As the client's main sets it.
-    AllocatorTuning::apply();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

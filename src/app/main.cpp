@@ -1,5 +1,4 @@
 #include "app/AppStartup.h"
-#include "core/utils/AllocatorTuning.h"
 #include "core/utils/Detached.h"
 #include "core/utils/EventLoopStallMeter.h"
 
@@ -9,8 +8,6 @@
 
 int main(int argc, char** argv)
 {
-    // Set before any thread starts.
-    AllocatorTuning::apply();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Merka"));
     QApplication::setApplicationName(QStringLiteral("merka-pos"));

@@ -159,7 +159,8 @@ TEST_F(ApiClientTest, ALongListHandedOverElementByElementLeavesTheAnswerAsGetGiv
          R"([[false,{"id":3}]])"},
         {R"({"data":{"products":[{"id":1}]},"data":{"products":[]},"products":[{"id":4}]})",
          R"({"data":{"products":[]},"products":[]})", R"([[false,{"id":4}]])"},
-        {R"({"data":{"products":[{"id":1}]},"data":{"other":[]}})", R"({"data":{"other":[]}})", R"([[true,{"id":1}]])"},
+        // "data" given again without the list: the whole answer has none, so nothing read before stays.
+        {R"({"data":{"products":[{"id":1}]},"data":{"other":[]}})", R"({"data":{"other":[]}})", "[]"},
     };
     int n = 0;
     for (const Case& c : cases) {
