@@ -131,7 +131,7 @@ public:
     boost::json::storage_ptr storage()
     {
         startChunk();
-        return m_filling.arena;
+        return *m_filling.arena;
     }
     // Takes the element, built in storage(); a full chunk goes to the work. Waits while too many wait.
     void add(Value&& element)
@@ -205,7 +205,9 @@ public:
 
 private:
     struct Chunk {
-        boost::json::storage_ptr arena;
+        // None until the chunk's first element: a storage_ptr cannot say it is empty (get() gives the default
+        // resource then), so an empty one would pass for an arena and the chunk be built on the heap.
+        std::optional<boost::json::storage_ptr> arena;
         std::vector<Value> values;
         std::size_t index = 0;
         unsigned long long generation = 0;
@@ -217,7 +219,7 @@ private:
 
     void startChunk()
     {
-        if (m_filling.arena.get())
+        if (m_filling.arena)
             return;
         // The elements live in the chunk's arena; reserved, so that the vector never moves them.
         m_filling.arena = ChunkArenas::arenaFrom(m_arenas);

@@ -104,6 +104,28 @@ TEST(ElementChunkWork, TheFirstFailureInTheListsOrderIsThrown)
     }
 }
 
+// A chunk's elements are built in an arena of its own, not node by node on the heap: made on one thread and
+// let go on another, heap nodes cost a catalog of 300k products seconds in the allocator's locks.
+TEST(ElementChunkWork, EachChunksElementsAreBuiltInAnArenaOfItsOwn)
+{
+    const boost::json::memory_resource* heap = boost::json::storage_ptr().get();
+    std::vector<const boost::json::memory_resource*> seen;
+    Work work(
+        [&seen](const std::vector<json::Value>& chunk) {
+            for (const json::Value& v : chunk)
+                seen.push_back(v.storage().get()); // one thread below: no lock needed
+            return numbers(chunk);
+        },
+        joinChunks, {}, 3, 1);
+    addNumbers(work, 0, 6);
+    work.finish();
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_NE(seen[0], heap);
+    EXPECT_EQ(seen[0], seen[2]);
+    EXPECT_NE(seen[3], heap);
+    EXPECT_EQ(seen[3], seen[5]);
+}
+
 // The list's elements are let go a chunk at a time once made; a reading faster than the work must wait for
 // it rather than hold the rest of the list meanwhile.
 TEST(ElementChunkWork, TheReadingWaitsWhileTooManyChunksWait)
