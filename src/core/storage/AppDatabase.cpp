@@ -79,6 +79,11 @@ QCoro::Task<std::optional<json::Object>> AppDatabase::readCacheItem(QString buck
 
 QCoro::Task<bool> AppDatabase::hasCacheRows(QString bucket) { return m_cache->hasRows(std::move(bucket)); }
 
+QCoro::Task<std::optional<FileTextCompare::Span>> AppDatabase::cacheBucketTextInFile(QString bucket)
+{
+    return m_cache->textInFile(std::move(bucket));
+}
+
 QCoro::Task<> AppDatabase::replaceCacheBucket(QString bucket, json::Array rows)
 {
     return m_cache->replace(std::move(bucket), std::move(rows));

@@ -11,10 +11,19 @@
 #include <QStringList>
 
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 class CacheBatch {
 public:
+    // A replace with rows that were only found the same as the bucket's text in the file (see
+    // RowTexts::sameAsFile) met a bucket that no longer stands there as it did, or changes still waiting for
+    // it: nothing of the batch was done, and it must be given again with the rows themselves.
+    class TextMoved : public std::runtime_error {
+    public:
+        TextMoved() : std::runtime_error("The cached bucket changed while its rows were compared with it.") {}
+    };
+
     // As AppDatabase::replaceCacheBucket, with or without the changes it must not undo.
     void replace(QString bucket, json::Array rows, std::optional<WaitingChanges> waiting = std::nullopt);
     // The same with rows already in their stored text (the bucket is the one the rows were made for).

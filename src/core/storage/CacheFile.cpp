@@ -405,6 +405,38 @@ QCoro::Task<bool> CacheFile::hasRows(QString bucket)
     co_return std::any_of(entry->behind.begin(), entry->behind.end(), [&](const auto& b) { return !deleted(b.first); });
 }
 
+namespace {
+
+// The bucket's text is what the file holds between its offsets, and nothing waits to go on top of it.
+bool wholeInFile(const CacheBucket& entry)
+{
+    return entry.textInFile && !entry.decoded() && !entry.replaced && entry.pending.empty() && entry.behind.empty();
+}
+
+} // namespace
+
+QCoro::Task<std::optional<FileTextCompare::Span>> CacheFile::textInFile(QString bucket)
+{
+    auto loading = load();
+    co_await loading;
+    const CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(bucket));
+    if (!entry || !m_file.cached || !wholeInFile(*entry))
+        co_return std::nullopt;
+    co_return FileTextCompare::Span{m_file.path(), m_file.stamp, entry->fileBegin, entry->fileEnd};
+}
+
+bool CacheFile::stillInFile(const CacheBatch::Step& step)
+{
+    const FileTextCompare::Span& span = *step.texts->sameAsFile();
+    const CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(step.bucket));
+    if (!entry || !m_file.cached || !wholeInFile(*entry) || entry->fileBegin != span.begin
+        || entry->fileEnd != span.end || span.path != m_file.path() || span.stamp.size != m_file.stamp.size
+        || span.stamp.modified != m_file.stamp.modified || span.stamp.hash != m_file.stamp.hash)
+        return false;
+    // Rows kept or hidden for a waiting change are put together from the rows themselves.
+    return !step.waiting || m_waiting(*step.waiting).empty();
+}
+
 QCoro::Task<std::optional<json::Object>> CacheFile::readItem(QString bucket, QString id)
 {
     auto loading = load();
@@ -550,6 +582,12 @@ QCoro::Task<std::vector<KeptRows>> CacheFile::applyBatch(CacheBatch batch)
     const StepQueue::Turn turn(m_steps);
     auto loading = load();
     co_await loading;
+    // Rows found the same as their bucket's text in the file stand for it only while it stands there as it
+    // did: else nothing is done, before anything changed.
+    for (const CacheBatch::Step& step : batch.m_steps) {
+        if (step.kind == CacheBatch::Kind::Replace && step.texts && step.texts->sameAsFile() && !stillInFile(step))
+            throw CacheBatch::TextMoved();
+    }
     beginBucketChange();
     // A change of a large file goes to the journal when lines can say all of it (see commitChange): upserts and
     // deletes as lines of their own, as they come; each bucket replaced by the change as one line of what it
@@ -577,6 +615,8 @@ QCoro::Task<std::vector<KeptRows>> CacheFile::applyBatch(CacheBatch batch)
         const std::string name = StoreDirectory::utf8(step.bucket);
         switch (step.kind) {
         case CacheBatch::Kind::Replace: {
+            if (step.texts && step.texts->sameAsFile())
+                break; // the bucket already holds these rows, byte for byte, and nothing waits for it
             std::optional<WaitingChanges::Records> changes;
             if (step.waiting)
                 changes = m_waiting(*step.waiting);

@@ -21,11 +21,13 @@
 // a change that returned survives a kill, and the write is still one atomic rename. Readers do not wait: while
 // the write runs they are given the buckets it writes, from memory, and the file is not read under it.
 
+#include "core/storage/CacheBatch.h"
 #include "core/storage/CacheBuckets.h"
 #include "core/storage/CacheFileScan.h"
 #include "core/storage/CacheJournal.h"
 #include "core/storage/CacheRead.h"
 #include "core/storage/CacheRows.h"
+#include "core/storage/FileTextCompare.h"
 #include "core/storage/KeptFile.h"
 #include "core/storage/KeptRows.h"
 #include "core/storage/StepQueue.h"
@@ -67,6 +69,9 @@ public:
     void finishRead(const CacheRead& read, bool damaged);
     QCoro::Task<std::optional<json::Object>> readItem(QString bucket, QString id);
     QCoro::Task<bool> hasRows(QString bucket);
+    // Where the bucket's text lies in the file, when the file holds all of it (its text left there, no row
+    // of the journal on top of it); none otherwise.
+    QCoro::Task<std::optional<FileTextCompare::Span>> textInFile(QString bucket);
 
     // ---- changes ----
     QCoro::Task<> replace(QString bucket, json::Array rows);
@@ -88,6 +93,9 @@ public:
     void setWriteBesideFrom(qint64 bytes) { m_besideFrom = bytes; }
 
 private:
+    // Whether a replace with rows found the same as the bucket's text in the file (RowTexts::sameAsFile) still
+    // meets the bucket as the comparison found it.
+    bool stillInFile(const CacheBatch::Step& step);
     // Brings the kept buckets up to date with the disk: when the file has to be read, a large one is walked
     // beside the event loop (see CacheFileScan), and nothing of it is decoded on the event loop. Every step
     // and every reader begins with it; loads that meet wait for one another.

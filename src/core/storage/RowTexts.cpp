@@ -8,6 +8,13 @@ RowTexts::RowTexts(QString bucket)
 {
 }
 
+RowTexts RowTexts::sameAsFile(QString bucket, FileTextCompare::Span span)
+{
+    RowTexts rows(std::move(bucket));
+    rows.m_sameAsFile = std::move(span);
+    return rows;
+}
+
 std::optional<std::string> RowTexts::keyOf(const json::Object& row)
 {
     const json::Value* id = row.if_contains("id");

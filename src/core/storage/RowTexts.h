@@ -5,6 +5,7 @@
 // fresh pages for it).
 
 #include "core/json/Json.h"
+#include "core/storage/FileTextCompare.h"
 #include "core/storage/RowIndex.h"
 
 #include <QString>
@@ -18,6 +19,9 @@
 class RowTexts {
 public:
     explicit RowTexts(QString bucket);
+    // No rows at all, but word that the rows made for the bucket were, byte for byte, its text where `span`
+    // says: a replace with them changes nothing as long as the bucket still stands there (see CacheBatch).
+    static RowTexts sameAsFile(QString bucket, FileTextCompare::Span span);
 
     // The key a row is stored under: its "id" in text form (12 becomes "12"). None for a missing or null
     // id, and for one that has no text form at all (an object or a list).
@@ -44,8 +48,11 @@ public:
     // The rows of `later` after these, as if they had been added here: rows made in pieces on several
     // threads come together in one text, byte for byte as one pass gives it.
     void append(RowTexts&& later);
-    // The length of the text so far.
+    // The length of the text so far, and the text ("{", then the rows, comma-separated, without the closing
+    // brace).
     std::size_t textSize() const { return m_text.size(); }
+    std::string_view allText() const { return m_text; }
+    const std::optional<FileTextCompare::Span>& sameAsFile() const { return m_sameAsFile; }
 
     // Keys given more than once: the later row wins, at the first one's place. Each pair is (first, later),
     // in the order a replace takes them in (the last pair of a first gives its text). Found once and kept,
@@ -75,4 +82,5 @@ private:
     RowIndex m_index;
     std::vector<std::pair<std::size_t, std::size_t>> m_repeats;
     bool m_repeatsFound = false;
+    std::optional<FileTextCompare::Span> m_sameAsFile;
 };

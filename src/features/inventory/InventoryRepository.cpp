@@ -9,6 +9,7 @@
 #include "core/services/sync/CachedList.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/CacheBatch.h"
+#include "core/storage/FileTextCompare.h"
 #include "core/storage/RowTexts.h"
 #include "core/utils/AsyncBound.h"
 #include "core/utils/IsoDateTime.h"
@@ -30,6 +31,9 @@
 struct InventoryProductChunk {
     std::vector<ProductModel> records;
     RowTexts rows;
+    // Once joined, for the sale screen: the rows joined so far against the cached catalog's text in the
+    // file. While they are the same, they are not held (see joinProducts).
+    std::shared_ptr<FileTextCompare> cached;
 };
 
 namespace {
@@ -50,24 +54,50 @@ void addProductRow(RowTexts& rows, const ProductModel& product)
     rows.addWritten(std::string_view(key), [&product](std::string& text) { product.writeRowTo(text); });
 }
 
+void addProductRows(RowTexts& rows, const std::vector<ProductModel>& records, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i)
+        addProductRow(rows, records[i]);
+}
+
 // Puts a chunk's rows and records after those before it. The first one sizes what they are joined in, for
 // the whole answer at about that chunk's size per product, from the length the answer announced (its rows'
 // text runs a little longer than the answer's own, so this leans to too much room, which is never touched),
 // in large pages: joined as they come, regrown they would be copied whole, and the last of them once the
 // answer is in; taken a small page at a time, the joining lagged behind the answer.
-void joinProducts(InventoryProductChunk& joined, InventoryProductChunk&& next, std::size_t answerBytes)
+void joinProducts(InventoryProductChunk& joined, InventoryProductChunk&& next, std::size_t answerBytes,
+                  const std::optional<FileTextCompare::Span>& cachedText)
 {
-    if (joined.rows.size() == 0 && joined.records.empty() && next.rows.size() > 0 && answerBytes > 0) {
-        const std::size_t rowBytes = next.rows.textSize() / next.rows.size() + 1;
-        const std::size_t expected = answerBytes / (rowBytes * 3 / 4 + 1) + next.rows.size();
-        joined.rows.reserve(expected, expected * rowBytes);
-        if (!next.records.empty()) {
-            joined.records.reserve(expected);
-            preferLargePages(joined.records.data(), joined.records.capacity() * sizeof(ProductModel));
+    const std::size_t rowBytes = next.rows.size() > 0 ? next.rows.textSize() / next.rows.size() + 1 : 0;
+    const std::size_t expected = rowBytes > 0 ? answerBytes / (rowBytes * 3 / 4 + 1) + next.rows.size() : 0;
+    if (joined.rows.size() == 0 && joined.records.empty() && next.rows.size() > 0) {
+        // The first chunk of the list (again, when it began again).
+        if (cachedText && !next.records.empty())
+            joined.cached = std::make_shared<FileTextCompare>(*cachedText);
+        if (answerBytes > 0) {
+            if (!joined.cached)
+                joined.rows.reserve(expected, expected * rowBytes);
+            if (!next.records.empty()) {
+                joined.records.reserve(expected);
+                preferLargePages(joined.records.data(), joined.records.capacity() * sizeof(ProductModel));
+            }
         }
     }
-    joined.rows.append(std::move(next.rows));
+    const std::size_t recordsBefore = joined.records.size();
     std::move(next.records.begin(), next.records.end(), std::back_inserter(joined.records));
+    if (joined.cached && joined.cached->same() && next.rows.size() > 0) {
+        // The bytes append() would add: a comma in the place of the chunk's opening brace after other rows.
+        const std::string_view text = next.rows.allText();
+        if (joined.cached->next(joined.cached->compared() == 0 ? "{" : ",") && joined.cached->next(text.substr(1))) {
+            next.rows = RowTexts(next.rows.bucket());
+            return;
+        }
+        // Not the cached catalog: the rows let go until now are written again from their records.
+        if (answerBytes > 0)
+            joined.rows.reserve(expected, expected * rowBytes);
+        addProductRows(joined.rows, joined.records, 0, recordsBefore);
+    }
+    joined.rows.append(std::move(next.rows));
 }
 
 } // namespace
@@ -124,10 +154,21 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
         }
         return made;
     };
-    const ChunkWork::Join join = [answerBytes](InventoryProductChunk& joined, InventoryProductChunk&& next) {
-        joinProducts(joined, std::move(next), answerBytes->load());
+    // The sale screen's catalog usually is the cached one: compared with the cached text as the rows are
+    // joined, they are not held while they agree (at 300k products the largest thing the opening holds).
+    std::optional<FileTextCompare::Span> cachedText;
+    if (keepRecords) {
+        try {
+            cachedText = co_await store.cacheBucketTextInFile(productBucket);
+        } catch (const std::exception&) {
+            // The rows are held and compared as the store does it.
+        }
+        ensureClient();
+    }
+    const ChunkWork::Join join = [answerBytes, cachedText](InventoryProductChunk& joined, InventoryProductChunk&& next) {
+        joinProducts(joined, std::move(next), answerBytes->load(), cachedText);
     };
-    const InventoryProductChunk none{{}, RowTexts(productBucket)};
+    const InventoryProductChunk none{{}, RowTexts(productBucket), nullptr};
     struct Arrived {
         Arrived(const ChunkWork::Make& make, const ChunkWork::Join& join, const InventoryProductChunk& none)
             : inAnswer(make, join, none), inData(make, join, none)
@@ -179,10 +220,19 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
         // The work and its task are named, here and below: GCC 12 destroys a temporary made inside a
         // co_await expression a second time.
         auto finishProducts = [arrived = std::move(arrived), inData, listed, productBucket]() mutable {
-            InventoryProductChunk made{{}, RowTexts(productBucket)};
+            InventoryProductChunk made{{}, RowTexts(productBucket), nullptr};
             if (listed)
                 made = (inData ? arrived->inData : arrived->inAnswer).finish();
             arrived.reset();
+            if (made.cached && made.cached->same()) {
+                // Every row was the cached one's; the cached text must also end where they did.
+                if (made.cached->next("}") && made.cached->whole()) {
+                    made.rows = RowTexts::sameAsFile(productBucket, made.cached->span());
+                    return made;
+                }
+                made.rows.reserve(made.records.size(), made.cached->compared() + made.records.size());
+                addProductRows(made.rows, made.records, 0, made.records.size());
+            }
             made.rows.findRepeatedKeys(); // here rather than in the replace, on the event loop
             return made;
         };
@@ -219,14 +269,43 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             batch->replace(std::move(*categoryTexts), WaitingChanges{QStringLiteral("category"), scope});
             batch->replace(std::move(*paymentMethodTexts));
         } else if (OutboxScope::of(api) == scope) {
-            CacheBatch lists;
-            // As text, compared with the bucket's text: a catalog that did not change since it was cached
-            // costs neither a tree of its rows nor a decode of the cached bucket, and writes nothing.
-            lists.replace(std::move(*productTexts), WaitingChanges{QStringLiteral("product"), scope});
-            lists.replace(categoryBucket, ModelList::toRows(catalog.categories),
-                          WaitingChanges{QStringLiteral("category"), scope});
-            lists.replace(paymentMethodBucket, ModelList::toRows(catalog.paymentMethods));
-            const std::vector<KeptRows> kept = co_await store.applyCacheBatch(std::move(lists));
+            const auto listsWith = [&](RowTexts products) {
+                CacheBatch lists;
+                // As text, compared with the bucket's text: a catalog that did not change since it was cached
+                // costs neither a tree of its rows nor a decode of the cached bucket, and writes nothing.
+                lists.replace(std::move(products), WaitingChanges{QStringLiteral("product"), scope});
+                lists.replace(categoryBucket, ModelList::toRows(catalog.categories),
+                              WaitingChanges{QStringLiteral("category"), scope});
+                lists.replace(paymentMethodBucket, ModelList::toRows(catalog.paymentMethods));
+                return lists;
+            };
+            std::vector<KeptRows> kept;
+            bool moved = false;
+            try {
+                CacheBatch lists = listsWith(std::move(*productTexts));
+                auto applying = store.applyCacheBatch(std::move(lists));
+                kept = co_await applying;
+            } catch (const CacheBatch::TextMoved&) {
+                moved = true;
+            }
+            if (moved) {
+                // The cached catalog changed after the answer was found the same as it: the rows are written
+                // from the records after all (beside the event loop) and replace it as any answer's do.
+                auto records = std::make_shared<std::vector<ProductModel>>(std::move(catalog.products));
+                auto writing = OffThread::run([records, productBucket] {
+                    RowTexts rows(productBucket);
+                    rows.reserve(records->size());
+                    addProductRows(rows, *records, 0, records->size());
+                    rows.findRepeatedKeys();
+                    return rows;
+                });
+                RowTexts rows = co_await writing;
+                catalog.products = std::move(*records);
+                ensureClient();
+                CacheBatch lists = listsWith(std::move(rows));
+                auto applying = store.applyCacheBatch(std::move(lists));
+                kept = co_await applying;
+            }
             kept[0].applyTo(catalog.products);
             kept[1].applyTo(catalog.categories);
         }

@@ -1,5 +1,6 @@
 #include "core/api/ApiClient.h"
 #include "core/storage/CacheBatch.h"
+#include "core/utils/Detached.h"
 #include "features/inventory/InventoryRepository.h"
 #include "support/OfflineRepositoryFixture.h"
 
@@ -7,6 +8,10 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -471,6 +476,98 @@ TEST_F(InventoryRepositoryTest, DemoTenantEndToEnd)
     setToken(QStringLiteral("stale"));
     EXPECT_EQ(run(repo->fetchCatalog()).products.size(), 10u);
     EXPECT_EQ(server.lastRequest()->path, QStringLiteral("/api/v1/pos/inventory"));
+}
+
+// A catalog large enough that the store leaves its text in the file once written (as a shop's is), in more
+// than one of the chunks the answer is made in.
+json::Array bigCatalog(int count = 5000)
+{
+    json::Array products;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        products.push_back(json::Object{{"id", "p-" + n}, {"name", "Product number " + n}, {"barcode", "400" + n},
+                                        {"sku", "SKU-" + n}, {"sale_price", 1.25 + i % 7}, {"current_stock", i % 40},
+                                        {"category_name", i % 2 ? "Drinks" : "Bakery"}});
+    }
+    return products;
+}
+
+void answerProducts(testserver::MerkaTestServer& server, const json::Array& products)
+{
+    server.posRoute("GET", "/inventory", ServerReply::json(json::Object{{"success", true}, {"products", products}}));
+}
+
+// What the bucket holds is the catalog the screen got, row for row.
+void expectCached(const json::Array& cached, const InventoryCatalog& catalog)
+{
+    ASSERT_EQ(cached.size(), catalog.products.size());
+    for (std::size_t i = 0; i < cached.size(); ++i)
+        ASSERT_EQ(json::write(cached[i]), json::write(catalog.products[i].toJson())) << "row " << i;
+}
+
+TEST_F(InventoryRepositoryTest, AnAnswerTheSameAsTheCachedCatalogWritesNothing)
+{
+    const json::Array products = bigCatalog();
+    answerProducts(server, products);
+    const InventoryCatalog first = run(repo->fetchCatalog());
+    ASSERT_EQ(first.products.size(), products.size());
+    // Left in the file, where the next opening compares its answer with it instead of holding its rows.
+    ASSERT_TRUE(run(store->cacheBucketTextInFile(productBucket())).has_value());
+
+    store->failingFile = QStringLiteral("cache_items"); // any write of the cache (file or journal) fails
+    const InventoryCatalog again = run(repo->fetchCatalog());
+    store->failingFile.clear();
+    EXPECT_EQ(again.products, first.products);
+    expectCached(bucket(productBucket()), again);
+}
+
+TEST_F(InventoryRepositoryTest, AnAnswerThatDiffersFromTheCachedCatalogAnywhereReplacesIt)
+{
+    const json::Array base = bigCatalog();
+    const std::vector<std::pair<const char*, std::function<void(json::Array&)>>> changes = {
+        {"the first product", [](json::Array& p) { p[0].as_object()["name"] = "Renamed"; }},
+        {"one in a later chunk", [](json::Array& p) { p[2500].as_object()["sale_price"] = 9.75; }},
+        {"the last product", [](json::Array& p) { p.back().as_object()["current_stock"] = 1; }},
+        {"one more at the end", [](json::Array& p) { p.push_back(json::Object{{"id", "new"}, {"name", "New"}}); }},
+        {"one fewer at the end", [](json::Array& p) { p.pop_back(); }},
+        {"one fewer in between", [](json::Array& p) { p.erase(p.begin() + 3000); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        answerProducts(server, base);
+        run(repo->fetchCatalog());
+        ASSERT_TRUE(run(store->cacheBucketTextInFile(productBucket())).has_value());
+
+        json::Array changed = base;
+        change(changed);
+        answerProducts(server, changed);
+        const InventoryCatalog catalog = run(repo->fetchCatalog());
+        ASSERT_EQ(catalog.products.size(), changed.size());
+        for (std::size_t i = 0; i < changed.size(); ++i)
+            ASSERT_EQ(catalog.products[i], ProductModel::fromJson(changed[i])) << "product " << i;
+        expectCached(bucket(productBucket()), catalog);
+    }
+}
+
+// The answer is found the same as the cached catalog, which then changes before the answer replaces it (a
+// row upserted meanwhile): the rows are written after all, and the answer replaces the catalog as it stands.
+TEST_F(InventoryRepositoryTest, ACachedCatalogThatChangesWhileTheAnswerIsComparedIsStillReplaced)
+{
+    const json::Array products = bigCatalog();
+    answerProducts(server, products);
+    run(repo->fetchCatalog());
+    ASSERT_TRUE(run(store->cacheBucketTextInFile(productBucket())).has_value());
+
+    server.posRoute("GET", "/inventory", [&](testserver::RecordedRequest&) {
+        startDetached(store->upsertCacheItems(productBucket(), arr(R"([{"id": "p-7", "name": "Changed here"},
+                                                                        {"id": "extra", "name": "Extra"}])")),
+                      "upsert while the answer comes");
+        return ServerReply::json(json::Object{{"success", true}, {"products", products}});
+    });
+    const InventoryCatalog catalog = run(repo->fetchCatalog());
+    ASSERT_EQ(catalog.products.size(), products.size());
+    EXPECT_EQ(catalog.products[7].name, QStringLiteral("Product number 7"));
+    expectCached(bucket(productBucket()), catalog);
 }
 
 } // namespace
