@@ -356,7 +356,8 @@ CacheRead CacheFile::beginRead(const QString& bucket)
         state->rowsText = state->text;
     }
     state->pending = entry->pending;
-    state->plan(*entry, entry->textInFile ? entry->fileBegin : 0, state->pending);
+    state->indexToPlan = entry->index;
+    state->planBase = entry->textInFile ? entry->fileBegin : 0;
     return CacheRead(std::move(state));
 }
 

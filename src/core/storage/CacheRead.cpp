@@ -5,11 +5,10 @@
 
 #include <boost/json/monotonic_resource.hpp>
 
-void CacheRead::State::plan(const CacheBucket& entry, std::size_t base, const CacheBucket::Rows& upserted)
+void CacheRead::State::plan(const RowIndex& index, std::size_t base, const CacheBucket::Rows& upserted)
 {
     CachePendingKeys newer(upserted);
     std::vector<bool> placed(upserted.size(), false);
-    const RowIndex& index = entry.index;
     const std::string_view text = rowsText.substr(std::min(base, rowsText.size()));
     rows.reserve(index.size() + upserted.size());
     for (std::size_t i = 0; i < index.size(); ++i) {
@@ -31,6 +30,10 @@ void CacheRead::State::plan(const CacheBucket& entry, std::size_t base, const Ca
 bool CacheRead::scan()
 {
     State& s = *m_state;
+    if (s.indexToPlan && !s.damaged) {
+        s.plan(*s.indexToPlan, s.planBase, s.pending);
+        s.indexToPlan.reset();
+    }
     if (!s.fromFile || s.damaged)
         return !s.damaged;
     s.file->prefetch();
@@ -52,9 +55,9 @@ bool CacheRead::scan()
         journaled == s.journal.end() ? none : journaled->second.pending;
     const CacheBucket* found = s.buckets.find(s.name);
     if (found && !(journaled != s.journal.end() && journaled->second.replaced))
-        s.plan(*found, found->fileBegin, upserted);
+        s.plan(found->index, found->fileBegin, upserted);
     else
-        s.plan(CacheBucket(), 0, upserted); // only the journal's rows
+        s.plan(RowIndex(), 0, upserted); // only the journal's rows
     return true;
 }
 

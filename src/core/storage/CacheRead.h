@@ -64,8 +64,12 @@ struct CacheRead::State {
         const json::Value* newer = nullptr;
     };
     std::vector<Row> rows;
+    // A kept bucket's index, copied where the read began, for scan() to plan its rows from beside the event
+    // loop (a catalog of 300k rows took the window's thread 30 ms), and where its text starts in `rowsText`.
+    std::optional<RowIndex> indexToPlan;
+    std::size_t planBase = 0;
 
     // The bucket's rows as readCacheRows gives them: the journal's rows in the place of the bucket's of the
     // same key, its other rows after them. `base` is where the bucket's text starts in `rowsText`.
-    void plan(const CacheBucket& entry, std::size_t base, const CacheBucket::Rows& upserted);
+    void plan(const RowIndex& index, std::size_t base, const CacheBucket::Rows& upserted);
 };
