@@ -156,8 +156,7 @@ bool CacheBuckets::fileHoldsText(const QString& path, const KeptFile::Stamp& sta
         done += length;
     }
     // As readCacheText: bytes of another file than the one the offsets point into say nothing.
-    const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path);
-    if (!times || times->size != stamp.size || times->modified != stamp.modified)
+    if (!KeptFile::unchangedOnDisk(path, stamp))
         throw StorageException(QStringLiteral("%1 changed while it was read; try again").arg(path), path);
     return same;
 }
@@ -170,8 +169,7 @@ std::string CacheBuckets::fileText(const QString& path, const KeptFile::Stamp& s
         && in.read(bytes.data(), qint64(length)) == qint64(length);
     if (!read)
         throw StorageException(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()), path);
-    const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path);
-    if (!times || times->size != stamp.size || times->modified != stamp.modified)
+    if (!KeptFile::unchangedOnDisk(path, stamp))
         throw StorageException(QStringLiteral("%1 changed while it was read; try again").arg(path), path);
     return bytes;
 }
@@ -180,8 +178,7 @@ FileBytes CacheBuckets::mapFile(std::size_t atLeast)
 {
     const QString path = m_file.path();
     auto in = std::make_unique<QFile>(path);
-    const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path);
-    if (!times || times->size != m_file.stamp.size || times->modified != m_file.stamp.modified) {
+    if (!m_file.unchangedOnDisk()) {
         // The kept offsets point into a file that is no longer the one read: the next step reads it again.
         m_file.cached = false;
         throw StorageException(QStringLiteral("%1 changed while it was read; try again").arg(path), path);

@@ -1,7 +1,5 @@
 #include "core/storage/FileTextCompare.h"
 
-#include "core/storage/StoreDirectory.h"
-
 #include <QFile>
 
 #include <algorithm>
@@ -46,6 +44,5 @@ bool FileTextCompare::whole()
     if (!m_same || m_compared != m_span.end - m_span.begin)
         return false;
     // Bytes of another file than the one the span was taken of say nothing (as the store's own reads).
-    const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(m_span.path);
-    return times && times->size == m_span.stamp.size && times->modified == m_span.stamp.modified;
+    return KeptFile::unchangedOnDisk(m_span.path, m_span.stamp);
 }

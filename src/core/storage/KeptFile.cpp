@@ -112,7 +112,12 @@ QString KeptFile::setAside()
 
 bool KeptFile::unchangedOnDisk() const
 {
-    const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path());
+    return unchangedOnDisk(path(), stamp);
+}
+
+bool KeptFile::unchangedOnDisk(const QString& path, const Stamp& stamp)
+{
+    const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path);
     return times && times->size == stamp.size && times->modified == stamp.modified;
 }
 

@@ -48,6 +48,9 @@ public:
     QString setAside();
     // Whether the file on disk still has the size and time the stamp holds.
     bool unchangedOnDisk() const;
+    // The same for the file at `path` and a stamp taken of it earlier (a read beside the event loop that
+    // must not trust bytes of another file than the one its offsets point into).
+    static bool unchangedOnDisk(const QString& path, const Stamp& stamp);
 
     // Whether the kept state matches the file described by `stamp`.
     bool cached = false;

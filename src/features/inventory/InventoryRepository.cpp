@@ -54,9 +54,10 @@ void addProductRow(RowTexts& rows, const ProductModel& product)
     rows.addWritten(std::string_view(key), [&product](std::string& text) { product.writeRowTo(text); });
 }
 
-void addProductRows(RowTexts& rows, const std::vector<ProductModel>& records, std::size_t from, std::size_t to)
+// The rows of the first `count` records, as the chunks made them.
+void addProductRows(RowTexts& rows, const std::vector<ProductModel>& records, std::size_t count)
 {
-    for (std::size_t i = from; i < to; ++i)
+    for (std::size_t i = 0; i < count; ++i)
         addProductRow(rows, records[i]);
 }
 
@@ -88,14 +89,12 @@ void joinProducts(InventoryProductChunk& joined, InventoryProductChunk&& next, s
     if (joined.cached && joined.cached->same() && next.rows.size() > 0) {
         // The bytes append() would add: a comma in the place of the chunk's opening brace after other rows.
         const std::string_view text = next.rows.allText();
-        if (joined.cached->next(joined.cached->compared() == 0 ? "{" : ",") && joined.cached->next(text.substr(1))) {
-            next.rows = RowTexts(next.rows.bucket());
-            return;
-        }
+        if (joined.cached->next(joined.cached->compared() == 0 ? "{" : ",") && joined.cached->next(text.substr(1)))
+            return; // the chunk's rows go with it
         // Not the cached catalog: the rows let go until now are written again from their records.
         if (answerBytes > 0)
             joined.rows.reserve(expected, expected * rowBytes);
-        addProductRows(joined.rows, joined.records, 0, recordsBefore);
+        addProductRows(joined.rows, joined.records, recordsBefore);
     }
     joined.rows.append(std::move(next.rows));
 }
@@ -231,7 +230,7 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
                     return made;
                 }
                 made.rows.reserve(made.records.size(), made.cached->compared() + made.records.size());
-                addProductRows(made.rows, made.records, 0, made.records.size());
+                addProductRows(made.rows, made.records, made.records.size());
             }
             made.rows.findRepeatedKeys(); // here rather than in the replace, on the event loop
             return made;
@@ -295,7 +294,7 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
                 auto writing = OffThread::run([records, productBucket] {
                     RowTexts rows(productBucket);
                     rows.reserve(records->size());
-                    addProductRows(rows, *records, 0, records->size());
+                    addProductRows(rows, *records, records->size());
                     rows.findRepeatedKeys();
                     return rows;
                 });
