@@ -151,7 +151,6 @@ protected:
     }
 };
 
-} // namespace
 
 TEST_F(AppDatabaseJournalDamage, WhatALineSaysIsKeptOnceAndWhatIsCutIsKeptAside)
 {
@@ -217,3 +216,5 @@ TEST_F(AppDatabaseJournalDamage, ARepeatedSaleIsSentOnceAndItsOtherCopyStaysShow
     run(store.retryRejectedSales());
     EXPECT_TRUE(run(store.pendingOutboxSales()).empty());
 }
+
+} // namespace

@@ -637,8 +637,6 @@ TEST_F(SyncEngineTest, AnOptimisticCustomerSurvivesTheCatalogPullOfARunWhosePush
     EXPECT_EQ(listed.back().name, QStringLiteral("Linus"));
 }
 
-} // namespace
-
 // The engine can go (the window closes, the session ends) while its run waits for any of the server's answers;
 // the run then ends without reading anything of the engine, and sends nothing more.
 TEST_F(SyncEngineTest, AnEngineThatGoesWhileItsRunWaitsForTheServerIsNotReadAgain)
@@ -679,3 +677,5 @@ TEST_F(SyncEngineTest, AnEngineThatGoesWhileItsRunWaitsForTheServerIsNotReadAgai
         EXPECT_EQ(server.requests().size(), sent);
     }
 }
+
+} // namespace
