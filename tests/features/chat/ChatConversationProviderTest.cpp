@@ -284,6 +284,8 @@ TEST_F(ChatConversationProviderTest, TextGoesAsJsonAndTheStoredMessageHeadsTheLi
     answers = {ServerReply::json(json::Object{{"success", true}, {"messages", json::Array{}},
                                               {"ai_suggestions", json::Array{"Thanks!"}}})};
     start();
+    // The answer may still be on its way on a busy machine: the first load ends with it.
+    ASSERT_TRUE(eventually([this] { return !provider->isLoading(); }));
     EXPECT_EQ(provider->suggestions(), QStringList{QStringLiteral("Thanks!")});
     server.route("POST", QStringLiteral("/api/v1/pos/chat/messages"),
                  ServerReply::json(json::Object{{"success", true}, {"message", message(41, 1, QStringLiteral("Hello"))}}));
