@@ -198,6 +198,7 @@ QCoro::Task<void> AppStartup::run()
     SyncEngine::Bounds syncBounds;
     syncBounds.storeWaitMs = 20000;
     sync_->setBounds(syncBounds);
+    sync_->setKeptFilesElsewhere([preferences = preferences_.get()] { return preferences->keptDamagedFiles(); });
     sync_->followSession(*auth_);
     startInBackground(sync_->init(), "SyncEngine.init");
 

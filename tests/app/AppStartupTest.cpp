@@ -8,6 +8,7 @@
 #include "core/config/ThemeProvider.h"
 #include "core/providers/AppProviders.h"
 #include "core/services/sync/SyncEngine.h"
+#include "core/services/sync/SyncSummary.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/AppPreferences.h"
 #include "core/storage/OutboxScope.h"
@@ -20,6 +21,7 @@
 #include "features/auth/screens/AuthSplashView.h"
 #include "features/auth/screens/LoginScreen.h"
 #include "features/home/screens/DashboardScreen.h"
+#include "features/pos/HeldCartsStore.h"
 #include "support/Eventually.h"
 #include "support/FakeConnectivity.h"
 #include "support/LogCapture.h"
@@ -284,6 +286,26 @@ TEST_F(AppStartupTest, ASaleQueuedBeforeARestartIsSentOnceWhenTheSessionAndItsSt
     ASSERT_EQ(pulls.size(), 1u);
     EXPECT_EQ(pulls.front().header("X-Store-Id"), QByteArray::number(*app.api().storeId));
     EXPECT_FALSE(app.sync().lastRunFailed());
+}
+
+// One malformed line in the preferences: the held carts they keep are there after the start, and the copy of the
+// file kept aside is shown where the offline files set aside are.
+TEST_F(AppStartupTest, APreferencesFileWithADamagedLineKeepsItsHeldCartsAndIsShownAsSetAside)
+{
+    {
+        QFile file(dir.filePath(QStringLiteral("prefs.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nmerka_pos.dashboard_layout<grid\nmerka_pos.held_carts="
+                   "\"[{\\\"id\\\":\\\"A1B2C3\\\"},{\\\"id\\\":\\\"D4E5F6\\\"}]\"\n");
+    }
+    AppStartup& app = start(demo.issueToken());
+    ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>(); }));
+    ASSERT_TRUE(eventually([&] { return app.heldCarts().carts().size() == 2u; }));
+    ASSERT_TRUE(eventually([&] { return !app.sync().keptDamagedFiles().isEmpty(); }, 20000));
+    const QStringList kept = app.sync().keptDamagedFiles();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QFileInfo(kept[0]).fileName().startsWith(QStringLiteral("prefs.damaged-"))) << kept[0].toStdString();
+    EXPECT_EQ(SyncSummary::of(app.sync()).attentionText(), QStringLiteral("An offline file was set aside"));
 }
 
 // A store that tells what it decoded, and where.

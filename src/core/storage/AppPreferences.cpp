@@ -2,17 +2,23 @@
 
 #include "BuildSettings.h"
 #include "core/json/Json.h"
+#include "core/storage/StoreDirectory.h"
 #include "core/utils/QueuedResume.h"
 #include "core/utils/ServerAddress.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QThread>
 
 #include <condition_variable>
 #include <coroutine>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +38,50 @@ QString statusText(QSettings::Status status)
     case QSettings::FormatError: return QStringLiteral("the preferences store is malformed");
     default: return QStringLiteral("unknown error");
     }
+}
+
+// The file the preferences live in; empty where the platform keeps them elsewhere (the Windows registry, macOS
+// property lists).
+QString storeFile(const QSettings& settings)
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    if (settings.format() == QSettings::NativeFormat)
+        return {};
+#endif
+    return settings.fileName();
+}
+
+// "<name less suffix>.damaged-<time>[-n].<suffix>" beside `file`, a name not yet taken.
+QString damagedName(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString base = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    QString target = base + suffix;
+    for (int n = 2; StoreDirectory::entryExists(target); ++n)
+        target = base + u'-' + QString::number(n) + suffix;
+    return target;
+}
+
+// Copies the file beside itself as damaged; gives the copy's path, or none when it cannot be made.
+std::optional<QString> copyAsDamaged(const QString& file)
+{
+    if (file.isEmpty())
+        return std::nullopt;
+    const QString kept = damagedName(file);
+    if (!QFile::copy(file, kept))
+        return std::nullopt;
+    return kept;
+}
+
+// Keeps a copy of a malformed file before a write drops its bad lines; logged under `method`.
+std::optional<QString> keepMalformed(const QString& file, const char* method)
+{
+    const std::optional<QString> kept = copyAsDamaged(file);
+    logPreferencesError(method, kept ? QStringLiteral("the preferences store is malformed; a copy was kept as %1").arg(*kept)
+                                     : QStringLiteral("the preferences store is malformed and no copy of it could be kept"));
+    return kept;
 }
 
 } // namespace
@@ -150,34 +200,62 @@ private:
         return writers;
     }
 
+    // Puts one batch on disk; whether this sync did.
+    bool put(const std::vector<Change>& batch, const std::function<void()>& beforeSync)
+    {
+        // A QSettings of its own for every sync: status() keeps the first error one meets for good, and one kept
+        // for the run said every write after a refused one was refused too.
+        const std::unique_ptr<QSettings> settings = open_();
+        const QString file = storeFile(*settings);
+        // Every section is read now: a line damaged since the file was last read shows before this sync drops it.
+        settings->allKeys();
+        const bool damaged = settings->status() == QSettings::FormatError && !file.isEmpty();
+        if (damaged)
+            keepMalformed(file, batch.back().method.constData());
+        const std::optional<StoreDirectory::FileTimes> before = StoreDirectory::fileTimes(file);
+
+        for (const Change& change : batch) {
+            if (change.value)
+                settings->setValue(change.key, *change.value);
+            else
+                settings->remove(change.key);
+        }
+        if (beforeSync)
+            beforeSync();
+        settings->sync();
+        // Each change asks the settings' own thread for a later sync of its own; this one has done it.
+        QCoreApplication::removePostedEvents(settings.get(), QEvent::UpdateRequest);
+        bool ok = settings->status() == QSettings::NoError;
+        if (!ok && damaged) {
+            // The status tells of the damage read, not of the write: the write went down if the file was replaced.
+            const std::optional<StoreDirectory::FileTimes> after = StoreDirectory::fileTimes(file);
+            ok = after && (!before || after->size != before->size || after->modified != before->modified);
+        }
+        if (!ok)
+            logPreferencesError(batch.back().method.constData(), statusText(settings->status()));
+        return ok;
+    }
+
     void run()
     {
-        const std::unique_ptr<QSettings> settings = open_();
         std::unique_lock lock(mutex_);
+        // A batch the disk refused goes again with the next, ahead of it: its keys are still meant.
+        std::vector<Change> refused;
         for (;;) {
             wake_.wait(lock, [this] { return !queue_.empty() || stopping_; });
             if (queue_.empty())
                 return;
-            std::vector<Change> batch;
-            batch.swap(queue_);
+            std::vector<Change> batch = std::exchange(refused, {});
+            for (Change& change : queue_)
+                batch.push_back(std::move(change));
+            queue_.clear();
             const quint64 reached = queued_;
             const std::function<void()> beforeSync = beforeSync_;
             lock.unlock();
 
-            for (const Change& change : batch) {
-                if (change.value)
-                    settings->setValue(change.key, *change.value);
-                else
-                    settings->remove(change.key);
-            }
-            if (beforeSync)
-                beforeSync();
-            settings->sync();
-            // Each change asks the settings' own thread for a later sync of its own; this one has done it.
-            QCoreApplication::removePostedEvents(settings.get(), QEvent::UpdateRequest);
-            const bool ok = settings->status() == QSettings::NoError;
+            const bool ok = put(batch, beforeSync);
             if (!ok)
-                logPreferencesError(batch.back().method.constData(), statusText(settings->status()));
+                refused = std::move(batch);
 
             lock.lock();
             done_ = reached;
@@ -253,21 +331,92 @@ AppPreferences::AppPreferences(const QString& iniPath)
 
 AppPreferences::AppPreferences(std::function<std::unique_ptr<QSettings>()> open)
 {
-    const std::unique_ptr<QSettings> loader = open();
-    writer_ = std::make_unique<DiskWriter>(loader->fileName(), std::move(open));
+    std::unique_ptr<QSettings> loader = open();
+    file_ = storeFile(*loader);
+    writer_ = std::make_unique<DiskWriter>(loader->fileName(), open);
     // The file is small: it is read whole, once. Values are kept as the text every read gives.
     writer_->waitForOthers();
-    loadStatus_ = loader->status();
-    const QStringList keys = loader->allKeys();
+    readAll(*loader);
+    if (loadStatus_ != QSettings::NoError || StoreDirectory::entryAt(file_) == StoreDirectory::Entry::Stray)
+        keepDamage(loader, open);
+}
+
+void AppPreferences::readAll(QSettings& settings)
+{
+    values_.clear();
+    loadStatus_ = settings.status();
+    const QStringList keys = settings.allKeys();
     values_.reserve(keys.size());
     for (const QString& key : keys) {
-        const QVariant v = loader->value(key);
+        const QVariant v = settings.value(key);
         if (v.isValid())
             values_.insert(key, v.toString());
     }
-    // Asked again once every key is read: QSettings finds a bad line only when it reads that line's section.
-    if (loader->status() != QSettings::NoError)
-        loadStatus_ = loader->status();
+    // Asked again once every key is read: QSettings finds a bad line only when it reads that line's section
+    // (and skips it, reading the others).
+    if (settings.status() != QSettings::NoError)
+        loadStatus_ = settings.status();
+}
+
+void AppPreferences::keepDamage(std::unique_ptr<QSettings>& loader,
+                                const std::function<std::unique_ptr<QSettings>()>& open)
+{
+    if (file_.isEmpty())
+        return;
+    const StoreDirectory::Entry entry = StoreDirectory::entryAt(file_);
+    if (entry == StoreDirectory::Entry::File && loadStatus_ == QSettings::FormatError) {
+        if (!keepMalformed(file_, "load"))
+            return; // the keys read stay readable; a write there would fail as the copy did
+        loadStatus_ = QSettings::NoError;
+        // Written again at once without the damaged lines, so that the next start does not keep another copy.
+        const QStringList keys = loader->allKeys();
+        if (keys.isEmpty()) {
+            QFile::remove(file_);
+        } else {
+            loader->setValue(keys.first(), loader->value(keys.first()));
+            loader->sync();
+        }
+        return;
+    }
+    if (entry == StoreDirectory::Entry::Missing)
+        return;
+    // Nothing of it can be read: it goes aside whole, and a fresh file starts.
+    loader.reset();
+    const QString kept = damagedName(file_);
+    std::error_code error;
+    std::filesystem::rename(StoreDirectory::nativePath(file_), StoreDirectory::nativePath(kept), error);
+    loader = open();
+    if (error) {
+        logPreferencesError("load", QStringLiteral("the preferences store could not be read and could not be set "
+                                                   "aside: %1")
+                                        .arg(QString::fromStdString(error.message())));
+        return;
+    }
+    logPreferencesError("load", QStringLiteral("the preferences store could not be read; it was set aside as %1 and a "
+                                               "fresh one starts")
+                                    .arg(kept));
+    readAll(*loader);
+}
+
+std::optional<QString> AppPreferences::keepDamagedCopy() const
+{
+    return copyAsDamaged(file_);
+}
+
+QStringList AppPreferences::keptDamagedFiles() const
+{
+    if (file_.isEmpty())
+        return {};
+    const QFileInfo info(file_);
+    const QDir directory = info.absoluteDir();
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    // A directory or a dangling link set aside in the file's place is kept as well.
+    const QDir::Filters what = QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    QStringList kept;
+    for (const QString& name :
+         directory.entryList({info.completeBaseName() + QStringLiteral(".damaged-*") + suffix}, what, QDir::Name))
+        kept.append(directory.filePath(name));
+    return kept;
 }
 
 AppPreferences::~AppPreferences()

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,12 @@
 // the disk, and on a busy disk (the catalogue cache being written) that held the window still for hundreds of
 // milliseconds. A failure the disk gives is logged under the name of the write it was putting down. Whoever tells
 // the user that something is kept waits for written() first.
+//
+// A file that cannot be read whole is never taken for empty and never overwritten unseen (it holds the held
+// carts): a file with a malformed line is copied beside itself as damaged, its other keys stay readable, and it is
+// written again without that line; something in its place that cannot be read at all (a directory, a dangling
+// link, a file that refuses to open) is renamed beside itself, whole, and a fresh file starts. The copies are
+// named "<name>.damaged-<yyyyMMdd-HHmmss>.<suffix>" and listed by keptDamagedFiles() until someone takes them away.
 class AppPreferences {
 public:
     static constexpr const char* baseUrlKey = "merka_pos.base_url";
@@ -67,6 +74,12 @@ public:
     // failing). The wait is beside the event loop: the window keeps turning meanwhile.
     QCoro::Task<bool> written();
 
+    // Copies the file, as it is on disk now, beside itself as damaged: a holder found its own part of it
+    // unreadable. Gives the copy's path; none where the store is no file or the copy cannot be made.
+    std::optional<QString> keepDamagedCopy() const;
+    // The damaged copies of the file kept beside it (full paths, by name), this run's and earlier ones.
+    QStringList keptDamagedFiles() const;
+
     // Tests: make every following read or write fail, as a broken store would.
     void setFailing(bool failing) { failing_ = failing; }
     // Tests: runs on the thread that writes the disk, just before each sync of the file.
@@ -98,11 +111,16 @@ private:
 
     // `open` makes a QSettings on the store's file: once here to read it, once on the writer's thread.
     explicit AppPreferences(std::function<std::unique_ptr<QSettings>()> open);
+    // Reads every key `settings` holds into the copy, and how the read went.
+    void readAll(QSettings& settings);
+    // Keeps a file that could not be read whole beside itself (see above) before anything writes it.
+    void keepDamage(std::unique_ptr<QSettings>& loader, const std::function<std::unique_ptr<QSettings>()>& open);
     std::optional<QString> readName(const char* key, const char* method);
     void saveName(const char* key, const QString& value, const char* method);
     void queue(Change change);
     void handOver();
 
+    QString file_; // empty where the store is no file (the registry)
     QHash<QString, QString> values_;
     QSettings::Status loadStatus_ = QSettings::NoError;
     bool failing_ = false;

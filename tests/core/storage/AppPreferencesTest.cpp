@@ -7,6 +7,9 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -268,33 +271,129 @@ TEST_F(AppPreferencesTest, AFailedDiskWriteIsLoggedUnderItsMethod)
     EXPECT_EQ(LogCapture::containing(QStringLiteral("AppPreferences.forget error:")).size(), 1);
 }
 
-// A store that cannot be read when the wrapper is made keeps failing its reads, as it did when read at each call;
-// QSettings finds a bad line only when it parses that line's section.
-TEST_F(AppPreferencesTest, AStoreUnreadableAtTheStartFailsEveryRead)
+// A file that cannot be read whole is kept beside itself before anything writes it, and what of it reads stays
+// readable: a malformed line costs that line only (QSettings skips it and reads the others); something in the
+// file's place that cannot be read at all goes aside whole, and a fresh file starts. Writes reach the disk
+// afterwards, and the next start finds nothing more to keep.
+TEST_F(AppPreferencesTest, AFileThatCannotBeReadWholeIsKeptAsideAndWhatReadsStays)
 {
-    const auto file = [this](const QString& name, const QByteArray& content) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
+    enum class Kind { text, folder, link };
+    struct Damage {
+        const char* what;
+        Kind kind;
+        QByteArray content;
+        std::vector<std::pair<QString, QString>> readable;
     };
-    const QString folder = dir.filePath(QStringLiteral("folder.ini"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const std::pair<QString, QString> cases[] = {
-        {file(QStringLiteral("open.ini"), "[General\nmerka_pos.locale=de\n"), "is malformed"},
-        {file(QStringLiteral("stray.ini"), "merka_pos.locale=de\nstray\n"), "is malformed"},
-        {folder, "could not be accessed"},
+    const Damage cases[] = {
+        {"a line that lost its '='", Kind::text,
+         "[General]\nmerka_pos.locale=de\nmerka_pos.nav_dock_position<left\nmerka_pos.held=two\n",
+         {{"merka_pos.locale", "de"}, {"merka_pos.held", "two"}}},
+        {"a section left open", Kind::text, "[General\nmerka_pos.locale=de\n", {{"merka_pos.locale", "de"}}},
+        {"a line that is no key", Kind::text, "merka_pos.locale=de\nstray\n", {{"merka_pos.locale", "de"}}},
+        {"a directory", Kind::folder, {}, {}},
+        {"a link to nothing", Kind::link, {}, {}},
     };
-    for (const auto& [path, error] : cases) {
-        const LogCapture log;
-        AppPreferences store(path);
-        EXPECT_EQ(blockingWait(store.readLocale()), QStringLiteral("en")) << path.toStdString();
-        EXPECT_EQ(LogCapture::containing(QStringLiteral("AppPreferences.readLocale error: the preferences store ") + error)
-                      .size(),
-                  1)
-            << path.toStdString();
+    for (const Damage& damage : cases) {
+        SCOPED_TRACE(damage.what);
+        QTemporaryDir here;
+        const QString path = here.filePath(QStringLiteral("prefs.ini"));
+        if (damage.kind == Kind::text) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(damage.content);
+        } else if (damage.kind == Kind::folder) {
+            ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+        } else {
+            ASSERT_TRUE(QFile::link(here.filePath(QStringLiteral("gone.ini")), path));
+        }
+        {
+            const LogCapture log;
+            AppPreferences store(path);
+            for (const auto& [key, value] : damage.readable)
+                EXPECT_EQ(store.readText(key), value) << key.toStdString();
+            EXPECT_EQ(blockingWait(store.readBaseUrl()), AppPreferences::platformServerAddress());
+            const QStringList kept = store.keptDamagedFiles();
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("/prefs\\.damaged-\\d{8}-\\d{6}\\.ini$")).match(kept[0]).hasMatch())
+                << kept[0].toStdString();
+            if (damage.kind == Kind::text) {
+                QFile copy(kept[0]);
+                ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+                EXPECT_EQ(copy.readAll(), damage.content);
+            }
+            EXPECT_EQ(QFileInfo(kept[0]).isDir(), damage.kind == Kind::folder);
+            EXPECT_EQ(QFileInfo(kept[0]).isSymLink(), damage.kind == Kind::link);
+            EXPECT_EQ(LogCapture::containing(QStringLiteral("AppPreferences.load error: ")).size(), 1);
+            EXPECT_TRUE(store.writeText(QStringLiteral("merka_pos.after"), QStringLiteral("1")));
+            EXPECT_TRUE(blockingWait(store.written()));
+        }
+        AppPreferences again(path);
+        EXPECT_EQ(again.keptDamagedFiles().size(), 1);
+        EXPECT_EQ(again.readText(QStringLiteral("merka_pos.after")), QStringLiteral("1"));
+        for (const auto& [key, value] : damage.readable)
+            EXPECT_EQ(again.readText(key), value) << key.toStdString();
     }
+}
+
+// Each sync is told as it went: a write the disk refused says so, and the next one, which the disk took, says
+// that (with the refused key on disk too), however many were refused before.
+TEST_F(AppPreferencesTest, EachWriteTellsHowItsOwnSyncWent)
+{
+    const QString folder = dir.filePath(QStringLiteral("profile"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/prefs.ini");
+    AppPreferences store(path);
+    store.writeText(QStringLiteral("a"), QStringLiteral("1"));
+    EXPECT_TRUE(blockingWait(store.written()));
+
+    // The folder turns into a file: nothing can be written there.
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".away")));
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const LogCapture log;
+    for (const char* key : {"b", "c"}) {
+        store.writeText(QString::fromLatin1(key), QStringLiteral("2"));
+        EXPECT_FALSE(blockingWait(store.written())) << key;
+    }
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder));
+    store.writeText(QStringLiteral("d"), QStringLiteral("3"));
+    EXPECT_TRUE(blockingWait(store.written()));
+    store.writeText(QStringLiteral("e"), QStringLiteral("4"));
+    EXPECT_TRUE(blockingWait(store.written()));
+
+    const QSettings onDisk(path, QSettings::IniFormat);
+    for (const char* key : {"a", "b", "c", "d", "e"})
+        EXPECT_TRUE(onDisk.contains(QString::fromLatin1(key))) << key;
+}
+
+// The file damaged by someone else while the client runs: the next write keeps a copy before it drops the bad line,
+// and tells that it wrote.
+TEST_F(AppPreferencesTest, AFileDamagedWhileItIsUsedIsKeptBeforeTheNextWrite)
+{
+    const QString path = dir.filePath(QStringLiteral("prefs.ini"));
+    prefs.writeText(QStringLiteral("merka_pos.locale"), QStringLiteral("de"));
+    prefs.flush();
+    const QByteArray damaged = "[General]\nmerka_pos.locale=fr\nmerka_pos.x<1\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    const LogCapture log;
+    prefs.writeText(QStringLiteral("merka_pos.more"), QStringLiteral("1"));
+    EXPECT_TRUE(blockingWait(prefs.written()));
+    const QStringList kept = prefs.keptDamagedFiles();
+    ASSERT_EQ(kept.size(), 1);
+    QFile copy(kept[0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+    AppPreferences again(path);
+    EXPECT_EQ(again.readText(QStringLiteral("merka_pos.locale")), QStringLiteral("fr"));
+    EXPECT_EQ(again.readText(QStringLiteral("merka_pos.more")), QStringLiteral("1"));
+    EXPECT_EQ(again.keptDamagedFiles().size(), 1);
 }
 
 // Another holder of the file (the credential store keeps its owed deletes there) and the writer keep each

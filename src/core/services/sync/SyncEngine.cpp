@@ -437,7 +437,10 @@ QCoro::Task<void> SyncEngine::refreshUnsyncedCount()
     if (!self)
         co_return;
     unsyncedCount_ = sales + changes;
-    setAside_ = SetAsideItems{rejected.count, rejected.firstMessage, db_.keptDamagedFiles()};
+    QStringList kept = db_.keptDamagedFiles();
+    if (keptElsewhere_)
+        kept += keptElsewhere_();
+    setAside_ = SetAsideItems{rejected.count, rejected.firstMessage, kept};
     damageCounted_ = damage;
     Q_EMIT changed();
 }

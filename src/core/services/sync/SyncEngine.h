@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -63,6 +64,8 @@ public:
     static SyncEngine* active();
 
     void setBounds(Bounds bounds) { bounds_ = bounds; }
+    // Damaged files the client kept outside the offline store (the preferences'), shown with the store's own.
+    void setKeptFilesElsewhere(std::function<QStringList()> list) { keptElsewhere_ = std::move(list); }
 
     bool isSyncing() const { return isSyncing_; }
     bool paused() const { return paused_; }
@@ -193,6 +196,7 @@ private:
     AppDatabase& db_;
     QPointer<Connectivity> connectivity_;
     Bounds bounds_;
+    std::function<QStringList()> keptElsewhere_;
 
     bool isSyncing_ = false;
     bool paused_ = false;
