@@ -89,7 +89,7 @@ QCoro::Task<Phase> holds(PosProvider& pos, int count)
         co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         // The held list stays the size a till has: the oldest goes back into the cart and is cleared.
         if (pos.heldCarts().size() > 8) {
-            pos.resumeHeldCart(pos.heldCarts().front());
+            co_await pos.resumeHeldCart(pos.heldCarts().front());
             pos.clearCart();
         }
     }

@@ -1,6 +1,7 @@
 #include "app/FeatureScreenRegistrations.h"
 #include "core/widgets/DesktopInputRules.h"
 #include "features/inventory/InventoryRepository.h"
+#include "support/ChildProcess.h"
 #include "support/LabelFormatGuard.h"
 
 #include <QApplication>
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
     // The same screens, sheets and components as the client's start-up hands to the core.
     FeatureScreenRegistrations::install();
     InventoryRepository::setDefaultCatalogLimitForTesting(std::chrono::seconds(60));
+    // A part of a test that runs in a process of its own (see ChildProcess).
+    if (const std::optional<int> status = ChildProcess::runIfChild(QCoreApplication::arguments()))
+        return *status;
     LabelFormatGuard labelFormats;
     app.installEventFilter(&labelFormats);
     ::testing::InitGoogleTest(&argc, argv);

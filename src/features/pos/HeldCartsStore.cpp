@@ -52,6 +52,7 @@ QCoro::Task<void> HeldCartsStore::load()
 {
     const QString key = QString::fromLatin1(storageKey);
     std::optional<QString> text;
+    QString error;
     try {
         text = preferences_.readText(key, "readText");
         if (!text || text->isEmpty()) {
@@ -62,13 +63,18 @@ QCoro::Task<void> HeldCartsStore::load()
         finishLoad(std::move(stored));
         co_return;
     } catch (const std::exception& e) {
-        qDebug().noquote() << "HeldCartsStore.load error:" << e.what();
+        error = QString::fromUtf8(e.what());
     } catch (...) {
-        qDebug().noquote() << "HeldCartsStore.load error: unknown error";
+        error = QStringLiteral("unknown error");
     }
-    // The next write replaces the stored text; keep it aside first so whatever it held can be recovered.
-    if (text)
+    // The next write replaces the stored text; keep it aside first so whatever it held can be recovered: in the
+    // preferences, and as a copy of their file, which the user is told about with the other damaged files.
+    if (text) {
+        if (const std::optional<QString> kept = preferences_.keepDamagedCopy())
+            error += QStringLiteral("; the preferences were kept as ") + *kept;
         preferences_.writeText(QString::fromLatin1(unreadableKey), *text, "writeText");
+    }
+    qDebug().noquote() << "HeldCartsStore.load error:" << error;
     finishLoad(std::nullopt);
 }
 
@@ -84,7 +90,7 @@ void HeldCartsStore::finishLoad(std::optional<std::vector<HeldCart>> stored)
         merged.reserve(stored->size() + carts_.size());
         for (HeldCart& held : *stored) {
             const bool removed = removedEarly_.contains(held.id);
-            if (!removed && !hasCart(carts_, held.id))
+            if (!removed && !hasCart(carts_, held.id) && !hasCart(parking_, held.id))
                 merged.push_back(std::move(held));
         }
         for (HeldCart& held : carts_)
@@ -103,11 +109,22 @@ void HeldCartsStore::finishLoad(std::optional<std::vector<HeldCart>> stored)
     }
 }
 
-void HeldCartsStore::add(HeldCart cart)
+QCoro::Task<bool> HeldCartsStore::add(HeldCart cart)
 {
-    carts_.push_back(std::move(cart));
-    Q_EMIT changed();
+    QPointer<HeldCartsStore> self(this);
+    const QString id = cart.id;
+    parking_.push_back(std::move(cart));
     persist();
+    const bool kept = co_await saved();
+    if (!self)
+        co_return false;
+    const auto parked = std::find_if(parking_.begin(), parking_.end(), [&](const HeldCart& c) { return c.id == id; });
+    if (parked != parking_.end()) {
+        carts_.push_back(std::move(*parked));
+        parking_.erase(parked);
+        Q_EMIT changed();
+    }
+    co_return kept;
 }
 
 void HeldCartsStore::remove(const QString& id)
@@ -127,9 +144,14 @@ QCoro::Task<bool> HeldCartsStore::saved()
         co_await qCoro(this, &HeldCartsStore::loaded);
     if (!self)
         co_return false;
-    const bool stored = !persistFailed_;
+    // A list the disk refused goes again: the disk may take it now.
+    if (behind_)
+        persist();
+    const bool stored = !behind_;
     AppPreferences& preferences = preferences_;
     const bool synced = co_await preferences.written();
+    if (self && !synced)
+        behind_ = true;
     co_return stored && synced;
 }
 
@@ -140,10 +162,13 @@ void HeldCartsStore::persist()
         return;
     }
     writePending_ = false;
-    persistFailed_ = true;
+    behind_ = true;
     try {
-        if (preferences_.writeText(QString::fromLatin1(storageKey), json::writeString(encodeList(carts_)), "writeText"))
-            persistFailed_ = false;
+        json::Array list = encodeList(carts_);
+        for (const HeldCart& held : parking_)
+            list.push_back(held.toJson());
+        if (preferences_.writeText(QString::fromLatin1(storageKey), json::writeString(list), "writeText"))
+            behind_ = false;
         else
             qDebug().noquote() << "HeldCartsStore.persist error: the preferences could not be written";
     } catch (const std::exception& e) {

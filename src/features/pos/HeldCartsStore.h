@@ -13,7 +13,8 @@ class AppPreferences;
 
 // The parked carts of the counter sale, oldest first, for the whole run; kept in the preferences as one
 // JSON array, rewritten whole on every change. Empty when created; load() reads the stored list. Emits
-// changed() when the list changes.
+// changed() when the list changes. A cart parked is listed once it is on disk (or once the disk refused it: it
+// is then kept for this run only), so that no cart the screen shows as held is lost in a crash.
 //
 // Start-up starts load() without waiting, so a cart may be parked (or removed) before the stored list has
 // been read. Such changes are kept in memory and laid over the stored list when it arrives, and nothing is
@@ -41,13 +42,15 @@ public:
     // A copy of the list.
     std::vector<HeldCart> carts() const { return carts_; }
 
-    // Appends the cart, notifies and writes the list.
-    void add(HeldCart cart);
+    // Writes the list with the cart appended; once that is on disk, appends it to the list and notifies.
+    // Completes then, false when the disk refused it (it is listed all the same, for this run only). The wait
+    // is beside the event loop.
+    QCoro::Task<bool> add(HeldCart cart);
     // Removes every cart with that id, notifies and writes the list.
     void remove(const QString& id);
     // Completes once the list as it is now is on disk (waiting for the stored list to be read first), false
-    // when it could not be written: it is then kept in memory only, for this run. The wait is beside the
-    // event loop. What the cashier is told is kept is told after this.
+    // when it could not be written: it is then kept in memory only, for this run, and the next call writes it
+    // again. The wait is beside the event loop. What the cashier is told is kept is told after this.
     QCoro::Task<bool> saved();
 
     // The owner of a cart kept until sign-in: the company and the user of a session.
@@ -79,10 +82,12 @@ private:
 
     AppPreferences& preferences_;
     std::vector<HeldCart> carts_;
+    // Parked, on their way to the disk, not listed yet; written after the listed ones.
+    std::vector<HeldCart> parking_;
     bool loaded_ = false;
     bool writePending_ = false;
-    // The last write of the list failed.
-    bool persistFailed_ = false;
+    // The list on disk may be older than this one: the last write of it failed.
+    bool behind_ = false;
     // Ids removed before the stored list was read.
     QStringList removedEarly_;
     QPointer<SignedInSession> session_;

@@ -46,6 +46,9 @@ const QString PosProvider::pointsClearedMessage =
     QStringLiteral("Redeemed points were removed: points belong to the customer who earned them.");
 const QString PosProvider::holdNotSavedMessage =
     QStringLiteral("The held cart could not be saved on this computer: it is kept only until the app closes.");
+const QString PosProvider::heldCopyNotRemovedMessage =
+    QStringLiteral("This cart could not be taken off the held carts on this computer, so it was not sold: after a "
+                   "restart it would be held again. Try again.");
 const QString PosProvider::sessionEndedMessage =
     QStringLiteral("Your session has ended. Sign in again: this cart is kept and waits under Held orders.");
 
@@ -86,6 +89,8 @@ PosProvider::PosProvider(CashRegisterRepository& cashRegister, HeldCartsStore& h
       sync_(sync),
       connectivity_(connectivity)
 {
+    // The held carts are part of this engine's state: a cart parked is listed once it is on disk.
+    connect(&heldCarts_, &HeldCartsStore::changed, this, &PosProvider::changed);
 }
 
 PosProvider::~PosProvider() = default;
@@ -307,6 +312,7 @@ void PosProvider::clearCart()
     requestedPoints_ = 0;
     requestedCoupon_ = 0.0;
     couponBeforePoints_ = false;
+    resumedFromHeld_ = false;
     resetPaymentSettings();
     Q_EMIT changed();
 }
@@ -1087,6 +1093,13 @@ QCoro::Task<std::optional<PosCheckoutResult>> PosProvider::finishCheckout(Snapsh
     SalesRepository& sales = sales_;
     SyncEngine& sync = sync_;
     Connectivity& connectivity = connectivity_;
+    HeldCartsStore& heldCarts = heldCarts_;
+
+    std::optional<QString> refusal;
+    // A resumed cart is sold only once the held list without it is on disk: after a crash it must not come
+    // back to be sold again.
+    if (resumedFromHeld_ && !co_await heldCarts.saved())
+        refusal = heldCopyNotRemovedMessage;
 
     bool online = false;
     try {
@@ -1097,9 +1110,8 @@ QCoro::Task<std::optional<PosCheckoutResult>> PosProvider::finishCheckout(Snapsh
     }
 
     bool queue = !online;
-    std::optional<QString> refusal;
     bool unauthorized = false;
-    if (online) {
+    if (online && !refusal) {
         try {
             co_await sales.pushSale(snapshot.values);
         } catch (const ApiException& e) {
@@ -1181,10 +1193,10 @@ QCoro::Task<bool> PosProvider::holdCurrentCart()
     if (cart_.empty())
         co_return false;
     HeldCartsStore& store = heldCarts_;
-    store.add(parkedCart());
+    HeldCart held = parkedCart();
     clearCart();
     // The store lives for the whole run; this engine may not.
-    co_return co_await store.saved();
+    co_return co_await store.add(std::move(held));
 }
 
 QCoro::Task<bool> PosProvider::keepCartUntilSignIn()
@@ -1213,10 +1225,12 @@ QCoro::Task<bool> PosProvider::keepCartUntilSignIn()
     co_return true;
 }
 
-void PosProvider::resumeHeldCart(const HeldCart& held)
+QCoro::Task<bool> PosProvider::resumeHeldCart(HeldCart held)
 {
+    HeldCartsStore& store = heldCarts_;
+    std::optional<HeldCart> parked;
     if (!cart_.empty())
-        heldCarts_.add(parkedCart());
+        parked = parkedCart();
     cart_ = held.cart;
     reindex();
     customer_ = held.customer;
@@ -1228,14 +1242,22 @@ void PosProvider::resumeHeldCart(const HeldCart& held)
     resetPaymentSettings();
     const bool dropped = dropRedeemedPoints();
     rederive();
-    heldCarts_.remove(held.id);
+    resumedFromHeld_ = true;
+    store.remove(held.id);
     Q_EMIT changed();
     if (dropped)
         Q_EMIT notice(pointsClearedMessage);
+    // One write takes the resumed cart off the list and puts the parked one on.
+    if (parked)
+        co_return co_await store.add(std::move(*parked));
+    co_await store.saved();
+    co_return true;
 }
 
-void PosProvider::deleteHeldCart(const QString& id)
+QCoro::Task<bool> PosProvider::deleteHeldCart(QString id)
 {
-    heldCarts_.remove(id);
+    HeldCartsStore& store = heldCarts_;
+    store.remove(id);
     Q_EMIT changed();
+    co_return co_await store.saved();
 }

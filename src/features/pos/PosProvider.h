@@ -59,6 +59,8 @@ public:
     static const QString pointsClearedMessage;
     // Said when a held cart could not be written to disk.
     static const QString holdNotSavedMessage;
+    // A cart resumed from the held carts is not sold while its held copy could not be taken off the disk.
+    static const QString heldCopyNotRemovedMessage;
     // A sale refused because the server no longer knows the session: the session ends and the cart is kept
     // for the same user's next sign-in.
     static const QString sessionEndedMessage;
@@ -251,9 +253,12 @@ public:
     // the cart was empty.
     QCoro::Task<bool> holdCurrentCart();
     // Lines in the cart are parked first, so nothing is dropped. The payment settings start afresh: they
-    // belonged to another sale.
-    void resumeHeldCart(const HeldCart& held);
-    void deleteHeldCart(const QString& id);
+    // belonged to another sale. The cart is on the counter at once; completes once the held list without it
+    // (and with the parked cart, which is listed then) is on disk, false when the parked cart could not be
+    // written (it is kept for this run only). A sale of the resumed cart waits for that write (see checkout).
+    QCoro::Task<bool> resumeHeldCart(HeldCart held);
+    // Completes once the list without the cart is on disk, false when the disk refused it.
+    QCoro::Task<bool> deleteHeldCart(QString id);
 
 Q_SIGNALS:
     void changed();
@@ -342,6 +347,8 @@ private:
     double requestedCoupon_ = 0.0;
     bool couponBeforePoints_ = false;
     bool isProcessing_ = false;
+    // The cart on the counter was resumed from the held carts (cleared with the cart).
+    bool resumedFromHeld_ = false;
     std::optional<QString> errorMessage_;
     bool isSplitPayment_ = false;
     std::vector<PaymentEntry> splitPayments_;

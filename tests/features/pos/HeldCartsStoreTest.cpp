@@ -4,6 +4,8 @@
 #include "support/FakeSession.h"
 #include "support/LogCapture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -167,8 +169,8 @@ TEST_F(HeldCartsStoreTest, EveryChangeWritesTheWholeListThatANewStoreReadsBack)
     load();
     HeldCart second = sampleCart();
     second.id = QStringLiteral("ZZ9X01");
-    store->add(sampleCart());
-    store->add(second);
+    EXPECT_TRUE(blockingWait(store->add(sampleCart())));
+    EXPECT_TRUE(blockingWait(store->add(second)));
     EXPECT_EQ(prefs->readText(kKey), listText({sampleCart(), second}));
     store->remove(QStringLiteral("A1B2C3"));
 
@@ -187,12 +189,13 @@ TEST_F(HeldCartsStoreTest, ChangesBeforeTheStoredListArrivesAreLaidOverItAndNoth
 
     HeldCart early = sampleCart();
     early.id = QStringLiteral("NEW001");
-    store->add(early);
+    QCoro::Task<bool> parking = store->add(early);
     store->remove(QStringLiteral("OLD001"));
     // Nothing is written over the stored list before it was read.
     EXPECT_EQ(prefs->readText(kKey), listText({kept, removed}));
 
     load();
+    EXPECT_TRUE(blockingWait(std::move(parking)));
     const std::vector<HeldCart> expected{kept, early};
     EXPECT_EQ(store->carts(), expected);
     EXPECT_EQ(prefs->readText(kKey), listText(expected));
@@ -202,7 +205,7 @@ TEST_F(HeldCartsStoreTest, UnreadableStoredTextIsKeptAsideBeforeTheFirstWriteAnd
 {
     store_(QStringLiteral("{broken"));
     load();
-    store->add(sampleCart());
+    EXPECT_TRUE(blockingWait(store->add(sampleCart())));
     EXPECT_EQ(prefs->readText(QString::fromLatin1(HeldCartsStore::unreadableKey)), QStringLiteral("{broken"));
     EXPECT_EQ(prefs->readText(kKey), listText({sampleCart()}));
 
@@ -211,6 +214,78 @@ TEST_F(HeldCartsStoreTest, UnreadableStoredTextIsKeptAsideBeforeTheFirstWriteAnd
     store->remove(QStringLiteral("A1B2C3"));
     EXPECT_TRUE(LogCapture::containing(QStringLiteral("HeldCartsStore.persist error: ")).size() == 1) << LogCapture::lines().join(u'|').toStdString();
     EXPECT_TRUE(store->carts().empty());
+}
+
+// A damaged preferences file costs no held cart that can still be read, and one that cannot is kept aside with the
+// file before a hold writes the list again: a malformed line elsewhere leaves the list as it was; the list's own line
+// malformed, or a directory where the file was, leaves it in the copy kept aside.
+TEST_F(HeldCartsStoreTest, HeldCartsOutliveADamagedPreferencesFile)
+{
+    HeldCart second = sampleCart();
+    second.id = QStringLiteral("ZZ9X01");
+    struct Damage {
+        const char* what;
+        QByteArray from;
+        QByteArray to;
+        bool listed;
+    };
+    const Damage cases[] = {
+        {"another line lost its '='", "merka_pos.locale=", "merka_pos.locale<", true},
+        {"the list's line lost its '='", "merka_pos.held_carts=", "merka_pos.held_carts<", false},
+        {"a directory took the file's place", {}, {}, false},
+    };
+    for (const Damage& damage : cases) {
+        SCOPED_TRACE(damage.what);
+        QTemporaryDir here;
+        const QString path = here.filePath(QStringLiteral("prefs.ini"));
+        {
+            AppPreferences before(path);
+            before.writeText(QStringLiteral("merka_pos.locale"), QStringLiteral("de"));
+            HeldCartsStore held(before);
+            blockingWait(held.load());
+            ASSERT_TRUE(blockingWait(held.add(sampleCart())));
+            ASSERT_TRUE(blockingWait(held.add(second)));
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        ASSERT_TRUE(bytes.contains(damage.from));
+        ASSERT_TRUE(QFile::remove(path));
+        if (damage.from.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(bytes).replace(damage.from, damage.to));
+            file.close();
+        }
+
+        LogCapture log;
+        AppPreferences after(path);
+        HeldCartsStore held(after);
+        blockingWait(held.load());
+        const std::vector<HeldCart> both{sampleCart(), second};
+        EXPECT_EQ(held.carts(), damage.listed ? both : std::vector<HeldCart>{});
+        // The file as it was is kept aside before anything is written, and its carts are in it.
+        const QStringList kept = after.keptDamagedFiles();
+        ASSERT_EQ(kept.size(), 1);
+        if (!damage.from.isEmpty()) {
+            QFile copy(kept[0]);
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(copy.readAll().contains("A1B2C3"));
+        }
+
+        HeldCart third = sampleCart();
+        third.id = QStringLiteral("NEW001");
+        EXPECT_TRUE(blockingWait(held.add(third)));
+        AppPreferences restarted(path);
+        HeldCartsStore reread(restarted);
+        blockingWait(reread.load());
+        std::vector<HeldCart> expected = damage.listed ? both : std::vector<HeldCart>{};
+        expected.push_back(third);
+        EXPECT_EQ(reread.carts(), expected);
+        EXPECT_EQ(restarted.keptDamagedFiles(), kept);
+    }
 }
 
 // Carts kept until sign-in join the list only for their owner: the one signed in (here before the stored list

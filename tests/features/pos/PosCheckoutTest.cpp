@@ -150,7 +150,7 @@ TEST_F(PosCheckoutTest, TheWorkedCartGoesOutWithEveryKeyInOrder)
 {
     HeldCart lines;
     lines.cart.emplace_back(QStringLiteral("2"), CartItem{product(QStringLiteral("2"), 12.5, 18), 1.5});
-    pos->resumeHeldCart(lines);
+    run(pos->resumeHeldCart(lines));
     add(product(QStringLiteral("1"), 40, 10), 2);
     add(product(QStringLiteral("3"), 0.1), 3);
     pos->setCustomer(customer(QStringLiteral("7"), 30, 120));
@@ -312,7 +312,7 @@ TEST_F(PosCheckoutTest, AResumedCartTakesNoPaymentSettingsOfTheCartItReplaced)
     pos->setCashTendered(50);
     pos->setDueDate(now.addDays(3));
     pos->setSecondaryPaymentMethod(QStringLiteral("card"));
-    pos->resumeHeldCart(bob);
+    run(pos->resumeHeldCart(bob));
 
     EXPECT_EQ(pos->couponCode(), QStringLiteral("SAVE20"));
     EXPECT_EQ(pos->couponDiscount(), 20.0);

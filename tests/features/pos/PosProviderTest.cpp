@@ -77,7 +77,7 @@ TEST_F(PosProviderTest, TotalsTable)
             const QString id = QString::number(lines.cart.size() + 1);
             lines.cart.emplace_back(id, CartItem{product(id, l.price, l.taxRate), l.quantity});
         }
-        pos->resumeHeldCart(lines);
+        run(pos->resumeHeldCart(lines));
         pos->setDiscount(c.discountValue, c.percent);
         if (c.coupon > 0)
             pos->applyCoupon(QStringLiteral("SAVE"), QStringLiteral("c1"), c.coupon);
@@ -227,7 +227,7 @@ TEST_F(PosProviderTest, WorkedCartEveryGetterToTheCent)
     // 80 + 0.3 + 18.75 = 99.05; tax 8 + 3.375 = 11.375.
     HeldCart lines;
     lines.cart.emplace_back(QStringLiteral("B"), CartItem{product(QStringLiteral("B"), 12.5, 18), 1.5});
-    pos->resumeHeldCart(lines);
+    run(pos->resumeHeldCart(lines));
     add(product(QStringLiteral("A"), 40, 10), 2);
     add(product(QStringLiteral("C"), 0.1), 3);
 
@@ -513,7 +513,7 @@ TEST_F(PosProviderTest, HoldResumeAndDeleteHeldCartsAcrossARestart)
     pos->applyRewardPoints(20, 1);
     pos->applyCoupon(QStringLiteral("KEEP"), QStringLiteral("k"), 2);
     QSignalSpy notices(pos.get(), &PosProvider::notice);
-    pos->resumeHeldCart(carts[0]);
+    run(pos->resumeHeldCart(carts[0]));
 
     ASSERT_EQ(pos->cart().size(), 1u);
     EXPECT_EQ(pos->cart()[0].second.quantity, 2.0);
@@ -531,7 +531,7 @@ TEST_F(PosProviderTest, HoldResumeAndDeleteHeldCartsAcrossARestart)
     EXPECT_EQ(after[1].name, QStringLiteral("Cart (Customer 9)"));
     EXPECT_EQ(after[1].cart[0].first, QStringLiteral("3"));
 
-    pos->deleteHeldCart(carts[1].id);
+    run(pos->deleteHeldCart(carts[1].id));
     HeldCartsStore reread(*prefs);
     run(reread.load());
     ASSERT_EQ(reread.carts().size(), 1u);

@@ -35,7 +35,25 @@ QCoro::Task<void> holdThenTell(QPointer<PosProvider> pos, QPointer<QWidget> stay
         showSnackBar(stays, PosProvider::holdNotSavedMessage, snackColors::failure());
 }
 
+// The cart the resume parks is listed once it is on disk; the cashier hears only when the disk refused it.
+QCoro::Task<void> resumeThenTell(QPointer<PosProvider> pos, HeldCart held, QPointer<QWidget> stays)
+{
+    const bool parkedKept = co_await pos->resumeHeldCart(std::move(held));
+    if (stays && !parkedKept)
+        showSnackBar(stays, PosProvider::holdNotSavedMessage, snackColors::failure());
+}
+
+QCoro::Task<void> deleteThenTell(QPointer<PosProvider> pos, QString id, QPointer<QWidget> stays)
+{
+    const bool deleted = co_await pos->deleteHeldCart(std::move(id));
+    if (stays && !deleted)
+        showSnackBar(stays, HeldCartsSheet::deleteNotSavedMessage, snackColors::failure());
+}
+
 } // namespace
+
+const QString HeldCartsSheet::deleteNotSavedMessage =
+    QStringLiteral("The held cart could not be deleted on this computer: it will be back after a restart.");
 
 HeldCartsSheet::HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidget* parent, QWidget* reportTo)
     : QWidget(parent), pos_(&pos), reportTo_(reportTo), money_(std::move(money))
@@ -153,11 +171,11 @@ void HeldCartsSheet::refresh()
         const QString id = cart.id;
         connect(remove, &QToolButton::clicked, this, [this, id] {
             if (pos_)
-                pos_->deleteHeldCart(id);
+                startDetached(deleteThenTell(pos_, id, this), "HeldCartsSheet.delete");
         });
         connect(resume, &QPushButton::clicked, this, [this, cart] {
             if (pos_)
-                pos_->resumeHeldCart(cart);
+                startDetached(resumeThenTell(pos_, cart, reportTo_), "HeldCartsSheet.resume");
             AdaptiveSheetHost::close(this);
         });
     }

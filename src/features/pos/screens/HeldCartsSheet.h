@@ -17,6 +17,9 @@ class HeldCartsSheet : public QWidget {
     Q_OBJECT
 public:
     // `reportTo`: the screen that stays when the sheet closes, which tells that the cart was put on hold.
+    // Said when a delete could not be written to disk.
+    static const QString deleteNotSavedMessage;
+
     HeldCartsSheet(PosProvider& pos, CurrencyFormatter money, QWidget* parent = nullptr, QWidget* reportTo = nullptr);
     static QCoro::Task<void> open(QWidget* context, PosProvider& pos, CurrencyFormatter money);
 

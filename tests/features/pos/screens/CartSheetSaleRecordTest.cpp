@@ -309,9 +309,9 @@ TEST_F(CartSheetSaleRecordTest, TheCouponMessageNamesTheAmountTakenOff)
     EXPECT_EQ(SnackBar::of(window.get())->text(), QStringLiteral("Coupon applied! -$1.90 off"));
 }
 
-// The cart is parked at once, but the cashier is told it is kept only once it is on disk: while the preferences'
-// writer waits for a busy disk the window keeps turning and no confirmation shows. A disk that refuses the file
-// says so instead.
+// The cart leaves the counter at once, but it is listed as held and the cashier is told it is kept only once it is
+// on disk: while the preferences' writer waits for a busy disk the window keeps turning and no confirmation shows.
+// A disk that refuses the file says so instead, and the cart is listed for this run.
 TEST_F(CartSheetSaleRecordTest, HoldingTheCartIsConfirmedOnTheScreenThatStaysOnceItIsOnDisk)
 {
     PosScreen* screen = openPos();
@@ -342,11 +342,13 @@ TEST_F(CartSheetSaleRecordTest, HoldingTheCartIsConfirmedOnTheScreenThatStaysOnc
 
     hold();
     EXPECT_TRUE(pos.cartIsEmpty());
-    ASSERT_EQ(held->carts().size(), 1u);
     QTest::qWait(100);
+    // Neither confirmed nor listed as held before it is on disk.
     EXPECT_NE(snack(), QStringLiteral("Current cart put on hold."));
+    EXPECT_TRUE(held->carts().empty());
     release();
     EXPECT_TRUE(eventually([&] { return snack() == QStringLiteral("Current cart put on hold."); }));
+    ASSERT_EQ(held->carts().size(), 1u);
     const QSettings onDisk(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
     EXPECT_TRUE(onDisk.value(QString::fromLatin1(HeldCartsStore::storageKey)).toString().contains(held->carts()[0].id));
 
