@@ -43,6 +43,18 @@ QRect DesktopWindow::availableAreaFor(const QRect& bounds)
     return screen ? screen->availableGeometry() : bounds;
 }
 
+void DesktopWindow::bringForward(QWidget* window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 QRect DesktopWindow::fitOnScreen(const QRect& saved, const QRect& available, QSize minimum)
 {
     if (!available.isValid())

@@ -19,6 +19,10 @@ public:
     // Never fails: a failure is logged and start-up goes on with the window as far as it got.
     static QCoro::Task<void> initialize(QWidget& window, AppPreferences& preferences);
 
+    // Shows the window in front of the others, restored when it was minimised (another start asked for it).
+    // Nothing while there is no window yet.
+    static void bringForward(QWidget* window);
+
     // Saved bounds moved and shrunk as little as needed to lie inside `available` (the screen's area for
     // windows), never below `minimum`; a screen smaller than the minimum gets the window at its top left.
     static QRect fitOnScreen(const QRect& saved, const QRect& available, QSize minimum = minimumSize);
