@@ -12,8 +12,12 @@
 // file, which fold the journal into it (the sync runs' pulls write it too) and run beside the event loop while
 // later changes wait for them, some at those batches and deletes;
 // every mark whose upsert returned must be read back after the kill, and no row whose delete returned. Every
-// fourth sale starts with a cart put on hold, and every fourth takes the oldest held cart back and sells it; a
-// hold counts once the cashier would be told it is kept, and some kills come right after that. Every third
+// fourth sale starts with a cart put on hold, and every fourth takes the oldest held cart back and sells it (as the
+// sheet does: the resume goes on by itself while the cashier takes payment; every other time over a cart on the
+// counter, which the resume parks); a hold counts once the cashier would be told it is kept, a parked cart once it
+// is listed, and some kills come right after either, and right after a resumed cart's sale was acknowledged. Every
+// eighth kill or so, a second till starts on the same profile while the first runs: it must find the profile
+// taken and end without touching a file. Every third
 // sale also queues a change in the changes outbox (a store credit, which the server keeps as it came), and
 // some kills come right after that returned. Every 25 kills the terminal is drained: a child that only syncs,
 // until nothing waits;
@@ -28,14 +32,16 @@
 //   undeleted   when a delete of the rows batched with a mark returned but a store that starts afterwards
 //               still reads one of them.
 // A held cart confirmed and not taken back is lost when the preferences do not hold it afterwards, altered
-// when they hold another cart under its id. A queued change is lost when it is neither in the changes outbox
+// when they hold another cart under its id; a held cart whose sale was acknowledged is back when the preferences
+// still hold it, and sold twice when two acknowledged sales came from it. A second till that runs is counted. A queued change is lost when it is neither in the changes outbox
 // nor at the server, altered when either holds other values, left when it is still in the outbox after a drain.
 // Usage: checkout_crash_soak [--kills N] [--seed S]. Exit status 1 when any sale, hold or change was lost,
-// duplicated, changed, left unsent or unreadable. (Internally: checkout_crash_soak --child|--drain <dir>
+// duplicated, changed, left unsent or unreadable, a sold held cart came back or was sold twice, or a second till ran. (Internally: checkout_crash_soak --child|--drain <dir>
 // <server address> <token>.)
 #include "BenchCounterSale.h"
 #include "BenchSignedInClient.h"
 #include "core/storage/OutboxScope.h"
+#include "core/storage/ProfileLock.h"
 #include "core/utils/Detached.h"
 #include "test-server/DemoTenant.h"
 #include "test-server/MerkaTestServer.h"
@@ -160,12 +166,20 @@ void say(const char* line)
     std::fflush(stdout);
 }
 
-// Appends "<sale id> <total>" and forces it to the disk before the sale counts as acknowledged.
-void acknowledge(QFile& file, const PosCheckoutResult& sale)
+// Appends "<sale id> <total>[ <held cart id>]" and forces it to the disk before the sale counts as acknowledged.
+void acknowledge(QFile& file, const PosCheckoutResult& sale, const QString& heldId)
 {
-    file.write(sale.saleId.toLatin1() + ' ' + QByteArray::number(sale.total, 'g', 17) + '\n');
+    QByteArray line = sale.saleId.toLatin1() + ' ' + QByteArray::number(sale.total, 'g', 17);
+    if (!heldId.isEmpty())
+        line += ' ' + heldId.toLatin1();
+    file.write(line + '\n');
     file.flush();
     ::fsync(file.handle());
+}
+
+QCoro::Task<void> ignoreOutcome(QCoro::Task<bool> task)
+{
+    co_await std::move(task);
 }
 
 QString batchRowId(const QString& saleId, int i) { return saleId + QStringLiteral("-batch-%1").arg(i); }
@@ -266,10 +280,29 @@ QCoro::Task<void> ringUpForever(PosProvider& pos, HeldCartsStore& held, const Ap
             co_await holdOne(pos, held, files.holds, coffee, n);
         if (n % 3 == 2)
             co_await queueChange(db, api, files.changes, n);
+        QString resumed;
         if (n % 4 == 3 && !held.carts().empty()) {
             const HeldCart oldest = held.carts().front();
+            resumed = oldest.id;
             note(files.resumes, oldest.id);
-            pos.resumeHeldCart(oldest);
+            if (n % 8 == 7) {
+                // A cart on the counter: the resume parks it, and it counts as held once it is listed.
+                pos.addToCart(milk);
+                pos.setOrderNotes(QStringLiteral("parked before sale %1").arg(n));
+                QSet<QString> before;
+                for (const HeldCart& cart : held.carts())
+                    before.insert(cart.id);
+                if (co_await pos.resumeHeldCart(oldest)) {
+                    for (const HeldCart& cart : held.carts()) {
+                        if (!before.contains(cart.id)) {
+                            note(files.holds, cart.id + u' ' + json::writeString(cart.toJson()));
+                            say("hold");
+                        }
+                    }
+                }
+            } else {
+                startDetached(ignoreOutcome(pos.resumeHeldCart(oldest)), "soak: resume");
+            }
         } else {
             pos.addToCart(coffee);
             for (quint64 extra = 0; extra <= n % 3; ++extra)
@@ -282,7 +315,9 @@ QCoro::Task<void> ringUpForever(PosProvider& pos, HeldCartsStore& held, const Ap
             pos.clearCart();
             continue;
         }
-        acknowledge(files.acks, *result);
+        acknowledge(files.acks, *result, resumed);
+        if (!resumed.isEmpty())
+            say("resold");
         co_await mark(db, files.marks, files.deletes, *result, n % 3 == 0);
     }
 }
@@ -298,8 +333,20 @@ void reportRuns(SyncEngine& sync)
     });
 }
 
+// A till takes its profile before it opens any of its files; a second one on it ends at once (status 4).
+bool takeProfile(ProfileLock& profile)
+{
+    if (profile.take() != ProfileLock::Outcome::heldElsewhere)
+        return true;
+    say(profile.askHolderToShow() ? "already open, brought forward" : "already open");
+    return false;
+}
+
 int runChild(const QString& dir, const QString& address, const QString& token)
 {
+    ProfileLock profile(dir);
+    if (!takeProfile(profile))
+        return 4;
     Terminal till(dir, address, token, true);
     ChildFiles files;
     const std::pair<QFile*, QString> named[] = {{&files.acks, kAckFile},       {&files.marks, kMarkFile},
@@ -321,6 +368,9 @@ int runChild(const QString& dir, const QString& address, const QString& token)
 // Sends what the terminal still holds, as a till does once it is left alone online.
 int runDrain(const QString& dir, const QString& address, const QString& token)
 {
+    ProfileLock profile(dir);
+    if (!takeProfile(profile))
+        return 4;
     Terminal till(dir, address, token);
     blockingWait(till.sync.init());
     blockingWait(till.sync.waitUntilIdle(std::chrono::seconds(60)));
@@ -343,6 +393,9 @@ struct Tally {
     QSet<QString> holds; // confirmed
     QSet<QString> holdsLost;
     QSet<QString> holdsAltered;
+    QSet<QString> resold; // held carts whose sale was acknowledged
+    QSet<QString> heldBack;
+    QSet<QString> soldTwice;
     QSet<QString> changes; // queued
     QSet<QString> changesLost;
     QSet<QString> changesAltered;
@@ -361,6 +414,9 @@ struct Tally {
         holds += t.holds;
         holdsLost += t.holdsLost;
         holdsAltered += t.holdsAltered;
+        resold += t.resold;
+        heldBack += t.heldBack;
+        soldTwice += t.soldTwice;
         changes += t.changes;
         changesLost += t.changesLost;
         changesAltered += t.changesAltered;
@@ -372,6 +428,7 @@ struct Tally {
 struct Acknowledged {
     QString id;
     double total = 0;
+    QString heldId; // the held cart it came from
 };
 
 // Complete lines only: a kill in the middle of a write leaves a partial last line, which is no acknowledgement.
@@ -385,7 +442,7 @@ std::vector<Acknowledged> acknowledgedSales(const QString& dir)
     qsizetype start = 0;
     for (qsizetype end = bytes.indexOf('\n'); end >= 0; start = end + 1, end = bytes.indexOf('\n', start)) {
         const QList<QByteArray> parts = bytes.mid(start, end - start).split(' ');
-        sales.push_back({QString::fromLatin1(parts.value(0)), parts.value(1).toDouble()});
+        sales.push_back({QString::fromLatin1(parts.value(0)), parts.value(1).toDouble(), QString::fromLatin1(parts.value(2))});
     }
     return sales;
 }
@@ -440,6 +497,16 @@ void checkHolds(const QString& dir, Tally& tally)
             for (const json::Value& cart : list.as_array())
                 stored.insert(json::readString(cart.as_object(), "id"), cart);
         }
+    }
+    QHash<QString, int> sales;
+    for (const Acknowledged& sale : acknowledgedSales(dir)) {
+        if (sale.heldId.isEmpty())
+            continue;
+        tally.resold.insert(sale.heldId);
+        if (stored.contains(sale.heldId))
+            tally.heldBack.insert(sale.heldId);
+        if (++sales[sale.heldId] > 1)
+            tally.soldTwice.insert(sale.heldId);
     }
     for (auto it = confirmed.begin(); it != confirmed.end(); ++it) {
         tally.holds.insert(it.key());
@@ -570,12 +637,38 @@ void serve(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Starts a second till on the profile of a running one, serving the server meanwhile; its exit status (4: it found
+// the profile taken and ended), -1 when it did not end within the limit (it is then killed).
+int runSecond(const QString& dir, const QString& address, const QString& token)
+{
+    QProcess second;
+    second.setProcessChannelMode(QProcess::SeparateChannels);
+    second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), dir, address, token});
+    QDeadlineTimer limit(30000);
+    while (second.state() != QProcess::NotRunning && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (second.state() != QProcess::NotRunning) {
+        second.kill();
+        second.waitForFinished(10000);
+        std::fprintf(stderr, "a second till on %s ran\n", qPrintable(dir));
+        return -1;
+    }
+    if (second.exitCode() != 4)
+        std::fprintf(stderr, "a second till on %s ended with %d: %s\n", qPrintable(dir), second.exitCode(),
+                     second.readAllStandardOutput().constData());
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+
 struct Aim {
     int inFold = 0;      // the kill was aimed at a write of the outbox file that folded the journal
     int inCacheWrite = 0; // ... or at a write of cache_items.json, which folds the cache journal
     int inChange = 0;     // ... or at a batch of marks or their delete, a line of the cache journal
     int afterHold = 0;    // ... or right after a hold was confirmed
     int afterQueued = 0;  // ... or right after a change was queued in the changes outbox
+    int afterResold = 0;  // ... or right after a resumed held cart's sale was acknowledged
+    int secondStarts = 0; // a second till started on the profile while the first ran
+    int secondRefused = 0; // ... and ended, having found the profile taken
+    int secondRan = 0;    // ... or ran
     int insideRun = 0;   // the child was in a sync run when it died
     int afterPush = 0;   // ... and the last request it had made was a push of sales or changes
     int inPull = 0;      // ... or one of the pulls
@@ -646,23 +739,38 @@ int main(int argc, char** argv)
         QProcess child;
         if (!startChild(child, QStringLiteral("--child"), dir, server.baseUrl(), token))
             return 2;
-        // A seventh of the kills at a random moment of the child's life, a seventh a few milliseconds into a
-        // sync run, a seventh inside a fold of the journal into the outbox file, a seventh inside a write of
-        // cache_items.json, a seventh within a few milliseconds of a batch of marks or their delete, a seventh
-        // right after a hold was confirmed, a seventh right after a change was queued.
-        const int target = int(random.bounded(7));
+        // An eighth of the kills at a random moment of the child's life, an eighth a few milliseconds into a
+        // sync run, an eighth inside a fold of the journal into the outbox file, an eighth inside a write of
+        // cache_items.json, an eighth within a few milliseconds of a batch of marks or their delete, an eighth
+        // right after a hold was confirmed, an eighth right after a change was queued, an eighth right after a
+        // resumed held cart's sale was acknowledged.
+        const int target = int(random.bounded(8));
         const QByteArray awaited = target == 1 ? QByteArray("\nrun")
             : target == 2                      ? QByteArray("\nfold")
             : target == 3                      ? QByteArray("\ncache")
             : target == 4                      ? QByteArray("\nchange")
             : target == 5                      ? QByteArray("\nhold")
-                                               : QByteArray("\nqueued");
+            : target == 6                      ? QByteArray("\nqueued")
+                                               : QByteArray("\nresold");
+        // Now and then a second till starts on the same profile meanwhile.
+        const bool second = random.bounded(8) == 0;
         QDeadlineTimer until(target > 0 ? 3000 : int(random.bounded(300)));
+        QDeadlineTimer secondAt(int(random.bounded(200)));
         QByteArray said;
         bool armed = false;
+        bool secondDone = !second;
         while (!until.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
             said += child.readAllStandardOutput();
+            if (!secondDone && secondAt.hasExpired() && child.state() == QProcess::Running) {
+                secondDone = true;
+                ++aim.secondStarts;
+                const int outcome = runSecond(dir, server.baseUrl(), token);
+                if (outcome == 4)
+                    ++aim.secondRefused;
+                else
+                    ++aim.secondRan;
+            }
             if (target > 0 && !armed && said.contains(awaited)) {
                 armed = true;
                 until.setRemainingTime(int(random.bounded(target == 1 ? 60 : target >= 4 ? 3 : 10)));
@@ -676,6 +784,8 @@ int main(int argc, char** argv)
                     ++aim.afterHold;
                 if (target == 6)
                     ++aim.afterQueued;
+                if (target == 7)
+                    ++aim.afterResold;
             }
         }
         // A child that ended by itself has no process id left: a kill of id 0 would hit this process's group.
@@ -725,9 +835,14 @@ int main(int argc, char** argv)
                 qlonglong(total.holds.size()), qlonglong(total.holdsLost.size()), qlonglong(total.holdsAltered.size()),
                 qlonglong(total.changes.size()), qlonglong(total.changesLost.size()),
                 qlonglong(total.changesAltered.size()), qlonglong(total.changesLeft.size()));
+    std::printf("resumed held carts sold %lld: back after their sale %lld, sold twice %lld; kills right after such a "
+                "sale %d; second tills started %d: refused %d, ran %d\n",
+                qlonglong(total.resold.size()), qlonglong(total.heldBack.size()), qlonglong(total.soldTwice.size()),
+                aim.afterResold, aim.secondStarts, aim.secondRefused, aim.secondRan);
     const bool failed = !total.lost.isEmpty() || !total.duplicated.isEmpty() || !total.changed.isEmpty()
         || total.unreadable > 0 || !total.left.isEmpty() || !total.unmarked.isEmpty() || !total.undeleted.isEmpty()
         || !total.holdsLost.isEmpty() || !total.holdsAltered.isEmpty() || !total.changesLost.isEmpty()
-        || !total.changesAltered.isEmpty() || !total.changesLeft.isEmpty();
+        || !total.changesAltered.isEmpty() || !total.changesLeft.isEmpty() || !total.heldBack.isEmpty()
+        || !total.soldTwice.isEmpty() || aim.secondRan > 0;
     return failed ? 1 : 0;
 }
