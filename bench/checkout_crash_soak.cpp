@@ -637,6 +637,20 @@ void serve(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Serves the server's requests while `child` runs, at most `ms`; a child still running then is killed. True when
+// it ended by itself.
+bool serveUntilItEnds(QProcess& child, int ms)
+{
+    QDeadlineTimer limit(ms);
+    while (child.state() != QProcess::NotRunning && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (child.state() == QProcess::NotRunning)
+        return true;
+    child.kill();
+    child.waitForFinished(10000);
+    return false;
+}
+
 // Starts a second till on the profile of a running one, serving the server meanwhile; its exit status (4: it found
 // the profile taken and ended), -1 when it did not end within the limit (it is then killed).
 int runSecond(const QString& dir, const QString& address, const QString& token)
@@ -644,12 +658,7 @@ int runSecond(const QString& dir, const QString& address, const QString& token)
     QProcess second;
     second.setProcessChannelMode(QProcess::SeparateChannels);
     second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), dir, address, token});
-    QDeadlineTimer limit(30000);
-    while (second.state() != QProcess::NotRunning && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (second.state() != QProcess::NotRunning) {
-        second.kill();
-        second.waitForFinished(10000);
+    if (!serveUntilItEnds(second, 30000)) {
         std::fprintf(stderr, "a second till on %s ran\n", qPrintable(dir));
         return -1;
     }
@@ -712,13 +721,7 @@ int main(int argc, char** argv)
         QProcess child;
         if (!startChild(child, QStringLiteral("--drain"), dir, server.baseUrl(), token))
             return false;
-        QDeadlineTimer limit(120000);
-        while (child.state() != QProcess::NotRunning && !limit.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (child.state() != QProcess::NotRunning) {
-            child.kill();
-            child.waitForFinished(10000);
-        }
+        serveUntilItEnds(child, 120000);
         if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
             std::fprintf(stderr, "%s: %s", qPrintable(dir), child.readAllStandardOutput().constData());
         total.add(check(dir, demo, true));

@@ -1,21 +1,12 @@
-#include "app/FeatureServiceRegistrations.h"
-#include "core/api/ApiClient.h"
-#include "core/services/sync/SyncEngine.h"
-#include "core/storage/AppDatabase.h"
 #include "core/storage/AppPreferences.h"
 #include "core/storage/MemoryCredentialStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/BlockingWait.h"
 #include "core/utils/Detached.h"
 #include "features/cash_register/CashRegisterRepository.h"
-#include "features/customers/CustomersRepository.h"
-#include "features/inventory/InventoryRepository.h"
-#include "features/pos/HeldCartsStore.h"
 #include "features/pos/PosProvider.h"
-#include "features/sales/SalesRepository.h"
-#include "features/taxes/TaxesRepository.h"
 #include "support/ChildProcess.h"
-#include "support/FakeConnectivity.h"
+#include "support/CounterSaleProviders.h"
 
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -59,35 +50,22 @@ ProductModel heldProduct(const QString& id, double price)
 // The counter sale of one till on `dir`, offline: a sale goes to the outbox.
 struct Till {
     explicit Till(const QString& dir)
-        : prefs(dir + QStringLiteral("/prefs.ini"))
-        , secure(std::make_unique<MemoryCredentialStore>())
-        , api(prefs, secure)
-        , db(dir + QStringLiteral("/offline"))
-        , inventory(api, db)
-        , customers(api, db)
-        , taxes(api, db)
-        , sales(api)
-        , sync(api, featureSyncRepositories(customers, inventory, sales, taxes), db, connectivity)
-        , registers(api)
-        , held(prefs)
-        , pos(registers, held, inventory, sales, sync, connectivity)
+        : prefs(dir + QStringLiteral("/prefs.ini")), secure(std::make_unique<MemoryCredentialStore>()), api(prefs, secure),
+          registers(api)
     {
-        connectivity.kinds = {Connectivity::none};
+        AppProviders::Given given;
+        counter.provide(given, api, prefs, dir + QStringLiteral("/offline"));
+        counter.connectivity.kinds = {Connectivity::none};
+        pos = std::make_unique<PosProvider>(registers, *counter.held, *counter.inventory, *counter.sales, *counter.engine,
+                                            counter.connectivity);
     }
 
     AppPreferences prefs;
     SecureStorageService secure;
     ApiClient api;
-    AppDatabase db;
-    FakeConnectivity connectivity;
-    InventoryRepository inventory;
-    CustomersRepository customers;
-    TaxesRepository taxes;
-    SalesRepository sales;
-    SyncEngine sync;
+    CounterSaleProviders counter;
     CashRegisterRepository registers;
-    HeldCartsStore held;
-    PosProvider pos;
+    std::unique_ptr<PosProvider> pos;
 };
 
 // Holds a cart, then does what `moment` names with it and dies right after the cashier would be told.
@@ -95,13 +73,14 @@ int heldCartTill(const QStringList& args)
 {
     Till till(args.value(0));
     const QString moment = args.value(1);
-    blockingWait(till.held.load());
-    PosProvider& pos = till.pos;
+    HeldCartsStore& held = *till.counter.held;
+    blockingWait(held.load());
+    PosProvider& pos = *till.pos;
     pos.addToCart(heldProduct(QStringLiteral("1"), 12.5));
     pos.setOrderNotes(QStringLiteral("held before the crash"));
     if (!blockingWait(pos.holdCurrentCart()))
         return 2;
-    const HeldCart first = till.held.carts().back();
+    const HeldCart first = held.carts().back();
     say(QStringLiteral("held ") + first.id);
     // From here on every write of the preferences takes a while to reach the disk.
     till.prefs.setBeforeSync([] { QThread::msleep(300); });
@@ -119,8 +98,8 @@ int heldCartTill(const QStringList& args)
     if (moment == u"parked") {
         pos.addToCart(heldProduct(QStringLiteral("2"), 4));
         QEventLoop listed;
-        QObject::connect(&till.held, &HeldCartsStore::changed, &listed, [&] {
-            for (const HeldCart& cart : till.held.carts()) {
+        QObject::connect(&held, &HeldCartsStore::changed, &listed, [&] {
+            for (const HeldCart& cart : held.carts()) {
                 if (cart.id != first.id) {
                     say(QStringLiteral("listed ") + cart.id);
                     die();
