@@ -155,7 +155,7 @@ bool SalesOutbox::screen(json::Value& value, bool damaged)
     json::Array& rows = value.get_array();
     const bool mended = readJournal(rows);
     if (damaged && !m_journal.hasRows())
-        return false;
+        return mended;
     return screenRows(rows) || mended;
 }
 
@@ -218,6 +218,7 @@ bool SalesOutbox::readJournal(json::Array& rows)
     // The outbox is keyed by the sale's id: a sale is read once however often its line repeats.
     AppendJournal::Repeats repeats;
     bool mended = false;
+    std::string unreadable;
     for (const std::string_view line : journal.lines) {
         if (StoreDirectory::isBlank(line))
             continue;
@@ -225,10 +226,9 @@ bool SalesOutbox::readJournal(json::Array& rows)
         try {
             row = json::parse(line);
         } catch (const json::ParseError&) {
-            // A whole line that is not JSON was damaged after it was written: its text is kept as an
-            // element that is not a row, which the outbox sets aside.
-            rows.push_back(json::Value(boost::json::string_view(line.data(), line.size())));
-            m_journal.setHasRows(true);
+            // A whole line that is not JSON was damaged after it was written: its bytes, which need not even be
+            // text, are kept aside as they are (below), and the sales around it go on.
+            unreadable.append(line).append(1, '\n');
             continue;
         }
         json::Object* object = row.if_object();
@@ -254,6 +254,12 @@ bool SalesOutbox::readJournal(json::Array& rows)
         }
         rows.push_back(std::move(row));
         m_journal.setHasRows(true);
+    }
+    if (!unreadable.empty()) {
+        // Kept before anything else happens to the journal; the outbox is then written at once, which empties
+        // the journal, so the lines are kept once.
+        directory().keepBytes(m_journal.name(), unreadable);
+        mended = true;
     }
     m_journal.note();
     if (m_journal.hasRows())

@@ -13,8 +13,9 @@
 // (see AppendJournal), so queueing costs the same with 10 sales waiting or 10,000. The journal is folded into
 // the file by every other change of the outbox and a few seconds after the last sale was queued; every read of
 // the outbox reads the journal's lines after the file's rows. A line whose sale the file already holds is one
-// a fold wrote before it was cut short, and is skipped; a line that is not JSON is set aside as a row that
-// cannot be read.
+// a fold wrote before it was cut short, and is skipped. A line that is not JSON (a flipped bit can leave bytes
+// that are not even text) costs that line alone: its bytes are kept aside as a damaged file (see
+// StoreDirectory), as a torn last line's are, and the outbox is written without it at once.
 //
 // The outbox is keyed by the sale's id: the same line twice in the journal is read once, another line of a
 // sale already read is set aside as rejected, and a sale whose id is in the outbox twice is given to a push
