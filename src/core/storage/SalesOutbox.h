@@ -5,8 +5,10 @@
 // Rejected sales carry "status": "rejected" after the row's own keys (see OutboxFile).
 //
 // Each queued sale carries a "checksum" after its own keys: the first 16 bytes of the SHA-256 of
-// [id, created_at, is_synced, payload] in compact JSON, in hexadecimal. A row whose checksum does not match
-// is set aside; rows written without one (by older clients) are read as they are.
+// [id, created_at, is_synced, payload], and of its "status" after them once it has one, in compact JSON, in
+// hexadecimal. A row whose checksum does not match is set aside; rows written without one (by older clients)
+// are read as they are, and a rejected row whose checksum leaves its status out (written before it covered
+// it) is stamped again with it.
 //
 // Queued sales reach the disk by appending: once the file has grown past a few dozen sales (below that a
 // rewrite costs what an append does), a queued sale is appended as one line to "outbox_sync.journal" beside it
@@ -60,6 +62,8 @@ protected:
     void afterSave() override;
     RowCheck checkRow(json::Object& row) override;
     bool rejected(const json::Object& row) const override;
+    bool checksumHolds(const json::Object& row) const override;
+    void stamp(json::Object& row) const override;
     void addUnreadableFields(json::Object& row) const override;
 
 private:
