@@ -6,6 +6,8 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -117,6 +119,13 @@ SaleCheck checkSale(json::Object& row)
         }
     }
     return SaleCheck::Changed;
+}
+
+// What a sales row says the sale is, whatever became of it since: its id, time and record, as text.
+std::string saleContents(const json::Object& row)
+{
+    return json::write(json::Array{OutboxFile::fieldOf(row, "id"), OutboxFile::fieldOf(row, "created_at"),
+                                   OutboxFile::fieldOf(row, "payload")});
 }
 
 bool saleRejected(const json::Object& row) { return OutboxFile::textField(row, "status") == "rejected"; }
@@ -243,13 +252,14 @@ bool SalesOutbox::readJournal(json::Array& rows)
             return false;
         }
     });
-    std::unordered_set<std::string> inFile;
+    // The file's rows by sale (their places: the rows grow below), for the lines of sales the file holds.
+    std::unordered_map<std::string, std::vector<std::size_t>> inFile;
     if (!journal.bytes.isEmpty()) {
-        for (const json::Value& row : rows) {
-            const json::Object* object = row.if_object();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const json::Object* object = rows[i].if_object();
             const json::Value* id = object ? object->if_contains("id") : nullptr;
             if (id && id->is_string())
-                inFile.emplace(id->get_string());
+                inFile[std::string(id->get_string())].push_back(i);
         }
     }
     // The outbox is keyed by the sale's id: a sale is read once however often its line repeats.
@@ -272,18 +282,29 @@ bool SalesOutbox::readJournal(json::Array& rows)
         const json::Value* id = object ? object->if_contains("id") : nullptr;
         if (id && id->is_string()) {
             const std::string saleId(id->get_string());
-            if (inFile.count(saleId))
-                continue; // folded into the file by a fold that was cut short before it emptied the journal
+            const auto held = inFile.find(saleId);
+            if (held != inFile.end()) {
+                // Taken in by a write of the file that was cut short before it emptied the journal: the file's
+                // row may have been marked since, but it is the same sale.
+                const std::string sale = saleContents(*object);
+                if (std::any_of(held->second.begin(), held->second.end(),
+                                [&](std::size_t at) { return saleContents(rows[at].get_object()) == sale; }))
+                    continue;
+            }
             const AppendJournal::Repeats::Seen seen = repeats.see(saleId, line);
             if (seen == AppendJournal::Repeats::Seen::Same) {
                 mended = true;
                 directory().countDamage();
                 continue;
             }
-            if (seen == AppendJournal::Repeats::Seen::Other) {
+            if (seen == AppendJournal::Repeats::Seen::Other || held != inFile.end()) {
                 // Which of the two the cashier was told of cannot be told: the first waits, this one is shown.
-                setAside(*object, kUnreadable + QStringLiteral("queued sale %1 is in the journal again with other contents")
-                                                    .arg(json::toQString(saleId)),
+                const QString where = held != inFile.end() ? QStringLiteral("in the outbox file")
+                                                           : QStringLiteral("in the journal");
+                setAside(*object,
+                         kUnreadable
+                             + QStringLiteral("queued sale %1 is %2 again with other contents")
+                                   .arg(json::toQString(saleId), where),
                          false);
                 mended = true;
                 directory().countDamage();

@@ -104,6 +104,22 @@ const DamagedJournal kCases[] = {
          });
      },
      3, 0, nullptr, 1},
+    {"a line of a sale the file holds, with other contents: the file's waits, the other is shown", Journal::Sales,
+     [](const QString& path, const QString& dir) {
+         QFile in(path);
+         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+         QByteArray lines = in.readAll();
+         in.close();
+         {
+             EveryChangeJournaled store(dir);
+             run(store.foldSalesJournal());
+         }
+         lines.replace("{\"total\":12.5}", "{\"total\":125}");
+         QFile out(path);
+         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         out.write(lines.left(lines.indexOf('\n') + 1));
+     },
+     4, 1, nullptr, 0},
     {"a directory in the journal's place", Journal::Sales, replaceWithDirectory, 1, 0, nullptr, 1},
     {"a dangling link in the journal's place", Journal::Sales, replaceWithDanglingLink, 1, 0, nullptr, 1},
 
@@ -288,6 +304,56 @@ TEST_F(AppDatabaseJournalDamage, AFlippedBitInTheSalesJournalCostsItsLineAtMostA
         }
     }
     EXPECT_GT(shown, 0);
+}
+
+// Every moment a kill can cut a write of outbox_sync.json short after its rename, before the journal it took
+// in was emptied: the journal's lines are then of sales the file holds, though the step may have marked them
+// since. A start afterwards reads each sale once, as the step left it, and sets nothing aside that was not.
+TEST_F(AppDatabaseJournalDamage, AWriteOfTheOutboxCutShortAfterItsRenameCostsNothing)
+{
+    struct Moment {
+        const char* what;
+        std::function<void(AppDatabase&)> step;
+        Ids waiting;
+        int rejected;
+        bool otherCopyOfB = false; // the journal holds another line of sale "b" too
+    };
+    const Moment moments[] = {
+        {"a fold", [](AppDatabase& s) { run(s.foldSalesJournal()); }, {"a", "b", "c"}, 0},
+        {"a sale marked synced", [](AppDatabase& s) { run(s.markOutboxSynced({QStringLiteral("b")})); }, {"a", "c"}, 0},
+        {"a failed push counted",
+         [](AppDatabase& s) { run(s.recordOutboxFailure(QStringLiteral("a"), QStringLiteral("Timed out"))); },
+         {"a", "b", "c"}, 0},
+        {"a sale refused for good",
+         [](AppDatabase& s) { run(s.rejectOutboxSales({QStringLiteral("c")}, QStringLiteral("Refused"))); },
+         {"a", "b"}, 1},
+        {"another copy of a sale set aside", [](AppDatabase& s) { run(s.pendingOutboxSales()); }, {"a", "b", "c"}, 1,
+         true},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        QDir(dir).removeRecursively();
+        CutWriteStore store(dir, QStringLiteral("outbox_sync.json"), QStringLiteral("outbox_sync.journal"));
+        queue(store, "a", 1);
+        queue(store, "b", 2);
+        queue(store, "c", 3);
+        if (m.otherCopyOfB) {
+            edit(path("outbox_sync.journal"), [](QByteArray b) {
+                const qsizetype second = b.indexOf('\n') + 1;
+                return b + b.mid(second, b.indexOf('\n', second) + 1 - second).replace("12.5", "99.5");
+            });
+        }
+        m.step(store);
+        store.putJournalBack();
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start == 0 ? "the start after the kill" : "the start after that");
+            EveryChangeJournaled fresh(dir);
+            EXPECT_EQ(idsOf(run(fresh.pendingOutboxSales())), m.waiting);
+            EXPECT_EQ(run(fresh.rejectedItems()).count, m.rejected);
+            EXPECT_EQ(fresh.keptDamagedFiles().size(), 0);
+            EXPECT_EQ(fresh.damageEvents(), 0u);
+        }
+    }
 }
 
 } // namespace
