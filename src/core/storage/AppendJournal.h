@@ -70,8 +70,10 @@ public:
     Contents read();
     // Deals with a last line without its line break (see above): kept, and its break put back, when
     // `readsWhole` says the line (or the line less its last byte) is one of this journal's whole lines; cut off
-    // and kept aside otherwise. Throws StorageException when the journal cannot be mended.
-    void settleTornLine(Contents& contents, const std::function<bool(std::string_view line)>& readsWhole);
+    // and kept aside otherwise, unless `saysNothing` tells that the bytes cut are of a line that records no
+    // change. Throws StorageException when the journal cannot be mended.
+    void settleTornLine(Contents& contents, const std::function<bool(std::string_view line)>& readsWhole,
+                        const std::function<bool(std::string_view tail)>& saysNothing = {});
     // Sets the whole journal aside as damaged (see above); a fresh one starts. Gives the kept file's path.
     QString setAside();
 
