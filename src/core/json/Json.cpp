@@ -212,12 +212,15 @@ std::size_t integerLength(std::int64_t v)
 // sequences pass through unchanged (see utf8Sequence).
 struct EscapeTable {
     unsigned char extra[256] = {};
+    bool looked[256] = {}; // a byte the writer looks at on its own: one it escapes, or one above ASCII
     constexpr EscapeTable()
     {
         for (int c = 0; c < 0x20; ++c)
             extra[c] = 5;
         for (unsigned char c : {'"', '\\', '\b', '\f', '\n', '\r', '\t'})
             extra[c] = 1;
+        for (int c = 0; c < 256; ++c)
+            looked[c] = extra[c] != 0 || c >= 0x80;
     }
 };
 constexpr EscapeTable kEscapes;
@@ -288,6 +291,8 @@ char* putString(char* p, boost::json::string_view s)
     const char* const end = s.data() + s.size();
     for (const char* q = run; q < end; ++q) {
         const unsigned char c = static_cast<unsigned char>(*q);
+        if (!kEscapes.looked[c])
+            continue;
         if (c >= 0x80) {
             const std::size_t length = utf8Sequence(reinterpret_cast<const unsigned char*>(q),
                                                     reinterpret_cast<const unsigned char*>(end));
@@ -302,8 +307,6 @@ char* putString(char* p, boost::json::string_view s)
             p += kReplacement.size();
             continue;
         }
-        if (!kEscapes.extra[c])
-            continue;
         std::memcpy(p, run, std::size_t(q - run));
         p += q - run;
         run = q + 1;
