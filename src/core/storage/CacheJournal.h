@@ -15,7 +15,7 @@
 // a catalog replaced), so the file need not hold what the lines make.
 //
 // Lines on top of another file than the one on disk are read as stale: when the last of them names the file on
-// disk, or (for a journal without such a line, of an older client) the file holds every change they make, they
+// disk, or names no write (a journal of an older client) and the file holds every change they make, they
 // belong to a write that was cut short after its rename, and are dropped; otherwise the file was touched,
 // copied or put back under the journal, and the journal is set aside as damaged (see AppendJournal), as it is
 // when one of its lines cannot be read. The cache then starts afresh from the file: the server gives its lists
