@@ -209,37 +209,104 @@ std::size_t integerLength(std::int64_t v)
 
 // What each byte of a string adds to its length when written: 0 for a byte written as it is, 1 for a
 // two-character escape (\" \\ \b \f \n \r \t), 5 for the other control characters (\u00XX). UTF-8
-// sequences pass through unchanged.
+// sequences pass through unchanged (see utf8Sequence).
 struct EscapeTable {
     unsigned char extra[256] = {};
+    bool looked[256] = {}; // a byte the writer looks at on its own: one it escapes, or one above ASCII
     constexpr EscapeTable()
     {
         for (int c = 0; c < 0x20; ++c)
             extra[c] = 5;
         for (unsigned char c : {'"', '\\', '\b', '\f', '\n', '\r', '\t'})
             extra[c] = 1;
+        for (int c = 0; c < 256; ++c)
+            looked[c] = extra[c] != 0 || c >= 0x80;
     }
 };
 constexpr EscapeTable kEscapes;
 
+// The length of the well-formed UTF-8 sequence of a character above U+007F that starts at `p`, or 0 when none
+// starts there (a stray continuation byte, an overlong form, a surrogate, a code point past U+10FFFF, a
+// sequence cut short). The parser refuses a text with any of them, so the writer never writes one: each byte
+// that starts none is written as U+FFFD, and whatever the writer writes the parser reads back. Neither the
+// parser's texts nor a QString's are ever such: only bytes put into a value by hand can be (a damaged line's).
+std::size_t utf8Sequence(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char c = *p;
+    const auto left = std::size_t(end - p);
+    const auto tail = [p](std::size_t i) { return (p[i] & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF)
+        return left >= 2 && tail(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (left < 3 || !tail(1) || !tail(2))
+            return 0;
+        if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F))
+            return 0; // overlong, or a surrogate
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (left < 4 || !tail(1) || !tail(2) || !tail(3))
+            return 0;
+        if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F))
+            return 0; // overlong, or past U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+
 std::size_t stringLength(boost::json::string_view s)
 {
     std::size_t n = s.size() + 2;
-    for (const char c : s)
+    unsigned char high = 0;
+    for (const char c : s) {
         n += kEscapes.extra[static_cast<unsigned char>(c)];
+        high |= static_cast<unsigned char>(c);
+    }
+    if (!(high & 0x80))
+        return n;
+    // Text beyond ASCII: each byte that starts no character is written as the three bytes of U+FFFD.
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* const end = p + s.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+        } else if (const std::size_t length = utf8Sequence(p, end)) {
+            p += length;
+        } else {
+            n += kReplacement.size() - 1;
+            ++p;
+        }
+    }
     return n;
 }
 
 char* putString(char* p, boost::json::string_view s)
 {
     *p++ = '"';
-    // Plain runs are copied in one piece; only the characters that need escaping are handled one by one.
+    // Plain runs are copied in one piece; only the characters that need escaping, and the bytes above ASCII,
+    // are looked at one by one.
     const char* run = s.data();
     const char* const end = s.data() + s.size();
     for (const char* q = run; q < end; ++q) {
         const unsigned char c = static_cast<unsigned char>(*q);
-        if (!kEscapes.extra[c])
+        if (!kEscapes.looked[c])
             continue;
+        if (c >= 0x80) {
+            const std::size_t length = utf8Sequence(reinterpret_cast<const unsigned char*>(q),
+                                                    reinterpret_cast<const unsigned char*>(end));
+            if (length) {
+                q += length - 1;
+                continue;
+            }
+            std::memcpy(p, run, std::size_t(q - run));
+            p += q - run;
+            run = q + 1;
+            std::memcpy(p, kReplacement.data(), kReplacement.size());
+            p += kReplacement.size();
+            continue;
+        }
         std::memcpy(p, run, std::size_t(q - run));
         p += q - run;
         run = q + 1;

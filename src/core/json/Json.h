@@ -112,9 +112,9 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// Compact text in the key order the value holds. Integers are written as integers; doubles in their
-// shortest round-trip form with ".0" on whole values (150.0, 0.1, 1e+21, 1e-7); non-finite doubles,
-// which JSON cannot carry, become null. A value nested past maxDepth throws DepthError.
+// Compact text in the key order the value holds. Integers are written as integers; doubles in their shortest
+// round-trip form with ".0" on whole values (150.0, 0.1, 1e+21, 1e-7). What JSON cannot carry becomes what it
+// can: a non-finite double null, a byte that starts no UTF-8 character U+FFFD. Too deep throws DepthError.
 std::string write(const Value& value);
 // The same text appended to `out`, so a caller that writes large values again and again can keep one
 // buffer and its capacity.

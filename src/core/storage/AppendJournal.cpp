@@ -141,7 +141,8 @@ AppendJournal::Contents AppendJournal::read()
     return contents;
 }
 
-void AppendJournal::settleTornLine(Contents& contents, const std::function<bool(std::string_view line)>& readsWhole)
+void AppendJournal::settleTornLine(Contents& contents, const std::function<bool(std::string_view line)>& readsWhole,
+                                   const std::function<bool(std::string_view tail)>& saysNothing)
 {
     if (!contents.torn())
         return;
@@ -160,7 +161,7 @@ void AppendJournal::settleTornLine(Contents& contents, const std::function<bool(
         contents.whole = contents.bytes.size();
         return;
     }
-    if (!StoreDirectory::isBlank(tail))
+    if (!StoreDirectory::isBlank(tail) && !(saysNothing && saysNothing(tail)))
         m_directory.keepBytes(m_name, tail);
     close();
     if (!QFile::resize(path, contents.whole))

@@ -17,8 +17,9 @@
 //     its own, and the bytes cut are kept aside as a damaged file (see StoreDirectory), never dropped unseen;
 //   - a journal whose lines no longer build on its file is set aside whole (setAside()), as a damaged file
 //     is, and a fresh one starts (which lines those are is the file's business: the cache journal's damaged
-//     or stale lines; the sales outbox sets a damaged line aside as a row instead); so is a directory or a
-//     dangling link that stands in its place, so that the changes go on;
+//     or stale lines; the sales outbox keeps the bytes of a damaged line aside instead, as it keeps a torn
+//     one, and reads the rest); so is a directory or a dangling link that stands in its place, so that the
+//     changes go on;
 //   - where lines record one thing each (a sale, by its id: see Repeats), the same line twice is read once;
 //   - the journal's size and time, as this store last left them, tell whether another instance appended
 //     since (the next step then reads the journal again).
@@ -53,6 +54,7 @@ public:
     AppendJournal& operator=(const AppendJournal&) = delete;
 
     QString path() const;
+    const QString& name() const { return m_name; }
 
     // The journal's lines as they stand on disk.
     struct Contents {
@@ -68,8 +70,10 @@ public:
     Contents read();
     // Deals with a last line without its line break (see above): kept, and its break put back, when
     // `readsWhole` says the line (or the line less its last byte) is one of this journal's whole lines; cut off
-    // and kept aside otherwise. Throws StorageException when the journal cannot be mended.
-    void settleTornLine(Contents& contents, const std::function<bool(std::string_view line)>& readsWhole);
+    // and kept aside otherwise, unless `saysNothing` tells that the bytes cut are of a line that records no
+    // change. Throws StorageException when the journal cannot be mended.
+    void settleTornLine(Contents& contents, const std::function<bool(std::string_view line)>& readsWhole,
+                        const std::function<bool(std::string_view tail)>& saysNothing = {});
     // Sets the whole journal aside as damaged (see above); a fresh one starts. Gives the kept file's path.
     QString setAside();
 

@@ -219,7 +219,8 @@ CacheBucketList& CacheFile::beginBucketChange()
 void CacheFile::saveBuckets()
 {
     const BucketWrite write = prepareBucketWrite();
-    adoptBucketWrite(write, m_file.directory().writeAtomically(m_file.path(), write.pieces));
+    const std::filesystem::file_time_type when = m_journal.announceWrite(write.size);
+    adoptBucketWrite(write, m_file.directory().writeAtomically(m_file.path(), write.pieces, when));
 }
 
 CacheFile::BucketWrite CacheFile::prepareBucketWrite()
@@ -785,9 +786,10 @@ QCoro::Task<> CacheFile::commitBuckets(bool changed)
         co_await settle;
     }
     auto write = std::make_shared<const BucketWrite>(prepareBucketWrite());
+    const std::filesystem::file_time_type when = m_journal.announceWrite(write->size);
     auto written = std::make_shared<std::optional<std::filesystem::file_time_type>>();
-    std::function<void()> put = [files = &m_file.directory(), write, written, path = m_file.path()] {
-        *written = files->writeAtomically(path, write->pieces);
+    std::function<void()> put = [files = &m_file.directory(), write, written, path = m_file.path(), when] {
+        *written = files->writeAtomically(path, write->pieces, when);
     };
     if (qint64(write->size) >= m_besideFrom) {
         auto task = besideLoop(std::move(put));

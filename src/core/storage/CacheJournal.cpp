@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -18,21 +19,72 @@ CacheJournal::CacheJournal(KeptFile& file, std::function<void()> fold)
 {
 }
 
-std::string CacheJournal::header() const
+namespace {
+
+// What stands under the file's name: its size, its modification time to the nanosecond and its file number
+// (which every atomic rewrite changes); none when no regular file is there, or outside Unix.
+struct CacheFileFacts {
+    qint64 size = 0;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+    std::string number;
+};
+
+std::optional<CacheFileFacts> factsOf(const QString& path)
 {
 #ifdef Q_OS_UNIX
     struct stat file {};
-    if (::stat(QFile::encodeName(m_file.path()).constData(), &file) != 0 || !S_ISREG(file.st_mode))
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0 || !S_ISREG(file.st_mode))
+        return std::nullopt;
+    return CacheFileFacts{qint64(file.st_size), qint64(file.st_mtim.tv_sec), qint64(file.st_mtim.tv_nsec),
+                          std::to_string(quint64(file.st_dev)) + ":" + std::to_string(quint64(file.st_ino))};
+#else
+    Q_UNUSED(path);
+    return std::nullopt;
+#endif
+}
+
+// The line that names the file a write is about to put in the file's place (see CacheJournal): its size and
+// the modification time the write gives it, which no other writer leaves behind.
+constexpr std::string_view kWrittenKey = "{\"cache_items.json written\":";
+
+std::string writtenLine(qint64 size, qint64 seconds, qint64 nanoseconds)
+{
+    return std::string(kWrittenKey) + "{\"size\":" + std::to_string(size) + ",\"modified\":\""
+        + std::to_string(seconds) + "." + std::to_string(nanoseconds) + "\"}}";
+}
+
+bool isWrittenLine(std::string_view line) { return line.substr(0, kWrittenKey.size()) == kWrittenKey; }
+
+} // namespace
+
+std::string CacheJournal::header() const
+{
+    const std::optional<CacheFileFacts> file = factsOf(m_file.path());
+    if (!file)
         return {};
     // Every rewrite of the file is a new file renamed into its place: another file number, and a time this
     // store sets to the nanosecond.
-    return "{\"cache_items.json\":{\"size\":" + std::to_string(qint64(file.st_size)) + ",\"modified\":\""
-        + std::to_string(qint64(file.st_mtim.tv_sec)) + "." + std::to_string(qint64(file.st_mtim.tv_nsec))
-        + "\",\"file\":\"" + std::to_string(quint64(file.st_dev)) + ":" + std::to_string(quint64(file.st_ino))
+    return "{\"cache_items.json\":{\"size\":" + std::to_string(file->size) + ",\"modified\":\""
+        + std::to_string(file->seconds) + "." + std::to_string(file->nanoseconds) + "\",\"file\":\"" + file->number
         + "\"}}";
-#else
-    return {};
-#endif
+}
+
+std::filesystem::file_time_type CacheJournal::announceWrite(std::size_t size)
+{
+    const std::filesystem::file_time_type when = StoreDirectory::writeTime();
+    if (!m_lines.hasRows() || header().empty())
+        return when;
+    using namespace std::chrono;
+    const auto since = duration_cast<nanoseconds>(file_clock::to_sys(when).time_since_epoch()).count();
+    m_lines.append(writtenLine(qint64(size), since / 1'000'000'000, since % 1'000'000'000) + "\n");
+    return when;
+}
+
+bool CacheJournal::landedUnder(std::string_view line) const
+{
+    const std::optional<CacheFileFacts> file = factsOf(m_file.path());
+    return file && line == writtenLine(file->size, file->seconds, file->nanoseconds);
 }
 
 std::string CacheJournal::deleteKey(const std::string& bucket, const std::string& key) { return bucket + '\n' + key; }
@@ -76,21 +128,39 @@ CacheJournal::Verdict CacheJournal::read(std::unordered_map<std::string, CacheBu
         m_lines.note();
         return Verdict::Fresh;
     }
-    // A last line without its line break that is a whole change (not the header a first append writes with it).
-    m_lines.settleTornLine(journal, [&journal](std::string_view text) {
-        if (journal.lines.empty())
-            return false;
-        try {
-            return CacheLine::of(json::parse(text)).has_value();
-        } catch (const json::ParseError&) {
-            return false;
-        }
-    });
+    // A last line without its line break that is a whole change or names a write (not the header a first
+    // append writes with it). A torn line that names a write says nothing of the cache: it goes unkept.
+    m_lines.settleTornLine(
+        journal,
+        [&journal](std::string_view text) {
+            if (journal.lines.empty())
+                return false;
+            try {
+                const json::Value line = json::parse(text);
+                return isWrittenLine(text) ? line.is_object() : CacheLine::of(line).has_value();
+            } catch (const json::ParseError&) {
+                return false;
+            }
+        },
+        [](std::string_view tail) { return isWrittenLine(tail) || kWrittenKey.substr(0, tail.size()) == tail; });
     const std::string header = this->header();
     const bool stale = journal.lines.empty() || header.empty() || journal.lines.front() != header;
+    if (stale) {
+        // The last line names the file on disk: the write that took in every line before it was cut short
+        // after its rename, before it emptied the journal.
+        auto last = journal.lines.rbegin();
+        while (last != journal.lines.rend() && StoreDirectory::isBlank(*last))
+            ++last;
+        if (last != journal.lines.rend() && isWrittenLine(*last) && landedUnder(*last)) {
+            m_lines.close();
+            m_lines.discard();
+            return Verdict::Fresh;
+        }
+    }
     for (std::size_t i = 1; i < journal.lines.size(); ++i) {
         const std::string_view text = journal.lines[i];
-        if (StoreDirectory::isBlank(text))
+        // A write that did not replace the file (it failed) left its line: the lines go on.
+        if (StoreDirectory::isBlank(text) || isWrittenLine(text))
             continue;
         std::optional<CacheLine> line;
         json::Value parsed;

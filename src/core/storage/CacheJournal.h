@@ -7,15 +7,24 @@
 //   {"bucket": name, "replace": {key: row}}  the bucket as a replace left it (a small one), in its stored form
 // The rows wait in the kept buckets (CacheBucket::pending) until the file is next written.
 //
-// Lines on top of another file than the one on disk are read as stale: when the file holds every change they
-// make, they belong to a fold that was cut short after its rewrite, and are dropped; otherwise the file was
-// touched, copied or put back under the journal, and the journal is set aside as damaged (see AppendJournal),
-// as it is when one of its lines cannot be read. The cache then starts afresh from the file: the server gives
-// its lists again.
+// A write of the file while the journal holds lines first appends a line that names the file it will put in
+// the file's place (its size, and the time it gives it to the nanosecond, which no other writer leaves):
+//   {"cache_items.json written": {"size": n, "modified": "seconds.nanoseconds"}}
+// so that a write cut short after its rename, before it emptied the journal, is known for what it is. Such a
+// write may carry changes on top of the journal's that no line says (a row upserted again after its delete,
+// a catalog replaced), so the file need not hold what the lines make.
+//
+// Lines on top of another file than the one on disk are read as stale: when the last of them names the file on
+// disk, or names no write (a journal of an older client) and the file holds every change they make, they
+// belong to a write that was cut short after its rename, and are dropped; otherwise the file was touched,
+// copied or put back under the journal, and the journal is set aside as damaged (see AppendJournal), as it is
+// when one of its lines cannot be read. The cache then starts afresh from the file: the server gives its lists
+// again. A line that names a write whose file never took the file's place (the write failed) is passed over.
 
 #include "core/storage/AppendJournal.h"
 #include "core/storage/CacheBucket.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,6 +46,9 @@ public:
     bool hasRows() const { return m_lines.hasRows(); }
     // The first line for the file on disk now; empty where there is none (no file, or outside Unix).
     std::string header() const;
+    // Before the file is written with `size` bytes: the time the write must give the file, named in the
+    // journal first when it holds lines (see above). Throws StorageException when the line cannot be appended.
+    std::filesystem::file_time_type announceWrite(std::size_t size);
     // Whether changes of a file of `fileSize` go to the journal.
     bool takes(qint64 fileSize) const { return fileSize >= m_lines.from() && !header().empty(); }
 
@@ -78,6 +90,8 @@ public:
 
 private:
     static std::string deleteKey(const std::string& bucket, const std::string& key);
+    // Whether `line`, a line that names a write, names the file on disk now.
+    bool landedUnder(std::string_view line) const;
 
     KeptFile& m_file;
     AppendJournal m_lines;

@@ -21,32 +21,51 @@ bool isEvent(const json::Object& row)
     return entity == "adjustment" || entity == "payment";
 }
 
-bool changeSynced(const json::Object& row) { return OutboxMutation::statusOf(row) == OutboxMutation::statusSynced; }
-
-// The checksum of a change row as it would be with `synced`: it covers what the server gets (the change and
-// where it goes) and whether it got it; the status's other steps, the attempt count and the last error change
-// without it.
-std::string changeChecksum(const json::Object& row, bool synced)
+// What a change row's checksum says of its status: 1 once the server confirmed it, "rejected" once it refused
+// it for good, 0 while it waits (which of "pending", "inflight" and "failed" changes without it). A row that
+// was never rejected has the checksum it had before a refusal was covered.
+json::Value changeState(const QString& status)
 {
-    const auto field = [&row](std::string_view key) {
-        const json::Value* v = row.if_contains(key);
-        return v ? *v : json::Value(nullptr);
-    };
-    return OutboxFile::checksumOf(json::Array{field("id"), field("created_at"), json::Value(synced ? 1 : 0),
-                                              field("op"), field("entity"), field("external_id"), field("endpoint"),
-                                              field("method"), field("payload"), field("base_updated_at")});
+    if (status == OutboxMutation::statusSynced)
+        return 1;
+    if (status == OutboxMutation::statusRejected)
+        return json::str(OutboxMutation::statusRejected);
+    return 0;
+}
+
+// The checksum of a change row as it would be in `state`: it covers what the server gets (the change and
+// where it goes) and what became of it; the attempt count and the last error change without it.
+std::string changeChecksum(const json::Object& row, const json::Value& state)
+{
+    const auto field = [&row](std::string_view key) { return OutboxFile::fieldOf(row, key); };
+    return OutboxFile::checksumOf(json::Array{field("id"), field("created_at"), state, field("op"), field("entity"),
+                                              field("external_id"), field("endpoint"), field("method"),
+                                              field("payload"), field("base_updated_at")});
+}
+
+std::string changeChecksum(const json::Object& row)
+{
+    return changeChecksum(row, changeState(OutboxMutation::statusOf(row)));
 }
 
 void stampChange(json::Object& row)
 {
-    row[OutboxFile::kChecksum] = json::Value(boost::json::string_view(changeChecksum(row, changeSynced(row))));
+    row[OutboxFile::kChecksum] = json::Value(boost::json::string_view(changeChecksum(row)));
+}
+
+bool changeChecksumHolds(const json::Object& row)
+{
+    const json::Value* sum = row.if_contains(OutboxFile::kChecksum);
+    return sum && sum->is_string() && std::string_view(sum->get_string()) == changeChecksum(row);
 }
 
 // How a change row stands against its checksum.
 enum class ChangeCheck {
-    Whole,   // it matches, or the row has none (written by an older client)
-    Mended,  // only whether it was synced had changed: it is what it was again
-    Changed, // something the checksum covers changed: the row may not be sent as it stands
+    Whole,     // it matches, or the row has none (written by an older client)
+    Restamped, // rejected before its checksum covered a refusal: stamped again, with it
+    Mended,    // only its status had changed (a flipped bit can turn "synced" or "rejected" into a status that
+               // waits): it is what it was again
+    Changed,   // something the checksum covers changed: the row may not be sent as it stands
 };
 
 ChangeCheck checkChange(json::Object& row)
@@ -57,19 +76,25 @@ ChangeCheck checkChange(json::Object& row)
     if (!sum->is_string())
         return ChangeCheck::Changed;
     const std::string expected(sum->get_string());
-    const bool synced = changeSynced(row);
-    if (changeChecksum(row, synced) == expected)
+    const QString status = OutboxMutation::statusOf(row);
+    const json::Value state = changeState(status);
+    if (changeChecksum(row, state) == expected)
         return ChangeCheck::Whole;
-    if (changeChecksum(row, !synced) != expected)
-        return ChangeCheck::Changed;
-    if (synced) {
-        // Marked synced by an older client that knows no checksum: sending it again would make the change twice.
+    const json::Value waiting(0);
+    if (state != waiting && changeChecksum(row, waiting) == expected) {
+        // Marked synced, or rejected, by a client whose checksum did not cover it: no flipped bit turns a status
+        // that waits into either. Sending it again would make the change twice, or one the server refused.
         stampChange(row);
-    } else {
-        // A flipped bit turned "synced" into a status that waits.
-        row["status"] = json::str(OutboxMutation::statusSynced);
+        return status == OutboxMutation::statusRejected ? ChangeCheck::Restamped : ChangeCheck::Mended;
     }
-    return ChangeCheck::Mended;
+    for (const QString& was : {OutboxMutation::statusSynced, OutboxMutation::statusRejected}) {
+        if (was == status || changeChecksum(row, changeState(was)) != expected)
+            continue;
+        // A flipped bit turned the status into one that says otherwise.
+        row["status"] = json::str(was);
+        return ChangeCheck::Mended;
+    }
+    return ChangeCheck::Changed;
 }
 
 } // namespace
@@ -84,6 +109,7 @@ OutboxFile::RowCheck ChangesOutbox::checkRow(json::Object& row)
     RowCheck result;
     const ChangeCheck check = checkChange(row);
     result.mended = check == ChangeCheck::Mended;
+    result.restamped = check == ChangeCheck::Restamped;
     if (!OutboxMutation::waits(OutboxMutation::statusOf(row)))
         return result;
     if (check == ChangeCheck::Changed) {
@@ -104,6 +130,10 @@ bool ChangesOutbox::rejected(const json::Object& row) const
 {
     return OutboxMutation::statusOf(row) == OutboxMutation::statusRejected;
 }
+
+bool ChangesOutbox::checksumHolds(const json::Object& row) const { return changeChecksumHolds(row); }
+
+void ChangesOutbox::stamp(json::Object& row) const { stampChange(row); }
 
 void ChangesOutbox::enqueue(const OutboxMutation& mutation)
 {
@@ -286,6 +316,8 @@ void ChangesOutbox::retryRejected(const std::optional<OutboxScope>& owner)
         if (superseded)
             continue;
         row["status"] = json::str(OutboxMutation::statusPending);
+        if (row.contains(kChecksum)) // rows of older clients stay as they came
+            stampChange(row);
         changed = true;
     }
     finish(std::move(value), changed);

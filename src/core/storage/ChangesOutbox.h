@@ -1,8 +1,9 @@
 #pragma once
 // outbox_mutations.json: the changes other than sales that did not reach the server yet, [OutboxMutation row].
 // A row waits ("pending", "inflight", "failed") until it is "synced" (pruned three days later) or "rejected"
-// (kept for the user to see and retry; see OutboxFile). Each row carries a checksum of the change and whether
-// it was synced (see OutboxFile::kChecksum).
+// (kept for the user to see and retry; see OutboxFile). Each row carries a checksum of the change and of
+// whether it was synced or rejected (see OutboxFile::kChecksum); a rejected row whose checksum leaves that out
+// (written before it covered it) is stamped again with it.
 
 #include "core/storage/OutboxFile.h"
 #include "core/storage/OutboxMutation.h"
@@ -39,4 +40,6 @@ public:
 protected:
     RowCheck checkRow(json::Object& row) override;
     bool rejected(const json::Object& row) const override;
+    bool checksumHolds(const json::Object& row) const override;
+    void stamp(json::Object& row) const override;
 };

@@ -24,6 +24,12 @@ std::string OutboxFile::checksumOf(const json::Array& fields)
     return digest.left(16).toHex().toStdString();
 }
 
+json::Value OutboxFile::fieldOf(const json::Object& row, std::string_view key)
+{
+    const json::Value* v = row.if_contains(key);
+    return v ? *v : json::Value(nullptr);
+}
+
 std::string_view OutboxFile::textField(const json::Object& row, std::string_view key)
 {
     const json::Value* v = row.if_contains(key);
@@ -58,12 +64,15 @@ qint64 OutboxFile::oneMoreAttempt(const json::Object& row)
     return attempts < std::numeric_limits<qint64>::max() ? attempts + 1 : attempts;
 }
 
-void OutboxFile::setAside(json::Object& row, const QString& reason, bool countAttempt)
+void OutboxFile::setAside(json::Object& row, const QString& reason, bool countAttempt) const
 {
+    const bool held = checksumHolds(row);
     if (countAttempt)
         row["attempt_count"] = oneMoreAttempt(row);
     row["last_error"] = json::str(reason);
     row["status"] = json::str(OutboxMutation::statusRejected);
+    if (held)
+        stamp(row);
 }
 
 std::vector<const json::Object*> OutboxFile::sortedByCreatedAt(const json::Array& rows)
@@ -125,6 +134,7 @@ bool OutboxFile::screenRows(json::Array& rows)
             changed = true;
             directory().countDamage();
         }
+        changed = changed || check.restamped;
         if (check.problem)
             setRowAside(row, *check.problem);
     }
@@ -148,7 +158,7 @@ void OutboxFile::changeRows(const QStringList& ids, const std::function<void(jso
 
 void OutboxFile::reject(const QStringList& ids, const QString& error)
 {
-    changeRows(ids, [&error](json::Object& row) { setAside(row, error, true); });
+    changeRows(ids, [this, &error](json::Object& row) { setAside(row, error, true); });
 }
 
 void OutboxFile::tallyRejected(const std::optional<OutboxScope>& owner, RejectedItems& into, std::string& firstAt)

@@ -38,11 +38,13 @@ public:
     // ---- rules of outbox rows ----
     static const QString kUnreadable; // the start of the message of a row that cannot be read
     // Each row queued carries a "checksum" after its own keys: the first 16 bytes of the SHA-256 of the fields it
-    // covers (what the server gets and whether it got it, as an array) in compact JSON, in hexadecimal. A row
-    // whose checksum does not match is set aside; rows written without one (by older clients) are read as they
-    // are.
+    // covers (what the server gets, whether it got it and whether it refused it for good, as an array) in
+    // compact JSON, in hexadecimal. A row whose checksum does not match is set aside; rows written without one
+    // (by older clients) are read as they are.
     static constexpr std::string_view kChecksum = "checksum";
     static std::string checksumOf(const json::Array& fields);
+    // A copy of the value under a key, null when it is missing (a field of a checksum).
+    static json::Value fieldOf(const json::Object& row, std::string_view key);
     // The text under a key, or "" when it is missing or not text. Times are compared as these texts.
     static std::string_view textField(const json::Object& row, std::string_view key);
     static bool idIn(const json::Object& row, const QSet<QString>& ids);
@@ -51,20 +53,26 @@ public:
     static bool ownedBy(const json::Object& row, const std::optional<OutboxScope>& owner);
     // The count after one more failed attempt; the largest count stays where it is.
     static qint64 oneMoreAttempt(const json::Object& row);
-    // Sets a row aside: rejected, with the reason; it stays in the file.
-    static void setAside(json::Object& row, const QString& reason, bool countAttempt);
+    // Sets a row aside: rejected, with the reason; it stays in the file. Its status is under its checksum: a
+    // checksum that held is stamped again, one that did not is left to say so.
+    void setAside(json::Object& row, const QString& reason, bool countAttempt) const;
     static std::vector<const json::Object*> sortedByCreatedAt(const json::Array& rows);
     static std::vector<json::Object*> sortedByCreatedAt(json::Array& rows);
 
 protected:
-    // How a row stands: whether a flipped bit was mended in it, and why it cannot be sent (none when it can).
+    // How a row stands: whether a flipped bit was mended in it, whether it was stamped again in the form of
+    // today's checksum, and why it cannot be sent (none when it can).
     struct RowCheck {
         bool mended = false;
+        bool restamped = false;
         std::optional<QString> problem;
     };
     virtual RowCheck checkRow(json::Object& row) = 0;
     // Whether a row counts as rejected for tallyRejected.
     virtual bool rejected(const json::Object& row) const = 0;
+    // Whether the row has a checksum and it matches the row as it stands; stamp() gives it one that does.
+    virtual bool checksumHolds(const json::Object& row) const = 0;
+    virtual void stamp(json::Object& row) const = 0;
     // The fields a row made of an element that is not a row carries after "created_at".
     virtual void addUnreadableFields(json::Object&) const {}
 

@@ -6,6 +6,8 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -34,29 +36,43 @@ SyncMark syncMarkOf(const json::Object& row)
 // A sales row counts as unsynced until it says plainly that it is synced.
 bool saleUnsynced(const json::Object& row) { return syncMarkOf(row) != SyncMark::Synced; }
 
-// The checksum of a sales row as it would be with `isSynced`: the first 16 bytes of the SHA-256 of
-// [id, created_at, is_synced, payload] in compact JSON, in hexadecimal. It covers what the server gets and
-// whether it got it; the attempt count and the last error change without it.
-std::string saleChecksum(const json::Object& row, const json::Value& isSynced)
+// The checksum of a sales row as it would be with `isSynced` and `status` (none for a row without one): the
+// first 16 bytes of the SHA-256 of [id, created_at, is_synced, payload], with the status after them once the
+// row has one, in compact JSON, in hexadecimal. It covers what the server gets, whether it got it and whether
+// it refused it for good; the attempt count and the last error change without it. A row that never had a
+// status has the checksum it had before the status was covered.
+std::string saleChecksum(const json::Object& row, const json::Value& isSynced, const json::Value* status)
 {
-    const auto field = [&row](std::string_view key) {
-        const json::Value* v = row.if_contains(key);
-        return v ? *v : json::Value(nullptr);
-    };
-    return OutboxFile::checksumOf(json::Array{field("id"), field("created_at"), isSynced, field("payload")});
+    json::Array fields{OutboxFile::fieldOf(row, "id"), OutboxFile::fieldOf(row, "created_at"), isSynced,
+                       OutboxFile::fieldOf(row, "payload")};
+    if (status)
+        fields.push_back(*status);
+    return OutboxFile::checksumOf(fields);
+}
+
+std::string saleChecksum(const json::Object& row)
+{
+    return saleChecksum(row, OutboxFile::fieldOf(row, "is_synced"), row.if_contains("status"));
 }
 
 void stampChecksum(json::Object& row)
 {
-    const json::Value* isSynced = row.if_contains("is_synced");
-    row[OutboxFile::kChecksum] = json::Value(boost::json::string_view(saleChecksum(row, isSynced ? *isSynced : json::Value(nullptr))));
+    row[OutboxFile::kChecksum] = json::Value(boost::json::string_view(saleChecksum(row)));
+}
+
+bool saleChecksumHolds(const json::Object& row)
+{
+    const json::Value* sum = row.if_contains(OutboxFile::kChecksum);
+    return sum && sum->is_string() && std::string_view(sum->get_string()) == saleChecksum(row);
 }
 
 // How a sales row stands against its checksum.
 enum class SaleCheck {
-    Whole,   // it matches, or the row has none (written by an older client)
-    Mended,  // only "is_synced" had changed (one flipped bit can turn 0 into 1): it is what it was again
-    Changed, // something the checksum covers changed: the row may not be sent as it stands
+    Whole,     // it matches, or the row has none (written by an older client)
+    Restamped, // rejected before its checksum covered the status: stamped again, with it
+    Mended,    // only "is_synced" or the status had changed (one flipped bit can turn 0 into 1, or "rejected"
+               // into a status that waits): it is what it was again
+    Changed,   // something the checksum covers changed: the row may not be sent as it stands
 };
 
 SaleCheck checkSale(json::Object& row)
@@ -67,24 +83,49 @@ SaleCheck checkSale(json::Object& row)
     if (!sum->is_string())
         return SaleCheck::Changed;
     const std::string expected(sum->get_string());
-    const json::Value* isSynced = row.if_contains("is_synced");
-    if (saleChecksum(row, isSynced ? *isSynced : json::Value(nullptr)) == expected)
+    const json::Value isSynced = OutboxFile::fieldOf(row, "is_synced");
+    const json::Value* status = row.if_contains("status");
+    if (saleChecksum(row, isSynced, status) == expected)
         return SaleCheck::Whole;
+    // The only status a sales row is given is "rejected", so a row with one whose checksum leaves it out was
+    // rejected before the checksum covered it (a status that reads otherwise was damaged since).
+    const bool exactlyRejected = status && status->is_string() && status->get_string() == "rejected";
+    const auto rejectAgain = [&row] {
+        row["status"] = "rejected";
+        stampChecksum(row);
+    };
+    if (status && saleChecksum(row, isSynced, nullptr) == expected) {
+        rejectAgain();
+        return exactlyRejected ? SaleCheck::Restamped : SaleCheck::Mended;
+    }
+    const json::Value rejected("rejected");
     for (const int mark : {0, 1}) {
-        if (saleChecksum(row, json::Value(mark)) != expected)
-            continue;
-        // An older client that knows no checksum marks a sale synced without taking it again; it also gives
-        // the row a "synced_at" time, which no flipped bit of a queued row's null makes. Sending such a sale
-        // again would record it twice.
-        const json::Value* syncedAt = row.if_contains("synced_at");
-        if (mark == 0 && syncMarkOf(row) == SyncMark::Synced && syncedAt && syncedAt->is_string()) {
-            stampChecksum(row);
+        for (const json::Value* wasStatus : {static_cast<const json::Value*>(nullptr), &rejected}) {
+            if (saleChecksum(row, json::Value(mark), wasStatus) != expected)
+                continue;
+            // An older client that knows no checksum marks a sale synced without taking it again; it also gives
+            // the row a "synced_at" time, which no flipped bit of a queued row's null makes. Sending such a sale
+            // again would record it twice.
+            const json::Value* syncedAt = row.if_contains("synced_at");
+            const bool syncedByOlder =
+                mark == 0 && syncMarkOf(row) == SyncMark::Synced && syncedAt && syncedAt->is_string();
+            if (!syncedByOlder)
+                row["is_synced"] = mark;
+            if (wasStatus || status)
+                rejectAgain();
+            else
+                stampChecksum(row);
             return SaleCheck::Mended;
         }
-        row["is_synced"] = mark;
-        return SaleCheck::Mended;
     }
     return SaleCheck::Changed;
+}
+
+// What a sales row says the sale is, whatever became of it since: its id, time and record, as text.
+std::string saleContents(const json::Object& row)
+{
+    return json::write(json::Array{OutboxFile::fieldOf(row, "id"), OutboxFile::fieldOf(row, "created_at"),
+                                   OutboxFile::fieldOf(row, "payload")});
 }
 
 bool saleRejected(const json::Object& row) { return OutboxFile::textField(row, "status") == "rejected"; }
@@ -155,7 +196,7 @@ bool SalesOutbox::screen(json::Value& value, bool damaged)
     json::Array& rows = value.get_array();
     const bool mended = readJournal(rows);
     if (damaged && !m_journal.hasRows())
-        return false;
+        return mended;
     return screenRows(rows) || mended;
 }
 
@@ -166,6 +207,7 @@ OutboxFile::RowCheck SalesOutbox::checkRow(json::Object& row)
     RowCheck result;
     const SaleCheck check = checkSale(row);
     result.mended = check == SaleCheck::Mended;
+    result.restamped = check == SaleCheck::Restamped;
     if (!saleWaits(row))
         return result;
     if (check == SaleCheck::Changed) {
@@ -179,6 +221,10 @@ OutboxFile::RowCheck SalesOutbox::checkRow(json::Object& row)
 }
 
 bool SalesOutbox::rejected(const json::Object& row) const { return saleRejected(row) && saleUnsynced(row); }
+
+bool SalesOutbox::checksumHolds(const json::Object& row) const { return saleChecksumHolds(row); }
+
+void SalesOutbox::stamp(json::Object& row) const { stampChecksum(row); }
 
 void SalesOutbox::addUnreadableFields(json::Object& row) const
 {
@@ -206,18 +252,20 @@ bool SalesOutbox::readJournal(json::Array& rows)
             return false;
         }
     });
-    std::unordered_set<std::string> inFile;
+    // The file's rows by sale (their places: the rows grow below), for the lines of sales the file holds.
+    std::unordered_map<std::string, std::vector<std::size_t>> inFile;
     if (!journal.bytes.isEmpty()) {
-        for (const json::Value& row : rows) {
-            const json::Object* object = row.if_object();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const json::Object* object = rows[i].if_object();
             const json::Value* id = object ? object->if_contains("id") : nullptr;
             if (id && id->is_string())
-                inFile.emplace(id->get_string());
+                inFile[std::string(id->get_string())].push_back(i);
         }
     }
     // The outbox is keyed by the sale's id: a sale is read once however often its line repeats.
     AppendJournal::Repeats repeats;
     bool mended = false;
+    std::string unreadable;
     for (const std::string_view line : journal.lines) {
         if (StoreDirectory::isBlank(line))
             continue;
@@ -225,28 +273,38 @@ bool SalesOutbox::readJournal(json::Array& rows)
         try {
             row = json::parse(line);
         } catch (const json::ParseError&) {
-            // A whole line that is not JSON was damaged after it was written: its text is kept as an
-            // element that is not a row, which the outbox sets aside.
-            rows.push_back(json::Value(boost::json::string_view(line.data(), line.size())));
-            m_journal.setHasRows(true);
+            // A whole line that is not JSON was damaged after it was written: its bytes, which need not even be
+            // text, are kept aside as they are (below), and the sales around it go on.
+            unreadable.append(line).append(1, '\n');
             continue;
         }
         json::Object* object = row.if_object();
         const json::Value* id = object ? object->if_contains("id") : nullptr;
         if (id && id->is_string()) {
             const std::string saleId(id->get_string());
-            if (inFile.count(saleId))
-                continue; // folded into the file by a fold that was cut short before it emptied the journal
+            const auto held = inFile.find(saleId);
+            if (held != inFile.end()) {
+                // Taken in by a write of the file that was cut short before it emptied the journal: the file's
+                // row may have been marked since, but it is the same sale.
+                const std::string sale = saleContents(*object);
+                if (std::any_of(held->second.begin(), held->second.end(),
+                                [&](std::size_t at) { return saleContents(rows[at].get_object()) == sale; }))
+                    continue;
+            }
             const AppendJournal::Repeats::Seen seen = repeats.see(saleId, line);
             if (seen == AppendJournal::Repeats::Seen::Same) {
                 mended = true;
                 directory().countDamage();
                 continue;
             }
-            if (seen == AppendJournal::Repeats::Seen::Other) {
+            if (seen == AppendJournal::Repeats::Seen::Other || held != inFile.end()) {
                 // Which of the two the cashier was told of cannot be told: the first waits, this one is shown.
-                setAside(*object, kUnreadable + QStringLiteral("queued sale %1 is in the journal again with other contents")
-                                                    .arg(json::toQString(saleId)),
+                const QString where = held != inFile.end() ? QStringLiteral("in the outbox file")
+                                                           : QStringLiteral("in the journal");
+                setAside(*object,
+                         kUnreadable
+                             + QStringLiteral("queued sale %1 is %2 again with other contents")
+                                   .arg(json::toQString(saleId), where),
                          false);
                 mended = true;
                 directory().countDamage();
@@ -254,6 +312,12 @@ bool SalesOutbox::readJournal(json::Array& rows)
         }
         rows.push_back(std::move(row));
         m_journal.setHasRows(true);
+    }
+    if (!unreadable.empty()) {
+        // Kept before anything else happens to the journal; the outbox is then written at once, which empties
+        // the journal, so the lines are kept once.
+        directory().keepBytes(m_journal.name(), unreadable);
+        mended = true;
     }
     m_journal.note();
     if (m_journal.hasRows())
@@ -479,6 +543,8 @@ void SalesOutbox::retryRejected(const std::optional<OutboxScope>& owner)
         if (saleRejected(row) && ownedBy(row, owner) && checkSale(row) != SaleCheck::Changed && !saleProblem(row)
             && !repeated) {
             json::eraseKey(row, "status");
+            if (row.contains(kChecksum)) // rows of older clients stay as they came
+                stampChecksum(row);
             changed = true;
         }
     }

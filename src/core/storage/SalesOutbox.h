@@ -5,20 +5,25 @@
 // Rejected sales carry "status": "rejected" after the row's own keys (see OutboxFile).
 //
 // Each queued sale carries a "checksum" after its own keys: the first 16 bytes of the SHA-256 of
-// [id, created_at, is_synced, payload] in compact JSON, in hexadecimal. A row whose checksum does not match
-// is set aside; rows written without one (by older clients) are read as they are.
+// [id, created_at, is_synced, payload], and of its "status" after them once it has one, in compact JSON, in
+// hexadecimal. A row whose checksum does not match is set aside; rows written without one (by older clients)
+// are read as they are, and a rejected row whose checksum leaves its status out (written before it covered
+// it) is stamped again with it.
 //
 // Queued sales reach the disk by appending: once the file has grown past a few dozen sales (below that a
 // rewrite costs what an append does), a queued sale is appended as one line to "outbox_sync.journal" beside it
 // (see AppendJournal), so queueing costs the same with 10 sales waiting or 10,000. The journal is folded into
 // the file by every other change of the outbox and a few seconds after the last sale was queued; every read of
-// the outbox reads the journal's lines after the file's rows. A line whose sale the file already holds is one
-// a fold wrote before it was cut short, and is skipped; a line that is not JSON is set aside as a row that
-// cannot be read.
+// the outbox reads the journal's lines after the file's rows. A line of a sale the file already holds, as it
+// was queued, is one that a write of the file took in before it was cut short, and is skipped. A line that is
+// not JSON (a flipped bit can leave bytes that are not even text) costs that line alone: its bytes are kept
+// aside as a damaged file (see StoreDirectory), as a torn last line's are, and the outbox is written without
+// it at once.
 //
-// The outbox is keyed by the sale's id: the same line twice in the journal is read once, another line of a
-// sale already read is set aside as rejected, and a sale whose id is in the outbox twice is given to a push
-// once.
+// The outbox is keyed by the sale's id: the same line twice in the journal is read once; another line of a
+// sale already read, or a line of a sale the file holds with other contents, is set aside as rejected (which
+// of the two the cashier was told of cannot be told: the first waits, the other is shown); and a sale whose
+// id is in the outbox twice is given to a push once.
 //
 // The idle fold is the one step whose work (encoding the rows, writing and syncing the file) runs on a thread
 // of its own, so that the window keeps turning; until it ends nothing else touches the outbox, and a step that
@@ -59,12 +64,13 @@ protected:
     void afterSave() override;
     RowCheck checkRow(json::Object& row) override;
     bool rejected(const json::Object& row) const override;
+    bool checksumHolds(const json::Object& row) const override;
+    void stamp(json::Object& row) const override;
     void addUnreadableFields(json::Object& row) const override;
 
 private:
-    // Appends the journal's lines to `rows` (the file's rows): lines of sales the file holds are skipped, a
-    // sale's line repeated is read once (another line of the same sale is set aside), a torn last line is
-    // kept or cut (see AppendJournal). Notes what the journal was. True when it set something aside.
+    // Appends the journal's lines to `rows` (the file's rows) by the rules above; a torn last line is kept or
+    // cut (see AppendJournal). Notes what the journal was. True when it set something aside.
     bool readJournal(json::Array& rows);
     // Starts writing the file with the journal's rows on a thread of its own: at 10,000 queued sales the
     // encoding and the sync to the disk would hold the window for a good part of a second.

@@ -19,15 +19,12 @@
 
 namespace {
 
-// Gives a file being written a modification time a few seconds in the past, to the nanosecond: a later
-// write, by this store or anyone else, sets the time to "now", so an unchanged time shows that the file is
-// still the one written here. Gives the time set, or none where it cannot be set exactly (the file then
-// goes through the checks of a file written by someone else).
-std::optional<std::filesystem::file_time_type> backdate(QFileDevice& file)
+// Gives a file being written the modification time `when`, to the nanosecond. Gives the time set, or none
+// where it cannot be set exactly (the file then goes through the checks of a file written by someone else).
+std::optional<std::filesystem::file_time_type> backdate(QFileDevice& file, std::filesystem::file_time_type when)
 {
 #ifdef Q_OS_UNIX
     using namespace std::chrono;
-    const std::filesystem::file_time_type when = std::filesystem::file_time_type::clock::now() - seconds(4);
     const auto since = duration_cast<nanoseconds>(file_clock::to_sys(when).time_since_epoch()).count();
     timespec times[2];
     times[0].tv_sec = 0;
@@ -39,6 +36,7 @@ std::optional<std::filesystem::file_time_type> backdate(QFileDevice& file)
     return when;
 #else
     Q_UNUSED(file);
+    Q_UNUSED(when);
     return std::nullopt;
 #endif
 }
@@ -168,8 +166,14 @@ qint64 StoreDirectory::writePieces(QIODevice& device, const std::vector<std::str
     return total;
 }
 
+std::filesystem::file_time_type StoreDirectory::writeTime()
+{
+    return std::filesystem::file_time_type::clock::now() - std::chrono::seconds(4);
+}
+
 std::optional<std::filesystem::file_time_type> StoreDirectory::writeAtomically(
-    const QString& path, const std::vector<std::string_view>& pieces) const
+    const QString& path, const std::vector<std::string_view>& pieces,
+    std::optional<std::filesystem::file_time_type> modified) const
 {
     // QSaveFile writes a temporary file beside the target and renames it over the target on commit
     // (ReplaceFile on Windows), so the target is never seen half-written.
@@ -190,7 +194,8 @@ std::optional<std::filesystem::file_time_type> StoreDirectory::writeAtomically(
                                path);
     }
     // Nothing may be left in the buffer to write after the time is set (see backdate).
-    const std::optional<std::filesystem::file_time_type> stamped = out.flush() ? backdate(out) : std::nullopt;
+    const std::optional<std::filesystem::file_time_type> stamped =
+        out.flush() ? backdate(out, modified.value_or(writeTime())) : std::nullopt;
     if (!out.commit())
         throw StorageException(QStringLiteral("Cannot save %1: %2").arg(path, out.errorString()), path);
     return stamped;

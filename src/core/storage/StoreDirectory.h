@@ -8,8 +8,9 @@
 //              lists them until someone takes them away.
 //   atomic     a file is written through QSaveFile (temporary file, flush, atomic rename), so a reader sees the
 //   write      old file or the new one and a failed write leaves the old file whole. The file is given a
-//              modification time a few seconds in the past, exact to the nanosecond where the platform allows:
-//              any later write, by anyone, leaves a different time behind (see KeptFile).
+//              modification time a few seconds in the past (writeTime()), exact to the nanosecond where the
+//              platform allows: any later write, by anyone, sets the time to "now" and so leaves a different
+//              time behind (see KeptFile).
 //
 // The store's clock (every time the store writes, and the names of kept files) and its count of damage live
 // here too, as they belong to all files alike.
@@ -68,10 +69,14 @@ public:
     // The damaged files set aside in the directory (full paths, by name), this run's and earlier ones.
     QStringList keptDamagedFiles() const;
 
-    // Writes the file whole or not at all (see above). Gives the modification time the file was given, when the
-    // file system took it. Throws StorageException on failure. Safe on any thread.
-    std::optional<std::filesystem::file_time_type> writeAtomically(const QString& path,
-                                                                   const std::vector<std::string_view>& pieces) const;
+    // Writes the file whole or not at all (see above), with the modification time `modified` (writeTime() when
+    // none: a caller that must name the file before it is written chooses the time first). Gives the time the
+    // file was given, when the file system took it. Throws StorageException on failure. Safe on any thread.
+    std::optional<std::filesystem::file_time_type> writeAtomically(
+        const QString& path, const std::vector<std::string_view>& pieces,
+        std::optional<std::filesystem::file_time_type> modified = std::nullopt) const;
+    // A modification time for a write that starts now (see above).
+    static std::filesystem::file_time_type writeTime();
     // The seam writeAtomically puts the bytes through (tests make the disk fail part way).
     void setWriteBytes(WriteBytes write) { m_writeBytes = std::move(write); }
     static qint64 writePieces(QIODevice& device, const std::vector<std::string_view>& pieces);

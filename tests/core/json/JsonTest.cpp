@@ -99,6 +99,40 @@ TEST(JsonWriter, WritesAVariedDocumentByteForByteAsStoredFilesHoldIt)
     EXPECT_EQ(out, "kept");
 }
 
+// A text put together from bytes that are not UTF-8 (a damaged line of a file, say) is written so that the
+// parser reads it back: each byte that starts no character becomes U+FFFD, and well-formed characters of every
+// length, at the edges of their ranges, pass as they are.
+TEST(JsonWriter, WritesEveryTextSoThatTheParserReadsItBack)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xE9", "caf" + fffd},                            // a Latin-1 byte: one flipped high bit
+        {"a\x80z", "a" + fffd + "z"},                         // a stray continuation byte
+        {"\xC0\x80", fffd + fffd},                            // an overlong NUL
+        {"\xE0\x9F\xBF", fffd + fffd + fffd},                 // an overlong three-byte form
+        {"\xED\xA0\x80", fffd + fffd + fffd},                 // a surrogate
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},      // past U+10FFFF
+        {"\xF5\x80", fffd + fffd},                            // a byte no character starts with
+        {"end \xE2\x82", "end " + fffd + fffd},               // cut short at the end
+        {"\xE2\x82\"", fffd + fffd + "\\\""},                 // cut short before an escape
+        {"\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+         "\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        const json::Value value(boost::json::string_view(bytes.data(), bytes.size()));
+        const std::string expected = "\"" + text + "\"";
+        EXPECT_EQ(json::write(value), expected);
+        EXPECT_EQ(json::writeBytes(value).toStdString(), expected);
+        json::Object keyed;
+        keyed[boost::json::string_view(bytes.data(), bytes.size())] = 1;
+        EXPECT_EQ(json::write(keyed), "{" + expected + ":1}");
+        // Read back, and written again, it stays the same.
+        EXPECT_EQ(json::write(json::parse(json::write(json::Array{value, keyed}))),
+                  "[" + expected + ",{" + expected + ":1}]");
+    }
+}
+
 TEST(JsonParse, MalformedTextFailsWithClearError)
 {
     for (const char* bad : {"{", "", "[1,]", "{\"a\":1} x", "nul"}) {

@@ -4,6 +4,7 @@
 #include "core/storage/CacheBatch.h"
 #include "core/storage/CacheJournal.h"
 #include "core/storage/RowTexts.h"
+#include "core/storage/StorageException.h"
 
 #include "StorageTestSupport.h"
 #include "support/WriteCountingStore.h"
@@ -418,4 +419,69 @@ TEST_F(AppDatabaseCacheJournal, ASmallBucketReplacedIsOneLineOfTheJournalAndOutl
         EXPECT_EQ(store.keptDamagedFiles().size(), keptBefore + (rowMore ? 1 : 0));
     }
 }
+
+// Every change a write of cache_items.json can carry on top of the journal's lines, cut short at each moment a
+// kill or the disk can cut it: right after its rename, before it emptied the journal, or before the rename (the
+// write failed). A start afterwards reads the bucket as the store that wrote it did, and sets nothing aside; a
+// file that is not the one the write made is still found out.
+TEST_F(AppDatabaseCacheJournal, AWriteOfTheFileCutShortAtAnyMomentSetsNothingAside)
+{
+    const auto manyRows = [](bool withTwo) {
+        json::Array rows;
+        for (std::size_t id = 100; id <= 100 + CacheJournal::kFoldRows; ++id)
+            rows.push_back(json::Object{{"id", id}, {"stock", 1}});
+        if (withTwo)
+            rows.push_back(json::Object{{"id", 2}, {"stock", 1}});
+        return rows;
+    };
+    struct Change {
+        const char* what;
+        std::function<void(AppDatabase&)> change;
+    };
+    const Change changes[] = {
+        {"a fold of the journal's lines", [](AppDatabase& s) { run(s.foldCacheJournal()); }},
+        {"a row upserted again after its delete waits in the journal",
+         [](AppDatabase& s) { run(s.upsertCacheItems(kProducts, arr(R"([{"id":3,"stock":4}])"))); }},
+        {"more rows upserted than a line takes, one of them a row the journal upserted",
+         [&](AppDatabase& s) { run(s.upsertCacheItems(kProducts, manyRows(true))); }},
+        {"the bucket replaced by more rows than a line takes, without the journal's row",
+         [&](AppDatabase& s) { run(s.replaceCacheBucket(kProducts, manyRows(false))); }},
+    };
+    for (const Change& c : changes) {
+        for (const bool failed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (failed ? ", the write failed" : ", killed after the rename"));
+            QDir(dir).removeRecursively();
+            SetUp();
+            CutWriteStore store(dir, QStringLiteral("cache_items.json"), QStringLiteral("cache_items.journal"));
+            upsert(store, R"([{"id":2,"stock":6}])");
+            run(store.deleteCacheItems(kProducts, {QStringLiteral("3")}));
+            const QByteArray before = fileBytes("cache_items.json");
+            store.failWrites = failed;
+            try {
+                c.change(store);
+                ASSERT_FALSE(failed);
+                store.putJournalBack();
+            } catch (const StorageException&) {
+                ASSERT_TRUE(failed);
+            }
+            const std::string rows = rowsOf(store);
+            {
+                CacheJournalingStore fresh(dir);
+                EXPECT_EQ(rowsOf(fresh), rows);
+                EXPECT_TRUE(fresh.keptDamagedFiles().isEmpty())
+                    << fresh.keptDamagedFiles().join(u' ').toStdString();
+            }
+            EXPECT_EQ(inAFreshStore(true), rows);
+            if (failed)
+                continue;
+            // The file as it was before the write, put back under the journal the write left: not the write's.
+            store.putJournalBack();
+            writeFile("cache_items.json", before);
+            CacheJournalingStore fresh(dir);
+            EXPECT_EQ(rowsOf(fresh), kBefore);
+            EXPECT_EQ(fresh.keptDamagedFiles().size(), 1);
+        }
+    }
+}
+
 } // namespace

@@ -279,7 +279,7 @@ TEST_F(AppDatabaseDamage, AnOutboxRowThatCannotBeReadIsSetAsideAloneShownAtOnceA
 }
 
 // One bit of every byte of each outbox's file flipped, a different one from byte to byte, and every bit of what
-// says whether the item reached the server.
+// says whether the item reached the server or was refused by it for good.
 TEST_F(AppDatabaseDamage, NoFlippedBitChangesAQueuedSaleOrChangeOrLosesItUnseen)
 {
     const json::Object sale = obj(R"({"id":"s-1","total":41.5,"discount":0,"tax_amount":3.64,"payment_method":"cash",)"
@@ -293,8 +293,14 @@ TEST_F(AppDatabaseDamage, NoFlippedBitChangesAQueuedSaleOrChangeOrLosesItUnseen)
         std::function<void(AppDatabase&)> queue;
         // Whether the store reads the item as it was queued; otherwise nothing may be sent.
         std::function<bool(AppDatabase&)> intact;
-        bool synced;                           // the item reached the server: it is never sent again
+        bool settled;                          // the item reached the server or was refused: never sent again
     };
+    const auto neverSent = [](AppDatabase& store) {
+        EXPECT_TRUE(run(store.pendingOutboxSales()).empty()) << "sent again";
+        EXPECT_TRUE(run(store.pendingMutations()).empty()) << "sent again";
+        return true;
+    };
+    const QString refused = QStringLiteral("The customer no longer exists.");
     const Outbox outboxes[] = {
         {"a queued sale", "outbox_sync.json", "\"is_synced\":0",
          [&](AppDatabase& store) { run(store.insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "s-1", sale)); },
@@ -322,11 +328,25 @@ TEST_F(AppDatabaseDamage, NoFlippedBitChangesAQueuedSaleOrChangeOrLosesItUnseen)
              run(store.enqueueMutation(change("c-1", credit)));
              run(store.markMutationsSynced({QStringLiteral("c-1")}, {}));
          },
+         neverSent, true},
+        {"a sale the server took", "outbox_sync.json", "\"is_synced\":1",
          [&](AppDatabase& store) {
-             EXPECT_TRUE(run(store.pendingMutations()).empty()) << "sent again";
-             return true;
+             run(store.insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "s-1", sale));
+             run(store.markOutboxSynced({QStringLiteral("s-1")}));
          },
-         true},
+         neverSent, true},
+        {"a sale the server refused for good", "outbox_sync.json", "\"status\":\"rejected\"",
+         [&](AppDatabase& store) {
+             run(store.insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "s-1", obj(R"({"total":4.5})")));
+             run(store.rejectOutboxSales({QStringLiteral("s-1")}, refused));
+         },
+         neverSent, true},
+        {"a change the server refused for good", "outbox_mutations.json", "\"status\":\"rejected\"",
+         [&](AppDatabase& store) {
+             run(store.enqueueMutation(change("c-1", obj(R"({"amount":12.5})"))));
+             run(store.rejectMutations({QStringLiteral("c-1")}, refused));
+         },
+         neverSent, true},
     };
     const QString home = dir;
     for (const Outbox& outbox : outboxes) {
@@ -336,14 +356,15 @@ TEST_F(AppDatabaseDamage, NoFlippedBitChangesAQueuedSaleOrChangeOrLosesItUnseen)
         outbox.queue(*makeStore());
         const QByteArray written = fileBytes(outbox.file);
         std::vector<std::pair<qsizetype, int>> flips;
-        for (qsizetype at = 0; at < written.size(); ++at)
-            flips.emplace_back(at, int(at % 8));
         const QByteArray mark(outbox.mark);
         const qsizetype markAt = written.indexOf(mark);
         ASSERT_GE(markAt, 0);
-        for (qsizetype at = markAt + mark.indexOf(':') + 1; at < markAt + mark.size(); ++at) {
-            for (int bit = 0; bit < 8; ++bit)
-                flips.emplace_back(at, bit);
+        for (qsizetype at = 0; at < written.size(); ++at) {
+            const bool inMark = at >= markAt && at < markAt + mark.size();
+            for (int bit = 0; bit < 8; ++bit) {
+                if (inMark || bit == int(at % 8))
+                    flips.emplace_back(at, bit);
+            }
         }
         int intact = 0;
         int shown = 0;
@@ -364,7 +385,47 @@ TEST_F(AppDatabaseDamage, NoFlippedBitChangesAQueuedSaleOrChangeOrLosesItUnseen)
             ++shown;
         }
         EXPECT_GT(intact, 0);
-        EXPECT_TRUE(outbox.synced || shown > 0);
+        EXPECT_TRUE(outbox.settled || shown > 0);
+    }
+}
+
+// A sale or change rejected by a client whose checksum left the status out stays rejected, is stamped again
+// with it at the first look, and from then on a flipped bit in its status sends nothing.
+TEST_F(AppDatabaseDamage, AnItemRejectedBeforeItsChecksumCoveredItsStatusStaysRejected)
+{
+    for (const bool sales : {true, false}) {
+        SCOPED_TRACE(sales ? "a sale" : "a change");
+        const char* file = sales ? "outbox_sync.json" : "outbox_mutations.json";
+        dir = tmp.path() + (sales ? QStringLiteral("/sales") : QStringLiteral("/changes"));
+        {
+            const std::unique_ptr<AppDatabase> store = makeStore();
+            if (sales)
+                run(store->insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "x-1", obj(R"({"total":4.5})")));
+            else
+                run(store->enqueueMutation(change("x-1", obj(R"({"amount":12.5})"))));
+        }
+        // Rejected as such a client did it: the status and the message set, the checksum as it was queued.
+        json::Array rows = json::parse(fileBytes(file)).as_array();
+        json::Object& row = rows[0].as_object();
+        const json::Value queuedSum = row.at("checksum");
+        row["last_error"] = "Refused";
+        row["status"] = "rejected";
+        writeFile(file, QByteArray::fromStdString(json::write(rows)));
+
+        const std::unique_ptr<AppDatabase> store = makeStore();
+        EXPECT_TRUE(pendingIds(*store, sales).empty());
+        EXPECT_EQ(run(store->rejectedItems()).count, 1);
+        EXPECT_EQ(store->damageEvents(), 0u); // nothing was wrong with it
+        const QByteArray restamped = fileBytes(file);
+        EXPECT_NE(json::parse(restamped).as_array()[0].as_object().at("checksum"), queuedSum);
+
+        for (const char* damaged : {"\"status\":\"rejectec\"", "\"statuc\":\"rejected\""}) {
+            SCOPED_TRACE(damaged);
+            writeFile(file, QByteArray(restamped).replace("\"status\":\"rejected\"", damaged));
+            const std::unique_ptr<AppDatabase> reopened = makeStore();
+            EXPECT_TRUE(pendingIds(*reopened, sales).empty());
+            EXPECT_EQ(run(reopened->rejectedItems()).count, 1);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <functional>
 
 using namespace storagetest;
@@ -92,6 +93,31 @@ const DamagedJournal kCases[] = {
          edit(path, [](QByteArray b) {
              return b + lastLine(b).replace("\"attempt_count\":0", "\"attempt_count\":3");
          });
+     },
+     4, 1, nullptr, 0},
+    {"one flipped high bit in a line before the last, which leaves it no text: its bytes kept aside alone",
+     Journal::Sales,
+     [](const QString& path, const QString&) {
+         edit(path, [](QByteArray b) {
+             b[b.indexOf("\"created_at\":\"", b.indexOf('\n')) + 14] ^= char(0x80);
+             return b;
+         });
+     },
+     3, 0, nullptr, 1},
+    {"a line of a sale the file holds, with other contents: the file's waits, the other is shown", Journal::Sales,
+     [](const QString& path, const QString& dir) {
+         QFile in(path);
+         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+         QByteArray lines = in.readAll();
+         in.close();
+         {
+             EveryChangeJournaled store(dir);
+             run(store.foldSalesJournal());
+         }
+         lines.replace("{\"total\":12.5}", "{\"total\":125}");
+         QFile out(path);
+         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         out.write(lines.left(lines.indexOf('\n') + 1));
      },
      4, 1, nullptr, 0},
     {"a directory in the journal's place", Journal::Sales, replaceWithDirectory, 1, 0, nullptr, 1},
@@ -215,6 +241,119 @@ TEST_F(AppDatabaseJournalDamage, ARepeatedSaleIsSentOnceAndItsOtherCopyStaysShow
     EXPECT_EQ(run(store.rejectedItems()).count, 1); // the other copy, never sent
     run(store.retryRejectedSales());
     EXPECT_TRUE(run(store.pendingOutboxSales()).empty());
+}
+
+using Ids = std::vector<std::string>;
+
+Ids idsOf(const std::vector<OutboxSale>& sales)
+{
+    Ids ids;
+    for (const OutboxSale& sale : sales)
+        ids.push_back(sale.id.toStdString());
+    return ids;
+}
+
+// A journal of two queued sales with one bit flipped: the high bit of every byte in turn (which leaves a text
+// that is not UTF-8), and another bit of every byte, a different one from byte to byte. The sale whose line the
+// bit is in waits as it was queued or is shown (set aside, or its bytes kept aside), the other waits as it was,
+// and what the store wrote of it reads the same at the next start.
+TEST_F(AppDatabaseJournalDamage, AFlippedBitInTheSalesJournalCostsItsLineAtMostAndIsShown)
+{
+    {
+        EveryChangeJournaled store(dir);
+        queue(store, "a", 1);
+        queue(store, "b", 2);
+    }
+    const QByteArray written = fileBytes("outbox_sync.journal");
+    const qsizetype firstEnd = written.indexOf('\n');
+    ASSERT_EQ(written.count('\n'), 2);
+    const QString home = dir;
+    int shown = 0;
+    for (qsizetype at = 0; at < written.size(); ++at) {
+        for (const int bit : {7, int(at % 7)}) {
+            dir = home + QStringLiteral("-flip");
+            QDir(dir).removeRecursively();
+            QByteArray flipped = written;
+            flipped[at] = char(flipped[at] ^ (1 << bit));
+            writeFile("outbox_sync.journal", flipped);
+            Ids waiting;
+            int rejected = 0;
+            qsizetype kept = 0;
+            {
+                EveryChangeJournaled store(dir);
+                for (const OutboxSale& sale : run(store.pendingOutboxSales())) {
+                    EXPECT_EQ(json::write(sale.payload), R"({"total":12.5})") << "sent changed: " << flipped.constData();
+                    waiting.push_back(sale.id.toStdString());
+                }
+                rejected = run(store.rejectedItems()).count;
+                kept = store.keptDamagedFiles().size();
+            }
+            const std::string flippedSale = at <= firstEnd ? "a" : "b";
+            const std::string otherSale = at <= firstEnd ? "b" : "a";
+            // A line break flipped joins two lines, or leaves the last torn: it is the one flip that may cost both.
+            if (written[at] != '\n')
+                EXPECT_NE(std::find(waiting.begin(), waiting.end(), otherSale), waiting.end()) << flipped.constData();
+            if (std::find(waiting.begin(), waiting.end(), flippedSale) == waiting.end()) {
+                EXPECT_GT(rejected + kept, 0) << "lost unseen: " << flipped.constData();
+                ++shown;
+            }
+            EveryChangeJournaled next(dir);
+            EXPECT_EQ(idsOf(run(next.pendingOutboxSales())), waiting) << flipped.constData();
+            EXPECT_EQ(run(next.rejectedItems()).count, rejected) << flipped.constData();
+            EXPECT_EQ(next.keptDamagedFiles().size(), kept) << flipped.constData();
+        }
+    }
+    EXPECT_GT(shown, 0);
+}
+
+// Every moment a kill can cut a write of outbox_sync.json short after its rename, before the journal it took
+// in was emptied: the journal's lines are then of sales the file holds, though the step may have marked them
+// since. A start afterwards reads each sale once, as the step left it, and sets nothing aside that was not.
+TEST_F(AppDatabaseJournalDamage, AWriteOfTheOutboxCutShortAfterItsRenameCostsNothing)
+{
+    struct Moment {
+        const char* what;
+        std::function<void(AppDatabase&)> step;
+        Ids waiting;
+        int rejected;
+        bool otherCopyOfB = false; // the journal holds another line of sale "b" too
+    };
+    const Moment moments[] = {
+        {"a fold", [](AppDatabase& s) { run(s.foldSalesJournal()); }, {"a", "b", "c"}, 0},
+        {"a sale marked synced", [](AppDatabase& s) { run(s.markOutboxSynced({QStringLiteral("b")})); }, {"a", "c"}, 0},
+        {"a failed push counted",
+         [](AppDatabase& s) { run(s.recordOutboxFailure(QStringLiteral("a"), QStringLiteral("Timed out"))); },
+         {"a", "b", "c"}, 0},
+        {"a sale refused for good",
+         [](AppDatabase& s) { run(s.rejectOutboxSales({QStringLiteral("c")}, QStringLiteral("Refused"))); },
+         {"a", "b"}, 1},
+        {"another copy of a sale set aside", [](AppDatabase& s) { run(s.pendingOutboxSales()); }, {"a", "b", "c"}, 1,
+         true},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        QDir(dir).removeRecursively();
+        CutWriteStore store(dir, QStringLiteral("outbox_sync.json"), QStringLiteral("outbox_sync.journal"));
+        queue(store, "a", 1);
+        queue(store, "b", 2);
+        queue(store, "c", 3);
+        if (m.otherCopyOfB) {
+            edit(path("outbox_sync.journal"), [](QByteArray b) {
+                const qsizetype second = b.indexOf('\n') + 1;
+                return b + b.mid(second, b.indexOf('\n', second) + 1 - second).replace("12.5", "99.5");
+            });
+        }
+        m.step(store);
+        store.putJournalBack();
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start == 0 ? "the start after the kill" : "the start after that");
+            EveryChangeJournaled fresh(dir);
+            EXPECT_EQ(idsOf(run(fresh.pendingOutboxSales())), m.waiting);
+            EXPECT_EQ(run(fresh.rejectedItems()).count, m.rejected);
+            EXPECT_EQ(fresh.keptDamagedFiles().size(), 0);
+            EXPECT_EQ(fresh.damageEvents(), 0u);
+        }
+    }
 }
 
 } // namespace

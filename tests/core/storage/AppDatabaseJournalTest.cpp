@@ -137,7 +137,7 @@ TEST_F(AppDatabaseJournal, AStartAfterAKillKeepsEveryAcknowledgedSaleOnce)
         EXPECT_EQ(idsInFile(), (Ids{"a", "b", "c"}));
     }
     {
-        SCOPED_TRACE("a whole line damaged on the disk: set aside, the lines around it kept");
+        SCOPED_TRACE("a whole line damaged on the disk: its bytes kept aside, the lines around it kept");
         QDir(dir).removeRecursively();
         JournalingStore store(dir);
         queue(store, "a", 1);
@@ -148,10 +148,13 @@ TEST_F(AppDatabaseJournal, AStartAfterAKillKeepsEveryAcknowledgedSaleOnce)
         writeFile("outbox_sync.journal", lines.join('\n'));
         JournalingStore fresh(dir);
         EXPECT_EQ(pendingInAFreshStore(), (Ids{"a", "c"}));
-        const RejectedItems rejected = run(fresh.rejectedItems());
-        EXPECT_EQ(rejected.count, 1);
-        EXPECT_TRUE(rejected.firstMessage.value_or(QString()).startsWith(QStringLiteral("unreadable")));
-        EXPECT_EQ(idsInFile().size(), 3u); // the damage was written down with the fold
+        EXPECT_EQ(run(fresh.rejectedItems()).count, 0);
+        const QStringList kept = fresh.keptDamagedFiles();
+        ASSERT_EQ(kept.size(), 1);
+        QFile aside(kept.front());
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), lines[1] + '\n');
+        EXPECT_EQ(idsInFile(), (Ids{"a", "c"})); // written without it at once
         EXPECT_TRUE(journal().isEmpty());
     }
 }

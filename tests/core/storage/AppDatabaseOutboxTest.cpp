@@ -154,7 +154,7 @@ TEST_F(AppDatabaseSales, RejectedSalesWaitForARetryAndStayInTheFile)
     EXPECT_EQ(json::write(json::parse(fileBytes("outbox_sync.json")).as_array()[1]),
               R"({"id":"b","payload":{"n":2},"created_at":"2025-03-01T10:00:00.000","is_synced":0,)"
               R"("synced_at":null,"attempt_count":1,"last_error":"The sales.0.total field must be a number.",)"
-              R"("checksum":"ab3f4e7515fb2e207a836fa1bdb64299","status":"rejected"})");
+              R"("checksum":"16f9c4319b81950feaca9f25f4728fbe","status":"rejected"})"); // the status under it
     EXPECT_EQ(run(db->unsyncedOutboxCount()), 1);
     ASSERT_EQ(run(db->pendingOutboxSales()).size(), 1u);
     const RejectedItems rejected = run(db->rejectedItems());
@@ -164,7 +164,9 @@ TEST_F(AppDatabaseSales, RejectedSalesWaitForARetryAndStayInTheFile)
     run(db->retryRejectedSales());
     EXPECT_EQ(run(db->unsyncedOutboxCount()), 2);
     EXPECT_EQ(run(db->rejectedItems()).count, 0);
-    EXPECT_FALSE(json::parse(fileBytes("outbox_sync.json")).as_array()[1].as_object().contains("status"));
+    const json::Object retried = json::parse(fileBytes("outbox_sync.json")).as_array()[1].as_object();
+    EXPECT_FALSE(retried.contains("status"));
+    EXPECT_EQ(retried.at("checksum"), "ab3f4e7515fb2e207a836fa1bdb64299"); // as it was queued
 }
 
 // ---- changes outbox --------------------------------------------------------------------------------------

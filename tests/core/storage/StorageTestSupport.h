@@ -10,6 +10,8 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,51 @@ inline std::string bucketRecords(AppDatabase& store, const QString& bucket)
         out += record.text;
     return out;
 }
+
+// A store that journals every queued sale and cache change, whose writes of one file can be cut short as a
+// kill cuts them: each write of the file takes a copy of the journal beside it as it stands then (after
+// everything the store does before the write, before the rename), and fails there when `failWrites` is set.
+// putJournalBack() puts the journal back as that copy was: as a store killed right after the file's rename,
+// before it emptied the journal, leaves the two.
+class CutWriteStore : public AppDatabase {
+public:
+    CutWriteStore(const QString& dir, QString file, QString journal)
+        : AppDatabase(dir)
+        , m_file(std::move(file))
+        , m_journal(dir + QLatin1Char('/') + journal)
+    {
+        setSalesJournalFrom(0);
+        setCacheJournalFrom(0);
+    }
+
+    bool failWrites = false;
+
+    void putJournalBack() const
+    {
+        ASSERT_TRUE(m_atWrite.has_value()) << "the file was not written";
+        QFile out(m_journal);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(*m_atWrite);
+    }
+
+protected:
+    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
+    {
+        auto* file = qobject_cast<QFileDevice*>(&device);
+        if (file && QFileInfo(file->fileName()).fileName() == m_file) {
+            QFile journal(m_journal);
+            m_atWrite = journal.open(QIODevice::ReadOnly) ? journal.readAll() : QByteArray();
+            if (failWrites)
+                return -1;
+        }
+        return AppDatabase::writeFileBytes(device, pieces);
+    }
+
+private:
+    QString m_file;
+    QString m_journal;
+    std::optional<QByteArray> m_atWrite;
+};
 
 class StoreFixture : public ::testing::Test {
 protected:
