@@ -492,6 +492,21 @@ TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
     }
 }
 
+TEST_F(CartSheetSaleRecordTest, ALineNamesItsTaxRateAsTheTenantSetIt)
+{
+    demo->products().push_back(json::Object{{"id", 901}, {"name", "Linen Shirt"}, {"price", 40.0}, {"tax_rate", 10.0},
+                                            {"stock_quantity", 50}, {"category_id", 1}, {"is_active", true}});
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    pos.addToCart(productNamed(pos, QStringLiteral("Espresso Beans 1kg")));
+    pos.addToCart(productNamed(pos, QStringLiteral("Linen Shirt")));
+    QApplication::processEvents();
+    CartSheet* sheet = screen->sidePanel();
+    ASSERT_EQ(sheet->lineCount(), 2);
+    EXPECT_EQ(sheet->lineRow(0)->taxShown(), QStringLiteral("Tax (8.875%): +$1.64"));
+    EXPECT_EQ(sheet->lineRow(1)->taxShown(), QStringLiteral("Tax (10%): +$4.00"));
+}
+
 TEST_F(CartSheetSaleRecordTest, TheCouponMessageNamesTheAmountTakenOff)
 {
     PosScreen* screen = openPos();
