@@ -335,7 +335,7 @@ TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
     const auto shown = [](double amount) { return formatFixed(amount, 2); };
     const auto cashField = [](CartSheet* sheet) { return sheet->paymentBlock()->cashTender()->field(); };
 
-    // The carts: 20.141875, 42.6644, 5.0626875, 3.6395, 14.591875 and 30.9185.
+    // The carts: 20.141875, 42.664, 5.0626875, 14.591875 and 27.0215.
     const Step espresso = add(QStringLiteral("Espresso Beans 1kg"));
     const Step shirtLessPercent = [&](PosProvider& pos, CartSheet* sheet) {
         add(QStringLiteral("Linen Shirt"))(pos, sheet);
@@ -345,20 +345,16 @@ TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
         add(QStringLiteral("Croissant"))(pos, sheet);
         add(QStringLiteral("Oat Milk 1L"))(pos, sheet);
     };
-    const Step teaWithCoupon = [&](PosProvider& pos, CartSheet* sheet) {
-        add(QStringLiteral("Herbal Tea"))(pos, sheet);
-        applyCoupon(sheet, QStringLiteral("SAVE10"));
-    };
     const Step espressoWithPoints = [&](PosProvider& pos, CartSheet* sheet) {
         espresso(pos, sheet);
         ada(pos);
         pos.applyRewardPoints(pos.maxRedeemablePoints(), 0.05);
         ASSERT_EQ(pos.redeemedPoints(), 111);
     };
-    const Step teasWithCouponForAda = [&](PosProvider& pos, CartSheet* sheet) {
+    const Step teasLessPercentAndCoupon = [&](PosProvider& pos, CartSheet* sheet) {
         add(QStringLiteral("Herbal Tea"), 3)(pos, sheet);
+        pos.setDiscount(10, true);
         applyCoupon(sheet, QStringLiteral("SAVE10"));
-        ada(pos);
     };
 
     // The ways of paying.
@@ -436,11 +432,11 @@ TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
         {"10 % less 3.34 %, the amount paid as offered, walk-in", shirtLessPercent, amountPaidAsOffered},
         {"10 % less 3.34 %, the amount paid as offered, a customer", shirtLessPercent, amountPaidAsOffered, true},
         {"two lines at 8.875 %, the split row as it opens and retyped", croissantAndMilk, oneSplitRow},
-        {"5 % and a coupon, two split rows", teaWithCoupon, twoSplitRows},
+        {"5 % less 10 % and a coupon, two split rows", teasLessPercentAndCoupon, twoSplitRows},
         {"8.875 % less points, the Exact chip", espressoWithPoints, exactChip},
         {"10 % less 3.34 %, the wallet in part and the rest typed", shirtLessPercent, walletRestTyped, true},
-        {"5 % and a coupon, the wallet in part and the rest by the Exact chip", teasWithCouponForAda,
-         walletRestExactChip},
+        {"5 % less 10 % and a coupon, the wallet in part and the rest by the Exact chip", teasLessPercentAndCoupon,
+         walletRestExactChip, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,8 +459,6 @@ TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
         const double total = pos.grandTotal();
         EXPECT_NE(money::cents(total), total) << "a total with a fraction of a cent";
         c.pay(pos, sheet);
-        if (HasFailure())
-            return;
         QApplication::processEvents();
 
         EXPECT_EQ(pos.dueAmount(), 0.0);
@@ -476,7 +470,10 @@ TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
         EXPECT_TRUE(sheet->completeButton()->isEnabled());
 
         const std::size_t before = demo->syncedSales().size();
-        ASSERT_TRUE(complete(screen, before)) << pos.errorMessage().value_or(QString()).toStdString();
+        if (!complete(screen, before)) {
+            ADD_FAILURE() << "not completed: " << pos.errorMessage().value_or(QString()).toStdString();
+            continue;
+        }
         const json::Object& sale = demo->syncedSales().back().as_object();
         EXPECT_EQ(json::readDouble(sale, "total"), total);
         for (const char* key : {"due_date", "due_reminder_at", "paid_amount"}) {
