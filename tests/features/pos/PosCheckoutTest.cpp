@@ -34,6 +34,9 @@ protected:
 
     std::vector<OutboxSale> outbox() { return run(db->pendingOutboxSales()); }
 
+    // The one sale record sent, from what follows its "items" on (its id checked against the result's).
+    std::string sentRecordTail(const PosCheckoutResult& result) const;
+
     // A demo product, so the server's stock follows the sale.
     ProductModel hundred() { return product(QStringLiteral("1"), 100); }
 };
@@ -44,6 +47,16 @@ std::string recordText(json::Object record, const QString& id)
     EXPECT_EQ(json::toQString(record.at("id").as_string()), id);
     record["id"] = "ID";
     return json::write(record);
+}
+
+std::string PosCheckoutTest::sentRecordTail(const PosCheckoutResult& result) const
+{
+    const std::vector<json::Object> sent = sentSales();
+    EXPECT_EQ(sent.size(), 1u);
+    if (sent.empty())
+        return {};
+    const std::string text = recordText(sent[0], result.saleId);
+    return text.substr(text.find("}],") + 3);
 }
 
 TEST_F(PosCheckoutTest, CashSaleOnlineSendsTheRecordInItsKeyOrderAndEmptiesTheCart)
@@ -136,13 +149,10 @@ TEST_F(PosCheckoutTest, RecordsOfThePaymentKinds)
         ASSERT_TRUE(result) << pos->errorMessage().value_or(QString()).toStdString();
         EXPECT_EQ(result->amountPaid, c.amountPaid);
         EXPECT_EQ(result->dueAmount, c.dueAmount);
-        const std::vector<json::Object> sent = sentSales();
-        ASSERT_EQ(sent.size(), 1u);
-        const std::string text = recordText(sent[0], result->saleId);
-        const std::size_t tail = text.find("}],") + 3;
-        EXPECT_EQ(text.substr(tail), c.expectedTail);
+        EXPECT_EQ(sentRecordTail(*result), c.expectedTail);
         const bool wallet = QString::fromLatin1(c.name).startsWith(u"wallet");
-        EXPECT_NE(text.find(wallet ? R"("payment_method":"split")" : R"("payment_method":")"), std::string::npos);
+        const std::string method = json::readString(sentSales()[0], "payment_method").toStdString();
+        EXPECT_EQ(method == "split", wallet);
     }
 }
 
@@ -210,11 +220,8 @@ TEST_F(PosCheckoutTest, APaymentOfTheTotalShownIsAPaymentInFull)
         EXPECT_EQ(result->total, 20.141875);
         EXPECT_EQ(result->amountPaid, 20.141875);
         EXPECT_EQ(result->dueAmount, 0.0);
-        const std::vector<json::Object> sent = sentSales();
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(json::readDouble(sent[0], "total"), 20.141875);
-        const std::string text = recordText(sent[0], result->saleId);
-        EXPECT_EQ(text.substr(text.find("}],") + 3), c.expectedTail);
+        EXPECT_EQ(sentRecordTail(*result), c.expectedTail);
+        EXPECT_EQ(json::readDouble(sentSales()[0], "total"), 20.141875);
     }
 
     // A cent short is due, and the due is what the screen shows is missing.

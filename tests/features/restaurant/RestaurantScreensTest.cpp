@@ -102,6 +102,16 @@ protected:
     {
         return QStringLiteral("/api/v1/pos/restaurant/orders/%1/settle").arg(saleId);
     }
+
+    // A takeaway order of one thali at that price, sent to the kitchen; its sale id.
+    QString takeawayThali(RestaurantRepository& repo, double price)
+    {
+        RestaurantRepository::SendToKitchenRequest order;
+        order.serviceType = QStringLiteral("takeaway");
+        json::Object item{{"name", "Thali"}, {"price", price}};
+        order.items.push_back(RestaurantOrderItemModel::fromJson(item));
+        return run(repo.sendToKitchen(order)).sale.id;
+    }
 };
 
 TEST(MinutesChipRow, PresetsAndCustomMinutes)
@@ -229,10 +239,7 @@ TEST_F(RestaurantScreensTest, TableOrderFromFloorPlanThroughKitchenToInvoice)
 TEST_F(RestaurantScreensTest, SettlementSheetCashChangeAndSplitDueDate)
 {
     RestaurantRepository repo(*api);
-    RestaurantRepository::SendToKitchenRequest order;
-    order.serviceType = QStringLiteral("takeaway");
-    order.items.push_back(RestaurantOrderItemModel::fromJson(json::parse(std::string_view(R"({"name": "Thali", "price": 40.48})"))));
-    const QString saleId = run(repo.sendToKitchen(order)).sale.id;
+    const QString saleId = takeawayThali(repo, 40.48);
 
     std::optional<RestaurantSaleModel> settled;
     bool done = false;
@@ -313,10 +320,7 @@ TEST_F(RestaurantScreensTest, SettlementSheetCashChangeAndSplitDueDate)
 TEST_F(RestaurantScreensTest, TheBillAsTheSheetShowsItSettlesIt)
 {
     RestaurantRepository repo(*api);
-    RestaurantRepository::SendToKitchenRequest order;
-    order.serviceType = QStringLiteral("takeaway");
-    order.items.push_back(RestaurantOrderItemModel::fromJson(json::parse(std::string_view(R"({"name": "Thali", "price": 18.5})"))));
-    const QString saleId = run(repo.sendToKitchen(order)).sale.id;
+    const QString saleId = takeawayThali(repo, 18.5);
 
     bool done = false;
     auto settleTask = [&]() -> QCoro::Task<void> {

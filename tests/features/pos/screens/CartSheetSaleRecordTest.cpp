@@ -108,6 +108,47 @@ protected:
         return eventually([&] { return demo->syncedSales().size() > before; });
     }
 
+    // Ada Lovelace (id 1), verified for this cart: 120 points and 25.00 in her store wallet.
+    static void attachAda(PosProvider& pos, const QString& phone = {})
+    {
+        CustomerModel c;
+        c.id = QStringLiteral("1");
+        c.name = QStringLiteral("Ada Lovelace");
+        c.phone = phone;
+        c.loyaltyPoints = 120;
+        c.pointsBalance = 120;
+        c.walletBalance = 25.0;
+        pos.setCustomer(c);
+        pos.markLoyaltyCustomerVerified(c.id);
+    }
+
+    // A fresh counter sale whose points are worth 0.05 each, from 100 points, at most 30 % of a cart.
+    PosScreen* openSaleWithPoints()
+    {
+        nav->resetTo(new QWidget);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PosScreen* screen = openPos();
+        EXPECT_TRUE(screen->sidePanel());
+        screen->pos()->setLoyaltySource([] {
+            LoyaltySettings s;
+            s.redemptionValuePerPoint = 0.05;
+            s.minPointsToRedeem = 100;
+            s.maxRedemptionPercentage = 30;
+            return s;
+        });
+        return screen;
+    }
+
+    // Two products beside the demo's, before the sale screen loads its catalog: a shirt at 40.00 taxed 10 % and a
+    // tea at 12.99 taxed 5 %.
+    void addShirtAndTea()
+    {
+        demo->products().push_back(json::Object{{"id", 901}, {"name", "Linen Shirt"}, {"price", 40.0}, {"tax_rate", 10.0},
+                                                {"stock_quantity", 50}, {"category_id", 1}, {"is_active", true}});
+        demo->products().push_back(json::Object{{"id", 902}, {"name", "Herbal Tea"}, {"price", 12.99}, {"tax_rate", 5.0},
+                                                {"stock_quantity", 50}, {"category_id", 1}, {"is_active", true}});
+    }
+
     // The payments of a record, one "method amount [tTendered] cChange" per row, two decimals.
     static QString paymentsText(const json::Object& sale)
     {
@@ -142,17 +183,7 @@ TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
     };
     const QString espresso = QStringLiteral("Espresso Beans 1kg");
     const QString milk = QStringLiteral("Oat Milk 1L");
-    const auto ada = [](PosProvider& pos) {
-        CustomerModel c;
-        c.id = QStringLiteral("1");
-        c.name = QStringLiteral("Ada Lovelace");
-        c.phone = QStringLiteral("+15550111");
-        c.loyaltyPoints = 120;
-        c.pointsBalance = 120;
-        c.walletBalance = 25.0;
-        pos.setCustomer(c);
-        pos.markLoyaltyCustomerVerified(c.id);
-    };
+    const auto ada = [](PosProvider& pos) { attachAda(pos, QStringLiteral("+15550111")); };
     const std::vector<Case> cases = {
         {"coupon, then the most points, then two of three lines taken off: both shrink to the smaller cart",
          [&](PosScreen*, PosProvider& pos, CartSheet* sheet) {
@@ -252,18 +283,9 @@ TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        nav->resetTo(new QWidget);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        PosScreen* screen = openPos();
+        PosScreen* screen = openSaleWithPoints();
         ASSERT_TRUE(screen->sidePanel());
         PosProvider& pos = *screen->pos();
-        pos.setLoyaltySource([] {
-            LoyaltySettings s;
-            s.redemptionValuePerPoint = 0.05;
-            s.minPointsToRedeem = 100;
-            s.maxRedemptionPercentage = 30;
-            return s;
-        });
         c.ringUp(screen, pos, screen->sidePanel());
         if (HasFailure())
             return;
@@ -311,21 +333,8 @@ TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
     // Demo catalog: Espresso Beans 1kg 18.50, Oat Milk 1L 2.75 and Croissant 1.90 at 8.875 %; added here, a shirt
     // at 40.00 taxed 10 % and a tea at 12.99 taxed 5 %. Ada Lovelace has 25.00 in her store wallet and 120 points
     // worth 0.05 each, at most 30 % of a cart. SAVE10 takes 10.00 off.
-    demo->products().push_back(json::Object{{"id", 901}, {"name", "Linen Shirt"}, {"price", 40.0}, {"tax_rate", 10.0},
-                                            {"stock_quantity", 50}, {"category_id", 1}, {"is_active", true}});
-    demo->products().push_back(json::Object{{"id", 902}, {"name", "Herbal Tea"}, {"price", 12.99}, {"tax_rate", 5.0},
-                                            {"stock_quantity", 50}, {"category_id", 1}, {"is_active", true}});
+    addShirtAndTea();
     using Step = std::function<void(PosProvider&, CartSheet*)>;
-    const auto ada = [](PosProvider& pos) {
-        CustomerModel c;
-        c.id = QStringLiteral("1");
-        c.name = QStringLiteral("Ada Lovelace");
-        c.loyaltyPoints = 120;
-        c.pointsBalance = 120;
-        c.walletBalance = 25.0;
-        pos.setCustomer(c);
-        pos.markLoyaltyCustomerVerified(c.id);
-    };
     const auto add = [](const QString& name, int times = 1) {
         return [name, times](PosProvider& pos, CartSheet*) {
             for (int i = 0; i < times; ++i)
@@ -347,7 +356,7 @@ TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
     };
     const Step espressoWithPoints = [&](PosProvider& pos, CartSheet* sheet) {
         espresso(pos, sheet);
-        ada(pos);
+        attachAda(pos);
         pos.applyRewardPoints(pos.maxRedeemablePoints(), 0.05);
         ASSERT_EQ(pos.redeemedPoints(), 111);
     };
@@ -440,22 +449,13 @@ TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        nav->resetTo(new QWidget);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        PosScreen* screen = openPos();
+        PosScreen* screen = openSaleWithPoints();
         ASSERT_TRUE(screen->sidePanel());
         CartSheet* sheet = screen->sidePanel();
         PosProvider& pos = *screen->pos();
-        pos.setLoyaltySource([] {
-            LoyaltySettings s;
-            s.redemptionValuePerPoint = 0.05;
-            s.minPointsToRedeem = 100;
-            s.maxRedemptionPercentage = 30;
-            return s;
-        });
         c.cart(pos, sheet);
         if (c.withAda)
-            ada(pos);
+            attachAda(pos);
         const double total = pos.grandTotal();
         EXPECT_NE(money::cents(total), total) << "a total with a fraction of a cent";
         c.pay(pos, sheet);
@@ -491,8 +491,7 @@ TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
 
 TEST_F(CartSheetSaleRecordTest, ALineNamesItsTaxRateAsTheTenantSetIt)
 {
-    demo->products().push_back(json::Object{{"id", 901}, {"name", "Linen Shirt"}, {"price", 40.0}, {"tax_rate", 10.0},
-                                            {"stock_quantity", 50}, {"category_id", 1}, {"is_active", true}});
+    addShirtAndTea();
     PosScreen* screen = openPos();
     PosProvider& pos = *screen->pos();
     pos.addToCart(productNamed(pos, QStringLiteral("Espresso Beans 1kg")));
