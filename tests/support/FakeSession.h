@@ -22,6 +22,9 @@ public:
         co_return;
     }
 
+    // The company's record, to give it another currency, say.
+    CompanyModel& companyRecord() { return *company_; }
+
     void signIn()
     {
         signedIn_ = true;

@@ -2,6 +2,7 @@
 
 #include "core/providers/AppProviders.h"
 #include "core/providers/SignedInSession.h"
+#include "core/utils/MoneyMath.h"
 
 const CompanyModel* signedInCompany()
 {
@@ -10,3 +11,9 @@ const CompanyModel* signedInCompany()
 }
 
 CurrencyFormatter signedInMoney() { return CurrencyFormatter::forCompany(signedInCompany()); }
+
+int signedInMinorDecimals()
+{
+    const CompanyModel* company = signedInCompany();
+    return money::minorDecimals(company ? company->currency : QString());
+}

@@ -7,3 +7,6 @@ struct CompanyModel;
 const CompanyModel* signedInCompany();
 // The money formatter of the signed-in company: its symbol, "$" without a company or a symbol.
 CurrencyFormatter signedInMoney();
+// The decimals of the unit the signed-in company's money is compared in (money::minorDecimals of its
+// currency): 2, or 0 for a currency without cents; 2 without a company.
+int signedInMinorDecimals();

@@ -1,14 +1,18 @@
 #pragma once
 // Money is held as doubles, but every derived amount is brought back to the nearest whole millionth, so
 // that sums and products of decimal prices come out as the decimal they are: 0.1 + 0.2 gives 0.3 (not
-// 0.30000000000000004) and 19.99 × 3 gives 59.97. The millionth is far below the 0.001 at which two
-// amounts count as the same money, so no amount moves by anything a customer could see, while a record
-// sent to the server and a comparison against zero no longer carry binary residue.
+// 0.30000000000000004) and 19.99 × 3 gives 59.97. The millionth is far below anything a customer could
+// see, while a record sent to the server and a comparison against zero no longer carry binary residue.
+//
+// Where an amount someone typed meets one the client worked out, the two are compared in whole units of
+// the currency's smallest coin (the cent, or the whole unit of a currency without decimals), each rounded
+// as the screen shows it. A total with tax keeps its fraction of a cent (18.50 at 8.875 % is 20.141875,
+// shown $20.14), and a cashier who types or taps the $20.14 the screen shows has paid it in full.
+
+#include <QString>
+#include <QtGlobal>
 
 namespace money {
-
-// Two amounts are the same money when they differ by at most this.
-constexpr double tolerance = 0.001;
 
 // The nearest whole millionth. NaN, infinities and magnitudes from 10^12 on stay as they are.
 double clean(double value);
@@ -22,5 +26,25 @@ double cents(double value);
 
 // Not below zero.
 inline double atLeastZero(double value) { return value < 0.0 ? 0.0 : value; }
+
+// ---- money as it is paid ---------------------------------------------------------------------------------
+
+// The decimals of the smallest unit a sale in this currency (an ISO 4217 code, any case) is paid in: 0 for
+// the currencies without a minor unit (JPY, KRW, VND, ...), else 2. Amounts are shown with two decimals
+// whatever the currency, so a finer unit (the fils of a three-decimal dinar) is not one anybody sees or
+// types, and counts as the cent. An empty or unknown code is a currency with cents.
+int minorDecimals(const QString& currencyCode);
+
+// `value` as a whole number of those units, rounded as the screen shows money: the double as it is, halves
+// away from zero (20.141875 is 2014 cents, 20.145 held as 20.14499… is 2014 too). NaN counts as 0.
+qint64 minorUnits(double value, int decimals = 2);
+
+// How `a` stands to `b` in whole units: negative when it is less money, 0 when the same, positive when more.
+int compare(double a, double b, int decimals = 2);
+inline bool same(double a, double b, int decimals = 2) { return compare(a, b, decimals) == 0; }
+inline bool below(double a, double b, int decimals = 2) { return compare(a, b, decimals) < 0; }
+
+// a − b as the difference of the two amounts shown, in whole units: 20.15 − 20.141875 is 0.01.
+double difference(double a, double b, int decimals = 2);
 
 } // namespace money

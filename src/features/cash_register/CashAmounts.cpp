@@ -2,6 +2,7 @@
 
 #include "core/json/Json.h"
 #include "core/utils/CurrencyFormatter.h"
+#include "core/utils/MoneyMath.h"
 #include "core/utils/Rounding.h"
 
 #include <cmath>
@@ -16,23 +17,25 @@ std::optional<double> CashAmounts::parse(const QString& text)
 
 QString CashAmounts::fieldText(double amount) { return formatFixed(amount, 2); }
 
+bool CashAmounts::matches(double difference, int decimals) { return money::same(difference, 0.0, decimals); }
+
 QString CashAmounts::overOrShort(double difference, const CurrencyFormatter& money)
 {
     return (difference > 0 ? QStringLiteral("Over by ") : QStringLiteral("Short by ")) +
            money.format(std::abs(difference));
 }
 
-QString CashAmounts::liveDifference(double difference, const CurrencyFormatter& money)
+QString CashAmounts::liveDifference(double difference, const CurrencyFormatter& money, int decimals)
 {
-    if (matches(difference))
+    if (matches(difference, decimals))
         return QStringLiteral("Matches expected cash.");
     return overOrShort(difference, money);
 }
 
-QString CashAmounts::closedMessage(std::optional<double> difference, const CurrencyFormatter& money)
+QString CashAmounts::closedMessage(std::optional<double> difference, const CurrencyFormatter& money, int decimals)
 {
     const double d = difference.value_or(0.0);
-    if (matches(d))
+    if (matches(d, decimals))
         return QStringLiteral("Register closed. Cash matched exactly.");
     return QStringLiteral("Register closed. ") + overOrShort(d, money) + u'.';
 }

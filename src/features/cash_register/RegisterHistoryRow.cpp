@@ -1,5 +1,6 @@
 #include "features/cash_register/RegisterHistoryRow.h"
 
+#include "core/providers/SignedInCompany.h"
 #include "core/services/TenantTimeService.h"
 #include "core/utils/CurrencyFormatter.h"
 #include "features/cash_register/CashAmounts.h"
@@ -19,7 +20,7 @@ RegisterHistoryRow RegisterHistoryRow::of(const CashRegisterModel& shift, const 
     row.subtitle = shift.openedAt ? formatOpenedAt(*shift.openedAt) : QString();
     row.amount = money.format(shift.countedClosingBalance.value_or(0.0));
     const double difference = shift.cashDifference.value_or(0.0);
-    if (CashAmounts::matches(difference)) {
+    if (CashAmounts::matches(difference, signedInMinorDecimals())) {
         row.difference = QStringLiteral("Matched");
         row.outcome = Outcome::matched;
     } else if (difference > 0) {

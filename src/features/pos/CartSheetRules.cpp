@@ -65,7 +65,8 @@ bool CartSheetRules::canCompleteSale(const PosProvider& pos)
 {
     if (pos.cartIsEmpty() || pos.isProcessing() || pos.requiresCustomerForDue())
         return false;
-    if (pos.paymentMethod() == kWalletMethod && !(pos.customer() && pos.customer()->walletBalance > money::tolerance))
+    if (pos.paymentMethod() == kWalletMethod
+        && !(pos.customer() && money::compare(pos.customer()->walletBalance, 0.0, pos.minorDecimals()) > 0))
         return false;
     return !pos.isCashTenderedShort() && !pos.isSplitOverpaid();
 }

@@ -29,7 +29,6 @@ using money::atLeastZero;
 using money::cents;
 using money::clamp;
 using money::clean;
-using money::tolerance;
 
 const QString PosProvider::customerNeededMessage = QStringLiteral("Attach a customer for due, partial, or credit sales.");
 const QString PosProvider::walletDisabledMessage = QStringLiteral("Customer store wallet payments are currently disabled.");
@@ -95,6 +94,14 @@ PosProvider::PosProvider(CashRegisterRepository& cashRegister, HeldCartsStore& h
 
 PosProvider::~PosProvider() = default;
 
+int PosProvider::minorDecimals() const
+{
+    const SignedInSession* session = session_ ? session_() : AppProviders::currentSession();
+    const std::optional<CompanyModel> none;
+    const std::optional<CompanyModel>& company = session ? session->company() : none;
+    return money::minorDecimals(company ? company->currency : QString());
+}
+
 LoyaltySettings PosProvider::loyalty() const
 {
     return loyalty_ ? loyalty_() : BootstrapCache::instance().loyaltySettings();
@@ -138,20 +145,32 @@ double PosProvider::grandTotal() const { return atLeastZero(clean(subtotal() - d
 double PosProvider::amountPaid() const
 {
     const double total = grandTotal();
+    double paid = total;
     if (isSplitPayment_) {
         double sum = 0.0;
         for (const PaymentEntry& row : splitPayments_)
             sum += row.amount;
-        return clamp(clean(sum), 0.0, total);
+        paid = clean(sum);
+    } else if (amountPaidOverride_) {
+        paid = *amountPaidOverride_;
     }
-    return clamp(amountPaidOverride_.value_or(total), 0.0, total);
+    // What pays the total the screen shows pays all of it: the fraction of a cent a tax leaves in the
+    // total is not a debt, so the sale is paid in full and nothing is due.
+    if (!money::below(paid, total, minorDecimals()))
+        return total;
+    return clamp(paid, 0.0, total);
 }
 
 double PosProvider::dueAmount() const { return atLeastZero(clean(grandTotal() - amountPaid())); }
 
+bool PosProvider::hasDue() const { return dueAmount() > 0.0; }
+
 double PosProvider::effectiveCashTendered() const { return hasCashTendered_ ? cashTendered_ : amountPaid(); }
 
-double PosProvider::changeDue() const { return atLeastZero(clean(effectiveCashTendered() - amountPaid())); }
+double PosProvider::changeDue() const
+{
+    return atLeastZero(money::difference(effectiveCashTendered(), amountPaid(), minorDecimals()));
+}
 
 bool PosProvider::isPartialWallet() const
 {
@@ -159,8 +178,7 @@ bool PosProvider::isPartialWallet() const
         return false;
     // Against what is paid now, not the whole total: with part of the sale left due, the wallet and the
     // second method share only the part paid now.
-    const double balance = customer_->walletBalance;
-    return balance > tolerance && balance < amountPaid() - tolerance;
+    return money::compare(customer_->walletBalance, 0.0, minorDecimals()) > 0 && walletShortOf(amountPaid());
 }
 
 double PosProvider::walletDeductAmount() const
@@ -186,10 +204,18 @@ double PosProvider::effectiveSecondaryCashTendered() const
 
 double PosProvider::secondaryChangeDue() const
 {
-    return atLeastZero(clean(effectiveSecondaryCashTendered() - walletRemainingAmount()));
+    return atLeastZero(money::difference(effectiveSecondaryCashTendered(), walletRemainingAmount(), minorDecimals()));
 }
 
-bool PosProvider::requiresCustomerForDue() const { return dueAmount() > tolerance && !customer_; }
+bool PosProvider::walletShortOf(double amount) const
+{
+    // What the whole balance leaves, as the screen would show it: a balance of 42.66 pays a total of
+    // 42.6644, and one of 99.9995 pays 100.00 (a remainder of $0.00 is not something to pay another way).
+    const double balance = customer_ ? customer_->walletBalance : 0.0;
+    return money::compare(clean(amount - balance), 0.0, minorDecimals()) > 0;
+}
+
+bool PosProvider::requiresCustomerForDue() const { return hasDue() && !customer_; }
 
 QDateTime PosProvider::effectiveDueDate() const { return dueDate_ ? *dueDate_ : now().addSecs(1296000); }
 
@@ -546,9 +572,19 @@ double PosProvider::redemptionCap() const
 
 qint64 PosProvider::maxPointsFor(double cap, double pointValue) const
 {
-    // The quotient is cleaned first: 30 / 0.1 is 299.99999999999994 in binary and must allow 300 points.
-    const qint64 maxPoints = pointValue > 0.0 ? qint64(std::floor(clean(cap / pointValue))) : 0;
-    return std::min(maxPoints, customerPointsBalance());
+    if (!(pointValue > 0.0) || !std::isfinite(cap))
+        return std::min<qint64>(0, customerPointsBalance());
+    // The most whole points worth no more than the room as the screen shows it: with $40.00 less a $1.33
+    // discount (1.3348) on the screen, points worth $38.67 fit. Points worth less than the room's upper
+    // half unit all show as at most the room; the count starts there and steps down past a product that
+    // rounds up. The quotient is cleaned first: 30 / 0.1 is 299.99999999999994 in binary and allows 300.
+    const int decimals = minorDecimals();
+    const double unit = std::pow(10.0, -decimals);
+    const double ceiling = clean((double(money::minorUnits(cap, decimals)) + 0.5) * unit);
+    qint64 maxPoints = qint64(std::floor(clean(ceiling / pointValue)));
+    while (maxPoints > 0 && money::compare(double(maxPoints) * pointValue, cap, decimals) > 0)
+        --maxPoints;
+    return std::min(std::max<qint64>(maxPoints, 0), customerPointsBalance());
 }
 
 qint64 PosProvider::customerPointsBalance() const
@@ -583,9 +619,9 @@ double PosProvider::splitExcess() const
     double sum = 0.0;
     for (const PaymentEntry& row : splitPayments_)
         sum += row.amount;
-    // In cents, as the rows and the total are shown: rows typed to the cent that add up to a total with a
-    // fraction of a cent (tax) are not more than the total.
-    return atLeastZero(clean(cents(sum) - cents(grandTotal())));
+    // As the rows and the total are shown: rows typed to the cent that add up to a total with a fraction of
+    // a cent (tax) are not more than the total.
+    return atLeastZero(money::difference(clean(sum), grandTotal(), minorDecimals()));
 }
 
 bool PosProvider::isCashTenderedShort() const
@@ -593,9 +629,9 @@ bool PosProvider::isCashTenderedShort() const
     if (isSplitPayment_)
         return false;
     if (paymentMethod_ == kCash)
-        return hasCashTendered_ && cashTendered_ < amountPaid() - tolerance;
+        return hasCashTendered_ && money::below(cashTendered_, amountPaid(), minorDecimals());
     if (isPartialWallet() && secondaryPaymentMethod_ == kCash)
-        return hasSecondaryCashTendered_ && secondaryCashTendered_ < walletRemainingAmount() - tolerance;
+        return hasSecondaryCashTendered_ && money::below(secondaryCashTendered_, walletRemainingAmount(), minorDecimals());
     return false;
 }
 
@@ -962,6 +998,31 @@ double PosProvider::walletSpend() const
     return 0.0;
 }
 
+std::vector<PaymentEntry> PosProvider::paidRows(double total, double due) const
+{
+    std::vector<PaymentEntry> rows = splitPayments_;
+    if (due > 0.0)
+        return rows;
+    // Rows that pay the total in full add up to it as the sale states it: the fraction of a cent the total
+    // has beyond the typed rows (42.6644 paid as 42.66) goes with the last row that pays anything, one
+    // that is not the wallet's where there is one (a wallet is debited what its row says).
+    double sum = 0.0;
+    for (const PaymentEntry& row : rows)
+        sum += row.amount;
+    const double rest = clean(total - clean(sum));
+    if (rest == 0.0)
+        return rows;
+    const auto paying = [](bool walletToo) {
+        return [walletToo](const PaymentEntry& row) { return row.amount > 0.0 && (walletToo || row.methodCode != kWallet); };
+    };
+    auto last = std::find_if(rows.rbegin(), rows.rend(), paying(false));
+    if (last == rows.rend())
+        last = std::find_if(rows.rbegin(), rows.rend(), paying(true));
+    if (last != rows.rend())
+        last->amount = clean(last->amount + rest);
+    return rows;
+}
+
 PosProvider::Snapshot PosProvider::takeSnapshot(const std::optional<QString>& taxLabel) const
 {
     Snapshot s;
@@ -1009,7 +1070,7 @@ PosProvider::Snapshot PosProvider::takeSnapshot(const std::optional<QString>& ta
         v.items.push_back(saleLine(line));
 
     if (isSplitPayment_) {
-        for (const PaymentEntry& row : splitPayments_)
+        for (const PaymentEntry& row : paidRows(r.total, r.dueAmount))
             v.payments.push_back(row.toJson());
     } else if (partialWallet) {
         v.payments.push_back(PaymentEntry{kWallet, walletDeduct, std::nullopt, 0.0}.toJson());
@@ -1026,10 +1087,11 @@ PosProvider::Snapshot PosProvider::takeSnapshot(const std::optional<QString>& ta
     else if (partialWallet && secondaryIsCash)
         v.changeReturned = secondaryChange;
 
-    if (!isSplitPayment_ && r.amountPaid < r.total - tolerance)
+    // A sale paid in full has the total itself as its amount paid and sends none: the server takes the
+    // total as paid.
+    if (!isSplitPayment_ && r.dueAmount > 0.0)
         v.paidAmount = r.amountPaid;
-    // An unpaid part below the money tolerance is binary residue of a paid sale, not a debt to remind of.
-    if (r.dueAmount > tolerance) {
+    if (r.dueAmount > 0.0) {
         v.dueDate = effectiveDueDate();
         v.dueReminderAt = effectiveDueReminderAt();
     }
@@ -1055,18 +1117,18 @@ QCoro::Task<std::optional<PosCheckoutResult>> PosProvider::checkout(std::optiona
     std::optional<QString> refusal;
     if (isSplitOverpaid()) {
         refusal = splitOverpaidMessage;
-    } else if (dueAmount() > tolerance && !customer_) {
+    } else if (requiresCustomerForDue()) {
         refusal = customerNeededMessage;
     } else if (isCashTenderedShort()) {
         refusal = cashShortMessage;
-    } else if (const double spend = walletSpend(); spend > tolerance) {
+    } else if (const double spend = walletSpend(); money::compare(spend, 0.0, minorDecimals()) > 0) {
         if (!loyalty().isWalletEnabled) {
             refusal = walletDisabledMessage;
         } else if (!walletPermitted()) {
             refusal = walletNotPermittedMessage;
         } else if (!customer_) {
             refusal = walletCustomerNeededMessage;
-        } else if (customer_->walletBalance < spend - tolerance) {
+        } else if (walletShortOf(spend)) {
             const QString symbol = currencySymbol.value_or(QStringLiteral("$"));
             refusal = walletShortMessagePrefix + symbol + formatFixed(clean(spend - customer_->walletBalance), 2) +
                       QStringLiteral(".");

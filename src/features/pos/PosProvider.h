@@ -129,11 +129,18 @@ public:
     double baseDiscount() const;
     double discount() const;
     double grandTotal() const;
+    // The split rows or the amount paid now, within the total; the total itself once they pay the total
+    // as the screen shows it (20.14 of 20.141875 is all of it).
     double amountPaid() const;
     double dueAmount() const;
+    // Some of the total is left unpaid: the amount paid is less than the total as the screen shows both.
+    bool hasDue() const;
     double effectiveCashTendered() const;
     double changeDue() const;
     bool isPartialWallet() const;
+    // The attached customer's whole wallet balance leaves at least a unit of `amount` to pay (as the screen
+    // shows what is left); without a customer, any amount worth a unit.
+    bool walletShortOf(double amount) const;
     double walletDeductAmount() const;
     double walletRemainingAmount() const;
     double effectiveSecondaryCashTendered() const;
@@ -149,11 +156,14 @@ public:
     double splitRowLimit(int index) const;
     // How much the split rows pay beyond the grand total (0 when split payment is off or they do not).
     double splitExcess() const;
-    bool isSplitOverpaid() const { return splitExcess() > 0.001; }
+    bool isSplitOverpaid() const { return splitExcess() > 0.0; }
     // Cash entered for a cash payment (or for the cash rest of a wallet payment) that is less than that payment.
     bool isCashTenderedShort() const;
     // The signed-in user may take store wallet payments (no user, no permission).
     bool walletPermitted() const;
+    // The decimals of the unit money is compared in, typed against worked out (money::minorDecimals of the
+    // signed-in company's currency): 2, or 0 for a currency without cents.
+    int minorDecimals() const;
 
     // ---- loyalty figures of the attached customer ----
     // The tenant's settings as this cart applies them.
@@ -293,6 +303,8 @@ private:
     qint64 maxPointsFor(double cap, double pointValue) const;
     // The wallet spend of the current payment settings.
     double walletSpend() const;
+    // The split rows as a sale with that total and due records them.
+    std::vector<PaymentEntry> paidRows(double total, double due) const;
     Snapshot takeSnapshot(const std::optional<QString>& taxLabel) const;
     QCoro::Task<std::optional<PosCheckoutResult>> finishCheckout(Snapshot snapshot);
     void endCheckout();

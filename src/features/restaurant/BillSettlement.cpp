@@ -1,6 +1,7 @@
 #include "features/restaurant/BillSettlement.h"
 
 #include "core/models/CompanyModel.h"
+#include "core/utils/MoneyMath.h"
 #include "core/utils/TypedAmount.h"
 
 #include <algorithm>
@@ -26,8 +27,8 @@ QString BillSettlement::dueDateRequiredMessage()
     return QStringLiteral("A due date is required when the split payment leaves a remaining balance.");
 }
 
-BillSettlement::BillSettlement(double total)
-    : total_(total)
+BillSettlement::BillSettlement(double total, int minorDecimals)
+    : total_(total), decimals_(minorDecimals)
 {
 }
 
@@ -36,14 +37,16 @@ double BillSettlement::tenderedAmount() const
     return amountOf(tender_);
 }
 
+bool BillSettlement::tenderCovers() const { return !money::below(tenderedAmount(), total_, decimals_); }
+
 double BillSettlement::changeDue() const
 {
-    return std::max(0.0, tenderedAmount() - total_);
+    return std::max(0.0, money::difference(tenderedAmount(), total_, decimals_));
 }
 
 double BillSettlement::remainingDue() const
 {
-    return std::max(0.0, total_ - tenderedAmount());
+    return std::max(0.0, money::difference(total_, tenderedAmount(), decimals_));
 }
 
 void BillSettlement::toggleSplit()
@@ -86,8 +89,10 @@ double BillSettlement::splitTotalPaid() const
 
 double BillSettlement::remainingBalance() const
 {
-    return total_ - splitTotalPaid();
+    return money::difference(total_, splitTotalPaid(), decimals_);
 }
+
+bool BillSettlement::balanceLeft() const { return money::below(splitTotalPaid(), total_, decimals_); }
 
 std::optional<QString> BillSettlement::problem() const
 {

@@ -15,13 +15,16 @@ struct CompanyModel;
 
 // The inputs of one bill settlement and the amounts they give: one payment (cash with the amount handed over,
 // card, UPI or other) or split rows, a due date for what a split leaves open, and an optional customer. The
-// client checks only that a split leaving a balance has a due date; the server decides the rest.
+// client checks only that a split leaving a balance has a due date; the server decides the rest. What is
+// typed meets the total in whole units of the currency (money::compare), as the sheet shows both: a bill of
+// 20.141875 is covered by the $20.14 it shows.
 class BillSettlement {
 public:
     static const QStringList& methodCodes(); // "cash", "card", "upi", "other"
     static QString dueDateRequiredMessage();
 
-    explicit BillSettlement(double total);
+    // `minorDecimals`: the decimals of the unit amounts are compared in (money::minorDecimals).
+    explicit BillSettlement(double total, int minorDecimals = 2);
 
     double total() const { return total_; }
     const QString& method() const { return method_; }
@@ -33,7 +36,7 @@ public:
     double changeDue() const;
     double remainingDue() const;
     // The cash handed over covers the total.
-    bool tenderCovers() const { return tenderedAmount() >= total_; }
+    bool tenderCovers() const;
 
     bool isSplit() const { return split_; }
     // Turning split on the first time adds one row holding the whole total; rows stay when it is turned off.
@@ -45,7 +48,7 @@ public:
     void setRowMethod(std::size_t index, const QString& code);
     double splitTotalPaid() const;
     double remainingBalance() const;
-    bool balanceLeft() const { return remainingBalance() > 0.001; }
+    bool balanceLeft() const;
 
     const std::optional<QDate>& dueDate() const { return dueDate_; }
     void setDueDate(std::optional<QDate> date) { dueDate_ = date; }
@@ -65,6 +68,7 @@ public:
 
 private:
     double total_;
+    int decimals_;
     QString method_ = QStringLiteral("cash");
     QString tender_;
     bool split_ = false;

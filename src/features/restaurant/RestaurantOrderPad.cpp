@@ -2,7 +2,9 @@
 
 #include "core/api/ApiException.h"
 #include "core/models/UserModel.h"
+#include "core/providers/SignedInCompany.h"
 #include "core/utils/ErrorText.h"
+#include "core/utils/MoneyMath.h"
 #include "core/utils/TypedAmount.h"
 #include "features/restaurant/RestaurantRepository.h"
 
@@ -82,7 +84,7 @@ double RestaurantOrderPad::newTotal() const
 
 double RestaurantOrderPad::amountDue() const
 {
-    if (openOrderTotal_ && *openOrderTotal_ > 0.001)
+    if (openOrderTotal_ && money::compare(*openOrderTotal_, 0.0, signedInMinorDecimals()) > 0)
         return *openOrderTotal_;
     return sentTotal();
 }

@@ -4,6 +4,7 @@
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/cash_register/CashAmounts.h"
+#include "features/cash_register/RegisterHistoryRow.h"
 #include "features/cash_register/screens/CashMovementSheet.h"
 #include "features/cash_register/screens/CloseRegisterSheet.h"
 #include "features/cash_register/screens/OpenRegisterSheet.h"
@@ -94,7 +95,7 @@ TEST_F(CashRegisterSheetsTest, DialogRulesFromTypedAmounts)
         {"over", Kind::close, "registerCountedField", "160.5", "Over by $10.50", false, {}, {}},
         {"short", Kind::close, "registerCountedField", "140", "Short by $10.00", false, {}, {}},
         {"cleared", Kind::close, "registerCountedField", "", "Matches expected cash.", false, {}, {}},
-        {"a cent inside the tolerance", Kind::close, "registerCountedField", "150.0005", "Matches expected cash.",
+        {"less than half a cent off", Kind::close, "registerCountedField", "150.0005", "Matches expected cash.",
          false, {}, {}},
         {"comma decimals", Kind::close, "registerCountedField", "12,50", "Matches expected cash.", true,
          "Enter a valid counted amount.", {}},
@@ -192,6 +193,28 @@ TEST_F(CashRegisterSheetsTest, TypedAmountsAndEnterSendWhatWasTyped)
         ASSERT_TRUE(eventually([&] { return host->isClosed(); }));
         EXPECT_EQ(postsTo(path), QList<QByteArray>{c.body});
     }
+}
+
+// Shift figures with a fraction of a cent (sales at 8.875 %): counting the $120.14 the dialog expects matches it,
+// and so does a difference of a fraction of a cent the server reports; a cent over is a cent over.
+TEST_F(CashRegisterSheetsTest, ACountOfTheExpectedCashAsShownMatchesIt)
+{
+    openShift();
+    const CurrencyFormatter money(QStringLiteral("$"));
+    auto* close = present<CloseRegisterSheet>([&](QWidget* f) { return new CloseRegisterSheet(*provider, 120.141875, money, f); });
+    EXPECT_EQ(close->findChild<QLineEdit*>(QStringLiteral("registerCountedField"))->text(), QStringLiteral("120.14"));
+    EXPECT_EQ(differenceLine(close), QStringLiteral("Matches expected cash."));
+    type(close, "registerCountedField", QStringLiteral("120.15"));
+    EXPECT_EQ(differenceLine(close), QStringLiteral("Over by $0.01"));
+    type(close, "registerCountedField", QStringLiteral("120.13"));
+    EXPECT_EQ(differenceLine(close), QStringLiteral("Short by $0.01"));
+    host->finish({});
+
+    EXPECT_EQ(CashAmounts::closedMessage(-0.001875, money), QStringLiteral("Register closed. Cash matched exactly."));
+    EXPECT_EQ(CashAmounts::closedMessage(0.008125, money), QStringLiteral("Register closed. Over by $0.01."));
+    CashRegisterModel shift;
+    shift.cashDifference = -0.001875;
+    EXPECT_EQ(RegisterHistoryRow::of(shift, money).difference, QStringLiteral("Matched"));
 }
 
 TEST_F(CashRegisterSheetsTest, DialogsStartWithTheirDefaults)

@@ -34,6 +34,9 @@ protected:
 
     std::vector<OutboxSale> outbox() { return run(db->pendingOutboxSales()); }
 
+    // The one sale record sent, from what follows its "items" on (its id checked against the result's).
+    std::string sentRecordTail(const PosCheckoutResult& result) const;
+
     // A demo product, so the server's stock follows the sale.
     ProductModel hundred() { return product(QStringLiteral("1"), 100); }
 };
@@ -44,6 +47,16 @@ std::string recordText(json::Object record, const QString& id)
     EXPECT_EQ(json::toQString(record.at("id").as_string()), id);
     record["id"] = "ID";
     return json::write(record);
+}
+
+std::string PosCheckoutTest::sentRecordTail(const PosCheckoutResult& result) const
+{
+    const std::vector<json::Object> sent = sentSales();
+    EXPECT_EQ(sent.size(), 1u);
+    if (sent.empty())
+        return {};
+    const std::string text = recordText(sent[0], result.saleId);
+    return text.substr(text.find("}],") + 3);
 }
 
 TEST_F(PosCheckoutTest, CashSaleOnlineSendsTheRecordInItsKeyOrderAndEmptiesTheCart)
@@ -136,14 +149,104 @@ TEST_F(PosCheckoutTest, RecordsOfThePaymentKinds)
         ASSERT_TRUE(result) << pos->errorMessage().value_or(QString()).toStdString();
         EXPECT_EQ(result->amountPaid, c.amountPaid);
         EXPECT_EQ(result->dueAmount, c.dueAmount);
-        const std::vector<json::Object> sent = sentSales();
-        ASSERT_EQ(sent.size(), 1u);
-        const std::string text = recordText(sent[0], result->saleId);
-        const std::size_t tail = text.find("}],") + 3;
-        EXPECT_EQ(text.substr(tail), c.expectedTail);
+        EXPECT_EQ(sentRecordTail(*result), c.expectedTail);
         const bool wallet = QString::fromLatin1(c.name).startsWith(u"wallet");
-        EXPECT_NE(text.find(wallet ? R"("payment_method":"split")" : R"("payment_method":")"), std::string::npos);
+        const std::string method = json::readString(sentSales()[0], "payment_method").toStdString();
+        EXPECT_EQ(method == "split", wallet);
     }
+}
+
+// A total with a fraction of a cent (18.50 at 8.875 % is 20.141875, shown $20.14) is paid in full by the $20.14
+// the screen shows, however it is paid: the record keeps the total as worked out, sends no paid amount and no due
+// date, and the rows of a split or a wallet payment add up to that total (the last row paying anything takes the
+// fraction). What was handed over stays as typed.
+TEST_F(PosCheckoutTest, APaymentOfTheTotalShownIsAPaymentInFull)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::string expectedTail; // the record after "items"
+    };
+    const std::vector<Case> cases = {
+        {"exact cash", [&] { pos->setCashTendered(20.14); }, R"("tendered":20.14,"change_returned":0.0})"},
+        {"a cent more: a cent of change", [&] { pos->setCashTendered(20.15); },
+         R"("tendered":20.15,"change_returned":0.01})"},
+        {"the amount paid as shown, walk-in", [&] { pos->setAmountPaid(20.14); },
+         R"("tendered":20.141875,"change_returned":0.0})"},
+        {"one split row as shown",
+         [&] {
+             pos->toggleSplitPayment();
+             pos->updateSplitRow(0, 20.14, QStringLiteral("card"));
+         },
+         R"("payments":[{"payment_method":"card","amount":20.141875,"change_returned":0.0}],"change_returned":0.0})"},
+        {"two split rows and an empty one",
+         [&] {
+             pos->toggleSplitPayment();
+             pos->updateSplitRow(0, 10.0, std::nullopt);
+             pos->addSplitRow();
+             pos->updateSplitRow(1, 10.14, QStringLiteral("card"));
+             pos->addSplitRow();
+         },
+         R"("payments":[{"payment_method":"cash","amount":10.0,"change_returned":0.0},)"
+         R"({"payment_method":"card","amount":10.141875,"change_returned":0.0},)"
+         R"({"payment_method":"cash","amount":0.0,"change_returned":0.0}],"change_returned":0.0})"},
+        {"wallet in part, the rest in exact cash",
+         [&] {
+             pos->setCustomer(customer(QStringLiteral("1"), 10));
+             pos->setPaymentMethod(QStringLiteral("wallet"));
+             pos->setSecondaryCashTendered(10.14);
+         },
+         R"("payments":[{"payment_method":"wallet","amount":10.0,"change_returned":0.0},)"
+         R"({"payment_method":"cash","amount":10.141875,"tendered":10.14,"change_returned":0.0}],)"
+         R"("tendered":10.14,"change_returned":0.0})"},
+        {"a wallet holding the total shown pays it all",
+         [&] {
+             pos->setCustomer(customer(QStringLiteral("1"), 20.14));
+             pos->setPaymentMethod(QStringLiteral("wallet"));
+         },
+         R"("change_returned":0.0})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pos = makePos();
+        server.clearRequests();
+        pos->addToCart(product(QStringLiteral("1"), 18.5, 8.875));
+        c.setUp();
+        EXPECT_FALSE(pos->hasDue());
+        EXPECT_FALSE(pos->requiresCustomerForDue());
+        EXPECT_FALSE(pos->isCashTenderedShort());
+        const std::optional<PosCheckoutResult> result = checkout();
+        ASSERT_TRUE(result) << pos->errorMessage().value_or(QString()).toStdString();
+        EXPECT_EQ(result->total, 20.141875);
+        EXPECT_EQ(result->amountPaid, 20.141875);
+        EXPECT_EQ(result->dueAmount, 0.0);
+        EXPECT_EQ(sentRecordTail(*result), c.expectedTail);
+        EXPECT_EQ(json::readDouble(sentSales()[0], "total"), 20.141875);
+    }
+
+    // A cent short is due, and the due is what the screen shows is missing.
+    pos = makePos();
+    pos->addToCart(product(QStringLiteral("1"), 18.5, 8.875));
+    pos->setCashTendered(20.13);
+    EXPECT_TRUE(pos->isCashTenderedShort());
+    pos->setAmountPaid(20.13);
+    EXPECT_TRUE(pos->requiresCustomerForDue());
+    EXPECT_DOUBLE_EQ(pos->amountPaid() + pos->dueAmount(), pos->grandTotal());
+
+    // A currency without cents is paid in whole units: 1,000 at 8.84 % is 1,088.40, paid in full by 1,088.
+    FakeSession yen(QStringLiteral("1"), QStringLiteral("1"));
+    yen.companyRecord().currency = QStringLiteral("JPY");
+    pos = makePos();
+    pos->setSessionSource([&] { return &yen; });
+    pos->addToCart(product(QStringLiteral("1"), 1000, 8.84));
+    pos->setCashTendered(1088);
+    EXPECT_FALSE(pos->isCashTenderedShort());
+    pos->setAmountPaid(1088);
+    EXPECT_FALSE(pos->hasDue());
+    pos->setCashTendered(1090);
+    EXPECT_EQ(pos->changeDue(), 2.0);
+    pos->setAmountPaid(1087);
+    EXPECT_EQ(pos->dueAmount(), 1.4);
 }
 
 TEST_F(PosCheckoutTest, TheWorkedCartGoesOutWithEveryKeyInOrder)

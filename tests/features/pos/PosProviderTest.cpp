@@ -116,6 +116,8 @@ TEST_F(PosProviderTest, RewardPointsTable)
         {"percentage 100 adds no limit", 500, 300, 100, 1, true, 20, 80, 80},
         {"tenth-of-a-unit points reach the cap exactly", 1000, 500, 30, 0.1, true, 0, 300, 30},
         {"the caller's value when the tenant has none", 100, 40, 50, 0, true, 0, 40, 40},
+        // 100 less 1.3348 leaves 98.6652, shown as $98.67 of room: points worth $98.67 fit, for 98.6652.
+        {"the room as the screen shows it", 10000, 10000, 0, 0.01, true, 1.3348, 9867, 98.6652},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 std::string bodyOf(const BillSettlement& bill)
@@ -63,12 +65,42 @@ TEST(BillSettlement, SplitRowsNeedADueDateForWhatTheyLeave)
     bill.toggleSplit();
     EXPECT_EQ(bill.rows().size(), 1u);
 
-    // What counts as a balance left.
-    for (const auto& [paid, left] : {std::pair{42.4995, false}, std::pair{42.498, true}, std::pair{50.0, false}}) {
-        BillSettlement b(42.5);
+    // What counts as a balance left: a cent of the bill as the sheet shows it.
+    for (const auto& [total, paid, left] : {std::tuple{42.5, 42.4995, false}, std::tuple{42.5, 42.49, true},
+                                            std::tuple{42.5, 50.0, false}, std::tuple{20.141875, 20.14, false},
+                                            std::tuple{20.141875, 20.13, true}}) {
+        BillSettlement b(total);
         b.toggleSplit();
         b.setRowAmountText(0, QString::number(paid, 'f', 4));
-        EXPECT_EQ(b.balanceLeft(), left) << paid;
+        EXPECT_EQ(b.balanceLeft(), left) << total << " " << paid;
+        EXPECT_EQ(b.problem().has_value(), left) << total << " " << paid;
+    }
+}
+
+// A bill with a fraction of a cent (18.50 at 8.875 % is 20.141875, shown $20.14) is covered by the $20.14 the
+// sheet shows: no remaining balance, no change; a cent more is a cent of change. A currency without cents
+// counts whole units.
+TEST(BillSettlement, TheTenderMeetsTheBillAsTheSheetShowsIt)
+{
+    struct Case {
+        double total;
+        int decimals;
+        const char* tender;
+        bool covers;
+        double change;
+        double remaining;
+    };
+    const Case cases[] = {
+        {20.141875, 2, "20.14", true, 0, 0},   {20.141875, 2, "20.15", true, 0.01, 0},
+        {20.141875, 2, "20.13", false, 0, 0.01}, {1088.4, 0, "1088", true, 0, 0},
+        {1088.4, 0, "1087", false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        BillSettlement bill(c.total, c.decimals);
+        bill.setTenderText(QString::fromUtf8(c.tender));
+        EXPECT_EQ(bill.tenderCovers(), c.covers) << c.tender;
+        EXPECT_DOUBLE_EQ(bill.changeDue(), c.change) << c.tender;
+        EXPECT_DOUBLE_EQ(bill.remainingDue(), c.remaining) << c.tender;
     }
 }
 

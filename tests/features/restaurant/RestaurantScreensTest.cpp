@@ -102,6 +102,16 @@ protected:
     {
         return QStringLiteral("/api/v1/pos/restaurant/orders/%1/settle").arg(saleId);
     }
+
+    // A takeaway order of one thali at that price, sent to the kitchen; its sale id.
+    QString takeawayThali(RestaurantRepository& repo, double price)
+    {
+        RestaurantRepository::SendToKitchenRequest order;
+        order.serviceType = QStringLiteral("takeaway");
+        json::Object item{{"name", "Thali"}, {"price", price}};
+        order.items.push_back(RestaurantOrderItemModel::fromJson(item));
+        return run(repo.sendToKitchen(order)).sale.id;
+    }
 };
 
 TEST(MinutesChipRow, PresetsAndCustomMinutes)
@@ -229,10 +239,7 @@ TEST_F(RestaurantScreensTest, TableOrderFromFloorPlanThroughKitchenToInvoice)
 TEST_F(RestaurantScreensTest, SettlementSheetCashChangeAndSplitDueDate)
 {
     RestaurantRepository repo(*api);
-    RestaurantRepository::SendToKitchenRequest order;
-    order.serviceType = QStringLiteral("takeaway");
-    order.items.push_back(RestaurantOrderItemModel::fromJson(json::parse(std::string_view(R"({"name": "Thali", "price": 40.48})"))));
-    const QString saleId = run(repo.sendToKitchen(order)).sale.id;
+    const QString saleId = takeawayThali(repo, 40.48);
 
     std::optional<RestaurantSaleModel> settled;
     bool done = false;
@@ -306,6 +313,40 @@ TEST_F(RestaurantScreensTest, SettlementSheetCashChangeAndSplitDueDate)
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_EQ(json::write(bodies.back()), R"({"is_split_payment":true,"split_payments":[{"payment_method":"cash",)"
                                           R"("amount":30.0,"change_returned":0.0}],"due_date":"2026-12-20"})");
+}
+
+// A bill with a fraction of a cent (18.50 at 8.875 %, 20.141875) is settled by the $20.14 the sheet shows: in
+// cash it leaves no balance, in a split row no balance that would ask for a due date.
+TEST_F(RestaurantScreensTest, TheBillAsTheSheetShowsItSettlesIt)
+{
+    RestaurantRepository repo(*api);
+    const QString saleId = takeawayThali(repo, 18.5);
+
+    bool done = false;
+    auto settleTask = [&]() -> QCoro::Task<void> {
+        co_await SettleBillSheet::settle(home, repo, saleId, 20.141875, CurrencyFormatter(QStringLiteral("$")));
+        done = true;
+    };
+    startDetached(settleTask(), "settle sheet");
+    auto* sheet = waitForChild<SettleBillSheet>(QStringLiteral("settleBillSheet"));
+    ASSERT_TRUE(sheet);
+    type(sheet->tenderField(), QStringLiteral("20.14"));
+    EXPECT_EQ(sheet->changeCaption(), QStringLiteral("CHANGE DUE TO CUSTOMER"));
+    EXPECT_EQ(sheet->changeAmountText(), QStringLiteral("$0.00"));
+    type(sheet->tenderField(), QStringLiteral("20.15"));
+    EXPECT_EQ(sheet->changeAmountText(), QStringLiteral("$0.01"));
+
+    click(sheet->splitButton());
+    EXPECT_EQ(sheet->rowAmount(0)->text(), QStringLiteral("20.14"));
+    type(sheet->rowAmount(0), QStringLiteral("20.14"));
+    EXPECT_EQ(sheet->remainingText(), QStringLiteral("$0.00"));
+    EXPECT_FALSE(sheet->dueDateButton()->isVisible());
+    click(sheet->settleButton());
+    ASSERT_TRUE(eventually([&] { return done; })) << sheet->errorText().toStdString();
+    const std::vector<json::Object> bodies = bodiesTo(settlePath(saleId));
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(json::write(bodies.back()), R"({"is_split_payment":true,"split_payments":[{"payment_method":"cash",)"
+                                          R"("amount":20.14,"change_returned":0.0}]})");
 }
 
 TEST_F(RestaurantScreensTest, QrStandPrintsAnA6PageThatScansBackAndSavesAPicture)

@@ -1,9 +1,11 @@
 #include "core/sdui/widgets/SduiCashTenderedField.h"
 
+#include "core/providers/SignedInCompany.h"
 #include "core/sdui/DynamicSchemaContext.h"
 #include "core/sdui/widgets/DynamicSchemaParser.h"
 #include "core/sdui/widgets/SduiFlowLayout.h"
 #include "core/utils/ColorHex.h"
+#include "core/utils/MoneyMath.h"
 #include "core/utils/Rounding.h"
 #include "core/utils/TypedAmount.h"
 #include "core/widgets/CurrentTheme.h"
@@ -21,11 +23,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
-constexpr double kSame = 0.001;
 const QColor kGreen(0x16, 0xA3, 0x4A);
 const QColor kDarkGreen(0x16, 0x65, 0x34);
 
@@ -60,6 +61,7 @@ SduiCashTenderedField::SduiCashTenderedField(const json::Object& description, QW
     const json::Value* name = json::find(description, "name");
     name_ = name ? json::textForm(*name) : QStringLiteral("tendered");
     total_ = numberOf(json::find(description, "total"));
+    decimals_ = signedInMinorDecimals();
     const json::Value* currency = json::find(description, "currency");
     currency_ = currency ? json::textForm(*currency) : QStringLiteral("$");
     const json::Value* initial = json::find(description, "initial_value");
@@ -126,7 +128,7 @@ SduiCashTenderedField::SduiCashTenderedField(const json::Object& description, QW
         flow->setGaps(8, 8);
         for (const json::Value& entry : *quick) {
             const double amount = numberOf(&entry);
-            const QString text = std::abs(amount - total_) < kSame ? QStringLiteral("EXACT") : currency_ + two(amount);
+            const QString text = money::same(amount, total_, decimals_) ? QStringLiteral("EXACT") : currency_ + two(amount);
             auto* chip = new QPushButton(text, chipsBox);
             chip->setObjectName(QStringLiteral("sduiCashQuickChip"));
             chip->setCursor(Qt::PointingHandCursor);
@@ -153,7 +155,7 @@ SduiCashTenderedField::SduiCashTenderedField(const json::Object& description, QW
 
 double SduiCashTenderedField::changeDue() const
 {
-    return tendered_ > total_ ? tendered_ - total_ : 0.0;
+    return std::max(0.0, money::difference(tendered_, total_, decimals_));
 }
 
 void SduiCashTenderedField::commit(double amount, bool writeField)
@@ -172,5 +174,5 @@ void SduiCashTenderedField::refresh()
 {
     change_->setText(currency_ + two(changeDue()));
     for (const auto& [amount, chip] : chips_)
-        chip->setChecked(std::abs(amount - tendered_) < kSame);
+        chip->setChecked(money::same(amount, tendered_, decimals_));
 }

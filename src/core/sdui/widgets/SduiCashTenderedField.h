@@ -2,7 +2,8 @@
 // "cash_tendered_field": the cash a customer hands over at a server-described sale. The cashier types the
 // amount or taps a quick amount; the change due against the description's "total" is shown, and the amount
 // is kept in the page's form values with exactly two decimals ("1250.50"). The field keeps the text as
-// typed. Its keys are read once, when it is built.
+// typed. Its keys are read once, when it is built. Amounts meet the total in whole units of the company's
+// currency (money::compare): a quick 20.14 is the exact amount of a total of 20.141875.
 
 #include "core/json/Json.h"
 
@@ -35,6 +36,7 @@ private:
 
     QString name_;
     double total_ = 0;
+    int decimals_ = 2;
     QString currency_;
     double tendered_ = 0;
     QLineEdit* input_ = nullptr;

@@ -1,6 +1,8 @@
 #include "features/cash_register/screens/CloseRegisterSheet.h"
 
+#include "core/providers/SignedInCompany.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MoneyMath.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBar.h"
@@ -22,7 +24,7 @@ CloseRegisterSheet::CloseRegisterSheet(CashRegisterProvider& provider, double ex
                                        QWidget* parent, bool metricsUnavailable)
     : CashRegisterSheet(provider, QStringLiteral("closeRegisterSheet"), QStringLiteral("Close register (Z-Report)"),
                         QStringLiteral("Close register"), parent),
-      expected_(expectedCash), money_(std::move(money))
+      expected_(expectedCash), money_(std::move(money)), decimals_(signedInMinorDecimals())
 {
     const AppTheme theme = currentTheme();
     if (metricsUnavailable) {
@@ -76,10 +78,10 @@ void CloseRegisterSheet::updateDifference()
 {
     // Text that is no amount (yet) counts as the expected cash.
     const double counted = CashAmounts::parse(counted_->text()).value_or(expected_);
-    const double difference = counted - expected_;
+    const double difference = money::difference(counted, expected_, decimals_);
     const StatusPalette palette = currentTheme().statusPalette();
-    const QColor colour = CashAmounts::matches(difference) ? palette.successAccent : palette.warningAccent;
-    difference_->setText(CashAmounts::liveDifference(difference, money_));
+    const QColor colour = CashAmounts::matches(difference, decimals_) ? palette.successAccent : palette.warningAccent;
+    difference_->setText(CashAmounts::liveDifference(difference, money_, decimals_));
     difference_->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
 }
 
@@ -108,7 +110,7 @@ QCoro::Task<void> CloseRegisterSheet::send(double counted, QString notes)
     }
     // The message outlives the dialog: it goes to the window the dialog was opened from.
     const QPointer<QWidget> opener = self->openerWindow();
-    const QString message = CashAmounts::closedMessage(closed->cashDifference, self->money_);
+    const QString message = CashAmounts::closedMessage(closed->cashDifference, self->money_, self->decimals_);
     self->finish();
     showSnackBar(opener, message, std::nullopt, 4000);
 }

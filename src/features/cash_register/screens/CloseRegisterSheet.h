@@ -31,6 +31,7 @@ private:
 
     double expected_;
     CurrencyFormatter money_;
+    int decimals_;
     QLineEdit* counted_ = nullptr;
     QLabel* difference_ = nullptr;
     QLineEdit* notes_ = nullptr;

@@ -5,6 +5,7 @@
 #include "core/sdui/widgets/SduiDevices.h"
 #include "core/utils/Detached.h"
 #include "core/utils/MnemonicText.h"
+#include "core/utils/PercentText.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/AppNavigator.h"
@@ -225,7 +226,7 @@ ProductFormSheet::ProductFormSheet(QPointer<InventoryProvider> provider, std::op
         unit_->setText(p.unit.isEmpty() ? QStringLiteral("pcs") : p.unit);
         category_->setText(p.categoryName);
         brand_->setText(p.brandName);
-        taxRate_->setText(formatFixed(p.taxRate, 2));
+        taxRate_->setText(percentFieldText(p.taxRate));
     } else {
         stock_->setText(QStringLiteral("0"));
         minStock_->setText(QStringLiteral("0"));
@@ -317,7 +318,7 @@ QCoro::Task<void> ProductFormSheet::loadTaxRules()
     taxRules_ = std::move(rules);
     taxRule_->clear();
     for (const TaxRuleModel& rule : taxRules_)
-        taxRule_->addItem(rule.name + QStringLiteral(" (") + formatFixed(rule.rate, 0) + QStringLiteral("%)"));
+        taxRule_->addItem(rule.name + QStringLiteral(" (") + percentText(rule.rate) + u')');
     taxRule_->addItem(QStringLiteral("Custom %"));
     taxRule_->setCurrentIndex(chosen >= 0 ? chosen : int(taxRules_.size()));
     onTaxRuleChosen(taxRule_->currentIndex());
@@ -335,7 +336,7 @@ std::optional<TaxRuleModel> ProductFormSheet::selectedTaxRule() const
 void ProductFormSheet::onTaxRuleChosen(int)
 {
     if (const std::optional<TaxRuleModel> rule = selectedTaxRule()) {
-        taxRate_->setText(formatFixed(rule->rate, 2));
+        taxRate_->setText(percentFieldText(rule->rate));
         taxRate_->hide();
     } else {
         taxRate_->show();

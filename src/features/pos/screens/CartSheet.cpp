@@ -7,7 +7,6 @@
 #include "core/sdui/widgets/SduiFlowLayout.h"
 #include "core/utils/CountText.h"
 #include "core/utils/Detached.h"
-#include "core/utils/MoneyMath.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/ClearLayout.h"
 #include "core/widgets/CurrentTheme.h"
@@ -287,7 +286,7 @@ void CartSheet::refresh()
     refreshHeader();
     refreshLines();
     refreshPills();
-    dueWarning_->setVisible(pos_->dueAmount() > money::tolerance && !pos_->customer());
+    dueWarning_->setVisible(pos_->requiresCustomerForDue());
     splitWarning_->setVisible(pos_->isSplitOverpaid());
     refreshPayment();
     refreshTotals();
@@ -380,7 +379,7 @@ void CartSheet::refreshPills()
     const AppLocalizations texts = AppLocalizations::current();
     const QColor primary = currentTheme().colorScheme().primary;
     const int held = int(pos_->heldCarts().size());
-    const bool due = pos_->dueAmount() > money::tolerance;
+    const bool due = pos_->hasDue();
     const bool split = pos_->isSplitPayment();
     const bool splitAllowed = BootstrapCache::instance().activeModule().cartConfiguration.allowSplitPayment;
     const QString customerName = pos_->customer() ? pos_->customer()->name : QString();
@@ -560,7 +559,7 @@ void CartSheet::refreshTotals()
         if (pos_->secondaryPaymentMethod() == u"cash" && pos_->secondaryChangeDue() > 0)
             after.push_back(Row{QStringLiteral("Change Due"), f.format(pos_->secondaryChangeDue()), paymentTones::green()});
     }
-    if (pos_->dueAmount() > money::tolerance) {
+    if (pos_->hasDue()) {
         after.push_back(std::nullopt);
         after.push_back(Row{QStringLiteral("Amount Paid"), f.format(pos_->amountPaid())});
         after.push_back(Row{QStringLiteral("Due Balance"), f.format(pos_->dueAmount()), kRed});

@@ -1,6 +1,7 @@
 #include "features/pos/widgets/CartLineRow.h"
 
 #include "core/utils/MoneyMath.h"
+#include "core/utils/PercentText.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/CurrentTheme.h"
@@ -99,8 +100,8 @@ void CartLineRow::update(const CartItem& item, const CurrencyFormatter& money, c
     price_->setText(money.format(item.product.salePrice) + QStringLiteral(" / ") + item.product.unit);
     price_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(muted.name()));
     if (item.product.taxRate > 0) {
-        tax_->setText(QStringLiteral("%1 (%2%): +%3")
-                          .arg(taxLabel, formatFixed(item.product.taxRate, 0), money.format(item.taxAmount())));
+        tax_->setText(QStringLiteral("%1 (%2): +%3")
+                          .arg(taxLabel, percentText(item.product.taxRate), money.format(item.taxAmount())));
         tax_->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(muted.name()));
         tax_->show();
     } else {

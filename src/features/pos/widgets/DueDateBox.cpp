@@ -1,7 +1,6 @@
 #include "features/pos/widgets/DueDateBox.h"
 
 #include "core/utils/Detached.h"
-#include "core/utils/MoneyMath.h"
 #include "core/widgets/PlainLabel.h"
 #include "features/pos/PosProvider.h"
 #include "features/pos/widgets/DueDatePicker.h"
@@ -72,7 +71,7 @@ void DueDateBox::refresh()
 {
     if (!pos_)
         return;
-    setVisible(pos_->dueAmount() > money::tolerance);
+    setVisible(pos_->hasDue());
     due_->setText(QStringLiteral("Due ") + pos_->effectiveDueDate().date().toString(QStringLiteral("yyyy-MM-dd")));
     const QDateTime reminder = pos_->effectiveDueReminderAt();
     alert_->setText(QStringLiteral("Alert ") + reminder.date().toString(QStringLiteral("MM/dd")) + u' ' +

@@ -170,7 +170,8 @@ void StoreWalletDetailsCard::refresh()
     }
     const double balance = customer->walletBalance;
     const double amount = pos_->amountPaid();
-    const bool zero = balance <= money::tolerance;
+    const int decimals = pos_->minorDecimals();
+    const bool zero = money::compare(balance, 0.0, decimals) <= 0;
     const bool partial = !zero && pos_->isPartialWallet();
     QColor tone = paymentTones::green();
     if (zero) {
@@ -184,9 +185,12 @@ void StoreWalletDetailsCard::refresh()
         debit_->setText(QStringLiteral("-") + money(pos_->walletDeductAmount()));
         after_->setText(symbol_ + QStringLiteral(" 0.00"));
     } else {
-        state_ = balance >= amount - money::tolerance ? State::sufficient : State::short_;
+        const bool short_ = pos_->walletShortOf(amount);
+        state_ = short_ ? State::short_ : State::sufficient;
         debit_->setText(QStringLiteral("-") + money(amount));
-        after_->setText(money(money::clean(balance - amount)));
+        // Nothing left, not "-$0.00", when the balance pays the amount but for a fraction of a cent.
+        const double left = money::clean(balance - amount);
+        after_->setText(money(short_ ? left : money::atLeastZero(left)));
     }
     card_->setStyleSheet(paymentTones::boxStyle(card_->objectName(), tone, 1.5, 12));
     available_->setText(QStringLiteral("Available: ") + money(balance));

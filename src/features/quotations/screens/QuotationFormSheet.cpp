@@ -3,6 +3,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
 #include "core/utils/MnemonicText.h"
+#include "core/utils/PercentText.h"
 #include "core/utils/PlainToolTip.h"
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/ClearLayout.h"
@@ -248,7 +249,7 @@ QCoro::Task<void> QuotationFormSheet::loadTaxRules()
     if (rules) {
         rules_ = std::move(*rules);
         for (const TaxRuleModel& rule : rules_)
-            taxRule_->addItem(rule.name + QStringLiteral(" (") + QuotationDraft::number(rule.rate) + QStringLiteral("%)"));
+            taxRule_->addItem(rule.name + QStringLiteral(" (") + percentText(rule.rate) + u')');
     }
     if (--pendingLoads_ == 0)
         Q_EMIT defaultsLoaded();
@@ -306,7 +307,7 @@ QCoro::Task<void> QuotationFormSheet::pickItemRate(int index)
         co_return; // a whole-quotation rule decides every item's rate
     std::vector<std::pair<QString, double>> choices{{QStringLiteral("No tax (0%)"), 0.0}};
     for (const TaxRuleModel& rule : rules_)
-        choices.emplace_back(rule.name + QStringLiteral("    ") + QuotationDraft::number(rule.rate) + QStringLiteral("%"),
+        choices.emplace_back(rule.name + QStringLiteral("    ") + percentText(rule.rate),
                              rule.rate);
     AdaptiveSheetBuilder builder = [choices](QWidget* frame) -> QWidget* {
         auto* sheet = new QWidget(frame);
@@ -374,7 +375,7 @@ void QuotationFormSheet::renderItems()
         top->addWidget(remove);
         cardColumn->addLayout(top);
         const double rate = draft_.effectiveRate(i);
-        auto* taxLine = new QPushButton(rate > 0 ? QStringLiteral("Tax: ") + QuotationDraft::number(rate) + QStringLiteral("%")
+        auto* taxLine = new QPushButton(rate > 0 ? QStringLiteral("Tax: ") + percentText(rate)
                                                  : QStringLiteral("No tax \u00B7 tap to set"));
         taxLine->setObjectName(QStringLiteral("quotationItemTax"));
         taxLine->setProperty("variant", QStringLiteral("text"));

@@ -2,6 +2,7 @@
 
 #include "core/api/ApiException.h"
 #include "core/providers/AppProviders.h"
+#include "core/providers/SignedInCompany.h"
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
@@ -81,7 +82,7 @@ QLineEdit* amountEdit(QWidget* parent, const QString& name)
 
 SettleBillSheet::SettleBillSheet(RestaurantRepository& repository, QString saleId, double total,
                                  CurrencyFormatter money, QWidget* parent)
-    : QWidget(parent), repository_(repository), saleId_(std::move(saleId)), state_(total), money_(std::move(money))
+    : QWidget(parent), repository_(repository), saleId_(std::move(saleId)), state_(total, signedInMinorDecimals()), money_(std::move(money))
 {
     setObjectName(QStringLiteral("settleBillSheet"));
     const AppTheme theme = currentTheme();

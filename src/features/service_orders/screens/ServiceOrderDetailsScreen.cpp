@@ -2,7 +2,7 @@
 
 #include "core/api/ApiException.h"
 #include "core/utils/Detached.h"
-#include "core/utils/Rounding.h"
+#include "core/utils/PercentText.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/ConfirmDialog.h"
 #include "core/widgets/CurrentTheme.h"
@@ -275,9 +275,9 @@ void ServiceOrderDetailsScreen::rebuild()
     if (order_.discount > 0)
         charges->row(QStringLiteral("Discount"), QStringLiteral("-") + formatter_.format(order_.discount));
     if (order_.taxAmount > 0 || order_.taxRate > 0) {
-        const QString rate = formatFixed(order_.taxRate, 0);
-        const QString label = order_.isTaxInclusive ? QStringLiteral("Tax (") + rate + QStringLiteral("% incl.)")
-                                                    : QStringLiteral("Tax (") + rate + QStringLiteral("%)");
+        const QString rate = percentText(order_.taxRate);
+        const QString label = order_.isTaxInclusive ? QStringLiteral("Tax (") + rate + QStringLiteral(" incl.)")
+                                                    : QStringLiteral("Tax (") + rate + u')';
         const QString amount = formatter_.format(order_.taxAmount);
         charges->row(label, order_.isTaxInclusive ? amount : QStringLiteral("+") + amount)
             ->setObjectName(QStringLiteral("serviceOrderTax"));

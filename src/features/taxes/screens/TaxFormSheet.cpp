@@ -1,7 +1,7 @@
 #include "features/taxes/screens/TaxFormSheet.h"
 
 #include "core/utils/Detached.h"
-#include "core/utils/Rounding.h"
+#include "core/utils/PercentText.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressButton.h"
@@ -37,7 +37,7 @@ TaxFormSheet::TaxFormSheet(TaxesRepository& repository, std::optional<TaxRuleMod
 
     if (rule_) {
         name_->setText(rule_->name);
-        rate_->setText(formatFixed(rule_->rate, 2));
+        rate_->setText(percentFieldText(rule_->rate));
     }
     isDefault_->setChecked(rule_ ? rule_->isDefault : false);
     active_->setChecked(rule_ ? rule_->active : true);

@@ -3,7 +3,7 @@
 #include "core/api/ApiClient.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
-#include "core/utils/Rounding.h"
+#include "core/utils/PercentText.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PageTitleBar.h"
@@ -50,7 +50,7 @@ QCoro::Task<std::vector<RecordListScreen::Row>> TaxesScreen::readRows()
             parts << QStringLiteral("Default");
         parts << (rule.active ? QStringLiteral("Active") : QStringLiteral("Inactive"));
         Row row{rule.id, rule.name, parts.join(QStringLiteral(" · ")), std::nullopt, false};
-        row.badge = formatFixed(rule.rate, 0) + u'%';
+        row.badge = percentText(rule.rate);
         row.badgeFill = rule.active ? theme.colorScheme().primaryContainer : QColor(0xee, 0xee, 0xee);
         row.badgeInk = rule.active ? theme.colorScheme().onPrimaryContainer : QColor(0x42, 0x42, 0x42);
         rows.push_back(std::move(row));

@@ -71,6 +71,24 @@ TEST(SduiCashTenderedFieldTest, QuickAmountsFillTheFieldAndShowTheChange)
     EXPECT_EQ(chipTexts(host), (QStringList{"EXACT*", "KES 50.00", "KES 100.00"}));
 }
 
+// A salon or repair checkout whose total has a fraction of a cent (18.50 at 8.875 %): the quick amount of the
+// total as shown is the exact amount, and handing it over leaves no change; a cent more is a cent of change.
+TEST(SduiCashTenderedFieldTest, TheTotalAsShownIsTheExactAmount)
+{
+    ComponentHost host;
+    host.build(R"({"type": "cash_tendered_field", "total": 20.141875, "quick_cash": [20.14, 50]})");
+    EXPECT_EQ(chipTexts(host), (QStringList{"EXACT", "$50.00"}));
+    auto chips = host.window->findChildren<QPushButton*>(QStringLiteral("sduiCashQuickChip"));
+    QTest::mouseClick(chips.at(0), Qt::LeftButton);
+    EXPECT_EQ(chipTexts(host), (QStringList{"EXACT*", "$50.00"}));
+    auto* change = host.find<QLabel>(QStringLiteral("sduiCashChangeDue"));
+    EXPECT_EQ(change->text(), QStringLiteral("$0.00"));
+    auto* input = host.find<QLineEdit>(QStringLiteral("sduiCashTenderedInput"));
+    input->selectAll();
+    QTest::keyClicks(input, QStringLiteral("20.15"));
+    EXPECT_EQ(change->text(), QStringLiteral("$0.01"));
+}
+
 TEST(SduiCashTenderedFieldTest, TheNumberRule)
 {
     struct Case {

@@ -27,6 +27,7 @@
 #include "support/Eventually.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -173,6 +174,15 @@ TEST_F(AccountsScreensTest, AQuotationOfTwoProductsIsConvertedAndReachesTheInvoi
         products->choose(pick);
         ASSERT_TRUE(eventually([&] { return form->draft().itemCount() == pick + 1; }));
     }
+    // Rates as the tenant set them: the demo's 8.875 % tax is neither "9%" nor "8.88%".
+    auto* rules = visibleChild<QComboBox>(QStringLiteral("quotationTaxRule"));
+    ASSERT_TRUE(rules);
+    ASSERT_TRUE(eventually([&] { return rules->count() == 3; }));
+    EXPECT_EQ(rules->itemText(1), QStringLiteral("Sales Tax (8.875%)"));
+    EXPECT_EQ(rules->itemText(2), QStringLiteral("Zero Rated (0%)"));
+    auto* itemTax = form->findChild<QPushButton*>(QStringLiteral("quotationItemTax"));
+    ASSERT_TRUE(itemTax);
+    EXPECT_EQ(itemTax->text(), QStringLiteral("Tax: 8.875%"));
     click(visibleChild<QPushButton>(QStringLiteral("quotationSubmit")));
     ASSERT_TRUE(eventually([&] { return !visibleChild<QuotationFormSheet>(QStringLiteral("quotationForm")); }));
     const auto created = requests("POST", QStringLiteral("/api/v1/pos/quotations"));

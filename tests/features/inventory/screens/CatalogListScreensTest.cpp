@@ -191,9 +191,19 @@ TEST_F(RecordListScreensTest, TaxRulesListFormAndDefault)
 {
     auto* screen = openList<TaxesScreen>();
     ASSERT_EQ(screen->rules().size(), 2u);
-    EXPECT_EQ(find(QStringLiteral("recordRow_1"))->findChild<QLabel*>(QStringLiteral("recordRowBadge"))->text(), QStringLiteral("9%"));
+    // Rates as the tenant set them: the demo's 8.875 % is not a 9 % tax.
+    EXPECT_EQ(find(QStringLiteral("recordRow_1"))->findChild<QLabel*>(QStringLiteral("recordRowBadge"))->text(), QStringLiteral("8.875%"));
+    EXPECT_EQ(find(QStringLiteral("recordRow_2"))->findChild<QLabel*>(QStringLiteral("recordRowBadge"))->text(), QStringLiteral("0%"));
     EXPECT_EQ(find(QStringLiteral("recordRow_1"))->findChild<QLabel*>(QStringLiteral("recordRowSubtitle"))->text(),
               QStringLiteral("Default · Active"));
+
+    // Saved untouched, a rule keeps its rate: the form does not round 8.875 to 8.88.
+    click(find(QStringLiteral("recordRow_1")));
+    ASSERT_TRUE(waitFor(QStringLiteral("taxForm")));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("taxRateInput"))->text(), QStringLiteral("8.875"));
+    click(find(QStringLiteral("taxFormSave")));
+    ASSERT_TRUE(eventually([&] { return !find(QStringLiteral("taxForm")); }));
+    EXPECT_EQ(json::readDouble(demo->taxRules()[0].as_object(), "rate"), 8.875);
 
     // The rate must be a number from 0 to 100 written with a point.
     click(find(QStringLiteral("recordListAdd")));
@@ -211,7 +221,7 @@ TEST_F(RecordListScreensTest, TaxRulesListFormAndDefault)
     type(QStringLiteral("taxRateInput"), QStringLiteral("7.25"));
     click(find(QStringLiteral("taxFormSave")));
     ASSERT_TRUE(eventually([&] { return screen->rules().size() == 3; }));
-    EXPECT_EQ(find(QStringLiteral("recordRow_3"))->findChild<QLabel*>(QStringLiteral("recordRowBadge"))->text(), QStringLiteral("7%"));
+    EXPECT_EQ(find(QStringLiteral("recordRow_3"))->findChild<QLabel*>(QStringLiteral("recordRowBadge"))->text(), QStringLiteral("7.25%"));
 
     // "Set as default" is offered only for a rule that is not the default.
     click(find(QStringLiteral("recordRow_1"))->findChild<QWidget*>(QStringLiteral("recordRowMenu")));

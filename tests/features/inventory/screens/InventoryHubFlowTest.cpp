@@ -93,8 +93,8 @@ TEST_F(InventoryHubFlowTest, CategoryThenProductWithGeneratedBarcodeAdjustedFoun
     ASSERT_TRUE(eventually([&] { return serverProduct(QStringLiteral("Smoked Paprika")) != nullptr; }));
     ASSERT_TRUE(eventually([&] { return !find(QStringLiteral("productFormSheet")); }));
     EXPECT_EQ(json::readString(*serverProduct(QStringLiteral("Smoked Paprika")), "barcode"), barcode);
-    // A new product preselects the tenant's default rule, whose rate goes as written in the form.
-    EXPECT_EQ(json::readDouble(*serverProduct(QStringLiteral("Smoked Paprika")), "tax_rate"), 8.88);
+    // A new product preselects the tenant's default rule, whose rate it gets as the tenant set it.
+    EXPECT_EQ(json::readDouble(*serverProduct(QStringLiteral("Smoked Paprika")), "tax_rate"), 8.875);
 
     // Adjust its stock from the table's stock cell: 6 - 4 = 2, below the minimum of 3.
     auto* table = find<QTableView>(QStringLiteral("productsTable"));

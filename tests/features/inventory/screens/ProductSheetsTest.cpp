@@ -62,7 +62,7 @@ TEST_F(ProductSheetsTest, TaxRulePreselectionAndLabels)
 {
     server.posRoute("GET", "/taxes", ServerReply::json(json::parse(std::string_view(R"({"taxes": [
         {"id": 1, "name": "GST 5", "rate": 5}, {"id": 2, "name": "Half", "rate": 12.5},
-        {"id": 3, "name": "GST 18", "rate": 18, "is_default": true}]})"))));
+        {"id": 3, "name": "GST 18", "rate": 18, "is_default": true}, {"id": 4, "name": "Sales Tax", "rate": 8.875}]})"))));
     const struct {
         std::optional<double> productRate; // none: a new product
         QString chosen;
@@ -71,7 +71,9 @@ TEST_F(ProductSheetsTest, TaxRulePreselectionAndLabels)
     } cases[] = {
         {std::nullopt, QStringLiteral("GST 18 (18%)"), QStringLiteral("18.00"), false},
         {18.0, QStringLiteral("GST 18 (18%)"), QStringLiteral("18.00"), false},
-        {12.5, QStringLiteral("Half (13%)"), QStringLiteral("12.50"), false},
+        {12.5, QStringLiteral("Half (12.5%)"), QStringLiteral("12.50"), false},
+        // The rule's rate as the tenant set it, in the label and in what the product is saved with.
+        {8.875, QStringLiteral("Sales Tax (8.875%)"), QStringLiteral("8.875"), false},
         {7.5, QStringLiteral("Custom %"), QStringLiteral("7.50"), true},
     };
     for (const auto& c : cases) {
@@ -80,10 +82,10 @@ TEST_F(ProductSheetsTest, TaxRulePreselectionAndLabels)
             product = productWithTax(*c.productRate);
         auto* sheet = open<ProductFormSheet>(product);
         ASSERT_TRUE(sheet);
-        ASSERT_TRUE(eventually([&] { return sheet->taxRules().size() == 3; }));
+        ASSERT_TRUE(eventually([&] { return sheet->taxRules().size() == 4; }));
         auto* combo = find<QComboBox>(QStringLiteral("productTaxRule"));
         EXPECT_EQ(combo->currentText(), c.chosen);
-        EXPECT_EQ(combo->count(), 4);
+        EXPECT_EQ(combo->count(), 5);
         EXPECT_EQ(find<QLineEdit>(QStringLiteral("productTaxRateInput")) != nullptr, c.rateShown);
         EXPECT_EQ(sheet->findChild<QLineEdit*>(QStringLiteral("productTaxRateInput"))->text(), c.rateText);
         AdaptiveSheetHost::close(sheet);

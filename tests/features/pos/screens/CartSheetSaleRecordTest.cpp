@@ -12,6 +12,11 @@
 #include "features/pos/widgets/CashTenderSection.h"
 #include "features/pos/widgets/MoneyField.h"
 #include "features/pos/widgets/PaymentMethodBlock.h"
+#include "features/pos/widgets/CashPresetRow.h"
+#include "features/pos/widgets/SecondaryCashTenderInput.h"
+#include "features/pos/widgets/StoreWalletDetailsCard.h"
+#include "core/utils/MoneyMath.h"
+#include "core/utils/Rounding.h"
 #include "features/pos/widgets/SplitPaymentEditor.h"
 
 #include <QLabel>
@@ -103,6 +108,47 @@ protected:
         return eventually([&] { return demo->syncedSales().size() > before; });
     }
 
+    // Ada Lovelace (id 1), verified for this cart: 120 points and 25.00 in her store wallet.
+    static void attachAda(PosProvider& pos, const QString& phone = {})
+    {
+        CustomerModel c;
+        c.id = QStringLiteral("1");
+        c.name = QStringLiteral("Ada Lovelace");
+        c.phone = phone;
+        c.loyaltyPoints = 120;
+        c.pointsBalance = 120;
+        c.walletBalance = 25.0;
+        pos.setCustomer(c);
+        pos.markLoyaltyCustomerVerified(c.id);
+    }
+
+    // A fresh counter sale whose points are worth 0.05 each, from 100 points, at most 30 % of a cart.
+    PosScreen* openSaleWithPoints()
+    {
+        nav->resetTo(new QWidget);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PosScreen* screen = openPos();
+        EXPECT_TRUE(screen->sidePanel());
+        screen->pos()->setLoyaltySource([] {
+            LoyaltySettings s;
+            s.redemptionValuePerPoint = 0.05;
+            s.minPointsToRedeem = 100;
+            s.maxRedemptionPercentage = 30;
+            return s;
+        });
+        return screen;
+    }
+
+    // Two products beside the demo's, before the sale screen loads its catalog: a shirt at 40.00 taxed 10 % and a
+    // tea at 12.99 taxed 5 %.
+    void addShirtAndTea()
+    {
+        demo->products().push_back(json::Object{{"id", 901}, {"name", "Linen Shirt"}, {"price", 40.0}, {"tax_rate", 10.0},
+                                                {"stock_quantity", 50}, {"category_id", 1}, {"is_active", true}});
+        demo->products().push_back(json::Object{{"id", 902}, {"name", "Herbal Tea"}, {"price", 12.99}, {"tax_rate", 5.0},
+                                                {"stock_quantity", 50}, {"category_id", 1}, {"is_active", true}});
+    }
+
     // The payments of a record, one "method amount [tTendered] cChange" per row, two decimals.
     static QString paymentsText(const json::Object& sale)
     {
@@ -137,17 +183,7 @@ TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
     };
     const QString espresso = QStringLiteral("Espresso Beans 1kg");
     const QString milk = QStringLiteral("Oat Milk 1L");
-    const auto ada = [](PosProvider& pos) {
-        CustomerModel c;
-        c.id = QStringLiteral("1");
-        c.name = QStringLiteral("Ada Lovelace");
-        c.phone = QStringLiteral("+15550111");
-        c.loyaltyPoints = 120;
-        c.pointsBalance = 120;
-        c.walletBalance = 25.0;
-        pos.setCustomer(c);
-        pos.markLoyaltyCustomerVerified(c.id);
-    };
+    const auto ada = [](PosProvider& pos) { attachAda(pos, QStringLiteral("+15550111")); };
     const std::vector<Case> cases = {
         {"coupon, then the most points, then two of three lines taken off: both shrink to the smaller cart",
          [&](PosScreen*, PosProvider& pos, CartSheet* sheet) {
@@ -247,18 +283,9 @@ TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        nav->resetTo(new QWidget);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        PosScreen* screen = openPos();
+        PosScreen* screen = openSaleWithPoints();
         ASSERT_TRUE(screen->sidePanel());
         PosProvider& pos = *screen->pos();
-        pos.setLoyaltySource([] {
-            LoyaltySettings s;
-            s.redemptionValuePerPoint = 0.05;
-            s.minPointsToRedeem = 100;
-            s.maxRedemptionPercentage = 30;
-            return s;
-        });
         c.ringUp(screen, pos, screen->sidePanel());
         if (HasFailure())
             return;
@@ -296,6 +323,184 @@ TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
             }
         }
     }
+}
+
+// Totals with fractions of a cent, paid with the amount the sheet shows along every way of paying: the sale
+// completes for a walk-in, nothing is due and the record carries no due date, no paid amount and no reminder;
+// the payments it lists add up to its total.
+TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
+{
+    // Demo catalog: Espresso Beans 1kg 18.50, Oat Milk 1L 2.75 and Croissant 1.90 at 8.875 %; added here, a shirt
+    // at 40.00 taxed 10 % and a tea at 12.99 taxed 5 %. Ada Lovelace has 25.00 in her store wallet and 120 points
+    // worth 0.05 each, at most 30 % of a cart. SAVE10 takes 10.00 off.
+    addShirtAndTea();
+    using Step = std::function<void(PosProvider&, CartSheet*)>;
+    const auto add = [](const QString& name, int times = 1) {
+        return [name, times](PosProvider& pos, CartSheet*) {
+            for (int i = 0; i < times; ++i)
+                pos.addToCart(productNamed(pos, name));
+        };
+    };
+    const auto shown = [](double amount) { return formatFixed(amount, 2); };
+    const auto cashField = [](CartSheet* sheet) { return sheet->paymentBlock()->cashTender()->field(); };
+
+    // The carts: 20.141875, 42.664, 5.0626875, 14.591875 and 27.0215.
+    const Step espresso = add(QStringLiteral("Espresso Beans 1kg"));
+    const Step shirtLessPercent = [&](PosProvider& pos, CartSheet* sheet) {
+        add(QStringLiteral("Linen Shirt"))(pos, sheet);
+        pos.setDiscount(3.34, true);
+    };
+    const Step croissantAndMilk = [&](PosProvider& pos, CartSheet* sheet) {
+        add(QStringLiteral("Croissant"))(pos, sheet);
+        add(QStringLiteral("Oat Milk 1L"))(pos, sheet);
+    };
+    const Step espressoWithPoints = [&](PosProvider& pos, CartSheet* sheet) {
+        espresso(pos, sheet);
+        attachAda(pos);
+        pos.applyRewardPoints(pos.maxRedeemablePoints(), 0.05);
+        ASSERT_EQ(pos.redeemedPoints(), 111);
+    };
+    const Step teasLessPercentAndCoupon = [&](PosProvider& pos, CartSheet* sheet) {
+        add(QStringLiteral("Herbal Tea"), 3)(pos, sheet);
+        pos.setDiscount(10, true);
+        applyCoupon(sheet, QStringLiteral("SAVE10"));
+    };
+
+    // The ways of paying.
+    const Step exactCash = [&](PosProvider& pos, CartSheet* sheet) { typeInto(cashField(sheet)->lineEdit(), shown(pos.grandTotal())); };
+    // The "Exact" chip on show (a row rebuilt for a new amount lets its old chips go later).
+    const auto exactChipOf = [](CashPresetRow* row) -> QPushButton* {
+        QApplication::processEvents();
+        for (QPushButton* chip : row->findChildren<QPushButton*>(QStringLiteral("cashPreset_0"))) {
+            if (chip->isVisible())
+                return chip;
+        }
+        return nullptr;
+    };
+    const Step exactChip = [&](PosProvider&, CartSheet* sheet) {
+        QPushButton* chip = exactChipOf(sheet->paymentBlock()->cashTender()->presets());
+        ASSERT_TRUE(chip);
+        EXPECT_EQ(chip->text(), QStringLiteral("Exact"));
+        click(chip);
+    };
+    const Step amountPaidAsOffered = [&](PosProvider& pos, CartSheet* sheet) {
+        click(sheet->pill(QStringLiteral("paid")));
+        auto* dialog = waitForChild<AmountPaidDialog>(QStringLiteral("amountPaidDialog"));
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->field()->text(), shown(pos.grandTotal()));
+        QTest::keyClick(dialog->field()->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(eventually([] { return !visibleChild<AmountPaidDialog>(QStringLiteral("amountPaidDialog")); }));
+    };
+    const Step oneSplitRow = [&](PosProvider& pos, CartSheet* sheet) {
+        SplitPaymentEditor* editor = openSplit(sheet);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->amountField(0)->text(), shown(pos.grandTotal()));
+        EXPECT_EQ(editor->amountField(0)->error(), QString()) << "the row opens holding the total";
+        typeInto(editor->amountField(0)->lineEdit(), shown(pos.grandTotal()));
+        EXPECT_EQ(editor->amountField(0)->error(), QString());
+        EXPECT_EQ(editor->remainingDueText(), QStringLiteral("$0.00"));
+        closeSplit(editor);
+    };
+    const Step twoSplitRows = [&](PosProvider& pos, CartSheet* sheet) {
+        SplitPaymentEditor* editor = openSplit(sheet);
+        ASSERT_TRUE(editor);
+        typeInto(editor->amountField(0)->lineEdit(), QStringLiteral("2"));
+        click(editor->findChild<QPushButton*>(QStringLiteral("addSplitRow")));
+        ASSERT_TRUE(eventually([&] { return pos.splitPayments().size() == 2u; }));
+        typeInto(editor->amountField(1)->lineEdit(), editor->amountField(1)->text());
+        pos.updateSplitRow(1, std::nullopt, QStringLiteral("card"));
+        EXPECT_EQ(editor->amountField(1)->error(), QString());
+        closeSplit(editor);
+    };
+    const Step walletRestTyped = [&](PosProvider& pos, CartSheet* sheet) {
+        click(sheet->findChild<QWidget*>(QStringLiteral("paymentMethodChip_wallet")));
+        ASSERT_TRUE(pos.isPartialWallet());
+        SecondaryCashTenderInput* rest = sheet->paymentBlock()->walletCard()->secondaryCash();
+        ASSERT_TRUE(rest);
+        typeInto(rest->field()->lineEdit(), shown(pos.walletRemainingAmount()));
+    };
+    const Step walletRestExactChip = [&](PosProvider& pos, CartSheet* sheet) {
+        click(sheet->findChild<QWidget*>(QStringLiteral("paymentMethodChip_wallet")));
+        ASSERT_TRUE(pos.isPartialWallet());
+        SecondaryCashTenderInput* rest = sheet->paymentBlock()->walletCard()->secondaryCash();
+        ASSERT_TRUE(rest);
+        QPushButton* chip = exactChipOf(rest->presets());
+        ASSERT_TRUE(chip);
+        click(chip);
+    };
+
+    struct Case {
+        const char* name;
+        Step cart;
+        Step pay;
+        bool withAda = false;
+    };
+    const std::vector<Case> cases = {
+        {"8.875 %, exact cash typed", espresso, exactCash},
+        {"8.875 %, the Exact chip", espresso, exactChip},
+        {"10 % less 3.34 %, the amount paid as offered, walk-in", shirtLessPercent, amountPaidAsOffered},
+        {"10 % less 3.34 %, the amount paid as offered, a customer", shirtLessPercent, amountPaidAsOffered, true},
+        {"two lines at 8.875 %, the split row as it opens and retyped", croissantAndMilk, oneSplitRow},
+        {"5 % less 10 % and a coupon, two split rows", teasLessPercentAndCoupon, twoSplitRows},
+        {"8.875 % less points, the Exact chip", espressoWithPoints, exactChip},
+        {"10 % less 3.34 %, the wallet in part and the rest typed", shirtLessPercent, walletRestTyped, true},
+        {"5 % less 10 % and a coupon, the wallet in part and the rest by the Exact chip", teasLessPercentAndCoupon,
+         walletRestExactChip, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PosScreen* screen = openSaleWithPoints();
+        ASSERT_TRUE(screen->sidePanel());
+        CartSheet* sheet = screen->sidePanel();
+        PosProvider& pos = *screen->pos();
+        c.cart(pos, sheet);
+        if (c.withAda)
+            attachAda(pos);
+        const double total = pos.grandTotal();
+        EXPECT_NE(money::cents(total), total) << "a total with a fraction of a cent";
+        c.pay(pos, sheet);
+        QApplication::processEvents();
+
+        EXPECT_EQ(pos.dueAmount(), 0.0);
+        EXPECT_FALSE(sheet->dueWarning()->isVisible());
+        for (const auto& [label, value] : sheet->totalsRows())
+            EXPECT_NE(label, QStringLiteral("Due Balance")) << value.toStdString();
+        if (sheet->paymentBlock() && sheet->paymentBlock()->cashTender())
+            EXPECT_EQ(cashField(sheet)->error(), QString());
+        EXPECT_TRUE(sheet->completeButton()->isEnabled());
+
+        const std::size_t before = demo->syncedSales().size();
+        if (!complete(screen, before)) {
+            ADD_FAILURE() << "not completed: " << pos.errorMessage().value_or(QString()).toStdString();
+            continue;
+        }
+        const json::Object& sale = demo->syncedSales().back().as_object();
+        EXPECT_EQ(json::readDouble(sale, "total"), total);
+        for (const char* key : {"due_date", "due_reminder_at", "paid_amount"}) {
+            const json::Value* v = json::find(sale, key);
+            EXPECT_TRUE(!v || v->is_null()) << key;
+        }
+        if (const json::Value* payments = json::find(sale, "payments"); payments && payments->is_array()) {
+            double sum = 0.0;
+            for (const json::Value& row : payments->as_array())
+                sum += json::readDouble(row.as_object(), "amount");
+            EXPECT_NEAR(sum, total, 1e-9) << paymentsText(sale).toStdString();
+        }
+    }
+}
+
+TEST_F(CartSheetSaleRecordTest, ALineNamesItsTaxRateAsTheTenantSetIt)
+{
+    addShirtAndTea();
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    pos.addToCart(productNamed(pos, QStringLiteral("Espresso Beans 1kg")));
+    pos.addToCart(productNamed(pos, QStringLiteral("Linen Shirt")));
+    QApplication::processEvents();
+    CartSheet* sheet = screen->sidePanel();
+    ASSERT_EQ(sheet->lineCount(), 2);
+    EXPECT_EQ(sheet->lineRow(0)->taxShown(), QStringLiteral("Tax (8.875%): +$1.64"));
+    EXPECT_EQ(sheet->lineRow(1)->taxShown(), QStringLiteral("Tax (10%): +$4.00"));
 }
 
 TEST_F(CartSheetSaleRecordTest, TheCouponMessageNamesTheAmountTakenOff)

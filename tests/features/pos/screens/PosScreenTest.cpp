@@ -90,7 +90,7 @@ protected:
         pos.toggleSplitPayment();
         pos.updateSplitRow(0, 10.0, QStringLiteral("wallet"));
         pos.addSplitRow();
-        EXPECT_LE(pos.dueAmount(), money::tolerance);
+        EXPECT_EQ(pos.dueAmount(), 0.0);
         EXPECT_TRUE(sheet->splitSummary());
         EXPECT_TRUE(sheet->completeButton()->isEnabled());
         return screen;
