@@ -995,7 +995,9 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runSco
             if (rows.empty())
                 continue;
             const QString bucket = api_.cacheBucket(QLatin1String(list.bucket));
-            if (cursor)
+            if (cursor && list.entity)
+                changes.upsert(bucket, std::move(rows), waitingFor(list.entity, runScope));
+            else if (cursor)
                 changes.upsert(bucket, std::move(rows));
             else if (list.entity)
                 changes.replace(bucket, std::move(rows), waitingFor(list.entity, runScope));
@@ -1011,7 +1013,7 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runSco
                 QStringList ids;
                 for (const json::Value& id : *values)
                     ids << json::textForm(id);
-                changes.remove(api_.cacheBucket(QLatin1String(list.bucket)), ids);
+                changes.remove(api_.cacheBucket(QLatin1String(list.bucket)), ids, waitingFor(list.entity, runScope));
             }
         }
 

@@ -637,6 +637,31 @@ TEST_F(SyncEngineTest, AnOptimisticCustomerSurvivesTheCatalogPullOfARunWhosePush
     EXPECT_EQ(listed.back().name, QStringLiteral("Linus"));
 }
 
+// A run whose push fails still pulls what the server changed since the last run: records whose own change
+// waits keep their cached rows against the server's change and delete of them; the others follow the server.
+TEST_F(SyncEngineTest, ThePullsChangesPassOverRecordsWhoseChangeWaits)
+{
+    startOffline();
+    const QString brands = api->cacheBucket(QStringLiteral("brands"));
+    run(db->replaceCacheBucket(brands, json::parse(std::string_view(R"([{"id": "b1", "name": "Edited here"},
+        {"id": "b2", "name": "Also edited here"}, {"id": "b3", "name": "Untouched"}])")).as_array()));
+    queue(QStringLiteral("brand"), QStringLiteral("b1"), QStringLiteral("update"), json::Object{{"name", "Edited here"}});
+    queue(QStringLiteral("brand"), QStringLiteral("b2"), QStringLiteral("update"),
+          json::Object{{"name", "Also edited here"}});
+    run(db->setMeta(api->cacheBucket(QStringLiteral("pull_cursor")), QStringLiteral("t0")));
+    server.posRoute("POST", kBatch, ServerReply::json(json::Object{{"message", "Down"}}, 503));
+    server.posRoute("GET", kPull, ServerReply::json(json::parse(std::string_view(R"({"brands": [
+        {"id": "b1", "name": "Server's"}, {"id": "b3", "name": "Server's too"}],
+        "deleted_ids": {"brands": ["b2", "b3"]}, "server_time": "t1"})"))));
+
+    connectivity.goOnline();
+    waitIdle();
+    ASSERT_EQ(requestsTo(kPull).size(), 1u);
+    ASSERT_EQ(engine->unsyncedCount(), 2);
+    EXPECT_EQ(json::write(run(db->readCacheBucket(brands)).toArray()),
+              R"([{"id":"b1","name":"Edited here"},{"id":"b2","name":"Also edited here"}])");
+}
+
 // The engine can go (the window closes, the session ends) while its run waits for any of the server's answers;
 // the run then ends without reading anything of the engine, and sends nothing more.
 TEST_F(SyncEngineTest, AnEngineThatGoesWhileItsRunWaitsForTheServerIsNotReadAgain)
