@@ -230,6 +230,17 @@ QString AppLocalizations::unsyncedSalesCount(int n) const
     return format(QStringLiteral("unsyncedSalesCount"), {{QStringLiteral("n"), QString::number(n)}});
 }
 
+QString AppLocalizations::unsyncedChangesCount(int n) const
+{
+    return format(QStringLiteral("unsyncedChangesCount"), {{QStringLiteral("n"), QString::number(n)}});
+}
+
+QString AppLocalizations::unsyncedSalesAndChangesCount(int sales, int changes) const
+{
+    return format(QStringLiteral("unsyncedSalesAndChangesCount"),
+                  {{QStringLiteral("sales"), QString::number(sales)}, {QStringLiteral("changes"), QString::number(changes)}});
+}
+
 QString AppLocalizations::lastSyncedAt(const QString& when) const
 {
     return format(QStringLiteral("lastSyncedAt"), {{QStringLiteral("when"), when}});

@@ -217,6 +217,8 @@ public:
     QString heldCartSubtitle(int n, const QString& total) const;
     QString completeSaleButton(const QString& amount) const;
     QString lowStockWarning(int n) const;
+    QString unsyncedChangesCount(int n) const;
+    QString unsyncedSalesAndChangesCount(int sales, int changes) const;
 
 private:
     using Strings = QHash<QString, QString>;

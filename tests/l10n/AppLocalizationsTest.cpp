@@ -46,8 +46,8 @@ TEST(AppLocalizationsTables, EveryTableIsCompleteWithEnglishPlaceholders)
               (QStringList{"en", "es", "fr", "de", "ar", "hi", "pt", "it", "zh", "ja", "ru", "id", "tr"}));
 
     const QStringList& keys = AppLocalizations::keys();
-    ASSERT_EQ(keys.size(), 162);
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 162) << "duplicate key";
+    ASSERT_EQ(keys.size(), 164);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 164) << "duplicate key";
 
     const QStringList& englishOnly = AppLocalizations::englishOnlyKeys();
     ASSERT_EQ(englishOnly.size(), 11);

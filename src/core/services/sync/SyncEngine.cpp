@@ -278,7 +278,7 @@ SyncState SyncEngine::displayState() const
         return SyncState::offline;
     if (lastRunFailed_)
         return SyncState::failed;
-    if (unsyncedCount_ > 0 || !lastSyncedAt_)
+    if (unsyncedCount() > 0 || !lastSyncedAt_)
         return SyncState::online;
     return SyncState::synced;
 }
@@ -436,7 +436,8 @@ QCoro::Task<void> SyncEngine::refreshUnsyncedCount()
     const RejectedItems rejected = co_await db_.rejectedItems(owner);
     if (!self)
         co_return;
-    unsyncedCount_ = sales + changes;
+    unsyncedSales_ = sales;
+    unsyncedChanges_ = changes;
     setAside_ = SetAsideItems{rejected.count, rejected.firstMessage, db_.keptDamagedFiles()};
     damageCounted_ = damage;
     Q_EMIT changed();
@@ -475,7 +476,7 @@ QCoro::Task<void> SyncEngine::queueOfflineSale(QDateTime saleTime, QString saleI
     // way (a file or a row set aside): then what was counted no longer holds, and the user must see it.
     if (owner.companyId && countedFor_ == std::make_pair(owner.companyId, owner.userId)
         && db_.damageEvents() == damageCounted_) {
-        ++unsyncedCount_;
+        ++unsyncedSales_;
         Q_EMIT changed();
         co_return;
     }
