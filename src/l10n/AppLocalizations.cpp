@@ -230,6 +230,61 @@ QString AppLocalizations::unsyncedSalesCount(int n) const
     return format(QStringLiteral("unsyncedSalesCount"), {{QStringLiteral("n"), QString::number(n)}});
 }
 
+QString AppLocalizations::unsyncedChangesCount(int n) const
+{
+    return format(QStringLiteral("unsyncedChangesCount"), {{QStringLiteral("n"), QString::number(n)}});
+}
+
+QString AppLocalizations::unsyncedSalesAndChangesCount(int sales, int changes) const
+{
+    return format(QStringLiteral("unsyncedSalesAndChangesCount"),
+                  {{QStringLiteral("sales"), QString::number(sales)}, {QStringLiteral("changes"), QString::number(changes)}});
+}
+
+QString AppLocalizations::codeLabel(const QString& code, std::span<const CodeKey> keys) const
+{
+    const QString lower = code.trimmed().toLower();
+    for (const CodeKey& known : keys) {
+        if (lower == QLatin1String(known.code))
+            return s(QLatin1String(known.key));
+    }
+    QString words = lower;
+    words.replace(u'_', u' ').replace(u'-', u' ');
+    words = words.simplified();
+    if (!words.isEmpty())
+        words[0] = words[0].toUpper();
+    return words;
+}
+
+QString AppLocalizations::businessMode(const QString& code) const
+{
+    static constexpr CodeKey keys[] = {
+        {"retail", "businessModeRetail"},   {"restaurant", "businessModeRestaurant"},
+        {"pharmacy", "businessModePharmacy"}, {"salon", "businessModeSalon"},
+        {"auto_repair", "businessModeAutoRepair"},
+    };
+    return codeLabel(code, keys);
+}
+
+QString AppLocalizations::paymentMethodName(const QString& code) const
+{
+    static constexpr CodeKey keys[] = {
+        {"cash", "paymentMethodCash"},   {"card", "paymentMethodCard"},
+        {"upi", "paymentMethodUpi"},     {"bank_transfer", "paymentMethodBankTransfer"},
+        {"credit", "paymentMethodCredit"}, {"wallet", "paymentMethodWallet"},
+        {"split", "paymentMethodSplit"}, {"other", "paymentMethodOther"},
+    };
+    return codeLabel(code, keys);
+}
+
+QString AppLocalizations::serviceType(const QString& code) const
+{
+    static constexpr CodeKey keys[] = {
+        {"dine_in", "restaurantPosDineIn"}, {"takeaway", "restaurantPosTakeaway"}, {"delivery", "restaurantPosDelivery"},
+    };
+    return codeLabel(code, keys);
+}
+
 QString AppLocalizations::lastSyncedAt(const QString& when) const
 {
     return format(QStringLiteral("lastSyncedAt"), {{QStringLiteral("when"), when}});

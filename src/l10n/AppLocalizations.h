@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 
 // The client's own interface texts in the current language.
 //
@@ -217,6 +218,15 @@ public:
     QString heldCartSubtitle(int n, const QString& total) const;
     QString completeSaleButton(const QString& amount) const;
     QString lowStockWarning(int n) const;
+    QString unsyncedChangesCount(int n) const;
+    QString unsyncedSalesAndChangesCount(int sales, int changes) const;
+
+    // The label of a code the server sends where people read it: a business mode ("auto_repair"), a
+    // payment method ("bank_transfer") or a restaurant order's service type ("dine_in"), in either case.
+    // A code without a text of its own is written out ("tech_services" -> "Tech services").
+    QString businessMode(const QString& code) const;
+    QString paymentMethodName(const QString& code) const;
+    QString serviceType(const QString& code) const;
 
 private:
     using Strings = QHash<QString, QString>;
@@ -231,6 +241,13 @@ private:
     // The same for a count key with "{n}" (filled first): a count of one takes the language's singular
     // text where it has one.
     QString formatCount(const QString& key, int n, QList<QPair<QString, QString>> values = {}) const;
+    // A code and the key of its label.
+    struct CodeKey {
+        const char* code;
+        const char* key;
+    };
+    // The text of the key `keys` gives the lower-cased code; the code written out when they give none.
+    QString codeLabel(const QString& code, std::span<const CodeKey> keys) const;
 
     QString languageCode_;
     const Strings* strings_;

@@ -46,8 +46,8 @@ TEST(AppLocalizationsTables, EveryTableIsCompleteWithEnglishPlaceholders)
               (QStringList{"en", "es", "fr", "de", "ar", "hi", "pt", "it", "zh", "ja", "ru", "id", "tr"}));
 
     const QStringList& keys = AppLocalizations::keys();
-    ASSERT_EQ(keys.size(), 162);
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 162) << "duplicate key";
+    ASSERT_EQ(keys.size(), 177);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 177) << "duplicate key";
 
     const QStringList& englishOnly = AppLocalizations::englishOnlyKeys();
     ASSERT_EQ(englishOnly.size(), 11);
@@ -121,6 +121,35 @@ TEST_F(AppLocalizationsTest, TextFallsBackToTheGivenWordingThenTheKey)
     // A key of the English table gives its English text, not the fallback.
     EXPECT_EQ(AppLocalizations::forLanguage("ko").text("syncNow", QStringLiteral("Sync")), "Sync Now");
     EXPECT_EQ(AppLocalizations::forLanguage("fr").text("changePassword", QStringLiteral("x")), "Modifier le mot de passe");
+}
+
+// Codes the server sends where people read them show as labels, in the current language, whatever their
+// case; a code without a label of its own is written out.
+TEST_F(AppLocalizationsTest, CodesShowAsTheirLabels)
+{
+    const AppLocalizations en;
+    const AppLocalizations ar = AppLocalizations::forLanguage("ar");
+    const struct {
+        QString (AppLocalizations::*label)(const QString&) const;
+        const char* code;
+        const char* english;
+        const char* arabic;
+    } cases[] = {
+        {&AppLocalizations::businessMode, "AUTO_REPAIR", "Auto repair", "إصلاح السيارات"},
+        {&AppLocalizations::businessMode, "pharmacy", "Pharmacy", "صيدلية"},
+        {&AppLocalizations::businessMode, "tech_services", "Tech services", "Tech services"},
+        {&AppLocalizations::paymentMethodName, "upi", "UPI", "UPI"},
+        {&AppLocalizations::paymentMethodName, "bank_transfer", "Bank transfer", "تحويل بنكي"},
+        {&AppLocalizations::paymentMethodName, "mobile-money", "Mobile money", "Mobile money"},
+        {&AppLocalizations::serviceType, "dine_in", "Dine-In", "تناول في المطعم"},
+        {&AppLocalizations::serviceType, "takeaway", "Takeaway", "سفري"},
+        {&AppLocalizations::serviceType, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ((en.*c.label)(QString::fromUtf8(c.code)), QString::fromUtf8(c.english));
+        EXPECT_EQ((ar.*c.label)(QString::fromUtf8(c.code)), QString::fromUtf8(c.arabic));
+    }
 }
 
 // The texts that the language tables leave to the server ("Change Password", the navigation-menu tab and the

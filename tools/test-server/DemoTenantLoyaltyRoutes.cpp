@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 namespace testserver {
@@ -13,6 +14,27 @@ namespace testserver {
 namespace {
 
 QString codeKey(const QString& customerId, const QString& purpose) { return customerId + u'\n' + purpose; }
+
+// The demo's coupons: the Coupons page lists these and the coupon check takes these, so that what the page
+// offers the till accepts. Their answers differ on purpose: SAVE10 takes 10.00 off, TENPCT 10 % of the
+// subtotal (both answer "valid" and name their code); WELCOME5 answers only "success" and 5.00 without
+// naming its code, and on the shop page only for a signed-in customer; FREESHIP is valid but says no amount
+// (a delivery coupon).
+struct DemoCoupon {
+    enum class Takes { amount, percent, nothing };
+    const char* code;
+    const char* offer;
+    Takes takes;
+    double value;
+    bool shopCustomersOnly;
+    bool namesNoCode;
+};
+constexpr DemoCoupon kCoupons[] = {
+    {"SAVE10", "$10.00 off any order", DemoCoupon::Takes::amount, 10.0, false, false},
+    {"TENPCT", "10% off any order", DemoCoupon::Takes::percent, 10.0, false, false},
+    {"WELCOME5", "$5.00 off; on the shop page for signed-in customers", DemoCoupon::Takes::amount, 5.0, true, true},
+    {"FREESHIP", "free delivery", DemoCoupon::Takes::nothing, 0.0, false, false},
+};
 
 // "+15550111" -> "+1555****11": enough for the customer to recognise, not enough to read it off the screen.
 QString maskedPhone(const QString& phone)
@@ -233,11 +255,24 @@ void DemoTenant::installLoyaltyRoutes(MerkaTestServer& server)
         return ServerReply::json(json::Object{{"success", true}, {"message", "Customer verified."}});
     });
 
+    // The Coupons page of the menu, from the coupons the check takes.
+    server.route("GET", QStringLiteral("/api/tenant/views/settings-coupons"), [this](RecordedRequest& request) {
+        if (!isSignedIn(request))
+            return failure(QStringLiteral("Unauthenticated."), 401);
+        json::Array components{
+            json::Object{{"type", "text"}, {"text", "Active coupons"}, {"style", "title_large"}, {"bold", true}}};
+        for (const DemoCoupon& coupon : kCoupons)
+            components.push_back(json::Object{{"type", "text"},
+                                              {"text", json::str(QString::fromLatin1(coupon.code) + QStringLiteral(" · ")
+                                                                 + QString::fromUtf8(coupon.offer))},
+                                              {"style", "body_medium"}});
+        return ServerReply::json(json::Object{
+            {"title", "Coupons & Discounts"}, {"layout", "column"}, {"components", std::move(components)}});
+    });
+
     // The coupon check, at the server root for the counter and under the API base for the storefront page.
-    // SAVE10 takes 10.00 off, TENPCT 10 % of the subtotal (both answer "valid"); WELCOME5 answers only
-    // "success" and 5.00 without naming its code; FREESHIP is valid but says no amount (a delivery coupon).
-    // Anything else is not valid. A storefront check that names another store than the demo's
-    // ("store_slug") is refused, and WELCOME5 is only for a signed-in shop customer ("auth_token").
+    // Anything but the demo's coupons is not valid. A storefront check that names another store than the
+    // demo's ("store_slug") is refused.
     auto couponCheck = [this](RecordedRequest& request) {
         const json::Object body = bodyOf(request);
         const QString code = json::readString(body, "code").trimmed().toUpper();
@@ -245,21 +280,25 @@ void DemoTenant::installLoyaltyRoutes(MerkaTestServer& server)
         const std::optional<QString> store = json::readOptString(body, "store_slug");
         if (store && *store != storefrontSlug())
             return ServerReply::json(json::Object{{"valid", false}, {"message", "This coupon is not valid in this store."}});
-        if (code == QStringLiteral("SAVE10"))
-            return ServerReply::json(json::Object{{"valid", true}, {"code", "SAVE10"}, {"discount_amount", 10.0}});
-        if (code == QStringLiteral("TENPCT")) {
-            const double amount = std::round(subtotal * 10.0) / 100.0;
-            return ServerReply::json(json::Object{{"valid", true}, {"code", "TENPCT"}, {"discount_amount", amount}});
-        }
-        if (code == QStringLiteral("WELCOME5")) {
+        const auto found = std::find_if(std::begin(kCoupons), std::end(kCoupons),
+                                        [&code](const DemoCoupon& c) { return code == QLatin1String(c.code); });
+        if (found == std::end(kCoupons))
+            return ServerReply::json(json::Object{{"valid", false}, {"message", "This coupon code is not valid."}});
+        const DemoCoupon& coupon = *found;
+        if (coupon.shopCustomersOnly && store) {
             const json::Value* token = body.if_contains("auth_token");
-            if (store && (!token || token->is_null()))
-                return ServerReply::json(json::Object{{"valid", false}, {"message", "Sign in to use WELCOME5."}});
-            return ServerReply::json(json::Object{{"success", true}, {"discount_amount", 5.0}});
+            if (!token || token->is_null())
+                return ServerReply::json(
+                    json::Object{{"valid", false}, {"message", json::str(QStringLiteral("Sign in to use ") + code + u'.')}});
         }
-        if (code == QStringLiteral("FREESHIP"))
-            return ServerReply::json(json::Object{{"valid", true}, {"code", "FREESHIP"}});
-        return ServerReply::json(json::Object{{"valid", false}, {"message", "This coupon code is not valid."}});
+        json::Object answer{{coupon.namesNoCode ? "success" : "valid", true}};
+        if (!coupon.namesNoCode)
+            answer["code"] = coupon.code;
+        if (coupon.takes == DemoCoupon::Takes::amount)
+            answer["discount_amount"] = coupon.value;
+        else if (coupon.takes == DemoCoupon::Takes::percent)
+            answer["discount_amount"] = std::round(subtotal * coupon.value) / 100.0;
+        return ServerReply::json(answer);
     };
     server.route("POST", QStringLiteral("/api/v1/storefront/coupons/validate"), couponCheck);
     server.posRoute("POST", QStringLiteral("/api/v1/storefront/coupons/validate"), couponCheck);

@@ -29,8 +29,8 @@ int main(int argc, char** argv)
                                                           "before it signs the owner in."));
     QCommandLineOption modeOpt(QStringLiteral("business-mode"),
                                QStringLiteral("The tenant's business mode: retail (the default), restaurant (the "
-                                              "counter sale opens the restaurant terminal) or auto_repair (the "
-                                              "service orders open as a repair shop's)."),
+                                              "bottom bar's Sell button opens the restaurant terminal) or "
+                                              "auto_repair (the service orders open as a repair shop's)."),
                                QStringLiteral("mode"), QStringLiteral("retail"));
     QCommandLineOption productsOpt(QStringLiteral("extra-products"),
                                    QStringLiteral("Made-up products added to the seeded catalog, to try a large "

@@ -1,5 +1,7 @@
 #include "core/services/TenantTimeService.h"
 
+#include <QLocale>
+
 TenantTimeService& TenantTimeService::instance()
 {
     static TenantTimeService service;
@@ -17,3 +19,10 @@ void TenantTimeService::setTimezone(const QString& name)
 }
 
 QDateTime TenantTimeService::toTenantTime(const QDateTime& instant) const { return instant.toTimeZone(zone_); }
+
+QString TenantTimeService::instantText(const QDateTime& instant) const { return instantText(instant, zone_); }
+
+QString TenantTimeService::instantText(const QDateTime& instant, const QTimeZone& zone)
+{
+    return QLocale(QLocale::English).toString(instant.toTimeZone(zone), QStringLiteral("MMM d, yyyy \u00B7 h:mm AP"));
+}

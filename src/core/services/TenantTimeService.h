@@ -19,6 +19,11 @@ public:
     // The same instant as a date-time of the tenant zone (its calendar fields and offset are the zone's).
     QDateTime toTenantTime(const QDateTime& instant) const;
 
+    // An instant as the client writes it for people, in the tenant zone: "Mar 5, 2025 · 9:00 AM".
+    QString instantText(const QDateTime& instant) const;
+    // The same in another zone.
+    static QString instantText(const QDateTime& instant, const QTimeZone& zone);
+
     TenantTimeService() = default;
 
 private:

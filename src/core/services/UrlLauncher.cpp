@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QRegularExpression>
 
 namespace {
 
@@ -48,11 +49,23 @@ bool UrlLauncher::open(const QUrl& url)
 
 bool UrlLauncher::namesAttachment(const QUrl& url)
 {
-    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0 || !url.hasQuery())
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0)
         return false;
-    const QStringList pairs = url.query(QUrl::FullyEncoded).split(u'&');
-    for (const QString& pair : pairs) {
-        const QString name = QUrl::fromPercentEncoding(pair.section(u'=', 0, 0).toUtf8()).trimmed().toLower();
+    // Mail programs differ in what they decode before they split: some take ';' between parameters as well
+    // as '&', some decode the whole address first, so a '?' written as "%3F" in the address part starts the
+    // parameters all the same. Decoded until nothing changes and cut at every one of those marks, no name
+    // that a mail program could read as an attachment slips through.
+    QByteArray text = url.toEncoded().mid(url.scheme().size() + 1);
+    for (int round = 0; round < 8; ++round) {
+        const QByteArray decoded = QByteArray::fromPercentEncoding(text);
+        if (decoded == text)
+            break;
+        text = decoded;
+    }
+    // The first piece is the recipients, never a parameter ("attach@shop.example" is an address).
+    const QStringList parts = QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("[?&;]")));
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString name = parts[i].section(u'=', 0, 0).trimmed().toLower();
         if (name.startsWith(QLatin1String("attach")))
             return true;
     }

@@ -26,7 +26,8 @@ public:
     bool open(const QUrl& url);
 
     // A "mailto:" address with an "attach", "attachment" (or like) parameter: some mail programs attach the
-    // file such a parameter names, so a link from a server could send a local file away.
+    // file such a parameter names, so a link from a server could send a local file away. Parameters are
+    // looked for as the most lenient mail program would find them: after decoding, split at '?', '&' and ';'.
     static bool namesAttachment(const QUrl& url);
 
     // An absolute http or https address with a host.

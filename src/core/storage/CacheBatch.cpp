@@ -11,12 +11,12 @@ void CacheBatch::replace(RowTexts rows, std::optional<WaitingChanges> waiting)
     m_steps.push_back(Step{Kind::Replace, std::move(bucket), {}, std::move(waiting), {}, std::move(rows)});
 }
 
-void CacheBatch::upsert(QString bucket, json::Array rows)
+void CacheBatch::upsert(QString bucket, json::Array rows, std::optional<WaitingChanges> waiting)
 {
-    m_steps.push_back(Step{Kind::Upsert, std::move(bucket), std::move(rows), std::nullopt, {}, std::nullopt});
+    m_steps.push_back(Step{Kind::Upsert, std::move(bucket), std::move(rows), std::move(waiting), {}, std::nullopt});
 }
 
-void CacheBatch::remove(QString bucket, QStringList ids)
+void CacheBatch::remove(QString bucket, QStringList ids, std::optional<WaitingChanges> waiting)
 {
-    m_steps.push_back(Step{Kind::Remove, std::move(bucket), {}, std::nullopt, std::move(ids), std::nullopt});
+    m_steps.push_back(Step{Kind::Remove, std::move(bucket), {}, std::move(waiting), std::move(ids), std::nullopt});
 }

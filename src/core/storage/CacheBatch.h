@@ -28,10 +28,11 @@ public:
     void replace(QString bucket, json::Array rows, std::optional<WaitingChanges> waiting = std::nullopt);
     // The same with rows already in their stored text (the bucket is the one the rows were made for).
     void replace(RowTexts rows, std::optional<WaitingChanges> waiting = std::nullopt);
-    // As AppDatabase::upsertCacheItems.
-    void upsert(QString bucket, json::Array rows);
-    // As AppDatabase::deleteCacheItems.
-    void remove(QString bucket, QStringList ids);
+    // As AppDatabase::upsertCacheItems; given `waiting`, the rows of records whose change still waits are
+    // passed over, and waiting effects are made on the others (a server's changes since the last pull).
+    void upsert(QString bucket, json::Array rows, std::optional<WaitingChanges> waiting = std::nullopt);
+    // As AppDatabase::deleteCacheItems; given `waiting`, records whose change still waits keep their rows.
+    void remove(QString bucket, QStringList ids, std::optional<WaitingChanges> waiting = std::nullopt);
 
     bool empty() const { return m_steps.empty(); }
     std::size_t size() const { return m_steps.size(); }

@@ -300,7 +300,7 @@ bool CacheBuckets::putBucket(const std::string& name, json::Object rows)
 
 bool CacheBuckets::stageReplace(const std::string& name, json::Array rows, const WaitingChanges::Records* changes, KeptRows* kept)
 {
-    if (!changes || (changes->kept.isEmpty() && changes->hidden.isEmpty())) {
+    if (!changes || changes->empty()) {
         json::Object fresh;
         fresh.reserve(rows.size());
         for (json::Value& row : rows) {
@@ -339,10 +339,14 @@ bool CacheBuckets::stageReplace(const std::string& name, json::Array rows, const
         std::optional<std::string> key = RowTexts::keyOf(*object);
         if (!key || changes->hidden.contains(QString::fromStdString(*key)))
             continue;
-        if (keptIds.count(*key))
+        if (keptIds.count(*key)) {
             fresh.insert_or_assign(*key, *json::asObject(cached->if_contains(*key)));
-        else
+        } else if (!changes->applied.isEmpty() && changes->applyTo(QString::fromStdString(*key), *object)) {
+            result.rows.push_back(*object); // the server's row as it shows now, for the records read from it
             fresh.insert_or_assign(*key, std::move(*object));
+        } else {
+            fresh.insert_or_assign(*key, std::move(*object));
+        }
     }
     for (const json::Value& row : result.rows) {
         const std::optional<std::string> key = RowTexts::keyOf(row.get_object());
@@ -365,7 +369,7 @@ bool CacheBuckets::stageReplace(const std::string& name, RowTexts& rows, const W
         rows.findRepeatedKeys();
     const bool duplicates = !rows.repeatedKeys().empty();
 
-    const bool waits = changes && !(changes->kept.isEmpty() && changes->hidden.isEmpty());
+    const bool waits = changes && !changes->empty();
     KeptRows result;
     std::vector<std::string> keptIds; // the kept rows' keys, in the order of result.rows
     CacheBucket* entry = m_list.find(name);
@@ -440,6 +444,11 @@ bool CacheBuckets::stageReplace(const std::string& name, RowTexts& rows, const W
     };
     std::vector<bool> keptPlaced(keptIds.size(), false);
     std::string keptText;
+    std::unordered_set<std::string> appliedIds; // looked up for every row: no text conversion per row
+    if (waits) {
+        for (auto it = changes->applied.cbegin(); it != changes->applied.cend(); ++it)
+            appliedIds.insert(StoreDirectory::utf8(it.key()));
+    }
     for (std::size_t i = 0; i < count; ++i) {
         if (dropped[i])
             continue;
@@ -448,6 +457,18 @@ bool CacheBuckets::stageReplace(const std::string& name, RowTexts& rows, const W
             continue;
         const auto keptAt = std::find(keptIds.begin(), keptIds.end(), key);
         if (keptAt == keptIds.end()) {
+            if (appliedIds.count(key)) {
+                // The server's row with the effects of the changes that wait for it made again.
+                json::Value row = json::parse(rows.text(textOf[i]));
+                if (json::Object* object = row.if_object();
+                    object && changes->applyTo(QString::fromStdString(key), *object)) {
+                    keptText.clear();
+                    json::writeTo(keptText, row);
+                    append(key, keptText);
+                    result.rows.push_back(std::move(row));
+                    continue;
+                }
+            }
             append(key, rows.text(textOf[i]));
             continue;
         }

@@ -415,6 +415,26 @@ bool wholeInFile(const CacheBucket& entry)
     return entry.textInFile && !entry.decoded() && !entry.replaced && entry.pending.empty() && entry.behind.empty();
 }
 
+// The server's changed rows pass over the records whose own change still waits (their cached row stays, or
+// stays out), and take the effects of waiting changes of other kinds, as a replace's rows do.
+void passOverWaiting(const WaitingChanges::Records& changes, json::Array& rows)
+{
+    json::Array passed;
+    passed.reserve(rows.size());
+    for (json::Value& row : rows) {
+        json::Object* object = row.if_object();
+        const std::optional<std::string> key = object ? RowTexts::keyOf(*object) : std::nullopt;
+        if (key) {
+            const QString id = QString::fromStdString(*key);
+            if (changes.kept.contains(id) || changes.hidden.contains(id))
+                continue;
+            changes.applyTo(id, *object);
+        }
+        passed.push_back(std::move(row));
+    }
+    rows = std::move(passed);
+}
+
 } // namespace
 
 QCoro::Task<std::optional<FileTextCompare::Span>> CacheFile::textInFile(QString bucket)
@@ -631,11 +651,20 @@ QCoro::Task<std::vector<KeptRows>> CacheFile::applyBatch(CacheBatch batch)
             break;
         }
         case CacheBatch::Kind::Upsert:
+            if (step.waiting && !step.rows.empty()) {
+                if (const WaitingChanges::Records changes = m_waiting(*step.waiting); !changes.empty())
+                    passOverWaiting(changes, step.rows);
+            }
             if (!step.rows.empty())
                 lineOrStage(name, [&] { return journalUpsert(name, step.rows, lines); },
                             [&] { return m_buckets.stageUpsert(name, std::move(step.rows)); });
             break;
         case CacheBatch::Kind::Remove:
+            if (step.waiting && !step.ids.isEmpty()) {
+                // A record whose change waits keeps its cached row until the change is sent or refused.
+                const WaitingChanges::Records changes = m_waiting(*step.waiting);
+                step.ids.removeIf([&changes](const QString& id) { return changes.kept.contains(id); });
+            }
             if (!step.ids.isEmpty())
                 lineOrStage(name, [&] { return journalRemove(name, step.ids, lines); },
                             [&] { return m_buckets.stageRemove(name, step.ids); });

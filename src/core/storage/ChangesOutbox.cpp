@@ -346,9 +346,21 @@ WaitingChanges::Records ChangesOutbox::waiting(const WaitingChanges& changes)
     const std::string entity = StoreDirectory::utf8(changes.entity);
     WaitingChanges::Records found;
     for (const json::Object* row : sortedByCreatedAt(rows)) {
-        if (textField(*row, "entity") != entity || !OutboxMutation::waits(OutboxMutation::statusOf(*row))
-            || !changes.scope.covers(payloadOf(*row)))
+        if (!OutboxMutation::waits(OutboxMutation::statusOf(*row)) || !changes.scope.covers(payloadOf(*row)))
             continue;
+        if (textField(*row, "entity") != entity) {
+            for (const WaitingChanges::Effect& effect : changes.effects) {
+                if (textField(*row, "entity") != StoreDirectory::utf8(effect.entity))
+                    continue;
+                const json::Object& payload = payloadOf(*row);
+                const json::Value* record = payload.if_contains(effect.recordField);
+                if (!record || record->is_null())
+                    continue;
+                found.applied[json::textForm(*record)].push_back(
+                    [apply = effect.apply, payload](json::Object& cached) { apply(cached, payload); });
+            }
+            continue;
+        }
         const json::Value* externalId = row->if_contains("external_id");
         if (!externalId || !externalId->is_string())
             continue;

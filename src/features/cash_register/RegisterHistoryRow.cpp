@@ -5,12 +5,10 @@
 #include "core/utils/CurrencyFormatter.h"
 #include "features/cash_register/CashAmounts.h"
 
-#include <QLocale>
 
 QString RegisterHistoryRow::formatOpenedAt(const QDateTime& instant)
 {
-    const QDateTime local = TenantTimeService::instance().toTenantTime(instant);
-    return QLocale(QLocale::English).toString(local, QStringLiteral("MMM d, yyyy · h:mm AP"));
+    return TenantTimeService::instance().instantText(instant);
 }
 
 RegisterHistoryRow RegisterHistoryRow::of(const CashRegisterModel& shift, const CurrencyFormatter& money)

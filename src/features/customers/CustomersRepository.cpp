@@ -15,14 +15,25 @@ namespace {
 
 const QString kCustomers = QStringLiteral("customers");
 
+// A payment's effect on its customer's row: the balance due goes down by the amount, never below zero.
+void payRow(json::Object& row, const json::Object& payment)
+{
+    double balance = 0.0;
+    if (const json::Value* v = row.if_contains("balance_due"))
+        balance = json::numberOf(*v).value_or(0.0);
+    row["balance_due"] = std::max(0.0, balance - json::readDouble(payment, "amount"));
+}
+
 } // namespace
 
 CustomersRepository::CustomersRepository(ApiClient& api, AppDatabase& store) : api_(api), store_(store) {}
 
 QCoro::Task<std::vector<CustomerModel>> CustomersRepository::fetchCustomers(CacheBatch* batch)
 {
+    // A payment that waits keeps lowering the balance the server lists until it is sent or refused.
     return CachedList::read<CustomerModel>(api_, store_, QStringLiteral("/customers"), "customers", kCustomers,
-                                           QStringLiteral("customer"), batch);
+                                           QStringLiteral("customer"), batch,
+                                           {{QStringLiteral("payment"), "customer_id", payRow}});
 }
 
 QCoro::Task<CustomerLedger> CustomersRepository::fetchLedger(QString customerId)
@@ -147,14 +158,11 @@ QCoro::Task<void> CustomersRepository::recordPayment(QString customerId, double 
         co_await api->post(path, json::Value(payload));
     };
     // While the payment waits, the cached balance shows it, never below zero.
-    std::function<QCoro::Task<void>()> offline = [store = &store, bucket, customerId, amount]() -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>()> offline = [store = &store, bucket, customerId, payload]() -> QCoro::Task<void> {
         std::optional<json::Object> row = co_await store->readCacheItem(bucket, customerId);
         if (!row)
             co_return;
-        double balance = 0.0;
-        if (const json::Value* v = row->if_contains("balance_due"))
-            balance = json::numberOf(*v).value_or(0.0);
-        (*row)["balance_due"] = std::max(0.0, balance - amount);
+        payRow(*row, payload);
         json::Array rows;
         rows.emplace_back(std::move(*row));
         co_await store->upsertCacheItems(bucket, std::move(rows));

@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "core/config/BootstrapCache.h"
 #include "core/stores/StoreBranch.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -98,10 +99,13 @@ QString HomeShellRules::tenantBadge(const std::optional<CompanyModel>& company, 
         cache.activeModule().title,
         cache.activeMode(),
     };
+    // A code ("AUTO_REPAIR", "pharmacy") shows as its label; a name the server wrote out, as written.
+    static const QRegularExpression code(QStringLiteral("^[A-Za-z0-9_-]+$"));
     for (const QString& candidate : candidates) {
         const QString trimmed = candidate.trimmed();
-        if (!trimmed.isEmpty() && trimmed.toLower() != u"general")
-            return trimmed.toUpper();
+        if (trimmed.isEmpty() || trimmed.toLower() == u"general")
+            continue;
+        return code.match(trimmed).hasMatch() ? AppLocalizations::current().businessMode(trimmed) : trimmed;
     }
     return {};
 }

@@ -30,8 +30,9 @@ public:
     // The header's title line for the store switcher.
     static QString headerTitle(const std::optional<StoreBranch>& store, const std::optional<CompanyModel>& company,
                                const BootstrapCache& cache);
-    // The business-type badge: the first non-blank candidate that is not "general", in upper case. The
-    // company's type counts only when its record named one: a default must not hide the tenant's mode.
+    // The business-type badge: the first non-blank candidate that is not "general", a code shown by its
+    // label ("AUTO_REPAIR" -> "Auto repair"). The company's type counts only when its record named one: a
+    // default must not hide the tenant's mode.
     static QString tenantBadge(const std::optional<CompanyModel>& company, const BootstrapCache& cache);
     // The address to open for the live store; never empty.
     static QString liveStoreUrl(const std::optional<QString>& url, const std::optional<CompanyModel>& company,

@@ -99,7 +99,30 @@ void joinProducts(InventoryProductChunk& joined, InventoryProductChunk&& next, s
     joined.rows.append(std::move(next.rows));
 }
 
+// A stock adjustment's effect on a product's row: "add" and "subtract" move the stock (below 0 too), "set"
+// replaces it, any other type leaves it.
+void adjustRow(json::Object& row, const json::Object& adjustment)
+{
+    double stock = 0.0;
+    if (const json::Value* v = row.if_contains("current_stock"); v)
+        stock = json::numberOf(*v).value_or(0.0);
+    const QString type = json::readString(adjustment, "type");
+    const double quantity = json::readDouble(adjustment, "quantity");
+    if (type == u"add")
+        stock += quantity;
+    else if (type == u"subtract")
+        stock -= quantity;
+    else if (type == u"set")
+        stock = quantity;
+    row["current_stock"] = stock;
+}
+
 } // namespace
+
+WaitingChanges InventoryRepository::waitingProducts(const OutboxScope& scope)
+{
+    return WaitingChanges{QStringLiteral("product"), scope, {{QStringLiteral("adjustment"), "product_id", adjustRow}}};
+}
 
 const QString InventoryRepository::catalogTimeoutMessage =
     QStringLiteral("Loading products timed out. Check your connection and try again.");
@@ -264,7 +287,7 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
     if (!failure) {
         // An answer for a scope the client has left is not cached: it belongs to the scope it was asked in.
         if (OutboxScope::of(api) == scope && batch) {
-            batch->replace(std::move(*productTexts), WaitingChanges{QStringLiteral("product"), scope});
+            batch->replace(std::move(*productTexts), waitingProducts(scope));
             batch->replace(std::move(*categoryTexts), WaitingChanges{QStringLiteral("category"), scope});
             batch->replace(std::move(*paymentMethodTexts));
         } else if (OutboxScope::of(api) == scope) {
@@ -272,7 +295,7 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
                 CacheBatch lists;
                 // As text, compared with the bucket's text: a catalog that did not change since it was cached
                 // costs neither a tree of its rows nor a decode of the cached bucket, and writes nothing.
-                lists.replace(std::move(products), WaitingChanges{QStringLiteral("product"), scope});
+                lists.replace(std::move(products), waitingProducts(scope));
                 lists.replace(categoryBucket, ModelList::toRows(catalog.categories),
                               WaitingChanges{QStringLiteral("category"), scope});
                 lists.replace(paymentMethodBucket, ModelList::toRows(catalog.paymentMethods));
@@ -438,21 +461,12 @@ QCoro::Task<void> InventoryRepository::adjustStock(QString productId, QString ty
         co_await api->post(QStringLiteral("/inventory/adjust"), json::Value(payload));
     };
     // While the adjustment waits, the cached stock shows its effect.
-    std::function<QCoro::Task<void>()> offline = [store = &store, productBucket, productId, type,
-                                                   quantity]() -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>()> offline = [store = &store, productBucket, productId,
+                                                   payload]() -> QCoro::Task<void> {
         std::optional<json::Object> row = co_await store->readCacheItem(productBucket, productId);
         if (!row)
             co_return;
-        double stock = 0.0;
-        if (const json::Value* v = row->if_contains("current_stock"); v)
-            stock = json::numberOf(*v).value_or(0.0);
-        if (type == u"add")
-            stock += quantity;
-        else if (type == u"subtract")
-            stock -= quantity;
-        else if (type == u"set")
-            stock = quantity;
-        (*row)["current_stock"] = stock;
+        adjustRow(*row, payload);
         json::Array rows;
         rows.emplace_back(std::move(*row));
         co_await store->upsertCacheItems(productBucket, std::move(rows));

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/services/sync/OfflineWriteable.h"
+#include "core/storage/WaitingChanges.h"
 #include "features/inventory/InventoryCatalog.h"
 
 #include <QByteArray>
@@ -42,6 +43,9 @@ public:
                                      std::optional<QString> imageUrl, std::optional<QString> externalId);
     // `type` is "add", "subtract" or "set".
     QCoro::Task<void> adjustStock(QString productId, QString type, double quantity, QString reason);
+    // The products' waiting changes a catalog answer must not undo in `scope`: their own, and the stock
+    // adjustments, made again on the server's stock until they are sent or refused.
+    static WaitingChanges waitingProducts(const OutboxScope& scope);
     QCoro::Task<void> deleteProduct(QString productId);
 
     QCoro::Task<std::optional<QString>> uploadProductImage(QString productId, QByteArray bytes, QString filename);

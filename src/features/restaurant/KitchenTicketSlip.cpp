@@ -2,6 +2,7 @@
 
 #include "core/api/ApiEndpoints.h"
 #include "core/api/ApiException.h"
+#include "l10n/AppLocalizations.h"
 
 #include <cmath>
 
@@ -12,9 +13,15 @@ QString KitchenTicketSlip::quantity(double value)
     return QString::number(value, 'f', 1);
 }
 
+QString KitchenTicketSlip::serviceLabel(const KitchenTicketModel& ticket)
+{
+    // In English, as the rest of the ticket: it is printed, and the printer takes no other script.
+    return AppLocalizations().serviceType(ticket.serviceType);
+}
+
 QStringList KitchenTicketSlip::lines(const KitchenTicketModel& ticket)
 {
-    const QString service = QString(ticket.serviceType).replace(u'_', u' ');
+    const QString service = serviceLabel(ticket);
     QStringList out;
     out << QStringLiteral("Table: ") + ticket.tableName.value_or(service);
     out << QStringLiteral("Service: ") + service;
@@ -51,7 +58,7 @@ QStringList KitchenTicketSlip::lines(const KitchenTicketModel& ticket)
 
 QString KitchenTicketSlip::detailLine(const KitchenTicketModel& ticket)
 {
-    QString line = (QStringLiteral("Table: ") + ticket.tableName.value_or(ticket.serviceType)).trimmed();
+    QString line = (QStringLiteral("Table: ") + ticket.tableName.value_or(serviceLabel(ticket))).trimmed();
     if (ticket.createdAt)
         line += QStringLiteral(" \u2022 Sent at ") + ticket.createdAt->toLocalTime().toString(QStringLiteral("HH:mm"));
     return line;
@@ -70,7 +77,7 @@ UnifiedDocumentDispatchData KitchenTicketSlip::document(const KitchenTicketModel
     const QString number = ticket.kotNumber.trimmed();
     data.documentNumber = number.isEmpty() ? QStringLiteral("#KOT-") + ticket.id : number;
     data.companyName = QStringLiteral("Kitchen Order Ticket");
-    data.tableLabel = ticket.tableName.value_or(ticket.serviceType);
+    data.tableLabel = ticket.tableName.value_or(serviceLabel(ticket));
     data.taxLabel = QStringLiteral("Tax ID");
     data.isIndia = false;
     data.detailLine = detailLine(ticket);

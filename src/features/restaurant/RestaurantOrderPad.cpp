@@ -7,6 +7,7 @@
 #include "core/utils/MoneyMath.h"
 #include "core/utils/TypedAmount.h"
 #include "features/restaurant/RestaurantRepository.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -63,12 +64,8 @@ QString RestaurantOrderPad::titleFor(const std::optional<DiningTableModel>& tabl
 {
     if (table)
         return QStringLiteral("Table ") + table->tableNumber;
-    if (serviceType == u"dine_in")
-        return QStringLiteral("Dine-In");
-    if (serviceType == u"takeaway")
-        return QStringLiteral("Takeaway");
-    if (serviceType == u"delivery")
-        return QStringLiteral("Delivery");
+    if (serviceType == u"dine_in" || serviceType == u"takeaway" || serviceType == u"delivery")
+        return AppLocalizations::current().serviceType(serviceType);
     return QStringLiteral("Order");
 }
 

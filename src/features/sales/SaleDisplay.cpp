@@ -23,8 +23,7 @@ QString SaleDisplay::badgeText(State state)
 
 QString SaleDisplay::instantText(const QDateTime& instant)
 {
-    const QDateTime local = TenantTimeService::instance().toTenantTime(instant);
-    return QLocale(QLocale::English).toString(local, QStringLiteral("MMM d, yyyy \u00B7 h:mm AP"));
+    return TenantTimeService::instance().instantText(instant);
 }
 
 QString SaleDisplay::shortDate(const QDate& date)

@@ -7,12 +7,15 @@
 #include "features/auth/AuthProvider.h"
 #include "features/settings/SettingsRepository.h"
 
+#include <functional>
+
 namespace {
 
-QCoro::Task<void> persistColour(ApiClient* api, QString text)
+QCoro::Task<void> persistColour(ApiClient* api, QString text, std::function<void()> answered)
 {
     SettingsRepository repository(*api);
     co_await repository.saveBrandColor(text);
+    answered();
 }
 
 QCoro::Task<void> updateProfileColour(ApiClient* api, QString name, QString text)
@@ -25,11 +28,15 @@ QCoro::Task<void> updateProfileColour(ApiClient* api, QString name, QString text
 } // namespace
 
 BrandColorSaver::BrandColorSaver(ApiClient* api, AuthProvider* auth, QObject* parent)
-    : QObject(parent), api_(api), auth_(auth), timer_(Ticker::create())
+    : QObject(parent), api_(api), auth_(auth), timer_(Ticker::create()), settleTimer_(Ticker::create())
 {
     connect(timer_.get(), &Ticker::tick, this, [this] {
         timer_->stop();
         flush();
+    });
+    connect(settleTimer_.get(), &Ticker::tick, this, [this] {
+        if (settling_)
+            settle(*settling_);
     });
 }
 
@@ -56,15 +63,34 @@ void BrandColorSaver::flush()
         return;
     const QColor colour = *pending_;
     pending_.reset();
+    settling_ = colour;
+    settleTimer_->start(settleMs);
     send(colour);
+}
+
+void BrandColorSaver::settle(const QColor& colour)
+{
+    if (!settling_ || *settling_ != colour)
+        return;
+    settling_.reset();
+    settleTimer_->stop();
+    Q_EMIT flushed(colour);
 }
 
 void BrandColorSaver::send(const QColor& colour)
 {
-    if (!api_)
+    if (!api_) {
+        settle(colour); // nothing goes out
         return;
+    }
     const QString text = toHexColor(colour);
-    startDetached(persistColour(api_.data(), text), "BrandColorSaver.persist");
+    QPointer<BrandColorSaver> self(this);
+    startDetached(persistColour(api_.data(), text,
+                                [self, colour] {
+                                    if (self)
+                                        self->settle(colour);
+                                }),
+                  "BrandColorSaver.persist");
     // The profile follows whenever a company is signed in; the server decides whether this user may change it.
     if (!auth_ || !auth_->company())
         return;

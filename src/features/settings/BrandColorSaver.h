@@ -19,6 +19,8 @@ class BrandColorSaver : public QObject {
     Q_OBJECT
 public:
     static constexpr int debounceMs = 500;
+    // How long flushed() waits at most for the server's answer to the save.
+    static constexpr int settleMs = 300;
 
     // Without a client nothing is sent; without a session holder the profile is never updated.
     BrandColorSaver(ApiClient* api, AuthProvider* auth, QObject* parent = nullptr);
@@ -33,11 +35,21 @@ public:
     void flush();
     const std::optional<QColor>& pending() const { return pending_; }
 
+Q_SIGNALS:
+    // The colour that waited for the pause has gone out: the server answered its save, or had a moment to
+    // (the request leaves a few turns of the event loop after it is made; work that holds the window for
+    // long should wait for this, not hold the save back).
+    void flushed(const QColor& colour);
+
 private:
     void send(const QColor& colour);
+    // Says flushed() once for the colour last flushed.
+    void settle(const QColor& colour);
 
     QPointer<ApiClient> api_;
     QPointer<AuthProvider> auth_;
     std::unique_ptr<Ticker> timer_;
+    std::unique_ptr<Ticker> settleTimer_;
     std::optional<QColor> pending_;
+    std::optional<QColor> settling_;
 };

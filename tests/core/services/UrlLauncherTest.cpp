@@ -59,6 +59,18 @@ TEST(UrlLauncherTest, OneRuleForCanOpenAndOpen)
         {"mailto:a@b.example?ATTACH=x", false},
         {"mailto:a@b.example?%61ttach=x&cc=c@d.example", false},
         {"MAILTO:a@b.example?Attachments=y", false},
+        // Split and decoded as mail programs do: ';' between parameters, a '?' written encoded in the
+        // address, encoded separators and encodings of encodings.
+        {"mailto:a@b.example?subject=x;attach=/etc/passwd", false},
+        {"mailto:a@b.example?subject=x; Attach=/etc/passwd", false},
+        {"mailto:a@b.example%3Fattach=/etc/passwd", false},
+        {"mailto:a@b.example%3fsubject=x%26attach=/etc/passwd", false},
+        {"mailto:a@b.example?subject=x%3Battachment=/etc/passwd", false},
+        {"mailto:a@b.example%253Fattach=/etc/passwd", false},
+        {"mailto:a@b.example;attach=/etc/passwd", false},
+        {"mailto:a@b.example?subject=x&%2561ttach=y", false},
+        {"mailto:attach@b.example?subject=Hi;cc=c@d.example", true},
+        {"mailto:a@b.example?body=see%20the%20attachment", true},
         {"mailto:a@b.example?subject=attach%3Dx", true},
         {"mailto:a@b.example?subject=Hi&cc=c@d.example", true},
         {"https://shop.example/p?attach=1", true},

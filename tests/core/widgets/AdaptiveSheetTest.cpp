@@ -186,8 +186,10 @@ TEST(AdaptiveSheetTest, ThePanelFitsItsContentAndFollowsIt)
 }
 
 // The dialog is opaque and paints the window below it, dimmed, so that a desktop without a compositor shows
-// the same as one with it; the sheet's rounded corners show the window below.
-TEST(AdaptiveSheetTest, TheDimIsTheWindowBelowNeverBlack)
+// the same as one with it; the sheet's rounded corners show the window below. What the window shows changes
+// while the dialog or sheet is open (a page behind a cart sheet shows the cart's new total): the picture
+// behind follows it.
+TEST(AdaptiveSheetTest, TheDimIsTheWindowBelowAsItIsNowNeverBlack)
 {
     for (const int width : {1024, 500}) {
         QWidget window;
@@ -202,6 +204,10 @@ TEST(AdaptiveSheetTest, TheDimIsTheWindowBelowNeverBlack)
         EXPECT_EQ(qAlpha(corner), 255) << width;
         // White under the barrier's 54 % black is a mid grey; a sheet's corner shows the white itself.
         EXPECT_NEAR(qGray(corner), width >= 600 ? 117 : 255, 12) << width;
+        window.setStyleSheet(QStringLiteral("background: black;"));
+        EXPECT_TRUE(eventually([&] {
+            return qGray(host->frame()->grab().toImage().convertToFormat(QImage::Format_ARGB32).pixel(1, 1)) < 20;
+        })) << width;
         host->finish({});
     }
 }

@@ -94,12 +94,13 @@ TEST_F(CashRegisterSheetsTest, DialogRulesFromTypedAmounts)
     const Case cases[] = {
         {"over", Kind::close, "registerCountedField", "160.5", "Over by $10.50", false, {}, {}},
         {"short", Kind::close, "registerCountedField", "140", "Short by $10.00", false, {}, {}},
-        {"cleared", Kind::close, "registerCountedField", "", "Matches expected cash.", false, {}, {}},
+        // An amount the close refuses is never said to match: the line says what the close would.
+        {"cleared", Kind::close, "registerCountedField", "", "Enter a valid counted amount.", false, {}, {}},
         {"less than half a cent off", Kind::close, "registerCountedField", "150.0005", "Matches expected cash.",
          false, {}, {}},
-        {"comma decimals", Kind::close, "registerCountedField", "12,50", "Matches expected cash.", true,
+        {"comma decimals", Kind::close, "registerCountedField", "12,50", "Enter a valid counted amount.", true,
          "Enter a valid counted amount.", {}},
-        {"negative count", Kind::close, "registerCountedField", "-1", "Short by $151.00", true,
+        {"negative count", Kind::close, "registerCountedField", "-1", "Enter a valid counted amount.", true,
          "Enter a valid counted amount.", {}},
         {"zero movement", Kind::cashOut, "registerAmountField", "0", {}, true, "Enter a valid amount.", {}},
         {"negative float", Kind::open, "registerFloatField", "-5", {}, true, "Enter a valid opening balance.", {}},

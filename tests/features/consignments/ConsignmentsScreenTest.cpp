@@ -145,8 +145,8 @@ TEST_F(ConsignmentsScreenTest, ADraftIsDispatchedReconciledAndFinalisedIntoASale
     click(detail->findChild<QPushButton*>(QStringLiteral("consignmentFinalize")));
     auto* finalize = waitForChild<FinalizeConsignmentSheet>(QStringLiteral("finalizeConsignmentSheet"));
     ASSERT_TRUE(finalize);
-    EXPECT_EQ(finalize->method()->currentText(), QStringLiteral("cash"));
-    finalize->method()->setCurrentIndex(finalize->method()->findText(QStringLiteral("bank transfer")));
+    EXPECT_EQ(finalize->method()->currentText(), QStringLiteral("Cash"));
+    finalize->method()->setCurrentIndex(finalize->method()->findText(QStringLiteral("Bank transfer")));
     QSignalSpy listReload(screen, &ConsignmentsScreen::settled);
     click(finalize->findChild<QPushButton*>(QStringLiteral("finalizeConfirm")));
     ASSERT_TRUE(eventually([&] { return listReload.count() >= 1; }));

@@ -168,6 +168,43 @@ TEST_F(CustomersRepositoryTest, PaymentsOfflineLowerTheCachedBalanceButNotBelowZ
     EXPECT_NE(queued[0].externalId, queued[1].externalId);
 }
 
+// The customer list answers while payments cannot be sent: a payment that waits stays on the balance the
+// server lists (never below zero), in the records and the cache, until it is sent.
+TEST_F(CustomersRepositoryTest, APaymentThatWaitsStaysOnTheBalanceTheServerLists)
+{
+    api->companyId = QStringLiteral("7"); // queued changes belong to a signed-in company
+    const auto listing = [this](double balance) {
+        server.posRoute("GET", "/customers",
+                        ServerReply::json(json::Object{{"customers", json::Array{json::Object{{"id", 7}, {"name", "Ada"},
+                                                                                              {"balance_due", balance}},
+                                                                                 json::Object{{"id", 8}, {"name", "Bo"},
+                                                                                              {"balance_due", 5.0}}}}}));
+    };
+    const auto shown = [this] {
+        const std::vector<CustomerModel> customers = run(repo->fetchCustomers());
+        const json::Array cached = bucket(scoped("customers"));
+        EXPECT_EQ(customers.size(), 2u);
+        EXPECT_EQ(cached.size(), 2u);
+        if (customers.size() != 2 || cached.size() != 2)
+            return -1.0;
+        EXPECT_EQ(customers[1].balanceDue, 5.0);
+        EXPECT_EQ(json::readDouble(cached[0].as_object(), "balance_due"), customers[0].balanceDue);
+        return customers[0].balanceDue;
+    };
+    listing(50.0);
+    ASSERT_EQ(shown(), 50.0);
+    server.posRoute("POST", "/customers/7/payment", ServerReply::json(obj(R"({"message": "Unavailable"})"), 503));
+    run(repo->recordPayment(QStringLiteral("7"), 30, QStringLiteral("cash"), QString(), QString()));
+    EXPECT_EQ(shown(), 20.0);
+    listing(40.0);
+    EXPECT_EQ(shown(), 10.0);
+    listing(25.0);
+    EXPECT_EQ(shown(), 0.0);
+
+    run(store->markMutationsSynced({outbox().at(0).id}, {}));
+    EXPECT_EQ(shown(), 25.0);
+}
+
 TEST_F(CustomersRepositoryTest, DemoTenantEndToEnd)
 {
     useDemoTenant();

@@ -175,8 +175,9 @@ TEST_F(DashboardScreenTest, ThePharmacyTenantsModulesDecideTheCounterSaleSection
     }
 }
 
-// The store chip names the tenant's own business: a company record that names no type of its own (the demo's
-// gives only its "pos_mode") must not pass its default "RETAIL" off as one; a type it names comes first.
+// The store chip names the tenant's own business, by its label, never its code: a company record that names
+// no type of its own (the demo's gives only its "pos_mode") must not pass its default "RETAIL" off as one; a
+// type it names comes first.
 TEST_F(DashboardScreenTest, TheStoreChipNamesTheTenantsBusiness)
 {
     struct Case {
@@ -185,10 +186,11 @@ TEST_F(DashboardScreenTest, TheStoreChipNamesTheTenantsBusiness)
         const char* chip;
     };
     const Case cases[] = {
-        {"auto_repair", nullptr, "AUTO_REPAIR"},
-        {"pharmacy", nullptr, "PHARMACY"},
-        {"retail", nullptr, "RETAIL"},
-        {"pharmacy", "Salon", "SALON"},
+        {"auto_repair", nullptr, "Auto repair"},
+        {"pharmacy", nullptr, "Pharmacy"},
+        {"retail", nullptr, "Retail"},
+        {"pharmacy", "Salon", "Salon"},
+        {"tech_services", nullptr, "Tech services"},
     };
     for (const Case& c : cases) {
         demo->setBusinessMode(QString::fromLatin1(c.mode));

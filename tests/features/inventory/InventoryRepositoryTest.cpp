@@ -37,6 +37,8 @@ protected:
                                  std::move(id));
     }
 
+    void expectWaitingAdjustmentsShown(const json::Array& products);
+
     std::unique_ptr<InventoryRepository> repo;
 };
 
@@ -568,6 +570,72 @@ TEST_F(InventoryRepositoryTest, ACachedCatalogThatChangesWhileTheAnswerIsCompare
     ASSERT_EQ(catalog.products.size(), products.size());
     EXPECT_EQ(catalog.products[7].name, QStringLiteral("Product number 7"));
     expectCached(bucket(productBucket()), catalog);
+}
+
+// Reads answer and writes fail: the adjustments wait in the outbox, and every later read of the catalog (the
+// screen's, and a sync run's) shows them made on the stock the server answers, until each is sent or refused.
+void InventoryRepositoryTest::expectWaitingAdjustmentsShown(const json::Array& products)
+{
+    api->companyId = QStringLiteral("7"); // queued changes belong to a signed-in company
+    const auto withStock = [&products](double stock) {
+        json::Array changed = products;
+        changed[2].as_object()["current_stock"] = stock;
+        return changed;
+    };
+    const auto cachedStock = [this] {
+        const json::Array cached = bucket(productBucket());
+        return cached.size() > 2 ? json::readDouble(cached[2].as_object(), "current_stock") : -99.0;
+    };
+    // The stock the screen's read shows, which the cache must hold too.
+    const auto shown = [&] {
+        const InventoryCatalog catalog = run(repo->fetchCatalog());
+        EXPECT_EQ(catalog.products.size(), products.size());
+        const double stock = catalog.products.size() > 2 ? catalog.products[2].currentStock : -99.0;
+        EXPECT_EQ(cachedStock(), stock);
+        return stock;
+    };
+    // The stock the cache holds after a sync run's read.
+    const auto synced = [&] {
+        CacheBatch batch;
+        run(repo->fetchCatalog(&batch));
+        run(store->applyCacheBatch(std::move(batch)));
+        return cachedStock();
+    };
+    answerProducts(server, withStock(10));
+    ASSERT_EQ(shown(), 10.0);
+
+    server.posRoute("POST", "*", ServerReply::json(obj(R"({"message": "Service Unavailable"})"), 503));
+    run(repo->adjustStock(QStringLiteral("p-2"), QStringLiteral("subtract"), 15, QString()));
+    EXPECT_EQ(cachedStock(), -5.0);
+    EXPECT_EQ(shown(), -5.0);
+    EXPECT_EQ(synced(), -5.0);
+    run(repo->adjustStock(QStringLiteral("p-2"), QStringLiteral("add"), 2, QString()));
+    EXPECT_EQ(shown(), -3.0);
+
+    // The server's own stock moves meanwhile (a sale at another till): the waiting changes count from it.
+    answerProducts(server, withStock(12));
+    EXPECT_EQ(shown(), -1.0);
+    EXPECT_EQ(synced(), -1.0);
+
+    // The first is refused, the second sent: the row follows the server again.
+    const std::vector<OutboxMutation> queued = outbox();
+    ASSERT_EQ(queued.size(), 2u);
+    run(store->rejectMutations({queued[0].id}, QStringLiteral("Refused")));
+    EXPECT_EQ(shown(), 14.0);
+    run(store->markMutationsSynced({queued[1].id}, {}));
+    answerProducts(server, withStock(14));
+    EXPECT_EQ(synced(), 14.0);
+    EXPECT_EQ(shown(), 14.0);
+}
+
+TEST_F(InventoryRepositoryTest, StockAdjustmentsThatWaitStayShownOverTheServersStock)
+{
+    expectWaitingAdjustmentsShown(bigCatalog(3));
+}
+
+TEST_F(InventoryRepositoryTest, StockAdjustmentsThatWaitStayShownOverALargeCatalogLeftInTheFile)
+{
+    expectWaitingAdjustmentsShown(bigCatalog());
 }
 
 } // namespace

@@ -233,4 +233,22 @@ TEST_F(LoyaltyRepositoryTest, CouponAnswers)
     EXPECT_EQ(invalid.message, QStringLiteral("This coupon code is not valid."));
 }
 
+// What the demo's Coupons page offers, the till takes.
+TEST_F(LoyaltyRepositoryTest, EveryCouponTheCouponsPageListsIsTakenAtTheTill)
+{
+    const json::Object page = run(api->requestAbsolute(QStringLiteral("/api/tenant/views/settings-coupons"),
+                                                       QStringLiteral("GET"), std::nullopt));
+    QStringList codes;
+    for (const json::Value& component : json::readArray(page, "components")) {
+        const QString text = json::readString(component.as_object(), "text");
+        if (text.contains(QStringLiteral(" · ")))
+            codes << text.section(QStringLiteral(" · "), 0, 0);
+    }
+    ASSERT_FALSE(codes.isEmpty());
+    for (const QString& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_TRUE(run(repo->validateCoupon(code, 80.0, customer("1"))).accepted);
+    }
+}
+
 } // namespace

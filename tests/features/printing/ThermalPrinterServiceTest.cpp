@@ -119,7 +119,7 @@ TEST_F(ThermalPrinterServiceTest, AKitchenTicketOfHostileTextsPrintsThemAsText)
                                                              KitchenTicketSlip::lines(ticket), ticket.kotNumber);
     const QByteArray expected = reset + centre + boldOn + line("KITCHEN ORDER TICKET") + large + line("KOT?p?7")
                                 + left + boldOff + normal + line(QByteArray(32, '-'))
-                                + line(QByteArray("Table: T4?p??\xFA", 14)) + line("Service: dine in") + feed1
+                                + line(QByteArray("Table: T4?p??\xFA", 14)) + line("Service: Dine-In") + feed1
                                 + line("1 x Soup?V0") + line("   + extra?@") + line("   * hot?t?") + feed1
                                 + line("Note: line1 line2?V0") + feed2 + cut;
     EXPECT_EQ(bytes.toHex(' '), expected.toHex(' '));

@@ -212,7 +212,9 @@ TEST_F(ReportsScreenTest, ASummaryFailureShowsTheMessageWithARetry)
 TEST_F(ReportsScreenTest, TabTexts)
 {
     server.posRoute("GET", QStringLiteral("/reports/payment-methods"),
-                    ServerReply::json(json::parse(std::string_view(R"({"payment_methods": [{"count": 3, "share": 42.857, "amount": 12}]})"))));
+                    ServerReply::json(json::parse(std::string_view(R"({"payment_methods": [{"count": 3, "share": 42.857, "amount": 12},
+                            {"method": "upi", "count": 1, "share": 10, "amount": 4},
+                            {"method": "bank_transfer", "count": 2, "share": 47.143, "amount": 20}]})"))));
     server.posRoute("GET", QStringLiteral("/reports/till-closings"),
                     ServerReply::json(json::parse(std::string_view(
                         R"({"till_closings": [{"cash_difference": 0}, {"terminal_id": "Bar", "cash_difference": -5}]})"))));
@@ -228,8 +230,10 @@ TEST_F(ReportsScreenTest, TabTexts)
     chooseTab(screen, 2);
     QWidget* payments = screen->findChild<QWidget*>(QStringLiteral("reportsTab_2"));
     ASSERT_TRUE(eventually([&] { return !texts(payments, QStringLiteral("reportEntryTitle")).isEmpty(); }));
-    EXPECT_EQ(texts(payments, QStringLiteral("reportEntryTitle")), QStringList{QStringLiteral("Cash")});
-    EXPECT_EQ(texts(payments, QStringLiteral("reportEntrySubtitle")), QStringList{QStringLiteral("3 transactions \u00B7 42.9%")});
+    // Methods by their labels, not their codes.
+    EXPECT_EQ(texts(payments, QStringLiteral("reportEntryTitle")),
+              (QStringList{QStringLiteral("Cash"), QStringLiteral("UPI"), QStringLiteral("Bank transfer")}));
+    EXPECT_EQ(texts(payments, QStringLiteral("reportEntrySubtitle")).value(0), QStringLiteral("3 transactions \u00B7 42.9%"));
 
     chooseTab(screen, 3);
     QWidget* till = screen->findChild<QWidget*>(QStringLiteral("reportsTab_3"));

@@ -1,5 +1,6 @@
 #include "core/api/ApiException.h"
 #include "features/restaurant/KitchenTicketSlip.h"
+#include "l10n/AppLocalizations.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST(KitchenTicketSlipTest, SlipOfAFullTicket)
         ]})");
     const QStringList expected{
         QStringLiteral("Table: T4"),
-        QStringLiteral("Service: dine in"),
+        QStringLiteral("Service: Dine-In"),
         QStringLiteral("Server: Maria"),
         QString(),
         QStringLiteral("2 x Rice"),
@@ -65,15 +66,20 @@ TEST(KitchenTicketSlipTest, TicketsWithoutTableServerOrTimes)
 {
     const KitchenTicketModel takeaway = ticket(R"({"id": 7, "service_type": "takeaway", "kitchen_notes": "   "})");
     EXPECT_EQ(KitchenTicketSlip::lines(takeaway),
-              (QStringList{QStringLiteral("Table: takeaway"), QStringLiteral("Service: takeaway"), QString()}));
-    EXPECT_EQ(KitchenTicketSlip::detailLine(takeaway), QStringLiteral("Table: takeaway"));
+              (QStringList{QStringLiteral("Table: Takeaway"), QStringLiteral("Service: Takeaway"), QString()}));
+    EXPECT_EQ(KitchenTicketSlip::detailLine(takeaway), QStringLiteral("Table: Takeaway"));
 
     const KitchenTicketModel dineIn = ticket(R"({"id": "a/b", "kot_number": " K-9 ", "server_name": ""})");
     EXPECT_EQ(KitchenTicketSlip::lines(dineIn).mid(0, 2),
-              (QStringList{QStringLiteral("Table: dine in"), QStringLiteral("Service: dine in")}));
+              (QStringList{QStringLiteral("Table: Dine-In"), QStringLiteral("Service: Dine-In")}));
     EXPECT_EQ(KitchenTicketSlip::lines(dineIn).size(), 3);
     const UnifiedDocumentDispatchData doc = KitchenTicketSlip::document(dineIn, [] {});
-    EXPECT_EQ(doc.detailLine, QStringLiteral("Table: dine_in"));
+    // Service types by their labels, never their codes; in English, as the rest of a printed ticket.
+    EXPECT_EQ(doc.detailLine, QStringLiteral("Table: Dine-In"));
+    EXPECT_EQ(doc.tableLabel, QStringLiteral("Dine-In"));
+    AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
+    EXPECT_EQ(KitchenTicketSlip::lines(dineIn).value(1), QStringLiteral("Service: Dine-In"));
+    AppLocalizations::setCurrent(AppLocalizations());
     EXPECT_EQ(doc.documentNumber, QStringLiteral("K-9"));
     EXPECT_EQ(doc.pdfEndpoint, QStringLiteral("/api/v1/tenant/documents/kot/a%2Fb/preview-modal"));
 

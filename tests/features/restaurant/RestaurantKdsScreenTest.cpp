@@ -136,10 +136,19 @@ json::Object scriptedTicket(int id, const char* status, int elapsed, std::option
 
 TEST_F(RestaurantKdsScreenTest, CardsChipsAndCountdowns)
 {
+    json::Object takeaway = scriptedTicket(2, "pending", 15, kNow.addSecs(-125));
+    takeaway.erase("table_name");
+    takeaway["service_type"] = "takeaway";
     demo->scriptKotAnswers({json::Object{{"tickets", json::Array{scriptedTicket(1, "pending", 14, kNow.addSecs(45)),
-                                                                scriptedTicket(2, "pending", 15, kNow.addSecs(-125)),
-                                                                scriptedTicket(3, "cancelled", 2)}}}});
+                                                                takeaway, scriptedTicket(3, "cancelled", 2)}}}});
     open();
+    // Service types by their labels, never the server's codes.
+    const auto where = [this](const char* id) {
+        const QLabel* label = find<QLabel>(QStringLiteral("kotWhere_") + QLatin1String(id));
+        return label ? label->text() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(where("1"), QStringLiteral("T1 \u00B7 Dine-In"));
+    EXPECT_EQ(where("2"), QStringLiteral("Takeaway \u00B7 Takeaway"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("kdsSectionPending"))->text(), QStringLiteral("Pending (2)"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("kdsSectionPreparing"))->text(), QStringLiteral("Preparing (0)"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("kdsSectionPreparingEmpty"))->text(), QStringLiteral("Nothing here."));

@@ -212,7 +212,7 @@ TEST_F(SalesScreenTest, ASaleOpensItsDetailAndItsInvoiceActionsWithTheBalance)
     EXPECT_EQ(totalOf("SGST"), QStringLiteral("$9.00"));
     EXPECT_EQ(totalOf("Tax"), QStringLiteral("<none>"));
     EXPECT_EQ(totalOf("Due"), QStringLiteral("$68.00"));
-    EXPECT_TRUE(labelsOf("").contains(QStringLiteral("Payment: Bank_transfer")));
+    EXPECT_TRUE(labelsOf("").contains(QStringLiteral("Payment: Bank transfer")));
 
     const InvoiceActionsData data = detail->actionsData();
     EXPECT_EQ(data.subtotal, 100.0);

@@ -37,10 +37,12 @@
 class CachedList {
 public:
     // GET `path`, the answer's list under `key` (every element an object, read with Model::fromJson), cached
-    // in the bucket `name`; `entity` names the kind of record whose queued changes the bucket shows.
+    // in the bucket `name`; `entity` names the kind of record whose queued changes the bucket shows, and
+    // `effects` the queued changes of other kinds that alter its rows.
     template <typename Model>
     static QCoro::Task<std::vector<Model>> read(ApiClient& api, AppDatabase& store, QString path, std::string key,
-                                                QString name, QString entity, CacheBatch* batch = nullptr)
+                                                QString name, QString entity, CacheBatch* batch = nullptr,
+                                                std::vector<WaitingChanges::Effect> effects = {})
     {
         const QString bucket = api.cacheBucket(name);
         const OutboxScope scope = OutboxScope::of(api);
@@ -55,7 +57,8 @@ public:
 
         if (!failure) {
             if (OutboxScope::of(api) == scope) {
-                WaitingChanges waiting{entity, scope}; // a named value: GCC 12 mishandles temporaries here
+                // a named value: GCC 12 mishandles temporaries here
+                WaitingChanges waiting{entity, scope, std::move(effects)};
                 if (batch)
                     batch->replace(bucket, ModelList::toRows(models), std::move(waiting));
                 else

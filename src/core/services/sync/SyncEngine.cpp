@@ -51,12 +51,33 @@ QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QString utcText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
 
+// What a run says of a server's failure: the server's message, unless a failure on its side came with no
+// more than the name of its status ("Service Unavailable", as a server or a proxy in front of it writes
+// it) or the client's generic text for an answer without one; then the client says what it means.
+QString failureText(const ApiException& e)
+{
+    static const QSet<QString> bare{
+        QStringLiteral("internal server error"), QStringLiteral("not implemented"), QStringLiteral("bad gateway"),
+        QStringLiteral("service unavailable"), QStringLiteral("service temporarily unavailable"),
+        QStringLiteral("gateway timeout"), QStringLiteral("gateway time-out"), QStringLiteral("server error"),
+        QStringLiteral("insufficient storage"), QStringLiteral("request failed"),
+    };
+    if (!e.statusCode || *e.statusCode < 500)
+        return e.message;
+    QString message = e.message.trimmed().toLower();
+    while (message.endsWith(u'.'))
+        message.chop(1);
+    if (!message.isEmpty() && !bare.contains(message) && !message.startsWith(QLatin1String("request failed (http")))
+        return e.message;
+    return QStringLiteral("The server is not available (HTTP %1). Tried again at the next sync.").arg(*e.statusCode);
+}
+
 QString errorText(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const ApiException& e) {
-        return e.message;
+        return failureText(e);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
@@ -278,7 +299,7 @@ SyncState SyncEngine::displayState() const
         return SyncState::offline;
     if (lastRunFailed_)
         return SyncState::failed;
-    if (unsyncedCount_ > 0 || !lastSyncedAt_)
+    if (unsyncedCount() > 0 || !lastSyncedAt_)
         return SyncState::online;
     return SyncState::synced;
 }
@@ -436,7 +457,8 @@ QCoro::Task<void> SyncEngine::refreshUnsyncedCount()
     const RejectedItems rejected = co_await db_.rejectedItems(owner);
     if (!self)
         co_return;
-    unsyncedCount_ = sales + changes;
+    unsyncedSales_ = sales;
+    unsyncedChanges_ = changes;
     QStringList kept = db_.keptDamagedFiles();
     if (keptElsewhere_)
         kept += keptElsewhere_();
@@ -478,7 +500,7 @@ QCoro::Task<void> SyncEngine::queueOfflineSale(QDateTime saleTime, QString saleI
     // way (a file or a row set aside): then what was counted no longer holds, and the user must see it.
     if (owner.companyId && countedFor_ == std::make_pair(owner.companyId, owner.userId)
         && db_.damageEvents() == damageCounted_) {
-        ++unsyncedCount_;
+        ++unsyncedSales_;
         Q_EMIT changed();
         co_return;
     }
@@ -872,7 +894,7 @@ QCoro::Task<std::optional<SyncEngine::SendFailure>> SyncEngine::trySend(std::opt
     } catch (const ApiException& e) {
         if (self && e.statusCode == 401)
             runSawUnauthorized_ = true;
-        co_return SendFailure{e.message, isRejection(e)};
+        co_return SendFailure{failureText(e), isRejection(e)};
     }
     ensureAlive(self);
     // Only sales of this request can be confirmed by its answer.
@@ -922,7 +944,7 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
         const std::optional<ApiException> catalogFailure = co_await serverFailureOf(std::move(catalog));
         ensureCurrent(self, runScope);
         if (catalogFailure) {
-            errors << QStringLiteral("Catalog: ") + catalogFailure->message;
+            errors << QStringLiteral("Catalog: ") + failureText(*catalogFailure);
             if (catalogFailure->statusCode == 401)
                 runSawUnauthorized_ = true;
         }
@@ -932,7 +954,7 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
         const std::optional<ApiException> customersFailure = co_await serverFailureOf(std::move(customers));
         ensureCurrent(self, runScope);
         if (customersFailure) {
-            errors << QStringLiteral("Customers: ") + customersFailure->message;
+            errors << QStringLiteral("Customers: ") + failureText(*customersFailure);
             if (customersFailure->statusCode == 401)
                 runSawUnauthorized_ = true;
         }
@@ -942,7 +964,7 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
         const std::optional<ApiException> taxesFailure = co_await serverFailureOf(std::move(taxes));
         ensureCurrent(self, runScope);
         if (taxesFailure) {
-            errors << QStringLiteral("Taxes: ") + taxesFailure->message;
+            errors << QStringLiteral("Taxes: ") + failureText(*taxesFailure);
             if (taxesFailure->statusCode == 401)
                 runSawUnauthorized_ = true;
         }
@@ -998,7 +1020,9 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runSco
             if (rows.empty())
                 continue;
             const QString bucket = api_.cacheBucket(QLatin1String(list.bucket));
-            if (cursor)
+            if (cursor && list.entity)
+                changes.upsert(bucket, std::move(rows), waitingFor(list.entity, runScope));
+            else if (cursor)
                 changes.upsert(bucket, std::move(rows));
             else if (list.entity)
                 changes.replace(bucket, std::move(rows), waitingFor(list.entity, runScope));
@@ -1014,7 +1038,7 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runSco
                 QStringList ids;
                 for (const json::Value& id : *values)
                     ids << json::textForm(id);
-                changes.remove(api_.cacheBucket(QLatin1String(list.bucket)), ids);
+                changes.remove(api_.cacheBucket(QLatin1String(list.bucket)), ids, waitingFor(list.entity, runScope));
             }
         }
 

@@ -70,7 +70,10 @@ public:
     bool isSyncing() const { return isSyncing_; }
     bool paused() const { return paused_; }
     // Sales and changes of the signed-in session still to send (rejected ones not counted).
-    int unsyncedCount() const { return unsyncedCount_; }
+    int unsyncedCount() const { return unsyncedSales_ + unsyncedChanges_; }
+    // The two parts of that count: queued sales, and queued changes of other records.
+    int unsyncedSales() const { return unsyncedSales_; }
+    int unsyncedChanges() const { return unsyncedChanges_; }
     // Everything of the offline store that waits for the user rather than for a run: the session's rejected
     // sales and changes (refused by the server, or unreadable rows) and the files kept aside as damaged.
     // Counted again whenever the counts are; changed() follows every change.
@@ -80,6 +83,8 @@ public:
     const std::optional<QString>& firstRejection() const { return setAside_.firstRejection; }
     const QStringList& keptDamagedFiles() const { return setAside_.keptFiles; }
     const std::optional<QDateTime>& lastSyncedAt() const { return lastSyncedAt_; }
+    // The engine's clock (the store's): what lastSyncedAt is read against.
+    QDateTime now() const;
     const std::optional<QString>& lastError() const { return lastError_; }
     bool lastRunFailed() const { return lastRunFailed_; }
     bool isOnline() const { return isOnline_; }
@@ -189,7 +194,6 @@ private:
     QCoro::Task<void> pullDeltas(QStringList& errors, OutboxScope runScope, CacheBatch& changes);
     // Throws when the engine is gone or the client's scope is no longer `runScope`.
     static void ensureCurrent(const QPointer<SyncEngine>& self, const OutboxScope& runScope);
-    QDateTime now() const;
 
     ApiClient& api_;
     SyncRepositories repositories_;
@@ -200,7 +204,8 @@ private:
 
     bool isSyncing_ = false;
     bool paused_ = false;
-    int unsyncedCount_ = 0;
+    int unsyncedSales_ = 0;
+    int unsyncedChanges_ = 0;
     SetAsideItems setAside_;
     // The store's damage count when the counts were last taken (see AppDatabase::damageEvents).
     quint64 damageCounted_ = 0;

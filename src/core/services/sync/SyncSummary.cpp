@@ -17,11 +17,14 @@ SyncSummary SyncSummary::of(const SyncEngine& engine)
     }
     s.state = engine.displayState();
     s.pendingCount = engine.unsyncedCount();
+    s.pendingSales = engine.unsyncedSales();
+    s.pendingChanges = engine.unsyncedChanges();
     s.conflictCount = engine.conflictCount();
     s.rejectedCount = engine.rejectedCount();
     s.firstRejection = engine.firstRejection();
     s.keptDamagedFiles = engine.keptDamagedFiles();
     s.lastSyncedAt = engine.lastSyncedAt();
+    s.now = engine.now();
     s.lastError = engine.lastError();
     s.lastRunFailed = engine.lastRunFailed();
     return s;
@@ -45,6 +48,11 @@ std::optional<QString> SyncSummary::attentionText() const
 
 QString SyncSummary::outcomeLine(const AppLocalizations& texts) const
 {
+    // Says what waits: sales, changes of other records, or both.
+    if (pendingSales >= 1 && pendingChanges >= 1)
+        return texts.unsyncedSalesAndChangesCount(pendingSales, pendingChanges);
+    if (pendingChanges >= 1)
+        return texts.unsyncedChangesCount(pendingChanges);
     if (pendingCount >= 1)
         return texts.unsyncedSalesCount(pendingCount);
     if (lastRunFailed)

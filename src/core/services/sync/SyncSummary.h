@@ -19,11 +19,16 @@ struct SyncSummary {
 
     SyncState state = SyncState::online;
     int pendingCount = 0;
+    // The parts of pendingCount: sales, and changes of other records.
+    int pendingSales = 0;
+    int pendingChanges = 0;
     int conflictCount = 0;
     int rejectedCount = 0;
     std::optional<QString> firstRejection;
     QStringList keptDamagedFiles;
     std::optional<QDateTime> lastSyncedAt;
+    // The time the summary was taken, on the engine's clock: how long ago lastSyncedAt was.
+    QDateTime now = QDateTime::currentDateTime();
     std::optional<QString> lastError;
     bool lastRunFailed = false;
 
@@ -37,6 +42,10 @@ struct SyncSummary {
     // What was set aside, in a few words ("2 item(s) rejected; an offline file was set aside"); none when
     // nothing was.
     std::optional<QString> attentionText() const;
+    // How often the display reads the summary again while nothing changes: "Synced 5m ago" must not stand
+    // still.
+    static constexpr int refreshMs = 30000;
+
     // The sheet's first line: what waits to be sent, else how the last run ended ("Sync failed", "Needs
     // attention", or "Sync completed." when it went through and nothing was set aside).
     QString outcomeLine(const AppLocalizations& texts) const;

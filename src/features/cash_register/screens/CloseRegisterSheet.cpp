@@ -74,12 +74,26 @@ QCoro::Task<bool> CloseRegisterSheet::present(QWidget* context, CashRegisterProv
     co_return result.toBool();
 }
 
+std::optional<double> CloseRegisterSheet::counted() const
+{
+    const std::optional<double> amount = CashAmounts::parse(counted_->text());
+    if (!amount || *amount < 0)
+        return std::nullopt;
+    return amount;
+}
+
 void CloseRegisterSheet::updateDifference()
 {
-    // Text that is no amount (yet) counts as the expected cash.
-    const double counted = CashAmounts::parse(counted_->text()).value_or(expected_);
-    const double difference = money::difference(counted, expected_, decimals_);
     const StatusPalette palette = currentTheme().statusPalette();
+    // Text the close refuses ("12,50", a blank field) is never said to match: the line says what the close
+    // would.
+    const std::optional<double> amount = counted();
+    if (!amount) {
+        difference_->setText(invalidCountMessage);
+        difference_->setStyleSheet(QStringLiteral("color: %1;").arg(palette.warningAccent.name()));
+        return;
+    }
+    const double difference = money::difference(*amount, expected_, decimals_);
     const QColor colour = CashAmounts::matches(difference, decimals_) ? palette.successAccent : palette.warningAccent;
     difference_->setText(CashAmounts::liveDifference(difference, money_, decimals_));
     difference_->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
@@ -87,12 +101,12 @@ void CloseRegisterSheet::updateDifference()
 
 void CloseRegisterSheet::submit()
 {
-    const std::optional<double> counted = CashAmounts::parse(counted_->text());
-    if (!counted || *counted < 0) {
+    const std::optional<double> amount = counted();
+    if (!amount) {
         snack(invalidCountMessage);
         return;
     }
-    startDetached(send(*counted, notes_->text().trimmed()), "CloseRegisterSheet submit");
+    startDetached(send(*amount, notes_->text().trimmed()), "CloseRegisterSheet submit");
 }
 
 QCoro::Task<void> CloseRegisterSheet::send(double counted, QString notes)

@@ -4,9 +4,12 @@
 
 #include <QCoroTask>
 
+#include <optional>
+
 // Closes the current shift with the cash counted in the drawer (the shift's Z report). The counted field
 // starts at the expected cash, and a line under it says, as the cashier types, whether the count is over,
-// short or matches. After the close the message gives the difference the server worked out.
+// short or matches, or that the close would refuse what is typed. After the close the message gives the
+// difference the server worked out.
 class CloseRegisterSheet : public CashRegisterSheet {
     Q_OBJECT
 public:
@@ -26,6 +29,8 @@ protected:
     void submit() override;
 
 private:
+    // The counted amount as the close takes it; none for text it refuses (no amount, or below 0).
+    std::optional<double> counted() const;
     void updateDifference();
     QCoro::Task<void> send(double counted, QString notes);
 

@@ -2,6 +2,7 @@
 
 #include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/PlainLabel.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ FinalizeConsignmentSheet::FinalizeConsignmentSheet(QWidget* parent) : QWidget(pa
     method_ = new QComboBox(this);
     method_->setObjectName(QStringLiteral("finalizePaymentMethod"));
     for (const QString& code : methods)
-        method_->addItem(QString(code).replace(u'_', u' '), code);
+        method_->addItem(AppLocalizations::current().paymentMethodName(code), code);
     column->addWidget(method_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -14,6 +14,7 @@
 #include "core/widgets/PullToRefresh.h"
 #include "core/providers/SignedInCompany.h"
 #include "features/customers/screens/RecordPaymentSheet.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -185,7 +186,7 @@ void CustomerLedgerScreen::render()
         } else {
             QString sub = date;
             if (e.paymentMethod)
-                sub += QStringLiteral(" \u00B7 ") + *e.paymentMethod;
+                sub += QStringLiteral(" \u00B7 ") + AppLocalizations::current().paymentMethodName(*e.paymentMethod);
             rows.push_back({{QStringLiteral("Payment \u00B7 Sale #") + e.saleNumber + QLatin1Char('\n') + sub,
                              std::nullopt, false, MaterialIcon::icon(kPayments, green, 22)},
                             {QStringLiteral("+") + money_.format(e.amount.value_or(0.0)), green, true}});

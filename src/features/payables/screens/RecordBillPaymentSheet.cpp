@@ -8,6 +8,7 @@
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/payables/PayablesProvider.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -28,7 +29,7 @@ RecordBillPaymentSheet::RecordBillPaymentSheet(PayablesProvider& provider, Vendo
     method_ = new QComboBox;
     method_->setObjectName(QStringLiteral("billPaymentMethod"));
     for (const QString& code : PayablesProvider::paymentMethods)
-        method_->addItem(PayablesProvider::label(code), code);
+        method_->addItem(AppLocalizations::current().paymentMethodName(code), code);
     inputs()->addWidget(new PlainLabel(QStringLiteral("Payment method")));
     inputs()->addWidget(method_);
     reference_ = new FormField(QStringLiteral("Reference (optional)"), QStringLiteral("billPaymentReference"));

@@ -5,6 +5,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/sdui/SduiFormKey.h"
 #include "core/sdui/widgets/SduiActionDispatcher.h"
+#include "core/services/TenantTimeService.h"
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
 #include "core/widgets/ColumnTable.h"
@@ -127,8 +128,8 @@ void DueReceivablesScreen::render()
         QString text = r.customerName + QLatin1Char('\n') + r.saleNumber + QStringLiteral(" \u2022 Total ")
                        + money_.format(r.total) + QStringLiteral(" \u2022 Paid ") + money_.format(r.paidAmount);
         if (r.dueReminderAt) {
-            text += QStringLiteral("\n\U0001F514 ")
-                    + r.dueReminderAt->toTimeZone(localZone_).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            // Written as the client writes instants, in the zone the reminder is picked in.
+            text += QStringLiteral("\n\U0001F514 ") + TenantTimeService::instantText(*r.dueReminderAt, localZone_);
         }
         cells.push_back({{text}, {money_.format(r.dueAmount), theme.colorScheme().error, true},
                          {QString(), std::nullopt, false, more, QStringLiteral("Reminder actions")}});

@@ -1,5 +1,7 @@
 #include "features/reports/screens/ReportsScreen.h"
 
+#include "l10n/AppLocalizations.h"
+
 #include "core/api/ApiException.h"
 #include "core/providers/AppProviders.h"
 #include "core/services/FileDownload.h"
@@ -23,6 +25,7 @@
 #include "core/widgets/showPosDateRangePicker.h"
 #include "core/providers/SignedInCompany.h"
 #include "features/reports/ReportsProvider.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -427,8 +430,7 @@ void ReportsScreen::renderPaymentMethods()
     if (provider_->paymentMethods().empty())
         column->addWidget(emptyText(QStringLiteral("No payments in this period."), content));
     for (const PaymentMethodStat& m : provider_->paymentMethods()) {
-        const QString title = m.method.isEmpty() ? m.method : m.method.left(1).toUpper() + m.method.mid(1);
-        column->addWidget(entryCard(title,
+        column->addWidget(entryCard(AppLocalizations::current().paymentMethodName(m.method),
                                     countText(m.count, QStringLiteral("transaction"), QStringLiteral("transactions")) + kDot
                                         + formatFixed(m.share, 1) + u'%',
                                     {{money_.format(m.amount)}}, content));

@@ -19,6 +19,7 @@
 #include "features/restaurant/KitchenTicketSlip.h"
 #include "features/restaurant/widgets/KdsCountdownBadge.h"
 #include "features/restaurant/widgets/KotSlip.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -243,8 +244,9 @@ QWidget* RestaurantKdsScreen::ticketCard(const KitchenTicketModel& ticket, QWidg
     top->addWidget(chip);
     column->addLayout(top);
 
-    QLabel* where = label(ticket.tableName.value_or(ticket.serviceType) + QStringLiteral(" \u00B7 ") + ticket.serviceType,
-                          card, 13);
+    const QString service = AppLocalizations::current().serviceType(ticket.serviceType);
+    QLabel* where = label(ticket.tableName.value_or(service) + QStringLiteral(" \u00B7 ") + service, card, 13);
+    where->setObjectName(QStringLiteral("kotWhere_") + ticket.id);
     where->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
     column->addWidget(where);
 

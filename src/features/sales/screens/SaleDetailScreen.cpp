@@ -12,6 +12,7 @@
 #include "features/pos/screens/showInvoiceActionsSheet.h"
 #include "features/sales/SaleDisplay.h"
 #include "features/sales/SaleDocument.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -33,11 +34,6 @@ QLabel* text(const QString& value, QWidget* parent, int pixels = 14, int weight 
 {
     QLabel* l = makeTextLabel(value, pixels, weight, colour.value_or(currentTheme().strongText()), parent);
     return l;
-}
-
-QString capitalised(const QString& text)
-{
-    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
 }
 
 } // namespace
@@ -79,7 +75,7 @@ SaleDetailScreen::SaleDetailScreen(SaleModel sale, CurrencyFormatter money, QWid
         infoColumn->addWidget(text(SaleDisplay::instantText(*sale_.createdAt), info, 13, QFont::Normal, theme.secondaryText()));
     if (const QString customer = sale_.customerName.value_or(QString()); !customer.isEmpty())
         infoColumn->addWidget(text(QStringLiteral("Customer: ") + customer, info));
-    infoColumn->addWidget(text(QStringLiteral("Payment: ") + capitalised(sale_.paymentMethod), info));
+    infoColumn->addWidget(text(QStringLiteral("Payment: ") + AppLocalizations::current().paymentMethodName(sale_.paymentMethod), info));
     if (sale_.isCancelled()) {
         QLabel* cancelled = text(QStringLiteral("Cancelled"), info, 14, QFont::DemiBold, kRed);
         cancelled->setObjectName(QStringLiteral("saleCancelled"));

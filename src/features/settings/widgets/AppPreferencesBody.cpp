@@ -161,13 +161,21 @@ AppPreferencesBody::AppPreferencesBody(QWidget* parent) : QWidget(parent)
     column->addStretch(1);
 
     if (theme_)
-        connect(theme_, &ThemeProvider::changed, this, &AppPreferencesBody::refresh);
+        connect(theme_.data(), &ThemeProvider::changed, this, &AppPreferencesBody::refresh);
     if (dock_)
         connect(dock_, &NavDockProvider::changed, this, &AppPreferencesBody::refresh);
     refresh();
 }
 
-AppPreferencesBody::~AppPreferencesBody() = default;
+AppPreferencesBody::~AppPreferencesBody()
+{
+    disconnect(saver_, nullptr, this, nullptr);
+    if (theme_)
+        disconnect(theme_.data(), nullptr, this, nullptr);
+    // A colour typed just before the page closed is this device's as well: the saver sends it as it goes.
+    if (typed_)
+        applyTheme(*typed_);
+}
 
 QWidget* AppPreferencesBody::group(const QString& title, const QString& description, QWidget* control)
 {
@@ -196,6 +204,7 @@ QWidget* AppPreferencesBody::buildBrandGroup()
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     brandPreview_ = new PlainLabel(frame);
+    brandPreview_->setObjectName(QStringLiteral("brandPreview"));
     brandPreview_->setFixedSize(36, 36);
     row->addWidget(brandPreview_);
     hex_ = new QLineEdit(frame);
@@ -207,7 +216,14 @@ QWidget* AppPreferencesBody::buildBrandGroup()
         hex_->setText(toHexColor(theme_->primaryColor()));
     connect(hex_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (const std::optional<QColor> colour = parseHexColor(text))
-            applyBrandColour(*colour, false);
+            previewBrandColour(*colour);
+    });
+    connect(saver_, &BrandColorSaver::flushed, this, [this](const QColor& colour) {
+        if (typed_ && *typed_ == colour) {
+            typed_.reset();
+            applyTheme(colour);
+            refresh();
+        }
     });
     connect(hex_, &QLineEdit::returnPressed, this, [this] {
         if (const std::optional<QColor> colour = parseHexColor(hex_->text()))
@@ -226,7 +242,7 @@ QWidget* AppPreferencesBody::buildBrandGroup()
         if (!theme_)
             return;
         brandSwatches_->setSelected(theme_->primaryColor());
-        brandPreview_->setPixmap(dot(theme_->primaryColor(), 36));
+        brandPreview_->setPixmap(dot(typed_.value_or(theme_->primaryColor()), 36));
     });
     return frame;
 }
@@ -350,6 +366,26 @@ void AppPreferencesBody::refresh()
 
 void AppPreferencesBody::applyBrandColour(const QColor& colour, bool immediate)
 {
+    typed_.reset();
+    // The save first: the theme below redraws every window before it returns.
+    if (immediate)
+        saver_->sendNow(colour);
+    else
+        saver_->schedule(colour);
+    applyTheme(colour);
+    hex_->setText(toHexColor(colour));
+    refresh();
+}
+
+void AppPreferencesBody::previewBrandColour(const QColor& colour)
+{
+    saver_->schedule(colour);
+    typed_ = colour;
+    brandPreview_->setPixmap(dot(colour, 36));
+}
+
+void AppPreferencesBody::applyTheme(const QColor& colour)
+{
     const QString text = toHexColor(colour);
     if (theme_)
         theme_->setColor(colour);
@@ -363,12 +399,6 @@ void AppPreferencesBody::applyBrandColour(const QColor& colour, bool immediate)
                                               {"seed_color", json::str(text)}},
                                  providers ? providers->preferences() : nullptr);
     } catch (const std::exception& e) {
-        qDebug() << "AppPreferencesBody.applyBrandColour theme error:" << e.what();
+        qDebug() << "AppPreferencesBody.applyTheme error:" << e.what();
     }
-    hex_->setText(text);
-    if (immediate)
-        saver_->sendNow(colour);
-    else
-        saver_->schedule(colour);
-    refresh();
 }

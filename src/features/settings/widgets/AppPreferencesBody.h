@@ -5,9 +5,11 @@
 // BrandColorSaver).
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class BrandColorSaver;
@@ -31,6 +33,12 @@ public:
     void applyBrandColour(const QColor& colour, bool immediate);
 
 private:
+    // A colour being typed: the preview follows it at once, the save waits for the pause after the last key,
+    // and so does the theme of the whole application, which takes most of a second to redraw a large window
+    // (it is applied once the save has gone out).
+    void previewBrandColour(const QColor& colour);
+    // This device's theme, branding and cached theme take the colour.
+    void applyTheme(const QColor& colour);
     QWidget* group(const QString& title, const QString& description, QWidget* control);
     QWidget* buildBrandGroup();
     QWidget* buildSurfaceGroup();
@@ -40,11 +48,13 @@ private:
                         std::function<QString()> current, std::function<void(const QString&)> choose);
     void refresh();
 
-    ThemeProvider* theme_ = nullptr;
+    QPointer<ThemeProvider> theme_;
     NavDockProvider* dock_ = nullptr;
     BrandColorSaver* saver_ = nullptr;
     ColorSwatchRow* brandSwatches_ = nullptr;
     QLabel* brandPreview_ = nullptr;
     QLineEdit* hex_ = nullptr;
+    // The colour typed last, while it waits for the pause.
+    std::optional<QColor> typed_;
     std::vector<std::function<void()>> refreshers_;
 };

@@ -637,6 +637,60 @@ TEST_F(SyncEngineTest, AnOptimisticCustomerSurvivesTheCatalogPullOfARunWhosePush
     EXPECT_EQ(listed.back().name, QStringLiteral("Linus"));
 }
 
+// A failure on the server's side that says no more than its status is told in the client's words, on the
+// bar and on the waiting rows; a server that says more (or refuses) is quoted.
+TEST_F(SyncEngineTest, AServerFailureWithoutAMessageIsToldInTheClientsWords)
+{
+    const QString down = QStringLiteral("The server is not available (HTTP %1). Tried again at the next sync.");
+    const struct {
+        const char* name;
+        ServerReply reply;
+        QString error;
+    } cases[] = {
+        {"a reason phrase", ServerReply::json(json::Object{{"message", "Service Unavailable"}}, 503), down.arg(503)},
+        {"a page of a proxy", ServerReply::html("<html><h1>502 Bad Gateway</h1></html>", 502), down.arg(502)},
+        {"an empty error", ServerReply::json(json::Object{{"error", " "}}, 500), down.arg(500)},
+        {"a sentence", ServerReply::json(json::Object{{"message", "Closed for stocktaking until 22:00."}}, 503),
+         QStringLiteral("Closed for stocktaking until 22:00.")},
+    };
+    startOffline();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        queue(QStringLiteral("brand"), QStringLiteral("b-1"), QStringLiteral("create"), json::Object{{"name", "Zen"}});
+        server.posRoute("POST", kBatch, c.reply);
+        run(engine->syncNow());
+        EXPECT_EQ(engine->lastError(), QStringLiteral("Offline changes: ") + c.error);
+        const std::vector<OutboxMutation> waiting = run(db->pendingMutations());
+        ASSERT_EQ(waiting.size(), 1u);
+        EXPECT_EQ(waiting[0].lastError, c.error);
+    }
+}
+
+// A run whose push fails still pulls what the server changed since the last run: records whose own change
+// waits keep their cached rows against the server's change and delete of them; the others follow the server.
+TEST_F(SyncEngineTest, ThePullsChangesPassOverRecordsWhoseChangeWaits)
+{
+    startOffline();
+    const QString brands = api->cacheBucket(QStringLiteral("brands"));
+    run(db->replaceCacheBucket(brands, json::parse(std::string_view(R"([{"id": "b1", "name": "Edited here"},
+        {"id": "b2", "name": "Also edited here"}, {"id": "b3", "name": "Untouched"}])")).as_array()));
+    queue(QStringLiteral("brand"), QStringLiteral("b1"), QStringLiteral("update"), json::Object{{"name", "Edited here"}});
+    queue(QStringLiteral("brand"), QStringLiteral("b2"), QStringLiteral("update"),
+          json::Object{{"name", "Also edited here"}});
+    run(db->setMeta(api->cacheBucket(QStringLiteral("pull_cursor")), QStringLiteral("t0")));
+    server.posRoute("POST", kBatch, ServerReply::json(json::Object{{"message", "Down"}}, 503));
+    server.posRoute("GET", kPull, ServerReply::json(json::parse(std::string_view(R"({"brands": [
+        {"id": "b1", "name": "Server's"}, {"id": "b3", "name": "Server's too"}],
+        "deleted_ids": {"brands": ["b2", "b3"]}, "server_time": "t1"})"))));
+
+    connectivity.goOnline();
+    waitIdle();
+    ASSERT_EQ(requestsTo(kPull).size(), 1u);
+    ASSERT_EQ(engine->unsyncedCount(), 2);
+    EXPECT_EQ(json::write(run(db->readCacheBucket(brands)).toArray()),
+              R"([{"id":"b1","name":"Edited here"},{"id":"b2","name":"Also edited here"}])");
+}
+
 // The engine can go (the window closes, the session ends) while its run waits for any of the server's answers;
 // the run then ends without reading anything of the engine, and sends nothing more.
 TEST_F(SyncEngineTest, AnEngineThatGoesWhileItsRunWaitsForTheServerIsNotReadAgain)

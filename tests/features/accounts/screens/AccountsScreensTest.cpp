@@ -291,7 +291,7 @@ TEST_F(AccountsScreensTest, AReminderIsScheduledAndTheServersSheetsOpen)
     ASSERT_EQ(put.size(), 1u);
     EXPECT_EQ(json::write(put[0].jsonBody()), R"({"due_date":"2026-03-08","reminder_at":"2026-03-08T06:00:00.000Z"})");
     ASSERT_TRUE(eventually([&] { return shows<ColumnTable>(screen) && screen->receivables().at(1).dueReminderAt; }));
-    EXPECT_TRUE(screen->table()->cellText(1, 0).endsWith(QStringLiteral("\U0001F514 2026-03-08 09:00:00.000")))
+    EXPECT_TRUE(screen->table()->cellText(1, 0).endsWith(QStringLiteral("\U0001F514 Mar 8, 2026 \u00B7 9:00 AM")))
         << screen->table()->cellText(1, 0).toStdString();
 
     startDetached(screen->openReminderSheet(2), "test sheet");

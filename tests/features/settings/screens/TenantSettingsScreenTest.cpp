@@ -308,7 +308,8 @@ TEST_F(TenantSettingsScreenTest, PaymentMethodsErrorAndClearedDescription)
 class BrandColourPreferenceTest : public TenantSettingsScreenTest {};
 
 // On a hand-driven clock: typing a colour key by key sends one save, half a second after the last key; the
-// profile follows for the owner and the cashier alike; a refused save falls back.
+// profile follows for the owner and the cashier alike; a refused save falls back. While the keys come only
+// the preview follows them: the whole application takes the colour once, after the save went out.
 TEST_F(BrandColourPreferenceTest, TypedColourIsSavedOnceAfterThePause)
 {
     for (const bool owner : {true, false}) {
@@ -320,22 +321,50 @@ TEST_F(BrandColourPreferenceTest, TypedColourIsSavedOnceAfterThePause)
         ManualTickers clock;
         auto* screen = show(new AppPreferencesScreen);
         server.clearRequests();
+        const QColor before = theme->primaryColor();
+        QSignalSpy rethemed(theme.get(), &ThemeProvider::changed);
         auto* hex = field(screen, "customHex");
         hex->clear();
         QTest::keyClicks(hex, QStringLiteral("#12ab34"));
-        EXPECT_EQ(theme->primaryColor(), QColor(0x12, 0xAB, 0x34));
-        EXPECT_EQ(hex->text(), QStringLiteral("#12AB34"));
+        QTest::keyClick(hex, Qt::Key_Backspace);
+        QTest::keyClicks(hex, QStringLiteral("5"));
+        EXPECT_EQ(hex->text(), QStringLiteral("#12ab35"));
+        EXPECT_EQ(rethemed.count(), 0);
+        EXPECT_EQ(theme->primaryColor(), before);
+        auto* previewLabel = field<QLabel>(screen, "brandPreview");
+        ASSERT_NE(previewLabel, nullptr);
+        const QPixmap preview = previewLabel->pixmap();
+        EXPECT_EQ(preview.toImage().pixelColor(preview.width() / 2, preview.height() / 2), QColor(0x12, 0xAB, 0x35));
         clock.advance(499);
         QTest::qWait(50);
         EXPECT_TRUE(server.requestsTo(QStringLiteral("/api/v1/pos/settings/app-preferences")).empty());
+        EXPECT_EQ(rethemed.count(), 0);
+        // The save goes at the pause; the theme once it has gone out.
         clock.advance(1);
         ASSERT_TRUE(eventually(
             [&] { return server.requestsTo(QStringLiteral("/api/v1/pos/settings/app-preferences")).size() == 1; }));
+        ASSERT_TRUE(eventually([&] { return rethemed.count() >= 1; }));
+        EXPECT_EQ(theme->primaryColor(), QColor(0x12, 0xAB, 0x35));
+        EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/settings/app-preferences"))[0].body,
+                  QByteArray(R"({"brand_color":"#12AB35","primary_color":"#12AB35","seed_color":"#12AB35"})"));
         // The profile update goes out for any signed-in company, with its name and the colour only.
         ASSERT_TRUE(eventually([&] { return server.requestsTo(QStringLiteral("/api/v1/pos/settings/profile")).size() == 1; }));
         EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/settings/profile"))[0].body,
-                  QByteArray(R"({"name":"Demo Mart","primary_color":"#12AB34"})"));
+                  QByteArray(R"({"name":"Demo Mart","primary_color":"#12AB35"})"));
         nav->pop();
+    }
+
+    // A page closed before the pause ends still gives the colour typed last to this device and the server.
+    {
+        auto* screen = show(new AppPreferencesScreen);
+        server.clearRequests();
+        auto* hex = field(screen, "customHex");
+        hex->clear();
+        QTest::keyClicks(hex, QStringLiteral("#0d9488"));
+        nav->pop();
+        ASSERT_TRUE(eventually(
+            [&] { return server.requestsTo(QStringLiteral("/api/v1/pos/settings/app-preferences")).size() == 1; }));
+        EXPECT_EQ(theme->primaryColor(), QColor(0x0D, 0x94, 0x88));
     }
 
     // A preset goes out at once; a refused preferences save falls back to the brand colour route.

@@ -142,7 +142,7 @@ void DesktopStatusBar::render()
             attentionState ? SyncDisplayStyle::conflict : SyncDisplayStyle::stateSymbol(inputs_.state);
         symbol_->setPixmap(SyncDisplayStyle::symbolPixmap(stateSymbol, stateColour, kSymbolPx));
     }
-    stateLabel_->setText(attentionState ? SyncSummary::attentionLabel : stateLabel(inputs_.state, inputs_.lastSyncedAt));
+    stateLabel_->setText(attentionState ? SyncSummary::attentionLabel : stateLabel(inputs_.state, inputs_.lastSyncedAt, inputs_.now));
     stateLabel_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(SyncDisplayStyle::css(stateColour)));
 
     const bool pending = inputs_.pendingCount > 0;

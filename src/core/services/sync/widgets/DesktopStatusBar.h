@@ -24,6 +24,8 @@ public:
         int pendingCount = 0;
         int conflictCount = 0;
         std::optional<QDateTime> lastSyncedAt;
+        // What lastSyncedAt is read against.
+        QDateTime now = QDateTime::currentDateTime();
         std::optional<QString> lastError;
         // What was set aside for the user to look at (refused items, unreadable rows or files); none when
         // nothing was. A run that went through then reads "Needs attention", not "Synced".

@@ -5,6 +5,7 @@
 #include "core/services/sync/widgets/DesktopStatusBar.h"
 #include "core/services/sync/widgets/SyncStatusSheet.h"
 #include "core/utils/Detached.h"
+#include "core/utils/Ticker.h"
 
 #include <QVBoxLayout>
 
@@ -18,8 +19,13 @@ SyncStatusBar::SyncStatusBar(QWidget* parent, SyncEngine* engine)
     layout->addWidget(bar_);
     if (engine_)
         connect(engine_, &SyncEngine::changed, this, &SyncStatusBar::refresh);
+    clock_ = Ticker::create();
+    connect(clock_.get(), &Ticker::tick, this, &SyncStatusBar::refresh);
+    clock_->start(SyncSummary::refreshMs);
     refresh();
 }
+
+SyncStatusBar::~SyncStatusBar() = default;
 
 void SyncStatusBar::refresh()
 {
@@ -32,6 +38,7 @@ void SyncStatusBar::refresh()
         inputs.pendingCount = summary.pendingCount;
         inputs.conflictCount = summary.conflictCount;
         inputs.lastSyncedAt = summary.lastSyncedAt;
+        inputs.now = summary.now;
         inputs.lastError = summary.lastError;
         inputs.attention = summary.attentionText();
         if (!engine->isSyncing()) {

@@ -7,6 +7,7 @@
 #include "core/services/sync/widgets/SyncDisplayStyle.h"
 #include "core/services/sync/widgets/SyncSpinner.h"
 #include "core/utils/Detached.h"
+#include "core/utils/Ticker.h"
 #include "core/widgets/FittingScrollArea.h"
 #include "core/widgets/PlainLabel.h"
 #include "l10n/AppLocalizations.h"
@@ -169,8 +170,13 @@ SyncStatusSheet::SyncStatusSheet(QWidget* parent, SyncEngine* engine)
 
     if (engine_)
         connect(engine_, &SyncEngine::changed, this, &SyncStatusSheet::refresh);
+    clock_ = Ticker::create();
+    connect(clock_.get(), &Ticker::tick, this, &SyncStatusSheet::refresh);
+    clock_->start(SyncSummary::refreshMs);
     refresh();
 }
+
+SyncStatusSheet::~SyncStatusSheet() = default;
 
 void SyncStatusSheet::refresh()
 {
@@ -186,7 +192,7 @@ void SyncStatusSheet::refresh()
                                 ? QStringLiteral("color: %1; font-weight: 600;").arg(SyncDisplayStyle::css(scheme.error))
                                 : QString());
     const std::optional<QDateTime>& last = summary.lastSyncedAt;
-    history_->setText(last ? texts.lastSyncedAt(SyncTimeText::relative(*last)) : texts.syncNeverRun());
+    history_->setText(last ? texts.lastSyncedAt(SyncTimeText::relative(*last, summary.now)) : texts.syncNeverRun());
     const std::optional<QString>& error = summary.lastError;
     error_->setVisible(error.has_value());
     error_->setText(error.value_or(QString()));

@@ -4,12 +4,15 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 class SyncEngine;
+class Ticker;
 
 // The sync sheet: what waits, when the last sync ran, its error, the items the server refused for good, the
 // offline files that were damaged and kept aside, the conflicts the server reported, and the buttons that start a run or retry failed and refused items.
@@ -19,6 +22,7 @@ class SyncStatusSheet : public BottomSheet {
 public:
     // `engine`: the engine to follow; by default the engine of the run.
     explicit SyncStatusSheet(QWidget* parent = nullptr, SyncEngine* engine = nullptr);
+    ~SyncStatusSheet() override;
 
     // Where the sheet sits: across the foot of `window`, at most 680 wide and 70 % of its height.
     void placeIn(const QWidget* window);
@@ -44,6 +48,8 @@ private:
     int conflictRoom_ = 180;
     QTimer ringTimer_;
     int ringAngle_ = 0;
+    // Reads the time since the last sync again while nothing else changes.
+    std::unique_ptr<Ticker> clock_;
 };
 
 // Opens the sync sheet over the window of `context` (modal, from the bottom, rounded top corners) and

@@ -1,8 +1,10 @@
+#include "core/services/sync/SyncSummary.h"
 #include "core/services/sync/widgets/DesktopStatusBar.h"
 #include "core/services/sync/widgets/SyncStatusBadge.h"
 #include "core/services/sync/widgets/SyncStatusBar.h"
 #include "core/services/sync/widgets/SyncStatusSheet.h"
 #include "core/widgets/PlainLabel.h"
+#include "support/ManualTickers.h"
 #include "support/SyncEngineFixture.h"
 
 #include <QApplication>
@@ -219,8 +221,9 @@ TEST_F(SyncStatusWidgetsTest, OfflineWithWorkPendingAndConflicts)
     EXPECT_EQ(textOf(page.badge, "syncBadgeCount"), QStringLiteral("3"));
     EXPECT_TRUE(shown(page.badge, "syncBadgeCount"));
 
+    // The sheet says what waits: three customer changes are no sales.
     SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
-    EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("3 sale(s) waiting to sync"));
+    EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("3 change(s) waiting to sync"));
     EXPECT_TRUE(shown(sheet, "syncSheetConflicts"));
     EXPECT_EQ(textOf(sheet, "syncSheetConflictsHeading"), QStringLiteral("Conflicts (1)"));
     // A row without a label shows its stored id and the entity with the reason's suffix.
@@ -472,6 +475,46 @@ TEST_F(SyncStatusWidgetsTest, AnUnreadableSaleIsSetAsideAndShownWhileTheRestGoes
 } // namespace
 
 namespace {
+
+// Nothing runs for a while (an online sale starts no run): the bar and the sheet still count the time since
+// the last sync as it passes, instead of standing at what they said when they were drawn.
+TEST_F(SyncStatusWidgetsTest, TheTimeSinceTheLastSyncFollowsTheClock)
+{
+    QDateTime now(QDate(2025, 3, 1), QTime(12, 0));
+    db->setClock([&now] { return now; });
+    startEngine();
+    waitIdle();
+    ASSERT_EQ(engine->lastSyncedAt(), now);
+    ManualTickers clock;
+    Page page(engine.get());
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Synced just now"));
+    SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
+
+    now = now.addSecs(21 * 60);
+    clock.advance(SyncSummary::refreshMs);
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Synced 21m ago"));
+    EXPECT_EQ(textOf(sheet, "syncSheetHistory"), QStringLiteral("Last synced 21m ago"));
+    now = now.addSecs(4 * 60);
+    clock.advance(SyncSummary::refreshMs);
+    EXPECT_EQ(textOf(page.bar, "syncStateLabel"), QStringLiteral("Synced 25m ago"));
+    EXPECT_EQ(textOf(sheet, "syncSheetHistory"), QStringLiteral("Last synced 25m ago"));
+    sheet->close();
+}
+
+TEST_F(SyncStatusWidgetsTest, TheSheetSaysWhetherSalesOrChangesWait)
+{
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    Page page(engine.get());
+    SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
+    run(engine->queueOfflineSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), QStringLiteral("s-1"),
+                                 json::Object{{"id", "s-1"}, {"total", 6.0}, {"items", json::Array()}}));
+    EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("1 sale(s) waiting to sync"));
+    queueChanges(2);
+    EXPECT_EQ(textOf(sheet, "syncSheetPending"), QStringLiteral("1 sale(s) and 2 change(s) waiting to sync"));
+    EXPECT_EQ(textOf(page.bar, "syncPendingLabel"), QStringLiteral("3 pending"));
+    sheet->close();
+}
 
 TEST_F(SyncStatusWidgetsTest, ADamagedOutboxIsKeptAsideNamedOnTheSheetAndSellingGoesOn)
 {
