@@ -431,8 +431,7 @@ bool CacheFile::stillInFile(const CacheBatch::Step& step)
     const FileTextCompare::Span& span = *step.texts->sameAsFile();
     const CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(step.bucket));
     if (!entry || !m_file.cached || !wholeInFile(*entry) || entry->fileBegin != span.begin
-        || entry->fileEnd != span.end || span.path != m_file.path() || span.stamp.size != m_file.stamp.size
-        || span.stamp.modified != m_file.stamp.modified || span.stamp.hash != m_file.stamp.hash)
+        || entry->fileEnd != span.end || span.path != m_file.path() || !span.stamp.sameFile(m_file.stamp))
         return false;
     // Rows kept or hidden for a waiting change are put together from the rows themselves.
     return !step.waiting || m_waiting(*step.waiting).empty();
