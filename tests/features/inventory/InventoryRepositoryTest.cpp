@@ -2,6 +2,7 @@
 #include "core/storage/CacheBatch.h"
 #include "core/utils/Detached.h"
 #include "features/inventory/InventoryRepository.h"
+#include "support/HeapInUse.h"
 #include "support/OfflineRepositoryFixture.h"
 
 #include <QTest>
@@ -547,6 +548,36 @@ TEST_F(InventoryRepositoryTest, AnAnswerThatDiffersFromTheCachedCatalogAnywhereR
             ASSERT_EQ(catalog.products[i], ProductModel::fromJson(changed[i])) << "product " << i;
         expectCached(bucket(productBucket()), catalog);
     }
+}
+
+// The 8 s limit stops the waiting, not the request: the reading goes on as the answer comes. What it made of
+// the products until then (their records and rows) is for nobody, and must not stay with the reading until
+// the answer ends, which for a catalog that never ends is when the answer's bound is reached.
+TEST_F(InventoryRepositoryTest, ACatalogTheScreenStoppedWaitingForLetsGoOfWhatWasMadeOfIt)
+{
+    answerProducts(server, bigCatalog(10)); // the connection and the cache as a screen finds them
+    run(repo->fetchCatalog());
+
+    json::Array products;
+    for (int i = 0; i < 24000; ++i)
+        products.push_back(json::Object{{"id", "p-" + std::to_string(i)}, {"name", "Product " + std::to_string(i)},
+                                        {"description", std::string(900, 'd')}, {"sale_price", 2.5}});
+    ServerReply answer = ServerReply::json(json::Object{{"success", true}, {"products", products}});
+    // All but the answer's last bytes at once; those never come while the test runs.
+    answer.paced(int(answer.body.size()) - 100, 60000);
+    const qsizetype bodyBytes = answer.body.size();
+    server.posRoute("GET", "/inventory", answer);
+    products.clear();
+
+    repo->setCatalogLimitForTesting(std::chrono::seconds(4));
+    const std::size_t before = heapInUse();
+    EXPECT_EQ(run(repo->fetchCatalog()).products.size(), 10u); // the cached catalog, once the wait ended
+    QTest::qWait(300); // a chunk the reading was making as the wait ended goes with it
+    // What the records and rows of the products took is several times the answer's text; the text in flight
+    // (the network's buffers, the reading's queue) is at most the answer.
+    const std::size_t after = heapInUse();
+    EXPECT_LT(after, before + std::size_t(bodyBytes))
+        << "held " << (after - before) / 1024 << " KB after the wait for an answer of " << bodyBytes / 1024 << " KB";
 }
 
 // The answer is found the same as the cached catalog, which then changes before the answer replaces it (a
