@@ -1,6 +1,7 @@
 #include "core/storage/CacheFile.h"
 
 #include "core/storage/CacheBatch.h"
+#include "core/storage/FileWindow.h"
 #include "core/storage/RowTexts.h"
 #include "core/storage/StorageException.h"
 #include "core/storage/StoreDirectory.h"
@@ -828,11 +829,25 @@ QCoro::Task<> CacheFile::settleTextsInFile()
         co_return;
     std::function<void()> work = [jobs, path = m_file.path(), stamp = m_file.stamp] {
         for (Job& job : *jobs) {
-            std::string text = CacheBuckets::fileText(path, stamp, job.begin, job.end - job.begin);
-            if (job.rows.empty())
+            if (job.rows.empty()) {
+                std::string text = CacheBuckets::fileText(path, stamp, job.begin, job.end - job.begin);
                 job.settled = CacheBucket::SettledText{std::move(text), std::move(job.index)};
-            else
-                job.settled = CacheBucket::settleText(text, job.index, job.rows);
+                continue;
+            }
+            // Read a piece at a time as the rows are put in: a catalog's text is not held twice, as it was and
+            // as it becomes, beside the records of a screen that shows it.
+            FileWindow file(path, job.begin, job.end);
+            const auto row = [&](std::size_t i) {
+                const std::size_t keyAt = job.index.keyAt(i);
+                const std::optional<std::string_view> bytes = file.bytes(job.begin + keyAt, job.index.end(i) - keyAt);
+                if (!bytes)
+                    throw StorageException(QStringLiteral("Cannot read %1").arg(path), path);
+                return *bytes;
+            };
+            job.settled = CacheBucket::settleRows(row, job.end - job.begin, job.index, job.rows);
+            // As the store's other reads: bytes of another file than the one the offsets point into say nothing.
+            if (!KeptFile::unchangedOnDisk(path, stamp))
+                throw StorageException(QStringLiteral("%1 changed while it was read; try again").arg(path), path);
         }
     };
     auto task = besideLoop(std::move(work));
