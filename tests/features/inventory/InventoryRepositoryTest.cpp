@@ -550,6 +550,39 @@ TEST_F(InventoryRepositoryTest, AnAnswerThatDiffersFromTheCachedCatalogAnywhereR
     }
 }
 
+// An answer that differs from the cached catalog in a few products (a sale made on another till, a product
+// gone, one added) costs those products: their upserts and deletes go to the cache journal, and the file the
+// catalog fills is not written, nor are the other rows held.
+TEST_F(InventoryRepositoryTest, AnAnswerThatDiffersInAFewProductsWritesThoseAlone)
+{
+    const json::Array products = bigCatalog();
+    answerProducts(server, products);
+    run(repo->fetchCatalog());
+    ASSERT_TRUE(run(store->cacheBucketTextInFile(productBucket())).has_value());
+    const QString folder = dir.filePath(QStringLiteral("merka_pos_offline"));
+    const auto bytesOf = [&folder](const char* name) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray file = bytesOf("cache_items.json");
+
+    json::Array changed = products;
+    changed[0].as_object()["current_stock"] = 3;
+    changed.erase(changed.begin() + 2600);
+    changed.push_back(json::Object{{"id", "new"}, {"name", "New"}});
+    answerProducts(server, changed);
+    store->failingFile = QStringLiteral("cache_items.json"); // a write of the file fails; the journal's do not
+    const InventoryCatalog catalog = run(repo->fetchCatalog());
+    store->failingFile.clear();
+    ASSERT_EQ(catalog.products.size(), changed.size());
+    EXPECT_EQ(catalog.products[0].currentStock, 3.0);
+    EXPECT_EQ(bytesOf("cache_items.json"), file);
+    EXPECT_EQ(bytesOf("cache_items.journal").count('\n'), 3); // the file it builds on, the upserts, the delete
+    expectCached(bucket(productBucket()), catalog);
+    AppDatabase fresh(folder);
+    expectCached(run(fresh.readCacheBucket(productBucket())).toArray(), catalog);
+}
+
 // The 8 s limit stops the waiting, not the request: the reading goes on as the answer comes. What it made of
 // the products until then (their records and rows) is for nobody, and must not stay with the reading until
 // the answer ends, which for a catalog that never ends is when the answer's bound is reached.
