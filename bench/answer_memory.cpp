@@ -8,6 +8,10 @@
 // take about 3.3 times their text as a tree, so a catalog of more than about 220 MB is refused that way and
 // is read as a list, as the sync run does).
 //
+// The sale screen's read of an endless catalog (no cache to compare it with) is given up at its 8 s limit, and
+// the reading goes on until the answer's bound stops it: its peak counts until then. The peer sends it at a
+// fixed rate, so that the limit comes first however fast the machine makes the products.
+//
 // Then, for the tree's allowance to be honest, what a tree of each of a few shapes takes as counted against
 // its budget, beside what the heap really gave for it (glibc's figures, the parser's stack included).
 //
@@ -33,12 +37,14 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <boost/json/basic_parser_impl.hpp>
 
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -51,7 +57,7 @@ namespace {
 
 constexpr qint64 kMB = qint64(1) << 20;
 
-enum class Request { Tree, SyncCatalog, Download };
+enum class Request { Tree, SyncCatalog, Download, Screen };
 
 struct Case {
     const char* name;
@@ -61,6 +67,7 @@ struct Case {
     bool announced;    // a Content-Length (else chunked when endless, else ended by closing)
     bool catalog;      // products (else white space, or zeros when `zeros`)
     bool zeros = false;
+    qint64 bytesPerSecond = 0; // the peer's rate; 0: as fast as the client takes it
 };
 
 const Case kCases[] = {
@@ -73,6 +80,10 @@ const Case kCases[] = {
     {"legal-400-sync", "400 MB catalog, read and stored as a sync run does", Request::SyncCatalog, 400 * kMB, true, true},
     {"unannounced-300-download", "300 MB download without Content-Length", Request::Download, 300 * kMB, false, false},
     {"legal-200-download", "200 MB download with Content-Length", Request::Download, 200 * kMB, true, false},
+    {"screen-given-up-2048", "2 GB catalog at 40 MB/s read by the sale screen, given up at 8 s", Request::Screen,
+     2048 * kMB, false, true, false, 40 * kMB},
+    {"screen-given-up-2048-fast", "2 GB catalog as fast as it goes, read by the sale screen (8 s limit)",
+     Request::Screen, 2048 * kMB, false, true},
 };
 
 // One product of the catalog, always the same length: the body's length is known before it is made.
@@ -165,6 +176,7 @@ public:
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { begin(socket); });
                 connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feed(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, [this] { ended = true; });
             }
         });
         return server_.serverPort();
@@ -193,7 +205,20 @@ private:
         if (!answered_ || done_ || socket->state() != QAbstractSocket::ConnectedState)
             return;
         const bool chunked = !case_.announced && case_.bodyBytes < 0;
+        if (!clock_.isValid())
+            clock_.start();
         while (socket->bytesToWrite() < 4 * kMB) {
+            if (case_.bytesPerSecond > 0 && sent_ > case_.bytesPerSecond * clock_.elapsed() / 1000) {
+                // Ahead of the rate: more once the time for it came.
+                if (!waiting_) {
+                    waiting_ = true;
+                    QTimer::singleShot(20, socket, [this, socket] {
+                        waiting_ = false;
+                        feed(socket);
+                    });
+                }
+                return;
+            }
             const std::string piece = maker_.next();
             if (piece.empty()) {
                 done_ = true;
@@ -203,17 +228,26 @@ private:
             if (chunked)
                 socket->write(QByteArray::number(qulonglong(piece.size()), 16) + "\r\n");
             socket->write(piece.data(), qint64(piece.size()));
+            sent_ += qint64(piece.size());
             if (chunked)
                 socket->write("\r\n");
         }
     }
 
+public:
+    // Whether the client closed the connection, or took the whole body.
+    std::atomic<bool> ended{false};
+
+private:
     const Case& case_;
     BodyMaker maker_;
     QTcpServer server_;
     QByteArray request_;
     bool answered_ = false;
     bool done_ = false;
+    QElapsedTimer clock_;
+    qint64 sent_ = 0;
+    bool waiting_ = false;
 };
 
 long peakMegabytes()
@@ -264,6 +298,26 @@ int runCase(const Case& c)
         if (c.request == Request::Download) {
             const QByteArray bytes = blockingWait(api.getBytes(QStringLiteral("/export")));
             outcome = QStringLiteral("read, %1 MB").arg(bytes.size() / kMB);
+        } else if (c.request == Request::Screen) {
+            // The sale screen's read, with its own limit; the cache is empty, so the wait's end fails it.
+            inventory.setCatalogLimitForTesting(InventoryRepository::catalogTimeLimit);
+            try {
+                blockingWait(inventory.fetchCatalog());
+                outcome = QStringLiteral("read");
+            } catch (const ApiException& e) {
+                outcome = QStringLiteral("given up after %1 s (%2), %3 MB resident")
+                              .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1)
+                              .arg(e.message)
+                              .arg(residentMegabytes());
+            }
+            // The reading goes on until the answer's bound (or its end) stops it: its peak counts until then.
+            QElapsedTimer reading;
+            reading.start();
+            while (!peer->ended && reading.elapsed() < 300000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            outcome += QStringLiteral("; the reading ended %1 s later, %2 MB resident")
+                           .arg(double(reading.elapsed()) / 1000.0, 0, 'f', 1)
+                           .arg(residentMegabytes());
         } else if (c.request == Request::SyncCatalog) {
             CacheBatch batch;
             blockingWait(inventory.fetchCatalog(&batch));
@@ -282,6 +336,8 @@ int runCase(const Case& c)
     }
     const double seconds = double(clock.elapsed()) / 1000.0;
     const qint64 cap = c.request == Request::Download ? ApiClient::Bounds{}.maxDownloadBytes : ApiClient::Bounds{}.maxJsonBytes;
+    if (outcome.startsWith(QStringLiteral("given up")) && c.bytesPerSecond > 0)
+        outcome += QStringLiteral("; sent at %1 MB/s").arg(c.bytesPerSecond / kMB);
     std::printf("%-26s %8ld %8ld %7.2f %8.1f  %s\n", c.name, peakMegabytes(), peakMegabytes() - before,
                 double(peakMegabytes()) / double(cap / kMB), seconds, qPrintable(outcome));
     std::fflush(stdout);

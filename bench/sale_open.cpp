@@ -10,6 +10,13 @@
 //   longest turn     the longest time the client's event loop did not turn meanwhile (a timer every ms)
 //   peak memory      the client's resident high-water mark while it opens (reset just before), as a
 //                    multiple of the cache file; "above" is the peak less what the client held before
+// Each workload runs in every run, in client processes of the same pattern, one after the other:
+//   unchanged        the answer is the cached catalog
+//   changed          the answer differs from the cached catalog in its first product's stock, as at every opening
+//                    after a sale made on another till (the client's cache is changed before each opening, and
+//                    written whole, which is what it holds then); "fold" is the write of the changes the opening
+//                    left in the cache journal, afterwards, with the screen's records still held
+// and "changed/unch." is the ratio of the two within each run.
 // Figures are min / median of the runs, in ms and MB of 2^20 bytes.
 //
 //   sale_open [products] [runs]      (default 300000 and 5; run it beside nothing else of your own)
@@ -61,6 +68,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -198,8 +206,26 @@ struct Client {
         blockingWait(held.load());
     }
 
+    // The cached catalog differs from the server's answer in its first product's stock: changed through the
+    // store, and written into the file, as the cache stands when another till sold it.
+    void changeFirstProduct()
+    {
+        const QString bucket = signedIn.api.cacheBucket(QStringLiteral("products"));
+        std::optional<json::Object> row = blockingWait(db.readCacheItem(bucket, QStringLiteral("1")));
+        if (!row) {
+            std::fprintf(stderr, "sale_open: the cached catalog has no product 1\n");
+            return;
+        }
+        const json::Value* stock = row->if_contains("current_stock");
+        (*row)["current_stock"] = (stock ? json::numberOf(*stock).value_or(0.0) : 0.0) + 1.0;
+        blockingWait(db.upsertCacheItems(bucket, json::Array{json::Value(std::move(*row))}));
+        blockingWait(db.foldCacheJournal());
+    }
+
     // The opening of the sale screen: a new engine loads the catalog, and the grid shows it, painted once.
-    Opening open(SduiCatalogLayout& grid, QImage& frame)
+    // `thenFold`, when given, gets the figures of the fold of the cache journal run after it, while the screen
+    // still holds the catalog.
+    Opening open(SduiCatalogLayout& grid, QImage& frame, Opening* thenFold = nullptr)
     {
         ::malloc_trim(0);
         Opening o;
@@ -229,6 +255,18 @@ struct Client {
                              static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
             o.turnMs = turns.finish();
             o.peakMB = statusMB("VmHWM:");
+            if (thenFold) {
+                // The changes the opening left in the cache journal, folded into the file as the store does
+                // once changes pause.
+                Opening& fold = *thenFold;
+                fold.beforeMB = statusMB("VmRSS:");
+                resetPeak();
+                fold.startNs = monotonicNs();
+                blockingWait(db.foldCacheJournal());
+                fold.usableNs = monotonicNs();
+                fold.ms = double(fold.usableNs - fold.startNs) / 1e6;
+                fold.peakMB = statusMB("VmHWM:");
+            }
         }
         grid.setProducts({}, {});
         QApplication::processEvents();
@@ -248,7 +286,7 @@ struct Client {
     HeldCartsStore held;
 };
 
-int open(const QString& demoAddress, const QString& readyAddress, const QString& token)
+int open(const QString& demoAddress, const QString& readyAddress, const QString& token, bool changed)
 {
     QTemporaryDir dir;
     Client client(dir.path(), demoAddress, token);
@@ -268,13 +306,20 @@ int open(const QString& demoAddress, const QString& readyAddress, const QString&
     QApplication::processEvents();
     grid.render(&frame);
 
+    if (changed)
+        client.changeFirstProduct();
     const Opening demo = client.open(grid, frame);
     blockingWait(client.signedIn.prefs.saveBaseUrl(readyAddress));
-    const Opening ready = client.open(grid, frame);
+    if (changed)
+        client.changeFirstProduct();
+    Opening fold;
+    const Opening ready = client.open(grid, frame, changed ? &fold : nullptr);
     std::printf("cache %.1f\n", cacheMB);
     for (const auto& [name, o] : {std::pair{"demo", demo}, std::pair{"ready", ready}})
         std::printf("%s %.1f %.1f %lld %lld %.1f %.1f\n", name, o.ms, o.turnMs, static_cast<long long>(o.startNs),
                     static_cast<long long>(o.usableNs), o.peakMB, o.beforeMB);
+    if (changed)
+        std::printf("fold %.1f %.1f %.1f\n", fold.ms, fold.peakMB, fold.beforeMB);
     std::fflush(stdout);
     return 0;
 }
@@ -283,9 +328,90 @@ int open(const QString& demoAddress, const QString& readyAddress, const QString&
 
 double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
-void print(const char* what, const std::vector<double>& v, const char* unit)
+// The figures of one workload over the runs.
+struct Figures {
+    std::vector<double> demoMs, demoTurn, readyMs, readyTurn, lastByte, peak, above, ratio, lessOwn;
+    std::vector<double> foldMs, foldRatio;
+};
+
+// The client's own memory, which the goal at 100k products allows beside three times the cache file.
+constexpr double kClientOwnMB = 60.0;
+
+// Runs one client process and takes its figures.
+void runClient(QProcess& server, const QStringList& address, bool changed, Figures& f, double& cacheMB, int run)
 {
-    std::printf("  %-34s %9.1f / %9.1f %s\n", what, minOf(v), benchbase::medianOf(v), unit);
+    QProcess client;
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--open"), address[0], address[1], address[2],
+                  changed ? QStringLiteral("changed") : QStringLiteral("unchanged")});
+    client.waitForFinished(-1);
+    qint64 sentNs = 0;
+    while (server.canReadLine() || server.waitForReadyRead(200)) {
+        const QList<QByteArray> words = server.readLine().trimmed().split(' ');
+        if (words.size() == 2 && words[0] == "sent")
+            sentNs = words[1].toLongLong();
+    }
+    for (const QByteArray& line : client.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> w = line.split(' ');
+        if (w.size() == 2 && w[0] == "cache")
+            cacheMB = w[1].toDouble();
+        if (w.size() == 4 && w[0] == "fold") {
+            f.foldMs.push_back(w[1].toDouble());
+            f.foldRatio.push_back(w[2].toDouble() / std::max(cacheMB, 1.0));
+        }
+        if (w.size() != 7)
+            continue;
+        const double peakMB = w[5].toDouble();
+        const double beforeMB = w[6].toDouble();
+        if (w[0] == "demo") {
+            f.demoMs.push_back(w[1].toDouble());
+            f.demoTurn.push_back(w[2].toDouble());
+        } else if (w[0] == "ready") {
+            f.readyMs.push_back(w[1].toDouble());
+            f.readyTurn.push_back(w[2].toDouble());
+            f.lastByte.push_back(double(w[4].toLongLong() - sentNs) / 1e6);
+            f.peak.push_back(peakMB);
+            f.above.push_back(peakMB - beforeMB);
+            f.ratio.push_back(peakMB / std::max(cacheMB, 1.0));
+            f.lessOwn.push_back((peakMB - kClientOwnMB) / std::max(cacheMB, 1.0));
+        }
+    }
+    if (f.readyMs.size() != std::size_t(run + 1) || f.demoMs.empty()) {
+        std::fprintf(stderr, "sale_open: run %d (%s) gave no figures\n", run + 1, changed ? "changed" : "unchanged");
+        return;
+    }
+    std::printf("run %d, %s: demo server %.0f ms (turn %.0f), answer ready %.0f ms (turn %.0f, last byte to usable "
+                "%.0f), peak %.0f MB (%.2f x the %.1f MB cache file, %.0f MB above)",
+                run + 1, changed ? "changed" : "unchanged", f.demoMs.back(), f.demoTurn.back(), f.readyMs.back(),
+                f.readyTurn.back(), f.lastByte.back(), f.peak.back(), f.ratio.back(), cacheMB, f.above.back());
+    if (changed && !f.foldMs.empty())
+        std::printf("; fold afterwards %.0f ms, peak %.2f x", f.foldMs.back(), f.foldRatio.back());
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+std::string minMedian(const std::vector<double>& v, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f / %.*f", decimals, minOf(v), decimals, benchbase::medianOf(v));
+    return text;
+}
+
+// One row of the table: min / median of each workload, and of the changed one over the unchanged one in the
+// same run.
+void row(const char* what, const std::vector<double>& unchanged, const std::vector<double>& changed, int decimals,
+         bool ratio = true)
+{
+    std::string ratios;
+    if (ratio && unchanged.size() == changed.size() && !changed.empty()) {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < changed.size(); ++i)
+            r.push_back(changed[i] / std::max(unchanged[i], 1e-9));
+        ratios = minMedian(r, 2);
+    }
+    std::printf("  %-42s %19s %19s %15s\n", what, minMedian(unchanged, decimals).c_str(),
+                minMedian(changed, decimals).c_str(), ratios.c_str());
 }
 
 } // namespace
@@ -298,8 +424,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == u"--serve")
         return serve(args[2].toInt());
-    if (args.size() >= 5 && args[1] == u"--open")
-        return open(args[2], args[3], args[4]);
+    if (args.size() >= 6 && args[1] == u"--open")
+        return open(args[2], args[3], args[4], args[5] == u"changed");
 
     const int products = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 300000;
     const int runs = args.size() > 2 && args[2].toInt() > 0 ? args[2].toInt() : 5;
@@ -320,57 +446,31 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> demoMs, demoTurn, readyMs, readyTurn, lastByte, peak, above, ratio;
+    Figures unchanged;
+    Figures changed;
     double cacheMB = 0;
     for (int run = 0; run < runs; ++run) {
-        QProcess client;
-        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        client.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), address[0], address[1], address[2]});
-        client.waitForFinished(-1);
-        qint64 sentNs = 0;
-        while (server.canReadLine() || server.waitForReadyRead(200)) {
-            const QList<QByteArray> words = server.readLine().trimmed().split(' ');
-            if (words.size() == 2 && words[0] == "sent")
-                sentNs = words[1].toLongLong();
-        }
-        for (const QByteArray& line : client.readAllStandardOutput().split('\n')) {
-            const QList<QByteArray> w = line.split(' ');
-            if (w.size() == 2 && w[0] == "cache")
-                cacheMB = w[1].toDouble();
-            if (w.size() != 7)
-                continue;
-            const double peakMB = w[5].toDouble();
-            const double beforeMB = w[6].toDouble();
-            if (w[0] == "demo") {
-                demoMs.push_back(w[1].toDouble());
-                demoTurn.push_back(w[2].toDouble());
-            } else if (w[0] == "ready") {
-                readyMs.push_back(w[1].toDouble());
-                readyTurn.push_back(w[2].toDouble());
-                lastByte.push_back(double(w[4].toLongLong() - sentNs) / 1e6);
-                peak.push_back(peakMB);
-                above.push_back(peakMB - beforeMB);
-                ratio.push_back(peakMB / std::max(cacheMB, 1.0));
-                std::printf("run %d: demo server %.0f ms (turn %.0f), answer ready %.0f ms (turn %.0f, last byte to "
-                            "usable %.0f), peak %.0f MB (%.2f x the %.1f MB cache file, %.0f MB above)\n",
-                            run + 1, demoMs.back(), demoTurn.back(), readyMs.back(), readyTurn.back(),
-                            lastByte.back(), peakMB, ratio.back(), cacheMB, peakMB - beforeMB);
-                std::fflush(stdout);
-            }
-        }
+        runClient(server, address, false, unchanged, cacheMB, run);
+        runClient(server, address, true, changed, cacheMB, run);
     }
     server.kill();
     server.waitForFinished();
 
-    std::printf("\nopening the counter sale screen, %d products (min / median of %d)\n", products, runs);
-    print("with the demo server, until usable", demoMs, "ms");
-    print("  longest turn", demoTurn, "ms");
-    print("answer ready, until usable", readyMs, "ms");
-    print("  from its last byte", lastByte, "ms");
-    print("  longest turn", readyTurn, "ms");
-    print("peak memory", peak, "MB");
-    print("  above what was held before", above, "MB");
-    std::printf("  %-34s %9.2f / %9.2f x the %.1f MB cache file\n", "peak memory", minOf(ratio),
-                benchbase::medianOf(ratio), cacheMB);
+    std::printf("\nopening the counter sale screen, %d products (min / median of %d; the cache file %.1f MB)\n",
+                products, runs, cacheMB);
+    std::printf("  %-42s %19s %19s %15s\n", "", "unchanged", "changed", "changed/unch.");
+    row("with the demo server, until usable, ms", unchanged.demoMs, changed.demoMs, 0);
+    row("  longest turn, ms", unchanged.demoTurn, changed.demoTurn, 0, false);
+    row("answer ready, until usable, ms", unchanged.readyMs, changed.readyMs, 0);
+    row("  from its last byte, ms", unchanged.lastByte, changed.lastByte, 0);
+    row("  longest turn, ms", unchanged.readyTurn, changed.readyTurn, 0, false);
+    row("peak memory, MB", unchanged.peak, changed.peak, 0);
+    row("  above what was held before, MB", unchanged.above, changed.above, 0);
+    row("  x the cache file", unchanged.ratio, changed.ratio, 2, false);
+    row("  less the client's own 60 MB, x the file", unchanged.lessOwn, changed.lessOwn, 2, false);
+    if (!changed.foldMs.empty()) {
+        std::printf("  %-42s %19s %19s\n", "fold of the changes afterwards, ms", "", minMedian(changed.foldMs, 0).c_str());
+        std::printf("  %-42s %19s %19s\n", "  its peak, x the cache file", "", minMedian(changed.foldRatio, 2).c_str());
+    }
     return 0;
 }

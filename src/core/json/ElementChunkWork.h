@@ -14,6 +14,7 @@
 #include <boost/json/monotonic_resource.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -86,11 +87,24 @@ private:
     void giveBack(Buffer buffer)
     {
         const std::lock_guard lock(m_mutex);
-        m_free.push_back(std::move(buffer));
+        if (m_keep)
+            m_free.push_back(std::move(buffer));
     }
 
+public:
+    // The buffers kept for the next chunks go, and so does each one given back from now on.
+    void keepNone()
+    {
+        std::vector<Buffer> free;
+        const std::lock_guard lock(m_mutex);
+        m_keep = false;
+        free.swap(m_free);
+    }
+
+private:
     std::mutex m_mutex;
     std::vector<Buffer> m_free;
+    bool m_keep = true;
 };
 
 template <typename Made>
@@ -127,15 +141,26 @@ public:
 
     // ---- on the reading thread, one call at a time ----
 
-    // The memory the next element is to be built in: its chunk's.
+    // The memory the next element is to be built in: its chunk's. Once the work is abandoned, the heap's:
+    // the element is let go as it is added, and no chunk holds what comes.
     boost::json::storage_ptr storage()
     {
+        if (m_givenUp.load(std::memory_order_relaxed)) {
+            m_filling = {};
+            return {};
+        }
         startChunk();
         return *m_filling.arena;
     }
     // Takes the element, built in storage(); a full chunk goes to the work. Waits while too many wait.
     void add(Value&& element)
     {
+        if (m_givenUp.load(std::memory_order_relaxed)) {
+            const Value gone = std::move(element);
+            m_filling = {};
+            ++m_size;
+            return;
+        }
         startChunk();
         m_filling.values.push_back(std::move(element));
         ++m_size;
@@ -191,16 +216,28 @@ public:
         return joined;
     }
 
-    // Nobody will ask for the outcome: nothing more is made, and what is added is let go at once.
+    // Nobody will ask for the outcome: nothing more is made, what is added is let go at once, and what was
+    // made and joined until now is let go here (a join under way is waited for). A reading may go on long
+    // after its caller stopped waiting for it, and what a catalog's products were made into by then must not
+    // stay with it.
     void abandon()
     {
+        std::deque<Chunk> waiting;
+        std::vector<Outcome> made;
+        Made joined = m_empty;
+        m_givenUp = true;
         {
+            const std::lock_guard joining(m_joinMutex);
             const std::lock_guard lock(m_mutex);
             m_abandoned = true;
-            m_waiting.clear();
+            waiting.swap(m_waiting);
+            made.swap(m_made);
+            std::swap(joined, m_joined);
         }
+        m_arenas->keepNone();
         m_wake.notify_all();
         m_room.notify_all();
+        // Let go here, outside the locks.
     }
 
 private:
@@ -295,7 +332,8 @@ private:
             lock.unlock();
             {
                 const std::lock_guard joining(m_joinMutex);
-                if (current == m_generation && next.made) // a clear() waits for the join mutex to change it
+                // A clear() or an abandon() waits for the join mutex to change these.
+                if (current == m_generation && next.made && !m_abandoned)
                     m_join(m_joined, std::move(*next.made));
             }
             lock.lock();
@@ -332,7 +370,8 @@ private:
     std::exception_ptr m_failure; // the first in the list's order
     bool m_joining = false;
     unsigned long long m_generation = 0;
-    bool m_abandoned = false;
+    bool m_abandoned = false; // set under both mutexes: read under either
+    std::atomic<bool> m_givenUp{false}; // the same, for the reading thread to look at without a lock
     std::vector<std::thread> m_threads;
 };
 

@@ -114,8 +114,9 @@ public:
     QCoro::Task<std::optional<json::Object>> readCacheItem(QString bucket, QString id);
     // Whether the bucket holds any row, without decoding it (a catalog of 100k rows is only counted).
     QCoro::Task<bool> hasCacheRows(QString bucket);
-    // Where the bucket's text lies in "cache_items.json" when the file holds all of it; none otherwise. Rows
-    // made for it and found the same as that text need not be held to replace it (RowTexts::sameAsFile).
+    // Where the bucket's text (and each of its rows) lies in "cache_items.json" when the file holds all of it;
+    // none otherwise. Rows made for it and compared with those rows need not be held to replace it: only the
+    // ones that differ (RowTexts::sameAsFile).
     QCoro::Task<std::optional<FileTextCompare::Span>> cacheBucketTextInFile(QString bucket);
     // The bucket becomes exactly these rows, keyed by the text form of their "id"; rows without an id are
     // dropped, a later row with the same id takes the earlier one's place. No write when the bucket already

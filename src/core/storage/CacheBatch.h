@@ -16,9 +16,10 @@
 
 class CacheBatch {
 public:
-    // A replace with rows that were only found the same as the bucket's text in the file (see
-    // RowTexts::sameAsFile) met a bucket that no longer stands there as it did, or changes still waiting for
-    // it: nothing of the batch was done, and it must be given again with the rows themselves.
+    // A replace with rows that were only found the same as the bucket's text in the file, but for some changes
+    // (see RowTexts::sameAsFile), met a bucket that no longer stands there as it did, changes still waiting
+    // for it, or a file whose changes do not go to the journal: nothing of the batch was done, and it must be
+    // given again with the rows themselves.
     class TextMoved : public std::runtime_error {
     public:
         TextMoved() : std::runtime_error("The cached bucket changed while its rows were compared with it.") {}

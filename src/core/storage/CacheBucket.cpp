@@ -74,9 +74,17 @@ void CacheBucket::spliceRow(std::size_t at, std::string_view key, const json::Va
 
 CacheBucket::SettledText CacheBucket::settleText(std::string_view bucketText, const RowIndex& index, const Rows& rows)
 {
+    return settleRows(
+        [&](std::size_t i) { return bucketText.substr(index.keyAt(i), index.end(i) - index.keyAt(i)); },
+        bucketText.size(), index, rows);
+}
+
+CacheBucket::SettledText CacheBucket::settleRows(const std::function<std::string_view(std::size_t)>& entry,
+                                                 std::size_t bytes, const RowIndex& index, const Rows& rows)
+{
     SettledText out;
     std::string& text = out.text;
-    text.reserve(bucketText.size() + rows.size() * 512);
+    text.reserve(bytes + rows.size() * 512);
     out.index.reserve(index.size() + rows.size());
     std::vector<bool> placed(rows.size(), false);
     text += '{';
@@ -93,17 +101,19 @@ CacheBucket::SettledText CacheBucket::settleText(std::string_view bucketText, co
             text += encoded;
         out.index.add(key, keyAt, start, text.size());
     };
-    CachePendingKeys newer(rows);
+    const CachePendingKeys newer(rows);
     std::string scratch;
     for (std::size_t i = 0; i < index.size(); ++i) {
-        const std::size_t k = newer.find(index, i, bucketText);
+        const std::string_view row = entry(i);
+        const std::string_view key = RowIndex::keyIn(row, 0, scratch);
+        const std::size_t k = newer.mayHold(index.hash(i)) ? newer.find(key) : CachePendingKeys::npos;
         if (k != CachePendingKeys::npos) {
             placed[k] = true;
             if (rows[k].second.is_null())
                 continue; // deleted through the journal
             append(rows[k].first, &rows[k].second, {});
         } else {
-            append(index.key(i, bucketText, scratch), nullptr, index.value(i, bucketText));
+            append(key, nullptr, row.substr(index.start(i) - index.keyAt(i)));
         }
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -114,4 +124,3 @@ CacheBucket::SettledText CacheBucket::settleText(std::string_view bucketText, co
     text += '}';
     return out;
 }
-

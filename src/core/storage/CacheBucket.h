@@ -8,6 +8,7 @@
 #include "core/json/Json.h"
 #include "core/storage/RowIndex.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,4 +86,9 @@ public:
     };
     // Safe on any thread: touches nothing but its arguments.
     static SettledText settleText(std::string_view bucketText, const RowIndex& index, const Rows& rows);
+    // The same with each row of the bucket's text ("key":value, as `index` places it) given by `entry(i)`,
+    // valid until its next call: a bucket left in the file is read a piece at a time, never held whole beside
+    // what it becomes. `bytes` is the length of the bucket's text, for the room the result takes.
+    static SettledText settleRows(const std::function<std::string_view(std::size_t)>& entry, std::size_t bytes,
+                                  const RowIndex& index, const Rows& rows);
 };

@@ -1,6 +1,7 @@
 #include "core/storage/CacheFile.h"
 
 #include "core/storage/CacheBatch.h"
+#include "core/storage/FileWindow.h"
 #include "core/storage/RowTexts.h"
 #include "core/storage/StorageException.h"
 #include "core/storage/StoreDirectory.h"
@@ -444,7 +445,10 @@ QCoro::Task<std::optional<FileTextCompare::Span>> CacheFile::textInFile(QString 
     const CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(bucket));
     if (!entry || !m_file.cached || !wholeInFile(*entry))
         co_return std::nullopt;
-    co_return FileTextCompare::Span{m_file.path(), m_file.stamp, entry->fileBegin, entry->fileEnd};
+    // Its row index copied (16 bytes a row): the kept bucket's own may change with the next step, while the
+    // comparison reads this one beside the event loop.
+    co_return FileTextCompare::Span{m_file.path(), m_file.stamp, entry->fileBegin, entry->fileEnd,
+                                    std::make_shared<const RowIndex>(entry->index)};
 }
 
 bool CacheFile::stillInFile(const CacheBatch::Step& step)
@@ -452,8 +456,7 @@ bool CacheFile::stillInFile(const CacheBatch::Step& step)
     const FileTextCompare::Span& span = *step.texts->sameAsFile();
     const CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(step.bucket));
     if (!entry || !m_file.cached || !wholeInFile(*entry) || entry->fileBegin != span.begin
-        || entry->fileEnd != span.end || span.path != m_file.path() || span.stamp.size != m_file.stamp.size
-        || span.stamp.modified != m_file.stamp.modified || span.stamp.hash != m_file.stamp.hash)
+        || entry->fileEnd != span.end || span.path != m_file.path() || !span.stamp.sameFile(m_file.stamp))
         return false;
     // Rows kept or hidden for a waiting change are put together from the rows themselves.
     return !step.waiting || m_waiting(*step.waiting).empty();
@@ -573,21 +576,28 @@ bool CacheFile::journalRemove(const std::string& name, const QStringList& ids, J
         return true; // nothing to remove
     if (std::size_t(ids.size()) > CacheJournal::kFoldRows)
         return false;
-    // Null rows in the place of the deleted ones.
     std::vector<std::string> held;
     for (const QString& id : ids) {
         std::string key = StoreDirectory::utf8(id);
         if (m_buckets.holds(*entry, key) && std::find(held.begin(), held.end(), key) == held.end())
             held.push_back(std::move(key));
     }
-    if (held.empty())
+    return journalRemoveHeld(*entry, std::move(held), lines);
+}
+
+bool CacheFile::journalRemoveHeld(CacheBucket& entry, std::vector<std::string> keys, JournalLines& lines)
+{
+    if (keys.size() > CacheJournal::kFoldRows)
+        return false;
+    if (keys.empty())
         return true;
-    lines.text += CacheJournal::deleteLine(name, held);
-    lines.rows += held.size();
-    for (const std::string& key : held)
-        entry->addPending(key, json::Value(nullptr));
-    m_buckets.pendingRows() += held.size();
-    lines.deleted.emplace_back(name, std::move(held));
+    // Null rows in the place of the deleted ones.
+    lines.text += CacheJournal::deleteLine(entry.name, keys);
+    lines.rows += keys.size();
+    for (const std::string& key : keys)
+        entry.addPending(key, json::Value(nullptr));
+    m_buckets.pendingRows() += keys.size();
+    lines.deleted.emplace_back(entry.name, std::move(keys));
     return true;
 }
 
@@ -605,9 +615,13 @@ QCoro::Task<std::vector<KeptRows>> CacheFile::applyBatch(CacheBatch batch)
     auto loading = load();
     co_await loading;
     // Rows found the same as their bucket's text in the file stand for it only while it stands there as it
-    // did: else nothing is done, before anything changed.
+    // did, and the changes found only where the journal takes them: else nothing is done, before anything
+    // changed.
     for (const CacheBatch::Step& step : batch.m_steps) {
-        if (step.kind == CacheBatch::Kind::Replace && step.texts && step.texts->sameAsFile() && !stillInFile(step))
+        if (step.kind != CacheBatch::Kind::Replace || !step.texts || !step.texts->sameAsFile())
+            continue;
+        const bool changes = step.texts->size() > 0 || !step.texts->deletedFromFile().empty();
+        if (!stillInFile(step) || (changes && !m_journal.takes(m_file.stamp.size)))
             throw CacheBatch::TextMoved();
     }
     beginBucketChange();
@@ -637,8 +651,32 @@ QCoro::Task<std::vector<KeptRows>> CacheFile::applyBatch(CacheBatch batch)
         const std::string name = StoreDirectory::utf8(step.bucket);
         switch (step.kind) {
         case CacheBatch::Kind::Replace: {
-            if (step.texts && step.texts->sameAsFile())
-                break; // the bucket already holds these rows, byte for byte, and nothing waits for it
+            if (step.texts && step.texts->sameAsFile()) {
+                // The bucket already holds these rows, byte for byte, but for the changes found, and nothing
+                // waits for it: the changes are upserts (in place, or last for a new row) and deletes, which
+                // make the bucket the rows in their order (see FileTextCompare).
+                const RowTexts& changes = *step.texts;
+                if (changes.size() > 0) {
+                    json::Array rows;
+                    rows.reserve(changes.size());
+                    for (std::size_t r = 0; r < changes.size(); ++r)
+                        rows.push_back(json::parse(changes.text(r)));
+                    lineOrStage(name, [&] { return journalUpsert(name, rows, lines); },
+                                [&] { return m_buckets.stageUpsert(name, std::move(rows)); });
+                }
+                if (!changes.deletedFromFile().empty()) {
+                    // Rows of the file, each once: no need to look for them in the bucket.
+                    lineOrStage(name,
+                                [&] { return journalRemoveHeld(*m_buckets.find(name), changes.deletedFromFile(), lines); },
+                                [&] {
+                                    QStringList ids;
+                                    for (const std::string& key : changes.deletedFromFile())
+                                        ids.push_back(QString::fromStdString(key));
+                                    return m_buckets.stageRemove(name, ids);
+                                });
+                }
+                break;
+            }
             std::optional<WaitingChanges::Records> changes;
             if (step.waiting)
                 changes = m_waiting(*step.waiting);
@@ -860,11 +898,25 @@ QCoro::Task<> CacheFile::settleTextsInFile()
         co_return;
     std::function<void()> work = [jobs, path = m_file.path(), stamp = m_file.stamp] {
         for (Job& job : *jobs) {
-            std::string text = CacheBuckets::fileText(path, stamp, job.begin, job.end - job.begin);
-            if (job.rows.empty())
+            if (job.rows.empty()) {
+                std::string text = CacheBuckets::fileText(path, stamp, job.begin, job.end - job.begin);
                 job.settled = CacheBucket::SettledText{std::move(text), std::move(job.index)};
-            else
-                job.settled = CacheBucket::settleText(text, job.index, job.rows);
+                continue;
+            }
+            // Read a piece at a time as the rows are put in: a catalog's text is not held twice, as it was and
+            // as it becomes, beside the records of a screen that shows it.
+            FileWindow file(path, job.begin, job.end);
+            const auto row = [&](std::size_t i) {
+                const std::size_t keyAt = job.index.keyAt(i);
+                const std::optional<std::string_view> bytes = file.bytes(job.begin + keyAt, job.index.end(i) - keyAt);
+                if (!bytes)
+                    throw StorageException(QStringLiteral("Cannot read %1").arg(path), path);
+                return *bytes;
+            };
+            job.settled = CacheBucket::settleRows(row, job.end - job.begin, job.index, job.rows);
+            // As the store's other reads: bytes of another file than the one the offsets point into say nothing.
+            if (!KeptFile::unchangedOnDisk(path, stamp))
+                throw StorageException(QStringLiteral("%1 changed while it was read; try again").arg(path), path);
         }
     };
     auto task = besideLoop(std::move(work));

@@ -69,8 +69,8 @@ public:
     void finishRead(const CacheRead& read, bool damaged);
     QCoro::Task<std::optional<json::Object>> readItem(QString bucket, QString id);
     QCoro::Task<bool> hasRows(QString bucket);
-    // Where the bucket's text lies in the file, when the file holds all of it (its text left there, no row
-    // of the journal on top of it); none otherwise.
+    // Where the bucket's text and each of its rows lie in the file, when the file holds all of it (its text
+    // left there, no row of the journal on top of it); none otherwise.
     QCoro::Task<std::optional<FileTextCompare::Span>> textInFile(QString bucket);
 
     // ---- changes ----
@@ -93,8 +93,8 @@ public:
     void setWriteBesideFrom(qint64 bytes) { m_besideFrom = bytes; }
 
 private:
-    // Whether a replace with rows found the same as the bucket's text in the file (RowTexts::sameAsFile) still
-    // meets the bucket as the comparison found it.
+    // Whether a replace with rows found the same as the bucket's text in the file, but for some changes
+    // (RowTexts::sameAsFile), still meets the bucket as the comparison found it.
     bool stillInFile(const CacheBatch::Step& step);
     // Brings the kept buckets up to date with the disk: when the file has to be read, a large one is walked
     // beside the event loop (see CacheFileScan), and nothing of it is decoded on the event loop. Every step
@@ -161,6 +161,8 @@ private:
     // bucket's journal rows. False, with nothing done, when lines cannot say it (see the definitions).
     bool journalUpsert(const std::string& name, json::Array& rows, JournalLines& lines);
     bool journalRemove(const std::string& name, const QStringList& ids, JournalLines& lines);
+    // The same for keys the bucket holds, each once.
+    bool journalRemoveHeld(CacheBucket& entry, std::vector<std::string> keys, JournalLines& lines);
     // Ends a change step: buckets replaced against the file are compared with it; then the change goes to
     // the journal when lines say all of it and the file is large, else the file is written.
     QCoro::Task<> commitChange(bool changed, JournalLines& lines);

@@ -11,8 +11,13 @@ CachePendingKeys::CachePendingKeys(const CacheBucket::Rows& rows)
 
 std::size_t CachePendingKeys::find(const RowIndex& index, std::size_t i, std::string_view text)
 {
-    if (m_at.empty() || !m_hashes.count(index.hash(i)))
+    if (!mayHold(index.hash(i)))
         return npos;
-    const auto at = m_at.find(index.key(i, text, m_scratch));
+    return find(index.key(i, text, m_scratch));
+}
+
+std::size_t CachePendingKeys::find(std::string_view key) const
+{
+    const auto at = m_at.find(key);
     return at == m_at.end() ? npos : at->second;
 }

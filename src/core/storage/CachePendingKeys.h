@@ -18,6 +18,9 @@ public:
 
     // The place among the rows of the key of row `i` of `index` (read from `text`); npos when none has it.
     std::size_t find(const RowIndex& index, std::size_t i, std::string_view text);
+    // Whether a row of a key of this hash may be among them; the place of `key` among them (npos: none).
+    bool mayHold(std::uint32_t hash) const { return !m_at.empty() && m_hashes.count(hash) > 0; }
+    std::size_t find(std::string_view key) const;
 
 private:
     std::unordered_set<std::uint32_t> m_hashes;

@@ -85,6 +85,18 @@ bool settled(std::filesystem::file_time_type modified)
     return modified + margin < std::filesystem::file_time_type::clock::now();
 }
 
+// Whether the file as `times` finds it is the one the stamp was taken of (its content aside).
+bool describes(const KeptFile::Stamp& stamp, const StoreDirectory::FileTimes& times)
+{
+    return times.size == stamp.size && times.modified == stamp.modified && times.device == stamp.device
+        && times.number == stamp.number;
+}
+
+KeptFile::Stamp stampOf(const StoreDirectory::FileTimes& times, std::size_t hash, bool settled)
+{
+    return KeptFile::Stamp{times.size, times.modified, hash, settled, times.device, times.number};
+}
+
 } // namespace
 
 KeptFile::KeptFile(StoreDirectory& directory, QString fileName)
@@ -118,7 +130,7 @@ bool KeptFile::unchangedOnDisk() const
 bool KeptFile::unchangedOnDisk(const QString& path, const Stamp& stamp)
 {
     const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path);
-    return times && times->size == stamp.size && times->modified == stamp.modified;
+    return times && describes(stamp, *times);
 }
 
 std::optional<FileBytes> KeptFile::refreshBytes()
@@ -143,7 +155,7 @@ std::optional<FileBytes> KeptFile::refreshBytes()
     // Taken before the read: a write that lands while the file is read leaves a newer time behind, which
     // the next step sees.
     const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path);
-    const bool sameMetadata = cached && times && times->size == stamp.size && times->modified == stamp.modified;
+    const bool sameMetadata = cached && times && describes(stamp, *times);
     if (sameMetadata && stamp.settled)
         return std::nullopt;
 
@@ -175,7 +187,7 @@ std::optional<FileBytes> KeptFile::refreshBytes()
     if (times && times->size == qint64(bytes.size())) {
         // A settled time vouches for the file on its own; only a recent one needs the content to compare.
         const bool isSettled = settled(times->modified);
-        stamp = Stamp{times->size, times->modified, isSettled ? 0 : hashOf(bytes.view()), isSettled};
+        stamp = stampOf(*times, isSettled ? 0 : hashOf(bytes.view()), isSettled);
     }
     return bytes;
 }
@@ -195,11 +207,11 @@ void KeptFile::stampWritten(const std::vector<std::string_view>& pieces,
     if (!times || times->size != qint64(size))
         return;
     if (written && times->modified == *written) {
-        stamp = Stamp{times->size, times->modified, 0, true};
+        stamp = stampOf(*times, 0, true);
         return;
     }
     ContentHash content;
     for (const std::string_view piece : pieces)
         content.add(piece.data(), piece.size());
-    stamp = Stamp{times->size, times->modified, content.finish(), false};
+    stamp = stampOf(*times, content.finish(), false);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // One file of the offline store and what the store keeps in memory of it. The decoded content of each file is
-// kept with the size and modification time the file had when it was read or written. A step trusts the kept
-// copy while both are unchanged, so a large file is neither read nor decoded again; another instance or a
-// hand edit changes them and the file is read anew. A time that is too recent to tell two writes apart (file
+// kept with the size, modification time and file number the file had when it was read or written. A step
+// trusts the kept copy while they are unchanged, so a large file is neither read nor decoded again; another
+// instance, a hand edit or a copy put back in its place changes them and the file is read anew. A time that is too recent to tell two writes apart (file
 // systems keep coarse clocks) is not trusted on its own: the file is hashed and compared with what was kept.
 // The store's own writes give the file a time a few seconds in the past (see StoreDirectory), so the file just
 // written is trusted without being read back. A failed write drops the kept copy, so the next step reads the
@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -29,6 +30,16 @@ public:
         std::filesystem::file_time_type modified{};
         std::size_t hash = 0; // of the file's bytes
         bool settled = false; // `modified` lies far enough in the past that a later write changes it
+        // The file's device and number: a copy put back in its place, with its size and time, is not it.
+        std::uint64_t device = 0;
+        std::uint64_t number = 0;
+
+        // Whether both describe one file as it was (whether its time has settled since aside).
+        bool sameFile(const Stamp& other) const
+        {
+            return size == other.size && modified == other.modified && hash == other.hash && device == other.device
+                && number == other.number;
+        }
     };
 
     KeptFile(StoreDirectory& directory, QString fileName);
@@ -46,7 +57,8 @@ public:
                       std::optional<std::filesystem::file_time_type> written);
     // Sets the file aside as damaged (see StoreDirectory::setAside); nothing of it is kept. Gives the new path.
     QString setAside();
-    // Whether the file on disk still has the size and time the stamp holds.
+    // Whether the file on disk is still the one the stamp was taken of: the same file (not one renamed into
+    // its place), with the same size and time.
     bool unchangedOnDisk() const;
     // The same for the file at `path` and a stamp taken of it earlier (a read beside the event loop that
     // must not trust bytes of another file than the one its offsets point into).

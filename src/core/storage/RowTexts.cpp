@@ -8,10 +8,15 @@ RowTexts::RowTexts(QString bucket)
 {
 }
 
-RowTexts RowTexts::sameAsFile(QString bucket, FileTextCompare::Span span)
+RowTexts RowTexts::sameAsFile(QString bucket, FileTextCompare::Span span, RowTexts changed,
+                              std::vector<std::string> deleted)
 {
     RowTexts rows(std::move(bucket));
+    rows.m_text = std::move(changed.m_text);
+    rows.m_index = std::move(changed.m_index);
+    span.rows.reset(); // the file's row index served the comparison only
     rows.m_sameAsFile = std::move(span);
+    rows.m_deleted = std::move(deleted);
     return rows;
 }
 

@@ -19,9 +19,12 @@
 class RowTexts {
 public:
     explicit RowTexts(QString bucket);
-    // No rows at all, but word that the rows made for the bucket were, byte for byte, its text where `span`
-    // says: a replace with them changes nothing as long as the bucket still stands there (see CacheBatch).
-    static RowTexts sameAsFile(QString bucket, FileTextCompare::Span span);
+    // Not the rows made for the bucket, but word that they were its rows where `span` says in the file, byte
+    // for byte, but for `changed` (rows that differ or are new, in order) and `deleted` (keys of rows they
+    // left out): a replace with them makes those changes alone, as upserts and deletes, as long as the bucket
+    // still stands there (see CacheBatch and FileTextCompare). The rows of this are the changed ones.
+    static RowTexts sameAsFile(QString bucket, FileTextCompare::Span span, RowTexts changed,
+                               std::vector<std::string> deleted);
 
     // The key a row is stored under: its "id" in text form (12 becomes "12"). None for a missing or null
     // id, and for one that has no text form at all (an object or a list).
@@ -53,6 +56,7 @@ public:
     std::size_t textSize() const { return m_text.size(); }
     std::string_view allText() const { return m_text; }
     const std::optional<FileTextCompare::Span>& sameAsFile() const { return m_sameAsFile; }
+    const std::vector<std::string>& deletedFromFile() const { return m_deleted; }
 
     // Keys given more than once: the later row wins, at the first one's place. Each pair is (first, later),
     // in the order a replace takes them in (the last pair of a first gives its text). Found once and kept,
@@ -66,6 +70,11 @@ public:
     std::size_t size() const { return m_index.size(); }
     std::string key(std::size_t i) const { return m_index.key(i, m_text); }
     std::string_view text(std::size_t i) const { return m_index.value(i, m_text); }
+    // Row `i` as it stands in a bucket's text: its key's text, the colon and its value.
+    std::string_view entry(std::size_t i) const
+    {
+        return std::string_view(m_text).substr(m_index.keyAt(i), m_index.end(i) - m_index.keyAt(i));
+    }
 
 private:
     // Writes the separator and the key of the next row; gives where the key starts.
@@ -83,4 +92,5 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> m_repeats;
     bool m_repeatsFound = false;
     std::optional<FileTextCompare::Span> m_sameAsFile;
+    std::vector<std::string> m_deleted;
 };

@@ -242,6 +242,16 @@ StoreDirectory::Entry StoreDirectory::entryAt(const QString& path)
 
 std::optional<StoreDirectory::FileTimes> StoreDirectory::fileTimes(const QString& path)
 {
+#ifdef Q_OS_UNIX
+    // One look at the file: its size, time and number belong to the same file.
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0 || !S_ISREG(file.st_mode))
+        return std::nullopt; // as a file's size: none for a directory or a device
+    using namespace std::chrono;
+    const sys_time<nanoseconds> modified{seconds(file.st_mtim.tv_sec) + nanoseconds(file.st_mtim.tv_nsec)};
+    return FileTimes{qint64(file.st_size), file_clock::from_sys(modified), std::uint64_t(file.st_dev),
+                     std::uint64_t(file.st_ino)};
+#else
     const std::filesystem::path native(path.toStdU16String());
     std::error_code error;
     const auto modified = std::filesystem::last_write_time(native, error);
@@ -251,6 +261,7 @@ std::optional<StoreDirectory::FileTimes> StoreDirectory::fileTimes(const QString
     if (error)
         return std::nullopt;
     return FileTimes{qint64(size), modified};
+#endif
 }
 
 bool StoreDirectory::isBlank(std::string_view bytes)

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -97,6 +98,10 @@ public:
     struct FileTimes {
         qint64 size;
         std::filesystem::file_time_type modified;
+        // The file's device and number (0 where the platform gives none): a file renamed into the name (every
+        // atomic rewrite, or a copy put back) is another file, however alike its size and time.
+        std::uint64_t device = 0;
+        std::uint64_t number = 0;
     };
     static std::optional<FileTimes> fileTimes(const QString& path);
     static bool isBlank(std::string_view bytes);

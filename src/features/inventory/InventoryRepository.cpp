@@ -31,8 +31,9 @@
 struct InventoryProductChunk {
     std::vector<ProductModel> records;
     RowTexts rows;
-    // Once joined, for the sale screen: the rows joined so far against the cached catalog's text in the
-    // file. While they are the same, they are not held (see joinProducts).
+    // Once joined, for the sale screen: the rows joined so far against the cached catalog's rows in the
+    // file. While they are the same, or differ only as upserts and deletes can say, they are not held (see
+    // joinProducts).
     std::shared_ptr<FileTextCompare> cached;
 };
 
@@ -87,11 +88,10 @@ void joinProducts(InventoryProductChunk& joined, InventoryProductChunk&& next, s
     const std::size_t recordsBefore = joined.records.size();
     std::move(next.records.begin(), next.records.end(), std::back_inserter(joined.records));
     if (joined.cached && joined.cached->same() && next.rows.size() > 0) {
-        // The bytes append() would add: a comma in the place of the chunk's opening brace after other rows.
-        const std::string_view text = next.rows.allText();
-        if (joined.cached->next(joined.cached->compared() == 0 ? "{" : ",") && joined.cached->next(text.substr(1)))
-            return; // the chunk's rows go with it
-        // Not the cached catalog: the rows let go until now are written again from their records.
+        if (joined.cached->next(next.rows))
+            return; // the chunk's rows go with it: the file holds them, or the comparison kept those that differ
+        // Not to be said as changes of the cached catalog: the rows let go until now are written again from
+        // their records.
         if (answerBytes > 0)
             joined.rows.reserve(expected, expected * rowBytes);
         addProductRows(joined.rows, joined.records, recordsBefore);
@@ -176,8 +176,9 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
         }
         return made;
     };
-    // The sale screen's catalog usually is the cached one: compared with the cached text as the rows are
-    // joined, they are not held while they agree (at 300k products the largest thing the opening holds).
+    // The sale screen's catalog usually is the cached one, or differs in a few products: compared with the
+    // cached rows as the rows are joined, they are not held while they agree (at 300k products the largest
+    // thing the opening holds), and only those that differ are written.
     std::optional<FileTextCompare::Span> cachedText;
     if (keepRecords) {
         try {
@@ -247,14 +248,16 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
                 made = (inData ? arrived->inData : arrived->inAnswer).finish();
             arrived.reset();
             if (made.cached && made.cached->same()) {
-                // Every row was the cached one's; the cached text must also end where they did.
-                if (made.cached->next("}") && made.cached->whole()) {
-                    made.rows = RowTexts::sameAsFile(productBucket, made.cached->span());
+                // Every row was the cached one's, or a change of it that the store can make alone.
+                if (std::optional<RowTexts> changes = made.cached->finish(productBucket)) {
+                    made.rows = std::move(*changes);
+                    made.cached.reset();
                     return made;
                 }
-                made.rows.reserve(made.records.size(), made.cached->compared() + made.records.size());
+                made.rows.reserve(made.records.size(), made.cached->compared() + 1);
                 addProductRows(made.rows, made.records, made.records.size());
             }
+            made.cached.reset();
             made.rows.findRepeatedKeys(); // here rather than in the replace, on the event loop
             return made;
         };
@@ -311,8 +314,9 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
                 moved = true;
             }
             if (moved) {
-                // The cached catalog changed after the answer was found the same as it: the rows are written
-                // from the records after all (beside the event loop) and replace it as any answer's do.
+                // The cached catalog changed after the answer was compared with it, or a change waits for it: the
+                // rows are written from the records after all (beside the event loop) and replace it as any
+                // answer's do.
                 auto records = std::make_shared<std::vector<ProductModel>>(std::move(catalog.products));
                 auto writing = OffThread::run([records, productBucket] {
                     RowTexts rows(productBucket);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -153,4 +156,57 @@ TEST(ElementChunkWork, TheReadingWaitsWhileTooManyChunksWait)
     const Chunks chunks = work.finish();
     ASSERT_EQ(chunks.size(), 10u);
     EXPECT_EQ(chunks.back().back(), 99);
+}
+
+// A reading its caller stopped waiting for goes on (the request is not stopped), and keeps the work alive with
+// it: abandoning the work lets go at once of what was made and joined until then, not when the reading ends.
+TEST(ElementChunkWork, AbandonedWorkLetsGoOfWhatItMadeAndJoined)
+{
+    using Held = std::vector<std::shared_ptr<int>>;
+    std::mutex mutex;
+    std::vector<std::weak_ptr<int>> made; // every element's outcome, made or joined
+    std::atomic<int> chunksMade{0};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> joins{0};
+    {
+        json::ElementChunkWork<Held> work(
+            [&](const std::vector<json::Value>& chunk) {
+                if (chunk.front().as_int64() == 4)
+                    released.wait(); // the third chunk is made last: those after it wait to be joined
+                Held out;
+                for (const json::Value& v : chunk) {
+                    out.push_back(std::make_shared<int>(int(v.as_int64())));
+                    const std::lock_guard lock(mutex);
+                    made.push_back(out.back());
+                }
+                ++chunksMade;
+                return out;
+            },
+            [&joins](Held& joined, Held&& next) {
+                joined.insert(joined.end(), next.begin(), next.end());
+                ++joins;
+            },
+            {}, 2, 3);
+        for (std::int64_t n = 0; n < 10; ++n)
+            work.add(json::Value(n, work.storage()));
+        // Two chunks joined, two made and waiting behind the third.
+        ASSERT_TRUE(eventually([&] { return joins == 2 && chunksMade == 4; }));
+        work.abandon();
+        {
+            const std::lock_guard lock(mutex);
+            ASSERT_EQ(made.size(), 8u);
+            for (const std::weak_ptr<int>& element : made)
+                EXPECT_TRUE(element.expired()) << "element " << *element.lock();
+        }
+        // What is still made, or added, after it is let go too.
+        release.set_value();
+        for (std::int64_t n = 10; n < 14; ++n)
+            work.add(json::Value(n, work.storage()));
+        EXPECT_TRUE(eventually([&] {
+            const std::lock_guard lock(mutex);
+            return std::all_of(made.begin(), made.end(), [](const auto& e) { return e.expired(); });
+        }));
+        EXPECT_THROW(work.finish(), std::logic_error);
+    }
 }

@@ -5,11 +5,14 @@
 #include "core/storage/CacheJournal.h"
 #include "core/storage/RowTexts.h"
 #include "core/storage/StorageException.h"
+#include "core/storage/StoreDirectory.h"
 
 #include "StorageTestSupport.h"
 #include "support/WriteCountingStore.h"
 
 #include <QTest>
+
+#include <filesystem>
 
 using namespace storagetest;
 
@@ -485,3 +488,35 @@ TEST_F(AppDatabaseCacheJournal, AWriteOfTheFileCutShortAtAnyMomentSetsNothingAsi
 }
 
 } // namespace
+
+// A copy of cache_items.json put back in its place is another file, though it has the same bytes, size and
+// time: the journal names the file it builds on by its number too. The store that runs meanwhile must see it
+// as a start would, so that what it puts in the journal from then on builds on the file that is there, and a
+// catalog kept only in the journal is read back at the next start.
+TEST_F(AppDatabaseCacheJournal, ACopyOfTheFilePutBackWhileTheStoreRunsIsNoticed)
+{
+    CacheJournalingStore store(dir);
+    store.setCacheJournalFoldDelay(60000);
+    upsert(store, R"([{"id":2,"stock":6}])"); // the journal now builds on the file as it is
+    EXPECT_EQ(rowsOf(store), R"({"id":1,"stock":5}{"id":2,"stock":6}{"id":3,"stock":9})");
+
+    // The same bytes, size and time, under another file number.
+    const std::filesystem::path file = StoreDirectory::nativePath(path("cache_items.json"));
+    const std::filesystem::path copy = file.string() + ".copy";
+    std::filesystem::copy_file(file, copy);
+    std::filesystem::last_write_time(copy, std::filesystem::last_write_time(file));
+    std::filesystem::rename(copy, file);
+    const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path("cache_items.json"));
+    ASSERT_TRUE(times);
+    ASSERT_EQ(std::filesystem::last_write_time(file), times->modified); // one clock for both
+
+    // The journal's rows are not in the file put back: set aside, as at a start.
+    const qsizetype keptBefore = store.keptDamagedFiles().size();
+    EXPECT_EQ(rowsOf(store), kBefore);
+    EXPECT_EQ(store.keptDamagedFiles().size(), keptBefore + 1);
+
+    const std::string catalog = R"({"id":7,"stock":1}{"id":8,"stock":2})";
+    run(store.replaceCacheBucket(kProducts, arr(R"([{"id":7,"stock":1},{"id":8,"stock":2}])")));
+    EXPECT_EQ(store.writesOf("cache_items.json"), 0); // a line of the journal
+    expectEveryReadGives(store, catalog);
+}

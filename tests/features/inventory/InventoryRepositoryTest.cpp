@@ -2,6 +2,7 @@
 #include "core/storage/CacheBatch.h"
 #include "core/utils/Detached.h"
 #include "features/inventory/InventoryRepository.h"
+#include "support/HeapInUse.h"
 #include "support/OfflineRepositoryFixture.h"
 
 #include <QTest>
@@ -549,6 +550,69 @@ TEST_F(InventoryRepositoryTest, AnAnswerThatDiffersFromTheCachedCatalogAnywhereR
             ASSERT_EQ(catalog.products[i], ProductModel::fromJson(changed[i])) << "product " << i;
         expectCached(bucket(productBucket()), catalog);
     }
+}
+
+// An answer that differs from the cached catalog in a few products (a sale made on another till, a product
+// gone, one added) costs those products: their upserts and deletes go to the cache journal, and the file the
+// catalog fills is not written, nor are the other rows held.
+TEST_F(InventoryRepositoryTest, AnAnswerThatDiffersInAFewProductsWritesThoseAlone)
+{
+    const json::Array products = bigCatalog();
+    answerProducts(server, products);
+    run(repo->fetchCatalog());
+    ASSERT_TRUE(run(store->cacheBucketTextInFile(productBucket())).has_value());
+    const QString folder = dir.filePath(QStringLiteral("merka_pos_offline"));
+    const auto bytesOf = [&folder](const char* name) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray file = bytesOf("cache_items.json");
+
+    json::Array changed = products;
+    changed[0].as_object()["current_stock"] = 3;
+    changed.erase(changed.begin() + 2600);
+    changed.push_back(json::Object{{"id", "new"}, {"name", "New"}});
+    answerProducts(server, changed);
+    store->failingFile = QStringLiteral("cache_items.json"); // a write of the file fails; the journal's do not
+    const InventoryCatalog catalog = run(repo->fetchCatalog());
+    store->failingFile.clear();
+    ASSERT_EQ(catalog.products.size(), changed.size());
+    EXPECT_EQ(catalog.products[0].currentStock, 3.0);
+    EXPECT_EQ(bytesOf("cache_items.json"), file);
+    EXPECT_EQ(bytesOf("cache_items.journal").count('\n'), 3); // the file it builds on, the upserts, the delete
+    expectCached(bucket(productBucket()), catalog);
+    AppDatabase fresh(folder);
+    expectCached(run(fresh.readCacheBucket(productBucket())).toArray(), catalog);
+}
+
+// The 8 s limit stops the waiting, not the request: the reading goes on as the answer comes. What it made of
+// the products until then (their records and rows) is for nobody, and must not stay with the reading until
+// the answer ends, which for a catalog that never ends is when the answer's bound is reached.
+TEST_F(InventoryRepositoryTest, ACatalogTheScreenStoppedWaitingForLetsGoOfWhatWasMadeOfIt)
+{
+    answerProducts(server, bigCatalog(10)); // the connection and the cache as a screen finds them
+    run(repo->fetchCatalog());
+
+    json::Array products;
+    for (int i = 0; i < 24000; ++i)
+        products.push_back(json::Object{{"id", "p-" + std::to_string(i)}, {"name", "Product " + std::to_string(i)},
+                                        {"description", std::string(900, 'd')}, {"sale_price", 2.5}});
+    ServerReply answer = ServerReply::json(json::Object{{"success", true}, {"products", products}});
+    // All but the answer's last bytes at once; those never come while the test runs.
+    answer.paced(int(answer.body.size()) - 100, 60000);
+    const qsizetype bodyBytes = answer.body.size();
+    server.posRoute("GET", "/inventory", answer);
+    products.clear();
+
+    repo->setCatalogLimitForTesting(std::chrono::seconds(4));
+    const std::size_t before = heapInUse();
+    EXPECT_EQ(run(repo->fetchCatalog()).products.size(), 10u); // the cached catalog, once the wait ended
+    QTest::qWait(300); // a chunk the reading was making as the wait ended goes with it
+    // What the records and rows of the products took is several times the answer's text; the text in flight
+    // (the network's buffers, the reading's queue) is at most the answer.
+    const std::size_t after = heapInUse();
+    EXPECT_LT(after, before + std::size_t(bodyBytes))
+        << "held " << (after - before) / 1024 << " KB after the wait for an answer of " << bodyBytes / 1024 << " KB";
 }
 
 // The answer is found the same as the cached catalog, which then changes before the answer replaces it (a
