@@ -58,20 +58,29 @@ void FileBytes::prefetch() const
 
 void FileBytes::releaseBefore(std::size_t end)
 {
+    end = std::min(end, m_size);
+    if (end <= m_released)
+        return;
+    releasePages(m_released, end);
+    m_released = end;
+}
+
+void FileBytes::releasePages(std::size_t begin, std::size_t end) const
+{
 #ifdef __linux__
     if (!m_mapped || !m_data)
         return;
+    // Whole pages only (the mapping starts on one): a page shared with a stretch another thread reads stays.
     const auto page = std::size_t(sysconf(_SC_PAGESIZE));
-    end = std::min(end, m_size) / page * page; // the mapping starts on a page
+    begin = (begin + page - 1) / page * page;
+    end = std::min(end, m_size) / page * page;
     // The file's pages stay in the system's cache; only this mapping lets go of them. A few megabytes at a
     // time, as prefetch() maps them.
     constexpr std::size_t kStep = std::size_t(8) << 20;
-    while (m_released < end) {
-        const std::size_t length = std::min(kStep, end - m_released);
-        madvise(const_cast<char*>(m_data) + m_released, length, MADV_DONTNEED);
-        m_released += length;
-    }
+    for (std::size_t at = begin; at < end; at += kStep)
+        madvise(const_cast<char*>(m_data) + at, std::min(kStep, end - at), MADV_DONTNEED);
 #else
+    (void)begin;
     (void)end;
 #endif
 }

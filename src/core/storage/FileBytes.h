@@ -33,6 +33,9 @@ public:
     // readable (the system maps them again if they are read). A pass over a 130 MB file thus never holds it
     // all at once. Nothing for a read file.
     void releaseBefore(std::size_t end);
+    // The same for the whole pages within [begin, end), for a pass over one stretch of the file; safe while
+    // other threads read other stretches.
+    void releasePages(std::size_t begin, std::size_t end) const;
 
     std::string_view view() const { return m_mapped ? std::string_view(m_data, m_size) : std::string_view(m_owned); }
     std::size_t size() const { return view().size(); }
