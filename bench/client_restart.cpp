@@ -1,43 +1,69 @@
-// Restarting a signed-in client with its catalog cached: the longest the window goes without turning from the
-// start until some seconds after its first frame, and the memory the client holds then against the same
-// client started on the same files without its cache; at 100,000 and 300,000 products, five fresh starts of
-// the real client (merka-pos) each, on all cores and on two (taskset -c 0,1).
+// A big shop's start and its offline sale screen, as the window's thread lives them: the longest the window
+// goes without turning, at 100,000 and 300,000 products, five fresh starts each, on all cores and on two
+// (taskset -c 0,1), the code measured and a baseline taken in turns so that both see the same load.
 //
-// One command, from a build directory (the merka-pos of that build is measured; "--baseline" names a
-// merka-pos built from other code, the code before a change, which is started in turns with it on the same
-// files, so both see the same load):
-//     build-rel/bench/client_restart [100000|300000] [--baseline build-rel-base/src/merka-pos] [--seconds 8]
+//   restart   the real client (merka-pos) restarted signed in with the catalog cached, the server out of
+//             reach: its stall meter's longest stall from the start until some seconds after it, and its
+//             resident memory then; beside the same start on the same files without the cache
+//   online    the same with the demo server up: the start's sync run reads the whole catalog again
+//   sale      the same offline start, then the sale screen opened from the home screen as a cashier opens it
+//             (the screen built, its page change played, the cached catalog read into records and searched):
+//             until usable (the catalog shown), the longest turn from the click until a second after, and the
+//             resident peak meanwhile as a multiple of the cache file
 //
-// The files are made once per size as a new user's first day makes them: the demo server, in this program,
-// with that many made-up products; a client, in a process of its own, signs the demo owner in, syncs the
-// catalog and quits. Each start copies those files into a home of its own and starts merka-pos on them
-// offline (the demo server is gone), with its stall meter (MERKA_STALL_METER), on the offscreen platform
-// unless DISPLAY names a display. The machine's load is printed before each size: compare figures of one run.
+// One command, from a build directory (the merka-pos and client_restart of that build are measured;
+// "--baseline" names another build directory, of the code before a change; client_restart may be the one of
+// this code built there, as the sale screen is opened in it):
+//     build-release/bench/client_restart [100000|300000] [--baseline DIR] [--seconds 8] [--online-seconds 12]
+//                                        [--workloads restart,online,sale] [--runs 5]
+//
+// The files are made once per size as a new user's first day makes them: the demo server, in a process of its
+// own, with that many made-up products; a client, in another, signs the demo owner in, syncs the catalog and
+// quits. Each start copies those files into a home of its own and starts the client on them, on the
+// offscreen platform unless DISPLAY names a display. The demo server keeps to the cores the client is not
+// held to. The machine's load is printed before each size and each core count: compare figures of one run.
 #include "app/AppStartup.h"
+#include "app/MerkaPosApp.h"
+#include "BenchTurnMeter.h"
 #include "core/api/ApiClient.h"
 #include "core/services/sync/SyncEngine.h"
 #include "core/utils/BlockingWait.h"
+#include "core/utils/EventLoopStallMeter.h"
+#include "core/widgets/AppNavigator.h"
+#include "core/widgets/sdui/SduiCatalogLayout.h"
+#include "core/widgets/sdui/SduiCatalogModel.h"
+#include "features/auth/screens/AuthGate.h"
+#include "features/home/screens/DashboardScreen.h"
+#include "features/pos/PosProvider.h"
+#include "features/pos/screens/PosScreen.h"
 #include "test-server/DemoTenant.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QProcess>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
+#include <malloc.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +76,7 @@ double medianOf(std::vector<double> v)
 }
 
 double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double maxOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
 // Turns the event loop until `done` holds or `ms` pass; whether it held.
 bool waitFor(const std::function<bool()>& done, int ms)
@@ -64,6 +91,13 @@ bool waitFor(const std::function<bool()>& done, int ms)
         loop.exec();
     }
     return true;
+}
+
+void turnFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // The environment of a client whose files are all under `home`: no session bus, so the token goes to the
@@ -83,12 +117,38 @@ QProcessEnvironment homeEnvironment(const QString& home)
     return env;
 }
 
-// In a process of its own, with the home's environment: the demo owner signs in and syncs, then the client
-// quits. The demo server runs in the same process.
-int setUp(int products)
+qint64 statusKb(const QString& pid, const char* field)
 {
-    QApplication::setOrganizationName(QStringLiteral("Merka"));
-    QApplication::setApplicationName(QStringLiteral("merka-pos"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+QString loadText()
+{
+    QFile load(QStringLiteral("/proc/loadavg"));
+    return load.open(QIODevice::ReadOnly) ? QString::fromLatin1(load.readAll().trimmed()) : QString();
+}
+
+// An address where nothing listens: the server out of reach.
+QString closedAddress()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const int port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+// ---- the demo server's process ----
+
+int serve(int products)
+{
     testserver::DemoTenant::Options tenantOptions;
     tenantOptions.extraProducts = products;
     testserver::DemoTenant demo(tenantOptions);
@@ -96,8 +156,20 @@ int setUp(int products)
     demo.install(server);
     if (server.start() == 0)
         return 1;
+    std::printf("listening %s\n", qPrintable(server.baseUrl()));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+// ---- a client's processes ----
+
+// With the home's environment: the demo owner signs in at `address` and syncs, then the client quits.
+int setUp(const QString& address)
+{
+    QApplication::setOrganizationName(QStringLiteral("Merka"));
+    QApplication::setApplicationName(QStringLiteral("merka-pos"));
     AppStartup::Options options;
-    options.serverAddress = server.baseUrl();
+    options.serverAddress = address;
     auto startup = std::make_unique<AppStartup>(std::move(options));
     blockingWait(startup->run());
     QPushButton* chip = nullptr;
@@ -114,121 +186,299 @@ int setUp(int products)
     return 0;
 }
 
-struct Start {
-    double longestStallMs = -1;
-    double residentMb = 0;
-};
+double ownStatusMb(const char* field) { return double(statusKb(QStringLiteral("self"), field)) / 1024.0; }
 
-qint64 statusKb(qint64 pid, const char* field)
+// The client started as merka-pos starts it (MERKA_SERVER_URL names the server), then, once its start has
+// settled, the sale screen opened from the home screen's menu. Prints "sale <until usable ms> <longest turn
+// ms> <peak MB> <resident before MB>".
+int openSale()
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+    QApplication::setOrganizationName(QStringLiteral("Merka"));
+    QApplication::setApplicationName(QStringLiteral("merka-pos"));
+    const std::unique_ptr<QThread> fontWarmUp(QThread::create([] { QFontDatabase::families(); }));
+    fontWarmUp->start();
+    AppStartup::Options options;
+    options.serverAddress = qEnvironmentVariable("MERKA_SERVER_URL");
+    auto startup = std::make_unique<AppStartup>(std::move(options));
+    blockingWait(startup->run());
+    DashboardScreen* home = nullptr;
+    const bool started = waitFor([&] {
+        AppNavigator* navigator = startup->root() ? startup->root()->navigator() : nullptr;
+        auto* gate = navigator ? qobject_cast<AuthGate*>(navigator->top()) : nullptr;
+        home = gate ? qobject_cast<DashboardScreen*>(gate->content()) : nullptr;
+        return home && !startup->sync().isSyncing() && startup->pendingBackground() == 0;
+    }, 120000);
+    if (!started) {
+        std::fprintf(stderr, "client_restart: the home screen did not show\n");
+        return 2;
     }
-    return -1;
+    turnFor(3000); // what the start left for later
+    int checkout = 0;
+    const std::vector<FeatureTile> tiles = home->features();
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (tiles[i].label == u"Checkout")
+            checkout = int(i) + 1;
+    }
+    if (checkout == 0) {
+        std::fprintf(stderr, "client_restart: the menu has no Checkout\n");
+        return 3;
+    }
+    ::malloc_trim(0);
+    const double beforeMb = ownStatusMb("VmRSS:");
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5"); // the high-water mark starts again from here
+    }
+    const std::unique_ptr<EventLoopStallMeter> stalls = EventLoopStallMeter::fromEnvironment();
+    if (stalls)
+        std::fprintf(stderr, "opening begins at %lld (ms since the epoch)\n",
+                     static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    TurnMeter turns;
+    QElapsedTimer clock;
+    clock.start();
+    // What a click on the menu's entry does.
+    QMetaObject::invokeMethod(home, [home, checkout] { home->onDockItemSelected(checkout); }, Qt::QueuedConnection);
+    PosScreen* screen = nullptr;
+    const bool usable = waitFor([&] {
+        screen = startup->window()->findChild<PosScreen*>();
+        const auto* grid = screen ? screen->findChild<SduiCatalogLayout*>() : nullptr;
+        return screen && screen->pos() && screen->pos()->catalogStatus() != CatalogStatus::loading && grid
+               && grid->model() && grid->model()->rowCount() > 0 && grid->isVisible();
+    }, 120000);
+    const double usableMs = double(clock.nsecsElapsed()) / 1e6;
+    if (stalls)
+        std::fprintf(stderr, "usable at %lld (ms since the epoch)\n",
+                     static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    if (!usable || screen->pos()->catalogStatus() != CatalogStatus::loaded) {
+        std::fprintf(stderr, "client_restart: the sale screen did not show the catalog\n");
+        return 4;
+    }
+    turnFor(1000); // what the opening left for later
+    const double turnMs = turns.finish();
+    std::printf("sale %.1f %.1f %.1f %.1f\n", usableMs, turnMs, ownStatusMb("VmHWM:"), beforeMb);
+    std::fflush(stdout);
+    // Gone at once: the measure is taken.
+    std::_Exit(0);
 }
 
-// One start of `client` on a copy of `files`: the longest stall its meter reported in `seconds` seconds, and
-// its resident memory then. `withCache` false leaves the cache out of the copy.
-Start startOnce(const QString& client, const QString& files, const QString& cores, int seconds, bool withCache)
+// ---- the runs ----
+
+struct Run {
+    double longestMs = -1; // the stall meter's (restarts) or the turn meter's (sale)
+    double residentMb = 0;
+    double usableMs = 0;
+    double peakMb = 0;
+};
+
+struct Code {
+    const char* name;
+    QString client; // merka-pos
+    QString bench;  // client_restart
+};
+
+// Files of a signed-in client with `products` cached, and the demo server it signed in at.
+struct Files {
+    QTemporaryDir dir;
+    QProcess server;
+    QString address;
+    qint64 cacheBytes = 0;
+};
+
+std::unique_ptr<Files> makeFiles(const char* self, int products)
 {
-    QTemporaryDir home;
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), files + QStringLiteral("/."), home.path()});
+    auto files = std::make_unique<Files>();
+    files->server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    files->server.start(QString::fromLocal8Bit(self), {QStringLiteral("--serve"), QString::number(products)});
+    while (files->server.waitForReadyRead(600000)) {
+        const QString line = QString::fromUtf8(files->server.readLine()).trimmed();
+        if (line.startsWith(QStringLiteral("listening "))) {
+            files->address = line.mid(10);
+            break;
+        }
+    }
+    if (files->address.isEmpty())
+        return nullptr;
+    const QString home = files->dir.path();
+    QDir(home).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(home + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcess setup;
+    setup.setProcessEnvironment(homeEnvironment(home));
+    setup.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    setup.start(QString::fromLocal8Bit(self), {QStringLiteral("--set-up"), files->address});
+    setup.waitForFinished(-1);
+    QDirIterator it(home, {QStringLiteral("cache_items.json")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files->cacheBytes = QFileInfo(it.next()).size();
+    if (setup.exitCode() != 0 || files->cacheBytes == 0) {
+        std::printf("%d products: the first sign-in and sync failed (%d)\n", products, setup.exitCode());
+        return nullptr;
+    }
+    return files;
+}
+
+// The demo server keeps off the cores the client is held to (all of them: it shares them).
+void placeServer(const Files& files, const QString& clientCores)
+{
+    const int all = QThread::idealThreadCount();
+    QString others = QStringLiteral("0-%1").arg(all - 1);
+    if (!clientCores.isEmpty() && all > 2)
+        others = QStringLiteral("2-%1").arg(all - 1);
+    QProcess::execute(QStringLiteral("taskset"), {QStringLiteral("-a"), QStringLiteral("-p"), QStringLiteral("-c"), others,
+                                                  QString::number(files.server.processId())});
+}
+
+void startClient(QProcess& process, const QString& program, const QStringList& args, const QString& cores)
+{
+    if (cores.isEmpty())
+        process.start(program, args);
+    else
+        process.start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), cores, program} + args);
+}
+
+// A copy of the files in a home of its own, the cache left out when `withCache` is false.
+void copyFiles(const Files& files, const QString& home, bool withCache)
+{
+    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), files.dir.path() + QStringLiteral("/."), home});
     if (!withCache) {
-        QDirIterator it(home.path(), {QStringLiteral("cache_items.*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(home, {QStringLiteral("cache_items.*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             QFile::remove(it.next());
     }
+}
+
+// One start of merka-pos on a copy of the files, at `server`: the longest stall its meter reported in
+// `seconds` seconds, and its resident memory then.
+Run restartOnce(const Code& code, const Files& files, const QString& server, const QString& cores, int seconds,
+                bool withCache)
+{
+    QTemporaryDir home;
+    copyFiles(files, home.path(), withCache);
     QProcessEnvironment env = homeEnvironment(home.path());
     env.insert(QStringLiteral("MERKA_STALL_METER"), QStringLiteral("20"));
+    env.insert(QStringLiteral("MERKA_SERVER_URL"), server);
     QProcess process;
     process.setProcessEnvironment(env);
-    if (cores.isEmpty())
-        process.start(client, {});
-    else
-        process.start(QStringLiteral("taskset"), {QStringLiteral("-c"), cores, client});
-    Start start;
+    startClient(process, code.client, {}, cores);
+    Run run;
     if (!process.waitForStarted())
-        return start;
-    QEventLoop wait;
-    QTimer::singleShot(seconds * 1000, &wait, &QEventLoop::quit);
-    wait.exec();
+        return run;
+    turnFor(seconds * 1000);
     const qint64 pid = process.processId();
-    start.residentMb = double(statusKb(pid, "VmRSS:")) / 1024.0;
+    run.residentMb = double(statusKb(QString::number(pid), "VmRSS:")) / 1024.0;
     ::kill(pid_t(pid), SIGKILL);
     process.waitForFinished();
-    start.longestStallMs = 0;
+    run.longestMs = 0;
     for (const QByteArray& line : process.readAllStandardError().split('\n')) {
         const int at = line.indexOf("stall meter: ");
         if (at >= 0 && line.contains(" ms stall"))
-            start.longestStallMs = std::max(start.longestStallMs, line.mid(at + 13).split(' ').first().toDouble());
+            run.longestMs = std::max(run.longestMs, line.mid(at + 13).split(' ').first().toDouble());
     }
-    return start;
+    return run;
 }
 
-QString loadText()
+// One offline start of the code's client_restart on a copy of the files, the sale screen opened in it.
+Run saleOnce(const Code& code, const Files& files, const QString& server, const QString& cores)
 {
-    QFile load(QStringLiteral("/proc/loadavg"));
-    return load.open(QIODevice::ReadOnly) ? QString::fromLatin1(load.readAll().trimmed()) : QString();
+    QTemporaryDir home;
+    copyFiles(files, home.path(), true);
+    QProcessEnvironment env = homeEnvironment(home.path());
+    env.insert(QStringLiteral("MERKA_SERVER_URL"), server);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    startClient(process, code.bench, {QStringLiteral("--open-sale")}, cores);
+    Run run;
+    if (!process.waitForFinished(300000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    // With MERKA_STALL_METER set, the opening's stalls with their times; its failures always.
+    for (const QByteArray& line : process.readAllStandardError().split('\n')) {
+        if (line.startsWith("client_restart:") || line.startsWith("stall meter:") || line.startsWith("opening begins")
+            || line.startsWith("usable at"))
+            std::fprintf(stderr, "%s: %s\n", code.name, line.constData());
+    }
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> w = line.trimmed().split(' ');
+        if (w.size() == 5 && w[0] == "sale") {
+            run.usableMs = w[1].toDouble();
+            run.longestMs = w[2].toDouble();
+            run.peakMb = w[3].toDouble();
+            run.residentMb = w[4].toDouble();
+        }
+    }
+    return run;
 }
 
-int report(const char* self, int products, const QString& client, const QString& baseline, int seconds)
+struct Options {
+    QString baseline;
+    QString build;
+    int seconds = 8;
+    int onlineSeconds = 12;
+    int runs = 5;
+    QStringList workloads{QStringLiteral("restart"), QStringLiteral("online"), QStringLiteral("sale")};
+};
+
+int report(const char* self, int products, const Options& options)
 {
-    QTemporaryDir files;
-    QDir(files.path()).mkpath(QStringLiteral("run"));
-    QFile::setPermissions(files.path() + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcess setup;
-    setup.setProcessEnvironment(homeEnvironment(files.path()));
-    setup.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    setup.start(QString::fromLocal8Bit(self), {QStringLiteral("--set-up"), QString::number(products)});
-    setup.waitForFinished(-1);
-    qint64 cacheSize = 0;
-    QDirIterator it(files.path(), {QStringLiteral("cache_items.json")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        cacheSize = QFileInfo(it.next()).size();
-    if (setup.exitCode() != 0 || cacheSize == 0) {
-        std::printf("%d products: the first sign-in and sync failed (%d)\n", products, setup.exitCode());
+    const std::unique_ptr<Files> files = makeFiles(self, products);
+    if (!files)
         return 1;
-    }
-    std::printf("%d products, cache file %.1f MB, load %s; %d s after each start; min/median of 5 starts\n", products,
-                double(cacheSize) / 1e6, qPrintable(loadText()), seconds);
-    std::printf("%-10s %-6s %-8s %23s %23s\n", "code", "cores", "cache", "longest stall ms", "resident MB");
-    std::fflush(stdout);
-    struct Code {
-        const char* name;
-        QString client;
-    };
+    const double fileMb = double(files->cacheBytes) / 1e6;
+    const QString offline = closedAddress();
     std::vector<Code> codes;
-    if (!baseline.isEmpty())
-        codes.push_back({"baseline", baseline});
-    codes.push_back({"this", client});
+    const auto codeAt = [](const char* name, const QString& dir) {
+        return Code{name, dir + QStringLiteral("/src/merka-pos"), dir + QStringLiteral("/bench/client_restart")};
+    };
+    if (!options.baseline.isEmpty())
+        codes.push_back(codeAt("baseline", options.baseline));
+    codes.push_back(codeAt("this", options.build));
+    std::printf("\n%d products, cache file %.1f MB; min / median of %d (max in brackets)\n", products, fileMb, options.runs);
     for (const QString cores : {QString(), QStringLiteral("0,1")}) {
-        // By code, then with and without the cache; taken in turns so that all see the same load.
-        std::vector<std::vector<Start>> starts(codes.size() * 2);
-        for (int r = 0; r < 5; ++r) {
-            for (std::size_t c = 0; c < codes.size(); ++c) {
-                for (const bool withCache : {true, false})
-                    starts[c * 2 + (withCache ? 0 : 1)].push_back(startOnce(codes[c].client, files.path(), cores, seconds, withCache));
+        placeServer(*files, cores);
+        std::printf("cores %s, load at the start %s\n", cores.isEmpty() ? "all" : qPrintable(cores), qPrintable(loadText()));
+        std::fflush(stdout);
+        // Runs by workload and code, taken in turns so that all see the same load.
+        std::map<std::string, std::vector<Run>> runs;
+        for (int r = 0; r < options.runs; ++r) {
+            for (const Code& code : codes) {
+                const std::string name = code.name;
+                if (options.workloads.contains(QStringLiteral("restart"))) {
+                    runs[name + " restart catalog"].push_back(restartOnce(code, *files, offline, cores, options.seconds, true));
+                    runs[name + " restart empty"].push_back(restartOnce(code, *files, offline, cores, options.seconds, false));
+                }
+                if (options.workloads.contains(QStringLiteral("online")))
+                    runs[name + " online catalog"].push_back(
+                        restartOnce(code, *files, files->address, cores, options.onlineSeconds, true));
+                if (options.workloads.contains(QStringLiteral("sale")))
+                    runs[name + " sale offline"].push_back(saleOnce(code, *files, offline, cores));
             }
         }
-        for (std::size_t k = 0; k < starts.size(); ++k) {
-            std::vector<double> stalls;
-            std::vector<double> resident;
-            for (const Start& start : starts[k]) {
-                if (start.longestStallMs < 0)
+        std::printf("  %-28s %22s %20s %16s %18s\n", "", "longest turn ms", "resident MB", "until usable ms",
+                    "peak x the file");
+        for (const auto& [what, series] : runs) {
+            std::vector<double> longest, resident, usable, peak;
+            for (const Run& run : series) {
+                if (run.longestMs < 0)
                     continue;
-                stalls.push_back(start.longestStallMs);
-                resident.push_back(start.residentMb);
+                longest.push_back(run.longestMs);
+                resident.push_back(run.residentMb);
+                usable.push_back(run.usableMs);
+                peak.push_back(run.peakMb * 1.048576 / fileMb);
             }
-            std::printf("%-10s %-6s %-8s %11.0f/%-11.0f %11.1f/%-11.1f\n", codes[k / 2].name,
-                        cores.isEmpty() ? "all" : qPrintable(cores), k % 2 == 0 ? "catalog" : "empty", minOf(stalls),
-                        medianOf(stalls), minOf(resident), medianOf(resident));
+            const bool sale = what.find("sale") != std::string::npos;
+            std::printf("  %-28s %6.0f / %-5.0f (%5.0f) %8.1f / %-8.1f", what.c_str(), minOf(longest), medianOf(longest),
+                        maxOf(longest), minOf(resident), medianOf(resident));
+            if (sale)
+                std::printf(" %7.0f / %-6.0f %7.2f / %-6.2f", minOf(usable), medianOf(usable), minOf(peak), medianOf(peak));
+            std::printf("   [%zu of %zu]\n", longest.size(), series.size());
         }
+        std::printf("  load at the end %s\n", qPrintable(loadText()));
         std::fflush(stdout);
     }
+    files->server.kill();
+    files->server.waitForFinished();
     return 0;
 }
 
@@ -236,30 +486,45 @@ int report(const char* self, int products, const QString& client, const QString&
 
 int main(int argc, char** argv)
 {
-    if (argc > 2 && std::string(argv[1]) == "--set-up") {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--serve" && argc > 2) {
+        QCoreApplication app(argc, argv);
+        return serve(std::atoi(argv[2]));
+    }
+    if (mode == "--set-up" && argc > 2) {
         QApplication app(argc, argv);
-        return setUp(std::atoi(argv[2]));
+        return setUp(QString::fromLocal8Bit(argv[2]));
+    }
+    if (mode == "--open-sale") {
+        QApplication app(argc, argv);
+        return openSale();
     }
     QCoreApplication app(argc, argv);
     int only = 0;
-    int seconds = 8;
-    QString baseline;
-    QString client = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath() + QStringLiteral("/../src/merka-pos");
+    Options options;
+    options.build = QFileInfo(QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath() + QStringLiteral("/..")).absoluteFilePath();
     for (int a = 1; a < argc; ++a) {
         const std::string arg = argv[a];
-        if (arg == "--baseline" && a + 1 < argc)
-            baseline = QFileInfo(QString::fromLocal8Bit(argv[++a])).absoluteFilePath();
-        else if (arg == "--client" && a + 1 < argc)
-            client = QString::fromLocal8Bit(argv[++a]);
-        else if (arg == "--seconds" && a + 1 < argc)
-            seconds = std::atoi(argv[++a]);
-        else
+        if (arg == "--baseline" && a + 1 < argc) {
+            QFileInfo given(QString::fromLocal8Bit(argv[++a]));
+            // A build directory, or (as before) the merka-pos in one.
+            options.baseline = given.isDir() ? given.absoluteFilePath()
+                                             : QFileInfo(given.absolutePath() + QStringLiteral("/..")).absoluteFilePath();
+        } else if (arg == "--seconds" && a + 1 < argc) {
+            options.seconds = std::atoi(argv[++a]);
+        } else if (arg == "--online-seconds" && a + 1 < argc) {
+            options.onlineSeconds = std::atoi(argv[++a]);
+        } else if (arg == "--runs" && a + 1 < argc) {
+            options.runs = std::max(1, std::atoi(argv[++a]));
+        } else if (arg == "--workloads" && a + 1 < argc) {
+            options.workloads = QString::fromLocal8Bit(argv[++a]).split(u',');
+        } else {
             only = std::atoi(argv[a]);
+        }
     }
-    client = QFileInfo(client).absoluteFilePath();
     for (const int products : {100000, 300000}) {
         if (only <= 0 || only == products)
-            report(argv[0], products, client, baseline, seconds);
+            report(argv[0], products, options);
     }
     return 0;
 }

@@ -55,6 +55,10 @@ public:
     bool textInFile = false;
     std::size_t fileBegin = 0;
     std::size_t fileEnd = 0;
+    // A large bucket left in the file by a load that read only the others (see CacheFileScan::outlineOf):
+    // where it lies is all that is known of it, not its rows (its index is empty) nor that they read as JSON.
+    // Whoever needs it has the file read whole first.
+    bool outlined = false;
 
     bool decoded() const { return value != nullptr; }
     const json::Value* pendingRow(const std::string& key) const

@@ -65,6 +65,7 @@ void CacheFile::startLoad(LoadJournal& journal)
     ++m_generation;
     m_buckets.list().clear();
     m_buckets.compared().clear();
+    m_outline = false;
     m_file.cached = false;
     journal.isStale = readJournal(journal.rows) == CacheJournal::Verdict::Stale;
     if (journal.isStale)
@@ -77,6 +78,7 @@ void CacheFile::finishLoad(std::optional<CacheFileScan> scanned, LoadJournal& jo
         // Not JSON, or not an object: kept whole for someone to look at, and the cache starts afresh (the
         // server gives its lists again).
         m_buckets.list().clear();
+        m_outline = false;
         m_file.setAside();
         // The journal's changes were made to the file set aside: kept with it.
         if (m_journal.hasRows() || journal.isStale)
@@ -108,7 +110,7 @@ CacheBucketList& CacheFile::loadBuckets()
     return m_buckets.list();
 }
 
-QCoro::Task<> CacheFile::load()
+QCoro::Task<> CacheFile::load(std::optional<std::string> only)
 {
     // One load at a time: whoever asks while one runs waits for it, and then finds the buckets current.
     auto waiting = m_loads.wait();
@@ -116,6 +118,11 @@ QCoro::Task<> CacheFile::load()
     const StepQueue::Turn turn(m_loads);
     const std::weak_ptr<int> alive = m_alive;
     for (;;) {
+        // An outline serves the buckets it read; for the others the file is read whole.
+        if (only && outlinedBucket(*only))
+            only.reset();
+        if (m_outline && !only)
+            m_file.cached = false;
         std::optional<FileBytes> bytes = staleBytes();
         if (!bytes)
             co_return;
@@ -126,21 +133,31 @@ QCoro::Task<> CacheFile::load()
             co_return;
         }
         // A catalog's file is walked beside the event loop: the window keeps turning, and nothing of the
-        // catalog is built (see CacheFileScan). The file goes on this thread (its mapping is a QFile).
+        // catalog is built (see CacheFileScan). The file goes on this thread (its mapping is a QFile). A
+        // reader of one bucket has it outlined, unless a journal on top of another file must be settled
+        // against every bucket.
         struct Job {
             std::optional<FileBytes> file;
             std::optional<CacheFileScan> scanned;
         };
         auto job = std::make_shared<Job>();
         job->file = std::move(bytes);
+        const bool outline = only && !journal.isStale;
         const quint64 generation = m_generation;
-        std::function<void()> scan = [job] {
-            job->file->prefetch();
+        std::function<void()> scan = [job, outline] {
+            FileBytes& file = *job->file;
             try {
-                job->scanned = CacheFileScan::of(job->file->view());
+                if (outline) {
+                    // Read once from end to end: what lies behind is let go, so the catalog's pages are never
+                    // all held at once.
+                    job->scanned = CacheFileScan::outlineOf(file.view(), [&file](std::size_t at) { file.releaseBefore(at); });
+                } else {
+                    file.prefetch();
+                    job->scanned = CacheFileScan::of(file.view());
+                }
             } catch (const json::ParseError&) {
             }
-            job->file->unmap();
+            file.unmap();
         };
         auto scanning = OffThread::run(std::move(scan));
         co_await scanning;
@@ -150,9 +167,39 @@ QCoro::Task<> CacheFile::load()
         // A reader that read the file on its own meanwhile (beginRead) leaves this scan behind: look again.
         if (generation != m_generation)
             continue;
+        if (outline && job->scanned && job->scanned->dropped) {
+            // A row to drop, which means writing the file: the file is read whole first.
+            only.reset();
+            continue;
+        }
         finishLoad(std::move(job->scanned), journal);
+        if (only && outlinedBucket(*only))
+            continue; // the bucket asked for is a large one
+        // The reader goes on with what it asked for; the large buckets are read next, beside the event loop,
+        // before anyone needs them (a till opens its sale screen soon after it starts).
+        if (m_outline)
+            startDetached(loadWhole(), "reading the cached catalog");
         co_return;
     }
+}
+
+QCoro::Task<> CacheFile::loadWhole()
+{
+    const std::weak_ptr<int> alive = m_alive;
+    try {
+        auto loading = load();
+        co_await loading;
+    } catch (const StorageException&) {
+        if (!alive.expired())
+            throw;
+        // The store closed meanwhile: nobody needs what it would have read.
+    }
+}
+
+bool CacheFile::outlinedBucket(const std::string& name)
+{
+    const CacheBucket* entry = m_outline ? m_buckets.find(name) : nullptr;
+    return entry && entry->outlined;
 }
 
 void CacheFile::loadFrom(std::string_view bytes, LoadJournal& journal)
@@ -169,6 +216,8 @@ void CacheFile::loadFrom(std::string_view bytes, LoadJournal& journal)
 void CacheFile::adoptBuckets(CacheBucketList buckets, std::unordered_map<std::string, CacheBucket>& journal)
 {
     m_buckets.adopt(std::move(buckets), journal);
+    m_outline = std::any_of(m_buckets.list().begin(), m_buckets.list().end(),
+                            [](const CacheBucket& entry) { return entry.outlined; });
     m_file.cached = true;
 }
 
@@ -283,9 +332,10 @@ void CacheFile::adoptBucketWrite(const BucketWrite& write, std::optional<std::fi
 
 QCoro::Task<CacheRows> CacheFile::readBucket(QString bucket)
 {
-    auto loading = load();
+    const std::string name = StoreDirectory::utf8(bucket);
+    auto loading = load(name);
     co_await loading;
-    CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(bucket));
+    CacheBucket* entry = m_buckets.find(name);
     if (entry)
         m_buckets.settlePending(*entry);
     // Rows that are not objects never get this far: the load drops them.
@@ -296,9 +346,10 @@ QCoro::Task<CacheRows> CacheFile::readBucket(QString bucket)
 
 QCoro::Task<> CacheFile::readRows(QString bucket, RowVisitor take)
 {
-    auto loading = load();
+    const std::string name = StoreDirectory::utf8(bucket);
+    auto loading = load(name);
     co_await loading;
-    CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(bucket));
+    CacheBucket* entry = m_buckets.find(name);
     if (!entry)
         co_return;
     if (!entry->decoded()) {
@@ -319,11 +370,14 @@ CacheRead CacheFile::beginRead(const QString& bucket)
 {
     auto state = std::make_shared<CacheRead::State>();
     state->name = StoreDirectory::utf8(bucket);
+    if (outlinedBucket(state->name))
+        m_file.cached = false; // never read yet: the file is read whole, as when it changed
     std::optional<FileBytes> bytes = staleBytes();
     if (bytes) {
         // Read from the bytes beside the event loop; the kept buckets are stale until finishCacheRead.
         ++m_generation;
         m_buckets.list().clear();
+        m_outline = false;
         // A stale journal is settled against the buckets, which the read beside the event loop does not
         // decode: the reader reads the file with readCacheRows, which does.
         if (readJournal(state->journal) == CacheJournal::Verdict::Stale)
@@ -378,9 +432,10 @@ void CacheFile::finishRead(const CacheRead& read, bool damaged)
 
 QCoro::Task<bool> CacheFile::hasRows(QString bucket)
 {
-    auto loading = load();
+    const std::string name = StoreDirectory::utf8(bucket);
+    auto loading = load(name);
     co_await loading;
-    const CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(bucket));
+    const CacheBucket* entry = m_buckets.find(name);
     if (!entry)
         co_return false;
     if (std::any_of(entry->pending.begin(), entry->pending.end(), [](const auto& p) { return !p.second.is_null(); }))
@@ -440,9 +495,10 @@ void passOverWaiting(const WaitingChanges::Records& changes, json::Array& rows)
 
 QCoro::Task<std::optional<FileTextCompare::Span>> CacheFile::textInFile(QString bucket)
 {
-    auto loading = load();
+    const std::string name = StoreDirectory::utf8(bucket);
+    auto loading = load(name);
     co_await loading;
-    const CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(bucket));
+    const CacheBucket* entry = m_buckets.find(name);
     if (!entry || !m_file.cached || !wholeInFile(*entry))
         co_return std::nullopt;
     // Its row index copied (16 bytes a row): the kept bucket's own may change with the next step, while the
@@ -464,9 +520,10 @@ bool CacheFile::stillInFile(const CacheBatch::Step& step)
 
 QCoro::Task<std::optional<json::Object>> CacheFile::readItem(QString bucket, QString id)
 {
-    auto loading = load();
+    const std::string name = StoreDirectory::utf8(bucket);
+    auto loading = load(name);
     co_await loading;
-    const CacheBucket* entry = m_buckets.find(StoreDirectory::utf8(bucket));
+    const CacheBucket* entry = m_buckets.find(name);
     if (!entry)
         co_return std::nullopt;
     co_return m_buckets.rowOf(*entry, StoreDirectory::utf8(id));

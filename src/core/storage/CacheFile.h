@@ -5,7 +5,10 @@
 // Reading: the file is read by one set of rules (CacheFileScan), whichever reader asks first. A large file
 // is read beside the event loop and a large bucket (a catalog) is not decoded at all: it is left in the file
 // with the places of its rows, and each reader decodes no more of it than it hands over. A store that starts
-// on a catalog of 300k products reads its small buckets without the window waiting for the catalog.
+// on a catalog of 300k products reads its small buckets without the window waiting for the catalog, and
+// without waiting for the catalog's rows to be found and checked either: a reader of a small bucket has the
+// file outlined (CacheFileScan::outlineOf), the catalog only stepped over, and the file is then read whole
+// after it, beside the event loop; whoever needs the catalog meanwhile, and every change, waits for that.
 //
 // Damage: a file that is not JSON, or whose top level is not an object, is set aside whole (its journal with
 // it) and the cache starts afresh (the server gives its lists again). A cache row that is not an object is
@@ -98,11 +101,16 @@ private:
     bool stillInFile(const CacheBatch::Step& step);
     // Brings the kept buckets up to date with the disk: when the file has to be read, a large one is walked
     // beside the event loop (see CacheFileScan), and nothing of it is decoded on the event loop. Every step
-    // and every reader begins with it; loads that meet wait for one another.
-    QCoro::Task<> load();
+    // and every reader begins with it; loads that meet wait for one another. A reader of one bucket names it:
+    // an outline of the file is enough unless the bucket is a large one (see the top).
+    QCoro::Task<> load(std::optional<std::string> only = std::nullopt);
     // The same without leaving the event loop, for the steps that cannot wait (a kept bucket read for a
-    // test, or after a read changed the file meanwhile).
+    // test, or after a read changed the file meanwhile). An outline is kept as it is.
     CacheBucketList& loadBuckets();
+    // The kept buckets are an outline and `name` is one of those it left unread.
+    bool outlinedBucket(const std::string& name);
+    // After an outline: the file read whole, as any load does, for nobody in particular.
+    QCoro::Task<> loadWhole();
     // The file's bytes when the kept buckets no longer match the disk; none while they do.
     std::optional<FileBytes> staleBytes();
     // The journal as a load read it: its rows on top of the file, or, when it is on top of another file, its
@@ -180,6 +188,8 @@ private:
     // Counts the times the kept buckets were read anew or began a change: a read that decoded beside the
     // event loop keeps what it found only when nothing did either meanwhile.
     quint64 m_generation = 0;
+    // The kept buckets are an outline of the file: some large ones are `outlined`.
+    bool m_outline = false;
     // The changes of the file, one at a time in the order they were started (see above).
     StepQueue m_steps;
     // The loads of the file (see load()).

@@ -105,6 +105,17 @@ json::Object decodeRows(std::string_view bytes, std::size_t begin, const RowInde
 
 CacheFileScan CacheFileScan::of(std::string_view bytes, const std::string* reading)
 {
+    return read(bytes, reading, nullptr);
+}
+
+CacheFileScan CacheFileScan::outlineOf(std::string_view bytes, const std::function<void(std::size_t)>& passed)
+{
+    return read(bytes, nullptr, &passed);
+}
+
+CacheFileScan CacheFileScan::read(std::string_view bytes, const std::string* reading,
+                                  const std::function<void(std::size_t)>* outline)
+{
     CacheFileScan scan;
     if (StoreDirectory::isBlank(bytes))
         return scan;
@@ -123,6 +134,21 @@ CacheFileScan CacheFileScan::of(std::string_view bytes, const std::string* readi
             else
                 scan.buckets.add(std::move(bucket));
         };
+        if (outline && text.position() < bytes.size() && bytes[text.position()] == '{') {
+            // Stepped over: only its end is needed to go on. Rows that are not JSON are found when it is read.
+            const std::size_t begin = text.position();
+            const std::size_t end = CacheFileText::skipValue(bytes, begin, *outline);
+            if (end != std::string_view::npos && end - begin >= kLeaveInFileFrom) {
+                CacheBucket bucket(*name, nullptr);
+                bucket.textInFile = true;
+                bucket.outlined = true;
+                bucket.fileBegin = begin;
+                bucket.fileEnd = end;
+                put(std::move(bucket));
+                text.seek(end);
+                continue;
+            }
+        }
         if (!text.opensObject()) {
             put(CacheBucket(*name, std::make_shared<json::Value>(parser.bucketAt(text))));
             continue;

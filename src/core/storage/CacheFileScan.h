@@ -14,6 +14,7 @@
 
 #include "core/storage/CacheBucketList.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,17 @@ public:
     // row by row itself (CacheRead): left in the file whatever its size, its rows not checked here; when it
     // holds anything the rules above mend, `readingMended` says so and it is left out.
     static CacheFileScan of(std::string_view bytes, const std::string* reading = nullptr);
+    // The same for the small buckets only, for a reader of one of them: a bucket of kLeaveInFileFrom or more
+    // is only stepped over (its strings and nesting followed) and left in the file as it stands, `outlined`,
+    // neither its rows found nor checked. The file's outer object is read as `of` reads it. `passed` is told
+    // now and then how far the pass has come (the caller may let go of what lies behind).
+    static CacheFileScan outlineOf(std::string_view bytes, const std::function<void(std::size_t)>& passed);
 
     CacheBucketList buckets;
     bool dropped = false;
     bool readingMended = false;
+
+private:
+    static CacheFileScan read(std::string_view bytes, const std::string* reading,
+                              const std::function<void(std::size_t)>* outline);
 };

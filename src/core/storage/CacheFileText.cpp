@@ -2,6 +2,13 @@
 
 std::size_t CacheFileText::skipValue(std::string_view text, std::size_t at)
 {
+    return skipValue(text, at, {});
+}
+
+std::size_t CacheFileText::skipValue(std::string_view text, std::size_t at, const std::function<void(std::size_t)>& passed)
+{
+    constexpr std::size_t kTellEvery = std::size_t(8) << 20;
+    std::size_t tellAt = passed ? at + kTellEvery : std::string_view::npos;
     const std::size_t size = text.size();
     const char* data = text.data();
     // After an opening quote: the position after the closing one.
@@ -32,6 +39,10 @@ std::size_t CacheFileText::skipValue(std::string_view text, std::size_t at)
     }
     std::size_t depth = 0;
     for (std::size_t i = at; i < size; ++i) {
+        if (i >= tellAt) {
+            passed(i);
+            tellAt = i + kTellEvery;
+        }
         switch (data[i]) {
         case '"':
             i = skipString(i + 1);

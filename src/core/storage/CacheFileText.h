@@ -6,6 +6,7 @@
 #include "core/json/Json.h"
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -132,6 +133,8 @@ public:
     // Where the JSON value starting at `at` ends, following only strings and nesting (a scalar ends at the
     // next delimiter); npos when the text ends first.
     static std::size_t skipValue(std::string_view text, std::size_t at);
+    // The same, telling `passed` now and then (every few megabytes) how far it has come.
+    static std::size_t skipValue(std::string_view text, std::size_t at, const std::function<void(std::size_t)>& passed);
 
 private:
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }

@@ -92,11 +92,22 @@ bool CacheRead::rows(std::size_t begin, std::size_t end,
     // Each row decoded into the same small arena, as the reader on the event loop does.
     json::ValueReader reader(2);
     unsigned char buffer[16 * 1024];
+    // Rows read from the file's mapping let go of its pages behind them: the rows of a catalog (127 MB at 300k
+    // products) are never all held beside the records made of them.
+    constexpr std::size_t kReleaseEvery = std::size_t(1) << 20;
+    const bool mapped = s.file && s.rowsText.data() == s.file->view().data();
+    std::optional<std::size_t> passed; // where the rows this call has read begin
     for (std::size_t i = begin; i < end; ++i) {
         const State::Row& at = s.rows[i];
         if (at.newer) {
             take(i, *at.newer);
             continue;
+        }
+        if (mapped && !passed)
+            passed = at.start;
+        if (mapped && at.start >= *passed + kReleaseEvery) {
+            s.file->releasePages(*passed, at.start);
+            passed = at.start;
         }
         boost::json::monotonic_resource arena(buffer, sizeof buffer);
         const std::string_view text = s.rowsText.substr(at.start, at.end - at.start);

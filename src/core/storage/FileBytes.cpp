@@ -2,8 +2,11 @@
 
 #include "core/storage/StorageException.h"
 
+#include <algorithm>
+
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 FileBytes FileBytes::readAll(std::unique_ptr<QFile> in)
@@ -40,11 +43,45 @@ void FileBytes::prefetch() const
     if (!m_mapped || m_size == 0)
         return;
     // The mapping starts on a page; MADV_POPULATE_READ (Linux 5.14) maps the pages, older systems only read
-    // them ahead.
+    // them ahead. A few megabytes at a time: each call holds the process's memory map for as long as it runs,
+    // and the window's thread waits for the map whenever its heap grows or shrinks.
     constexpr int kPopulateRead = 22;
-    void* start = const_cast<char*>(m_data);
-    if (madvise(start, m_size, kPopulateRead) != 0)
-        madvise(start, m_size, MADV_WILLNEED);
+    constexpr std::size_t kStep = std::size_t(4) << 20;
+    char* start = const_cast<char*>(m_data);
+    for (std::size_t at = 0; at < m_size; at += kStep) {
+        const std::size_t length = std::min(kStep, m_size - at);
+        if (madvise(start + at, length, kPopulateRead) != 0)
+            madvise(start + at, length, MADV_WILLNEED);
+    }
+#endif
+}
+
+void FileBytes::releaseBefore(std::size_t end)
+{
+    end = std::min(end, m_size);
+    if (end <= m_released)
+        return;
+    releasePages(m_released, end);
+    m_released = end;
+}
+
+void FileBytes::releasePages(std::size_t begin, std::size_t end) const
+{
+#ifdef __linux__
+    if (!m_mapped || !m_data)
+        return;
+    // Whole pages only (the mapping starts on one): a page shared with a stretch another thread reads stays.
+    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    begin = (begin + page - 1) / page * page;
+    end = std::min(end, m_size) / page * page;
+    // The file's pages stay in the system's cache; only this mapping lets go of them. A few megabytes at a
+    // time, as prefetch() maps them.
+    constexpr std::size_t kStep = std::size_t(8) << 20;
+    for (std::size_t at = begin; at < end; at += kStep)
+        madvise(const_cast<char*>(m_data) + at, std::min(kStep, end - at), MADV_DONTNEED);
+#else
+    (void)begin;
+    (void)end;
 #endif
 }
 
@@ -52,6 +89,8 @@ void FileBytes::unmap()
 {
     if (!m_mapped || !m_data)
         return;
+    // The pages go in steps first: unmapping 100 MB of mapped pages at once holds the memory map a while.
+    releaseBefore(m_size);
     m_mapped->unmap(reinterpret_cast<uchar*>(const_cast<char*>(m_data)));
     m_data = nullptr;
     m_size = 0;

@@ -29,6 +29,13 @@ public:
     // Gives a mapped file's pages back now (the view is empty afterwards): unmapping tens of megabytes takes a
     // while, which a reader beside the event loop spares it. The file itself stays open until this goes.
     void unmap();
+    // Gives back the pages of a mapped file before `end` that a pass over it has left behind; they stay
+    // readable (the system maps them again if they are read). A pass over a 130 MB file thus never holds it
+    // all at once. Nothing for a read file.
+    void releaseBefore(std::size_t end);
+    // The same for the whole pages within [begin, end), for a pass over one stretch of the file; safe while
+    // other threads read other stretches.
+    void releasePages(std::size_t begin, std::size_t end) const;
 
     std::string_view view() const { return m_mapped ? std::string_view(m_data, m_size) : std::string_view(m_owned); }
     std::size_t size() const { return view().size(); }
@@ -38,4 +45,5 @@ private:
     std::unique_ptr<QFile> m_mapped; // keeps the mapping: it goes with the file
     const char* m_data = nullptr;
     std::size_t m_size = 0;
+    std::size_t m_released = 0; // pages before this were given back
 };

@@ -6,73 +6,91 @@
 #include <functional>
 #include <stdexcept>
 
+const RowIndex::Rows RowIndex::kNoRows;
+
+RowIndex::Rows& RowIndex::ownRows()
+{
+    if (!m_rows)
+        m_rows = std::make_shared<Rows>();
+    else if (m_rows.use_count() > 1) // shared: another index (maybe on another thread) reads these
+        m_rows = std::make_shared<Rows>(*m_rows);
+    return *m_rows;
+}
+
 void RowIndex::clear()
 {
-    m_hashes.clear();
-    m_places.clear();
-    m_widePlaces.clear();
-    m_wide = false;
+    // Let go rather than emptied: another index may share them.
+    m_rows.reset();
 }
 
 void RowIndex::reserve(std::size_t rows)
 {
-    m_hashes.reserve(rows);
-    if (m_wide)
-        m_widePlaces.reserve(3 * rows);
+    Rows& r = ownRows();
+    r.hashes.reserve(rows);
+    if (r.wide)
+        r.widePlaces.reserve(3 * rows);
     else
-        m_places.reserve(3 * rows);
+        r.places.reserve(3 * rows);
 }
 
 void RowIndex::widen()
 {
-    if (m_wide)
+    Rows& r = ownRows();
+    if (r.wide)
         return;
-    std::vector<std::uint64_t> wide(m_places.begin(), m_places.end());
-    wide.reserve(std::max<std::size_t>(m_places.capacity(), wide.size()));
-    m_widePlaces = std::move(wide);
-    m_places = {};
-    m_wide = true;
+    std::vector<std::uint64_t> wide(r.places.begin(), r.places.end());
+    wide.reserve(std::max<std::size_t>(r.places.capacity(), wide.size()));
+    r.widePlaces = std::move(wide);
+    r.places = {};
+    r.wide = true;
 }
 
 void RowIndex::setPlace(std::size_t k, std::size_t value)
 {
-    if (!m_wide && value > m_narrowLimit)
+    Rows& r = ownRows();
+    if (!r.wide && value > m_narrowLimit)
         widen();
-    if (m_wide)
-        m_widePlaces[k] = value;
+    if (r.wide)
+        r.widePlaces[k] = value;
     else
-        m_places[k] = std::uint32_t(value);
+        r.places[k] = std::uint32_t(value);
 }
 
 void RowIndex::add(std::string_view key, std::size_t keyAt, std::size_t start, std::size_t end)
 {
+    Rows& r = ownRows();
     // The end is the largest of the three.
-    if (!m_wide && end > m_narrowLimit)
+    if (!r.wide && end > m_narrowLimit)
         widen();
-    if (m_wide) {
-        m_widePlaces.insert(m_widePlaces.end(), {keyAt, start, end});
+    if (r.wide) {
+        r.widePlaces.insert(r.widePlaces.end(), {keyAt, start, end});
     } else {
-        m_places.insert(m_places.end(), {std::uint32_t(keyAt), std::uint32_t(start), std::uint32_t(end)});
+        r.places.insert(r.places.end(), {std::uint32_t(keyAt), std::uint32_t(start), std::uint32_t(end)});
     }
-    m_hashes.push_back(hashOf(key));
+    r.hashes.push_back(hashOf(key));
 }
 
 void RowIndex::append(const RowIndex& later, std::size_t by)
 {
     if (later.empty())
         return;
-    if (!m_wide && (later.m_wide || later.end(later.size() - 1) + by > m_narrowLimit))
+    // Held first: `later` may share this index's rows, which ownRows() then copies.
+    const std::shared_ptr<Rows> keep = later.m_rows;
+    const Rows& from = *keep;
+    Rows& r = ownRows();
+    if (!r.wide && (from.wide || later.end(later.size() - 1) + by > m_narrowLimit))
         widen();
-    m_hashes.insert(m_hashes.end(), later.m_hashes.begin(), later.m_hashes.end());
     const std::size_t places = 3 * later.size();
-    if (m_wide) {
-        m_widePlaces.reserve(m_widePlaces.size() + places);
+    const std::size_t rowCount = later.size();
+    r.hashes.insert(r.hashes.end(), from.hashes.begin(), from.hashes.begin() + std::ptrdiff_t(rowCount));
+    if (r.wide) {
+        r.widePlaces.reserve(r.widePlaces.size() + places);
         for (std::size_t k = 0; k < places; ++k)
-            m_widePlaces.push_back(later.place(k) + by);
+            r.widePlaces.push_back((from.wide ? std::size_t(from.widePlaces[k]) : from.places[k]) + by);
     } else {
-        m_places.reserve(m_places.size() + places);
+        r.places.reserve(r.places.size() + places);
         for (std::size_t k = 0; k < places; ++k)
-            m_places.push_back(std::uint32_t(later.m_places[k] + by));
+            r.places.push_back(std::uint32_t(from.places[k] + by));
     }
 }
 
@@ -85,18 +103,19 @@ void RowIndex::shift(std::size_t from, std::ptrdiff_t by)
 {
     if (by == 0 || from >= size())
         return;
+    Rows& r = ownRows();
     // The last row's end is the largest place.
-    if (!m_wide && by > 0 && end(size() - 1) + std::size_t(by) > m_narrowLimit)
+    if (!r.wide && by > 0 && end(size() - 1) + std::size_t(by) > m_narrowLimit)
         widen();
     const std::size_t places = 3 * size();
-    if (m_wide) {
+    if (r.wide) {
         for (std::size_t k = 3 * from; k < places; ++k)
-            m_widePlaces[k] = std::uint64_t(std::int64_t(m_widePlaces[k]) + by);
+            r.widePlaces[k] = std::uint64_t(std::int64_t(r.widePlaces[k]) + by);
     } else {
         // Modulo 2^32, which is exact: every result fits.
         const auto step = std::uint32_t(by);
         for (std::size_t k = 3 * from; k < places; ++k)
-            m_places[k] += step;
+            r.places[k] += step;
     }
 }
 
@@ -108,8 +127,9 @@ std::string RowIndex::key(std::size_t i, std::string_view text) const
 
 std::size_t RowIndex::nextOfHash(std::uint32_t hash, std::size_t from) const
 {
-    const auto at = std::find(m_hashes.begin() + std::ptrdiff_t(std::min(from, size())), m_hashes.end(), hash);
-    return std::size_t(at - m_hashes.begin());
+    const std::vector<std::uint32_t>& hashes = rows().hashes;
+    const auto at = std::find(hashes.begin() + std::ptrdiff_t(std::min(from, size())), hashes.end(), hash);
+    return std::size_t(at - hashes.begin());
 }
 
 std::size_t RowIndex::find(std::string_view key, std::string_view text) const
@@ -129,7 +149,7 @@ std::vector<std::pair<std::size_t, std::size_t>> RowIndex::repeatedKeys(std::str
         throw std::length_error("RowIndex: more rows than a bucket can hold");
     std::vector<std::uint64_t> hashes(count);
     for (std::size_t i = 0; i < count; ++i)
-        hashes[i] = std::uint64_t(m_hashes[i]) << 32 | i;
+        hashes[i] = std::uint64_t(hash(i)) << 32 | i;
     std::sort(hashes.begin(), hashes.end());
     const auto hashAt = [&](std::size_t a) { return std::uint32_t(hashes[a] >> 32); };
     const auto rowAt = [&](std::size_t a) { return std::size_t(hashes[a] & 0xFFFFFFFFu); };
@@ -162,8 +182,9 @@ std::vector<std::pair<std::size_t, std::size_t>> RowIndex::repeatedKeys(std::str
 
 std::size_t RowIndex::bytesHeld() const
 {
-    return m_hashes.capacity() * sizeof(std::uint32_t) + m_places.capacity() * sizeof(std::uint32_t)
-        + m_widePlaces.capacity() * sizeof(std::uint64_t);
+    const Rows& r = rows();
+    return r.hashes.capacity() * sizeof(std::uint32_t) + r.places.capacity() * sizeof(std::uint32_t)
+        + r.widePlaces.capacity() * sizeof(std::uint64_t);
 }
 
 std::uint32_t RowIndex::hashOf(std::string_view key)

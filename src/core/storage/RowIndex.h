@@ -7,10 +7,16 @@
 // Every place is an offset into the text the index was built for (the bucket's text, or the file's bytes
 // from the bucket's "{" on); the caller gives that text back to read a key. A key is found by its hash
 // first, and only the rows of that hash have their key read and compared.
+//
+// A copy shares the rows with the index it was made from until either of them changes (then the one that
+// changes takes a copy of its own first): a reader beside the event loop is handed a catalog's index of 300k
+// rows without the window's thread copying 5 MB. Copies may be read on any threads at once; each copy is
+// changed only on the thread that holds it.
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,9 +34,9 @@ public:
     {
     }
 
-    std::size_t size() const { return m_hashes.size(); }
-    bool empty() const { return m_hashes.empty(); }
-    bool wide() const { return m_wide; }
+    std::size_t size() const { return rows().hashes.size(); }
+    bool empty() const { return rows().hashes.empty(); }
+    bool wide() const { return rows().wide; }
     void clear();
     void reserve(std::size_t rows);
 
@@ -43,7 +49,7 @@ public:
     std::size_t keyAt(std::size_t i) const { return place(3 * i); }
     std::size_t start(std::size_t i) const { return place(3 * i + 1); }
     std::size_t end(std::size_t i) const { return place(3 * i + 2); }
-    std::uint32_t hash(std::size_t i) const { return m_hashes[i]; }
+    std::uint32_t hash(std::size_t i) const { return rows().hashes[i]; }
     std::string_view value(std::size_t i, std::string_view text) const
     {
         return text.substr(start(i), end(i) - start(i));
@@ -80,8 +86,10 @@ public:
     // one first come in row order.
     std::vector<std::pair<std::size_t, std::size_t>> repeatedKeys(std::string_view text) const;
 
-    // The memory the index takes, spare room included.
+    // The memory the index takes, spare room included (all of it, also while a copy shares it).
     std::size_t bytesHeld() const;
+    // Whether this index and `other` share their rows (one is a copy of the other, and neither changed since).
+    bool sharesRowsWith(const RowIndex& other) const { return m_rows && m_rows == other.m_rows; }
 
     static std::uint32_t hashOf(std::string_view key);
     // The key whose encoded text starts at `at` in `text` (spaces before it skipped), decoded. The text is
@@ -89,14 +97,26 @@ public:
     static std::string_view keyIn(std::string_view text, std::size_t at, std::string& scratch);
 
 private:
-    std::size_t place(std::size_t k) const { return m_wide ? std::size_t(m_widePlaces[k]) : m_places[k]; }
+    struct Rows {
+        bool wide = false;
+        std::vector<std::uint32_t> hashes;
+        std::vector<std::uint32_t> places;     // key, start and end of each row, while narrow
+        std::vector<std::uint64_t> widePlaces; // the same once wide
+    };
+
+    const Rows& rows() const { return m_rows ? *m_rows : kNoRows; }
+    // The rows, this index's own from now on (copied first while another index shares them).
+    Rows& ownRows();
+    std::size_t place(std::size_t k) const
+    {
+        const Rows& r = rows();
+        return r.wide ? std::size_t(r.widePlaces[k]) : r.places[k];
+    }
     void setPlace(std::size_t k, std::size_t value);
     // Every place from now on in 64 bits.
     void widen();
 
+    static const Rows kNoRows;
     std::uint64_t m_narrowLimit = kNarrowLimit;
-    bool m_wide = false;
-    std::vector<std::uint32_t> m_hashes;
-    std::vector<std::uint32_t> m_places;     // key, start and end of each row, while narrow
-    std::vector<std::uint64_t> m_widePlaces; // the same once wide
+    std::shared_ptr<Rows> m_rows; // none while empty and never changed
 };

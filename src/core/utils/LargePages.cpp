@@ -2,6 +2,7 @@
 
 #include "core/utils/OffThread.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -12,6 +13,9 @@
 namespace {
 
 constexpr std::uintptr_t kLargePageBlock = std::uintptr_t(2) << 20; // the large page of x86-64 and most ARM kernels
+// Blocks mapped ahead per call: each call holds the process's memory map for as long as it runs, and the
+// window's thread waits for the map whenever its heap grows or shrinks.
+constexpr std::size_t kBlocksPerCall = 4;
 
 // The whole large-page blocks inside [data, data + size); empty below two blocks.
 std::pair<std::uintptr_t, std::uintptr_t> largePageBlocksOf(void* data, std::size_t size)
@@ -46,8 +50,10 @@ void mapLargePagesAhead(void* data, std::size_t size)
     if (end <= begin)
         return;
     OffThread::forEachChunk((end - begin) / kLargePageBlock, 1, [from = begin](std::size_t first, std::size_t last) {
-        madvise(reinterpret_cast<void*>(from + first * kLargePageBlock), (last - first) * kLargePageBlock,
-                kPopulateWrite);
+        for (std::size_t block = first; block < last; block += kBlocksPerCall) {
+            madvise(reinterpret_cast<void*>(from + block * kLargePageBlock),
+                    std::min(kBlocksPerCall, last - block) * kLargePageBlock, kPopulateWrite);
+        }
     });
 #endif
 }

@@ -5,6 +5,11 @@
 //
 // The work must not touch what the event loop's thread changes meanwhile: hand it copies (implicitly
 // shared texts are fine) and take its result in after the await.
+//
+// The window's thread keeps a core of its own: work beside it is cut for one fewer than the cores the process
+// may use. (Its threads keep the window's priority: given a lower one, a thread that held the allocator's lock
+// or the process's memory map when another program took its core held the window still behind it, and on a
+// busy machine the work took several times as long.)
 
 #include "core/utils/QueuedResume.h"
 
@@ -38,10 +43,10 @@ public:
         return runWork<Result>(std::move(state));
     }
 
-    // Calls `chunk(begin, end)` over [0, count) cut into about as many pieces as the machine has cores (none
-    // smaller than `smallest`), the first on the calling thread, and returns once all are done; the first
-    // piece's exception, or else the first other one, is thrown then. Meant for the inside of run(): it
-    // blocks the calling thread until every piece is done.
+    // Calls `chunk(begin, end)` over [0, count) cut into at most workers() pieces (none smaller than
+    // `smallest`), the first on the calling thread, and returns once all are done; the first piece's
+    // exception, or else the first other one, is thrown then. Meant for the inside of run(): it blocks the
+    // calling thread until every piece is done.
     template <typename Chunk>
     static void forEachChunk(std::size_t count, std::size_t smallest, Chunk&& chunk)
     {
@@ -80,12 +85,14 @@ public:
     // The cores this process may run on. A process held to two cores (taskset, a container, a shop's small PC)
     // that cut its work for all the machine's cores would crowd out its own window's thread.
     static std::size_t cores() { return std::size_t(std::max(1, QThread::idealThreadCount())); }
+    // The most threads one piece of work beside the event loop runs on at once: a core is left to the window's
+    // thread (but for a single core, which they share).
+    static std::size_t workers() { return std::max<std::size_t>(1, cores() - 1); }
 
     // How many pieces forEachChunk cuts `count` items into.
     static std::size_t piecesFor(std::size_t count, std::size_t smallest)
     {
-        const std::size_t cores = OffThread::cores();
-        return std::max<std::size_t>(1, std::min(cores, count / std::max<std::size_t>(smallest, 1)));
+        return std::max<std::size_t>(1, std::min(workers(), count / std::max<std::size_t>(smallest, 1)));
     }
 
 private:

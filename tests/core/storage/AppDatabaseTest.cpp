@@ -2,6 +2,7 @@
 #include "core/storage/StorageException.h"
 
 #include "StorageTestSupport.h"
+#include "support/Eventually.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -53,7 +54,10 @@ public:
     using AppDatabase::AppDatabase;
     using AppDatabase::bucketDecoded;
     using AppDatabase::bytesDecodedHere;
+    using AppDatabase::rowIndexBytesHeld;
     using AppDatabase::rowsOnlyInText;
+    using AppDatabase::setCacheJournalFoldDelay;
+    using AppDatabase::setCacheJournalFrom;
 };
 
 } // namespace
@@ -460,6 +464,67 @@ TEST_F(AppDatabaseBuckets, ASmallBucketIsReadWithoutDecodingTheCatalogBesideItOn
     EXPECT_EQ(store.bytesDecodedHere(), json::write(products[7]).size());
     EXPECT_FALSE(store.bucketDecoded(QStringLiteral("products")));
     EXPECT_EQ(visitedRows(store, "products"), json::write(products));
+}
+
+TEST_F(AppDatabaseBuckets, ASmallBucketIsReadWithoutTheCatalogsRowsBeingFoundOrChecked)
+{
+    // The conflicts lie after the catalog in the file, and a change of the catalog waits in the journal.
+    const std::string name = R"("Loose-leaf green tea, hand picked, a row long enough for a megabyte")";
+    json::Array products;
+    json::Object catalog;
+    for (int i = 0; i < 12000; ++i) {
+        products.push_back(obj(R"({"id":)" + std::to_string(i) + R"(,"name":)" + name + "}"));
+        catalog[std::to_string(i)] = products.back();
+    }
+    const json::Object file{{"products", catalog},
+                            {"sync_conflicts", obj(R"({"product:7":{"id":"product:7","message":"stock"}})")}};
+    const QByteArray text = QByteArray::fromStdString(json::write(file));
+    ASSERT_GT(text.size(), 1 << 20);
+    writeFile("cache_items.json", text);
+    {
+        PeekingDatabase till(dir);
+        till.setCacheJournalFrom(0);
+        till.setCacheJournalFoldDelay(3600 * 1000);
+        run(till.upsertCacheItems(QStringLiteral("products"), arr(R"([{"id":7,"name":"Chai"}])")));
+    }
+    ASSERT_EQ(fileBytes("cache_items.json"), text);
+    products[7] = obj(R"({"id":7,"name":"Chai"})");
+    std::string rowTexts;
+    for (const json::Value& row : products)
+        rowTexts += json::write(row);
+
+    {
+        // A start reads the conflicts: the catalog is only stepped over, none of its rows found (the index of
+        // a catalog's rows is what finding them leaves) nor checked, when the read comes back.
+        PeekingDatabase store(dir);
+        const auto conflictsThenIndex = [&store]() -> QCoro::Task<std::pair<std::string, std::size_t>> {
+            const CacheRows rows = co_await store.readCacheBucket(QStringLiteral("sync_conflicts"));
+            co_return std::pair{rowsText(rows), store.rowIndexBytesHeld()};
+        };
+        const auto [conflicts, indexBytes] = run(conflictsThenIndex());
+        EXPECT_EQ(conflicts, R"([{"id":"product:7","message":"stock"}])");
+        EXPECT_EQ(indexBytes, 0u);
+        // The catalog is read next beside the event loop, before anyone asks for it.
+        EXPECT_TRUE(eventually([&store] { return store.rowIndexBytesHeld() > 0; }));
+        // The sale screen reads it with the change on top of it, and a change finds every row.
+        EXPECT_EQ(bucketRecords(store, QStringLiteral("products")), rowTexts);
+        run(store.upsertCacheItems(QStringLiteral("products"), arr(R"([{"id":8,"name":"Sencha"}])")));
+        EXPECT_EQ(json::write(*run(makeStore()->readCacheItem(QStringLiteral("products"), QStringLiteral("8")))),
+                  R"({"id":8,"name":"Sencha"})");
+    }
+
+    // A catalog row that is not JSON is found when the catalog is read: the file is then set aside whole, as a
+    // start that read it all would have done, and the cache starts afresh.
+    QByteArray damaged = text;
+    damaged.replace(damaged.indexOf(QByteArray::fromStdString(name)), qsizetype(name.size()), "tru"); // {"id":0,"name":tru}
+    QFile::remove(path("cache_items.journal"));
+    writeFile("cache_items.json", damaged);
+    PeekingDatabase restarted(dir);
+    EXPECT_EQ(rowsText(run(restarted.readCacheBucket(QStringLiteral("sync_conflicts")))),
+              R"([{"id":"product:7","message":"stock"}])");
+    EXPECT_EQ(bucketRecords(restarted, QStringLiteral("products")), "");
+    EXPECT_FALSE(restarted.keptDamagedFiles().isEmpty());
+    EXPECT_EQ(rowsText(run(restarted.readCacheBucket(QStringLiteral("sync_conflicts")))), "[]");
 }
 
 TEST_F(AppDatabaseBuckets, WhetherABucketHoldsRowsIsToldWithoutReadingItIntoRows)

@@ -25,8 +25,15 @@ TEST(FileBytesTest, GivesTheWholeFileOnEitherSideOfTheMappingSize)
         }
         auto in = std::make_unique<QFile>(path);
         ASSERT_TRUE(in->open(QIODevice::ReadOnly));
-        const FileBytes bytes = FileBytes::readAll(std::move(in));
+        FileBytes bytes = FileBytes::readAll(std::move(in));
         EXPECT_EQ(bytes.size(), content.size()) << size;
+        EXPECT_TRUE(bytes.view() == content) << size;
+        // Pages a pass has let go of (a stretch, then everything before a place, at odd offsets) are read
+        // back from the file when they are read again.
+        bytes.releasePages(content.size() / 3 + 5, content.size() / 2 + 9);
+        bytes.releaseBefore(content.size() / 4 + 3);
+        EXPECT_TRUE(bytes.view() == content) << size;
+        bytes.releaseBefore(content.size());
         EXPECT_TRUE(bytes.view() == content) << size;
     }
 }

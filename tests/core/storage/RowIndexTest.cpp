@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -150,4 +151,42 @@ TEST(RowIndexTest, PlacesBeyondTheNarrowLimitWidenTheIndexAndStayExact)
     EXPECT_TRUE(grown.index.wide());
     EXPECT_EQ(grown.index.find("11", grown.text), 11u);
     EXPECT_EQ(grown.index.value(11, grown.text), "1234");
+}
+
+TEST(RowIndexTest, ACopySharesTheRowsUntilEitherChangesAndIsReadOnAnotherThreadWhileTheOriginalChanges)
+{
+    // A reader beside the event loop is handed a copy of a catalog's index: making it copies no rows, and
+    // what either side does afterwards leaves the other as it was.
+    IndexedText rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.add("\"" + std::to_string(i) + "\"", std::to_string(i), R"({"n":1})");
+    const auto placesOf = [](const RowIndex& index) {
+        std::vector<std::size_t> places;
+        for (std::size_t i = 0; i < index.size(); ++i)
+            places.insert(places.end(), {index.keyAt(i), index.start(i), index.end(i), std::size_t(index.hash(i))});
+        return places;
+    };
+    const std::vector<std::size_t> before = placesOf(rows.index);
+
+    RowIndex copy = rows.index;
+    EXPECT_TRUE(copy.sharesRowsWith(rows.index));
+    std::vector<std::size_t> readThere;
+    std::thread reader([&] { readThere = placesOf(copy); });
+    rows.index.shift(5, 3);
+    rows.index.setEnd(0, 2);
+    rows.index.add("new", rows.text.size(), rows.text.size(), rows.text.size() + 1);
+    reader.join();
+    EXPECT_FALSE(copy.sharesRowsWith(rows.index));
+    EXPECT_EQ(readThere, before);
+    EXPECT_EQ(placesOf(copy), before);
+    EXPECT_EQ(rows.index.size(), before.size() / 4 + 1);
+    EXPECT_EQ(rows.index.start(5), copy.start(5) + 3);
+
+    // And the other way round: the original keeps its rows while a copy changes or goes.
+    const std::vector<std::size_t> now = placesOf(rows.index);
+    RowIndex second = rows.index;
+    second.shift(0, 1);
+    second.clear();
+    EXPECT_EQ(placesOf(rows.index), now);
+    EXPECT_EQ(copy.find("7", rows.text), 7u);
 }

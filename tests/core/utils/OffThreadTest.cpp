@@ -67,23 +67,57 @@ TEST(OffThreadTest, EveryItemIsVisitedOnceAndAPiecesFailureReachesTheCaller)
 }
 
 #ifdef __linux__
-// A process held to fewer cores than the machine has cuts its work for the cores it may use: cut for all of
-// them, its pieces would crowd out the window's thread.
-TEST(OffThreadTest, WorkIsCutForTheCoresTheProcessMayUse)
+namespace {
+
+// Runs `measure` with the calling thread held to the first `count` cores it may use (none when it may use
+// fewer), then lets it have them all again.
+template <typename Measure>
+bool onCores(int count, Measure&& measure)
 {
     cpu_set_t allowed;
-    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    int first = 0;
-    while (!CPU_ISSET(first, &allowed))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const std::size_t pieces = OffThread::piecesFor(1'000'000, 1);
-    const std::size_t cores = OffThread::cores();
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < count)
+        return false;
+    cpu_set_t held;
+    CPU_ZERO(&held);
+    for (int cpu = 0, taken = 0; taken < count; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &held);
+            ++taken;
+        }
+    }
+    if (sched_setaffinity(0, sizeof held, &held) != 0)
+        return false;
+    measure();
     sched_setaffinity(0, sizeof allowed, &allowed);
-    EXPECT_EQ(cores, 1u);
-    EXPECT_EQ(pieces, 1u);
+    return true;
 }
+
+} // namespace
+
+// Work is cut for the cores the process may use, not the machine's, and a core is left to the window's
+// thread: cut for all of them, its pieces would crowd the window out.
+TEST(OffThreadTest, WorkIsCutForOneFewerThanTheCoresTheProcessMayUse)
+{
+    struct Case {
+        int cores;
+        std::size_t pieces;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 2}, Case{4, 3}}) {
+        SCOPED_TRACE(c.cores);
+        std::size_t cores = 0;
+        std::size_t pieces = 0;
+        std::atomic<std::size_t> threads = 0;
+        const bool held = onCores(c.cores, [&] {
+            cores = OffThread::cores();
+            pieces = OffThread::piecesFor(1'000'000, 1);
+            OffThread::forEachChunk(1'000'000, 1, [&](std::size_t, std::size_t) { ++threads; });
+        });
+        if (!held)
+            continue; // not so many cores here
+        EXPECT_EQ(cores, std::size_t(c.cores));
+        EXPECT_EQ(pieces, c.pieces);
+        EXPECT_EQ(threads, c.pieces);
+    }
+}
+
 #endif

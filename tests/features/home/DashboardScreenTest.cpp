@@ -529,6 +529,28 @@ TEST_F(DashboardScreenTest, RailSwitchesAt1024)
     EXPECT_TRUE(chip->isSelected());
 }
 
+// A page that covers the home page hides its menu until it closes, and closing it selects Home again: the
+// menu is not made again for the entry that opened the page, in the turns the page takes to open, nor when
+// it closes.
+TEST_F(DashboardScreenTest, APageThatCoversTheHomePageLeavesTheMenuAsItWas)
+{
+    DashboardScreen* shell = openShell(1280, NavDockPosition::left);
+    ASSERT_TRUE(eventually([&] { return named(shell, QStringLiteral("rail-item-brands")) != nullptr; }));
+    const QPointer<QWidget> rail = named(shell, QStringLiteral("treeRail"));
+    tap(named(shell, QStringLiteral("rail-item-brands")));
+    EXPECT_EQ(nav->depth(), 2);
+    EXPECT_EQ(shell->selectedKey(), QStringLiteral("brands"));
+    QTest::qWait(50);
+    EXPECT_EQ(named(shell, QStringLiteral("treeRail")), rail.data());
+    nav->pop();
+    QTest::qWait(50);
+    EXPECT_EQ(shell->selectedKey(), QStringLiteral("home"));
+    EXPECT_EQ(named(shell, QStringLiteral("treeRail")), rail.data());
+    auto* tree = named<NavigationTree>(rail.data(), QString());
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->activeRow(), named(rail.data(), QStringLiteral("rail-item-home")));
+}
+
 // Each dock position gives its surfaces; the docks hold Home and every entry.
 TEST_F(DashboardScreenTest, EachDockPositionRenders)
 {

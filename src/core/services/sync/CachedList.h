@@ -98,10 +98,7 @@ public:
             reserveLarge(out.models, read.size());
             out.models.resize(read.size());
             std::atomic<bool> whole{true};
-            // A core is left to the event loop: the window keeps turning while the records are built.
-            const std::size_t cores = std::max<std::size_t>(2, OffThread::cores());
-            const std::size_t smallest = std::max<std::size_t>(2048, read.size() / (cores - 1) + 1);
-            OffThread::forEachChunk(read.size(), smallest, [&](std::size_t begin, std::size_t end) {
+            OffThread::forEachChunk(read.size(), 2048, [&](std::size_t begin, std::size_t end) {
                 const auto build = [&out](std::size_t index, const json::Value& row) {
                     out.models[index] = Model::fromJson(row);
                 };

@@ -919,9 +919,11 @@ void DashboardScreen::onDockItemSelected(int index)
     selectedIndex_ = index;
     selectedKey_ = tile.key;
     openFeature(tile);
-    // The menu shows the new selection from the next turn: the page just opened covers it now, and its
-    // opening is the turn the user waits on.
-    QMetaObject::invokeMethod(this, &DashboardScreen::rebuildNavigation, Qt::QueuedConnection);
+    // A page that covers the home page hides the menu until it closes, and its closing selects Home again
+    // (see showEvent): the menu is not made again for a selection nobody sees, in the turns the page takes
+    // to open. Where it is still seen, it shows the new selection from the next turn, after the page opens.
+    if (isVisible())
+        QMetaObject::invokeMethod(this, &DashboardScreen::rebuildNavigation, Qt::QueuedConnection);
 }
 
 void DashboardScreen::openFeature(const FeatureTile& tile)
