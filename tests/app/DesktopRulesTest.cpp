@@ -1133,36 +1133,40 @@ TEST_F(DesktopRulesTest, AFieldKeepsTheKeyboardWhileItsPageReloads)
         }
         return nullptr;
     };
-    QLineEdit* field = nullptr;
+    // Held by QPointer: the search replaces the page, and the old page with its field goes at the next
+    // deferred delete, which any turn of the event loop below may run.
+    QPointer<QLineEdit> field;
     ASSERT_TRUE(eventually([&] { return (field = searchField()) != nullptr; }));
+    const QPointer<QWidget> searched = nav->top();
     field->setFocus();
     typeInto(window.get(), QStringLiteral("cr"));
     press(window.get(), Qt::Key_Return); // searches at once: the answer comes as a new page
-    ASSERT_NE(nav->top(), field->window()) << "the search did not replace the page";
+    ASSERT_TRUE(nav->top() && nav->top() != searched.data()) << "the search did not replace the page";
     typeInto(window.get(), QStringLiteral(" "));
     press(window.get(), Qt::Key_Backspace);
     typeInto(window.get(), QStringLiteral("o"));
     ASSERT_TRUE(eventually([&] { return (field = searchField()) != nullptr; }));
     EXPECT_EQ(nav->depth(), depth);
     EXPECT_EQ(field->text(), QStringLiteral("cro"));
-    EXPECT_EQ(window->focusWidget(), field);
+    EXPECT_EQ(window->focusWidget(), field.data());
     EXPECT_EQ(field->cursorPosition(), 3);
     // What was typed meanwhile is searched for in turn, and the keyboard stays with the field again.
     ASSERT_TRUE(eventually([&] {
         auto* shown = qobject_cast<DynamicSchemaPage*>(nav->top());
         return shown && shown->inputs().route == route + QStringLiteral("?search=cro") && (field = searchField());
     }));
-    EXPECT_EQ(window->focusWidget(), field);
+    EXPECT_EQ(window->focusWidget(), field.data());
     EXPECT_EQ(nav->depth(), depth);
 
     // The same when the page reloads in place.
-    auto* shown = qobject_cast<DynamicSchemaPage*>(nav->top());
+    const QPointer<DynamicSchemaPage> shown = qobject_cast<DynamicSchemaPage*>(nav->top());
     startDetached(shown->dispatchAction(json::Object{{"type", "reload"}}), "rules.reload");
     ASSERT_TRUE(shown->isLoading());
     typeInto(window.get(), QStringLiteral("s"));
     ASSERT_TRUE(eventually([&] { return (field = searchField()) != nullptr; }));
-    EXPECT_EQ(nav->top(), shown);
-    EXPECT_EQ(window->focusWidget(), field);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(nav->top(), shown.data());
+    EXPECT_EQ(window->focusWidget(), field.data());
     EXPECT_EQ(field->text(), QStringLiteral("cros"));
     nav->pop();
 }
