@@ -89,14 +89,17 @@ protected:
         return *startup;
     }
 
-    // Lets the work start-up began finish before its objects go.
+    // Lets the work start-up began finish before its objects go, the token reads of requests among it: a
+    // read that answers after the run went resumes its request in an API client that is no more.
     void stop()
     {
         if (!startup)
             return;
         eventually([this] {
-            return startup->pendingBackground() == 0 && !startup->sync().isSyncing();
+            return startup->pendingBackground() == 0 && !startup->sync().isSyncing()
+                   && (!memoryCredentials || memoryCredentials->readsWaiting == 0);
         });
+        memoryCredentials = nullptr;
         startup.reset();
     }
 
@@ -367,8 +370,6 @@ TEST_F(AppStartupTest, TheTokenIsAskedForBeforeTheWindowIsShown)
     EXPECT_EQ(shown.readsThen, 1);
     ASSERT_TRUE(eventually([this] { return gateShows<LoginScreen>(); }));
     EXPECT_EQ(app.auth().status(), AuthStatus::unauthenticated);
-    // The sign-in page's own requests read the token too: their reads are let finish before the run goes.
-    QTest::qWait(credentialReadDelayMs * 2);
 }
 
 TEST_F(AppStartupTest, TheNextStartOpensTheWindowWhereItWasLeft)
