@@ -90,12 +90,14 @@ protected:
     }
 
     // Lets the work start-up began finish before its objects go, the token reads of requests among it: a
-    // read that answers after the run went resumes its request in an API client that is no more.
+    // read that ends after the run went, or whose answer has not been taken in yet (its request resumes at
+    // the next turn of the event loop), resumes its request in an API client that is no more.
     void stop()
     {
         if (!startup)
             return;
         eventually([this] {
+            QCoreApplication::sendPostedEvents();
             return startup->pendingBackground() == 0 && !startup->sync().isSyncing()
                    && (!memoryCredentials || memoryCredentials->readsWaiting == 0);
         });
