@@ -1299,6 +1299,12 @@ TEST_F(DesktopRulesTest, DialogsFitTheirContentAndTheWindow)
             QWidget* panel = dialog ? dialog->panel() : frame;
             const int box = dialog ? std::min(dialog->boxSize().height(), dialog->height() - 2 * AdaptiveDialog::verticalInset)
                                    : window->height();
+            // One that loads its content takes its height once the content is in, which a loaded machine may
+            // take longer than the wait above to bring.
+            eventually([&] {
+                const int minimum = panel->layout() ? panel->layout()->totalMinimumSize().height() : 0;
+                return panel->height() <= box && panel->height() >= minimum && (!kind.tall || panel->height() == box);
+            });
             if (!dialog)
                 EXPECT_LE(frame->width(), window->width()) << kind.name;
             EXPECT_LE(panel->height(), box) << kind.name;
@@ -1335,10 +1341,15 @@ TEST_F(DesktopRulesTest, ShortDialogsOpenAtTheirOwnHeight)
         QTest::qWait(100);
         QWidget* panel = panelOf(frame);
         if (const QLayout* layout = panel->layout()) {
-            const int asked = std::max(layout->hasHeightForWidth() ? layout->totalHeightForWidth(panel->width())
-                                                                   : layout->totalSizeHint().height(),
-                                       layout->totalMinimumSize().height());
-            EXPECT_LE(panel->height(), asked + 8) << kind.name << " asks for " << asked;
+            const auto asked = [&] {
+                return std::max(layout->hasHeightForWidth() ? layout->totalHeightForWidth(panel->width())
+                                                            : layout->totalSizeHint().height(),
+                                layout->totalMinimumSize().height());
+            };
+            // One that loads its content takes its height once the content is in, which a loaded machine may
+            // take longer than the wait above to bring.
+            eventually([&] { return panel->height() <= asked() + 8; });
+            EXPECT_LE(panel->height(), asked() + 8) << kind.name << " asks for " << asked();
         }
         closeAll();
     }
