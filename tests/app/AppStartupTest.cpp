@@ -91,14 +91,19 @@ protected:
         return *startup;
     }
 
-    // Lets the work start-up began finish before its objects go.
+    // Lets the work start-up began finish before its objects go, the token reads of requests among it: a
+    // read that ends after the run went, or whose answer has not been taken in yet (its request resumes at
+    // the next turn of the event loop), resumes its request in an API client that is no more.
     void stop()
     {
         if (!startup)
             return;
         eventually([this] {
-            return startup->pendingBackground() == 0 && !startup->sync().isSyncing();
+            QCoreApplication::sendPostedEvents();
+            return startup->pendingBackground() == 0 && !startup->sync().isSyncing()
+                   && (!memoryCredentials || memoryCredentials->readsWaiting == 0);
         });
+        memoryCredentials = nullptr;
         startup.reset();
     }
 
@@ -389,8 +394,6 @@ TEST_F(AppStartupTest, TheTokenIsAskedForBeforeTheWindowIsShown)
     EXPECT_EQ(shown.readsThen, 1);
     ASSERT_TRUE(eventually([this] { return gateShows<LoginScreen>(); }));
     EXPECT_EQ(app.auth().status(), AuthStatus::unauthenticated);
-    // The sign-in page's own requests read the token too: their reads are let finish before the run goes.
-    QTest::qWait(credentialReadDelayMs * 2);
 }
 
 TEST_F(AppStartupTest, TheNextStartOpensTheWindowWhereItWasLeft)

@@ -1133,36 +1133,40 @@ TEST_F(DesktopRulesTest, AFieldKeepsTheKeyboardWhileItsPageReloads)
         }
         return nullptr;
     };
-    QLineEdit* field = nullptr;
+    // Held by QPointer: the search replaces the page, and the old page with its field goes at the next
+    // deferred delete, which any turn of the event loop below may run.
+    QPointer<QLineEdit> field;
     ASSERT_TRUE(eventually([&] { return (field = searchField()) != nullptr; }));
+    const QPointer<QWidget> searched = nav->top();
     field->setFocus();
     typeInto(window.get(), QStringLiteral("cr"));
     press(window.get(), Qt::Key_Return); // searches at once: the answer comes as a new page
-    ASSERT_NE(nav->top(), field->window()) << "the search did not replace the page";
+    ASSERT_TRUE(nav->top() && nav->top() != searched.data()) << "the search did not replace the page";
     typeInto(window.get(), QStringLiteral(" "));
     press(window.get(), Qt::Key_Backspace);
     typeInto(window.get(), QStringLiteral("o"));
     ASSERT_TRUE(eventually([&] { return (field = searchField()) != nullptr; }));
     EXPECT_EQ(nav->depth(), depth);
     EXPECT_EQ(field->text(), QStringLiteral("cro"));
-    EXPECT_EQ(window->focusWidget(), field);
+    EXPECT_EQ(window->focusWidget(), field.data());
     EXPECT_EQ(field->cursorPosition(), 3);
     // What was typed meanwhile is searched for in turn, and the keyboard stays with the field again.
     ASSERT_TRUE(eventually([&] {
         auto* shown = qobject_cast<DynamicSchemaPage*>(nav->top());
         return shown && shown->inputs().route == route + QStringLiteral("?search=cro") && (field = searchField());
     }));
-    EXPECT_EQ(window->focusWidget(), field);
+    EXPECT_EQ(window->focusWidget(), field.data());
     EXPECT_EQ(nav->depth(), depth);
 
     // The same when the page reloads in place.
-    auto* shown = qobject_cast<DynamicSchemaPage*>(nav->top());
+    const QPointer<DynamicSchemaPage> shown = qobject_cast<DynamicSchemaPage*>(nav->top());
     startDetached(shown->dispatchAction(json::Object{{"type", "reload"}}), "rules.reload");
     ASSERT_TRUE(shown->isLoading());
     typeInto(window.get(), QStringLiteral("s"));
     ASSERT_TRUE(eventually([&] { return (field = searchField()) != nullptr; }));
-    EXPECT_EQ(nav->top(), shown);
-    EXPECT_EQ(window->focusWidget(), field);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(nav->top(), shown.data());
+    EXPECT_EQ(window->focusWidget(), field.data());
     EXPECT_EQ(field->text(), QStringLiteral("cros"));
     nav->pop();
 }
@@ -1295,6 +1299,12 @@ TEST_F(DesktopRulesTest, DialogsFitTheirContentAndTheWindow)
             QWidget* panel = dialog ? dialog->panel() : frame;
             const int box = dialog ? std::min(dialog->boxSize().height(), dialog->height() - 2 * AdaptiveDialog::verticalInset)
                                    : window->height();
+            // One that loads its content takes its height once the content is in, which a loaded machine may
+            // take longer than the wait above to bring.
+            eventually([&] {
+                const int minimum = panel->layout() ? panel->layout()->totalMinimumSize().height() : 0;
+                return panel->height() <= box && panel->height() >= minimum && (!kind.tall || panel->height() == box);
+            });
             if (!dialog)
                 EXPECT_LE(frame->width(), window->width()) << kind.name;
             EXPECT_LE(panel->height(), box) << kind.name;
@@ -1331,10 +1341,15 @@ TEST_F(DesktopRulesTest, ShortDialogsOpenAtTheirOwnHeight)
         QTest::qWait(100);
         QWidget* panel = panelOf(frame);
         if (const QLayout* layout = panel->layout()) {
-            const int asked = std::max(layout->hasHeightForWidth() ? layout->totalHeightForWidth(panel->width())
-                                                                   : layout->totalSizeHint().height(),
-                                       layout->totalMinimumSize().height());
-            EXPECT_LE(panel->height(), asked + 8) << kind.name << " asks for " << asked;
+            const auto asked = [&] {
+                return std::max(layout->hasHeightForWidth() ? layout->totalHeightForWidth(panel->width())
+                                                            : layout->totalSizeHint().height(),
+                                layout->totalMinimumSize().height());
+            };
+            // One that loads its content takes its height once the content is in, which a loaded machine may
+            // take longer than the wait above to bring.
+            eventually([&] { return panel->height() <= asked() + 8; });
+            EXPECT_LE(panel->height(), asked() + 8) << kind.name << " asks for " << asked();
         }
         closeAll();
     }

@@ -36,12 +36,14 @@ QCoro::Task<std::optional<QString>> MemoryCredentialStore::read(QString key)
     if (readDelayMs > 0) {
         // A read still waiting when the store goes fails, touching nothing of it.
         const std::weak_ptr<int> alive = alive_;
+        ++readsWaiting;
         QTimer timer;
         timer.setSingleShot(true);
         timer.start(readDelayMs);
         co_await timer;
         if (alive.expired())
             throw CredentialStoreError(QStringLiteral("the store went before it answered"));
+        --readsWaiting;
     }
     if (failReads > 0) {
         --failReads;

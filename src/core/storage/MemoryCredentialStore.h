@@ -29,6 +29,8 @@ public:
     // stuck on an unlock prompt. `calls` counts the operations asked of it.
     bool neverAnswers = false;
     int calls = 0;
+    // Reads still waiting out `readDelayMs`.
+    int readsWaiting = 0;
     QMap<QString, QString> entries;
 
 private:

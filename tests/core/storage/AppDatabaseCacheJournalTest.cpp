@@ -8,6 +8,7 @@
 #include "core/storage/StoreDirectory.h"
 
 #include "StorageTestSupport.h"
+#include "support/Eventually.h"
 #include "support/WriteCountingStore.h"
 
 #include <QTest>
@@ -208,9 +209,9 @@ TEST_F(AppDatabaseCacheJournal, TheJournalIsFoldedOnceUpsertsPause)
     store.setCacheJournalFoldDelay(30);
     upsert(store, R"([{"id":2,"stock":6},{"id":4,"stock":1}])");
     EXPECT_EQ(inFile(), kBefore);
-    QTest::qWait(300);
+    // The fold runs beside the event loop, which a loaded machine may take a while to give it.
+    ASSERT_TRUE(eventually([&] { return journal().isEmpty(); }));
     EXPECT_EQ(inFile(), kAfter);
-    EXPECT_TRUE(journal().isEmpty());
 }
 
 TEST_F(AppDatabaseCacheJournal, ACatalogWrittenBackUnchangedAfterAStartWritesNothing)

@@ -1,6 +1,7 @@
 #include "core/storage/AppDatabase.h"
 
 #include "StorageTestSupport.h"
+#include "support/Eventually.h"
 #include "support/WriteCountingStore.h"
 
 #include <QFileDevice>
@@ -180,9 +181,9 @@ TEST_F(AppDatabaseJournal, TheJournalIsFoldedOnceQueueingPauses)
     queue(store, "a", 1);
     queue(store, "b", 2);
     EXPECT_FALSE(QFile::exists(path("outbox_sync.json")));
-    QTest::qWait(300);
+    // The fold runs beside the event loop, which a loaded machine may take a while to give it.
+    ASSERT_TRUE(eventually([&] { return QFile::exists(path("outbox_sync.json")) && journal().isEmpty(); }));
     EXPECT_EQ(idsInFile(), (Ids{"a", "b"}));
-    EXPECT_TRUE(journal().isEmpty());
 }
 
 // Holds the write of outbox_sync.json until the test lets it go, and says when a write has reached it.

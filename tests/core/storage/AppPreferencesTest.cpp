@@ -218,8 +218,8 @@ TEST_F(AppPreferencesTest, WrittenCompletesOnceTheWritesAreOnDiskWhileTheLoopTur
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
     ticker.start(1);
-    QTest::qWait(100);
-    EXPECT_GE(turns, 5); // the loop turned while the sync waited
+    // The loop turns while the sync waits, however few turns a loaded machine gives it in a given time.
+    EXPECT_TRUE(eventually([&] { return turns >= 5; }));
     EXPECT_FALSE(outcome.has_value());
     // The file itself: a QSettings of this process would see the writer's values before they are synced.
     const auto onDisk = [&] {

@@ -1,6 +1,7 @@
 #include "core/storage/FallbackCredentialStore.h"
 #include "core/storage/KeychainCredentialStore.h"
 #include "core/utils/BlockingWait.h"
+#include "support/Eventually.h"
 #include "support/LogCapture.h"
 
 #include <QPointer>
@@ -117,7 +118,8 @@ TEST(KeychainCredentialStoreTest, AnAnswerAfterTheBoundEndsNothingAndReachesNoth
         if (c.storeGoesFirst)
             store.reset();
         QTest::qWait(150);
-        ASSERT_TRUE(timedOut.has_value()) << "the wait ends at the bound";
+        // A loaded machine may turn the event loop late, past the time the bound and the answers fall due.
+        ASSERT_TRUE(eventually([&] { return timedOut.has_value(); })) << "the wait ends at the bound";
         if (c.delayMs != 60)
             EXPECT_TRUE(*timedOut);
         EXPECT_TRUE(ScriptedKeychainService::allReleased(requests)) << "no request is held past its wait";

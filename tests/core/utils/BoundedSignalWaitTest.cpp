@@ -1,6 +1,7 @@
 #include "core/utils/AsyncBound.h"
 #include "core/utils/BlockingWait.h"
 #include "core/utils/BoundedSignalWait.h"
+#include "support/Eventually.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -67,6 +68,8 @@ TEST(BoundedSignalWaitTest, ASignalInTheSamePassAsTheTimeOutReachesNothingOfTheE
             ++*ends;
         }(&sender, &ends);
         QTest::qWait(120);
+        // A loaded machine may turn the event loop late, past the time the signals and the limit fall due.
+        ASSERT_TRUE(eventually([&] { return ends > 0; }));
         EXPECT_EQ(ends, 1);
     }
 

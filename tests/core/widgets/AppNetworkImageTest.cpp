@@ -1,6 +1,7 @@
 #include "core/widgets/AppNetworkImage.h"
 
 #include "ImageTestLoader.h"
+#include "support/Eventually.h"
 #include "test-server/MerkaTestServer.h"
 
 #include <QPointer>
@@ -106,7 +107,8 @@ TEST_F(AppNetworkImageTest, AnElementDeletedWhileItsPictureLoadsIsLeftAlone)
                  ServerReply::bytes(pngBytes(4, 4, Qt::blue), "image/png").after(150));
     QPointer<AppNetworkImage> image = new AppNetworkImage(address("/uploads/slow.png"), QString(), 40, 40);
     image->show();
-    QTest::qWait(20);
+    // Gone once the server holds the request: deleted before it is sent, the element would ask nothing.
+    ASSERT_TRUE(eventually([&] { return server.requestsTo(QStringLiteral("/uploads/slow.png")).size() == 1; }));
     delete image;
     QTest::qWait(400); // the answer arrives after the element went
     EXPECT_EQ(server.requestsTo(QStringLiteral("/uploads/slow.png")).size(), 1u);
