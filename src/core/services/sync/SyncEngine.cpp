@@ -69,7 +69,7 @@ QString failureText(const ApiException& e)
         message.chop(1);
     if (!message.isEmpty() && !bare.contains(message) && !message.startsWith(QLatin1String("request failed (http")))
         return e.message;
-    return QStringLiteral("The server is not available (HTTP %1). Tried again at the next sync.").arg(*e.statusCode);
+    return QStringLiteral("The server is not available (HTTP %1). It will be tried again at the next sync.").arg(*e.statusCode);
 }
 
 QString errorText(const std::exception_ptr& error)

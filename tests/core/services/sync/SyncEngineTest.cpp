@@ -641,7 +641,7 @@ TEST_F(SyncEngineTest, AnOptimisticCustomerSurvivesTheCatalogPullOfARunWhosePush
 // bar and on the waiting rows; a server that says more (or refuses) is quoted.
 TEST_F(SyncEngineTest, AServerFailureWithoutAMessageIsToldInTheClientsWords)
 {
-    const QString down = QStringLiteral("The server is not available (HTTP %1). Tried again at the next sync.");
+    const QString down = QStringLiteral("The server is not available (HTTP %1). It will be tried again at the next sync.");
     const struct {
         const char* name;
         ServerReply reply;
