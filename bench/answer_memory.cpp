@@ -8,9 +8,10 @@
 // take about 3.3 times their text as a tree, so a catalog of more than about 220 MB is refused that way and
 // is read as a list, as the sync run does).
 //
-// The sale screen's read of an endless catalog (no cache to compare it with) is given up at its 8 s limit, and
-// the reading goes on until the answer's bound stops it: its peak counts until then. The peer sends it at a
-// fixed rate, so that the limit comes first however fast the machine makes the products.
+// The sale screen's read of an endless catalog is given up at its 8 s limit, and the screen shows its cached
+// catalog instead (of other products, so nothing is compared), while the reading goes on until the answer's
+// bound stops it: its peak counts from the cache's making until then. In one case the peer sends at a fixed
+// rate, so that the limit comes first however fast the machine makes the products.
 //
 // Then, for the tree's allowance to be honest, what a tree of each of a few shapes takes as counted against
 // its budget, beside what the heap really gave for it (glibc's figures, the parser's stack included).
@@ -68,6 +69,7 @@ struct Case {
     bool catalog;      // products (else white space, or zeros when `zeros`)
     bool zeros = false;
     qint64 bytesPerSecond = 0; // the peer's rate; 0: as fast as the client takes it
+    int cachedProducts = 0;    // the sale screen's cached catalog, which it shows once it stops waiting
 };
 
 const Case kCases[] = {
@@ -80,10 +82,10 @@ const Case kCases[] = {
     {"legal-400-sync", "400 MB catalog, read and stored as a sync run does", Request::SyncCatalog, 400 * kMB, true, true},
     {"unannounced-300-download", "300 MB download without Content-Length", Request::Download, 300 * kMB, false, false},
     {"legal-200-download", "200 MB download with Content-Length", Request::Download, 200 * kMB, true, false},
-    {"screen-given-up-2048", "2 GB catalog at 40 MB/s read by the sale screen, given up at 8 s", Request::Screen,
-     2048 * kMB, false, true, false, 40 * kMB},
-    {"screen-given-up-2048-fast", "2 GB catalog as fast as it goes, read by the sale screen (8 s limit)",
-     Request::Screen, 2048 * kMB, false, true},
+    {"screen-given-up-2048", "2 GB catalog at 20 MB/s read by the sale screen, given up at 8 s for its cache of 100k",
+     Request::Screen, 2048 * kMB, false, true, false, 20 * kMB, 100000},
+    {"screen-given-up-2048-fast", "2 GB catalog as fast as it goes, read by the sale screen (8 s limit; cache of 100k)",
+     Request::Screen, 2048 * kMB, false, true, false, 0, 100000},
 };
 
 // One product of the catalog, always the same length: the body's length is known before it is made.
@@ -257,17 +259,29 @@ long peakMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
-long residentMegabytes()
+// The resident high-water mark starts again from what is resident now.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A figure of /proc/self/status ("VmRSS:", "VmHWM:"), in MB.
+long statusMegabytes(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLong() / 1024;
     }
     return 0;
 }
+
+long peakSinceReset() { return statusMegabytes("VmHWM:"); }
+long residentMegabytes() { return statusMegabytes("VmRSS:"); }
 
 int runCase(const Case& c)
 {
@@ -286,11 +300,21 @@ int runCase(const Case& c)
     ApiClient api(prefs, secure);
     api.companyId = QStringLiteral("1");
     api.userId = QStringLiteral("1");
+    if (c.cachedProducts > 0) {
+        // Cached as a client that restarts finds it: left in the file.
+        AppDatabase seeding(dir.filePath(QStringLiteral("offline")));
+        json::Array rows;
+        for (int i = 0; i < c.cachedProducts; ++i)
+            rows.push_back(json::parse(productText(i)));
+        blockingWait(seeding.replaceCacheBucket(api.cacheBucket(QStringLiteral("products")), std::move(rows)));
+        ::malloc_trim(0);
+    }
     AppDatabase db(dir.filePath(QStringLiteral("offline")));
     InventoryRepository inventory(api, db);
     inventory.setCatalogLimitForTesting(std::chrono::minutes(10));
 
     const long before = residentMegabytes();
+    resetPeak();
     QElapsedTimer clock;
     clock.start();
     QString outcome;
@@ -299,25 +323,42 @@ int runCase(const Case& c)
             const QByteArray bytes = blockingWait(api.getBytes(QStringLiteral("/export")));
             outcome = QStringLiteral("read, %1 MB").arg(bytes.size() / kMB);
         } else if (c.request == Request::Screen) {
-            // The sale screen's read, with its own limit; the cache is empty, so the wait's end fails it.
+            // The sale screen's read, with its own limit; at its end the screen shows the cached catalog.
             inventory.setCatalogLimitForTesting(InventoryRepository::catalogTimeLimit);
+            // What is resident, sampled: the most before the screen stopped waiting, and after.
+            long before8s = 0;
+            long after8s = 0;
+            bool waiting = true;
+            QTimer sampler;
+            QObject::connect(&sampler, &QTimer::timeout, [&] {
+                (waiting ? before8s : after8s) = std::max(waiting ? before8s : after8s, residentMegabytes());
+            });
+            sampler.start(50);
+            std::vector<ProductModel> shown;
             try {
-                blockingWait(inventory.fetchCatalog());
-                outcome = QStringLiteral("read");
+                shown = blockingWait(inventory.fetchCatalog()).products;
+                outcome = QStringLiteral("%1 products after %2 s, %3 MB resident")
+                              .arg(shown.size())
+                              .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1)
+                              .arg(residentMegabytes());
             } catch (const ApiException& e) {
                 outcome = QStringLiteral("given up after %1 s (%2), %3 MB resident")
                               .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1)
                               .arg(e.message)
                               .arg(residentMegabytes());
             }
+            waiting = false;
             // The reading goes on until the answer's bound (or its end) stops it: its peak counts until then.
             QElapsedTimer reading;
             reading.start();
             while (!peer->ended && reading.elapsed() < 300000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            outcome += QStringLiteral("; the reading ended %1 s later, %2 MB resident")
+            outcome += QStringLiteral("; the reading ended %1 s later, %2 MB resident; most resident while waiting %3 MB, "
+                                      "after %4 MB")
                            .arg(double(reading.elapsed()) / 1000.0, 0, 'f', 1)
-                           .arg(residentMegabytes());
+                           .arg(residentMegabytes())
+                           .arg(before8s)
+                           .arg(after8s);
         } else if (c.request == Request::SyncCatalog) {
             CacheBatch batch;
             blockingWait(inventory.fetchCatalog(&batch));
@@ -336,10 +377,12 @@ int runCase(const Case& c)
     }
     const double seconds = double(clock.elapsed()) / 1000.0;
     const qint64 cap = c.request == Request::Download ? ApiClient::Bounds{}.maxDownloadBytes : ApiClient::Bounds{}.maxJsonBytes;
-    if (outcome.startsWith(QStringLiteral("given up")) && c.bytesPerSecond > 0)
+    if (c.request == Request::Screen && c.bytesPerSecond > 0)
         outcome += QStringLiteral("; sent at %1 MB/s").arg(c.bytesPerSecond / kMB);
-    std::printf("%-26s %8ld %8ld %7.2f %8.1f  %s\n", c.name, peakMegabytes(), peakMegabytes() - before,
-                double(peakMegabytes()) / double(cap / kMB), seconds, qPrintable(outcome));
+    // The screen's case counts from the end of its cache's making, the others over the whole process.
+    const long peak = c.request == Request::Screen ? peakSinceReset() : peakMegabytes();
+    std::printf("%-26s %8ld %8ld %7.2f %8.1f  %s\n", c.name, peak, peak - before, double(peak) / double(cap / kMB),
+                seconds, qPrintable(outcome));
     std::fflush(stdout);
     peerThread.quit();
     peerThread.wait();

@@ -331,7 +331,7 @@ double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_el
 // The figures of one workload over the runs.
 struct Figures {
     std::vector<double> demoMs, demoTurn, readyMs, readyTurn, lastByte, peak, above, ratio, lessOwn;
-    std::vector<double> foldMs, foldRatio;
+    std::vector<double> foldMs, foldRatio, foldAbove;
 };
 
 // The client's own memory, which the goal at 100k products allows beside three times the cache file.
@@ -359,6 +359,7 @@ void runClient(QProcess& server, const QStringList& address, bool changed, Figur
         if (w.size() == 4 && w[0] == "fold") {
             f.foldMs.push_back(w[1].toDouble());
             f.foldRatio.push_back(w[2].toDouble() / std::max(cacheMB, 1.0));
+            f.foldAbove.push_back(w[2].toDouble() - w[3].toDouble());
         }
         if (w.size() != 7)
             continue;
@@ -386,7 +387,8 @@ void runClient(QProcess& server, const QStringList& address, bool changed, Figur
                 run + 1, changed ? "changed" : "unchanged", f.demoMs.back(), f.demoTurn.back(), f.readyMs.back(),
                 f.readyTurn.back(), f.lastByte.back(), f.peak.back(), f.ratio.back(), cacheMB, f.above.back());
     if (changed && !f.foldMs.empty())
-        std::printf("; fold afterwards %.0f ms, peak %.2f x", f.foldMs.back(), f.foldRatio.back());
+        std::printf("; fold afterwards %.0f ms, peak %.2f x (%.0f MB above)", f.foldMs.back(), f.foldRatio.back(),
+                    f.foldAbove.back());
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -471,6 +473,7 @@ int main(int argc, char** argv)
     if (!changed.foldMs.empty()) {
         std::printf("  %-42s %19s %19s\n", "fold of the changes afterwards, ms", "", minMedian(changed.foldMs, 0).c_str());
         std::printf("  %-42s %19s %19s\n", "  its peak, x the cache file", "", minMedian(changed.foldRatio, 2).c_str());
+        std::printf("  %-42s %19s %19s\n", "  above what was held before, MB", "", minMedian(changed.foldAbove, 0).c_str());
     }
     return 0;
 }

@@ -12,8 +12,10 @@ FileTextCompare::FileTextCompare(Span span)
     , m_text(m_span.path, m_span.begin, m_span.end)
     , m_changes(std::make_unique<RowTexts>(QString()))
 {
-    if (!m_span.rows)
-        giveUp(); // without the places of the file's rows there is nothing to compare with
+    // Without the places of the file's rows there is nothing to compare with; rows are numbered in 32 bits
+    // when sorted by hash (a bucket of 2^32 rows would take a text of 24 GB at the least).
+    if (!m_span.rows || m_file.size() > std::numeric_limits<std::uint32_t>::max())
+        giveUp();
 }
 
 FileTextCompare::~FileTextCompare() = default;
@@ -46,8 +48,7 @@ void FileTextCompare::sortByHash()
 {
     if (!m_byHash.empty() || m_file.empty())
         return;
-    // Each hash with its row in one 64-bit word, which sorts fastest; a bucket of 2^32 rows would take a text
-    // of 24 GB at the least.
+    // Each hash with its row in one 64-bit word, which sorts fastest.
     m_byHash.resize(m_file.size());
     for (std::size_t i = 0; i < m_file.size(); ++i)
         m_byHash[i] = std::uint64_t(m_file.hash(i)) << 32 | std::uint64_t(i);
@@ -120,8 +121,6 @@ void FileTextCompare::drop(std::size_t row)
 
 bool FileTextCompare::next(const RowTexts& rows)
 {
-    if (m_file.size() > std::numeric_limits<std::uint32_t>::max())
-        giveUp();
     for (std::size_t i = 0; i < rows.size() && m_same; ++i) {
         const std::string_view entry = rows.entry(i);
         m_compared += entry.size() + 1; // and the comma, or brace, before it

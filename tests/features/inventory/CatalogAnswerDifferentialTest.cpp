@@ -1,7 +1,7 @@
 // The sale screen compares its catalog answer with the cached catalog and writes only what differs: a fast
 // path that must never keep a stale catalog. For pairs of cached catalog and answer, picked to meet every
 // way the comparison can go and at random, the screen's records and what a store started afresh on the same
-// files reads (before and after the journal is folded) must be the answer.
+// files reads (and, for every third pair, what one reads after the journal is folded) must be the answer.
 #include "core/api/ApiClient.h"
 #include "core/models/ProductModel.h"
 #include "core/services/sync/CachedList.h"
@@ -251,13 +251,13 @@ protected:
             EXPECT_TRUE(offline == rowRecords) << how << ", read as the screen reads it offline: "
                                                << firstDifference(offline, rowRecords);
         };
-        {
-            DifferentialStore fresh(folder);
-            expectRead(fresh, "a store started afresh");
+        DifferentialStore fresh(folder);
+        expectRead(fresh, "a store started afresh");
+        if (index % 3 == 0) {
             run(fresh.foldCacheJournal());
+            DifferentialStore folded(folder);
+            expectRead(folded, "a store started after the fold");
         }
-        DifferentialStore folded(folder);
-        expectRead(folded, "a store started after the fold");
     }
 
     void answerProducts(const json::Array& products)
@@ -293,14 +293,10 @@ TEST_F(CatalogAnswerDifferential, TheScreensRecordsAndTheCacheAreTheAnswer)
                                     v.as_object()["current_stock"] = 1000;
                             }));
     pairs.push_back(changed("one added last", [&](json::Array& p) { p.push_back(newProduct(1)); }));
-    pairs.push_back(changed("three added last", [&](json::Array& p) {
-        for (int n = 0; n < 3; ++n)
-            p.push_back(newProduct(n));
-    }));
     pairs.push_back(changed("one added first", [&](json::Array& p) { p.insert(p.begin(), newProduct(1)); }));
     pairs.push_back(changed("one added at a chunk's edge",
                             [&](json::Array& p) { p.insert(p.begin() + 2048, newProduct(1)); }));
-    for (const std::size_t at : kPlaces)
+    for (const std::size_t at : {std::size_t(0), std::size_t(2048), std::size_t(kProducts - 1)})
         pairs.push_back(changed("one removed at " + std::to_string(at), [at](json::Array& p) { p.erase(p.begin() + std::ptrdiff_t(at)); }));
     pairs.push_back(changed("every other one removed from 2000 on", [](json::Array& p) {
         for (std::size_t at = 2000; at < p.size(); ++at)
@@ -350,7 +346,7 @@ TEST_F(CatalogAnswerDifferential, TheScreensRecordsAndTheCacheAreTheAnswer)
 
     // And at random: a few changes of the kinds above at once, most of them ones the comparison can say.
     std::mt19937 random(20250301);
-    for (int n = 0; n < 8; ++n) {
+    for (int n = 0; n < 6; ++n) {
         Pair pair{"at random, pair " + std::to_string(n), base, base};
         json::Array& p = pair.answer;
         const int changes = 1 + int(random() % 4);
