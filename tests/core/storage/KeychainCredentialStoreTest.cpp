@@ -23,6 +23,10 @@ class ScriptedKeychainService : public KeychainService {
 public:
     KeychainAnswer reply{KeychainAnswer::Status::done, {}, {}};
     int delayMs = 0;
+    // Counts `delayMs` from the event loop's next turn, once the store's bound on the request runs: an answer
+    // meant to come after the bound then falls due after it, however long a loaded machine pauses the test
+    // between the request and its bound.
+    bool countFromNextTurn = false;
     std::vector<QPointer<KeychainRequest>> requests;
     std::shared_ptr<int> answersGiven = std::make_shared<int>(0);
 
@@ -32,10 +36,14 @@ public:
         requests.emplace_back(request.get());
         if (delayMs >= 0) {
             KeychainRequest* r = request.get();
-            QTimer::singleShot(delayMs, r, [r, answer = reply, given = answersGiven] {
+            auto answer = [r, answer = reply, given = answersGiven] {
                 ++*given;
                 r->answer(answer);
-            });
+            };
+            if (countFromNextTurn)
+                QTimer::singleShot(0, r, [r, delay = delayMs, answer] { QTimer::singleShot(delay, r, answer); });
+            else
+                QTimer::singleShot(delayMs, r, answer);
         }
         return request;
     }
@@ -91,11 +99,13 @@ TEST(KeychainCredentialStoreTest, AnAnswerAfterTheBoundEndsNothingAndReachesNoth
         int delayMs;
         bool storeGoesFirst;
     };
-    // At the bound (the answer and the time-out in one pass), after it, after the store went, never.
+    // At the bound (the answer and the time-out in one pass), after it, after the store went, never. An answer
+    // after the bound comes well after it: one falling due a few milliseconds later may still arrive in the
+    // pass of the time-out on a loaded machine, and then counts.
     const Case cases[] = {
         {"at the bound", 60, false},
-        {"after the bound", 90, false},
-        {"after the store went", 90, true},
+        {"after the bound", 250, false},
+        {"after the store went", 250, true},
         {"never", -1, false},
     };
     for (const Case& c : cases) {
@@ -103,6 +113,7 @@ TEST(KeychainCredentialStoreTest, AnAnswerAfterTheBoundEndsNothingAndReachesNoth
         ScriptedKeychainService* keychain = nullptr;
         auto store = keychainStore(keychain, 60ms);
         keychain->delayMs = c.delayMs;
+        keychain->countFromNextTurn = c.delayMs > 60;
         std::optional<bool> timedOut;
         auto reading = [](KeychainCredentialStore* s, std::optional<bool>* out) -> QCoro::Task<void> {
             try {
@@ -131,15 +142,17 @@ TEST(KeychainCredentialStoreTest, AnAnswerAfterTheBoundEndsNothingAndReachesNoth
 TEST(KeychainCredentialStoreTest, AProbeTheServiceAnswersLateChoosesTheFileAndTheLateAnswerIsHarmless)
 {
     // As in the client: the probe's bound and the service's are the same, so the service's time-out and the
-    // probe's fall in one pass of the event loop, and the service answers right after.
+    // probe's fall in one pass of the event loop, and the service answers after both: well after, as an answer
+    // in the pass of the time-outs, which a loaded machine may give one due shortly after, still counts.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     LogCapture log;
-    for (const int delayMs : {100, -1}) {
+    for (const int delayMs : {300, -1}) {
         SCOPED_TRACE(delayMs);
         auto service = std::make_unique<ScriptedKeychainService>();
         ScriptedKeychainService* keychain = service.get();
         keychain->delayMs = delayMs;
+        keychain->countFromNextTurn = true;
         keychain->reply = {KeychainAnswer::Status::done, QStringLiteral("from-service"), {}};
         const QString file = dir.filePath(QStringLiteral("secure-%1.json").arg(delayMs + 1));
         FallbackCredentialStore store(std::make_unique<KeychainCredentialStore>(QStringLiteral("merka-pos"),
@@ -148,7 +161,7 @@ TEST(KeychainCredentialStoreTest, AProbeTheServiceAnswersLateChoosesTheFileAndTh
                                       file, kKey, 80ms, dir.filePath(QStringLiteral("prefs.ini")));
         blockingWait(store.write(kKey, QStringLiteral("typed")));
         EXPECT_TRUE(store.usingFile());
-        QTest::qWait(150);
+        QTest::qWait(delayMs + 100); // past the time of the late answer
         EXPECT_EQ(blockingWait(store.read(kKey)), QStringLiteral("typed"));
         EXPECT_TRUE(keychain->everyRequestReleased());
     }

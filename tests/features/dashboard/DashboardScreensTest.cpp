@@ -35,6 +35,8 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using testserver::ServerReply;
@@ -196,7 +198,10 @@ TEST_F(DashboardScreensTest, HomeBodyOfEachLayoutFollowsTheDemoSales)
     EXPECT_EQ(shown(posh, QStringLiteral("poshTileValue-sales")), QString::number(week.orders));
     EXPECT_EQ(shown(posh, QStringLiteral("poshTileValue-earnings")), money.format(week.revenue));
     EXPECT_EQ(posh->findChild<QPushButton*>(QStringLiteral("poshFilterButton"))->text(), QStringLiteral("Filter · Last 7 Days"));
-    EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/pos/analytics")).back().rawQuery, "range=last7");
+    // Asked for, though not always last: the month the shell opened with may still be on its way, and the
+    // server may take the two in either order.
+    const auto analytics = server.requestsTo(QStringLiteral("/api/v1/pos/analytics"));
+    EXPECT_TRUE(std::any_of(analytics.begin(), analytics.end(), [](const auto& r) { return r.rawQuery == "range=last7"; }));
 
     setRange(shell, AnalyticsRange::last30);
     posh = waitFor(shell, QStringLiteral("poshDashboard"));
