@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -126,6 +127,10 @@ SduiCashTenderedField::SduiCashTenderedField(const json::Object& description, QW
         flow->setGaps(8, 8);
         for (const json::Value& entry : *quick) {
             const double amount = numberOf(&entry);
+            // A quick list built from rounded amounts repeats the total when it is round already: one chip
+            // per amount, or two would read "EXACT" and show chosen together.
+            if (std::any_of(chips_.begin(), chips_.end(), [amount](const auto& chip) { return std::abs(chip.first - amount) < kSame; }))
+                continue;
             const QString text = std::abs(amount - total_) < kSame ? QStringLiteral("EXACT") : currency_ + two(amount);
             auto* chip = new QPushButton(text, chipsBox);
             chip->setObjectName(QStringLiteral("sduiCashQuickChip"));
