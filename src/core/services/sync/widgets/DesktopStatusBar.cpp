@@ -178,7 +178,9 @@ void DesktopStatusBar::render()
     errorLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(error)));
 
     const QColor primary = scheme.primary;
-    const QColor buttonColour = syncing ? theme.secondaryText() : primary;
+    // In the brand colour where it reads on the bar: a near-white brand on a light bar, or a mid blue on the
+    // dark one, is taken toward the bar's readable ink.
+    const QColor buttonColour = syncing ? theme.secondaryText() : AppTheme::inkOn(primary, background_);
     syncButton_->setText(syncing ? QStringLiteral("Syncing…") : QStringLiteral("Sync now"));
     syncButton_->setIcon(SyncDisplayStyle::symbolIcon(SyncDisplayStyle::sync, buttonColour, 16));
     syncButton_->setEnabled(!syncing && bool(inputs_.onSyncNow));
