@@ -63,6 +63,8 @@ public:
     QString signOutConfirmTitle() const { return s(QStringLiteral("signOutConfirmTitle")); }
     QString signOutConfirmBody() const { return s(QStringLiteral("signOutConfirmBody")); }
     QString changePassword() const { return s(QStringLiteral("changePassword")); }
+    QString switchStore() const { return s(QStringLiteral("switchStore")); }
+    QString demoMode() const { return s(QStringLiteral("demoMode")); }
     QString tabNavigationMenu() const { return s(QStringLiteral("tabNavigationMenu")); }
     QString navMenuDescription() const { return s(QStringLiteral("navMenuDescription")); }
     QString navMenuSectionOrderHint() const { return s(QStringLiteral("navMenuSectionOrderHint")); }

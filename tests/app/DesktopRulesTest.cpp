@@ -24,6 +24,7 @@
 #include "core/sdui/widgets/SduiItemDetailSheet.h"
 #include "core/sdui/widgets/SduiOfflineBanner.h"
 #include "core/sdui/widgets/SduiSearchableOptionSheet.h"
+#include "core/services/sync/widgets/DesktopStatusBar.h"
 #include "core/services/sync/widgets/SyncStatusSheet.h"
 #include "core/stores/StoreProvider.h"
 #include "core/utils/Detached.h"
@@ -63,6 +64,8 @@
 #include "features/customers/screens/CustomerFormSheet.h"
 #include "features/customers/screens/RecordPaymentSheet.h"
 #include "features/home/screens/DashboardScreen.h"
+#include "features/home/widgets/DockChip.h"
+#include "features/home/widgets/FloatingBottomBar.h"
 #include "features/home/widgets/NavMoveSectionDialog.h"
 #include "features/inventory/InventoryProvider.h"
 #include "features/inventory/screens/AdjustStockSheet.h"
@@ -100,6 +103,7 @@
 #include "features/service_orders/screens/ServiceOrdersScreen.h"
 #include "features/service_orders/widgets/ServiceOrderStatusMenu.h"
 #include "features/settings/SettingsRepository.h"
+#include "features/settings/screens/ServerAddressScreen.h"
 #include "features/settings/widgets/PaymentMethodForm.h"
 #include "features/staff/StaffRepository.h"
 #include "features/staff/StaffUserModel.h"
@@ -120,6 +124,8 @@
 #include "l10n/AppLocalizations.h"
 #include "test-server/ServerReply.h"
 
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -272,9 +278,7 @@ double blackShare(QWidget* widget)
 // The contrast ratio of two colours, as the accessibility guidelines define it (1 to 21).
 double contrastOf(const QColor& a, const QColor& b)
 {
-    const double la = AppTheme::relativeLuminance(a);
-    const double lb = AppTheme::relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return AppTheme::contrastRatio(a, b);
 }
 
 // The strongest contrast a pixel of `area` has with `background`: that of its text or icon.
@@ -1043,37 +1047,94 @@ TEST_F(DesktopRulesTest, EnterSavesThePaymentMethodAndTheCommission)
 TEST_F(DesktopRulesTest, TypingGoesIntoTheFirstFieldOfEveryDialog)
 {
     int asking = 0;
-    for (const Kind& kind : kinds()) {
-        QDialog* frame = open(kind);
-        if (!frame)
-            continue;
-        QWidget* first = firstTypable(frame);
-        const auto loadingShown = [frame] {
-            for (const LoadingIndicator* spinner : frame->findChildren<LoadingIndicator*>()) {
-                if (spinner->isVisible())
-                    return true;
+    // Each one alone, then over a sheet whose own field has the keyboard (the storefront's verification opens
+    // over its cart): what is typed goes into the sheet on top, and Esc closes that one only.
+    for (const bool stacked : {false, true}) {
+        for (const Kind& kind : kinds()) {
+            QPointer<QDialog> below;
+            if (stacked) {
+                // The storefront's sheets open over its cart, as its verification does; the others over a form.
+                const bool shopSheet = QByteArray(kind.name).startsWith("shop") && qstrcmp(kind.name, "shopCart") != 0;
+                below = open(kindNamed(shopSheet ? "shopCart" : "quickAddCustomer"));
+                if (!below)
+                    continue;
+                QWidget* held = firstTypable(below);
+                ASSERT_NE(held, nullptr);
+                ASSERT_EQ(below->focusWidget(), held);
             }
-            return false;
-        };
-        if (!first && loadingShown())
-            eventually([&] { return (first = firstTypable(frame)) != nullptr; }, 3000);
-        if (!first) {
+            const std::string name = std::string(kind.name) + (stacked ? " (over a sheet)" : "");
+            QDialog* frame = open(kind);
+            if (!frame) {
+                closeAll();
+                continue;
+            }
+            QWidget* first = firstTypable(frame);
+            const auto loadingShown = [frame] {
+                for (const LoadingIndicator* spinner : frame->findChildren<LoadingIndicator*>()) {
+                    if (spinner->isVisible())
+                        return true;
+                }
+                return false;
+            };
+            if (!first && loadingShown())
+                eventually([&] { return (first = firstTypable(frame)) != nullptr; }, 3000);
+            if (!first) {
+                closeAll();
+                continue;
+            }
+            ++asking;
+            QApplication::processEvents();
+            QWidget* focused = frame->focusWidget();
+            EXPECT_EQ(focused, first) << name << ": the keyboard is in "
+                                      << (focused ? plainName(focused).toStdString() : "nothing") << ", not in "
+                                      << plainName(first).toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), first) << name;
+            if (auto* line = qobject_cast<QLineEdit*>(first); line && focused == first) {
+                typeInto(frame, QStringLiteral("7"));
+                EXPECT_EQ(line->text(), QStringLiteral("7")) << name << ": " << plainName(line).toStdString();
+            }
+            if (stacked) {
+                const QPointer<QDialog> top(frame);
+                press(frame, Qt::Key_Escape);
+                QApplication::processEvents();
+                // The loyalty code step ends with an answer only (Cancel or Verify): it keeps its Esc.
+                if (qstrcmp(kind.name, "loyaltyCode") != 0)
+                    EXPECT_TRUE(!top || !top->isVisible()) << name << ": Esc left it open";
+                EXPECT_TRUE(below && below->isVisible()) << name << ": Esc closed the sheet below as well";
+            }
             closeAll();
-            continue;
         }
-        ++asking;
-        QApplication::processEvents();
-        QWidget* focused = frame->focusWidget();
-        EXPECT_EQ(focused, first) << kind.name << ": the keyboard is in "
-                                  << (focused ? plainName(focused).toStdString() : "nothing") << ", not in "
-                                  << plainName(first).toStdString();
-        if (auto* line = qobject_cast<QLineEdit*>(first); line && focused == first) {
-            typeInto(frame, QStringLiteral("7"));
-            EXPECT_EQ(line->text(), QStringLiteral("7")) << kind.name << ": " << plainName(line).toStdString();
-        }
-        closeAll();
     }
-    EXPECT_GT(asking, 30);
+    EXPECT_GT(asking, 60);
+}
+
+// A page that is a form (a new password, the server's address) opens with the keyboard in its first field:
+// what is typed goes there at once, with nothing clicked first.
+TEST_F(DesktopRulesTest, AFormPageOpensWithTheKeyboardInItsFirstField)
+{
+    const std::vector<std::pair<const char*, std::function<QWidget*()>>> forms{
+        {"change_password", [this] { return SduiComponentRegistry::instance().resolve(QStringLiteral("change_password"))(page); }},
+        {"server_address", [this] { return new ServerAddressScreen(*prefs); }},
+    };
+    for (const auto& [name, build] : forms) {
+        QWidget* form = build();
+        ASSERT_NE(form, nullptr) << name;
+        nav->push(form);
+        QWidget* first = nullptr;
+        ASSERT_TRUE(eventually([&] { return (first = DesktopInputRules::firstField(form)) != nullptr; })) << name;
+        auto* line = qobject_cast<QLineEdit*>(first);
+        ASSERT_NE(line, nullptr) << name;
+        // The server address loads its saved text first; what is typed after that replaces nothing unasked.
+        eventually([&] { return !line->text().isEmpty() || std::string(name) == "change_password"; }, 1000);
+        EXPECT_EQ(window->focusWidget(), line) << name << ": the keyboard is in "
+                                               << (window->focusWidget() ? plainName(window->focusWidget()).toStdString() : "nothing");
+        const QString before = line->text();
+        typeInto(window.get(), QStringLiteral("42"));
+        EXPECT_TRUE(line->text().contains(QStringLiteral("42"))) << name << ": " << line->text().toStdString()
+                                                                  << " (was " << before.toStdString() << ")";
+        nav->pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Enter in a field with an action of its own beside it (Apply, Search, Verify) runs that action and never
@@ -1171,8 +1232,9 @@ TEST_F(DesktopRulesTest, AFieldKeepsTheKeyboardWhileItsPageReloads)
     nav->pop();
 }
 
-// The wheel over a combo box, spin box, slider or tab bar that does not have the focus leaves its value as it
-// is, in every dialog and sheet; with the focus it changes it.
+// The wheel over a combo box, spin box, slider or tab bar never changes its value, focused or not, in every
+// dialog, sheet and page: it scrolls the form that holds it (a quotation scrolled past its tax rule keeps the
+// rule), and where nothing around it scrolls it does nothing.
 TEST_F(DesktopRulesTest, TheWheelNeverChangesAValueItPassesOver)
 {
     const auto valueOf = [](QWidget* w) -> QString {
@@ -1192,39 +1254,81 @@ TEST_F(DesktopRulesTest, TheWheelNeverChangesAValueItPassesOver)
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(w, &event);
     };
+    // The scroll bar of the nearest area around `w` that can scroll down.
+    const auto scrollingAround = [](QWidget* w) -> QScrollBar* {
+        for (QWidget* up = w->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(up); area && area->verticalScrollBar()->maximum() > 0)
+                return area->verticalScrollBar();
+        }
+        return nullptr;
+    };
     int checked = 0;
+    int scrolled = 0;
+    std::set<QString> where;
+    const auto checkAll = [&](const QString& name, QWidget* root) {
+        for (QWidget* w : root->findChildren<QWidget*>()) {
+            if (!DesktopInputRules::neverTakesTheWheel(w) || !w->isVisible() || !w->isEnabled())
+                continue;
+            const std::string control = name.toStdString() + ": " + plainName(w).toStdString();
+            EXPECT_NE(w->focusPolicy(), Qt::WheelFocus) << control;
+            for (const bool focused : {false, true}) {
+                if (focused && w->focusPolicy() != Qt::NoFocus)
+                    w->setFocus();
+                else if (QWidget* had = QApplication::focusWidget())
+                    had->clearFocus();
+                const QString before = valueOf(w);
+                QScrollBar* bar = scrollingAround(w);
+                const int top = bar ? bar->value() : 0;
+                wheel(w, -120);
+                if (bar && top < bar->maximum()) {
+                    EXPECT_GT(bar->value(), top) << control << (focused ? " (focused)" : "") << ": the form did not scroll";
+                    ++scrolled;
+                }
+                wheel(w, 120);
+                wheel(w, -120);
+                EXPECT_EQ(valueOf(w), before) << control << (focused ? " (focused)" : "");
+                if (bar)
+                    bar->setValue(top);
+            }
+            ++checked;
+            where.insert(name);
+        }
+    };
     for (const Kind& kind : kinds()) {
         QDialog* frame = open(kind);
         if (!frame)
             continue;
-        frame->setFocus();
-        for (QWidget* w : frame->findChildren<QWidget*>()) {
-            if (!DesktopInputRules::takesWheelOnlyWhenFocused(w) || !w->isVisible() || !w->isEnabled())
-                continue;
-            EXPECT_NE(w->focusPolicy(), Qt::WheelFocus) << kind.name << ": " << plainName(w).toStdString();
-            const QString before = valueOf(w);
-            wheel(w, -120);
-            wheel(w, 120);
-            wheel(w, -120);
-            EXPECT_EQ(valueOf(w), before) << kind.name << ": " << plainName(w).toStdString();
-            ++checked;
-        }
+        checkAll(QString::fromLatin1(kind.name), frame);
         closeAll();
     }
+    pushEachPage([&](const QString& key, QWidget* screen) {
+        QTest::qWait(50);
+        checkAll(key, screen);
+    });
     EXPECT_GT(checked, 5);
+    EXPECT_GT(scrolled, 0);
+    EXPECT_TRUE(where.count(QStringLiteral("quotation")));
+    EXPECT_TRUE(where.count(QStringLiteral("splitPayment")));
 
-    // The split editor's method: the wheel passes over it, then changes it once it was chosen by a click.
-    QDialog* frame = open(kindNamed("splitPayment"));
+    // An open drop-down's own list still scrolls with the wheel.
+    QDialog* frame = open(kindNamed("quotation"));
     ASSERT_NE(frame, nullptr);
-    auto* editor = frame->findChild<SplitPaymentEditor*>();
-    ASSERT_NE(editor, nullptr);
-    QComboBox* method = editor->methodBox(0);
-    const int start = method->currentIndex();
-    wheel(method, -120);
-    EXPECT_EQ(method->currentIndex(), start);
-    method->setFocus();
-    wheel(method, -120);
-    EXPECT_NE(method->currentIndex(), start);
+    QComboBox* longest = nullptr;
+    for (QComboBox* combo : frame->findChildren<QComboBox*>()) {
+        if (combo->isVisible() && (!longest || combo->count() > longest->count()))
+            longest = combo;
+    }
+    ASSERT_NE(longest, nullptr);
+    longest->setMaxVisibleItems(2);
+    longest->showPopup();
+    QAbstractItemView* list = longest->view();
+    ASSERT_TRUE(eventually([&] { return list->isVisible(); }));
+    if (longest->count() > 2) {
+        const int top = list->verticalScrollBar()->value();
+        wheel(list->viewport(), -120);
+        EXPECT_GT(list->verticalScrollBar()->value(), top);
+    }
+    longest->hidePopup();
     closeAll();
 
     // A server page's tabs: the wheel over them scrolls the page and keeps the tab shown.
@@ -1559,6 +1663,49 @@ TEST_F(DesktopRulesTest, WhatSitsOnALightBrandColourReads)
     nav->push(shell);
     QTest::qWait(300);
     expectReadable(QStringLiteral("home"), shell, window->grab().toImage());
+}
+
+// Texts drawn in the brand colour read on the bar they sit on, whatever the brand: the bottom bar's chosen
+// entry and the sync strip's "Sync now", for a near-white, a light and a mid-blue brand, light and dark.
+TEST_F(DesktopRulesTest, TextsInTheBrandColourRead)
+{
+    const auto restore = qScopeGuard([this] {
+        theme->setColor(ThemeProvider::defaultPrimaryColor());
+        applyTheme(false);
+    });
+    const SduiIconRegistry::Icon home{0xe88a};
+    for (const QColor& brand : {QColor(0xFA, 0xFA, 0xF5), QColor(0xFF, 0xD5, 0x4F), QColor(0x15, 0x65, 0xC0),
+                                ThemeProvider::defaultPrimaryColor()}) {
+        for (const bool dark : {false, true}) {
+            theme->setColor(brand);
+            applyTheme(dark);
+            const std::string where = brand.name().toStdString() + (dark ? " on the dark theme" : " on the light theme");
+
+            FloatingBottomBar bar({{home, QStringLiteral("Home"), true, {}}}, {{home, QStringLiteral("Sales"), false, {}}}, home,
+                                  {}, brand);
+            bar.resize(600, 80);
+            bar.show();
+            QApplication::processEvents();
+            auto* chip = bar.findChild<DockChip*>();
+            ASSERT_NE(chip, nullptr);
+            ASSERT_TRUE(chip->isSelected());
+            const QImage chipShot = chip->grab().toImage();
+            const QColor chipGround = chipShot.pixelColor(3, chipShot.height() / 2);
+            EXPECT_GE(strongestContrast(chipShot, chipShot.rect(), chipGround), 4.0) << where << ": the chosen entry";
+
+            DesktopStatusBar strip;
+            strip.setInputs({.state = SyncState::online, .onSyncNow = [] {}});
+            strip.resize(900, DesktopStatusBar::height);
+            strip.show();
+            QApplication::processEvents();
+            auto* syncNow = strip.findChild<QPushButton*>(QStringLiteral("syncNowButton"));
+            ASSERT_NE(syncNow, nullptr);
+            ASSERT_TRUE(syncNow->isVisible());
+            const QImage stripShot = strip.grab().toImage();
+            EXPECT_GE(strongestContrast(stripShot, syncNow->geometry(), stripShot.pixelColor(1, 1)), 4.0)
+                << where << ": \"Sync now\"";
+        }
+    }
 }
 
 // A page's back arrow reads on its bar after the theme changes under the open page, either way, and on a

@@ -46,8 +46,8 @@ TEST(AppLocalizationsTables, EveryTableIsCompleteWithEnglishPlaceholders)
               (QStringList{"en", "es", "fr", "de", "ar", "hi", "pt", "it", "zh", "ja", "ru", "id", "tr"}));
 
     const QStringList& keys = AppLocalizations::keys();
-    ASSERT_EQ(keys.size(), 177);
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 177) << "duplicate key";
+    ASSERT_EQ(keys.size(), 179);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 179) << "duplicate key";
 
     const QStringList& englishOnly = AppLocalizations::englishOnlyKeys();
     ASSERT_EQ(englishOnly.size(), 11);
@@ -96,6 +96,8 @@ TEST_F(AppLocalizationsTest, LookupOrder)
         {"en", "signIn", "Sign in"},
         {"en", "viewCart", "Open cart"},
         {"en", "blankKey", "blankKey"},
+        {"ar", "switchStore", "تبديل المتجر"},       // the store chip and the demo badge
+        {"ar", "demoMode", "وضع تجريبي"},
         {"de", "signIn", "Einloggen"},               // the override store comes first
         {"de", "cancel", "Abbrechen"},               // unless its entry is blank
         {"de", "Pricing", "Preise"},                 // the landing table

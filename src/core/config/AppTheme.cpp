@@ -1,5 +1,6 @@
 #include "core/config/AppTheme.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -68,6 +69,31 @@ Brightness AppTheme::estimateBrightness(const QColor& colour)
 QColor AppTheme::readableOn(const QColor& colour)
 {
     return estimateBrightness(colour) == Brightness::dark ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+double AppTheme::contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor AppTheme::inkOn(const QColor& ink, const QColor& background)
+{
+    constexpr double kReads = 4.5;
+    const QColor opaque = ink.toRgb();
+    if (contrastRatio(opaque, background) >= kReads)
+        return opaque;
+    const QColor end = readableOn(background);
+    for (int step = 1; step <= 20; ++step) {
+        const double share = step / 20.0;
+        const QColor mixed = QColor::fromRgbF(static_cast<float>(opaque.redF() + (end.redF() - opaque.redF()) * share),
+                                              static_cast<float>(opaque.greenF() + (end.greenF() - opaque.greenF()) * share),
+                                              static_cast<float>(opaque.blueF() + (end.blueF() - opaque.blueF()) * share));
+        if (contrastRatio(mixed, background) >= kReads)
+            return mixed;
+    }
+    return end;
 }
 
 AppTheme AppTheme::light(std::optional<QColor> accent, std::optional<QColor> canvas, std::optional<QColor> drawerBg,

@@ -37,6 +37,12 @@ public:
     static Brightness estimateBrightness(const QColor& colour);
     // White on a dark colour, black on a light one.
     static QColor readableOn(const QColor& colour);
+    // The WCAG contrast ratio of two colours (1 to 21).
+    static double contrastRatio(const QColor& a, const QColor& b);
+    // Text meant in `ink` (the brand colour) on `background`: the ink itself where it reads (4.5:1), else the
+    // ink taken toward readableOn(background) just far enough to read, so a near-white brand on a white bar
+    // or a mid blue on a dark one still shows its hue.
+    static QColor inkOn(const QColor& ink, const QColor& background);
 
     // The secondary colour when no accent is set, in both themes.
     static QColor defaultSecondary() { return QColor(QRgb(0xFF16A34A)); }

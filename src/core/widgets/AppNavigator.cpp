@@ -256,11 +256,19 @@ void AppNavigator::moveEvent(QMoveEvent* event)
     QStackedWidget::moveEvent(event);
 }
 
+void AppNavigator::takeFocus(QWidget* page)
+{
+    // A form page that showed with the keyboard in its first field keeps it there.
+    if (QWidget* focused = page->window()->focusWidget(); focused && page->isAncestorOf(focused))
+        return;
+    page->setFocus();
+}
+
 void AppNavigator::push(QWidget* page)
 {
     const Before before = beforeChange(false);
     setCurrentIndex(addWidget(page));
-    page->setFocus();
+    takeFocus(page);
     playChange(before, false);
     Q_EMIT changed();
 }
@@ -312,7 +320,7 @@ void AppNavigator::replace(QWidget* page)
     const Before before = beforeChange(false);
     setCurrentIndex(addWidget(page));
     // Before the old page goes: its focus would otherwise pass to the next control in line on the new one.
-    page->setFocus();
+    takeFocus(page);
     if (old)
         removePage(old, QVariant());
     playChange(before, false);

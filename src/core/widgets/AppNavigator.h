@@ -86,6 +86,8 @@ Q_SIGNALS:
 
 private:
     void removePage(QWidget* page, const QVariant& result);
+    // Gives the page that just came on top the keyboard, unless a field of it took it as it showed.
+    static void takeFocus(QWidget* page);
     // How a change about to happen starts: whether it is played, and the picture of the page shown now,
     // or where the window's backing store holds it (copied a turn later).
     struct Before {

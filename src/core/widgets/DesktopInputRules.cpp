@@ -24,8 +24,9 @@ namespace {
 
 QPointer<DesktopInputRules> installedRules;
 
-// Set on a dialog that opened before any of its fields: the first field to show takes the keyboard.
+// Set on a dialog or form page that showed before any of its fields: the first field to show takes the keyboard.
 constexpr const char* kAwaitsField = "merkaAwaitsField";
+constexpr const char* kFormPage = "merkaFormPage";
 constexpr const char* kEnterActionName = "merkaEnterAction";
 
 // The Enter action of a scope, a child of it (it goes with the scope).
@@ -59,10 +60,22 @@ bool leavesFromAnywhere(const QKeyEvent* key)
 
 // The user has started on the window (a key, a press): a field that shows later does not take the keyboard
 // from where they are.
-void userStartedOn(const QWidget* widget)
+void userStartedOn(QWidget* widget)
 {
-    if (QWidget* window = widget->window(); window->property(kAwaitsField).isValid())
-        window->setProperty(kAwaitsField, QVariant());
+    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w->property(kAwaitsField).isValid())
+            w->setProperty(kAwaitsField, QVariant());
+    }
+}
+
+// The dialog or form page around `widget` that waits for its first field to show, if any.
+QWidget* awaitingField(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w->property(kAwaitsField).toBool())
+            return w;
+    }
+    return nullptr;
 }
 
 void selectText(QWidget* field)
@@ -123,7 +136,7 @@ void DesktopInputRules::install()
     qApp->installEventFilter(installedRules);
 }
 
-bool DesktopInputRules::takesWheelOnlyWhenFocused(const QWidget* widget)
+bool DesktopInputRules::neverTakesTheWheel(const QWidget* widget)
 {
     if (!widget)
         return false;
@@ -150,33 +163,45 @@ bool DesktopInputRules::takesTyping(const QWidget* widget)
     return false;
 }
 
-QWidget* DesktopInputRules::firstField(QWidget* window)
+void DesktopInputRules::setFormPage(QWidget* page)
 {
-    if (!window)
+    if (page)
+        page->setProperty(kFormPage, true);
+}
+
+QWidget* DesktopInputRules::firstField(QWidget* scope)
+{
+    if (!scope)
         return nullptr;
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+    QWidget* window = scope->window();
+    for (QWidget* w = scope->nextInFocusChain(); w && w != scope; w = w->nextInFocusChain()) {
         // The line inside a spin box or combo box hands its focus to the box, which comes in the chain itself.
         if (w->focusProxy() || w->window() != window || !(w->focusPolicy() & Qt::TabFocus))
             continue;
-        if (takesTyping(w) && w->isVisibleTo(window) && w->isEnabled())
+        if (scope != window && !scope->isAncestorOf(w))
+            continue;
+        if (takesTyping(w) && w->isVisibleTo(scope) && w->isEnabled())
             return w;
     }
     return nullptr;
 }
 
-void DesktopInputRules::focusFirstField(QWidget* dialog)
+void DesktopInputRules::focusFirstField(QWidget* scope)
 {
-    QWidget* focused = dialog->focusWidget();
-    if (focused && focused != dialog && takesTyping(focused) && focused->isVisibleTo(dialog)) {
-        dialog->setProperty(kAwaitsField, QVariant());
+    // Only a field of this dialog or page counts as one the content chose: the application's focus may still
+    // be in the sheet below, whose window is not this one.
+    QWidget* focused = scope->window()->focusWidget();
+    if (focused && focused != scope && focused->window() == scope->window() && scope->isAncestorOf(focused)
+        && takesTyping(focused) && focused->isVisibleTo(scope)) {
+        scope->setProperty(kAwaitsField, QVariant());
         return;
     }
-    QWidget* field = firstField(dialog);
+    QWidget* field = firstField(scope);
     if (!field) {
-        dialog->setProperty(kAwaitsField, true);
+        scope->setProperty(kAwaitsField, true);
         return;
     }
-    dialog->setProperty(kAwaitsField, QVariant());
+    scope->setProperty(kAwaitsField, QVariant());
     field->setFocus(Qt::OtherFocusReason);
     selectText(field);
 }
@@ -256,9 +281,9 @@ bool DesktopInputRules::eventFilter(QObject* watched, QEvent* event)
         if (!widget)
             break;
         prepareButton(widget);
-        // Only a click or Tab gives these the focus; with "wheel focus" the first turn of the wheel over
-        // one would hand it the focus and change its value at once.
-        if (takesWheelOnlyWhenFocused(widget) && widget->focusPolicy() == Qt::WheelFocus)
+        // Only a click or Tab gives these the focus: the wheel passing over one does not take the keyboard
+        // from the field it is in.
+        if (neverTakesTheWheel(widget) && widget->focusPolicy() == Qt::WheelFocus)
             widget->setFocusPolicy(Qt::StrongFocus);
         break;
     }
@@ -275,16 +300,17 @@ bool DesktopInputRules::eventFilter(QObject* watched, QEvent* event)
         auto* widget = qobject_cast<QWidget*>(watched);
         if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
             focusFirstField(dialog);
-        else if (widget && !widget->isWindow() && takesTyping(widget) && widget->window()->property(kAwaitsField).toBool())
-            focusFirstField(widget->window());
+        else if (widget && !widget->isWindow() && widget->property(kFormPage).toBool())
+            focusFirstField(widget);
+        else if (widget && !widget->isWindow() && takesTyping(widget)) {
+            if (QWidget* scope = awaitingField(widget))
+                focusFirstField(scope);
+        }
         break;
     }
     case QEvent::Wheel: {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!takesWheelOnlyWhenFocused(widget) || widget->hasFocus())
-            break;
-        // An editable combo box or a spin box has the focus while its own text field has it.
-        if (QWidget* focused = QApplication::focusWidget(); focused && widget->isAncestorOf(focused))
+        if (!neverTakesTheWheel(widget))
             break;
         passWheelOn(widget, static_cast<QWheelEvent*>(event));
         event->accept();

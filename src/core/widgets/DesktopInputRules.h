@@ -6,9 +6,11 @@
 // - Enter never cancels. No push button is auto-default, so Enter in a dialog or sheet clicks the button its
 //   content marked as the primary action with QPushButton::setDefault(true), and does nothing where there is
 //   none. Content marks its primary button explicitly; nothing is chosen for it by position.
-// - The wheel changes a combo box, spin box, date field, slider or tab bar only while that control has the
-//   keyboard focus (a click or Tab gives it). Over one that has not, the wheel scrolls whatever holds it:
-//   the sheet, the form, the page.
+// - The wheel never changes a combo box, spin box, date field, slider or tab bar, focused or not: it scrolls
+//   whatever holds it (the sheet, the form, the page), and where nothing around scrolls it does nothing. A
+//   form scrolled past a drop-down would otherwise pick whatever choice the drop-down passed under the
+//   pointer, and a value is only ever changed by a deliberate click, key or typing. An open drop-down's
+//   list is a window of its own and scrolls as usual.
 // - A checkable push button without a look of its own is drawn as a choice: outlined while off, filled with
 //   the primary colour while on (the "choice" rules of the application style sheet), so the chosen one of a
 //   row of options stands out in the light and the dark theme.
@@ -20,7 +22,9 @@
 //   order that takes typing), its text selected, so what is typed replaces a prefilled amount instead of
 //   going nowhere while Enter sends the prefilled one. A field the content focused itself keeps the focus;
 //   a dialog whose fields come later (a form loaded from the server) focuses the first one when it shows,
-//   unless the user has pressed a key or the mouse in it meanwhile.
+//   unless the user has pressed a key or the mouse in it meanwhile. The same holds for a dialog opened over
+//   another one: the field of the one below that had the keyboard does not keep it. A page that is a form
+//   (setFormPage) takes the keyboard in its first field likewise when it shows.
 // - Enter in a field with an action of its own (Apply, Search, Verify, or a page form's save) runs that
 //   action and goes no further: the default button of the dialog around it is never clicked for it
 //   (setEnterAction).
@@ -42,14 +46,17 @@ public:
     // The dynamic property that marks a push button drawn as a choice (see above).
     static constexpr const char* choiceProperty = "choice";
 
-    // True for the controls whose value the wheel may change only while they have the focus.
-    static bool takesWheelOnlyWhenFocused(const QWidget* widget);
+    // True for the controls whose value the wheel never changes (it goes to what holds them).
+    static bool neverTakesTheWheel(const QWidget* widget);
+
+    // Marks `page` as a form: when it shows, its first field takes the keyboard (see above).
+    static void setFormPage(QWidget* page);
 
     // Whether `widget` takes typing: a line, text area, spin box or editable combo box that is not read-only.
     static bool takesTyping(const QWidget* widget);
-    // The field a dialog or sheet opens with: the first field of `window` in tab order that takes typing and
-    // is shown and enabled; null when it has none.
-    static QWidget* firstField(QWidget* window);
+    // The field a dialog, sheet or form page opens with: the first field of `scope` in tab order that takes
+    // typing and is shown and enabled; null when it has none.
+    static QWidget* firstField(QWidget* scope);
 
     // Enter in `scope` (a field) or in a field inside it (a form) runs `action`, and the key goes no further;
     // the nearest scope around the focused field wins. Calling it again replaces the action.
@@ -66,8 +73,8 @@ private:
     // Hands the wheel to the widgets around `from`, nearest first, until one takes it.
     static void passWheelOn(QWidget* from, QWheelEvent* event);
     static void prepareButton(QWidget* widget);
-    // Gives a dialog that was just shown its first field, or marks it to take one when it comes.
-    static void focusFirstField(QWidget* dialog);
+    // Gives a dialog or form page that was just shown its first field, or marks it to take one when it comes.
+    static void focusFirstField(QWidget* scope);
     // Runs the Enter action of `widget`, when it is a scope; false when it is none.
     static bool runEnterAction(QWidget* widget);
 };

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -129,6 +130,11 @@ SduiCashTenderedField::SduiCashTenderedField(const json::Object& description, QW
         for (const json::Value& entry : *quick) {
             const double amount = numberOf(&entry);
             const QString text = money::same(amount, total_, decimals_) ? QStringLiteral("EXACT") : currency_ + two(amount);
+            // A quick list built from rounded amounts repeats the total when it is round already: one chip
+            // per amount, or two would read "EXACT" and show chosen together.
+            if (std::any_of(chips_.begin(), chips_.end(),
+                            [&](const auto& chip) { return money::same(chip.first, amount, decimals_); }))
+                continue;
             auto* chip = new QPushButton(text, chipsBox);
             chip->setObjectName(QStringLiteral("sduiCashQuickChip"));
             chip->setCursor(Qt::PointingHandCursor);

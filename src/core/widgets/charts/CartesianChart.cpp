@@ -46,13 +46,14 @@ QString CartesianChart::tooltipAt(int index) const
 
 double CartesianChart::roundStep(double top)
 {
-    if (!(top > 0))
-        return 1;
     const double raw = top / 4.0;
+    if (!(raw > 1))
+        return 1;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
     for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-        if (m * power >= raw)
-            return m * power;
+        const double step = m * power;
+        if (step >= raw && step == std::floor(step))
+            return step;
     }
     return 10 * power;
 }
@@ -76,6 +77,14 @@ std::vector<double> CartesianChart::gridValues() const
         values.push_back(v);
     }
     return values;
+}
+
+QStringList CartesianChart::gridLabels() const
+{
+    QStringList labels;
+    for (double v : gridValues())
+        labels << (axis_.valueLabel ? axis_.valueLabel(v) : formatFixed(v, 0));
+    return labels;
 }
 
 QRectF CartesianChart::plotRect() const
@@ -113,9 +122,10 @@ void CartesianChart::paintEvent(QPaintEvent*)
     QFont font = p.font();
     font.setPixelSize(axis_.labelPx);
     p.setFont(font);
-    const auto valueText = [this](double v) { return axis_.valueLabel ? axis_.valueLabel(v) : formatFixed(v, 0); };
-
-    for (double v : gridValues()) {
+    const std::vector<double> values = gridValues();
+    const QStringList labels = gridLabels();
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double v = values[i];
         const double y = std::round(yFor(v)) + 0.5;
         if (axis_.grid) {
             p.setPen(QPen(gridColour_, 1));
@@ -123,10 +133,10 @@ void CartesianChart::paintEvent(QPaintEvent*)
         }
         p.setPen(textColour_);
         if (axis_.leftBand > 0)
-            p.drawText(QRectF(0, y - 8, axis_.leftBand - 6, 16), Qt::AlignRight | Qt::AlignVCenter, valueText(v));
+            p.drawText(QRectF(0, y - 8, axis_.leftBand - 6, 16), Qt::AlignRight | Qt::AlignVCenter, labels.at(qsizetype(i)));
         if (axis_.rightBand > 0)
             p.drawText(QRectF(plot.right() + 6, y - 8, axis_.rightBand - 6, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                       valueText(v));
+                       labels.at(qsizetype(i)));
     }
 
     p.setPen(textColour_);

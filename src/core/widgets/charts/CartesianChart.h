@@ -4,6 +4,7 @@
 // position under the pointer. Subclasses place the x positions and paint the data.
 
 #include <QColor>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -41,7 +42,11 @@ public:
     QString tooltipAt(int index) const;
     // The values of the grid lines.
     std::vector<double> gridValues() const;
-    // A round step near a quarter of `top` (1, 2, 2.5 or 5 times a power of ten).
+    // The value labels of the grid lines, in the order of gridValues().
+    QStringList gridLabels() const;
+    // A round step near a quarter of `top` (1, 2, 2.5 or 5 times a power of ten), a whole number of at least
+    // 1: the labels show whole numbers, and a finer step would label two lines alike (an axis of nothing
+    // but zeros read 1, 1, 1, 0) or a line with a value it does not stand at (2.5 as 3).
     static double roundStep(double top);
     // A round top for data whose largest value is `largest` (1 when nothing is above 0).
     static double roundTop(double largest);

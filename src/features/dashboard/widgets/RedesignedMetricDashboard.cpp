@@ -16,6 +16,7 @@
 #include "features/chat/widgets/ChatBubbleLayout.h"
 #include "features/dashboard/widgets/DashboardParts.h"
 #include "features/dashboard/widgets/SalesOverviewChart.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -253,7 +254,7 @@ QWidget* RedesignedMetricDashboard::demoBanner()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(14, 10, 10, 10);
     row->setSpacing(12);
-    QLabel* tag = DashboardParts::label(QStringLiteral("DEMO MODE"), 10, QFont::Black, Qt::white, bar);
+    QLabel* tag = DashboardParts::label(AppLocalizations::current().demoMode(), 10, QFont::Black, Qt::white, bar);
     tag->setStyleSheet(tag->styleSheet() + QStringLiteral("QLabel{background:rgba(255,255,255,51);border-radius:6px;padding:3px 8px;}"));
     row->addWidget(tag);
     row->addWidget(DashboardParts::label(translated("Sample data active. Explore live web POS interface."), 12, QFont::Normal, Qt::white, bar, true), 1);

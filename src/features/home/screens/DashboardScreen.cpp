@@ -478,7 +478,7 @@ QWidget* DashboardScreen::buildStoreSwitcherTitle(QWidget* parent)
     const std::optional<StoreBranch> store = stores_ ? stores_->currentStore() : std::nullopt;
     auto* title = new Tappable([this] { openStoreSwitcher(); }, parent);
     title->setObjectName(QStringLiteral("storeSwitcherTitle"));
-    title->setToolTip(QStringLiteral("Switch store"));
+    title->setToolTip(AppLocalizations::current().switchStore());
     auto* row = new QHBoxLayout(title);
     row->setContentsMargins(4, 4, 8, 4);
     row->setSpacing(8);
@@ -529,7 +529,7 @@ QWidget* DashboardScreen::buildTopBarHeader(int width, QWidget* parent)
         titleRow->addWidget(pill);
     }
     texts->addLayout(titleRow);
-    auto* hint = new PlainLabel(QStringLiteral("Switch store"), header);
+    auto* hint = new PlainLabel(AppLocalizations::current().switchStore(), header);
     hint->setStyleSheet(QStringLiteral("font-size:11px;color:%1;").arg(theme.secondaryText().name()));
     texts->addWidget(hint);
     row->addLayout(texts, 1);

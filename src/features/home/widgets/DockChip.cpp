@@ -32,12 +32,20 @@ QSize DockChip::sizeHint() const
 void DockChip::paintEvent(QPaintEvent*)
 {
     const AppTheme theme = currentTheme();
-    const QColor colour = selected_ ? theme.colorScheme().primary : theme.secondaryText();
+    const QColor primary = theme.colorScheme().primary;
+    const double tint = selected_ ? 0.10 : 0.05;
+    // The brand colour marks the chosen one where it reads on its tinted bar; a light brand colour is taken
+    // darker, a dark one lighter on the dark bar.
+    const QColor surface = theme.surface();
+    const QColor under = QColor::fromRgbF(static_cast<float>(surface.redF() + (primary.redF() - surface.redF()) * tint),
+                                          static_cast<float>(surface.greenF() + (primary.greenF() - surface.greenF()) * tint),
+                                          static_cast<float>(surface.blueF() + (primary.blueF() - surface.blueF()) * tint));
+    const QColor colour = selected_ ? AppTheme::inkOn(primary, under) : theme.secondaryText();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (selected_ || underMouse()) {
-        QColor fill = theme.colorScheme().primary;
-        fill.setAlphaF(selected_ ? 0.10 : 0.05);
+        QColor fill = primary;
+        fill.setAlphaF(tint);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(1, 3, -1, -3), 8, 8);
         painter.fillPath(path, fill);

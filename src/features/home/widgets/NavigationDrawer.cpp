@@ -286,7 +286,7 @@ void NavigationDrawer::buildHeader()
         nameRow->addWidget(badge);
     }
     texts->addLayout(nameRow);
-    auto* hint = new PlainLabel(QStringLiteral("Switch store"), row);
+    auto* hint = new PlainLabel(AppLocalizations::current().switchStore(), row);
     hint->setStyleSheet(QStringLiteral("color:rgba(255,255,255,0.8);font-size:12px;"));
     texts->addWidget(hint);
     line->addLayout(texts, 1);

@@ -23,6 +23,7 @@
 namespace {
 constexpr char16_t kPriceTag = 0xe54e;
 constexpr char16_t kPercent = 0xeb58;
+constexpr char16_t kPayments = 0xef63;
 } // namespace
 
 DiscountDialog::DiscountDialog(PosProvider& pos, QWidget* parent) : QWidget(parent), pos_(&pos)
@@ -59,7 +60,8 @@ DiscountDialog::DiscountDialog(PosProvider& pos, QWidget* parent) : QWidget(pare
 
     field_ = new FormField(QString(), QStringLiteral("discountValueField"), this);
     field_->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    field_->lineEdit()->addAction(MaterialIcon::themed(kPercent, ThemeInk::secondaryText, 18), QLineEdit::LeadingPosition);
+    modeIcon_ = field_->lineEdit()->addAction(QIcon(), QLineEdit::LeadingPosition);
+    modeIcon_->setObjectName(QStringLiteral("discountModeIcon"));
     field_->setText(initialText(pos.discountValue()));
     column->addWidget(field_);
     column->addSpacing(18);
@@ -130,6 +132,8 @@ void DiscountDialog::setPercentMode(bool percent)
     amountChip_->setChecked(!percent);
     percentChip_->setChecked(percent);
     field_->setSuffix(percent ? QStringLiteral("%") : QString());
+    // The sign before the value names what is typed as well: a "%" beside an amount reads as a percentage.
+    modeIcon_->setIcon(MaterialIcon::themed(percent ? kPercent : kPayments, ThemeInk::secondaryText, 18));
     field_->setPlaceholder(percent ? QStringLiteral("Discount Percentage") : QStringLiteral("Discount Amount"));
     // The label of the field names what is typed.
     if (auto* label = field_->findChild<QLabel*>(QStringLiteral("discountValueFieldLabel")))

@@ -9,6 +9,7 @@
 
 class FormField;
 class PosProvider;
+class QAction;
 class QPushButton;
 
 class DiscountDialog : public QWidget {
@@ -36,6 +37,7 @@ private:
     QPointer<PosProvider> pos_;
     bool percent_ = false;
     FormField* field_ = nullptr;
+    QAction* modeIcon_ = nullptr; // before the value: "%" or money, as the mode is
     QPushButton* amountChip_ = nullptr;
     QPushButton* percentChip_ = nullptr;
     QPushButton* remove_ = nullptr;

@@ -5,6 +5,7 @@
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
 #include "core/widgets/AppNavigator.h"
+#include "core/widgets/DesktopInputRules.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
@@ -22,6 +23,7 @@ ChangePasswordScreen::ChangePasswordScreen(QWidget* parent) : ChangePasswordScre
 ChangePasswordScreen::ChangePasswordScreen(ApiClient* api, QWidget* parent) : QWidget(parent), api_(api)
 {
     setObjectName(QStringLiteral("changePasswordScreen"));
+    DesktopInputRules::setFormPage(this);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

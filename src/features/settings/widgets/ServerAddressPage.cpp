@@ -3,6 +3,7 @@
 #include "core/storage/AppPreferences.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/CurrentTheme.h"
+#include "core/widgets/DesktopInputRules.h"
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PlainLabel.h"
@@ -27,6 +28,7 @@ constexpr char16_t kServerIcon = 0xe875;
 ServerAddressPage::ServerAddressPage(AppPreferences& preferences, QWidget* parent)
     : QWidget(parent), preferences_(preferences)
 {
+    DesktopInputRules::setFormPage(this);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -20,6 +20,7 @@
 #include "features/stores/StoreAccess.h"
 #include "features/stores/screens/StoreEditorDialog.h"
 #include "features/stores/screens/StoreManagementScreen.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QCoroSignal>
 #include <QFrame>
@@ -62,7 +63,7 @@ StoreSwitcherSheet::StoreSwitcherSheet(StoreProvider* stores, QWidget* parent) :
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 12, 20, 20);
     column->setSpacing(12);
-    auto* title = new PlainLabel(QStringLiteral("Switch store"), this);
+    auto* title = new PlainLabel(AppLocalizations::current().switchStore(), this);
     title->setProperty("role", QStringLiteral("heading"));
     QFont font = title->font();
     font.setPixelSize(18);

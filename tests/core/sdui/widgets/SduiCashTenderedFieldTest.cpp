@@ -89,6 +89,18 @@ TEST(SduiCashTenderedFieldTest, TheTotalAsShownIsTheExactAmount)
     EXPECT_EQ(change->text(), QStringLiteral("$0.01"));
 }
 
+// A quick list that repeats an amount (a round total and the total rounded up to 50) shows it once: one
+// "EXACT", chosen alone.
+TEST(SduiCashTenderedFieldTest, AnAmountTheQuickListRepeatsShowsOnce)
+{
+    ComponentHost host;
+    host.build(R"({"type": "cash_tendered_field", "total": 50, "currency": "$", "quick_cash": [50, 50.0004, "50", 200]})");
+    ASSERT_TRUE(eventually([&] { return formValue(host, "tendered") == QLatin1String("\"0.00\""); }));
+    EXPECT_EQ(chipTexts(host), (QStringList{"EXACT", "$200.00"}));
+    QTest::mouseClick(host.window->findChildren<QPushButton*>(QStringLiteral("sduiCashQuickChip")).at(0), Qt::LeftButton);
+    EXPECT_EQ(chipTexts(host), (QStringList{"EXACT*", "$200.00"}));
+}
+
 TEST(SduiCashTenderedFieldTest, TheNumberRule)
 {
     struct Case {

@@ -14,6 +14,7 @@
 #include "features/pos/widgets/QuickAddCustomerForm.h"
 #include "core/widgets/FormField.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPointer>
 #include <QListWidget>
@@ -259,6 +260,17 @@ TEST_F(PosScreenTest, DiscountAndNotesDialogsWriteOnlyOnTheirAction)
     EXPECT_TRUE(dialog->isPercentMode());
     EXPECT_EQ(dialog->field()->text(), QStringLiteral("13"));
     ASSERT_TRUE(dialog->removeButton());
+    // The sign before the value follows the mode: "%" for a percentage, not for a fixed amount.
+    const auto sign = [&] {
+        const QList<QAction*> actions = dialog->field()->lineEdit()->actions();
+        return actions.isEmpty() ? QImage() : actions.front()->icon().pixmap(18, 18).toImage();
+    };
+    const QImage percentSign = sign();
+    ASSERT_FALSE(percentSign.isNull());
+    click(dialog->amountChip());
+    EXPECT_NE(sign(), percentSign) << "a \"%\" beside a fixed amount";
+    click(dialog->percentChip());
+    EXPECT_EQ(sign(), percentSign);
     click(dialog->amountChip());
     click(dialog->applyButton());
     EXPECT_EQ(pos.discountValue(), 13.0);

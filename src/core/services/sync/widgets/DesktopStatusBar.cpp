@@ -7,6 +7,7 @@
 #include "core/services/sync/widgets/SyncDisplayStyle.h"
 #include "core/services/sync/widgets/SyncSpinner.h"
 #include "core/widgets/PlainLabel.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -178,8 +179,10 @@ void DesktopStatusBar::render()
     errorLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(error)));
 
     const QColor primary = scheme.primary;
-    const QColor buttonColour = syncing ? theme.secondaryText() : primary;
-    syncButton_->setText(syncing ? QStringLiteral("Syncing…") : QStringLiteral("Sync now"));
+    // In the brand colour where it reads on the bar: a near-white brand on a light bar, or a mid blue on the
+    // dark one, is taken toward the bar's readable ink.
+    const QColor buttonColour = syncing ? theme.secondaryText() : AppTheme::inkOn(primary, background_);
+    syncButton_->setText(syncing ? QStringLiteral("Syncing…") : AppLocalizations::current().syncNow());
     syncButton_->setIcon(SyncDisplayStyle::symbolIcon(SyncDisplayStyle::sync, buttonColour, 16));
     syncButton_->setEnabled(!syncing && bool(inputs_.onSyncNow));
     syncButton_->setStyleSheet(
