@@ -9,9 +9,11 @@
 // is read as a list, as the sync run does).
 //
 // The sale screen's read of an endless catalog is given up at its 8 s limit, and the screen shows its cached
-// catalog instead (of other products, so nothing is compared), while the reading goes on until the answer's
-// bound stops it: its peak counts from the cache's making until then. In one case the peer sends at a fixed
-// rate, so that the limit comes first however fast the machine makes the products.
+// catalog instead (of other products, so nothing is compared), or fails when nothing is cached, while the
+// reading goes on until the answer's bound stops it: its peak counts from the cache's making until then, and
+// the most resident and the most the heap gave out are told apart before the limit and after it. In some
+// cases the peer sends at a fixed rate, so that the limit comes first however fast the machine makes the
+// products.
 //
 // Then, for the tree's allowance to be honest, what a tree of each of a few shapes takes as counted against
 // its budget, beside what the heap really gave for it (glibc's figures, the parser's stack included).
@@ -82,6 +84,10 @@ const Case kCases[] = {
     {"legal-400-sync", "400 MB catalog, read and stored as a sync run does", Request::SyncCatalog, 400 * kMB, true, true},
     {"unannounced-300-download", "300 MB download without Content-Length", Request::Download, 300 * kMB, false, false},
     {"legal-200-download", "200 MB download with Content-Length", Request::Download, 200 * kMB, true, false},
+    {"screen-nocache-2048", "2 GB catalog at 40 MB/s read by the sale screen with nothing cached, given up at 8 s",
+     Request::Screen, 2048 * kMB, false, true, false, 40 * kMB},
+    {"screen-nocache-2048-fast", "2 GB catalog as fast as it goes, read by the sale screen with nothing cached (8 s limit)",
+     Request::Screen, 2048 * kMB, false, true},
     {"screen-given-up-2048", "2 GB catalog at 20 MB/s read by the sale screen, given up at 8 s for its cache of 100k",
      Request::Screen, 2048 * kMB, false, true, false, 20 * kMB, 100000},
     {"screen-given-up-2048-fast", "2 GB catalog as fast as it goes, read by the sale screen (8 s limit; cache of 100k)",
@@ -328,10 +334,17 @@ int runCase(const Case& c)
             // What is resident, sampled: the most before the screen stopped waiting, and after.
             long before8s = 0;
             long after8s = 0;
+            // What the heap gave out and was not given back (room reserved and never touched included), at its
+            // most before and after: told apart from what the allocator keeps resident once it is given back.
+            long heapBefore8s = 0;
+            long heapAfter8s = 0;
             bool waiting = true;
             QTimer sampler;
             QObject::connect(&sampler, &QTimer::timeout, [&] {
                 (waiting ? before8s : after8s) = std::max(waiting ? before8s : after8s, residentMegabytes());
+                const struct mallinfo2 info = mallinfo2();
+                long& heap = waiting ? heapBefore8s : heapAfter8s;
+                heap = std::max(heap, long((info.uordblks + info.hblkhd) / kMB));
             });
             sampler.start(50);
             std::vector<ProductModel> shown;
@@ -354,11 +367,13 @@ int runCase(const Case& c)
             while (!peer->ended && reading.elapsed() < 300000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             outcome += QStringLiteral("; the reading ended %1 s later, %2 MB resident; most resident while waiting %3 MB, "
-                                      "after %4 MB")
+                                      "after %4 MB; heap in use at most %5 MB while waiting, %6 MB after")
                            .arg(double(reading.elapsed()) / 1000.0, 0, 'f', 1)
                            .arg(residentMegabytes())
                            .arg(before8s)
-                           .arg(after8s);
+                           .arg(after8s)
+                           .arg(heapBefore8s)
+                           .arg(heapAfter8s);
         } else if (c.request == Request::SyncCatalog) {
             CacheBatch batch;
             blockingWait(inventory.fetchCatalog(&batch));

@@ -12,12 +12,17 @@
 #include "core/storage/FileTextCompare.h"
 #include "core/storage/RowTexts.h"
 #include "core/utils/AsyncBound.h"
+#include "core/utils/Detached.h"
 #include "core/utils/IsoDateTime.h"
 #include "core/utils/LargePages.h"
 #include "core/utils/OffThread.h"
 
 #include <QPointer>
 #include <QUuid>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <atomic>
 #include <iterator>
@@ -281,10 +286,19 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
         failure = e;
     }
     if (arrived) {
-        // What the reading still makes of a failed or late answer is for nobody.
-        arrived->inAnswer.abandon();
-        arrived->inData.abandon();
-        arrived.reset();
+        // What the reading still makes of a failed or late answer is for nobody. What it made until then is let
+        // go beside the event loop: at the limit, a catalog that never ends has had its records and rows made
+        // for the products read by then, a gigabyte whose freeing held the window still most of a second. The
+        // heap's pages freed with it go back to the system, or they stay resident though nothing uses them.
+        auto lettingGo = OffThread::run([arrived = std::move(arrived)]() mutable {
+            arrived->inAnswer.abandon();
+            arrived->inData.abandon();
+            arrived.reset();
+#ifdef __GLIBC__
+            ::malloc_trim(0);
+#endif
+        });
+        startDetached(std::move(lettingGo), "InventoryRepository.letGoOfCatalogReading");
     }
 
     if (!failure) {

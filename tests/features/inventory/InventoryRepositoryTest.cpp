@@ -5,6 +5,7 @@
 #include "support/HeapInUse.h"
 #include "support/OfflineRepositoryFixture.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QUuid>
 
@@ -607,10 +608,14 @@ TEST_F(InventoryRepositoryTest, ACatalogTheScreenStoppedWaitingForLetsGoOfWhatWa
     repo->setCatalogLimitForTesting(std::chrono::seconds(4));
     const std::size_t before = heapInUse();
     EXPECT_EQ(run(repo->fetchCatalog()).products.size(), 10u); // the cached catalog, once the wait ended
-    QTest::qWait(300); // a chunk the reading was making as the wait ended goes with it
     // What the records and rows of the products took is several times the answer's text; the text in flight
-    // (the network's buffers, the reading's queue) is at most the answer.
-    const std::size_t after = heapInUse();
+    // (the network's buffers, the reading's queue) is at most the answer. They are let go beside the event
+    // loop, as is a chunk the reading was making as the wait ended: given the time for it, though the answer
+    // never ends while the test runs.
+    std::size_t after = heapInUse();
+    for (QDeadlineTimer deadline(15000); after >= before + std::size_t(bodyBytes) && !deadline.hasExpired();
+         after = heapInUse())
+        QTest::qWait(50);
     EXPECT_LT(after, before + std::size_t(bodyBytes))
         << "held " << (after - before) / 1024 << " KB after the wait for an answer of " << bodyBytes / 1024 << " KB";
 }
