@@ -134,7 +134,6 @@ const QStringList& AppLocalizations::englishOnlyKeys()
         QStringLiteral("navMenuSaved"),           QStringLiteral("timezoneSectionTitle"),
         QStringLiteral("timezoneSectionDescription"), QStringLiteral("timezoneManualOverride"),
         QStringLiteral("timezoneUseCountryDefault"), QStringLiteral("drawerCoverImage"),
-        QStringLiteral("registerOptionalBanner"),
     };
     return keys;
 }
@@ -318,4 +317,33 @@ QString AppLocalizations::completeSaleButton(const QString& amount) const
 QString AppLocalizations::lowStockWarning(int n) const
 {
     return format(QStringLiteral("lowStockWarning"), {{QStringLiteral("n"), QString::number(n)}});
+}
+
+QString AppLocalizations::syncedAgo(const QString& when) const
+{
+    return format(QStringLiteral("syncedAgo"), {{QStringLiteral("when"), when}});
+}
+
+QString AppLocalizations::timeMinutesAgo(qint64 n) const
+{
+    return format(QStringLiteral("timeMinutesAgo"), {{QStringLiteral("n"), QString::number(n)}});
+}
+
+QString AppLocalizations::timeHoursAgo(qint64 n) const
+{
+    return format(QStringLiteral("timeHoursAgo"), {{QStringLiteral("n"), QString::number(n)}});
+}
+
+QString AppLocalizations::timeDaysAgo(qint64 n) const
+{
+    return format(QStringLiteral("timeDaysAgo"), {{QStringLiteral("n"), QString::number(n)}});
+}
+
+QString AppLocalizations::syncPendingCount(int n) const { return formatCount(QStringLiteral("syncPendingCount"), n); }
+
+QString AppLocalizations::syncConflictCount(int n) const { return formatCount(QStringLiteral("syncConflictCount"), n); }
+
+QString AppLocalizations::registerOpenBadge(const QString& terminal) const
+{
+    return format(QStringLiteral("registerOpenBadge"), {{QStringLiteral("terminal"), terminal}});
 }

@@ -222,6 +222,53 @@ public:
     QString lowStockWarning(int n) const;
     QString unsyncedChangesCount(int n) const;
     QString unsyncedSalesAndChangesCount(int sales, int changes) const;
+    QString synced() const { return s(QStringLiteral("synced")); }
+    QString syncOnline() const { return s(QStringLiteral("syncOnline")); }
+    QString syncOffline() const { return s(QStringLiteral("syncOffline")); }
+    QString syncFailed() const { return s(QStringLiteral("syncFailed")); }
+    QString syncNeedsAttention() const { return s(QStringLiteral("syncNeedsAttention")); }
+    QString timeJustNow() const { return s(QStringLiteral("timeJustNow")); }
+    QString openingFloat() const { return s(QStringLiteral("openingFloat")); }
+    QString salesThisShift() const { return s(QStringLiteral("salesThisShift")); }
+    QString cashIn() const { return s(QStringLiteral("cashIn")); }
+    QString cashOut() const { return s(QStringLiteral("cashOut")); }
+    QString expectedCash() const { return s(QStringLiteral("expectedCash")); }
+    QString history() const { return s(QStringLiteral("history")); }
+    QString noRegisterOpen() const { return s(QStringLiteral("noRegisterOpen")); }
+    QString couldNotLoadCashRegister() const { return s(QStringLiteral("couldNotLoadCashRegister")); }
+    QString openRegister() const { return s(QStringLiteral("openRegister")); }
+    QString closeRegister() const { return s(QStringLiteral("closeRegister")); }
+    QString couldNotLoadLanguages() const { return s(QStringLiteral("couldNotLoadLanguages")); }
+    QString storeLanguageUpdated() const { return s(QStringLiteral("storeLanguageUpdated")); }
+    QString languagesNote() const { return s(QStringLiteral("languagesNote")); }
+    QString counterSaleSignInFirst() const { return s(QStringLiteral("counterSaleSignInFirst")); }
+    QString all() const { return s(QStringLiteral("all")); }
+    QString heldOrders() const { return s(QStringLiteral("heldOrders")); }
+    QString viewCart() const { return s(QStringLiteral("viewCart")); }
+    QString noProductsFound() const { return s(QStringLiteral("noProductsFound")); }
+    QString couldNotLoadProducts() const { return s(QStringLiteral("couldNotLoadProducts")); }
+    QString splitPayment() const { return s(QStringLiteral("splitPayment")); }
+    QString amountPaid() const { return s(QStringLiteral("amountPaid")); }
+    QString amountPaidNow() const { return s(QStringLiteral("amountPaidNow")); }
+    QString fullAmount() const { return s(QStringLiteral("fullAmount")); }
+    QString zeroPayment() const { return s(QStringLiteral("zeroPayment")); }
+    QString apply() const { return s(QStringLiteral("apply")); }
+    QString linkedRepairTicket() const { return s(QStringLiteral("linkedRepairTicket")); }
+    QString attachDoctorRxDetails() const { return s(QStringLiteral("attachDoctorRxDetails")); }
+    QString applyDiscount() const { return s(QStringLiteral("applyDiscount")); }
+    QString fixedAmount() const { return s(QStringLiteral("fixedAmount")); }
+    QString percentage() const { return s(QStringLiteral("percentage")); }
+    QString orderNotes() const { return s(QStringLiteral("orderNotes")); }
+    QString orderNotesHint() const { return s(QStringLiteral("orderNotesHint")); }
+    QString saveNote() const { return s(QStringLiteral("saveNote")); }
+    // "Synced 5m ago": `when` is one of the texts below.
+    QString syncedAgo(const QString& when) const;
+    QString timeMinutesAgo(qint64 n) const;
+    QString timeHoursAgo(qint64 n) const;
+    QString timeDaysAgo(qint64 n) const;
+    QString syncPendingCount(int n) const;
+    QString syncConflictCount(int n) const;
+    QString registerOpenBadge(const QString& terminal) const;
 
     // The label of a code the server sends where people read it: a business mode ("auto_repair"), a
     // payment method ("bank_transfer") or a restaurant order's service type ("dine_in"), in either case.

@@ -46,11 +46,11 @@ TEST(AppLocalizationsTables, EveryTableIsCompleteWithEnglishPlaceholders)
               (QStringList{"en", "es", "fr", "de", "ar", "hi", "pt", "it", "zh", "ja", "ru", "id", "tr"}));
 
     const QStringList& keys = AppLocalizations::keys();
-    ASSERT_EQ(keys.size(), 179);
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 179) << "duplicate key";
+    ASSERT_EQ(keys.size(), 225);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 225) << "duplicate key";
 
     const QStringList& englishOnly = AppLocalizations::englishOnlyKeys();
-    ASSERT_EQ(englishOnly.size(), 11);
+    ASSERT_EQ(englishOnly.size(), 10);
     for (const QString& key : englishOnly)
         EXPECT_TRUE(keys.contains(key)) << key.toStdString();
 
@@ -76,8 +76,8 @@ TEST(AppLocalizationsTables, EveryTableIsCompleteWithEnglishPlaceholders)
 TEST_F(AppLocalizationsTest, LookupOrder)
 {
     serve("tr", R"({"changePassword":"Parola Değiştir","signIn":"Oturum aç","navMenuSaved":"   "})");
-    serve("bn", R"({"signIn":"সাইন ইন","viewCart":"কার্ট দেখুন"})");
-    serve("en", R"({"signIn":"Log in","viewCart":"Open cart","blankKey":"  "})");
+    serve("bn", R"({"signIn":"সাইন ইন","wishlistTitle":"ইচ্ছেতালিকা"})");
+    serve("en", R"({"signIn":"Log in","wishlistTitle":"My wishlist","blankKey":"  "})");
     serve("es", R"({"Pricing":"Tarifas"})");
     l10n::TranslationsCache::instance().put("de", {{"signIn", "Einloggen"}, {"cancel", " "}});
 
@@ -92,9 +92,9 @@ TEST_F(AppLocalizationsTest, LookupOrder)
         {"tr", "navMenuSaved", "Navigation menu updated."}, // a server string of spaces is ignored
         {"tr", "timezoneManualOverride", "Belirli Saat Dilimi (Manuel)"}, // no server string: the last resort
         {"bn", "signIn", "Sign in"},                 // no Bengali table: the English one comes first
-        {"bn", "viewCart", "কার্ট দেখুন"},           // ... and the server fills what English lacks
+        {"bn", "wishlistTitle", "ইচ্ছেতালিকা"},             // ... and the server fills what English lacks
         {"en", "signIn", "Sign in"},
-        {"en", "viewCart", "Open cart"},
+        {"en", "wishlistTitle", "My wishlist"},
         {"en", "blankKey", "blankKey"},
         {"ar", "switchStore", "تبديل المتجر"},       // the store chip and the demo badge
         {"ar", "demoMode", "وضع تجريبي"},
@@ -116,8 +116,8 @@ TEST_F(AppLocalizationsTest, LookupOrder)
 TEST_F(AppLocalizationsTest, TextFallsBackToTheGivenWordingThenTheKey)
 {
     const auto texts = AppLocalizations::forLanguage("fr");
-    EXPECT_EQ(texts.text("viewCart", QStringLiteral("View Cart")), "View Cart");
-    EXPECT_EQ(texts.text("viewCart"), "viewCart");
+    EXPECT_EQ(texts.text("wishlistTitle", QStringLiteral("Wishlist")), "Wishlist");
+    EXPECT_EQ(texts.text("wishlistTitle"), "wishlistTitle");
     EXPECT_EQ(texts.text("Retail & Supermarket", QStringLiteral("Retail & Supermarket")),
               "Commerce de détail et supermarché");
     // A key of the English table gives its English text, not the fallback.

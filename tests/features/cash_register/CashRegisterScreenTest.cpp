@@ -1,7 +1,9 @@
 #include "CashRegisterFixture.h"
 #include "support/AuthScreenFixture.h"
+#include "support/EnglishLeftovers.h"
 #include "support/JsonSamples.h"
 #include "support/ScreenTheme.h"
+#include "support/Screenshots.h"
 
 #include "core/providers/AppProviders.h"
 #include "core/widgets/AppNavigator.h"
@@ -11,6 +13,7 @@
 #include "features/cash_register/screens/CloseRegisterSheet.h"
 #include "features/cash_register/screens/RegisterHistoryScreen.h"
 #include "features/sales/SalesRepository.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -286,6 +289,55 @@ TEST_F(CashRegisterScreenTest, RightToLeftCardReadsFromTheRight)
         const int caption = QFontMetrics(button->font()).horizontalAdvance(button->text());
         EXPECT_LE(ink.width(), button->iconSize().width() + caption + 24) << name;
     }
+}
+
+// In Arabic the page reads in Arabic with no shift and with one open: its title, the invitation to open, the
+// card's rows and badge, and the buttons.
+TEST_F(CashRegisterScreenTest, ThePageReadsInArabic)
+{
+    AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        AppLocalizations::setCurrent(AppLocalizations());
+        resetScreenTheme();
+    });
+    const QStringList english{QStringLiteral("Cash Register"),  QStringLiteral("History"),
+                              QStringLiteral("No cash register"), QStringLiteral("Open"),
+                              QStringLiteral("Cash in"),        QStringLiteral("Cash out"),
+                              QStringLiteral("Close register"), QStringLiteral("Opening float"),
+                              QStringLiteral("Sales this shift"), QStringLiteral("Expected cash")};
+    const auto pictures = [&](const QString& page) {
+        for (const bool dark : {false, true}) {
+            applyScreenTheme(theme.get(), dark);
+            for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
+                window->resize(size);
+                QTest::qWait(30);
+                screenshots::save(window.get(), QStringLiteral("cash_register_%1_ar_%2_%3x%4")
+                                                    .arg(page, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                                    .arg(size.width())
+                                                    .arg(size.height()));
+            }
+        }
+        applyScreenTheme(theme.get(), false);
+    };
+    {
+        CashRegisterScreen* screen = openScreen();
+        ASSERT_TRUE(eventually([&] { return shown(screen) == u"registerNoShift"; }));
+        EXPECT_EQ(englishLeftovers(screen, english), QStringList());
+        pictures(QStringLiteral("none"));
+        nav->pop();
+    }
+    server.posRoute("GET", kCurrentRegisterPath,
+                    ServerReply::json(parsed(R"({"register": {"id": 9, "status": "open", "terminal_id": "POS 1", "opening_balance": 75}})")));
+    server.posRoute("GET", QStringLiteral("/cash-register/9"),
+                    ServerReply::json(parsed(R"({"register": {"id": 9, "status": "open"}})")));
+    CashRegisterScreen* screen = openScreen();
+    ASSERT_TRUE(eventually([&] { return shown(screen) == u"registerOpenShift" && !screen->metricsLoading(); }));
+    EXPECT_EQ(englishLeftovers(screen, english), QStringList());
+    EXPECT_TRUE(label(QStringLiteral("statusCardBadge")).startsWith(QStringLiteral("POS 1")))
+        << label(QStringLiteral("statusCardBadge")).toStdString();
+    pictures(QStringLiteral("open"));
 }
 
 TEST_F(CashRegisterScreenTest, HistoryListsPastShiftsEvenWhenTheCurrentLoadFailed)

@@ -3,9 +3,6 @@
 #include "core/services/sync/SyncEngine.h"
 #include "l10n/AppLocalizations.h"
 
-const QString SyncSummary::failedLabel = QStringLiteral("Sync failed");
-const QString SyncSummary::attentionLabel = QStringLiteral("Needs attention");
-
 SyncSummary SyncSummary::of(const SyncEngine& engine)
 {
     SyncSummary s;
@@ -56,8 +53,8 @@ QString SyncSummary::outcomeLine(const AppLocalizations& texts) const
     if (pendingCount >= 1)
         return texts.unsyncedSalesCount(pendingCount);
     if (lastRunFailed)
-        return failedLabel;
+        return texts.syncFailed();
     if (needsAttention())
-        return attentionLabel;
+        return texts.syncNeedsAttention();
     return texts.syncCompleted();
 }

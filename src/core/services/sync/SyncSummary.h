@@ -14,9 +14,6 @@ class SyncEngine;
 // so they cannot tell two stories about the same run: a run that failed is never "completed" on one and
 // "failed" on the other, and a sale or file set aside shows on both.
 struct SyncSummary {
-    static const QString failedLabel;    // "Sync failed"
-    static const QString attentionLabel; // "Needs attention"
-
     SyncState state = SyncState::online;
     int pendingCount = 0;
     // The parts of pendingCount: sales, and changes of other records.

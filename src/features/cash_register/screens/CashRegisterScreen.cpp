@@ -19,6 +19,7 @@
 #include "features/cash_register/screens/OpenRegisterSheet.h"
 #include "features/cash_register/screens/RegisterHistoryScreen.h"
 #include "features/cash_register/widgets/CashRegisterStatusCard.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,8 +31,6 @@
 #include <QVBoxLayout>
 
 const QString CashRegisterScreen::routeName = QStringLiteral("cash_register");
-const QString CashRegisterScreen::fallbackError = QStringLiteral("Could not load cash register.");
-const QString CashRegisterScreen::noRegisterText = QStringLiteral("No cash register is open.");
 
 namespace {
 
@@ -73,14 +72,15 @@ CashRegisterScreen::CashRegisterScreen(ApiClient* api, CurrencyFormatter money, 
 {
     setObjectName(QStringLiteral("cashRegisterScreen"));
     const AppTheme theme = currentTheme();
+    const AppLocalizations texts = AppLocalizations::current();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* bar = new PageTitleBar(QStringLiteral("Cash Register"), this);
+    auto* bar = new PageTitleBar(texts.featureCashRegister(), this);
     auto* history = new QToolButton(bar);
     history->setObjectName(QStringLiteral("registerHistoryButton"));
-    history->setToolTip(QStringLiteral("History"));
+    history->setToolTip(texts.history());
     history->setAutoRaise(true);
     history->setCursor(Qt::PointingHandCursor);
     history->setIcon(MaterialIcon::themed(kHistory, ThemeInk::strongText, 24));
@@ -92,7 +92,7 @@ CashRegisterScreen::CashRegisterScreen(ApiClient* api, CurrencyFormatter money, 
     stack_ = new QStackedWidget(this);
     loading_ = new LoadingIndicator(stack_);
     stack_->addWidget(loading_);
-    error_ = new ErrorView(fallbackError, [this] {
+    error_ = new ErrorView(texts.couldNotLoadCashRegister(), [this] {
         if (provider_)
             startDetached(provider_->loadCurrent(), "CashRegisterScreen retry");
     }, stack_);
@@ -108,7 +108,7 @@ CashRegisterScreen::CashRegisterScreen(ApiClient* api, CurrencyFormatter money, 
     icon->setPixmap(MaterialIcon::pixmap(kPointOfSale, QColor(0x9E, 0x9E, 0x9E), 48));
     icon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(icon);
-    auto* none = new PlainLabel(noRegisterText, empty_);
+    auto* none = new PlainLabel(texts.noRegisterOpen(), empty_);
     none->setObjectName(QStringLiteral("registerNoneText"));
     none->setAlignment(Qt::AlignCenter);
     QFont noneFont = none->font();
@@ -117,7 +117,7 @@ CashRegisterScreen::CashRegisterScreen(ApiClient* api, CurrencyFormatter money, 
     emptyColumn->addWidget(none);
     auto* openRow = new QHBoxLayout;
     openRow->addStretch(1);
-    QPushButton* open = button(QStringLiteral("Open register"), kLockOpen, "registerOpenButton", QString(), empty_);
+    QPushButton* open = button(texts.openRegister(), kLockOpen, "registerOpenButton", QString(), empty_);
     connect(open, &QPushButton::clicked, this, [this] { startDetached(openRegister(), "CashRegisterScreen open"); });
     openRow->addWidget(open);
     openRow->addStretch(1);
@@ -145,9 +145,9 @@ CashRegisterScreen::CashRegisterScreen(ApiClient* api, CurrencyFormatter money, 
     shiftColumn->addWidget(card_);
     auto* moves = new QHBoxLayout;
     moves->setSpacing(12);
-    QPushButton* cashIn = button(QStringLiteral("Cash in"), kAdd, "registerCashInButton",
+    QPushButton* cashIn = button(texts.cashIn(), kAdd, "registerCashInButton",
                                  QStringLiteral("outlined"), shift);
-    QPushButton* cashOut = button(QStringLiteral("Cash out"), kRemove, "registerCashOutButton",
+    QPushButton* cashOut = button(texts.cashOut(), kRemove, "registerCashOutButton",
                                   QStringLiteral("outlined"), shift);
     connect(cashIn, &QPushButton::clicked, this, [this] {
         startDetached(recordMovement(QStringLiteral("cash_in")), "CashRegisterScreen cash in");
@@ -158,7 +158,7 @@ CashRegisterScreen::CashRegisterScreen(ApiClient* api, CurrencyFormatter money, 
     moves->addWidget(cashIn, 1);
     moves->addWidget(cashOut, 1);
     shiftColumn->addLayout(moves);
-    QPushButton* close = button(QStringLiteral("Close register"), kLock, "registerCloseButton", QString(), shift);
+    QPushButton* close = button(texts.closeRegister(), kLock, "registerCloseButton", QString(), shift);
     connect(close, &QPushButton::clicked, this, [this] { startDetached(closeRegister(), "CashRegisterScreen close"); });
     shiftColumn->addWidget(close);
     shiftColumn->addStretch(1);
@@ -205,7 +205,7 @@ void CashRegisterScreen::render()
         stack_->setCurrentWidget(loading_);
         return;
     case CashRegisterStatus::error:
-        error_->setMessage(provider_->error().value_or(fallbackError));
+        error_->setMessage(provider_->error().value_or(AppLocalizations::current().couldNotLoadCashRegister()));
         stack_->setCurrentWidget(error_);
         return;
     case CashRegisterStatus::loaded:

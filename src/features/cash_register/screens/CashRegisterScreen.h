@@ -25,8 +25,6 @@ class CashRegisterScreen : public QWidget {
     Q_OBJECT
 public:
     static const QString routeName;
-    static const QString fallbackError;
-    static const QString noRegisterText;
 
     // On the API client of the running root, with the signed-in company's currency.
     explicit CashRegisterScreen(QWidget* parent = nullptr);

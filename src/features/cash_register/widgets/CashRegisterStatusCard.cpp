@@ -4,6 +4,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,16 +61,17 @@ CashRegisterStatusCard::CashRegisterStatusCard(const Texts& texts, QWidget* pare
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(10);
     grid->setColumnStretch(0, 1);
-    openingFloat_ = addLine(grid, 0, QStringLiteral("Opening float"), "statusCardOpeningFloat", false);
-    sales_ = addLine(grid, 1, QStringLiteral("Sales this shift"), "statusCardSales", false);
-    cashIn_ = addLine(grid, 2, QStringLiteral("Cash in"), "statusCardCashIn", false);
-    cashOut_ = addLine(grid, 3, QStringLiteral("Cash out"), "statusCardCashOut", false);
+    const AppLocalizations words = AppLocalizations::current();
+    openingFloat_ = addLine(grid, 0, words.openingFloat(), "statusCardOpeningFloat", false);
+    sales_ = addLine(grid, 1, words.salesThisShift(), "statusCardSales", false);
+    cashIn_ = addLine(grid, 2, words.cashIn(), "statusCardCashIn", false);
+    cashOut_ = addLine(grid, 3, words.cashOut(), "statusCardCashOut", false);
     auto* divider = new QFrame(this);
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background-color: %1; border: none;")
                                .arg((dark ? kDarkBorder : kLightBorder).name()));
     grid->addWidget(divider, 4, 0, 1, 2);
-    expectedCash_ = addLine(grid, 5, QStringLiteral("Expected cash"), "statusCardExpectedCash", true);
+    expectedCash_ = addLine(grid, 5, words.expectedCash(), "statusCardExpectedCash", true);
     column->addLayout(grid);
 
     setTexts(texts);
@@ -104,7 +106,7 @@ QLabel* CashRegisterStatusCard::addLine(QGridLayout* grid, int row, const QStrin
 void CashRegisterStatusCard::setTexts(const Texts& texts)
 {
     texts_ = texts;
-    badge_->setText(texts.terminal + QStringLiteral(" — Open"));
+    badge_->setText(AppLocalizations::current().registerOpenBadge(texts.terminal));
     openingFloat_->setText(texts.openingFloat);
     sales_->setText(texts.sales);
     cashIn_->setText(texts.cashIn);

@@ -16,6 +16,7 @@
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackColors.h"
 #include "l10n/AppLocale.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -55,12 +56,12 @@ LanguagesScreen::LanguagesScreen(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new PageTitleBar(QStringLiteral("Languages"), this));
+    layout->addWidget(new PageTitleBar(AppLocalizations::current().featureLanguages(), this));
 
     stack_ = new QStackedWidget(this);
     stack_->insertWidget(LoadingPage, new LoadingIndicator(stack_));
     stack_->insertWidget(ErrorPage,
-                         new ErrorView(QStringLiteral("Could not load languages."), [this] { reload(); }, stack_));
+                         new ErrorView(AppLocalizations::current().couldNotLoadLanguages(), [this] { reload(); }, stack_));
     auto* scroll = new QScrollArea(stack_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -135,7 +136,7 @@ QCoro::Task<void> LanguagesScreen::save(QString code)
         co_return;
     saving_ = false;
     if (accepted) {
-        showSnackBar(this, QStringLiteral("Store default language updated."), snackColors::success());
+        showSnackBar(this, AppLocalizations::current().storeLanguageUpdated(), snackColors::success());
         reload();
     } else {
         if (failure)
@@ -157,10 +158,7 @@ void LanguagesScreen::render()
     }
     clearLayout(list_);
     const AppTheme theme = currentTheme();
-    auto* note = new PlainLabel(QStringLiteral("Sets your online store's default language, and this app's own display "
-                                           "language. Also sent as the Accept-Language header on every request, so "
-                                           "the backend's replies match your choice."),
-                            listPage_);
+    auto* note = new PlainLabel(AppLocalizations::current().languagesNote(), listPage_);
     note->setObjectName(QStringLiteral("languagesNote"));
     note->setWordWrap(true);
     alignToPage(note);

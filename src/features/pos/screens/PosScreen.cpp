@@ -113,7 +113,7 @@ PosScreen::PosScreen(QWidget* parent) : QWidget(parent)
     outer->addWidget(title_);
 
     if (!api || !sync || !heldCarts || !connectivity) {
-        outer->addWidget(new ErrorView(QStringLiteral("The counter sale is not available: sign in first."), {}, this), 1);
+        outer->addWidget(new ErrorView(AppLocalizations::current().counterSaleSignInFirst(), {}, this), 1);
         return;
     }
 
@@ -378,10 +378,7 @@ void PosScreen::refresh()
 
     bottomBar_->setVisible(!wide_ && !p->cartIsEmpty());
     const qint64 count = p->cartCount();
-    bottomButton_->setText(texts.text(QStringLiteral("viewCart"), QStringLiteral("View Cart")) + QStringLiteral(" · ")
-                           + QString::number(count) + u' '
-                           + (count == 1 ? texts.text(QStringLiteral("item"), QStringLiteral("item"))
-                                         : texts.text(QStringLiteral("items"), QStringLiteral("items")))
+    bottomButton_->setText(texts.viewCart() + QStringLiteral(" · ") + texts.itemsCountBadge(int(count))
                            + QStringLiteral(" · ") + signedInMoney().format(p->grandTotal()));
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/widgets/ErrorView.h"
 #include "features/landing/screens/LanguagesScreen.h"
+#include "l10n/AppLocalizations.h"
+#include "support/EnglishLeftovers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -40,11 +42,23 @@ TEST_F(LanguagesScreenTest, ATapSavesTheDefaultThenSwitchesTheLanguage)
     ASSERT_EQ(puts.size(), 1u);
     EXPECT_EQ(puts[0].method, QByteArray("PUT"));
     EXPECT_EQ(json::writeString(puts[0].jsonBody()), QStringLiteral(R"({"locale":"ar"})"));
-    EXPECT_EQ(snackText(), QStringLiteral("Store default language updated."));
+    // Said in the language just chosen.
+    EXPECT_EQ(snackText(), AppLocalizations::forLanguage(QStringLiteral("ar")).storeLanguageUpdated());
     ASSERT_TRUE(eventually([screen] {
         auto* arabic = screen->findChild<QWidget*>(QStringLiteral("languageCard_ar"));
         return !screen->isLoading() && arabic && arabic->property("current").toBool();
     }));
+}
+
+// In Arabic the page's title and its note read in Arabic.
+TEST_F(LanguagesScreenTest, ThePageReadsInArabic)
+{
+    AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
+    const auto restore = qScopeGuard([] { AppLocalizations::setCurrent(AppLocalizations()); });
+    LanguagesScreen* screen = open();
+    EXPECT_EQ(englishLeftovers(screen, {QStringLiteral("Languages"), QStringLiteral("Sets your online store"),
+                                        QStringLiteral("Accept-Language header")}),
+              QStringList());
 }
 
 TEST_F(LanguagesScreenTest, ARefusalLeavesTheLanguage)

@@ -13,12 +13,15 @@
 #include "features/pos/widgets/DiscountDialog.h"
 #include "features/pos/widgets/QuickAddCustomerForm.h"
 #include "core/widgets/FormField.h"
+#include "l10n/AppLocalizations.h"
+#include "support/EnglishLeftovers.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPointer>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace {
@@ -183,6 +186,39 @@ TEST_F(PosScreenTest, TheCartStandsBesideTheCatalogFrom768PixelsAndBehindABottom
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->lineCount(), 1);
     EXPECT_EQ(opened->badgeText(), QStringLiteral("2 items"));
+}
+
+// In Arabic the counter sale's own texts read in Arabic: the register notice, the search, the category chips,
+// the held orders, the cart beside the catalog and the bar below it, and the empty catalog.
+TEST_F(PosScreenTest, TheCounterSaleReadsInArabic)
+{
+    AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
+    const auto restore = qScopeGuard([] { AppLocalizations::setCurrent(AppLocalizations()); });
+    const QStringList english{
+        QStringLiteral("No cash register"), QStringLiteral("Open"),        QStringLiteral("Search products"),
+        QStringLiteral("Scan barcode"),     QStringLiteral("All"),         QStringLiteral("Held"),
+        QStringLiteral("View Cart"),        QStringLiteral("item"),        QStringLiteral("No products found"),
+        QStringLiteral("Could not load"),   QStringLiteral("Split Payment"), QStringLiteral("Amount Paid"),
+        QStringLiteral("Subtotal"),         QStringLiteral("Total"),       QStringLiteral("Cart"),
+    };
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    ASSERT_TRUE(eventually([&] { return pos.isRegisterOpen().has_value(); }));
+    tapProduct(screen, 0);
+    run(pos.holdCurrentCart());
+    tapProduct(screen, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(englishLeftovers(screen, english), QStringList());
+
+    window->resize(700, 720);
+    QApplication::processEvents();
+    ASSERT_TRUE(screen->bottomBarButton()->isVisible());
+    EXPECT_EQ(englishLeftovers(screen->bottomBarButton(), english), QStringList());
+
+    QTest::keyClicks(screen->searchField(), QStringLiteral("zzzz-nothing"));
+    QApplication::processEvents();
+    EXPECT_EQ(shownProducts(screen), 0);
+    EXPECT_EQ(englishLeftovers(screen, english), QStringList());
 }
 
 TEST_F(PosScreenTest, TheRegisterNoticeFollowsTheAnsweredCheckAndTheHeldCount)

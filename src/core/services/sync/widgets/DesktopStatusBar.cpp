@@ -43,14 +43,14 @@ QLabel* textLabel(QWidget* parent, const char* name)
 QString DesktopStatusBar::stateLabel(SyncState state, const std::optional<QDateTime>& lastSyncedAt,
                                      const QDateTime& now)
 {
+    const AppLocalizations texts = AppLocalizations::current();
     switch (state) {
     case SyncState::synced:
-        return lastSyncedAt ? QStringLiteral("Synced ") + SyncTimeText::relative(*lastSyncedAt, now)
-                            : QStringLiteral("Synced");
-    case SyncState::online: return QStringLiteral("Online");
-    case SyncState::offline: return QStringLiteral("Offline");
-    case SyncState::syncing: return QStringLiteral("Syncing…");
-    case SyncState::failed: return SyncSummary::failedLabel;
+        return lastSyncedAt ? texts.syncedAgo(SyncTimeText::relative(*lastSyncedAt, now)) : texts.synced();
+    case SyncState::online: return texts.syncOnline();
+    case SyncState::offline: return texts.syncOffline();
+    case SyncState::syncing: return texts.syncing();
+    case SyncState::failed: return texts.syncFailed();
     }
     return {};
 }
@@ -143,7 +143,8 @@ void DesktopStatusBar::render()
             attentionState ? SyncDisplayStyle::conflict : SyncDisplayStyle::stateSymbol(inputs_.state);
         symbol_->setPixmap(SyncDisplayStyle::symbolPixmap(stateSymbol, stateColour, kSymbolPx));
     }
-    stateLabel_->setText(attentionState ? SyncSummary::attentionLabel : stateLabel(inputs_.state, inputs_.lastSyncedAt, inputs_.now));
+    const AppLocalizations texts = AppLocalizations::current();
+    stateLabel_->setText(attentionState ? texts.syncNeedsAttention() : stateLabel(inputs_.state, inputs_.lastSyncedAt, inputs_.now));
     stateLabel_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(SyncDisplayStyle::css(stateColour)));
 
     const bool pending = inputs_.pendingCount > 0;
@@ -154,7 +155,7 @@ void DesktopStatusBar::render()
     pendingLabel_->setVisible(pending);
     if (pending) {
         pendingSymbol_->setPixmap(SyncDisplayStyle::symbolPixmap(SyncDisplayStyle::pending, secondary, kSymbolPx - 2));
-        pendingLabel_->setText(QString::number(inputs_.pendingCount) + QStringLiteral(" pending"));
+        pendingLabel_->setText(texts.syncPendingCount(inputs_.pendingCount));
         pendingLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(theme.bodyText())));
     }
 
@@ -163,8 +164,7 @@ void DesktopStatusBar::render()
     conflictLabel_->setVisible(conflicts);
     if (conflicts) {
         conflictSymbol_->setPixmap(SyncDisplayStyle::symbolPixmap(SyncDisplayStyle::conflict, error, kSymbolPx - 2));
-        conflictLabel_->setText(QString::number(inputs_.conflictCount) + QStringLiteral(" conflict") +
-                                (inputs_.conflictCount == 1 ? QString() : QStringLiteral("s")));
+        conflictLabel_->setText(texts.syncConflictCount(inputs_.conflictCount));
         conflictLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(error)));
     }
 
@@ -182,7 +182,7 @@ void DesktopStatusBar::render()
     // In the brand colour where it reads on the bar: a near-white brand on a light bar, or a mid blue on the
     // dark one, is taken toward the bar's readable ink.
     const QColor buttonColour = syncing ? theme.secondaryText() : AppTheme::inkOn(primary, background_);
-    syncButton_->setText(syncing ? QStringLiteral("Syncing…") : AppLocalizations::current().syncNow());
+    syncButton_->setText(syncing ? texts.syncing() : texts.syncNow());
     syncButton_->setIcon(SyncDisplayStyle::symbolIcon(SyncDisplayStyle::sync, buttonColour, 16));
     syncButton_->setEnabled(!syncing && bool(inputs_.onSyncNow));
     syncButton_->setStyleSheet(

@@ -4,7 +4,10 @@
 #include "core/services/sync/widgets/SyncStatusBar.h"
 #include "core/services/sync/widgets/SyncStatusSheet.h"
 #include "core/widgets/PlainLabel.h"
+#include "l10n/AppLocalizations.h"
+#include "support/EnglishLeftovers.h"
 #include "support/ManualTickers.h"
+#include "support/Screenshots.h"
 #include "support/SyncEngineFixture.h"
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -132,6 +136,53 @@ TEST(DesktopStatusBarLabel, SaysSyncedWithTheTimeWhenKnown)
     EXPECT_EQ(DesktopStatusBar::stateLabel(SyncState::offline, now, now), QStringLiteral("Offline"));
     EXPECT_EQ(DesktopStatusBar::stateLabel(SyncState::syncing, now, now), QStringLiteral("Syncing…"));
     EXPECT_EQ(DesktopStatusBar::stateLabel(SyncState::failed, now, now), QStringLiteral("Sync failed"));
+}
+
+// In Arabic every state of the strip, its counts, the time since the last run and its button read in Arabic.
+TEST(DesktopStatusBarLabel, EveryStateReadsInArabic)
+{
+    AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
+    const auto restore = qScopeGuard([] { AppLocalizations::setCurrent(AppLocalizations()); });
+    const QDateTime now(QDate(2025, 3, 1), QTime(12, 0));
+    const QStringList english{QStringLiteral("Synced"), QStringLiteral("ago"),       QStringLiteral("just now"),
+                              QStringLiteral("Online"), QStringLiteral("Offline"),   QStringLiteral("Syncing"),
+                              QStringLiteral("Sync"),   QStringLiteral("attention"), QStringLiteral("pending"),
+                              QStringLiteral("conflict")};
+    const struct {
+        SyncState state;
+        qint64 secondsAgo; // -1: never synced
+        int pending;
+        int conflicts;
+        bool attention;
+    } cases[] = {
+        {SyncState::synced, 20, 0, 0, false},          {SyncState::synced, 21 * 60, 0, 0, false},
+        {SyncState::synced, 5 * 3600, 0, 0, false},    {SyncState::synced, 3 * 86400, 0, 0, false},
+        {SyncState::synced, -1, 0, 0, false},          {SyncState::online, -1, 0, 0, false},
+        {SyncState::offline, -1, 3, 1, false},         {SyncState::offline, -1, 1, 2, false},
+        {SyncState::syncing, 60, 2, 0, false},         {SyncState::failed, 60, 0, 0, false},
+        {SyncState::synced, 60, 0, 0, true},
+    };
+    DesktopStatusBar bar;
+    bar.setLayoutDirection(Qt::RightToLeft);
+    for (const auto& c : cases) {
+        DesktopStatusBar::Inputs inputs;
+        inputs.state = c.state;
+        inputs.now = now;
+        if (c.secondsAgo >= 0)
+            inputs.lastSyncedAt = now.addSecs(-c.secondsAgo);
+        inputs.pendingCount = c.pending;
+        inputs.conflictCount = c.conflicts;
+        if (c.attention)
+            inputs.attention = QStringLiteral("—");
+        if (c.state != SyncState::syncing)
+            inputs.onSyncNow = [] {};
+        bar.setInputs(inputs);
+        EXPECT_EQ(englishLeftovers(&bar, english), QStringList()) << int(c.state) << " " << c.secondsAgo;
+        for (const int width : {1280, 1024}) {
+            bar.resize(width, DesktopStatusBar::height);
+            screenshots::save(&bar, QStringLiteral("sync-bar-ar-%1-%2s-%3").arg(int(c.state)).arg(c.secondsAgo).arg(width));
+        }
+    }
 }
 
 TEST_F(SyncStatusWidgetsTest, OnlineNeverSyncedAndSyncedStates)
