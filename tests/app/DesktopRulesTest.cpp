@@ -1210,9 +1210,11 @@ TEST_F(DesktopRulesTest, AFieldKeepsTheKeyboardWhileItsPageReloads)
     QLineEdit* field = nullptr;
     ASSERT_TRUE(eventually([&] { return (field = searchField()) != nullptr; }));
     field->setFocus();
+    // The page the search replaces may be gone by the time it is compared.
+    const QPointer<QWidget> searched(nav->top());
     typeInto(window.get(), QStringLiteral("cr"));
     press(window.get(), Qt::Key_Return); // searches at once: the answer comes as a new page
-    ASSERT_NE(nav->top(), field->window()) << "the search did not replace the page";
+    ASSERT_NE(nav->top(), searched.data()) << "the search did not replace the page";
     typeInto(window.get(), QStringLiteral(" "));
     press(window.get(), Qt::Key_Backspace);
     typeInto(window.get(), QStringLiteral("o"));
