@@ -1043,7 +1043,7 @@ TEST_F(DesktopRulesTest, EnterSavesThePaymentMethodAndTheCommission)
 // Every dialog and sheet that asks for input opens with the keyboard in its first field, its text selected:
 // what is typed replaces what was there (the register's prefilled amounts) instead of going to a button
 // while Enter sends the prefilled value. A form whose fields come from the server gives the first of them
-// the keyboard when they show.
+// the keyboard when they show. The keyboard stays with it when a window it covers is made the active one.
 TEST_F(DesktopRulesTest, TypingGoesIntoTheFirstFieldOfEveryDialog)
 {
     int asking = 0;
@@ -1084,18 +1084,31 @@ TEST_F(DesktopRulesTest, TypingGoesIntoTheFirstFieldOfEveryDialog)
             }
             ++asking;
             QApplication::processEvents();
+            // The platform may make a window below the active one, as X11 does with the sheet below when
+            // one opens over another, and a click outside a sheet does without a window manager: the keyboard
+            // comes back to the one on top.
+            for (QWidget* beneath : {static_cast<QWidget*>(below.data()), window.get()}) {
+                if (!beneath)
+                    continue;
+                beneath->activateWindow();
+                QApplication::processEvents();
+                eventually([&] { return QApplication::activeWindow() == frame; }, 500);
+                EXPECT_EQ(QApplication::activeWindow(), frame)
+                    << name << ": the keyboard stayed with " << plainName(beneath).toStdString();
+            }
             QWidget* focused = frame->focusWidget();
             EXPECT_EQ(focused, first) << name << ": the keyboard is in "
                                       << (focused ? plainName(focused).toStdString() : "nothing") << ", not in "
                                       << plainName(first).toStdString();
             EXPECT_EQ(QApplication::focusWidget(), first) << name;
-            if (auto* line = qobject_cast<QLineEdit*>(first); line && focused == first) {
-                typeInto(frame, QStringLiteral("7"));
+            QWidget* active = QApplication::activeWindow();
+            if (auto* line = qobject_cast<QLineEdit*>(first); line && focused == first && active) {
+                typeInto(active, QStringLiteral("7"));
                 EXPECT_EQ(line->text(), QStringLiteral("7")) << name << ": " << plainName(line).toStdString();
             }
-            if (stacked) {
+            if (stacked && active) {
                 const QPointer<QDialog> top(frame);
-                press(frame, Qt::Key_Escape);
+                press(active, Qt::Key_Escape);
                 QApplication::processEvents();
                 // The loyalty code step ends with an answer only (Cancel or Verify): it keeps its Esc.
                 if (qstrcmp(kind.name, "loyaltyCode") != 0)

@@ -113,6 +113,31 @@ bool holdsPages(const QWidget* window)
     return type == Qt::Window || type == Qt::Widget;
 }
 
+// Whether the modal dialog `modal` keeps the keyboard and the mouse from `window`, as the toolkit decides it: a
+// window-modal dialog blocks the windows it was opened over and every window opened over those (a sheet
+// below it), an application-modal one every other window. Its own windows (a drop-down's list, a dialog it
+// opened) and popups are never blocked.
+bool blockedBy(const QWidget* window, const QWidget* modal)
+{
+    if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+        return false;
+    for (const QWidget* w = window; w; w = w->parentWidget()) {
+        if (w == modal)
+            return false;
+    }
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return true;
+    if (modal->windowModality() != Qt::WindowModal)
+        return false;
+    for (const QWidget* w = window; w; w = w->parentWidget()) {
+        for (const QWidget* below = modal->parentWidget(); below; below = below->parentWidget()) {
+            if (below == w)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool goBackIn(const QWidget* window)
 {
     if (!holdsPages(window))
@@ -188,8 +213,8 @@ QWidget* DesktopInputRules::firstField(QWidget* scope)
 
 void DesktopInputRules::focusFirstField(QWidget* scope)
 {
-    // Only a field of this dialog or page counts as one the content chose: the application's focus may still
-    // be in the sheet below, whose window is not this one.
+    // Only a field of this dialog or page counts as one the content chose (a page shares its window with the
+    // pages and the bars around it).
     QWidget* focused = scope->window()->focusWidget();
     if (focused && focused != scope && focused->window() == scope->window() && scope->isAncestorOf(focused)
         && takesTyping(focused) && focused->isVisibleTo(scope)) {
@@ -306,6 +331,17 @@ bool DesktopInputRules::eventFilter(QObject* watched, QEvent* event)
             if (QWidget* scope = awaitingField(widget))
                 focusFirstField(scope);
         }
+        break;
+    }
+    case QEvent::WindowActivate: {
+        // The platform may make a window that a dialog blocks the active one: X11 hands the keyboard to the
+        // window below a sheet opened over another sheet (the toolkit names their common parent as the one
+        // blocking), and without a window manager a click outside a sheet activates what it clicked. Keys
+        // sent there are dropped, so they go to the dialog on top instead.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* modal = QApplication::activeModalWidget();
+        if (widget && widget->isWindow() && modal && modal != widget && modal->isVisible() && blockedBy(widget, modal))
+            modal->activateWindow();
         break;
     }
     case QEvent::Wheel: {

@@ -22,9 +22,10 @@
 //   order that takes typing), its text selected, so what is typed replaces a prefilled amount instead of
 //   going nowhere while Enter sends the prefilled one. A field the content focused itself keeps the focus;
 //   a dialog whose fields come later (a form loaded from the server) focuses the first one when it shows,
-//   unless the user has pressed a key or the mouse in it meanwhile. The same holds for a dialog opened over
-//   another one: the field of the one below that had the keyboard does not keep it. A page that is a form
-//   (setFormPage) takes the keyboard in its first field likewise when it shows.
+//   unless the user has pressed a key or the mouse in it meanwhile. A page that is a form (setFormPage)
+//   takes the keyboard in its first field likewise when it shows.
+// - The keyboard stays with the dialog on top: a window that a dialog blocks (the page window, a sheet below
+//   another sheet) is never left the active one, where keys would go nowhere; the dialog on top takes it.
 // - Enter in a field with an action of its own (Apply, Search, Verify, or a page form's save) runs that
 //   action and goes no further: the default button of the dialog around it is never clicked for it
 //   (setEnterAction).
