@@ -4,6 +4,7 @@
 #include "support/FakeSession.h"
 #include "support/LogCapture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -257,6 +258,10 @@ TEST_F(HeldCartsStoreTest, HeldCartsOutliveADamagedPreferencesFile)
         } else {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(bytes).replace(damage.from, damage.to));
+            // As damage found at a start, not within the same tick as the last write: a file of the same size
+            // and time is one this process's QSettings holds already, and reads again from what it holds.
+            ASSERT_TRUE(file.flush());
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
             file.close();
         }
 
