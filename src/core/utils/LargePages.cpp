@@ -9,6 +9,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -55,5 +58,12 @@ void mapLargePagesAhead(void* data, std::size_t size)
                     std::min(kBlocksPerCall, last - block) * kLargePageBlock, kPopulateWrite);
         }
     });
+#endif
+}
+
+void returnFreedHeapPages()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
 #endif
 }

@@ -13,3 +13,7 @@ void preferLargePages(void* data, std::size_t size);
 // (MADV_POPULATE_WRITE, Linux 5.14; elsewhere only the hint is given): for a large block many threads are
 // about to fill, which would otherwise take a page fault for every page on whichever thread touches it first.
 void mapLargePagesAhead(void* data, std::size_t size);
+// Gives the heap's free pages back to the system after a large release (a catalog's records let go): glibc keeps
+// them resident though nothing uses them, and the process's figure stays at its peak. Elsewhere nothing changes.
+// It holds the heap's lock while it runs: call it beside the event loop.
+void returnFreedHeapPages();

@@ -20,10 +20,6 @@
 #include <QPointer>
 #include <QUuid>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <atomic>
 #include <iterator>
 #include <memory>
@@ -294,9 +290,7 @@ QCoro::Task<InventoryCatalog> InventoryRepository::fetchCatalog(CacheBatch* batc
             arrived->inAnswer.abandon();
             arrived->inData.abandon();
             arrived.reset();
-#ifdef __GLIBC__
-            ::malloc_trim(0);
-#endif
+            returnFreedHeapPages();
         });
         startDetached(std::move(lettingGo), "InventoryRepository.letGoOfCatalogReading");
     }

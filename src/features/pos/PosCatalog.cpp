@@ -1,5 +1,6 @@
 #include "features/pos/PosCatalog.h"
 
+#include "core/utils/LargePages.h"
 #include "core/utils/OffThread.h"
 
 #include <QHashFunctions>
@@ -7,10 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <utility>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 PosCatalog::PosCatalog() : products_(std::make_shared<const std::vector<ProductModel>>()) {}
 
@@ -67,10 +64,8 @@ QCoro::Task<void> PosCatalog::letGo(std::shared_ptr<const std::vector<ProductMod
     auto dropping = OffThread::run([products = std::move(products)]() mutable {
         const bool last = products && products.use_count() == 1;
         products.reset();
-#ifdef __GLIBC__
         if (last)
-            ::malloc_trim(0);
-#endif
+            returnFreedHeapPages();
         return last;
     });
     co_await std::move(dropping);
