@@ -1,12 +1,24 @@
 #include "core/storage/ProfileLock.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QSysInfo>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -14,19 +26,125 @@ namespace {
 constexpr QByteArrayView kShow = "show\n";
 constexpr QByteArrayView kShown = "shown\n";
 
+struct LockAttempt {
+    ProfileLock::Outcome outcome = ProfileLock::Outcome::failed;
+    qintptr handle = -1;
+    bool writable = false; // the holder's name can be written into the file
+    QString error;
+};
+
+// Who took the lock last, for whoever opens the file to look, in the layout QLockFile writes (pid, application,
+// host): a client of an earlier build reads it.
+QByteArray holderName()
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+        + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+#ifdef Q_OS_WIN
+
+LockAttempt lockProfileFile(const QString& path)
+{
+    // Shared for reading and writing, so that every start can open the file to try its lock.
+    const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                                    GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A client of an earlier build keeps its lock file open without sharing it while it runs.
+        if (error == ERROR_SHARING_VIOLATION)
+            return {ProfileLock::Outcome::heldElsewhere, -1, false, {}};
+        return {ProfileLock::Outcome::failed, -1, false, qt_error_string(int(error))};
+    }
+    // One byte far past what the file holds is locked, so the holder's name stays readable to others.
+    OVERLAPPED at = {};
+    at.OffsetHigh = 1;
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        if (error == ERROR_LOCK_VIOLATION)
+            return {ProfileLock::Outcome::heldElsewhere, -1, false, {}};
+        return {ProfileLock::Outcome::failed, -1, false, qt_error_string(int(error))};
+    }
+    return {ProfileLock::Outcome::taken, reinterpret_cast<qintptr>(file), true, {}};
+}
+
+bool writeHolderName(qintptr handle)
+{
+    const HANDLE file = reinterpret_cast<HANDLE>(handle);
+    const QByteArray name = holderName();
+    DWORD written = 0;
+    return SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER && SetEndOfFile(file)
+        && WriteFile(file, name.constData(), DWORD(name.size()), &written, nullptr) && written == DWORD(name.size());
+}
+
+void releaseProfileFile(qintptr handle)
+{
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+#else
+
+LockAttempt lockProfileFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Never inherited by a program the client starts, which would hold the lock on after the client is gone;
+    // readable by this user alone, as whoever can open the file can hold its lock.
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    bool writable = true;
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        // A file this user may only read still holds a lock; it just cannot name its holder.
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        writable = false;
+    }
+    if (fd < 0)
+        return {ProfileLock::Outcome::failed, -1, false, qt_error_string(errno)};
+    int locked = 0;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            return {ProfileLock::Outcome::heldElsewhere, -1, false, {}};
+        return {ProfileLock::Outcome::failed, -1, false, qt_error_string(error)};
+    }
+    return {ProfileLock::Outcome::taken, fd, writable, {}};
+}
+
+bool writeHolderName(qintptr handle)
+{
+    const int fd = int(handle);
+    const QByteArray name = holderName();
+    // A file an earlier build made is readable by every user.
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, name.constData(), size_t(name.size()), 0) == name.size();
+}
+
+void releaseProfileFile(qintptr handle)
+{
+    ::close(int(handle));
+}
+
+#endif
+
 } // namespace
 
 const QString ProfileLock::alreadyOpenMessage =
     QStringLiteral("Merka-POS is already open on this computer. Use the window that is open.");
 
-ProfileLock::ProfileLock(QString directory, QObject* parent)
-    : QObject(parent), directory_(std::move(directory)), lock_(std::make_unique<QLockFile>(path()))
-{
-    // A till runs for days: the lock goes only with the client that holds it, never for its age.
-    lock_->setStaleLockTime(0);
-}
+ProfileLock::ProfileLock(QString directory, QObject* parent) : QObject(parent), directory_(std::move(directory)) {}
 
-ProfileLock::~ProfileLock() = default;
+ProfileLock::~ProfileLock()
+{
+    // The socket goes first: once the lock is given up, the next start may already listen under the same name,
+    // and closing this server would remove its socket.
+    delete server_;
+    server_ = nullptr;
+    if (handle_ != -1)
+        releaseProfileFile(handle_);
+}
 
 QString ProfileLock::path() const
 {
@@ -39,27 +157,16 @@ ProfileLock::Outcome ProfileLock::take()
         qWarning().noquote() << "ProfileLock.take error: cannot create" << directory_;
         return Outcome::failed;
     }
-    // A lock whose client no longer runs is taken over here.
-    if (lock_->tryLock(0)) {
-        listen();
-        return Outcome::taken;
-    }
-    if (lock_->error() != QLockFile::LockFailedError) {
-        qWarning().noquote() << "ProfileLock.take error: cannot write" << path();
-        return Outcome::failed;
-    }
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (!lock_->getLockInfo(&pid, &host, &application)) {
-        // A file that names no client: one was killed between making it and writing its name. Removing it
-        // takes the file's own lock first, which a client still writing holds, so a live one keeps it.
-        if (lock_->removeStaleLockFile() && lock_->tryLock(0)) {
-            listen();
-            return Outcome::taken;
-        }
-    }
-    return Outcome::heldElsewhere;
+    const LockAttempt attempt = lockProfileFile(path());
+    if (attempt.outcome == Outcome::failed)
+        qWarning().noquote() << "ProfileLock.take error: cannot lock" << path() << attempt.error;
+    if (attempt.outcome != Outcome::taken)
+        return attempt.outcome;
+    handle_ = attempt.handle;
+    if (attempt.writable && !writeHolderName(handle_))
+        qWarning().noquote() << "ProfileLock.take: the holder's name was not written to" << path();
+    listen();
+    return Outcome::taken;
 }
 
 void ProfileLock::listen()

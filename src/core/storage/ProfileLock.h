@@ -4,18 +4,20 @@
 // them, and holds it for the whole run. A second start finds it held, asks the running client to bring its window
 // forward through a local socket named after the profile, and ends without touching a file.
 //
-// The lock is a QLockFile in the profile's data directory. It is never given up for its age (a till runs for
-// days): only when the client that took it is gone, which a lock left by a killed client shows (its process no
-// longer runs), as does a lock file left empty by a client killed while it was writing it.
+// The lock is the system's own lock on the file "merka-pos.lock" in the profile's data directory, held on a handle
+// that stays open for the whole run. The system gives it up with the process however the process ends, so a
+// lock file whose lock nobody holds is free, whatever it names and wherever it came from (a backup of a running
+// till, a disk moved to other hardware, a cloned image, a client that was killed); and a lock that is held belongs
+// to a running client, however young or old. The file is never removed: another start may have it open, and a
+// start that locked a removed file would share the profile with the next one. What the file holds (the pid,
+// name and host of the client that took it last) only informs whoever looks.
 
 #include <QObject>
 #include <QString>
 
 #include <chrono>
-#include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 class ProfileLock : public QObject {
     Q_OBJECT
@@ -31,7 +33,7 @@ public:
     enum class Outcome {
         taken,         // this run holds the profile; another start now asks it for its window
         heldElsewhere, // a running client holds it
-        failed,        // the lock file cannot be made (the directory refuses it)
+        failed,        // the lock file cannot be opened or locked (the directory or the file system refuses it)
     };
     Outcome take();
 
@@ -52,6 +54,7 @@ private:
     QString serverName() const;
 
     QString directory_;
-    std::unique_ptr<QLockFile> lock_;
+    // The open lock file while this run holds the profile (a descriptor, or a handle on Windows); -1 otherwise.
+    qintptr handle_ = -1;
     QLocalServer* server_ = nullptr;
 };
