@@ -29,6 +29,7 @@
 #include <QBuffer>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QFont>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPdfDocument>
@@ -348,25 +349,38 @@ bool hintFits(QLineEdit* field, QString* why)
     return needed <= room;
 }
 
-// The custom minutes fields of the order pad show their whole hint, in either theme, at 1280 wide.
+// The custom minutes fields of the order pad show their whole hint, in either theme, at 1280 wide, whether the
+// till's sans-serif is a narrow one or a wide one such as DejaVu Sans.
 TEST_F(RestaurantScreensTest, TheCustomMinutesFieldsShowTheirWholeHint)
 {
-    const auto guard = qScopeGuard([] { resetScreenTheme(); });
+    const QFont systemFont = QApplication::font();
+    const auto guard = qScopeGuard([systemFont] {
+        QApplication::setFont(systemFont);
+        resetScreenTheme();
+    });
     window->resize(1280, 800);
-    auto* pad = show(new RestaurantOrderScreen(std::make_unique<RestaurantRepository>(*api), std::nullopt,
-                                               QStringLiteral("takeaway")));
-    ASSERT_TRUE(eventually([&] { return !pad->pad()->isLoading(); }));
-    pad->pad()->addProduct(ProductModel::fromJson(json::parse(std::string_view(R"({"id": 5, "name": "Green Tea", "sale_price": 4.25})"))));
-    for (const bool dark : {false, true}) {
-        applyScreenTheme(theme.get(), dark);
-        QCoreApplication::processEvents();
-        const QList<QLineEdit*> fields = pad->findChildren<QLineEdit*>(QStringLiteral("minutesCustom"));
-        ASSERT_EQ(fields.size(), 2);
-        for (QLineEdit* field : fields) {
-            ASSERT_TRUE(field->isVisible());
-            QString why;
-            EXPECT_TRUE(hintFits(field, &why)) << (dark ? "dark: " : "light: ") << why.toStdString();
+    for (const QString& family : {systemFont.family(), QStringLiteral("DejaVu Sans")}) {
+        SCOPED_TRACE(family.toStdString());
+        QFont font = systemFont;
+        font.setFamily(family);
+        QApplication::setFont(font);
+        auto* pad = show(new RestaurantOrderScreen(std::make_unique<RestaurantRepository>(*api), std::nullopt,
+                                                   QStringLiteral("takeaway")));
+        ASSERT_TRUE(eventually([&] { return !pad->pad()->isLoading(); }));
+        pad->pad()->addProduct(ProductModel::fromJson(json::parse(std::string_view(R"({"id": 5, "name": "Green Tea", "sale_price": 4.25})"))));
+        for (const bool dark : {false, true}) {
+            applyScreenTheme(theme.get(), dark);
+            QCoreApplication::processEvents();
+            const QList<QLineEdit*> fields = pad->findChildren<QLineEdit*>(QStringLiteral("minutesCustom"));
+            ASSERT_EQ(fields.size(), 2);
+            for (QLineEdit* field : fields) {
+                ASSERT_TRUE(field->isVisible());
+                EXPECT_EQ(field->placeholderText(), QStringLiteral("Custom m"));
+                QString why;
+                EXPECT_TRUE(hintFits(field, &why)) << (dark ? "dark: " : "light: ") << why.toStdString();
+            }
         }
+        nav->pop();
     }
 }
 
