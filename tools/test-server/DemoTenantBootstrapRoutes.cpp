@@ -436,7 +436,8 @@ void DemoTenant::installBootstrapRoutes(MerkaTestServer& server)
                           {"timezone", "America/New_York"}, {"locale", json::str(arabic ? QStringLiteral("ar") : QStringLiteral("en"))}}},
             {"theme",
              json::Object{
-                 {"primary_color", "#1d4ed8"},
+                 // The tenant's brand colour as its settings hold it, saved ones included.
+                 {"primary_color", settingsProfile().at("primary_color")},
                  {"accent_color", "#f59e0b"},
                  {"drawer_bg", "#0f172a"},
                  {"drawer_gradient_enabled", true},

@@ -359,13 +359,16 @@ std::optional<ServerReply> applyProduct(json::Object& row, const json::Object& b
     if (numberField(body, "sale_price").value_or(0.0) < 0)
         return invalidField("sale_price", QStringLiteral("The sale price must be at least 0."));
 
+    // An edit that sends no stock keeps what the product has (counted stock moves through adjustments).
+    const double stockHeld = json::readDouble(row, {"current_stock", "stock_quantity"}, 0.0);
     for (const char* legacy : {"price", "stock_quantity", "is_active", "tax_rule_id"})
         json::eraseKey(row, legacy);
     row["name"] = json::str(name);
     for (const char* key : {"description", "barcode", "sku", "brand_name"})
         row[key] = json::str(json::readString(body, key).trimmed());
-    for (const char* key : {"sale_price", "cost_price", "current_stock", "minimum_stock", "tax_rate"})
+    for (const char* key : {"sale_price", "cost_price", "minimum_stock", "tax_rate"})
         row[key] = numberField(body, key).value_or(0.0);
+    row["current_stock"] = numberField(body, "current_stock").value_or(stockHeld);
     row["unit"] = json::str(json::readString(body, "unit", QStringLiteral("pcs")));
     const QString category = json::readString(body, "category_name").trimmed();
     row["category_name"] = json::str(category.isEmpty() ? QStringLiteral("General") : category);

@@ -7,8 +7,10 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <optional>
 
 namespace testserver {
 
@@ -52,6 +54,27 @@ json::Object ticket(qint64 id, const QString& table, const char* status, int min
         {"target_completion_at", json::str(isoUtc(sent.addSecs(15 * 60)))},
         {"is_alarm_active", false},
     };
+}
+
+double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
+
+// What a settlement pays of a bill, as a platform server books it: the split rows' sum, or the cash handed
+// over, never more than the bill (the rest of the cash is change); a single payment by card, UPI or other,
+// or cash with no amount given, pays the bill in full. What it leaves is due.
+double settledPayment(const json::Object& body, double total)
+{
+    std::optional<double> paid;
+    if (json::readBool(body, "is_split_payment")) {
+        double sum = 0.0;
+        for (const json::Value& row : json::readArray(body, "split_payments")) {
+            if (const json::Object* entry = row.if_object())
+                sum += json::readDouble(*entry, "amount");
+        }
+        paid = sum;
+    } else if (json::readString(body, "payment_method") == u"cash") {
+        paid = json::readOptDouble(body, "cash_tendered");
+    }
+    return cents(std::clamp(paid.value_or(total), 0.0, total));
 }
 
 bool eraseById(json::Array& rows, const QString& id)
@@ -203,7 +226,7 @@ void DemoTenant::installRestaurantRoutes(MerkaTestServer& server)
         json::Value open(nullptr);
         for (const json::Value& sale : restaurantData().sales) {
             const json::Object& s = sale.as_object();
-            if (json::textForm(s.at("dining_table_id")) == id && json::readString(s, "payment_status") != u"paid")
+            if (json::textForm(s.at("dining_table_id")) == id && json::readString(s, "status") != u"completed")
                 open = sale;
         }
         return ServerReply::json(json::Object{{"success", true}, {"table", *table}, {"open_order", open}});
@@ -382,12 +405,18 @@ void DemoTenant::installRestaurantRoutes(MerkaTestServer& server)
             return failure(QStringLiteral("Order not found."), 404);
         const json::Object body = bodyOf(request);
         const double total = json::readDouble(*sale, "total");
+        const double paid = settledPayment(body, total);
+        const double due = cents(total - paid);
         (*sale)["status"] = "completed";
-        (*sale)["payment_status"] = "paid";
-        (*sale)["paid_amount"] = total;
-        (*sale)["due_amount"] = 0.0;
+        (*sale)["payment_status"] = due <= 0.0 ? "paid" : paid > 0.0 ? "partial" : "unpaid";
+        (*sale)["paid_amount"] = paid;
+        (*sale)["due_amount"] = due;
         if (const json::Value* method = json::find(body, "payment_method"))
             (*sale)["payment_method"] = *method;
+        if (const json::Value* split = json::find(body, "split_payments"))
+            (*sale)["payments"] = *split;
+        if (const json::Value* dueDate = json::find(body, "due_date"); dueDate && due > 0.0)
+            (*sale)["due_date"] = *dueDate;
         if (body.contains("customer_id")) {
             (*sale)["customer_id"] = body.at("customer_id");
             for (const json::Value& c : customers_)

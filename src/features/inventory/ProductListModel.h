@@ -49,6 +49,7 @@ public:
     void setLowStockOnly(bool on);
     bool lowStockOnly() const { return lowStockOnly_; }
     void setFormatter(const CurrencyFormatter& formatter);
+    const CurrencyFormatter& formatter() const { return formatter_; }
 
     // The products that pass, in catalog order.
     int filteredCount() const { return int(rows_.size()); }

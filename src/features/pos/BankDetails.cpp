@@ -15,13 +15,29 @@ QString printed(const json::Value& value)
 
 QString BankDetails::methodKey(const PaymentMethodModel& method) { return method.code.isEmpty() ? method.id : method.code; }
 
+namespace {
+
+const PaymentMethodModel* methodChosenBy(const std::vector<PaymentMethodModel>& methods, const QString& key)
+{
+    const auto found = std::find_if(methods.begin(), methods.end(), [&](const PaymentMethodModel& m) {
+        return BankDetails::methodKey(m) == key || m.id == key;
+    });
+    return found == methods.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+QString BankDetails::methodLabel(const std::vector<PaymentMethodModel>& methods, const QString& key)
+{
+    const PaymentMethodModel* found = methodChosenBy(methods, key);
+    return found && !found->name.trimmed().isEmpty() ? found->name : key;
+}
+
 std::optional<json::Object> BankDetails::metadataFor(const std::vector<PaymentMethodModel>& methods,
                                                      const QString& selectedKey)
 {
-    const auto found = std::find_if(methods.begin(), methods.end(), [&](const PaymentMethodModel& m) {
-        return methodKey(m) == selectedKey || m.id == selectedKey;
-    });
-    if (found == methods.end())
+    const PaymentMethodModel* found = methodChosenBy(methods, selectedKey);
+    if (!found)
         return std::nullopt;
     const QString key = methodKey(*found).toLower();
     if (!key.contains(QStringLiteral("bank")) && !key.contains(QStringLiteral("transfer")) &&

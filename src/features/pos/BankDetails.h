@@ -15,6 +15,9 @@ class BankDetails {
 public:
     // The key a payment method is chosen by: its code, or its id when the code is empty.
     static QString methodKey(const PaymentMethodModel& method);
+    // What the cashier knows a method by: the name of the method chosen by `key` (matched by key or id, the
+    // first match), or the key itself when the list holds no such method or its name is empty.
+    static QString methodLabel(const std::vector<PaymentMethodModel>& methods, const QString& key);
 
     // The metadata of the chosen method (matched by key or id, the first match) when its key names a bank,
     // transfer or UPI method and at least one metadata value prints as non-empty text; none otherwise.

@@ -17,11 +17,24 @@ const std::vector<ServiceOrderStatus::Entry>& ServiceOrderStatus::table()
     return entries;
 }
 
-const QStringList& ServiceOrderStatus::priorities()
+const std::vector<ServiceOrderStatus::Entry>& ServiceOrderStatus::priorities()
 {
-    static const QStringList codes{QStringLiteral("low"), QStringLiteral("normal"), QStringLiteral("high"),
-                                   QStringLiteral("urgent")};
-    return codes;
+    static const std::vector<Entry> entries{
+        {QStringLiteral("low"), QStringLiteral("Low")},
+        {QStringLiteral("normal"), QStringLiteral("Normal")},
+        {QStringLiteral("high"), QStringLiteral("High")},
+        {QStringLiteral("urgent"), QStringLiteral("Urgent")},
+    };
+    return entries;
+}
+
+QString ServiceOrderStatus::priorityLabel(const QString& code)
+{
+    for (const Entry& entry : priorities()) {
+        if (entry.code == code)
+            return entry.label;
+    }
+    return code;
 }
 
 std::optional<QString> ServiceOrderStatus::labelOf(const QString& code)

@@ -19,9 +19,12 @@ public:
     static const QString cancelled;
 
     static const std::vector<Entry>& table();
-    static const QStringList& priorities();
+    // "low", "normal", "high", "urgent" with the words the screens show for them.
+    static const std::vector<Entry>& priorities();
     // The label of a known code; none for a code the table does not hold.
     static std::optional<QString> labelOf(const QString& code);
+    // The label of a priority code, or the code itself when it is none of the four.
+    static QString priorityLabel(const QString& code);
     // The place of the code among the five workflow steps; -1 for "cancelled" and unknown codes.
     static int workflowStep(const QString& code);
     // Whether the business works on repairs or services, from its active mode: lower-cased and trimmed, it

@@ -2,12 +2,15 @@
 
 #include "BootstrapTestSupport.h"
 
+#include "core/config/ThemeProvider.h"
 #include "core/services/TenantTimeService.h"
 #include "core/storage/SessionCache.h"
 #include "features/auth/AuthProvider.h"
 #include "features/auth/AuthRepository.h"
 #include "features/settings/SettingsRepository.h"
 #include "test-server/DemoTenant.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,26 @@ TEST_F(BootstrapDemoTenantTest, ASecondCompanySigningInReplacesTheFirstOnesParts
     ASSERT_TRUE(cache->tenant());
     EXPECT_EQ(cache->tenant()->businessName, QStringLiteral("Harbour Deli"));
     EXPECT_EQ(restarted()->tenant()->businessName, QStringLiteral("Harbour Deli"));
+}
+
+// A brand colour saved, then a change of language: the bootstrap in the new language carries the saved colour,
+// so the theme keeps it.
+TEST_F(BootstrapDemoTenantTest, ASavedBrandColourOutlivesAChangeOfLanguage)
+{
+    ThemeProvider theme(*prefs);
+    ThemeProvider::setCurrent(&theme);
+    const auto unregister = qScopeGuard([] { ThemeProvider::setCurrent(nullptr); });
+    ASSERT_TRUE(signIn(*demos[0]));
+    const QColor saved(QStringLiteral("#C2410C"));
+    theme.setColor(saved);
+    SettingsRepository settings(*api);
+    ASSERT_TRUE(run(settings.saveBrandColor(saved.name())));
+
+    run(cache->refresh(QStringLiteral("ar"), *api));
+    EXPECT_EQ(bootstrapRequests().back().rawQuery, QByteArray("locale=ar"));
+    EXPECT_EQ(cache->theme().primaryColorValue(), saved);
+    EXPECT_EQ(theme.primaryColor(), saved);
+    EXPECT_EQ(run(settings.fetchAll()).profilePrimaryColor.value_or(QString()).toLower(), saved.name());
 }
 
 TEST_F(BootstrapDemoTenantTest, TheDemoSettingsLoadAsTheSettingsScreenReadsThem)

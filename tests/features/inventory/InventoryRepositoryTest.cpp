@@ -482,6 +482,28 @@ TEST_F(InventoryRepositoryTest, DemoTenantEndToEnd)
     EXPECT_EQ(server.lastRequest()->path, QStringLiteral("/api/v1/pos/inventory"));
 }
 
+// The product editor sends no stock with an edit: the demo keeps the stock the product had, and takes one that
+// is sent.
+TEST_F(InventoryRepositoryTest, TheDemoKeepsTheStockOfAProductWhosePriceIsEdited)
+{
+    useDemoTenant();
+    const ProductModel before = run(repo->fetchCatalog()).products[0];
+    ASSERT_EQ(before.currentStock, 20.0);
+    const auto edit = [&](double price, std::optional<double> stock) {
+        return repo->saveProduct(before.name, QString(), before.barcode, before.sku, before.unit, before.categoryName,
+                                 QString(), price, before.costPrice, stock, before.minimumStock, before.taxRate,
+                                 std::nullopt, before.id);
+    };
+    run(edit(19.75, std::nullopt));
+    ProductModel after = run(repo->fetchCatalog()).products[0];
+    EXPECT_EQ(after.salePrice, 19.75);
+    EXPECT_EQ(after.currentStock, 20.0);
+
+    run(edit(19.75, 7.0));
+    after = run(repo->fetchCatalog()).products[0];
+    EXPECT_EQ(after.currentStock, 7.0);
+}
+
 // A catalog large enough that the store leaves its text in the file once written (as a shop's is), in more
 // than one of the chunks the answer is made in.
 json::Array bigCatalog(int count = 5000)

@@ -144,4 +144,56 @@ TEST_F(RestaurantRepositoryTest, SendToKitchenAndSettle)
     EXPECT_EQ(json::write(settle.toJson()), R"({"is_split_payment":false})");
 }
 
+// The demo books a settlement as a platform server does: what was paid, at most the bill, and what is left due.
+// A bill of 4.25 + 5 % = 4.46 on table T3.
+TEST_F(RestaurantRepositoryTest, TheDemoBooksWhatASettlementPaidAndWhatItLeavesDue)
+{
+    const auto splitOf = [](std::initializer_list<double> amounts) {
+        json::Array rows;
+        for (const double amount : amounts)
+            rows.push_back(json::Object{{"payment_method", "cash"}, {"amount", amount}, {"change_returned", 0.0}});
+        return rows;
+    };
+    const struct {
+        const char* name;
+        std::optional<QString> method;
+        std::optional<double> tendered;
+        std::optional<json::Array> split;
+        double paid;
+        const char* status;
+    } cases[] = {
+        {"cash short", QStringLiteral("cash"), 1.0, std::nullopt, 1.0, "partial"},
+        {"cash over", QStringLiteral("cash"), 10.0, std::nullopt, 4.46, "paid"},
+        {"cash exact", QStringLiteral("cash"), 4.46, std::nullopt, 4.46, "paid"},
+        {"cash untyped", QStringLiteral("cash"), std::nullopt, std::nullopt, 4.46, "paid"},
+        {"card", QStringLiteral("card"), std::nullopt, std::nullopt, 4.46, "paid"},
+        {"cash nothing", QStringLiteral("cash"), 0.0, std::nullopt, 0.0, "unpaid"},
+        {"split short", std::nullopt, std::nullopt, splitOf({2.0, 1.5}), 3.5, "partial"},
+        {"split whole", std::nullopt, std::nullopt, splitOf({2.0, 2.46}), 4.46, "paid"},
+        {"split over", std::nullopt, std::nullopt, splitOf({4.0, 4.0}), 4.46, "paid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestaurantRepository::SendToKitchenRequest order;
+        order.tableId = QStringLiteral("3");
+        order.items.push_back(RestaurantOrderItemModel::fromJson(json::parse(std::string_view(R"({"name": "Tea", "price": 4.25})"))));
+        const RestaurantSaleModel sent = run(repo->sendToKitchen(order)).sale;
+        ASSERT_EQ(sent.total, 4.46);
+
+        RestaurantRepository::SettleRequest settle;
+        settle.saleId = sent.id;
+        settle.paymentMethod = c.method;
+        settle.cashTendered = c.tendered;
+        settle.isSplitPayment = c.split.has_value();
+        settle.splitPayments = c.split;
+        settle.dueDate = QStringLiteral("2026-12-20");
+        const RestaurantSaleModel settled = run(repo->settle(settle));
+        EXPECT_DOUBLE_EQ(settled.paidAmount, c.paid);
+        EXPECT_NEAR(settled.dueAmount, 4.46 - c.paid, 1e-9);
+        EXPECT_EQ(settled.paymentStatus, QLatin1String(c.status));
+        // Settled, paid or not, the order no longer holds the table open.
+        EXPECT_FALSE(run(repo->fetchTable(QStringLiteral("3"))).openOrder);
+    }
+}
+
 } // namespace

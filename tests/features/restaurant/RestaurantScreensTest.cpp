@@ -6,6 +6,7 @@
 #include "core/services/widgets/FileSaver.h"
 #include "core/utils/CurrencyFormatter.h"
 #include "core/utils/Detached.h"
+#include "core/widgets/AdaptiveSheetHost.h"
 #include "core/widgets/CameraBarcodeScanner.h"
 #include "core/widgets/FloatingActionButton.h"
 #include "core/widgets/PageTitleBar.h"
@@ -28,13 +29,19 @@
 #include <QBuffer>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QFont>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QCalendarWidget>
+
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +108,15 @@ protected:
     static QString settlePath(const QString& saleId)
     {
         return QStringLiteral("/api/v1/pos/restaurant/orders/%1/settle").arg(saleId);
+    }
+
+    // Opens the settlement sheet of that sale over the home page, without waiting for it.
+    void openSettle(RestaurantRepository& repo, const QString& saleId, double total)
+    {
+        auto settle = [](QWidget* context, RestaurantRepository& repo, QString saleId, double total) -> QCoro::Task<void> {
+            co_await SettleBillSheet::settle(context, repo, saleId, total, CurrencyFormatter(QStringLiteral("$")));
+        };
+        startDetached(settle(home, repo, saleId, total), "settle sheet");
     }
 
     // A takeaway order of one thali at that price, sent to the kitchen; its sale id.
@@ -313,6 +329,103 @@ TEST_F(RestaurantScreensTest, SettlementSheetCashChangeAndSplitDueDate)
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_EQ(json::write(bodies.back()), R"({"is_split_payment":true,"split_payments":[{"payment_method":"cash",)"
                                           R"("amount":30.0,"change_returned":0.0}],"due_date":"2026-12-20"})");
+}
+
+// The hint of a line edit fits the room its text has, as the line edit lays itself out.
+bool hintFits(QLineEdit* field, QString* why)
+{
+    field->ensurePolished();
+    QStyleOptionFrame panel;
+    panel.initFrom(field);
+    panel.rect = field->rect();
+    panel.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, field) : 0;
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &panel, field)
+                               .marginsRemoved(field->textMargins());
+    const int room = contents.width() - 2 * 2; // the line edit keeps 2 px free at each side
+    const int needed = field->fontMetrics().horizontalAdvance(field->placeholderText());
+    *why = QStringLiteral("\"%1\" needs %2 px, has %3").arg(field->placeholderText()).arg(needed).arg(room);
+    return needed <= room;
+}
+
+// The custom minutes fields of the order pad show their whole hint, in either theme, at 1280 wide, whether the
+// till's sans-serif is a narrow one or a wide one such as DejaVu Sans.
+TEST_F(RestaurantScreensTest, TheCustomMinutesFieldsShowTheirWholeHint)
+{
+    const QFont systemFont = QApplication::font();
+    const auto guard = qScopeGuard([systemFont] {
+        QApplication::setFont(systemFont);
+        resetScreenTheme();
+    });
+    window->resize(1280, 800);
+    for (const QString& family : {systemFont.family(), QStringLiteral("DejaVu Sans")}) {
+        SCOPED_TRACE(family.toStdString());
+        QFont font = systemFont;
+        font.setFamily(family);
+        QApplication::setFont(font);
+        auto* pad = show(new RestaurantOrderScreen(std::make_unique<RestaurantRepository>(*api), std::nullopt,
+                                                   QStringLiteral("takeaway")));
+        ASSERT_TRUE(eventually([&] { return !pad->pad()->isLoading(); }));
+        pad->pad()->addProduct(ProductModel::fromJson(json::parse(std::string_view(R"({"id": 5, "name": "Green Tea", "sale_price": 4.25})"))));
+        for (const bool dark : {false, true}) {
+            applyScreenTheme(theme.get(), dark);
+            QCoreApplication::processEvents();
+            const QList<QLineEdit*> fields = pad->findChildren<QLineEdit*>(QStringLiteral("minutesCustom"));
+            ASSERT_EQ(fields.size(), 2);
+            for (QLineEdit* field : fields) {
+                ASSERT_TRUE(field->isVisible());
+                EXPECT_EQ(field->placeholderText(), QStringLiteral("Custom m"));
+                QString why;
+                EXPECT_TRUE(hintFits(field, &why)) << (dark ? "dark: " : "light: ") << why.toStdString();
+            }
+        }
+        nav->pop();
+    }
+}
+
+// The sheet's own "due date required" line goes as soon as the split no longer needs a date, whichever way; a
+// refusal of the server stays until the next try.
+TEST_F(RestaurantScreensTest, TheDueDateMessageGoesOnceTheBillNoLongerNeedsADate)
+{
+    RestaurantRepository repo(*api);
+    const QString saleId = takeawayThali(repo, 40.48);
+    const std::pair<const char*, std::function<void(SettleBillSheet*)>> ways[] = {
+        {"cancel split", [](SettleBillSheet* sheet) { click(sheet->splitButton()); }},
+        {"due date set", [](SettleBillSheet* sheet) { sheet->setDueDate(QDate::currentDate().addDays(3)); }},
+        {"row pays all", [](SettleBillSheet* sheet) { type(sheet->rowAmount(0), QStringLiteral("42.50")); }},
+    };
+    for (const auto& [way, act] : ways) {
+        SCOPED_TRACE(way);
+        openSettle(repo, saleId, 42.5);
+        auto* sheet = waitForChild<SettleBillSheet>(QStringLiteral("settleBillSheet"));
+        ASSERT_TRUE(sheet);
+        auto* message = sheet->findChild<QLabel*>(QStringLiteral("settleError"));
+        click(sheet->splitButton());
+        type(sheet->rowAmount(0), QStringLiteral("30"));
+        click(sheet->settleButton());
+        EXPECT_EQ(sheet->errorText(), BillSettlement::dueDateRequiredMessage());
+        EXPECT_TRUE(message->isVisible());
+        act(sheet);
+        EXPECT_EQ(sheet->errorText(), QString());
+        EXPECT_FALSE(message->isVisible());
+        AdaptiveSheetHost::close(sheet);
+        ASSERT_TRUE(eventually([] { return !visibleChild<SettleBillSheet>(QStringLiteral("settleBillSheet")); }));
+    }
+    EXPECT_TRUE(server.requestsTo(settlePath(saleId)).empty());
+
+    // The server's refusal is not the sheet's check: cancelling the split leaves it shown.
+    openSettle(repo, saleId, 42.5);
+    auto* sheet = waitForChild<SettleBillSheet>(QStringLiteral("settleBillSheet"));
+    ASSERT_TRUE(sheet);
+    server.posRoute("POST", QStringLiteral("/restaurant/orders/{id}/settle"),
+                    testserver::ServerReply::json(json::Object{{"success", false}, {"message", "Register is closed."}}, 422));
+    click(sheet->splitButton());
+    click(sheet->settleButton());
+    ASSERT_TRUE(eventually([&] { return sheet->errorText() == QStringLiteral("Register is closed."); }));
+    click(sheet->splitButton());
+    EXPECT_EQ(sheet->errorText(), QStringLiteral("Register is closed."));
+    AdaptiveSheetHost::close(sheet);
 }
 
 // A bill with a fraction of a cent (18.50 at 8.875 %, 20.141875) is settled by the $20.14 the sheet shows: in
@@ -590,6 +703,18 @@ TEST_F(RestaurantScreensPictures, Screenshots)
             type(sheet->rowAmount(0), QStringLiteral("5"));
             QCoreApplication::processEvents();
             screenshots::saveWithDialogs(window.get(), QStringLiteral("restaurant-settle-split") + suffix);
+            click(sheet->settleButton());
+            QCoreApplication::processEvents();
+            screenshots::saveWithDialogs(window.get(), QStringLiteral("restaurant-settle-split-needs-date") + suffix);
+            click(sheet->splitButton());
+            QCoreApplication::processEvents();
+            screenshots::saveWithDialogs(window.get(), QStringLiteral("restaurant-settle-split-cancelled") + suffix);
+            closeSheets();
+
+            startDetached(pad->addItem(), "pictures: picker");
+            ASSERT_TRUE(waitForChild<ProductPickerSheet>(QStringLiteral("productPickerSheet")));
+            QTest::qWait(300);
+            screenshots::saveWithDialogs(window.get(), QStringLiteral("restaurant-product-picker") + suffix);
             closeSheets();
 
             DiningTableModel standTable = table;

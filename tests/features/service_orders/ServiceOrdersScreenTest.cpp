@@ -13,6 +13,7 @@
 #include "features/service_orders/screens/ServiceOrderDetailsScreen.h"
 #include "features/service_orders/screens/ServiceOrderFormSheet.h"
 #include "features/service_orders/screens/ServiceOrdersScreen.h"
+#include "features/service_orders/widgets/ServiceOrderCardDelegate.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -136,7 +137,7 @@ TEST_F(ServiceOrdersScreenTest, AnOrderGoesFromIntakeToItsSettledInvoice)
     auto* form = waitForChild<ServiceOrderFormSheet>(QStringLiteral("serviceOrderFormSheet"));
     ASSERT_TRUE(form);
     EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("serviceOrderStatus"))->currentText(), QStringLiteral("Received"));
-    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("serviceOrderPriority"))->currentText(), QStringLiteral("normal"));
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("serviceOrderPriority"))->currentText(), QStringLiteral("Normal"));
     EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("serviceOrderDetailsHint"))->isVisible());
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("serviceOrderFormTotal"))->text(), QStringLiteral("€0.00"));
 
@@ -217,6 +218,36 @@ TEST_F(ServiceOrdersScreenTest, AnOrderGoesFromIntakeToItsSettledInvoice)
     nav->pop();
     ASSERT_TRUE(eventually([&] { return reloaded.count() >= 1; }));
     EXPECT_EQ(screen->orders().at(0).status, ServiceOrderStatus::settled);
+}
+
+// A priority reads as a word on the card, the details and the form, and goes back to the server as its code; a
+// code the client does not know is shown and kept as it came.
+TEST_F(ServiceOrdersScreenTest, APriorityReadsAsItsLabelAndIsSentAsItsCode)
+{
+    const struct {
+        const char* code;
+        const char* label;
+    } cases[] = {{"low", "Low"}, {"normal", "Normal"}, {"high", "High"}, {"urgent", "Urgent"}, {"p1", "p1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const ServiceOrderModel order = ServiceOrderModel::fromJson(json::Value(json::Object{
+            {"id", 9}, {"order_number", "1009"}, {"customer_name", "Ada"}, {"status_label", "Received"},
+            {"priority", c.code}}));
+        EXPECT_EQ(ServiceOrderCardDelegate::subtitleOf(order), QStringLiteral("Ada · Received · ") + QLatin1String(c.label));
+
+        auto* details = new ServiceOrderDetailsScreen(ServiceOrdersRepository(*api), CurrencyFormatter(QStringLiteral("€")), order);
+        nav->push(details);
+        auto* shown = details->findChild<QLabel*>(QStringLiteral("serviceOrderPriorityText"));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->text(), QLatin1String(c.label));
+        nav->pop();
+
+        ServiceOrderFormSheet form(ServiceOrdersRepository(*api), CurrencyFormatter(QStringLiteral("€")), order);
+        auto* priority = form.findChild<QComboBox*>(QStringLiteral("serviceOrderPriority"));
+        ASSERT_TRUE(priority);
+        EXPECT_EQ(priority->currentText(), QLatin1String(c.label));
+        EXPECT_EQ(priority->currentData().toString(), QLatin1String(c.code));
+    }
 }
 
 // A value that runs right to left still sits at the far end of its row, away from its label.

@@ -13,7 +13,6 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/LoadingIndicator.h"
-#include "core/widgets/DirectionalIcon.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/NativeScreenHooks.h"
 #include "core/widgets/PageTitleBar.h"
@@ -25,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,11 +36,8 @@ namespace {
 constexpr char16_t searchGlyph = 0xe8b6;
 constexpr char16_t searchOffGlyph = 0xea76;
 constexpr char16_t clearGlyph = 0xe5cd;
-constexpr char16_t backGlyph = 0xe5c4;
 constexpr int metricWidth = 190;
 constexpr int metricHeight = 100;
-
-QColor listMutedText() { return SduiRecordCardDelegate::mutedText(); }
 
 QLabel* listLabel(const QString& text, int pixelSize, bool bold, const QColor& colour, QWidget* parent)
 {
@@ -64,16 +59,7 @@ SduiGenericListScreen::SduiGenericListScreen(QString route, std::optional<QStrin
     controller_ = new SduiGenericListController(std::move(route), std::move(title), api, this);
     model_ = new SduiGenericListModel(this);
 
-    // The list keeps its own dark palette whatever the theme.
-    QPalette dark = palette();
-    dark.setColor(QPalette::Window, background());
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Base, SduiRecordCardDelegate::cardColor());
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::PlaceholderText, listMutedText());
-    dark.setColor(QPalette::Button, SduiRecordCardDelegate::cardColor());
-    dark.setColor(QPalette::ButtonText, Qt::white);
-    setPalette(dark);
+    // The page takes the theme's palette, so it is drawn in the page colour of the theme in effect.
     setAutoFillBackground(true);
 
     auto* column = new QVBoxLayout(this);
@@ -82,11 +68,6 @@ SduiGenericListScreen::SduiGenericListScreen(QString route, std::optional<QStrin
 
     titleBar_ = new PageTitleBar(controller_->title(), this);
     titleBar_->setObjectName(QStringLiteral("genericListTitle"));
-    // The bar follows the list's own dark palette, not the theme.
-    titleBar_->setAttribute(Qt::WA_StyledBackground);
-    titleBar_->setStyleSheet(QStringLiteral("PageTitleBar { background: #0F172A; }"
-                                            " QLabel { color: white; background: transparent; }"));
-    DirectionalIcon::attach(titleBar_->backButton(), MaterialIcon::icon(backGlyph, Qt::white, 24));
     column->addWidget(titleBar_);
 
     searchRow_ = new QWidget(this);
@@ -95,13 +76,10 @@ SduiGenericListScreen::SduiGenericListScreen(QString route, std::optional<QStrin
     search_ = new QLineEdit(searchRow_);
     search_->setObjectName(QStringLiteral("genericListSearch"));
     search_->setMinimumHeight(44);
-    search_->addAction(MaterialIcon::icon(searchGlyph, listMutedText(), 20), QLineEdit::LeadingPosition);
-    search_->setStyleSheet(QStringLiteral("QLineEdit { background: #1E293B; color: white; border: 1px solid #334155;"
-                                          " border-radius: 12px; padding: 0 10px; font-size: 14px; }"
-                                          "QLineEdit:focus { border-color: #10B981; }"));
+    search_->addAction(MaterialIcon::themed(searchGlyph, ThemeInk::secondaryText, 20), QLineEdit::LeadingPosition);
     clear_ = new QToolButton(searchRow_);
     clear_->setObjectName(QStringLiteral("genericListClear"));
-    clear_->setIcon(MaterialIcon::icon(clearGlyph, listMutedText(), 20));
+    clear_->setIcon(MaterialIcon::themed(clearGlyph, ThemeInk::secondaryText, 20));
     clear_->setToolTip(QStringLiteral("Clear"));
     clear_->setAutoRaise(true);
     clear_->hide();
@@ -124,9 +102,6 @@ SduiGenericListScreen::SduiGenericListScreen(QString route, std::optional<QStrin
             controller->refresh();
     }, body_);
     error_->setObjectName(QStringLiteral("genericListError"));
-    // A failed load reads as an error: its text in the theme's error colour.
-    if (auto* message = error_->findChild<QLabel*>(QStringLiteral("errorViewMessage")))
-        message->setStyleSheet(QStringLiteral("color:%1;").arg(currentTheme().colorScheme().error.name()));
 
     list_ = new QListView(body_);
     list_->setObjectName(QStringLiteral("genericListView"));
@@ -157,7 +132,37 @@ SduiGenericListScreen::SduiGenericListScreen(QString route, std::optional<QStrin
     column->addWidget(body_, 1);
 
     connect(controller_, &SduiGenericListController::changed, this, &SduiGenericListScreen::render);
+    applyTheme();
     render();
+}
+
+void SduiGenericListScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The application's palette changes with the theme: what is coloured by hand follows it.
+    if (event->type() != QEvent::PaletteChange || restyling_ || !search_)
+        return;
+    restyling_ = true;
+    applyTheme();
+    if (header_)
+        rebuildHeader();
+    if (emptyView_ && model_->recordCount() == 0)
+        rebuildEmptyView();
+    restyling_ = false;
+}
+
+void SduiGenericListScreen::applyTheme()
+{
+    const AppTheme theme = currentTheme();
+    search_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
+                                          " border-radius: 12px; padding: 0 10px; font-size: 14px; }"
+                                          "QLineEdit:focus { border-color: %4; }")
+                               .arg(theme.inputFill().name(), theme.strongText().name(), theme.border().name(),
+                                    SduiGenericListController::green().name()));
+    // A failed load reads as an error: its text in the theme's error colour.
+    if (auto* message = error_->findChild<QLabel*>(QStringLiteral("errorViewMessage")))
+        message->setStyleSheet(QStringLiteral("color:%1;").arg(theme.colorScheme().error.name()));
+    list_->viewport()->update();
 }
 
 SduiGenericListScreen::~SduiGenericListScreen() = default;
@@ -269,18 +274,20 @@ QWidget* SduiGenericListScreen::buildMetricsRow()
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
+    const AppTheme theme = currentTheme();
     for (const SduiGenericListController::Metric& metric : metrics) {
         auto* card = new QFrame(strip);
         card->setObjectName(QStringLiteral("genericListMetric"));
         card->setFixedSize(metricWidth, metricHeight);
-        card->setStyleSheet(QStringLiteral("QFrame#genericListMetric { background: #1E293B; border: 1px solid #334155;"
-                                           " border-radius: 14px; }"));
+        card->setStyleSheet(QStringLiteral("QFrame#genericListMetric { background: %1; border: 1px solid %2;"
+                                           " border-radius: 14px; }")
+                                .arg(theme.surface().name(), theme.border().name()));
         auto* inner = new QVBoxLayout(card);
         inner->setContentsMargins(14, 12, 14, 12);
         inner->setSpacing(6);
         auto* top = new QHBoxLayout;
         top->setSpacing(8);
-        QLabel* name = listLabel(QString(), 12, false, listMutedText(), card);
+        QLabel* name = listLabel(QString(), 12, false, theme.secondaryText(), card);
         name->setObjectName(QStringLiteral("genericListMetricLabel"));
         name->setText(QFontMetrics(name->font()).elidedText(metric.label, Qt::ElideRight, metricWidth - 28 - 32));
         name->setToolTip(plainToolTip(metric.label));
@@ -290,7 +297,7 @@ QWidget* SduiGenericListScreen::buildMetricsRow()
         top->addWidget(name, 1);
         top->addWidget(icon);
         inner->addLayout(top);
-        QLabel* value = listLabel(QString(), 22, true, Qt::white, card);
+        QLabel* value = listLabel(QString(), 22, true, theme.strongText(), card);
         value->setObjectName(QStringLiteral("genericListMetricValue"));
         value->setText(QFontMetrics(value->font()).elidedText(metric.value, Qt::ElideRight, metricWidth - 28));
         inner->addWidget(value);
@@ -327,21 +334,22 @@ QWidget* SduiGenericListScreen::buildActionButton(const json::Object& action)
 void SduiGenericListScreen::rebuildEmptyView()
 {
     const SduiGenericListController::EmptyView texts = controller_->emptyView();
+    const AppTheme theme = currentTheme();
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("genericListEmptyView"));
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(32, 48, 32, 32);
     layout->setSpacing(10);
     auto* icon = new PlainLabel(view);
-    icon->setPixmap(MaterialIcon::pixmap(searchOffGlyph, listMutedText(), 56));
+    icon->setPixmap(MaterialIcon::pixmap(searchOffGlyph, theme.secondaryText(), 56));
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("background: transparent;"));
     layout->addWidget(icon);
-    QLabel* title = listLabel(texts.title, 18, true, Qt::white, view);
+    QLabel* title = listLabel(texts.title, 18, true, theme.strongText(), view);
     title->setObjectName(QStringLiteral("genericListEmptyTitle"));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
-    QLabel* description = listLabel(texts.description, 14, false, listMutedText(), view);
+    QLabel* description = listLabel(texts.description, 14, false, theme.secondaryText(), view);
     description->setObjectName(QStringLiteral("genericListEmptyDescription"));
     description->setAlignment(Qt::AlignCenter);
     description->setWordWrap(true);

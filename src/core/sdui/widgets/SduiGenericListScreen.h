@@ -7,7 +7,7 @@
 //
 // The records are rows of one list view (SduiGenericListModel painted by SduiRecordCardDelegate): a list
 // of ten thousand records costs what the window shows. The metrics and buttons sit in the list's first row
-// so that they scroll with the cards. The screen keeps its own dark palette whatever the theme.
+// so that they scroll with the cards. The screen is drawn in the theme in effect, and follows a change of it.
 
 #include "core/json/Json.h"
 
@@ -35,8 +35,6 @@ class SduiRecordCardDelegate;
 class SduiGenericListScreen : public QWidget {
     Q_OBJECT
 public:
-    static QColor background() { return QColor(0x0F, 0x17, 0x2A); }
-
     // `api`: the client of every request; the application's when null.
     SduiGenericListScreen(QString route, std::optional<QString> title, ApiClient* api = nullptr,
                           QWidget* parent = nullptr);
@@ -54,8 +52,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyTheme();
     void render();
     void rebuildHeader();
     void rebuildEmptyView();
@@ -68,6 +68,7 @@ private:
     SduiGenericListModel* model_ = nullptr;
     SduiRecordCardDelegate* delegate_ = nullptr;
     bool started_ = false;
+    bool restyling_ = false;
     int shownGeneration_ = -1;
     int formGeneration_ = -1;
 

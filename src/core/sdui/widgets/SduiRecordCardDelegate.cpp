@@ -2,6 +2,7 @@
 
 #include "core/sdui/SduiGenericListController.h"
 #include "core/sdui/SduiGenericListModel.h"
+#include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 
 #include <QFontMetrics>
@@ -48,16 +49,17 @@ void SduiRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     if (!model || model->kind(index.row()) != SduiGenericListModel::Kind::Record)
         return;
     const SduiGenericListModel::Card& card = model->card(index.row());
+    const AppTheme theme = currentTheme();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
 
     const QRect box = option.rect.adjusted(16, outerMargin, -16, -outerMargin);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(box), 12, 12);
-    painter->fillPath(shape, cardColor());
+    painter->fillPath(shape, theme.surface());
     const bool hovered = option.state & QStyle::State_MouseOver;
     const bool focused = option.state & QStyle::State_HasFocus;
-    painter->setPen(QPen(hovered || focused ? QColor(0x47, 0x55, 0x69) : QColor(0x33, 0x41, 0x55), 1));
+    painter->setPen(QPen(hovered || focused ? theme.secondaryText() : theme.border(), 1));
     painter->drawPath(shape);
 
     // Avatar.
@@ -67,7 +69,7 @@ void SduiRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     avatarFill.setAlpha(46);
     painter->setBrush(avatarFill);
     painter->drawEllipse(avatar);
-    painter->setPen(card.badgeColor.lighter(130));
+    painter->setPen(AppTheme::inkOn(card.badgeColor, theme.surface()));
     painter->setFont(sized(option.font, 16, true));
     painter->drawText(avatar, Qt::AlignCenter, QFontMetrics(painter->font()).elidedText(card.avatar, Qt::ElideRight, 40));
 
@@ -84,6 +86,7 @@ void SduiRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         painter->setPen(QPen(card.badgeColor, 1));
         painter->setBrush(fill);
         painter->drawRoundedRect(QRectF(chip), 12, 12);
+        painter->setPen(AppTheme::inkOn(card.badgeColor, theme.surface()));
         painter->setFont(badgeFont);
         painter->drawText(chip, Qt::AlignCenter, text);
         textRight = chip.left() - 12;
@@ -94,14 +97,14 @@ void SduiRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const int textWidth = std::max(0, textRight - textLeft);
     const QFont titleFont = sized(option.font, 15, true);
     painter->setFont(titleFont);
-    painter->setPen(Qt::white);
+    painter->setPen(theme.strongText());
     const int titleTop = card.subtitle.isEmpty() ? box.top() + 28 : box.top() + 18;
     painter->drawText(QRect(textLeft, titleTop, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(titleFont).elidedText(card.title, Qt::ElideRight, textWidth));
     if (!card.subtitle.isEmpty()) {
         const QFont subtitleFont = sized(option.font, 13);
         painter->setFont(subtitleFont);
-        painter->setPen(mutedText());
+        painter->setPen(theme.secondaryText());
         painter->drawText(QRect(textLeft, box.top() + 40, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetrics(subtitleFont).elidedText(card.subtitle, Qt::ElideRight, textWidth));
     }
@@ -109,11 +112,11 @@ void SduiRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     // Recent top-ups.
     if (!card.history.empty()) {
         int y = box.top() + cardBaseHeight;
-        painter->setPen(QPen(QColor(0x33, 0x41, 0x55), 1));
+        painter->setPen(QPen(theme.border(), 1));
         painter->drawLine(box.left() + 16, y, box.right() - 16, y);
         y += 8;
         painter->setFont(sized(option.font, 12, true));
-        painter->setPen(mutedText());
+        painter->setPen(theme.secondaryText());
         painter->drawText(QRect(box.left() + 16, y, box.width() - 32, 18), Qt::AlignLeft | Qt::AlignVCenter,
                           QStringLiteral("Recent Top-ups & Activity:"));
         y += 22;
@@ -136,7 +139,7 @@ void SduiRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
                               line.amount);
             if (!line.date.isEmpty()) {
                 painter->setFont(dateFont);
-                painter->setPen(mutedText());
+                painter->setPen(theme.secondaryText());
                 painter->drawText(QRect(row.right() - amountWidth, row.top() + 17, amountWidth, 15),
                                   Qt::AlignRight | Qt::AlignVCenter, line.date);
             }
@@ -152,7 +155,7 @@ void SduiRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
                 labelRight -= bonusWidth + 8;
             }
             painter->setFont(lineFont);
-            painter->setPen(QColor(0xE2, 0xE8, 0xF0));
+            painter->setPen(theme.bodyText());
             const int labelWidth = std::max(0, labelRight - labelLeft);
             painter->drawText(QRect(labelLeft, row.top(), labelWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                               lineMetrics.elidedText(line.label, Qt::ElideRight, labelWidth));

@@ -1,7 +1,7 @@
 #pragma once
 // Paints the record cards of a server-described list (avatar, title, subtitle, badge chip and recent
-// top-ups) in the list's fixed dark palette. Header and empty rows are covered by widgets that the view
-// places over them; their height comes from `widgetRowHeight`.
+// top-ups) in the theme in effect. Header and empty rows are covered by widgets that the view places over
+// them; their height comes from `widgetRowHeight`.
 
 #include <QStyledItemDelegate>
 
@@ -14,8 +14,6 @@ public:
     static constexpr int historyLineHeight = 36;
     static constexpr int outerMargin = 6;
 
-    static QColor cardColor() { return QColor(0x1E, 0x29, 0x3B); }
-    static QColor mutedText() { return QColor(0x94, 0xA3, 0xB8); }
     static QColor debitColor() { return QColor(0xEF, 0x44, 0x44); }
     static QColor amber() { return QColor(0xF5, 0x9E, 0x0B); }
 

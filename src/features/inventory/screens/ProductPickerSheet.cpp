@@ -2,6 +2,7 @@
 
 #include "core/api/ApiClient.h"
 #include "core/providers/AppProviders.h"
+#include "core/providers/SignedInCompany.h"
 #include "core/utils/Detached.h"
 #include "core/utils/MnemonicText.h"
 #include "core/widgets/AdaptiveSheetHost.h"
@@ -57,6 +58,7 @@ ProductPickerSheet::ProductPickerSheet(std::unique_ptr<InventoryRepository> repo
     rules.searchCategoryName = true;
     rules.excludeServices = spare_;
     model_ = new ProductListModel(rules, this);
+    model_->setFormatter(signedInMoney());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 0);
@@ -204,6 +206,11 @@ std::vector<CategoryModel> ProductPickerSheet::shownCategories() const
 }
 
 std::vector<ProductModel> ProductPickerSheet::shownProducts() const { return model_->filteredProducts(); }
+
+QString ProductPickerSheet::rowSubtitle(int row) const
+{
+    return ProductPickerDelegate::subtitleOf(model_->formatter(), model_->productAt(row));
+}
 
 void ProductPickerSheet::setSearchText(const QString& text)
 {

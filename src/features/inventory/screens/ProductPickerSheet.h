@@ -45,6 +45,8 @@ public:
     // The products and categories shown for the current search and category.
     std::vector<ProductModel> shownProducts() const;
     std::vector<CategoryModel> shownCategories() const;
+    // The line under the name of a shown row: "$12.50 · Stock 7 · General", in the company's currency.
+    QString rowSubtitle(int row) const;
     void setSearchText(const QString& text);
     void selectCategory(const std::optional<QString>& categoryId);
     // Closes the sheet with the product of the shown row.

@@ -23,10 +23,10 @@ ProductPickerDelegate::ProductPickerDelegate(QAbstractItemView* view, bool spare
 {
 }
 
-QString ProductPickerDelegate::subtitleOf(double salePrice, double stock, const QString& category)
+QString ProductPickerDelegate::subtitleOf(const CurrencyFormatter& money, const ProductModel& product)
 {
-    return formatFixed(salePrice, 2) + QStringLiteral(" · Stock ") + formatFixed(stock, 0) + QStringLiteral(" · ")
-         + category;
+    return money.format(product.salePrice) + QStringLiteral(" · Stock ") + formatFixed(product.currentStock, 0)
+         + QStringLiteral(" · ") + product.categoryName;
 }
 
 QSize ProductPickerDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
@@ -94,7 +94,7 @@ void ProductPickerDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setPen(theme.secondaryText());
     painter->drawText(QRect(text.left(), text.center().y(), text.width(), text.height() / 2),
                       Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(subtitleOf(p.salePrice, p.currentStock, p.categoryName),
+                      painter->fontMetrics().elidedText(subtitleOf(model->formatter(), p),
                                                         Qt::ElideRight, text.width()));
     painter->restore();
 }

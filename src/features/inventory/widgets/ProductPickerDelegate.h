@@ -1,4 +1,7 @@
 #pragma once
+#include "core/models/ProductModel.h"
+#include "core/utils/CurrencyFormatter.h"
+
 #include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -6,7 +9,7 @@
 class QAbstractItemView;
 
 // One product row of the product picker: the product's picture in a small circle (or a box icon, a
-// spanner in spare-part mode), the name, and "12.50 · Stock 7 · General" below it.
+// spanner in spare-part mode), the name, and "$12.50 · Stock 7 · General" below it.
 class ProductPickerDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -15,8 +18,9 @@ public:
     ProductPickerDelegate(QAbstractItemView* view, bool sparePartsOnly, QObject* parent = nullptr);
 
     void setBaseUrl(const QString& baseUrl) { baseUrl_ = baseUrl; }
-    // "12.50 · Stock 7 · General": the price without a currency symbol.
-    static QString subtitleOf(double salePrice, double stock, const QString& category);
+    // "$12.50 · Stock 7 · General": the sale price as `money` writes it, the stock rounded to a whole number,
+    // the category name.
+    static QString subtitleOf(const CurrencyFormatter& money, const ProductModel& product);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -19,6 +19,7 @@
 #include "features/auth/AuthProvider.h"
 #include "core/providers/SignedInCompany.h"
 #include "features/auth/SignedInUser.h"
+#include "features/pos/BankDetails.h"
 #include "features/pos/CartSheetRules.h"
 #include "features/pos/LoyaltyRepository.h"
 #include "features/pos/PosProvider.h"
@@ -465,7 +466,7 @@ void CartSheet::refreshPayment()
     state += formatter.symbol() + u'|';
     if (split) {
         for (const PaymentEntry& row : pos_->splitPayments())
-            state += row.methodCode + u'=' + formatter.format(row.amount) + u';';
+            state += BankDetails::methodLabel(methods, row.methodCode) + u'=' + formatter.format(row.amount) + u';';
     } else {
         for (const PaymentMethodModel& m : methods)
             state += m.id + u'/' + m.code + u'/' + m.name + u';';
@@ -497,7 +498,8 @@ void CartSheet::refreshPayment()
     title->setStyleSheet(QStringLiteral("font-weight: 700; background: transparent; border: none;"));
     column->addWidget(title);
     for (const PaymentEntry& row : pos_->splitPayments()) {
-        auto* line = new PlainLabel(QStringLiteral("• %1 — %2").arg(row.methodCode, formatter.format(row.amount)), box);
+        auto* line = new PlainLabel(QStringLiteral("• %1 — %2").arg(BankDetails::methodLabel(methods, row.methodCode),
+                                                                    formatter.format(row.amount)), box);
         line->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
         column->addWidget(line);
     }

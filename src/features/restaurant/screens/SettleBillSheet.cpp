@@ -375,6 +375,10 @@ void SettleBillSheet::refresh()
     customerAdd_->setVisible(!customer);
     customerRemove_->setVisible(customer.has_value());
 
+    if (errorIsCheck_) {
+        error_ = state_.problem();
+        errorIsCheck_ = error_.has_value();
+    }
     errorLabel_->setText(error_.value_or(QString()));
     errorLabel_->setVisible(error_.has_value());
 
@@ -436,11 +440,13 @@ QCoro::Task<void> SettleBillSheet::submit()
         co_return;
     if (const std::optional<QString> problem = state_.problem()) {
         error_ = problem;
+        errorIsCheck_ = true;
         refresh();
         co_return;
     }
     saving_ = true;
     error_.reset();
+    errorIsCheck_ = false;
     refresh();
     QPointer<SettleBillSheet> self(this);
     RestaurantRepository::SettleRequest request = state_.request(saleId_);

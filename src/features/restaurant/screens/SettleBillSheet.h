@@ -75,6 +75,8 @@ private:
     CurrencyFormatter money_;
     bool saving_ = false;
     std::optional<QString> error_;
+    // The error is the sheet's own check of the inputs (not the server's answer): it goes once they pass.
+    bool errorIsCheck_ = false;
     QColor remainingColour_;
 
     QToolButton* split_ = nullptr;

@@ -3,6 +3,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/PlainLabel.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -63,7 +64,12 @@ MinutesChipRow::MinutesChipRow(const QString& label, std::vector<Preset> presets
     custom_ = new QLineEdit(this);
     custom_->setObjectName(QStringLiteral("minutesCustom"));
     custom_->setPlaceholderText(QStringLiteral("Custom m"));
-    custom_->setFixedSize(75, 34);
+    // At least 75 px, and as wide as its hint needs in the field's 12 px type: the padding, border and the
+    // line edit's own margin of 2 px on both sides, so the hint is never cut short.
+    QFont hintFont = custom_->font();
+    hintFont.setPixelSize(12);
+    const int hintWidth = QFontMetrics(hintFont).horizontalAdvance(custom_->placeholderText()) + 2 * (4 + 1 + 2) + 2;
+    custom_->setFixedSize(std::max(75, hintWidth), 34);
     custom_->setAlignment(Qt::AlignCenter);
     custom_->setInputMethodHints(Qt::ImhDigitsOnly);
     if (!isPreset(value_))

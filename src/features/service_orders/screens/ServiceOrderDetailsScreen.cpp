@@ -250,7 +250,8 @@ void ServiceOrderDetailsScreen::rebuild()
     if (statusText.isEmpty())
         statusText = ServiceOrderStatus::labelOf(order_.status).value_or(order_.status);
     diagnosis->row(QStringLiteral("Status"), statusText)->setObjectName(QStringLiteral("serviceOrderStatusText"));
-    diagnosis->row(QStringLiteral("Priority"), order_.priority);
+    diagnosis->row(QStringLiteral("Priority"), ServiceOrderStatus::priorityLabel(order_.priority))
+        ->setObjectName(QStringLiteral("serviceOrderPriorityText"));
     diagnosis->caption(QStringLiteral("Reported Issue"), order_.reportedDefect.isEmpty()
                                                              ? QStringLiteral("No issue description provided.")
                                                              : order_.reportedDefect);

@@ -217,8 +217,8 @@ ServiceOrderFormSheet::ServiceOrderFormSheet(ServiceOrdersRepository repository,
     priorityColumn->addWidget(new PlainLabel(QStringLiteral("Priority"), body));
     priority_ = new QComboBox(body);
     priority_->setObjectName(QStringLiteral("serviceOrderPriority"));
-    for (const QString& code : ServiceOrderStatus::priorities())
-        priority_->addItem(code, code);
+    for (const ServiceOrderStatus::Entry& entry : ServiceOrderStatus::priorities())
+        priority_->addItem(entry.label, entry.code);
     const QString priority = editing_ ? editing_->priority : QStringLiteral("normal");
     if (priority_->findData(priority) < 0)
         priority_->addItem(priority, priority);

@@ -3,6 +3,7 @@
 #include "core/models/VectorListModel.h"
 #include "core/widgets/CurrentTheme.h"
 #include "features/service_orders/ServiceOrderModel.h"
+#include "features/service_orders/ServiceOrderStatus.h"
 
 #include <QPainter>
 
@@ -24,6 +25,12 @@ std::vector<ActionCardDelegate::Area> ServiceOrderCardDelegate::actionAreas(cons
     out.emplace_back(menu, QRect(card.right() - 8 - kButton + 1, card.bottom() - 6 - kButton + 1, kButton, kButton));
     out.emplace_back(open, card);
     return out;
+}
+
+QString ServiceOrderCardDelegate::subtitleOf(const ServiceOrderModel& order)
+{
+    return order.customerName + QStringLiteral(" · ") + order.statusLabel + QStringLiteral(" · ")
+           + ServiceOrderStatus::priorityLabel(order.priority);
 }
 
 QString ServiceOrderCardDelegate::actionToolTip(int action) const
@@ -55,7 +62,7 @@ void ServiceOrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->setFont(sized(option.font, 13));
     painter->setPen(theme.secondaryText());
     paintElided(painter, QRect(left, card.top() + 38, textRight - left, 20),
-                order->customerName + QStringLiteral(" · ") + order->statusLabel + QStringLiteral(" · ") + order->priority);
+                subtitleOf(*order));
 
     painter->setFont(amountFont);
     painter->setPen(theme.strongText());

@@ -1,6 +1,7 @@
 #include "SduiPageFixture.h"
 
 #include "support/JsonSamples.h"
+#include "support/ScreenTheme.h"
 #include "support/Screenshots.h"
 
 #include "core/config/ThemeMode.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -160,6 +162,41 @@ TEST_F(SduiGenericListScreenTest, AFailedLoadShowsTheErrorAndRetries)
     EXPECT_EQ(screen->controller().title(), QStringLiteral("Points"));
 }
 
+// The list, and a list that failed (another origin), are drawn in the theme in effect, and follow a switch of it.
+TEST_F(SduiGenericListScreenTest, TheListIsDrawnInTheThemeInEffect)
+{
+    const auto guard = qScopeGuard([] { resetScreenTheme(); });
+    // The colour of the screen's picture at a point of one of its widgets.
+    const auto pixel = [](SduiGenericListScreen* screen, QWidget* part, QPoint at) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return screen->grab().toImage().pixelColor(part->mapTo(screen, at));
+    };
+    for (const QString& route : {kWallets, QStringLiteral("https://elsewhere.example/api/tenant/loyalty/views/wallets")}) {
+        SCOPED_TRACE(route.toStdString());
+        applyScreenTheme(theme.get(), false);
+        SduiGenericListScreen* screen = openList(route, QStringLiteral("Customer Balances & Top-up"));
+        const bool failed = screen->controller().error().has_value();
+        EXPECT_EQ(failed, route.startsWith(u'h'));
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(dark ? "dark" : "light");
+            applyScreenTheme(theme.get(), dark); // the second pass switches while the list is open
+            const AppTheme look = currentTheme();
+            EXPECT_EQ(pixel(screen, screen, QPoint(4, screen->height() - 4)), look.pageBackground());
+            if (failed)
+                continue;
+            const QRect card = screen->listView()->visualRect(screen->model().index(SduiGenericListModel::firstRecordRow, 0));
+            EXPECT_EQ(pixel(screen, screen->listView()->viewport(), QPoint(card.left() + 24, card.center().y() + 20)),
+                      look.surface());
+            const QStringList values = labels(screen, QStringLiteral("genericListMetricValue"));
+            ASSERT_FALSE(values.isEmpty());
+            for (const QLabel* value : screen->findChildren<QLabel*>(QStringLiteral("genericListMetricValue")))
+                EXPECT_EQ(value->palette().color(QPalette::WindowText), look.strongText());
+        }
+        nav->pop();
+    }
+}
+
 TEST_F(SduiGenericListScreenTest, TenThousandRecordsScrollWithoutAWidgetPerRecord)
 {
     const QString route = QStringLiteral("/api/tenant/loyalty/views/all-wallets");
@@ -248,6 +285,15 @@ TEST_F(SduiGenericListScreenTest, Screenshots)
                 nav->pop();
                 Q_UNUSED(screen);
             }
+            // A list on another origin fails, on the page of the theme.
+            openList(QStringLiteral("https://elsewhere.example/api/tenant/loyalty/views/wallets"),
+                     QStringLiteral("Customer Balances & Top-up"));
+            QTest::qWait(50);
+            screenshots::save(window.get(), QStringLiteral("list_error_%1_%2x%3")
+                                                .arg(mode == ThemeMode::dark ? "dark" : "light")
+                                                .arg(size.width())
+                                                .arg(size.height()));
+            nav->pop();
         }
     }
     qApp->setStyleSheet(QString());

@@ -1,6 +1,9 @@
 #include "support/CatalogScreenFixture.h"
 
+#include "core/storage/SessionCache.h"
 #include "core/utils/Detached.h"
+#include "features/auth/AuthProvider.h"
+#include "features/auth/AuthRepository.h"
 #include "features/inventory/InventoryRepository.h"
 #include "features/inventory/screens/ProductPickerSheet.h"
 
@@ -81,6 +84,35 @@ TEST_F(ProductPickerSheetTest, SparePartModeLeavesOutServicesAndSaysSo)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
     ASSERT_TRUE(eventually([&] { return chosen.has_value(); }));
     EXPECT_EQ(chosen->id, QStringLiteral("1"));
+}
+
+// Signed in to a company that counts in euros.
+class ProductPickerSheetEuroTest : public ProductPickerSheetTest {
+protected:
+    void addProviders(AppProviders::Given& given) override
+    {
+        sessions = std::make_unique<SessionCache>(*prefs);
+        authRepository = std::make_unique<AuthRepository>(*api);
+        auth = std::make_unique<AuthProvider>(*api, *authRepository, *secure, *sessions);
+        given.auth = auth.get();
+    }
+
+    std::unique_ptr<SessionCache> sessions;
+    std::unique_ptr<AuthRepository> authRepository;
+    std::unique_ptr<AuthProvider> auth;
+};
+
+TEST_F(ProductPickerSheetEuroTest, ARowShowsItsPriceInTheCompanysCurrency)
+{
+    demo->company()["currency_symbol"] = "€";
+    ASSERT_TRUE(run(auth->login(QString(), demo->ownerLogin(), demo->ownerPassword())));
+    show(new QWidget);
+    answerCatalog(R"({"products": [{"id": 1, "name": "Brake pad", "category_id": "1", "category_name": "Parts",
+                                    "sale_price": 1234.5, "current_stock": 2.6}]})");
+    auto* sheet = openPicker(false);
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->shownProducts().size(), 1u);
+    EXPECT_EQ(sheet->rowSubtitle(0), QStringLiteral("€1,234.50 · Stock 3 · Parts"));
 }
 
 TEST_F(ProductPickerSheetTest, ProductModeChipsAndDismissal)

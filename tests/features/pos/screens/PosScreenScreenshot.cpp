@@ -130,6 +130,16 @@ TEST_P(PosDialogsScreenshot, CartSheetDialogs)
           QStringLiteral("dueDatePicker"));
     shoot(QStringLiteral("pos-split-") + tag, [&] { click(sheet->pill(QStringLiteral("split"))); },
           QStringLiteral("splitPaymentEditor"));
+    // The split summary, each row under its method's name.
+    pos.updateSplitRow(0, 10.0, QStringLiteral("wallet"));
+    pos.addSplitRow();
+    pos.updateSplitRow(1, std::nullopt, QStringLiteral("card"));
+    QTest::qWait(150);
+    if (QWidget* summary = sheet->splitSummary()) {
+        sheet->scrollArea()->ensureWidgetVisible(summary);
+        QTest::qWait(50);
+        screenshots::save(window.get(), QStringLiteral("pos-split-summary-") + tag);
+    }
     // The chips at the narrowest side-panel width.
     window->resize(768, size.height());
     QTest::qWait(150);

@@ -384,6 +384,28 @@ TEST_F(PosScreenTest, TheCompleteButtonFollowsItsEnableRules)
     EXPECT_TRUE(pos.cartIsEmpty());
 }
 
+// The split summary names each method as its chip does; a row whose method is no longer offered keeps its code.
+TEST_F(PosScreenTest, TheSplitSummaryNamesTheMethodsAsTheirChipsDo)
+{
+    PosScreen* screen = openPos();
+    PosProvider& pos = *screen->pos();
+    CartSheet* sheet = screen->sidePanel();
+    tapProduct(screen, 0);
+    pos.toggleSplitPayment();
+    pos.updateSplitRow(0, 1.0, QStringLiteral("wallet"));
+    for (const char* code : {"card", "bank_transfer", "upi"}) {
+        pos.addSplitRow();
+        pos.updateSplitRow(int(pos.splitPayments().size()) - 1, std::nullopt, QString::fromLatin1(code));
+    }
+    ASSERT_TRUE(eventually([&] { return sheet->splitSummary() != nullptr; }));
+    QStringList methods;
+    for (const QLabel* line : sheet->splitSummary()->findChildren<QLabel*>()) {
+        if (line->text().startsWith(QStringLiteral("• ")))
+            methods << line->text().section(QStringLiteral(" — "), 0, 0);
+    }
+    EXPECT_EQ(methods, QStringList({"• Store Wallet", "• Card", "• Bank Transfer", "• upi"}));
+}
+
 // The cart panel is made in the turn after the screen first stands wide: a line added before then is in it,
 // and a screen closed before then makes none.
 TEST_F(PosScreenTest, TheCartPanelMadeAfterTheFirstTurnShowsEarlierLinesAndIsSkippedOnceTheScreenIsGone)
