@@ -127,7 +127,7 @@ InvoicePreviewData CartSheetRules::previewFor(const PosProvider& pos, const Comp
     d.taxLabel = taxLabelFor(company).value_or(QStringLiteral("Tax"));
     d.isIndia = company && company->isIndia();
     d.amountPaid = pos.amountPaid();
-    d.dueAmount = pos.dueAmount();
+    d.dueAmount = pos.dueShown();
     return d;
 }
 
@@ -156,7 +156,9 @@ InvoiceActionsData CartSheetRules::invoiceActionsFor(const PosCheckoutResult& re
     d.isIndia = company && company->isIndia();
     d.taxRate = result.subtotal > 0 ? money::clean(result.tax / result.subtotal * 100.0) : 0.0;
     d.paidAmount = result.amountPaid;
-    d.dueAmount = result.dueAmount;
+    // As the sheet showed it beside the total: the total shown less the amount paid shown.
+    d.dueAmount = money::atLeastZero(
+        money::difference(result.total, result.amountPaid, money::minorDecimals(company ? company->currency : QString())));
     d.batchDispatchEndpoint = QString::fromLatin1(InvoiceActionsData::batchSendEndpoint);
     return d;
 }

@@ -163,6 +163,11 @@ double PosProvider::amountPaid() const
 
 double PosProvider::dueAmount() const { return atLeastZero(clean(grandTotal() - amountPaid())); }
 
+double PosProvider::dueShown() const
+{
+    return atLeastZero(money::difference(grandTotal(), amountPaid(), minorDecimals()));
+}
+
 bool PosProvider::hasDue() const { return dueAmount() > 0.0; }
 
 double PosProvider::effectiveCashTendered() const { return hasCashTendered_ ? cashTendered_ : amountPaid(); }
@@ -197,14 +202,19 @@ double PosProvider::walletRemainingAmount() const
     return isPartialWallet() ? atLeastZero(clean(amountPaid() - walletDeductAmount())) : 0.0;
 }
 
+double PosProvider::walletRemainingShown() const
+{
+    return isPartialWallet() ? atLeastZero(money::difference(amountPaid(), walletDeductAmount(), minorDecimals())) : 0.0;
+}
+
 double PosProvider::effectiveSecondaryCashTendered() const
 {
-    return hasSecondaryCashTendered_ ? secondaryCashTendered_ : walletRemainingAmount();
+    return hasSecondaryCashTendered_ ? secondaryCashTendered_ : walletRemainingShown();
 }
 
 double PosProvider::secondaryChangeDue() const
 {
-    return atLeastZero(money::difference(effectiveSecondaryCashTendered(), walletRemainingAmount(), minorDecimals()));
+    return atLeastZero(money::difference(effectiveSecondaryCashTendered(), walletRemainingShown(), minorDecimals()));
 }
 
 bool PosProvider::walletShortOf(double amount) const
@@ -430,7 +440,7 @@ void PosProvider::toggleSplitPayment()
 
 void PosProvider::addSplitRow()
 {
-    splitPayments_.push_back(PaymentEntry{paymentMethod_, dueAmount(), std::nullopt, 0.0});
+    splitPayments_.push_back(PaymentEntry{paymentMethod_, dueShown(), std::nullopt, 0.0});
     Q_EMIT changed();
 }
 
@@ -631,7 +641,7 @@ bool PosProvider::isCashTenderedShort() const
     if (paymentMethod_ == kCash)
         return hasCashTendered_ && money::below(cashTendered_, amountPaid(), minorDecimals());
     if (isPartialWallet() && secondaryPaymentMethod_ == kCash)
-        return hasSecondaryCashTendered_ && money::below(secondaryCashTendered_, walletRemainingAmount(), minorDecimals());
+        return hasSecondaryCashTendered_ && money::below(secondaryCashTendered_, walletRemainingShown(), minorDecimals());
     return false;
 }
 
@@ -648,7 +658,7 @@ double PosProvider::splitRowLimit(int index) const
         if (i != index)
             others += splitPayments_[std::size_t(i)].amount;
     }
-    return atLeastZero(clean(grandTotal() - clean(others)));
+    return atLeastZero(money::difference(grandTotal(), clean(others), minorDecimals()));
 }
 
 void PosProvider::clearRewardPoints()

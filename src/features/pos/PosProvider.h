@@ -132,7 +132,14 @@ public:
     // The split rows or the amount paid now, within the total; the total itself once they pay the total
     // as the screen shows it (20.14 of 20.141875 is all of it).
     double amountPaid() const;
+    // Grand total less the amount paid, fraction of a cent and all, so that what a sale records as paid and
+    // as due adds up to its total.
     double dueAmount() const;
+    // What is left to pay as the screen shows it: the total shown less the amount paid shown, in whole units
+    // (money::difference). A total of 3.465 shows $3.46, so 2.00 paid leaves $1.46, though the 1.465 of
+    // dueAmount() would show $1.47; $1.46 is what pays the rest. The due lines, the row Add Payment Row adds
+    // and the most a split row may hold are worked out from it.
+    double dueShown() const;
     // Some of the total is left unpaid: the amount paid is less than the total as the screen shows both.
     bool hasDue() const;
     double effectiveCashTendered() const;
@@ -142,7 +149,11 @@ public:
     // shows what is left); without a customer, any amount worth a unit.
     bool walletShortOf(double amount) const;
     double walletDeductAmount() const;
+    // What the second method pays beside a partial wallet, fraction of a cent and all (the sale's payment row).
     double walletRemainingAmount() const;
+    // The same as the screen shows it: the amount paid shown less the wallet debit shown. The cash for the rest
+    // is asked for, checked and given change against it.
+    double walletRemainingShown() const;
     double effectiveSecondaryCashTendered() const;
     double secondaryChangeDue() const;
     bool requiresCustomerForDue() const;
@@ -152,7 +163,8 @@ public:
     QDateTime effectiveDueReminderAt() const;
     bool isRepairContext() const;
     bool hasRxContext() const;
-    // The most a split row may hold so that the rows together do not pay more than the grand total.
+    // The most a split row may hold so that the rows together do not pay more than the grand total, as the
+    // screen shows the total and the other rows.
     double splitRowLimit(int index) const;
     // How much the split rows pay beyond the grand total (0 when split payment is off or they do not).
     double splitExcess() const;

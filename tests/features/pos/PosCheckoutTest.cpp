@@ -247,6 +247,8 @@ TEST_F(PosCheckoutTest, APaymentOfTheTotalShownIsAPaymentInFull)
     EXPECT_EQ(pos->changeDue(), 2.0);
     pos->setAmountPaid(1087);
     EXPECT_EQ(pos->dueAmount(), 1.4);
+    // What is left to pay is a whole unit: 1,088 pays it all.
+    EXPECT_EQ(pos->dueShown(), 1.0);
 }
 
 TEST_F(PosCheckoutTest, TheWorkedCartGoesOutWithEveryKeyInOrder)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -94,6 +95,9 @@ TEST(BillSettlement, TheTenderMeetsTheBillAsTheSheetShowsIt)
         {20.141875, 2, "20.14", true, 0, 0},   {20.141875, 2, "20.15", true, 0.01, 0},
         {20.141875, 2, "20.13", false, 0, 0.01}, {1088.4, 0, "1088", true, 0, 0},
         {1088.4, 0, "1087", false, 0, 1},
+        // Half a cent: 3.465 shows $3.46 and 2.205 shows $2.21, so 2.00 leaves $1.46 and $0.21 (not the $1.47
+        // and $0.20 that 1.465 and 0.205 would show).
+        {3.465, 2, "2", false, 0, 1.46}, {2.205, 2, "2", false, 0, 0.21},
     };
     for (const Case& c : cases) {
         BillSettlement bill(c.total, c.decimals);
@@ -101,6 +105,14 @@ TEST(BillSettlement, TheTenderMeetsTheBillAsTheSheetShowsIt)
         EXPECT_EQ(bill.tenderCovers(), c.covers) << c.tender;
         EXPECT_DOUBLE_EQ(bill.changeDue(), c.change) << c.tender;
         EXPECT_DOUBLE_EQ(bill.remainingDue(), c.remaining) << c.tender;
+    }
+    for (const auto& [total, left] : {std::pair{3.465, 1.46}, std::pair{2.205, 0.21}}) {
+        BillSettlement bill(total);
+        bill.toggleSplit();
+        bill.setRowAmountText(0, QStringLiteral("2"));
+        EXPECT_DOUBLE_EQ(bill.remainingBalance(), left) << total;
+        bill.addRow(left);
+        EXPECT_FALSE(bill.balanceLeft()) << total;
     }
 }
 

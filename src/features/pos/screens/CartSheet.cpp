@@ -557,14 +557,14 @@ void CartSheet::refreshTotals()
         after.push_back(Row{QStringLiteral("Wallet Debit"), QStringLiteral("-") + f.format(pos_->walletDeductAmount()),
                             paymentTones::green()});
         after.push_back(Row{QStringLiteral("Remaining (%1)").arg(pos_->secondaryPaymentMethod().toUpper()),
-                            f.format(pos_->walletRemainingAmount()), currentTheme().colorScheme().primary});
+                            f.format(pos_->walletRemainingShown()), currentTheme().colorScheme().primary});
         if (pos_->secondaryPaymentMethod() == u"cash" && pos_->secondaryChangeDue() > 0)
             after.push_back(Row{QStringLiteral("Change Due"), f.format(pos_->secondaryChangeDue()), paymentTones::green()});
     }
     if (pos_->hasDue()) {
         after.push_back(std::nullopt);
         after.push_back(Row{QStringLiteral("Amount Paid"), f.format(pos_->amountPaid())});
-        after.push_back(Row{QStringLiteral("Due Balance"), f.format(pos_->dueAmount()), kRed});
+        after.push_back(Row{QStringLiteral("Due Balance"), f.format(pos_->dueShown()), kRed});
     }
     const QString taxId = c ? c->taxId : QString();
     QString state = f.format(pos_->grandTotal()) + u'|' + taxId + u'|' + QString::number(india);

@@ -19,6 +19,7 @@ class InvoicePreviewScreen : public QWidget {
 public:
     explicit InvoicePreviewScreen(InvoicePreviewData data, QWidget* parent = nullptr);
 
+    const InvoicePreviewData& data() const { return data_; }
     ReceiptFormat format() const { return format_; }
     void selectFormat(ReceiptFormat format);
     PdfPagesView* pagesView() const { return pages_; }

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 SecondaryCashTenderInput::SecondaryCashTenderInput(PosProvider& pos, const QString& symbol, QWidget* parent)
-    : QWidget(parent), pos_(&pos), symbol_(symbol), amount_(pos.walletRemainingAmount())
+    : QWidget(parent), pos_(&pos), symbol_(symbol), amount_(pos.walletRemainingShown())
 {
     setObjectName(QStringLiteral("secondaryCashTender"));
     auto* column = new QVBoxLayout(this);
@@ -61,7 +61,7 @@ void SecondaryCashTenderInput::refresh()
 {
     if (!pos_)
         return;
-    const double amount = pos_->walletRemainingAmount();
+    const double amount = pos_->walletRemainingShown();
     if (amount != amount_) {
         amount_ = amount;
         if (pos_->secondaryCashTendered() == 0.0)

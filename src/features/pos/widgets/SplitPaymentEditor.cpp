@@ -192,5 +192,5 @@ void SplitPaymentEditor::refresh()
         else if (shownOverpay)
             rows_[i].amount->setError(std::nullopt);
     }
-    remaining_->setText(CurrencyFormatter(symbol_).format(pos_->dueAmount()));
+    remaining_->setText(CurrencyFormatter(symbol_).format(pos_->dueShown()));
 }

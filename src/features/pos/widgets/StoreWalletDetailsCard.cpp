@@ -188,8 +188,9 @@ void StoreWalletDetailsCard::refresh()
         const bool short_ = pos_->walletShortOf(amount);
         state_ = short_ ? State::short_ : State::sufficient;
         debit_->setText(QStringLiteral("-") + money(amount));
-        // Nothing left, not "-$0.00", when the balance pays the amount but for a fraction of a cent.
-        const double left = money::clean(balance - amount);
+        // The balance shown less the debit shown: a balance that pays the amount but for a fraction of a cent
+        // leaves $0.00, not "-$0.00".
+        const double left = money::difference(balance, amount, decimals);
         after_->setText(money(short_ ? left : money::atLeastZero(left)));
     }
     card_->setStyleSheet(paymentTones::boxStyle(card_->objectName(), tone, 1.5, 12));
@@ -200,9 +201,9 @@ void StoreWalletDetailsCard::refresh()
 
     const bool cashRest = partial && pos_->secondaryPaymentMethod() == QStringLiteral("cash");
     if (partial) {
-        dueBadge_->setText(QStringLiteral("Due: ") + money(pos_->walletRemainingAmount()));
+        dueBadge_->setText(QStringLiteral("Due: ") + money(pos_->walletRemainingShown()));
         partialLine_->setText(QStringLiteral("Deducting full %1 from wallet. Select method for the remaining %2:")
-                                  .arg(money(pos_->walletDeductAmount()), money(pos_->walletRemainingAmount())));
+                                  .arg(money(pos_->walletDeductAmount()), money(pos_->walletRemainingShown())));
         rebuildChips();
     }
     if (cashRest && !secondaryCash_) {

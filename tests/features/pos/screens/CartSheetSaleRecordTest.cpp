@@ -18,6 +18,8 @@
 #include "core/utils/MoneyMath.h"
 #include "core/utils/Rounding.h"
 #include "features/pos/widgets/SplitPaymentEditor.h"
+#include "core/utils/CurrencyFormatter.h"
+#include "core/widgets/UnifiedDocumentDispatchSheet.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <tuple>
 
 // What the counter sale sends is what its cart sheet showed: carts built and changed through the sheet's
 // own controls, completed through the receipt preview, and the sale record the server received.
@@ -108,8 +111,8 @@ protected:
         return eventually([&] { return demo->syncedSales().size() > before; });
     }
 
-    // Ada Lovelace (id 1), verified for this cart: 120 points and 25.00 in her store wallet.
-    static void attachAda(PosProvider& pos, const QString& phone = {})
+    // Ada Lovelace (id 1), verified for this cart: 120 points and 25.00 in her store wallet (or what `wallet` says).
+    static void attachAda(PosProvider& pos, const QString& phone = {}, double wallet = 25.0)
     {
         CustomerModel c;
         c.id = QStringLiteral("1");
@@ -117,7 +120,7 @@ protected:
         c.phone = phone;
         c.loyaltyPoints = 120;
         c.pointsBalance = 120;
-        c.walletBalance = 25.0;
+        c.walletBalance = wallet;
         pos.setCustomer(c);
         pos.markLoyaltyCustomerVerified(c.id);
     }
@@ -485,6 +488,165 @@ TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
             for (const json::Value& row : payments->as_array())
                 sum += json::readDouble(row.as_object(), "amount");
             EXPECT_NEAR(sum, total, 1e-9) << paymentsText(sale).toStdString();
+        }
+    }
+}
+
+// Totals that end in exactly half a cent: 3.465 is held as 3.46499… and shows $3.46, while 1.465 shows $1.47. What
+// the sheet says is left after a first payment is the total shown less that payment, and that is the amount that
+// pays the rest: the split editor's remaining line, the row Add Payment Row adds and the most a row may hold, the
+// due line under Amount Paid (and the receipt's), and what the store wallet leaves to pay in cash.
+TEST_F(CartSheetSaleRecordTest, WhatIsLeftOfAHalfCentTotalIsWhatPaysIt)
+{
+    // Beside the demo's catalog (Chocolate Bar 1.50 at 8.875 %): two products taxed 5 % and two taxed 12.5 %.
+    const std::vector<std::tuple<int, const char*, double, double>> added = {
+        {903, "Tonic Water", 1.10, 5.0},
+        {904, "Ginger Shot", 0.70, 5.0},
+        {905, "Ceramic Mug", 3.08, 12.5},
+        {906, "Shortbread", 0.55, 12.5},
+    };
+    for (const auto& [id, name, price, rate] : added) {
+        demo->products().push_back(json::Object{{"id", id}, {"name", name}, {"price", price}, {"tax_rate", rate},
+                                                {"stock_quantity", 50}, {"category_id", 1}, {"is_active", true}});
+    }
+    struct Cart {
+        const char* name;
+        const char* product;
+        int quantity;
+        double total; // as worked out
+        QString totalShown;
+        double first; // the first payment
+        QString left; // the total shown less the first payment
+    };
+    // Half a cent held below the half and shown down, with what is left after the first payment held above it
+    // (1.465 would show $1.47), and the other way round (2.205 shows $2.21, 0.205 would show $0.20).
+    const std::vector<Cart> carts = {
+        {"5 %, 3 x 1.10", "Tonic Water", 3, 3.465, "$3.46", 2.0, "$1.46"},
+        {"5 %, 3 x 0.70", "Ginger Shot", 3, 2.205, "$2.21", 2.0, "$0.21"},
+        {"12.5 %, 1 x 3.08", "Ceramic Mug", 1, 3.465, "$3.46", 2.0, "$1.46"},
+        {"12.5 %, 4 x 0.55", "Shortbread", 4, 2.475, "$2.48", 2.0, "$0.48"},
+        {"8.875 %, 8 x Chocolate Bar", "Chocolate Bar", 8, 13.065, "$13.06", 8.0, "$5.06"},
+    };
+    enum class Way { split, amountPaid, wallet };
+    const std::vector<std::pair<Way, const char*>> ways = {
+        {Way::split, "split"}, {Way::amountPaid, "amount paid, the rest due"}, {Way::wallet, "wallet in part"}};
+    const CurrencyFormatter money(QStringLiteral("$"));
+    const auto row = [](CartSheet* sheet, const QString& label) {
+        for (const auto& [l, v] : sheet->totalsRows()) {
+            if (l == label)
+                return v;
+        }
+        return QStringLiteral("(none)");
+    };
+    const auto absent = [](const json::Object& sale, const char* key) {
+        const json::Value* v = json::find(sale, key);
+        return !v || v->is_null();
+    };
+
+    for (const Cart& cart : carts) {
+        for (const auto& [way, wayName] : ways) {
+            SCOPED_TRACE(std::string(cart.name) + ", " + wayName);
+            PosScreen* screen = openSaleWithPoints();
+            ASSERT_TRUE(screen->sidePanel());
+            CartSheet* sheet = screen->sidePanel();
+            PosProvider& pos = *screen->pos();
+            for (int i = 0; i < cart.quantity; ++i)
+                pos.addToCart(productNamed(pos, QString::fromLatin1(cart.product)));
+            ASSERT_EQ(pos.grandTotal(), cart.total);
+            QApplication::processEvents();
+            EXPECT_EQ(row(sheet, QStringLiteral("Grand Total")), cart.totalShown);
+            const QString first = formatFixed(cart.first, 2);
+            const QString left = cart.left.mid(1); // as typed: 1.46
+
+            switch (way) {
+            case Way::split: {
+                SplitPaymentEditor* editor = openSplit(sheet);
+                ASSERT_TRUE(editor);
+                typeInto(editor->amountField(0)->lineEdit(), first);
+                EXPECT_EQ(editor->remainingDueText(), cart.left);
+                click(editor->findChild<QPushButton*>(QStringLiteral("addSplitRow")));
+                ASSERT_TRUE(eventually([&] { return pos.splitPayments().size() == 2u && editor->rowCount() == 2; }));
+                MoneyField* rest = editor->amountField(1);
+                EXPECT_EQ(rest->text(), left);
+                EXPECT_EQ(rest->error(), QString());
+                // A cent more than what is left is refused under the row, which names what is left.
+                typeInto(rest->lineEdit(), formatFixed(left.toDouble() + 0.01, 2));
+                EXPECT_EQ(rest->error(), SplitPaymentEditor::overpayMessage(cart.left));
+                EXPECT_FALSE(sheet->completeButton()->isEnabled());
+                typeInto(rest->lineEdit(), left);
+                EXPECT_EQ(rest->error(), QString());
+                EXPECT_EQ(editor->remainingDueText(), QStringLiteral("$0.00"));
+                closeSplit(editor);
+                break;
+            }
+            case Way::amountPaid:
+                attachAda(pos);
+                payAmount(sheet, first);
+                EXPECT_EQ(row(sheet, QStringLiteral("Amount Paid")), money.format(cart.first));
+                EXPECT_EQ(row(sheet, QStringLiteral("Due Balance")), cart.left);
+                break;
+            case Way::wallet: {
+                attachAda(pos, {}, cart.first);
+                click(sheet->findChild<QWidget*>(QStringLiteral("paymentMethodChip_wallet")));
+                ASSERT_TRUE(pos.isPartialWallet());
+                QApplication::processEvents();
+                EXPECT_EQ(row(sheet, QStringLiteral("Remaining (CASH)")), cart.left);
+                EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("walletDueBadge"))->text(), QStringLiteral("Due: ") + cart.left);
+                EXPECT_TRUE(sheet->findChild<QLabel*>(QStringLiteral("walletPartialLine"))->text().endsWith(cart.left + u':'));
+                SecondaryCashTenderInput* rest = sheet->paymentBlock()->walletCard()->secondaryCash();
+                ASSERT_TRUE(rest);
+                EXPECT_EQ(rest->field()->text(), left);
+                ASSERT_FALSE(rest->presets()->presets().empty());
+                EXPECT_EQ(formatFixed(rest->presets()->presets().front(), 2), left) << "the Exact chip";
+                typeInto(rest->field()->lineEdit(), left);
+                EXPECT_EQ(rest->field()->error(), QString());
+                EXPECT_EQ(rest->changeText(), QString());
+                break;
+            }
+            }
+            QApplication::processEvents();
+            const bool due = way == Way::amountPaid;
+            EXPECT_EQ(sheet->dueWarning()->isVisible(), false);
+            if (!due)
+                EXPECT_EQ(row(sheet, QStringLiteral("Due Balance")), QStringLiteral("(none)"));
+            ASSERT_TRUE(sheet->completeButton()->isEnabled()) << pos.errorMessage().value_or(QString()).toStdString();
+
+            // The receipt shows what the sheet showed, before the sale and after it.
+            const std::size_t before = demo->syncedSales().size();
+            click(sheet->completeButton());
+            ASSERT_TRUE(eventually([&] { return qobject_cast<InvoicePreviewScreen*>(nav->top()) != nullptr; }));
+            auto* preview = qobject_cast<InvoicePreviewScreen*>(nav->top());
+            EXPECT_EQ(money.format(preview->data().dueAmount), due ? cart.left : QStringLiteral("$0.00"));
+            click(preview->findChild<QPushButton*>(QStringLiteral("confirmSaleButton")));
+            ASSERT_TRUE(eventually([&] { return demo->syncedSales().size() > before; }))
+                << pos.errorMessage().value_or(QString()).toStdString();
+            auto* invoice = waitForChild<UnifiedDocumentDispatchSheet>(QStringLiteral("unifiedDocumentDispatchSheet"));
+            ASSERT_TRUE(invoice);
+            EXPECT_EQ(money.format(invoice->data().dueAmount), due ? cart.left : QStringLiteral("$0.00"));
+            click(invoice->findChild<QWidget*>(QStringLiteral("dispatchSheetClose")));
+            EXPECT_TRUE(eventually([] { return !visibleChild<UnifiedDocumentDispatchSheet>(QStringLiteral("unifiedDocumentDispatchSheet")); }));
+
+            // The record keeps the total as worked out; its payments add up to it; a due only where one is left.
+            const json::Object& sale = demo->syncedSales().back().as_object();
+            EXPECT_EQ(json::readDouble(sale, "total"), cart.total);
+            EXPECT_EQ(absent(sale, "due_date"), !due);
+            EXPECT_EQ(absent(sale, "due_reminder_at"), !due);
+            if (due) {
+                EXPECT_EQ(json::readDouble(sale, "paid_amount"), cart.first);
+                continue;
+            }
+            EXPECT_TRUE(absent(sale, "paid_amount"));
+            const json::Value* payments = json::find(sale, "payments");
+            ASSERT_TRUE(payments && payments->is_array());
+            double sum = 0.0;
+            for (const json::Value& p : payments->as_array())
+                sum += json::readDouble(p.as_object(), "amount");
+            EXPECT_NEAR(sum, cart.total, 1e-9) << paymentsText(sale).toStdString();
+            if (way == Way::wallet) {
+                EXPECT_EQ(json::readDouble(payments->as_array()[0].as_object(), "amount"), cart.first);
+                EXPECT_EQ(json::readDouble(sale, "tendered"), left.toDouble());
+                EXPECT_EQ(json::readDouble(sale, "change_returned"), 0.0);
+            }
         }
     }
 }
