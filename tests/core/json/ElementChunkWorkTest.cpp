@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -158,11 +159,14 @@ TEST(ElementChunkWork, AChunkThatCannotBeMadeOrJoinedFailsTheListAndTheReadingGo
 TEST(ElementChunkWork, EachChunksElementsAreBuiltInAnArenaOfItsOwn)
 {
     const boost::json::memory_resource* heap = boost::json::storage_ptr().get();
-    std::vector<const boost::json::memory_resource*> seen;
+    // By first element: finish() makes a waiting chunk on its own thread while the work's thread makes another.
+    std::mutex seenMutex;
+    std::map<std::int64_t, const boost::json::memory_resource*> seen;
     Work work(
-        [&seen](const std::vector<json::Value>& chunk) {
+        [&](const std::vector<json::Value>& chunk) {
+            const std::lock_guard lock(seenMutex);
             for (const json::Value& v : chunk)
-                seen.push_back(v.storage().get()); // one thread below: no lock needed
+                seen[v.as_int64()] = v.storage().get();
             return numbers(chunk);
         },
         joinChunks, {}, 3, 1);
