@@ -186,10 +186,18 @@ bool MerkaTestServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
         return true;
     const int delay = reply.kind == ServerReply::Kind::Drop ? 0 : reply.delayMs;
     // Answer from the event loop, never from inside the server's own read handler.
-    QTimer::singleShot(delay, this, [this, guard, reply] {
-        if (guard)
-            respond(guard, reply);
-    });
+    const auto answer = [self = QPointer<MerkaTestServer>(this), guard, reply, delay] {
+        if (!self)
+            return;
+        QTimer::singleShot(delay, self, [self, guard, reply] {
+            if (guard)
+                self->respond(guard, reply);
+        });
+    };
+    if (reply.hold)
+        reply.hold(answer);
+    else
+        answer();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "test-server/ServerReply.h"
 
+#include <utility>
+
 namespace testserver {
 
 ServerReply ServerReply::json(const json::Value& value, int status)
@@ -69,6 +71,12 @@ ServerReply ServerReply::cutShort(Kind how) const
 ServerReply& ServerReply::withHeader(const QByteArray& name, const QByteArray& value)
 {
     headers.emplaceBack(name, value);
+    return *this;
+}
+
+ServerReply& ServerReply::heldUntil(std::function<void(Release)> released)
+{
+    hold = std::move(released);
     return *this;
 }
 

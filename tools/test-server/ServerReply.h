@@ -5,10 +5,13 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
+
 namespace testserver {
 
-// What the server does with one request: answer (after an optional delay), drop the connection, stay
-// silent until the client gives up, or begin the answer and end the connection halfway through its body.
+// What the server does with one request: answer (after an optional delay, or once the test lets it), drop the
+// connection, stay silent until the client gives up, or begin the answer and end the connection halfway
+// through its body.
 struct ServerReply {
     enum class Kind {
         Answer,
@@ -32,6 +35,11 @@ struct ServerReply {
     // reading spans a known time, however fast the machine.
     int paceBytes = 0;
     int paceMs = 0;
+    // Not a byte of the answer goes out (its delay counts from then) until the function `hold` is handed is
+    // called, once, on the event loop: `hold` runs as the request is handled and starts whatever is to happen
+    // between the request and its answer's first byte, however long that takes.
+    using Release = std::function<void()>;
+    std::function<void(Release)> hold;
 
     static ServerReply json(const json::Value& value, int status = 200);
     static ServerReply text(const QByteArray& body, int status = 200,
@@ -48,6 +56,7 @@ struct ServerReply {
     ServerReply& withHeader(const QByteArray& name, const QByteArray& value);
     ServerReply& after(int ms);
     ServerReply& paced(int bytes, int everyMs);
+    ServerReply& heldUntil(std::function<void(Release)> released);
 };
 
 } // namespace testserver

@@ -112,7 +112,8 @@ class ElementChunkWork {
 public:
     // Called on one of the work's threads, several chunks at once.
     using Make = std::function<Made(const std::vector<Value>& chunk)>;
-    // Puts a chunk's outcome after those before it: called in the list's order, one call at a time.
+    // Puts a chunk's outcome after those before it: called in the list's order, one call at a time, on any of
+    // the work's threads. What it throws fails the list (finish() throws it) and joins nothing more.
     using Join = std::function<void(Made& joined, Made&& next)>;
 
     // `empty` is what the joining starts from. `threads` 0: one fewer than the cores the process may use (the
@@ -197,7 +198,7 @@ public:
         if (!m_filling.values.empty())
             handOver();
         std::unique_lock lock(m_mutex);
-        while (!m_waiting.empty() && !m_abandoned) {
+        while (!m_waiting.empty() && !m_abandoned && !m_failure) {
             Chunk chunk = std::move(m_waiting.front());
             m_waiting.pop_front();
             lock.unlock();
@@ -273,11 +274,14 @@ private:
             for (std::size_t i = 0; i < m_threadCount; ++i)
                 m_threads.emplace_back([this] { work(); });
         }
-        // Chunks made but not yet joined wait too (the joining may lag behind the making): they count.
+        // Chunks made but not yet joined wait too (the joining may lag behind the making): they count. Once a
+        // chunk failed, nothing more is joined: the reading goes on to the list's end without waiting for room
+        // that never comes, and what it adds is let go.
         m_room.wait(lock, [this] {
-            return m_abandoned || (m_waiting.size() < m_maxWaiting && m_handedOver - m_nextToJoin < 2 * m_maxWaiting);
+            return m_abandoned || m_failure
+                || (m_waiting.size() < m_maxWaiting && m_handedOver - m_nextToJoin < 2 * m_maxWaiting);
         });
-        if (m_abandoned)
+        if (m_abandoned || m_failure)
             return; // the chunk goes here, outside the lock
         chunk.index = m_handedOver++;
         chunk.generation = m_generation;
@@ -333,8 +337,15 @@ private:
             {
                 const std::lock_guard joining(m_joinMutex);
                 // A clear() or an abandon() waits for the join mutex to change these.
-                if (current == m_generation && next.made && !m_abandoned)
-                    m_join(m_joined, std::move(*next.made));
+                if (current == m_generation && next.made && !m_abandoned) {
+                    // Thrown on one of the work's threads, it would end the program: a chunk that cannot be
+                    // joined fails the list, as one that cannot be made does.
+                    try {
+                        m_join(m_joined, std::move(*next.made));
+                    } catch (...) {
+                        next.failure = std::current_exception();
+                    }
+                }
             }
             lock.lock();
             if (current != m_generation)

@@ -253,7 +253,16 @@ private:
             const std::function<void()> beforeSync = beforeSync_;
             lock.unlock();
 
-            const bool ok = put(batch, beforeSync);
+            // Nothing thrown may leave the writer's thread (it would end the program): a batch that could not
+            // be put down is refused, and goes again with the next.
+            bool ok = false;
+            try {
+                ok = put(batch, beforeSync);
+            } catch (const std::exception& e) {
+                logPreferencesError(batch.back().method.constData(), QString::fromUtf8(e.what()));
+            } catch (...) {
+                logPreferencesError(batch.back().method.constData(), QStringLiteral("unknown exception"));
+            }
             if (!ok)
                 refused = std::move(batch);
 

@@ -9,7 +9,7 @@
 FileTextCompare::FileTextCompare(Span span)
     : m_span(std::move(span))
     , m_file(m_span.rows ? *m_span.rows : m_noRows)
-    , m_text(m_span.path, m_span.begin, m_span.end)
+    , m_text(m_span.path, m_span.stamp, m_span.begin, m_span.end)
     , m_changes(std::make_unique<RowTexts>(QString()))
 {
     // Without the places of the file's rows there is nothing to compare with; rows are numbered in 32 bits
@@ -191,7 +191,8 @@ std::optional<RowTexts> FileTextCompare::finish(QString bucket)
             return std::nullopt;
         }
     }
-    // Bytes of another file than the one the span was taken of say nothing (as the store's own reads).
+    // The rows were compared with the file the span was taken of; said as changes, they are changes of the
+    // file the path names, which must still be that one.
     if (!KeptFile::unchangedOnDisk(m_span.path, m_span.stamp)) {
         giveUp();
         return std::nullopt;

@@ -19,11 +19,21 @@ FileWindow::FileWindow(QString path, std::size_t begin, std::size_t end)
 {
 }
 
+FileWindow::FileWindow(QString path, KeptFile::Stamp file, std::size_t begin, std::size_t end)
+    : m_path(std::move(path))
+    , m_file(std::move(file))
+    , m_begin(begin)
+    , m_end(end)
+{
+}
+
 bool FileWindow::read(std::size_t at, std::size_t length, char* into)
 {
     if (!m_opened) {
         m_opened = true;
         m_handle.reset(std::fopen(QFile::encodeName(m_path).constData(), "rbe")); // not inherited by a program the client starts
+        if (m_handle && m_file && !KeptFile::isStampedFile(m_handle.get(), m_path, *m_file))
+            m_handle.reset();
     }
     if (!m_handle)
         return false;

@@ -133,6 +133,12 @@ bool KeptFile::unchangedOnDisk(const QString& path, const Stamp& stamp)
     return times && describes(stamp, *times);
 }
 
+bool KeptFile::isStampedFile(std::FILE* opened, const QString& path, const Stamp& stamp)
+{
+    const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(opened, path);
+    return times && describes(stamp, *times);
+}
+
 std::optional<FileBytes> KeptFile::refreshBytes()
 {
     m_directory.ensure();

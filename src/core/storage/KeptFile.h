@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -63,6 +64,9 @@ public:
     // The same for the file at `path` and a stamp taken of it earlier (a read beside the event loop that
     // must not trust bytes of another file than the one its offsets point into).
     static bool unchangedOnDisk(const QString& path, const Stamp& stamp);
+    // Whether `opened`, a file just opened from `path`, is the file the stamp was taken of, as it was then:
+    // not one renamed into its place since. Its reads can then trust offsets taken of the stamped file.
+    static bool isStampedFile(std::FILE* opened, const QString& path, const Stamp& stamp);
 
     // Whether the kept state matches the file described by `stamp`.
     bool cached = false;

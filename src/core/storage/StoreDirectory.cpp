@@ -240,17 +240,30 @@ StoreDirectory::Entry StoreDirectory::entryAt(const QString& path)
     return Entry::Stray;
 }
 
-std::optional<StoreDirectory::FileTimes> StoreDirectory::fileTimes(const QString& path)
-{
 #ifdef Q_OS_UNIX
-    // One look at the file: its size, time and number belong to the same file.
-    struct stat file {};
-    if (::stat(QFile::encodeName(path).constData(), &file) != 0 || !S_ISREG(file.st_mode))
+namespace {
+
+// One look at the file: its size, time and number belong to the same file.
+std::optional<StoreDirectory::FileTimes> timesOfStat(const struct stat& file)
+{
+    if (!S_ISREG(file.st_mode))
         return std::nullopt; // as a file's size: none for a directory or a device
     using namespace std::chrono;
     const sys_time<nanoseconds> modified{seconds(file.st_mtim.tv_sec) + nanoseconds(file.st_mtim.tv_nsec)};
-    return FileTimes{qint64(file.st_size), file_clock::from_sys(modified), std::uint64_t(file.st_dev),
-                     std::uint64_t(file.st_ino)};
+    return StoreDirectory::FileTimes{qint64(file.st_size), file_clock::from_sys(modified), std::uint64_t(file.st_dev),
+                                     std::uint64_t(file.st_ino)};
+}
+
+} // namespace
+#endif
+
+std::optional<StoreDirectory::FileTimes> StoreDirectory::fileTimes(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return std::nullopt;
+    return timesOfStat(file);
 #else
     const std::filesystem::path native(path.toStdU16String());
     std::error_code error;
@@ -261,6 +274,21 @@ std::optional<StoreDirectory::FileTimes> StoreDirectory::fileTimes(const QString
     if (error)
         return std::nullopt;
     return FileTimes{qint64(size), modified};
+#endif
+}
+
+std::optional<StoreDirectory::FileTimes> StoreDirectory::fileTimes(std::FILE* opened, const QString& path)
+{
+#ifdef Q_OS_UNIX
+    Q_UNUSED(path);
+    struct stat file {};
+    if (::fstat(::fileno(opened), &file) != 0)
+        return std::nullopt;
+    return timesOfStat(file);
+#else
+    // A file open here cannot be renamed over: its name still names it.
+    Q_UNUSED(opened);
+    return fileTimes(path);
 #endif
 }
 

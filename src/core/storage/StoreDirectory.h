@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -104,6 +105,8 @@ public:
         std::uint64_t number = 0;
     };
     static std::optional<FileTimes> fileTimes(const QString& path);
+    // The same of a file opened from `path`: the file it is, whatever the name names by now.
+    static std::optional<FileTimes> fileTimes(std::FILE* opened, const QString& path);
     static bool isBlank(std::string_view bytes);
     static std::string utf8(const QString& text);
 

@@ -928,6 +928,8 @@ QCoro::Task<void> PosProvider::loadCatalog()
     try {
         catalog = co_await inventory_.fetchCatalog();
     } catch (const std::exception& e) {
+        // Shown in place of the catalog; the log keeps it too (a reading that failed beside the event loop).
+        qDebug().noquote() << "PosProvider.loadCatalog error:" << e.what();
         failure = errorText(e);
     }
     if (!self || catalogLoads_ != load)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -107,16 +108,65 @@ TEST(ElementChunkWork, TheFirstFailureInTheListsOrderIsThrown)
     }
 }
 
+// A chunk that cannot be made, or cannot be put after those before it, fails the list: on the work's thread it
+// would end the program. Nothing more is joined after it, so the reading goes on to the list's end rather
+// than wait for room that never comes, and finish() gives the failure.
+TEST(ElementChunkWork, AChunkThatCannotBeMadeOrJoinedFailsTheListAndTheReadingGoesOn)
+{
+    for (const bool inJoin : {false, true}) {
+        SCOPED_TRACE(inJoin ? "the join throws" : "the making throws");
+        std::atomic<bool> failed{false};
+        Work work(
+            [inJoin, &failed](const std::vector<json::Value>& chunk) {
+                if (!inJoin && chunk.front().as_int64() == 0) {
+                    failed = true;
+                    throw std::runtime_error("chunk from 0");
+                }
+                return numbers(chunk);
+            },
+            [inJoin, &failed](Chunks& joined, Chunks&& next) {
+                if (inJoin && joined.empty()) {
+                    failed = true;
+                    throw std::runtime_error("chunk from 0");
+                }
+                joinChunks(joined, std::move(next));
+            },
+            {}, 2, 1); // one thread: at most two chunks wait beside the one it makes
+        std::atomic<bool> read{false};
+        std::thread reading([&] {
+            addNumbers(work, 0, 2); // the first chunk, made and joined on the work's thread
+            while (!failed)
+                std::this_thread::sleep_for(1ms);
+            addNumbers(work, 2, 80);
+            read = true;
+        });
+        const bool readToTheEnd = eventually([&] { return read.load(); });
+        if (!readToTheEnd)
+            work.abandon(); // lets the reading go
+        reading.join();
+        EXPECT_TRUE(readToTheEnd) << "the reading waited for the failed work";
+        try {
+            work.finish();
+            ADD_FAILURE() << "no failure";
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), "chunk from 0");
+        }
+    }
+}
+
 // A chunk's elements are built in an arena of its own, not node by node on the heap: made on one thread and
 // let go on another, heap nodes cost a catalog of 300k products seconds in the allocator's locks.
 TEST(ElementChunkWork, EachChunksElementsAreBuiltInAnArenaOfItsOwn)
 {
     const boost::json::memory_resource* heap = boost::json::storage_ptr().get();
-    std::vector<const boost::json::memory_resource*> seen;
+    // By first element: finish() makes a waiting chunk on its own thread while the work's thread makes another.
+    std::mutex seenMutex;
+    std::map<std::int64_t, const boost::json::memory_resource*> seen;
     Work work(
-        [&seen](const std::vector<json::Value>& chunk) {
+        [&](const std::vector<json::Value>& chunk) {
+            const std::lock_guard lock(seenMutex);
             for (const json::Value& v : chunk)
-                seen.push_back(v.storage().get()); // one thread below: no lock needed
+                seen[v.as_int64()] = v.storage().get();
             return numbers(chunk);
         },
         joinChunks, {}, 3, 1);

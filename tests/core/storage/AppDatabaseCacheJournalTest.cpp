@@ -488,8 +488,6 @@ TEST_F(AppDatabaseCacheJournal, AWriteOfTheFileCutShortAtAnyMomentSetsNothingAsi
     }
 }
 
-} // namespace
-
 // A copy of cache_items.json put back in its place is another file, though it has the same bytes, size and
 // time: the journal names the file it builds on by its number too. The store that runs meanwhile must see it
 // as a start would, so that what it puts in the journal from then on builds on the file that is there, and a
@@ -521,3 +519,5 @@ TEST_F(AppDatabaseCacheJournal, ACopyOfTheFilePutBackWhileTheStoreRunsIsNoticed)
     EXPECT_EQ(store.writesOf("cache_items.json"), 0); // a line of the journal
     expectEveryReadGives(store, catalog);
 }
+
+} // namespace

@@ -15,9 +15,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 
 class AppPreferencesTest : public ::testing::Test {
 protected:
@@ -367,6 +369,26 @@ TEST_F(AppPreferencesTest, EachWriteTellsHowItsOwnSyncWent)
     const QSettings onDisk(path, QSettings::IniFormat);
     for (const char* key : {"a", "b", "c", "d", "e"})
         EXPECT_TRUE(onDisk.contains(QString::fromLatin1(key))) << key;
+}
+
+// Nothing thrown while the writer puts a batch down may leave its thread, which would end the program: the batch
+// counts as refused, is logged, and goes down with the next write.
+TEST_F(AppPreferencesTest, ASyncThatThrowsIsRefusedLoggedAndPutDownWithTheNextWrite)
+{
+    std::atomic<bool> throwOnce{true};
+    prefs.setBeforeSync([&] {
+        if (throwOnce.exchange(false))
+            throw std::runtime_error("no memory left");
+    });
+    const LogCapture log;
+    prefs.writeText(QStringLiteral("a"), QStringLiteral("1"));
+    EXPECT_FALSE(blockingWait(prefs.written()));
+    EXPECT_EQ(LogCapture::containing(QStringLiteral("error: no memory left")).size(), 1);
+    prefs.writeText(QStringLiteral("b"), QStringLiteral("2"));
+    EXPECT_TRUE(blockingWait(prefs.written()));
+    const QSettings onDisk(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    EXPECT_EQ(onDisk.value(QStringLiteral("a")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(onDisk.value(QStringLiteral("b")).toString(), QStringLiteral("2"));
 }
 
 // The file damaged by someone else while the client runs: the next write keeps a copy before it drops the bad line,

@@ -5,6 +5,8 @@
 #include "core/api/ApiClient.h"
 #include "core/models/ProductModel.h"
 #include "core/services/sync/CachedList.h"
+#include "core/storage/CacheBatch.h"
+#include "core/storage/StoreDirectory.h"
 #include "core/utils/Detached.h"
 #include "features/inventory/InventoryRepository.h"
 #include "support/OfflineRepositoryFixture.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -381,6 +384,141 @@ TEST_F(CatalogAnswerDifferential, TheScreensRecordsAndTheCacheAreTheAnswer)
     cacheOnce(base);
     for (std::size_t i = 0; i < pairs.size(); ++i)
         check(pairs[i], int(i));
+}
+
+// A product whose row a key read at the wrong place in the file trips on: an inch mark (\") in its name, and
+// a description of `lines` lines, each with inch marks and a line break (\n), that makes up most of the row.
+json::Object quotedProduct(int n, int lines = 20)
+{
+    const std::string number = std::to_string(n);
+    std::string description;
+    for (int line = 0; line < lines; ++line)
+        description += "Line " + std::to_string(line) + ": a 24\" panel, \"matte\"\n";
+    return json::Object{{"id", "p-" + number},
+                        {"name", "Monitor 24\" LED " + number},
+                        {"description", description},
+                        {"barcode", "400" + number},
+                        {"sale_price", 1.25 + n % 7},
+                        {"current_stock", n % 40},
+                        {"category_name", "Screens"}};
+}
+
+// What replaces cache_items.json after the sale screen took the span of its catalog and before the answer's
+// first byte.
+enum class Replacement {
+    // The product edited a moment before is folded into the file (3 s after the last change).
+    OwnFold,
+    // A sync run reads the same catalog and writes it whole.
+    SyncRunWrite,
+    // An older copy of the file is put back (a restore, another program).
+    OlderCopyPutBack,
+};
+
+class CatalogFileReplacedMeanwhile : public CatalogAnswerDifferential {
+protected:
+    // Does `how` while the answer is held, then lets it go. Whether the file in the path was another one by
+    // then is noted.
+    QCoro::Task<> replaceThenAnswer(Replacement how, DifferentialStore* store, QString folder, std::uint64_t spanFile,
+                                    testserver::ServerReply::Release answer)
+    {
+        try {
+            const QString path = folder + QStringLiteral("/cache_items.json");
+            switch (how) {
+            case Replacement::OwnFold: {
+                const json::Array edited{ProductModel::fromJson(editedCatalog[0]).toJson()};
+                co_await store->upsertCacheItems(productBucket(), edited);
+                co_await store->foldCacheJournal();
+                break;
+            }
+            case Replacement::SyncRunWrite: {
+                InventoryRepository sync(*api, *store);
+                CacheBatch lists;
+                co_await sync.fetchCatalog(&lists);
+                co_await store->applyCacheBatch(std::move(lists));
+                break;
+            }
+            case Replacement::OlderCopyPutBack:
+                std::filesystem::rename(StoreDirectory::nativePath(folder + QStringLiteral("/older.json")),
+                                        StoreDirectory::nativePath(path));
+                break;
+            }
+            const std::optional<StoreDirectory::FileTimes> now = StoreDirectory::fileTimes(path);
+            replaced = now && now->number != spanFile;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the file could not be replaced: " << e.what();
+        }
+        answer();
+    }
+
+    json::Array editedCatalog;
+    bool replaced = false;
+};
+
+// The file is replaced by each of the three between the span and the first chunk of the answer (which the
+// server holds back until then): the offsets of the span point into another file, whose bytes there are no
+// rows. The sale screen's records are the answer, and so is what the cache holds afterwards.
+TEST_F(CatalogFileReplacedMeanwhile, TheSaleScreensRecordsAreTheAnswerAndTheCacheHoldsIt)
+{
+    json::Array base;
+    for (int i = 0; i < kProducts; ++i)
+        base.push_back(quotedProduct(i));
+    // The first product edited: its row grows by about half a row, so that every later row of the one file
+    // lies elsewhere in the other, and an offset taken of one falls into a description in the other.
+    editedCatalog = base;
+    editedCatalog[0] = quotedProduct(0, 35);
+    editedCatalog[0].as_object()["name"] = "Monitor 24\" LED 0, \"wide\"";
+    const QByteArray answer = answerText(editedCatalog, false);
+
+    const std::vector<std::pair<const char*, Replacement>> cases = {
+        {"the client's own fold", Replacement::OwnFold},
+        {"a sync run's whole write", Replacement::SyncRunWrite},
+        {"an older copy put back", Replacement::OlderCopyPutBack},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& [what, how] = cases[i];
+        SCOPED_TRACE(what);
+        const QString folder = dir.filePath(QStringLiteral("replaced-%1").arg(i));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        DifferentialStore store(folder);
+        InventoryRepository screen(*api, store);
+        answerProducts(base);
+        run(screen.fetchCatalog());
+        if (how == Replacement::OlderCopyPutBack) {
+            // The file as it was before the product was edited and folded in.
+            ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/cache_items.json"), folder + QStringLiteral("/older.json")));
+            server.posRoute("GET", "/inventory", ServerReply::bytes(answer, "application/json"));
+            run(screen.fetchCatalog());
+            run(store.foldCacheJournal());
+        }
+        const std::optional<FileTextCompare::Span> span = run(store.cacheBucketTextInFile(productBucket()));
+        ASSERT_TRUE(span.has_value());
+
+        // The screen's request is held; a sync run's, when it comes, is answered at once.
+        int requests = 0;
+        replaced = false;
+        server.posRoute("GET", "/inventory", [&, how = how](testserver::RecordedRequest&) {
+            ServerReply reply = ServerReply::bytes(answer, "application/json");
+            if (++requests == 1) {
+                reply.heldUntil([&, how](testserver::ServerReply::Release release) {
+                    startDetached(replaceThenAnswer(how, &store, folder, span->stamp.number, std::move(release)),
+                                  "the cache file replaced while the answer is held");
+                });
+            }
+            return reply;
+        });
+        const InventoryCatalog catalog = run(screen.fetchCatalog());
+        EXPECT_TRUE(replaced) << "the file was not replaced before the answer";
+
+        std::vector<std::string> records;
+        for (const json::Value& p : editedCatalog)
+            records.push_back(json::write(ProductModel::fromJson(p).toJson()));
+        const std::vector<std::string> screenRecords = rowsOf(catalog.products);
+        EXPECT_TRUE(screenRecords == records) << "the screen's records: " << firstDifference(screenRecords, records);
+        DifferentialStore fresh(folder);
+        const std::vector<std::string> rows = rowsOf(editedCatalog);
+        const std::vector<std::string> read = rowsOf(run(fresh.readCacheBucket(productBucket())));
+        EXPECT_TRUE(read == rows) << "a store started afresh: " << firstDifference(read, rows);
+    }
 }
 
 } // namespace
