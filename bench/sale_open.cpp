@@ -195,6 +195,17 @@ struct Opening {
     double beforeMB = 0;
 };
 
+// The client's store, whose fold of the cache journal waits for the bench: the fold the store starts a few
+// seconds after a change would otherwise land inside a slow opening, and be measured as part of it.
+class BenchStore : public AppDatabase {
+public:
+    explicit BenchStore(const QString& directory)
+        : AppDatabase(directory)
+    {
+        setCacheJournalFoldDelay(24 * 60 * 60 * 1000);
+    }
+};
+
 struct Client {
     explicit Client(const QString& folder, const QString& address, const QString& token)
         : signedIn(folder, address, token)
@@ -311,7 +322,7 @@ struct Client {
 
     Online connectivity;
     BenchSignedInClient signedIn;
-    AppDatabase db;
+    BenchStore db;
     InventoryRepository inventory;
     CustomersRepository customers;
     TaxesRepository taxes;

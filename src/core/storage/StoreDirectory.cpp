@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
 #endif
 
 namespace {
@@ -209,12 +211,15 @@ void StoreDirectory::fillAtomically(Staged& write, const FilePieces& pieces,
     }
     // Nothing may be left in the buffer to write after the time is set (see backdate).
     write.stamped = out.flush() ? backdate(out, modified.value_or(writeTime())) : std::nullopt;
-#ifdef Q_OS_UNIX
     // On the disk before the rename, which then costs the thread that lands the write nothing more (the commit
     // syncs again, finding nothing left to do).
-    if (out.handle() >= 0)
+    if (out.handle() >= 0) {
+#ifdef Q_OS_UNIX
         ::fsync(out.handle());
+#elif defined(Q_OS_WIN)
+        ::_commit(out.handle());
 #endif
+    }
     write.filled = true;
 }
 

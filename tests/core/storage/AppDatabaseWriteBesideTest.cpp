@@ -27,7 +27,8 @@ namespace {
 const QString kCatalog = QStringLiteral("products@7:1:main");
 
 // A store that writes cache_items.json beside the event loop whatever its size, and whose write of it can be
-// held part way (the temporary file written, not yet renamed) or made to fail, from the test.
+// held part way (the temporary file written, not yet renamed), made to fail, or cut off after a number of
+// bytes as a full disk cuts it, from the test.
 class HeldWriteStore : public AppDatabase {
 public:
     explicit HeldWriteStore(const QString& dir)
@@ -39,6 +40,7 @@ public:
     using AppDatabase::bucketTextBytesHeld;
     using AppDatabase::setCacheJournalFoldDelay;
     using AppDatabase::setCacheJournalFrom;
+    using AppDatabase::setCacheWriteBesideFrom;
 
     // Outlives the store: a thread other than the test's may let the held write go on while the store closes.
     struct Gate {
@@ -47,6 +49,7 @@ public:
     };
     std::atomic<bool> holdNext{false};
     std::atomic<bool> failNext{false};
+    std::atomic<qint64> failAfter{-1};
     std::atomic<int> cacheWrites{0};
     std::atomic<bool> wroteOnTheTestsThread{false};
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
@@ -63,6 +66,15 @@ protected:
             wroteOnTheTestsThread = true;
         if (failNext.exchange(false))
             return -1;
+        if (failAfter >= 0) {
+            qint64 written = 0;
+            const bool whole = pieces.forEach([&](std::string_view bytes) {
+                const qint64 take = std::min(qint64(bytes.size()), failAfter - written);
+                written += device.write(bytes.data(), take);
+                return take == qint64(bytes.size());
+            });
+            return whole ? written : -1;
+        }
         const qint64 written = AppDatabase::writeFileBytes(device, pieces);
         if (holdNext.exchange(false)) {
             // Its own hold on the gate: the store (this class's part of it first) may go while the write waits.
@@ -350,6 +362,17 @@ void expectSpanOfFile(AppDatabase& store, const QString& file, const std::string
         EXPECT_EQ(span->rows->key(i++, text), std::string(kv.key()));
 }
 
+// A store that folds every change of the cache journal when it is told to, writing a catalog left in the file
+// from there (`fromFile`) or from memory.
+std::unique_ptr<HeldWriteStore> foldingStore(const QString& dir, bool fromFile)
+{
+    auto store = std::make_unique<HeldWriteStore>(dir);
+    store->setCacheJournalFrom(0);
+    store->setCacheJournalFoldDelay(60000);
+    store->setCacheWriteBesideFrom(fromFile ? 0 : std::numeric_limits<qint64>::max());
+    return store;
+}
+
 // At 300k products the catalog's text is 124 MB: a fold of a few rows into it must not hold it (or, grown by a
 // row past its room, twice its size) beside the records of the sale screen that shows it.
 TEST_F(AppDatabaseWriteBeside, AFoldIntoACatalogLeftInTheFileHoldsNoCopyOfItAndReadsTheNewFileAfterwards)
@@ -360,9 +383,8 @@ TEST_F(AppDatabaseWriteBeside, AFoldIntoACatalogLeftInTheFileHoldsNoCopyOfItAndR
     }
     const std::size_t fileSize = std::size_t(QFileInfo(path("cache_items.json")).size());
     ASSERT_GT(fileSize, std::size_t(1024 * 1024));
-    HeldWriteStore store(dir);
-    store.setCacheJournalFrom(0);
-    store.setCacheJournalFoldDelay(60000);
+    const std::unique_ptr<HeldWriteStore> folding = foldingStore(dir, true);
+    HeldWriteStore& store = *folding;
     ASSERT_FALSE(recordsOf(store).empty()); // as the sale screen reads it: its text stays in the file
     // A product added on the server, one whose row grew by more than a kilobyte, and one removed.
     const std::string added = R"({"id":6001,"stock":1,"note":")" + std::string(600, 'a') + R"("})";
@@ -404,42 +426,6 @@ TEST_F(AppDatabaseWriteBeside, AFoldIntoACatalogLeftInTheFileHoldsNoCopyOfItAndR
     expectSpanOfFile(store, path("cache_items.json"), rows);
     EXPECT_EQ(inAFreshStore(), rows);
 }
-
-// A store that folds every change of the cache journal it is told to, writing a catalog left in the file
-// from there (`fromFile`) or from memory, whose writes of the cache file are counted and can be cut off after
-// a number of bytes, as a full disk cuts them.
-class FoldingStore : public AppDatabase {
-public:
-    FoldingStore(const QString& dir, bool fromFile)
-        : AppDatabase(dir)
-    {
-        setCacheJournalFrom(0);
-        setCacheJournalFoldDelay(60000);
-        setCacheWriteBesideFrom(fromFile ? 0 : std::numeric_limits<qint64>::max());
-    }
-    using AppDatabase::bucketTextBytesHeld;
-
-    int cacheWrites = 0;
-    qint64 failAfter = -1;
-
-protected:
-    qint64 writeFileBytes(QIODevice& device, const FilePieces& pieces) override
-    {
-        auto* file = qobject_cast<QFileDevice*>(&device);
-        if (!file || !file->fileName().contains(QLatin1String("cache_items.json")))
-            return AppDatabase::writeFileBytes(device, pieces);
-        ++cacheWrites;
-        if (failAfter < 0)
-            return AppDatabase::writeFileBytes(device, pieces);
-        qint64 written = 0;
-        const bool whole = pieces.forEach([&](std::string_view bytes) {
-            const qint64 take = std::min(qint64(bytes.size()), failAfter - written);
-            written += device.write(bytes.data(), take);
-            return take == qint64(bytes.size());
-        });
-        return whole ? written : -1;
-    }
-};
 
 // Products long enough that a few hundred of them make a file worth writing a piece at a time.
 std::string productRow(int id, int stock, std::size_t note = 40)
@@ -509,7 +495,8 @@ TEST_F(AppDatabaseWriteBeside, AFoldWrittenFromTheFileIsTheFoldWrittenFromMemory
         for (const bool fromFile : {true, false}) {
             QDir(dir).removeRecursively();
             writeFile("cache_items.json", QByteArray::fromStdString(c.file));
-            FoldingStore store(dir, fromFile);
+            const std::unique_ptr<HeldWriteStore> folding = foldingStore(dir, fromFile);
+            HeldWriteStore& store = *folding;
             ASSERT_FALSE(recordsOf(store).empty()); // its text stays in the file
             c.change(store);
             ASSERT_EQ(store.cacheWrites, 0);
@@ -546,7 +533,8 @@ TEST_F(AppDatabaseWriteBeside, AFoldThatFailsPartWayThroughTheCatalogLeavesTheOl
         run(first.replaceCacheBucket(QStringLiteral("taxes"), arr(R"([{"id":1,"rate":5.0}])")));
     }
     const QByteArray before = fileBytes("cache_items.json");
-    FoldingStore store(dir, true);
+    const std::unique_ptr<HeldWriteStore> folding = foldingStore(dir, true);
+    HeldWriteStore& store = *folding;
     ASSERT_FALSE(recordsOf(store).empty());
     // The file grows by the rows upserted: each cut falls within what the fold writes.
     run(store.upsertCacheItems(kCatalog, arr(R"([{"id":3000,"stock":0},{"id":7000,"stock":1,"note":")"
