@@ -452,10 +452,14 @@ Run settleOnce(const Code& code, const Files& files, const QString& server, cons
     // taskset becomes the client (it execs it): the window is the one of the process started.
     const benchlooks::Looks seen =
         benchlooks::watchWindow(display, process, clock, qint64(seconds) * 1000 * 1000 * 1000, 60LL * 1000 * 1000 * 1000);
+    const bool ended = process.state() != QProcess::Running || process.waitForFinished(0);
     process.kill();
     process.waitForFinished();
-    if (seen.looks.empty())
+    if (seen.looks.empty()) {
+        std::fprintf(stderr, "client_restart: %s showed no window in %.1f s%s\n", code.name.c_str(),
+                     double(clock.elapsed()) / 1000, ended ? " (it ended first)" : "");
         return run;
+    }
     if (qEnvironmentVariableIsSet("SETTLE_VERBOSE"))
         seen.print((code.name + (withCache ? "" : " without the cache")).c_str());
     run.longestMs = 0;
