@@ -27,7 +27,13 @@ class Display {
 public:
     Display()
     {
+        // A busy X server now and then refuses a connection outright: asked again, it takes it.
         m_connection = xcb_connect(nullptr, nullptr);
+        for (int attempt = 0; attempt < 50 && xcb_connection_has_error(m_connection); ++attempt) {
+            xcb_disconnect(m_connection);
+            QThread::msleep(10);
+            m_connection = xcb_connect(nullptr, nullptr);
+        }
         if (xcb_connection_has_error(m_connection))
             return;
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;

@@ -432,8 +432,10 @@ Run settleOnce(const Code& code, const Files& files, const QString& server, cons
 {
     Run run;
     benchlooks::Display display;
-    if (!display.ok())
+    if (!display.ok()) {
+        std::fprintf(stderr, "client_restart: no X display to read %s's window from\n", code.name.c_str());
         return run;
+    }
     QTemporaryDir home;
     copyFiles(files, home.path(), withCache);
     QProcessEnvironment env = homeEnvironment(home.path());
@@ -447,8 +449,10 @@ Run settleOnce(const Code& code, const Files& files, const QString& server, cons
     QElapsedTimer clock;
     clock.start();
     startClient(process, code.client, {}, cores);
-    if (!process.waitForStarted())
+    if (!process.waitForStarted()) {
+        std::fprintf(stderr, "client_restart: %s did not start\n", code.name.c_str());
         return run;
+    }
     // taskset becomes the client (it execs it): the window is the one of the process started.
     const benchlooks::Looks seen =
         benchlooks::watchWindow(display, process, clock, qint64(seconds) * 1000 * 1000 * 1000, 60LL * 1000 * 1000 * 1000);
