@@ -169,6 +169,15 @@ struct Looks {
     }
 };
 
+// A process to be started and its window watched: in `environment`, its errors passed through, its output
+// dropped (a client writes much, and a full pipe would hold it still).
+inline void prepareWatched(QProcess& process, const QProcessEnvironment& environment)
+{
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+}
+
 // Reads the window of the started `process` until it has shown for `watchNs`, the process ends, or `giveUpNs`
 // pass since `clock` started (started just before the process). `cpu`, when given, is read at each look.
 inline Looks watchWindow(Display& display, const QProcess& process, const QElapsedTimer& clock, qint64 watchNs,

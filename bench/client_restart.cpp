@@ -443,9 +443,7 @@ Run settleOnce(const Code& code, const Files& files, const QString& server, cons
     env.insert(QStringLiteral("MERKA_SERVER_URL"), server);
     env.remove(QStringLiteral("MERKA_STALL_METER"));
     QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
+    benchlooks::prepareWatched(process, env);
     QElapsedTimer clock;
     clock.start();
     startClient(process, code.client, {}, cores);

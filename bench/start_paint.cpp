@@ -89,9 +89,7 @@ Outcome measureStart(benchlooks::Display& display, const QString& program, const
 {
     Outcome outcome;
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
+    benchlooks::prepareWatched(process, environment);
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
