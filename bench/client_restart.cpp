@@ -10,12 +10,20 @@
 //             (the screen built, its page change played, the cached catalog read into records and searched):
 //             until usable (the catalog shown), the longest turn from the click until a second after, and the
 //             resident peak meanwhile as a multiple of the cache file
+//   settle    the same offline start on an X display (DISPLAY, Xvfb is fine), its window read off the X server
+//             from outside (see BenchWindowLooks.h): when its first frame shows and when it stops changing,
+//             counted from just before the program starts; beside the same start without the cache. Taken
+//             only when DISPLAY is set
 //
 // One command, from a build directory (the merka-pos and client_restart of that build are measured;
-// "--baseline" names another build directory, of the code before a change; client_restart may be the one of
+// "--baseline" names another build directory, of the code before a change, and may be given more than once;
+// client_restart may be the one of
 // this code built there, as the sale screen is opened in it):
 //     build-release/bench/client_restart [100000|300000] [--baseline DIR] [--seconds 8] [--online-seconds 12]
-//                                        [--workloads restart,online,sale] [--runs 5]
+//                                        [--settle-seconds 5] [--workloads restart,online,sale,settle] [--runs 5]
+// The settle figures alone, beside c34e58b's build, on all cores and on two:
+//     DISPLAY=:99 build-rel/bench/client_restart 300000 --baseline /path/to/c34e58b/build-rel --workloads settle
+// (SETTLE_VERBOSE=1 writes when each window's look changed to standard error.)
 //
 // The files are made once per size as a new user's first day makes them: the demo server, in a process of its
 // own, with that many made-up products; a client, in another, signs the demo owner in, syncs the catalog and
@@ -25,6 +33,9 @@
 #include "app/AppStartup.h"
 #include "app/MerkaPosApp.h"
 #include "BenchTurnMeter.h"
+#ifdef MERKA_BENCH_XCB
+#include "BenchWindowLooks.h"
+#endif
 #include "core/api/ApiClient.h"
 #include "core/services/sync/SyncEngine.h"
 #include "core/utils/BlockingWait.h"
@@ -265,14 +276,16 @@ int openSale()
 // ---- the runs ----
 
 struct Run {
-    double longestMs = -1; // the stall meter's (restarts) or the turn meter's (sale)
+    double longestMs = -1; // the stall meter's (restarts) or the turn meter's (sale); -1 when the run failed
     double residentMb = 0;
     double usableMs = 0;
     double peakMb = 0;
+    double firstFrameMs = 0; // settle: since the start
+    double settledMs = 0;
 };
 
 struct Code {
-    const char* name;
+    std::string name; // "this", "baseline", or with several baselines the folder each build lies in
     QString client; // merka-pos
     QString bench;  // client_restart
 };
@@ -397,7 +410,7 @@ Run saleOnce(const Code& code, const Files& files, const QString& server, const 
     for (const QByteArray& line : process.readAllStandardError().split('\n')) {
         if (line.startsWith("client_restart:") || line.startsWith("stall meter:") || line.startsWith("opening begins")
             || line.startsWith("usable at"))
-            std::fprintf(stderr, "%s: %s\n", code.name, line.constData());
+            std::fprintf(stderr, "%s: %s\n", code.name.c_str(), line.constData());
     }
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> w = line.trimmed().split(' ');
@@ -411,13 +424,62 @@ Run saleOnce(const Code& code, const Files& files, const QString& server, const 
     return run;
 }
 
+#ifdef MERKA_BENCH_XCB
+// One offline start of merka-pos on a copy of the files on the X display: when its window first showed a
+// frame and when it stopped changing.
+Run settleOnce(const Code& code, const Files& files, const QString& server, const QString& cores, int seconds,
+               bool withCache)
+{
+    Run run;
+    benchlooks::Display display;
+    if (!display.ok()) {
+        std::fprintf(stderr, "client_restart: no X display to read %s's window from\n", code.name.c_str());
+        return run;
+    }
+    QTemporaryDir home;
+    copyFiles(files, home.path(), withCache);
+    QProcessEnvironment env = homeEnvironment(home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("MERKA_SERVER_URL"), server);
+    env.remove(QStringLiteral("MERKA_STALL_METER"));
+    QProcess process;
+    benchlooks::prepareWatched(process, env);
+    QElapsedTimer clock;
+    clock.start();
+    startClient(process, code.client, {}, cores);
+    if (!process.waitForStarted()) {
+        std::fprintf(stderr, "client_restart: %s did not start\n", code.name.c_str());
+        return run;
+    }
+    // taskset becomes the client (it execs it): the window is the one of the process started.
+    const benchlooks::Looks seen =
+        benchlooks::watchWindow(display, process, clock, qint64(seconds) * 1000 * 1000 * 1000, 60LL * 1000 * 1000 * 1000);
+    const bool ended = process.state() != QProcess::Running || process.waitForFinished(0);
+    process.kill();
+    process.waitForFinished();
+    if (seen.looks.empty()) {
+        std::fprintf(stderr, "client_restart: %s showed no window in %.1f s%s\n", code.name.c_str(),
+                     double(clock.elapsed()) / 1000, ended ? " (it ended first)" : "");
+        return run;
+    }
+    if (qEnvironmentVariableIsSet("SETTLE_VERBOSE"))
+        seen.print((code.name + (withCache ? "" : " without the cache")).c_str());
+    run.longestMs = 0;
+    run.firstFrameMs = seen.firstMs();
+    run.settledMs = seen.settledMs();
+    return run;
+}
+#endif
+
 struct Options {
-    QString baseline;
+    QStringList baselines;
     QString build;
     int seconds = 8;
     int onlineSeconds = 12;
+    int settleSeconds = 5; // how long the window is read once it shows
     int runs = 5;
-    QStringList workloads{QStringLiteral("restart"), QStringLiteral("online"), QStringLiteral("sale")};
+    QStringList workloads{QStringLiteral("restart"), QStringLiteral("online"), QStringLiteral("sale"),
+                          QStringLiteral("settle")};
 };
 
 int report(const char* self, int products, const Options& options)
@@ -428,11 +490,15 @@ int report(const char* self, int products, const Options& options)
     const double fileMb = double(files->cacheBytes) / 1e6;
     const QString offline = closedAddress();
     std::vector<Code> codes;
-    const auto codeAt = [](const char* name, const QString& dir) {
-        return Code{name, dir + QStringLiteral("/src/merka-pos"), dir + QStringLiteral("/bench/client_restart")};
+    const auto codeAt = [](std::string name, const QString& dir) {
+        return Code{std::move(name), dir + QStringLiteral("/src/merka-pos"), dir + QStringLiteral("/bench/client_restart")};
     };
-    if (!options.baseline.isEmpty())
-        codes.push_back(codeAt("baseline", options.baseline));
+    for (const QString& baseline : options.baselines) {
+        const std::string name = options.baselines.size() == 1
+                                     ? std::string("baseline")
+                                     : QFileInfo(baseline).dir().dirName().toStdString();
+        codes.push_back(codeAt(name, baseline));
+    }
     codes.push_back(codeAt("this", options.build));
     std::printf("\n%d products, cache file %.1f MB; min / median of %d (max in brackets)\n", products, fileMb, options.runs);
     for (const QString cores : {QString(), QStringLiteral("0,1")}) {
@@ -441,6 +507,7 @@ int report(const char* self, int products, const Options& options)
         std::fflush(stdout);
         // Runs by workload and code, taken in turns so that all see the same load.
         std::map<std::string, std::vector<Run>> runs;
+        std::map<std::string, std::vector<Run>> settles;
         for (int r = 0; r < options.runs; ++r) {
             for (const Code& code : codes) {
                 const std::string name = code.name;
@@ -453,10 +520,19 @@ int report(const char* self, int products, const Options& options)
                         restartOnce(code, *files, files->address, cores, options.onlineSeconds, true));
                 if (options.workloads.contains(QStringLiteral("sale")))
                     runs[name + " sale offline"].push_back(saleOnce(code, *files, offline, cores));
+#ifdef MERKA_BENCH_XCB
+                if (options.workloads.contains(QStringLiteral("settle")) && qEnvironmentVariableIsSet("DISPLAY")) {
+                    settles[name + " settle catalog"].push_back(
+                        settleOnce(code, *files, offline, cores, options.settleSeconds, true));
+                    settles[name + " settle empty"].push_back(
+                        settleOnce(code, *files, offline, cores, options.settleSeconds, false));
+                }
+#endif
             }
         }
-        std::printf("  %-28s %22s %20s %16s %18s\n", "", "longest turn ms", "resident MB", "until usable ms",
-                    "peak x the file");
+        if (!runs.empty())
+            std::printf("  %-28s %22s %20s %16s %18s\n", "", "longest turn ms", "resident MB", "until usable ms",
+                        "peak x the file");
         for (const auto& [what, series] : runs) {
             std::vector<double> longest, resident, usable, peak;
             for (const Run& run : series) {
@@ -473,6 +549,20 @@ int report(const char* self, int products, const Options& options)
             if (sale)
                 std::printf(" %7.0f / %-6.0f %7.2f / %-6.2f", minOf(usable), medianOf(usable), minOf(peak), medianOf(peak));
             std::printf("   [%zu of %zu]\n", longest.size(), series.size());
+        }
+        if (!settles.empty())
+            std::printf("  %-28s %22s %22s\n", "", "first frame ms", "settled ms");
+        for (const auto& [what, series] : settles) {
+            std::vector<double> first, settled;
+            for (const Run& run : series) {
+                if (run.longestMs < 0)
+                    continue;
+                first.push_back(run.firstFrameMs);
+                settled.push_back(run.settledMs);
+            }
+            std::printf("  %-28s %6.0f / %-5.0f (%5.0f) %6.0f / %-5.0f (%5.0f)   [%zu of %zu]\n", what.c_str(),
+                        minOf(first), medianOf(first), maxOf(first), minOf(settled), medianOf(settled), maxOf(settled),
+                        settled.size(), series.size());
         }
         std::printf("  load at the end %s\n", qPrintable(loadText()));
         std::fflush(stdout);
@@ -508,8 +598,11 @@ int main(int argc, char** argv)
         if (arg == "--baseline" && a + 1 < argc) {
             QFileInfo given(QString::fromLocal8Bit(argv[++a]));
             // A build directory, or (as before) the merka-pos in one.
-            options.baseline = given.isDir() ? given.absoluteFilePath()
-                                             : QFileInfo(given.absolutePath() + QStringLiteral("/..")).absoluteFilePath();
+            options.baselines.push_back(given.isDir()
+                                            ? given.absoluteFilePath()
+                                            : QFileInfo(given.absolutePath() + QStringLiteral("/..")).absoluteFilePath());
+        } else if (arg == "--settle-seconds" && a + 1 < argc) {
+            options.settleSeconds = std::max(1, std::atoi(argv[++a]));
         } else if (arg == "--seconds" && a + 1 < argc) {
             options.seconds = std::atoi(argv[++a]);
         } else if (arg == "--online-seconds" && a + 1 < argc) {

@@ -1,9 +1,7 @@
 // Reports how long the client takes from its start to its painted sign-in page, beside the same for a minimal
 // Qt window (bench/minimal_window) on the same display, measured from outside: the time runs from just before
-// the program is started until its window shows the picture it settles on, read off the X server. The
-// window's pixels (a few dozen rows across it) are read every millisecond or so; the page is painted at the
-// first reading from which on every reading is one of those of the last second (a text cursor blinks, so the
-// settled page may take two looks). Each run is a new process:
+// the program is started until its window shows the picture it settles on, read off the X server (see
+// BenchWindowLooks.h). Each run is a new process:
 //   client cold   fresh configuration, data and cache folders (a first start: no preferences, no session),
 //                 and the program's files dropped from the page cache where the system lets them go
 //                 (files other processes hold mapped stay)
@@ -17,6 +15,7 @@
 //   options: --client <merka-pos> --minimal <minimal_window> --server <url>; START_PAINT_VERBOSE=1 writes when
 //   each window's look changed to standard error
 #include "BenchBaselines.h"
+#include "BenchWindowLooks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,9 +26,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
-
-#include <xcb/xcb.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -39,107 +35,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <optional>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// The display's windows, read through XCB.
-class Display {
-public:
-    Display()
-    {
-        m_connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_connection))
-            return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const char name[] = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
-        if (atom) {
-            m_pidAtom = atom->atom;
-            std::free(atom);
-        }
-    }
-    ~Display() { xcb_disconnect(m_connection); }
-    bool ok() const { return !xcb_connection_has_error(m_connection) && m_pidAtom != XCB_NONE; }
-
-    // The viewable top-level window of the process, if it has one yet.
-    std::optional<xcb_window_t> windowOf(qint64 pid)
-    {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
-        if (!tree)
-            return std::nullopt;
-        std::optional<xcb_window_t> found;
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        const int count = xcb_query_tree_children_length(tree);
-        std::vector<xcb_get_property_cookie_t> cookies;
-        for (int i = 0; i < count; ++i)
-            cookies.push_back(xcb_get_property(m_connection, 0, children[i], m_pidAtom, XCB_ATOM_CARDINAL, 0, 1));
-        for (int i = 0; i < count; ++i) {
-            xcb_get_property_reply_t* property = xcb_get_property_reply(m_connection, cookies[std::size_t(i)], nullptr);
-            if (!property)
-                continue;
-            if (!found && xcb_get_property_value_length(property) == 4
-                && *static_cast<const quint32*>(xcb_get_property_value(property)) == quint32(pid)) {
-                xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-                    m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
-                if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                    found = children[i];
-                std::free(attributes);
-            }
-            std::free(property);
-        }
-        std::free(tree);
-        return found;
-    }
-
-    std::pair<int, int> sizeOf(xcb_window_t window)
-    {
-        xcb_get_geometry_reply_t* geometry =
-            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-        std::pair<int, int> size{0, 0};
-        if (geometry)
-            size = {geometry->width, geometry->height};
-        std::free(geometry);
-        return size;
-    }
-
-    // A hash of `rows` rows spread over the window; none when the window has gone.
-    std::optional<quint64> look(xcb_window_t window, int width, int height, int rows)
-    {
-        std::vector<xcb_get_image_cookie_t> cookies;
-        for (int r = 0; r < rows; ++r) {
-            const int y = int((r + 0.5) * height / rows);
-            cookies.push_back(xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, std::int16_t(y),
-                                            std::uint16_t(width), 1, ~0u));
-        }
-        quint64 hash = 1469598103934665603ULL;
-        bool whole = true;
-        for (xcb_get_image_cookie_t cookie : cookies) {
-            xcb_get_image_reply_t* image = xcb_get_image_reply(m_connection, cookie, nullptr);
-            if (!image) {
-                whole = false;
-                continue;
-            }
-            const std::string_view data(reinterpret_cast<const char*>(xcb_get_image_data(image)),
-                                        std::size_t(xcb_get_image_data_length(image)));
-            hash = (hash ^ std::hash<std::string_view>{}(data)) * 1099511628211ULL;
-            std::free(image);
-        }
-        if (!whole)
-            return std::nullopt;
-        return hash;
-    }
-
-private:
-    xcb_connection_t* m_connection = nullptr;
-    xcb_window_t m_root = XCB_NONE;
-    xcb_atom_t m_pidAtom = XCB_NONE;
-};
 
 struct Outcome {
     double paintedMs = -1;
@@ -185,14 +84,12 @@ void dropFromPageCache(const QStringList& files)
     }
 }
 
-Outcome measureStart(Display& display, const QString& program, const QStringList& arguments,
+Outcome measureStart(benchlooks::Display& display, const QString& program, const QStringList& arguments,
                      const QProcessEnvironment& environment)
 {
     Outcome outcome;
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
+    benchlooks::prepareWatched(process, environment);
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
@@ -201,59 +98,21 @@ Outcome measureStart(Display& display, const QString& program, const QStringList
         return outcome;
     }
     const qint64 pid = process.processId();
-    std::optional<xcb_window_t> window;
-    std::vector<std::pair<qint64, quint64>> looks; // ns since the start, hash
-    std::vector<double> cpu;                         // the main thread's processor time at each look
-    qint64 shownAt = -1;
     constexpr qint64 kSettleNs = 2500LL * 1000 * 1000;
     constexpr qint64 kGiveUpNs = 20000LL * 1000 * 1000;
-    while (clock.nsecsElapsed() < kGiveUpNs && process.state() == QProcess::Running) {
-        if (!window) {
-            window = display.windowOf(pid);
-            if (window) {
-                outcome.size = display.sizeOf(*window);
-                shownAt = clock.nsecsElapsed();
-            }
-        }
-        if (window) {
-            const std::optional<quint64> look = display.look(*window, outcome.size.first, outcome.size.second, 48);
-            const qint64 at = clock.nsecsElapsed();
-            if (look) {
-                looks.emplace_back(at, *look);
-                cpu.push_back(mainThreadCpuMs(pid));
-            }
-            if (at - shownAt > kSettleNs)
-                break;
-        }
-        QThread::usleep(500);
-    }
+    const benchlooks::Looks seen =
+        benchlooks::watchWindow(display, process, clock, kSettleNs, kGiveUpNs, [pid] { return mainThreadCpuMs(pid); });
+    outcome.size = seen.size;
     outcome.mappedFiles = mappedFilesOf(pid);
     process.kill();
     process.waitForFinished(5000);
-    if (looks.empty())
+    if (seen.looks.empty())
         return outcome;
-    // The looks of the last second are the settled page's; it was painted at the first look from which on
-    // every look is one of them.
-    const qint64 end = looks.back().first;
-    QSet<quint64> settled;
-    for (const auto& [at, hash] : looks) {
-        if (at >= end - 1000LL * 1000 * 1000)
-            settled.insert(hash);
-    }
-    std::size_t first = looks.size();
-    while (first > 0 && settled.contains(looks[first - 1].second))
-        --first;
-    outcome.paintedMs = double(looks[first].first) / 1e6;
-    outcome.cpuMs = cpu[first];
-    if (qEnvironmentVariableIsSet("START_PAINT_VERBOSE")) {
-        std::fprintf(stderr, "%s: window at %.1f ms; its look changed at", qPrintable(QFileInfo(program).fileName()),
-                     double(shownAt) / 1e6);
-        for (std::size_t i = 0; i < looks.size(); ++i) {
-            if (i == 0 || looks[i].second != looks[i - 1].second)
-                std::fprintf(stderr, " %.1f%s", double(looks[i].first) / 1e6, settled.contains(looks[i].second) ? "*" : "");
-        }
-        std::fprintf(stderr, " (* a settled look)\n");
-    }
+    const std::size_t first = seen.settledFrom();
+    outcome.paintedMs = seen.settledMs();
+    outcome.cpuMs = seen.cpuMs[first];
+    if (qEnvironmentVariableIsSet("START_PAINT_VERBOSE"))
+        seen.print(qPrintable(QFileInfo(program).fileName()));
     return outcome;
 }
 
@@ -284,7 +143,7 @@ int main(int argc, char** argv)
         else if (args[i].toInt() > 0)
             runs = args[i].toInt();
     }
-    Display display;
+    benchlooks::Display display;
     if (!display.ok()) {
         std::fprintf(stderr, "start_paint: no X display (set DISPLAY, e.g. to an Xvfb)\n");
         return 1;

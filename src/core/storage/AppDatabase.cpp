@@ -259,3 +259,5 @@ void AppDatabase::setCacheJournalFrom(qint64 bytes) { m_cache->setJournalFrom(by
 void AppDatabase::setCacheJournalFoldDelay(int ms) { m_cache->setJournalFoldDelay(ms); }
 
 void AppDatabase::setCacheWriteBesideFrom(qint64 bytes) { m_cache->setWriteBesideFrom(bytes); }
+
+void AppDatabase::setCacheWholeReadHold(std::function<void()> hold) { m_cache->setWholeReadHold(std::move(hold)); }

@@ -223,6 +223,9 @@ protected:
     // From what size of cache_items.json a change compares and writes it beside the event loop; below it a
     // write costs less than the hop to another thread. For tests and the crash soak, which need it small.
     void setCacheWriteBesideFrom(qint64 bytes);
+    // Runs on the thread of each read of the whole of a large cache_items.json beside the event loop, before
+    // it reads. For tests that hold the read back to see what waits for it.
+    void setCacheWholeReadHold(std::function<void()> hold);
 
 private:
     // The rooms go before the directory they share (see the destructor).

@@ -123,6 +123,10 @@ CacheBucketList& CacheFile::loadBuckets()
 
 QCoro::Task<> CacheFile::load(std::optional<std::string> only)
 {
+    // A reader of a bucket the outline read does not wait for the file's whole read after it: a start's sync
+    // run reads its conflicts while the catalog's rows are still being found.
+    if (only && outlineServes(*only))
+        co_return;
     // One load at a time: whoever asks while one runs waits for it, and then finds the buckets current.
     auto waiting = m_loads.wait();
     co_await waiting;
@@ -132,13 +136,19 @@ QCoro::Task<> CacheFile::load(std::optional<std::string> only)
         // An outline serves the buckets it read; for the others the file is read whole.
         if (only && outlinedBucket(*only))
             only.reset();
-        if (m_outline && !only)
+        const bool afterOutline = m_outline && !only;
+        const KeptFile::Stamp outlined = m_file.stamp;
+        if (afterOutline)
             m_file.cached = false;
         std::optional<FileBytes> bytes = staleBytes();
         if (!bytes)
             co_return;
+        // The file read whole after an outline of it: the outline stays the kept state until the scan is back,
+        // and answers for the buckets it read meanwhile (see outlineServes).
+        const bool keepOutline = afterOutline && qint64(bytes->size()) >= m_besideFrom && m_file.stamp.sameFile(outlined);
         LoadJournal journal;
-        startLoad(journal);
+        if (!keepOutline)
+            startLoad(journal);
         if (qint64(bytes->size()) < m_besideFrom) {
             loadFrom(bytes->view(), journal);
             co_return;
@@ -155,8 +165,10 @@ QCoro::Task<> CacheFile::load(std::optional<std::string> only)
         job->file = std::move(bytes);
         const bool outline = only && !journal.isStale;
         const quint64 generation = m_generation;
-        std::function<void()> scan = [job, outline] {
+        std::function<void()> scan = [job, outline, hold = outline ? std::function<void()>() : m_wholeReadHold] {
             FileBytes& file = *job->file;
+            if (hold)
+                hold();
             try {
                 if (outline) {
                     // Read once from end to end: what lies behind is let go, so the catalog's pages are never
@@ -170,14 +182,24 @@ QCoro::Task<> CacheFile::load(std::optional<std::string> only)
             }
             file.unmap();
         };
-        auto scanning = OffThread::run(std::move(scan));
-        co_await scanning;
+        std::exception_ptr failed;
+        try {
+            auto scanning = OffThread::run(std::move(scan));
+            co_await scanning;
+        } catch (...) {
+            failed = std::current_exception();
+        }
         job->file.reset();
         if (alive.expired())
             throw StorageException(QStringLiteral("The offline store closed while it read its cache"), QString());
+        if (failed)
+            std::rethrow_exception(failed);
         // A reader that read the file on its own meanwhile (beginRead) leaves this scan behind: look again.
         if (generation != m_generation)
             continue;
+        // The outline is let go now, and the journal read on top of the file just scanned.
+        if (keepOutline)
+            startLoad(journal);
         if (outline && job->scanned && job->scanned->dropped) {
             // A row to drop, which means writing the file: the file is read whole first.
             only.reset();
@@ -211,6 +233,14 @@ bool CacheFile::outlinedBucket(const std::string& name)
 {
     const CacheBucket* entry = m_outline ? m_buckets.find(name) : nullptr;
     return entry && entry->outlined;
+}
+
+bool CacheFile::outlineServes(const std::string& name)
+{
+    // The look at the disk a load gives every reader, without the hash of a file written too recently for
+    // its time to tell (such a reader waits for the whole read, which reads it anew).
+    return m_outline && !outlinedBucket(name) && m_file.stamp.settled && m_file.unchangedOnDisk()
+        && !m_journal.lines().changedOnDisk();
 }
 
 void CacheFile::loadFrom(std::string_view bytes, LoadJournal& journal)
@@ -418,7 +448,9 @@ CacheRead CacheFile::beginRead(const QString& bucket)
     state->name = StoreDirectory::utf8(bucket);
     if (outlinedBucket(state->name))
         m_file.cached = false; // never read yet: the file is read whole, as when it changed
-    std::optional<FileBytes> bytes = staleBytes();
+    // A bucket the outline read is read from it, as load() has it read: the file's whole read after the
+    // outline goes on.
+    std::optional<FileBytes> bytes = outlineServes(state->name) ? std::nullopt : staleBytes();
     if (bytes) {
         // Read from the bytes beside the event loop; the kept buckets are stale until finishCacheRead.
         ++m_generation;

@@ -8,7 +8,8 @@
 // on a catalog of 300k products reads its small buckets without the window waiting for the catalog, and
 // without waiting for the catalog's rows to be found and checked either: a reader of a small bucket has the
 // file outlined (CacheFileScan::outlineOf), the catalog only stepped over, and the file is then read whole
-// after it, beside the event loop; whoever needs the catalog meanwhile, and every change, waits for that.
+// after it, beside the event loop; whoever needs the catalog meanwhile, and every change, waits for that,
+// while the outline goes on answering for the small buckets (a start's sync run reads its conflicts again).
 //
 // Damage: a file that is not JSON, or whose top level is not an object, is set aside whole (its journal with
 // it) and the cache starts afresh (the server gives its lists again). A cache row that is not an object is
@@ -98,6 +99,9 @@ public:
     void setJournalFrom(qint64 bytes) { m_journal.lines().setFrom(bytes); }
     void setJournalFoldDelay(int ms) { m_journal.lines().setFoldDelay(ms); }
     void setWriteBesideFrom(qint64 bytes) { m_besideFrom = bytes; }
+    // Runs on the thread of each read of the whole file beside the event loop, before it reads: a test holds
+    // the read back there to see what waits for it.
+    void setWholeReadHold(std::function<void()> hold) { m_wholeReadHold = std::move(hold); }
 
 private:
     // Whether a replace with rows found the same as the bucket's text in the file, but for some changes
@@ -113,6 +117,9 @@ private:
     CacheBucketList& loadBuckets();
     // The kept buckets are an outline and `name` is one of those it left unread.
     bool outlinedBucket(const std::string& name);
+    // The kept buckets are an outline that read `name`, of the file and journal as they are on disk: it
+    // answers the bucket's reader, who need not wait for the file's whole read after it (see load()).
+    bool outlineServes(const std::string& name);
     // After an outline: the file read whole, as any load does, for nobody in particular.
     QCoro::Task<> loadWhole();
     // The file's bytes when the kept buckets no longer match the disk; none while they do.
@@ -208,6 +215,8 @@ private:
     quint64 m_generation = 0;
     // The kept buckets are an outline of the file: some large ones are `outlined`.
     bool m_outline = false;
+    // See setWholeReadHold.
+    std::function<void()> m_wholeReadHold;
     // The changes of the file, one at a time in the order they were started (see above).
     StepQueue m_steps;
     // The loads of the file (see load()).

@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 using namespace storagetest;
 
@@ -60,6 +62,7 @@ public:
     using AppDatabase::rowsOnlyInText;
     using AppDatabase::setCacheJournalFoldDelay;
     using AppDatabase::setCacheJournalFrom;
+    using AppDatabase::setCacheWholeReadHold;
 };
 
 } // namespace
@@ -527,6 +530,102 @@ TEST_F(AppDatabaseBuckets, ASmallBucketIsReadWithoutTheCatalogsRowsBeingFoundOrC
     EXPECT_EQ(bucketRecords(restarted, QStringLiteral("products")), "");
     EXPECT_FALSE(restarted.keptDamagedFiles().isEmpty());
     EXPECT_EQ(rowsText(run(restarted.readCacheBucket(QStringLiteral("sync_conflicts")))), "[]");
+}
+
+TEST_F(AppDatabaseBuckets, ASmallBucketIsReadAgainWhileTheCatalogIsStillReadWholeAfterTheOutline)
+{
+    // A start on a cached catalog, as the last run left it: the conflicts after the catalog, a change of each
+    // waiting in the journal, the file written a while ago.
+    const std::string name = R"("Loose-leaf green tea, hand picked, a row long enough for a megabyte")";
+    json::Object catalog;
+    std::string rowTexts;
+    for (int i = 0; i < 12000; ++i) {
+        const json::Object row = obj(R"({"id":)" + std::to_string(i) + R"(,"name":)" + name + "}");
+        catalog[std::to_string(i)] = row;
+        rowTexts += json::write(i == 7 ? obj(R"({"id":7,"name":"Chai"})") : row);
+    }
+    const json::Object file{{"products", catalog},
+                            {"sync_conflicts", obj(R"({"product:7":{"id":"product:7","message":"stock"}})")}};
+    writeFile("cache_items.json", QByteArray::fromStdString(json::write(file)));
+    {
+        QFile written(path("cache_items.json"));
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(written.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    {
+        PeekingDatabase till(dir);
+        till.setCacheJournalFrom(0);
+        till.setCacheJournalFoldDelay(3600 * 1000);
+        run(till.upsertCacheItems(QStringLiteral("products"), arr(R"([{"id":7,"name":"Chai"}])")));
+        run(till.upsertCacheItems(QStringLiteral("sync_conflicts"),
+                                  arr(R"([{"id":"product:9","message":"price"}])")));
+    }
+    const std::string conflicts =
+        R"([{"id":"product:7","message":"stock"},{"id":"product:9","message":"price"}])";
+
+    PeekingDatabase store(dir);
+    store.setCacheJournalFoldDelay(3600 * 1000);
+    // The whole read after the outline is held back on its thread until the test lets it go (or ends).
+    struct Hold {
+        std::atomic<bool> held = false;
+        std::atomic<bool> letGo = false;
+    };
+    const auto hold = std::make_shared<Hold>();
+    const std::unique_ptr<Hold, void (*)(Hold*)> letGoAtTheEnd(hold.get(), [](Hold* h) { h->letGo = true; });
+    store.setCacheWholeReadHold([hold] {
+        hold->held = true;
+        while (!hold->letGo)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    // The start reads its conflicts (the file outlined, then read whole after it, and held there), and its
+    // sync run reads them again at once, then the row of one: answered from the outline, the catalog's rows
+    // not found yet; while a reader of the catalog and a change wait for them.
+    bool catalogRead = false;
+    bool changed = false;
+    std::vector<std::string> order;
+    const auto startThenSync = [&]() -> QCoro::Task<> {
+        const CacheRows first = co_await store.readCacheBucket(QStringLiteral("sync_conflicts"));
+        const CacheRows again = co_await store.readCacheBucket(QStringLiteral("sync_conflicts"));
+        const std::optional<json::Object> row =
+            co_await store.readCacheItem(QStringLiteral("sync_conflicts"), QStringLiteral("product:9"));
+        order.push_back(rowsText(first) + rowsText(again) + (row ? json::write(*row) : "none")
+                        + (hold->letGo ? " after" : " before") + " the catalog was read");
+    };
+    const auto catalogRows = [&]() -> QCoro::Task<> {
+        const bool hasRows = co_await store.hasCacheRows(QStringLiteral("products"));
+        catalogRead = true;
+        order.push_back(hasRows ? "catalog" : "no catalog");
+    };
+    const auto change = [&]() -> QCoro::Task<> {
+        co_await store.upsertCacheItems(QStringLiteral("sync_conflicts"),
+                                        arr(R"([{"id":"product:11","message":"tax"}])"));
+        changed = true;
+    };
+    QCoro::Task<> starting = startThenSync();
+    ASSERT_TRUE(eventually([&hold] { return hold->held.load(); }));
+    QCoro::Task<> readingCatalog = catalogRows();
+    QCoro::Task<> changing = change();
+    EXPECT_TRUE(eventually([&order] { return !order.empty(); }));
+    EXPECT_EQ(store.rowIndexBytesHeld(), 0u);
+    EXPECT_FALSE(catalogRead);
+    EXPECT_FALSE(changed);
+    hold->letGo = true;
+    run(std::move(starting));
+    run(std::move(readingCatalog));
+    run(std::move(changing));
+    EXPECT_EQ(order, (std::vector<std::string>{conflicts + conflicts
+                                                   + R"({"id":"product:9","message":"price"} before the catalog was read)",
+                                               "catalog"}));
+    EXPECT_TRUE(changed);
+
+    // Once read whole, the store holds what it held: the change in its place, the catalog with its own.
+    EXPECT_EQ(rowsText(run(store.readCacheBucket(QStringLiteral("sync_conflicts")))),
+              R"([{"id":"product:7","message":"stock"},{"id":"product:9","message":"price"},)"
+              R"({"id":"product:11","message":"tax"}])");
+    EXPECT_EQ(bucketRecords(store, QStringLiteral("products")), rowTexts);
+    EXPECT_EQ(rowsText(run(makeStore()->readCacheBucket(QStringLiteral("sync_conflicts")))),
+              R"([{"id":"product:7","message":"stock"},{"id":"product:9","message":"price"},)"
+              R"({"id":"product:11","message":"tax"}])");
 }
 
 TEST_F(AppDatabaseBuckets, WhetherABucketHoldsRowsIsToldWithoutReadingItIntoRows)
