@@ -147,8 +147,18 @@ QCoro::Task<void> AppStartup::run()
     auth_->setDeviceTokenSource([] { return PushNotificationService::instance().deviceToken(); });
     SoundAlertService::instance().setSounds(std::make_unique<DesktopSystemSounds>());
 
+    // The offline store (step 16) is taken now: the held carts keep a copy of their list beside it.
+    if (options_.database) {
+        database_ = options_.database;
+    } else if (options_.offlineDirectory.isEmpty()) {
+        database_ = &AppDatabase::instance();
+    } else {
+        ownDatabase_ = std::make_unique<AppDatabase>(options_.offlineDirectory);
+        database_ = ownDatabase_.get();
+    }
+
     // 8. The held carts, loading in the background.
-    heldCarts_ = std::make_unique<HeldCartsStore>(*preferences_);
+    heldCarts_ = std::make_unique<HeldCartsStore>(*preferences_, database_->directory());
     startInBackground(heldCarts_->load(), "HeldCartsStore.load");
     // A cart kept when the server forgot a session comes back when that user signs in again.
     heldCarts_->followSession(*auth_);
@@ -176,15 +186,7 @@ QCoro::Task<void> AppStartup::run()
     branding_->seedTheme(*theme_);
     startInBackground(branding_->refresh(*api_), "PlatformBrandingProvider.refresh");
 
-    // 16. The offline store and the repositories.
-    if (options_.database) {
-        database_ = options_.database;
-    } else if (options_.offlineDirectory.isEmpty()) {
-        database_ = &AppDatabase::instance();
-    } else {
-        ownDatabase_ = std::make_unique<AppDatabase>(options_.offlineDirectory);
-        database_ = ownDatabase_.get();
-    }
+    // 16. The repositories on the offline store.
     sales_ = std::make_unique<SalesRepository>(*api_);
     inventory_ = std::make_unique<InventoryRepository>(*api_, *database_);
     customers_ = std::make_unique<CustomersRepository>(*api_, *database_);

@@ -11,6 +11,7 @@
 #include "core/services/sync/SyncSummary.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/AppPreferences.h"
+#include "core/storage/GuardedCopy.h"
 #include "core/storage/OutboxScope.h"
 #include "core/storage/MemoryCredentialStore.h"
 #include "core/storage/SecureStorageService.h"
@@ -29,6 +30,7 @@
 #include "test-server/MerkaTestServer.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -293,24 +295,43 @@ TEST_F(AppStartupTest, ASaleQueuedBeforeARestartIsSentOnceWhenTheSessionAndItsSt
     EXPECT_FALSE(app.sync().lastRunFailed());
 }
 
-// One malformed line in the preferences: the held carts they keep are there after the start, and the copy of the
-// file kept aside is shown where the offline files set aside are.
-TEST_F(AppStartupTest, APreferencesFileWithADamagedLineKeepsItsHeldCartsAndIsShownAsSetAside)
+// Damage to the preferences file, one malformed line or a section renamed (which QSettings reads without an error,
+// the keys gone from where they belong): the held carts are there after the start, from the file or from their
+// copy beside the offline store, and the file as it was is kept aside and shown where the offline files set aside
+// are.
+TEST_F(AppStartupTest, ADamagedPreferencesFileKeepsItsHeldCartsAndIsShownAsSetAside)
 {
-    {
-        QFile file(dir.filePath(QStringLiteral("prefs.ini")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[General]\nmerka_pos.dashboard_layout<grid\nmerka_pos.held_carts="
-                   "\"[{\\\"id\\\":\\\"A1B2C3\\\"},{\\\"id\\\":\\\"D4E5F6\\\"}]\"\n");
+    const QByteArray list = "\"[{\\\"id\\\":\\\"A1B2C3\\\"},{\\\"id\\\":\\\"D4E5F6\\\"}]\"";
+    const QByteArray files[] = {
+        "[General]\nmerka_pos.dashboard_layout<grid\nmerka_pos.held_carts=" + list + "\n",
+        "[Genural]\nmerka_pos.dashboard_layout=grid\nmerka_pos.held_carts=" + list + "\n",
+    };
+    for (const QByteArray& damaged : files) {
+        SCOPED_TRACE(damaged.constData());
+        stop();
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+        {
+            QFile file(dir.filePath(QStringLiteral("prefs.ini")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+            // The copy the client keeps of the list: the text the file holds.
+            GuardedCopy::write(dir.filePath(QStringLiteral("offline/")) + QLatin1String(HeldCartsStore::copyFileName),
+                               QLatin1String(HeldCartsStore::storageKey),
+                               QStringLiteral(R"([{"id":"A1B2C3"},{"id":"D4E5F6"}])"));
+        }
+        AppStartup& app = start(demo.issueToken());
+        ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>(); }));
+        ASSERT_TRUE(eventually([&] { return app.heldCarts().carts().size() == 2u; }));
+        ASSERT_TRUE(eventually([&] { return !app.sync().keptDamagedFiles().isEmpty(); }, 20000));
+        const QStringList kept = app.sync().keptDamagedFiles();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(QFileInfo(kept[0]).fileName().startsWith(QStringLiteral("prefs.damaged-")))
+            << kept[0].toStdString();
+        QFile copy(kept[0]);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), damaged);
+        EXPECT_EQ(SyncSummary::of(app.sync()).attentionText(), QStringLiteral("An offline file was set aside"));
     }
-    AppStartup& app = start(demo.issueToken());
-    ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>(); }));
-    ASSERT_TRUE(eventually([&] { return app.heldCarts().carts().size() == 2u; }));
-    ASSERT_TRUE(eventually([&] { return !app.sync().keptDamagedFiles().isEmpty(); }, 20000));
-    const QStringList kept = app.sync().keptDamagedFiles();
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_TRUE(QFileInfo(kept[0]).fileName().startsWith(QStringLiteral("prefs.damaged-"))) << kept[0].toStdString();
-    EXPECT_EQ(SyncSummary::of(app.sync()).attentionText(), QStringLiteral("An offline file was set aside"));
 }
 
 // A store that tells what it decoded, and where.

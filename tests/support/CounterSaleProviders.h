@@ -31,7 +31,7 @@ struct CounterSaleProviders {
         sales = std::make_unique<SalesRepository>(api);
         engine = std::make_unique<SyncEngine>(api, featureSyncRepositories(*customers, *inventory, *sales, *taxes), *db,
                                               connectivity);
-        held = std::make_unique<HeldCartsStore>(prefs);
+        held = std::make_unique<HeldCartsStore>(prefs, db->directory());
         // As start-up wires it: carts kept when the server forgot a session come back at the next sign-in.
         if (SignedInSession* session = given.auth.session())
             held->followSession(*session);

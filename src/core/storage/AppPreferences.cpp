@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "core/json/Json.h"
+#include "core/storage/GuardedCopy.h"
 #include "core/storage/StoreDirectory.h"
 #include "core/utils/QueuedResume.h"
 #include "core/utils/ServerAddress.h"
@@ -73,6 +74,54 @@ std::optional<QString> copyAsDamaged(const QString& file)
     if (!QFile::copy(file, kept))
         return std::nullopt;
     return kept;
+}
+
+// Keeps `bytes`, read from `file`, beside it as damaged; gives the copy's path, or none when it cannot be made.
+std::optional<QString> writeAsDamaged(const QString& file, const QByteArray& bytes)
+{
+    const QString kept = damagedName(file);
+    QFile out(kept);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+        out.close();
+        QFile::remove(kept);
+        return std::nullopt;
+    }
+    return kept;
+}
+
+// The bytes of the file at `path`, empty when it cannot be read.
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isKeyCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.'
+        || c == '-';
+}
+
+// Writes the copy of a key's text before the file takes the text (see keepCopyOf); a failure is logged under
+// `method`.
+void putCopy(const QString& path, const QString& key, const std::optional<QString>& value, const char* method)
+{
+    QString failure;
+    try {
+        if (!value) {
+            if (!GuardedCopy::remove(path))
+                failure = QStringLiteral("the copy of %1 could not be removed").arg(key);
+            return;
+        }
+        GuardedCopy::write(path, key, *value);
+        return;
+    } catch (const std::exception& e) {
+        failure = QStringLiteral("the copy of %1 could not be written (%2)").arg(key, QString::fromUtf8(e.what()));
+    }
+    // A copy behind the key would bring back, the day the file loses the key, what the key no longer holds.
+    failure += GuardedCopy::remove(path) ? QStringLiteral("; the old copy was removed")
+                                         : QStringLiteral("; the old copy could not be removed either");
+    logPreferencesError(method, failure);
 }
 
 // Keeps a copy of a malformed file before a write drops its bad lines; logged under `method`.
@@ -177,6 +226,12 @@ public:
         beforeSync_ = std::move(hook);
     }
 
+    void keepCopyOf(const QString& key, const QString& path)
+    {
+        const std::lock_guard lock(mutex_);
+        copies_[key] = path;
+    }
+
     // A wrapper about to read the file waits for the writes other wrappers of this process made to it.
     void waitForOthers() const
     {
@@ -201,8 +256,21 @@ private:
     }
 
     // Puts one batch on disk; whether this sync did.
-    bool put(const std::vector<Change>& batch, const std::function<void()>& beforeSync)
+    bool put(const std::vector<Change>& batch, const std::function<void()>& beforeSync,
+             const std::map<QString, QString>& copies)
     {
+        // The copies first, each with the last change of its key: once the settings below hold a value, any sync of
+        // the file (another holder's too) may put it on disk.
+        for (const auto& [key, path] : copies) {
+            const Change* last = nullptr;
+            for (const Change& change : batch) {
+                if (change.key == key)
+                    last = &change;
+            }
+            if (last)
+                putCopy(path, key, last->value, last->method.constData());
+        }
+
         // A QSettings of its own for every sync: status() keeps the first error one meets for good, and one kept
         // for the run said every write after a refused one was refused too.
         const std::unique_ptr<QSettings> settings = open_();
@@ -251,13 +319,14 @@ private:
             queue_.clear();
             const quint64 reached = queued_;
             const std::function<void()> beforeSync = beforeSync_;
+            const std::map<QString, QString> copies = copies_;
             lock.unlock();
 
             // Nothing thrown may leave the writer's thread (it would end the program): a batch that could not
             // be put down is refused, and goes again with the next.
             bool ok = false;
             try {
-                ok = put(batch, beforeSync);
+                ok = put(batch, beforeSync, copies);
             } catch (const std::exception& e) {
                 logPreferencesError(batch.back().method.constData(), QString::fromUtf8(e.what()));
             } catch (...) {
@@ -301,6 +370,7 @@ private:
     bool lastSyncOk_ = true;
     std::vector<Waiter> waiters_;
     std::function<void()> beforeSync_;
+    std::map<QString, QString> copies_; // key -> the file its copy is kept in
     std::unique_ptr<QThread> thread_;
 };
 
@@ -346,8 +416,37 @@ AppPreferences::AppPreferences(std::function<std::unique_ptr<QSettings>()> open)
     // The file is small: it is read whole, once. Values are kept as the text every read gives.
     writer_->waitForOthers();
     readAll(*loader);
-    if (loadStatus_ != QSettings::NoError || StoreDirectory::entryAt(file_) == StoreDirectory::Entry::Stray)
-        keepDamage(loader, open);
+    const StoreDirectory::Entry entry =
+        file_.isEmpty() ? StoreDirectory::Entry::Missing : StoreDirectory::entryAt(file_);
+    bool malformed = loadStatus_ == QSettings::FormatError;
+    if (entry == StoreDirectory::Entry::File) {
+        // QSettings tells of a line it cannot parse, not of one that moved into another section or value.
+        const QByteArray bytes = fileBytes(file_);
+        noteEntries(bytes);
+        const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+        if (values_.isEmpty() && !StoreDirectory::isBlank(text))
+            malformed = true;
+    }
+    if (loadStatus_ != QSettings::NoError || malformed || entry == StoreDirectory::Entry::Stray)
+        keepDamage(loader, open, malformed);
+}
+
+void AppPreferences::noteEntries(const QByteArray& bytes)
+{
+    static constexpr QByteArrayView prefix("merka_pos.");
+    bool unread = false;
+    for (qsizetype at = bytes.indexOf(prefix); at >= 0; at = bytes.indexOf(prefix, at + prefix.size())) {
+        qsizetype end = at + prefix.size();
+        while (end < bytes.size() && isKeyCharacter(bytes[end]))
+            ++end;
+        if (end == bytes.size() || bytes[end] != '=')
+            continue;
+        const QString key = QString::fromLatin1(bytes.constData() + at, end - at);
+        entriesInFile_.insert(key);
+        unread = unread || !values_.contains(key);
+    }
+    if (unread)
+        bytesRead_ = bytes;
 }
 
 void AppPreferences::readAll(QSettings& settings)
@@ -368,15 +467,17 @@ void AppPreferences::readAll(QSettings& settings)
 }
 
 void AppPreferences::keepDamage(std::unique_ptr<QSettings>& loader,
-                                const std::function<std::unique_ptr<QSettings>()>& open)
+                                const std::function<std::unique_ptr<QSettings>()>& open, bool malformed)
 {
     if (file_.isEmpty())
         return;
     const StoreDirectory::Entry entry = StoreDirectory::entryAt(file_);
-    if (entry == StoreDirectory::Entry::File && loadStatus_ == QSettings::FormatError) {
-        if (!keepMalformed(file_, "load"))
+    if (entry == StoreDirectory::Entry::File && malformed) {
+        keptDamaged_ = keepMalformed(file_, "load");
+        if (!keptDamaged_)
             return; // the keys read stay readable; a write there would fail as the copy did
         loadStatus_ = QSettings::NoError;
+        bytesRead_.clear();
         // Written again at once without the damaged lines, so that the next start does not keep another copy.
         const QStringList keys = loader->allKeys();
         if (keys.isEmpty()) {
@@ -404,12 +505,24 @@ void AppPreferences::keepDamage(std::unique_ptr<QSettings>& loader,
     logPreferencesError("load", QStringLiteral("the preferences store could not be read; it was set aside as %1 and a "
                                                "fresh one starts")
                                     .arg(kept));
+    keptDamaged_ = kept;
+    bytesRead_.clear();
     readAll(*loader);
 }
 
-std::optional<QString> AppPreferences::keepDamagedCopy() const
+std::optional<QString> AppPreferences::keepDamagedCopy()
 {
-    return copyAsDamaged(file_);
+    if (keptDamaged_ || file_.isEmpty())
+        return keptDamaged_;
+    keptDamaged_ = bytesRead_.isEmpty() ? copyAsDamaged(file_) : writeAsDamaged(file_, bytesRead_);
+    if (keptDamaged_)
+        bytesRead_.clear();
+    return keptDamaged_;
+}
+
+void AppPreferences::keepCopyOf(const QString& key, const QString& copyPath)
+{
+    writer_->keepCopyOf(key, copyPath);
 }
 
 QStringList AppPreferences::keptDamagedFiles() const

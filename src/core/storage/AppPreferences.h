@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QRectF>
+#include <QSet>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,10 @@
 // written again without that line; something in its place that cannot be read at all (a directory, a dangling
 // link, a file that refuses to open) is renamed beside itself, whole, and a fresh file starts. The copies are
 // named "<name>.damaged-<yyyyMMdd-HHmmss>.<suffix>" and listed by keptDamagedFiles() until someone takes them away.
+// A file that holds something but no key QSettings can read is malformed too. Other damage QSettings does not
+// report at all (a renamed section, two lines joined, a stray quote folding later lines into a value): it reads
+// the keys as absent. A holder whose key must not be lost so keeps a copy of it elsewhere (keepCopyOf) and asks
+// whether the file held an entry for it (fileHeldEntry).
 class AppPreferences {
 public:
     static constexpr const char* baseUrlKey = "merka_pos.base_url";
@@ -74,9 +79,20 @@ public:
     // failing). The wait is beside the event loop: the window keeps turning meanwhile.
     QCoro::Task<bool> written();
 
-    // Copies the file, as it is on disk now, beside itself as damaged: a holder found its own part of it
-    // unreadable. Gives the copy's path; none where the store is no file or the copy cannot be made.
-    std::optional<QString> keepDamagedCopy() const;
+    // Every write of `key` from now on also puts its text in the file at `copyPath` (see GuardedCopy), on the
+    // writer's thread, before the preferences file is written: the copy is never behind what the file holds. A copy
+    // that cannot be written is removed rather than left behind, and a removal of the key removes it.
+    void keepCopyOf(const QString& key, const QString& copyPath);
+    // Whether the file, when the wrapper read it, held an entry for `key` ("<key>=" anywhere in its bytes), whether
+    // or not QSettings gave the key back. Only the client's own keys, "merka_pos." and plain characters, are looked
+    // for.
+    bool fileHeldEntry(const QString& key) const { return entriesInFile_.contains(key); }
+
+    // Keeps the file beside itself as damaged: a holder found its own part of it unreadable or missing. What is kept
+    // is the file as it was read, where an entry in it gave no key (else the file as it is now); and once: a copy the
+    // load or an earlier call kept is given again. Gives the copy's path; none where the store is no file, there is
+    // no file, or the copy cannot be made.
+    std::optional<QString> keepDamagedCopy();
     // The damaged copies of the file kept beside it (full paths, by name), this run's and earlier ones.
     QStringList keptDamagedFiles() const;
 
@@ -113,8 +129,12 @@ private:
     explicit AppPreferences(std::function<std::unique_ptr<QSettings>()> open);
     // Reads every key `settings` holds into the copy, and how the read went.
     void readAll(QSettings& settings);
-    // Keeps a file that could not be read whole beside itself (see above) before anything writes it.
-    void keepDamage(std::unique_ptr<QSettings>& loader, const std::function<std::unique_ptr<QSettings>()>& open);
+    // Notes the client's entries the file's bytes hold, and keeps the bytes while one of them gave no key.
+    void noteEntries(const QByteArray& bytes);
+    // Keeps a file that could not be read whole beside itself (see above) before anything writes it; `malformed`
+    // when it reads, but not whole.
+    void keepDamage(std::unique_ptr<QSettings>& loader, const std::function<std::unique_ptr<QSettings>()>& open,
+                    bool malformed);
     std::optional<QString> readName(const char* key, const char* method);
     void saveName(const char* key, const QString& value, const char* method);
     void queue(Change change);
@@ -122,6 +142,9 @@ private:
 
     QString file_; // empty where the store is no file (the registry)
     QHash<QString, QString> values_;
+    QSet<QString> entriesInFile_;
+    QByteArray bytesRead_; // the file as read, while an entry in it gave no key
+    std::optional<QString> keptDamaged_;
     QSettings::Status loadStatus_ = QSettings::NoError;
     bool failing_ = false;
     int writingTogether_ = 0;

@@ -4,6 +4,7 @@
 
 #include <QCoroSignal>
 #include <QDebug>
+#include <QDir>
 #include <QPointer>
 
 #include <algorithm>
@@ -43,39 +44,79 @@ bool hasCart(const std::vector<HeldCart>& carts, const QString& id)
 
 } // namespace
 
-HeldCartsStore::HeldCartsStore(AppPreferences& preferences, QObject* parent)
-    : QObject(parent), preferences_(preferences)
+HeldCartsStore::HeldCartsStore(AppPreferences& preferences, const QString& copyDirectory, QObject* parent)
+    : QObject(parent)
+    , preferences_(preferences)
+    , copyFile_(copyDirectory.isEmpty() ? QString() : QDir(copyDirectory).filePath(QString::fromLatin1(copyFileName)))
 {
+    if (!copyFile_.isEmpty())
+        preferences_.keepCopyOf(QString::fromLatin1(storageKey), copyFile_);
 }
 
 QCoro::Task<void> HeldCartsStore::load()
 {
     const QString key = QString::fromLatin1(storageKey);
-    std::optional<QString> text;
+    const std::optional<QString> text = preferences_.readText(key, "readText");
+    const bool stored = text && !text->isEmpty();
+    const GuardedCopy::Contents copy =
+        copyFile_.isEmpty() ? GuardedCopy::Contents{} : GuardedCopy::read(copyFile_, key);
     QString error;
-    try {
-        text = preferences_.readText(key, "readText");
-        if (!text || text->isEmpty()) {
-            finishLoad(std::nullopt);
+    if (stored) {
+        try {
+            std::vector<HeldCart> carts = decodeList(json::parse(*text));
+            // The copy follows the list read back: one the preferences took after it (the till stopped between
+            // the two), or a copy lost or never made.
+            if (!copyFile_.isEmpty() && (copy.state != GuardedCopy::State::Readable || copy.value != *text))
+                writePending_ = true;
+            finishLoad(std::move(carts));
             co_return;
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        } catch (...) {
+            error = QStringLiteral("unknown error");
         }
-        std::vector<HeldCart> stored = decodeList(json::parse(*text));
-        finishLoad(std::move(stored));
+    } else if (!preferences_.fileHeldEntry(key) && copy.state == GuardedCopy::State::Missing) {
+        // Nothing was ever stored.
+        finishLoad(std::nullopt);
         co_return;
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-    } catch (...) {
-        error = QStringLiteral("unknown error");
+    } else {
+        error = QStringLiteral("the stored held carts did not read back from the preferences");
     }
-    // The next write replaces the stored text; keep it aside first so whatever it held can be recovered: in the
-    // preferences, and as a copy of their file, which the user is told about with the other damaged files.
-    if (text) {
-        if (const std::optional<QString> kept = preferences_.keepDamagedCopy())
-            error += QStringLiteral("; the preferences were kept as ") + *kept;
+    // The list was stored and did not read back. The next write replaces what is stored; keep it aside first so
+    // whatever it held can be recovered: in the preferences, and as a copy of their file, which the user is told
+    // about with the other damaged files.
+    if (const std::optional<QString> kept = preferences_.keepDamagedCopy())
+        error += QStringLiteral("; the preferences were kept as ") + *kept;
+    if (stored)
         preferences_.writeText(QString::fromLatin1(unreadableKey), *text, "writeText");
-    }
+    std::optional<std::vector<HeldCart>> recovered = recoverFromCopy(copy, error);
     qDebug().noquote() << "HeldCartsStore.load error:" << error;
-    finishLoad(std::nullopt);
+    // Written again at once, with what came back: the damage is kept and told once, not at every start.
+    writePending_ = true;
+    finishLoad(std::move(recovered));
+}
+
+std::optional<std::vector<HeldCart>> HeldCartsStore::recoverFromCopy(const GuardedCopy::Contents& copy, QString& error)
+{
+    if (copyFile_.isEmpty())
+        return std::nullopt;
+    if (copy.state == GuardedCopy::State::Missing) {
+        error += QStringLiteral("; no copy of them was found");
+        return std::nullopt;
+    }
+    if (copy.state == GuardedCopy::State::Readable) {
+        try {
+            std::vector<HeldCart> carts = decodeList(json::parse(copy.value));
+            error += QStringLiteral("; %1 held cart(s) were read from their copy").arg(carts.size());
+            return carts;
+        } catch (const std::exception&) {
+        }
+    }
+    // Kept where the offline files set aside are shown, before the list goes down again over it.
+    const std::optional<QString> kept = GuardedCopy::setAside(copyFile_);
+    error += kept ? QStringLiteral("; their copy could not be read and was kept as ") + *kept
+                  : QStringLiteral("; their copy could not be read");
+    return std::nullopt;
 }
 
 void HeldCartsStore::finishLoad(std::optional<std::vector<HeldCart>> stored)

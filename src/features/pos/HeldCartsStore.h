@@ -1,5 +1,6 @@
 #pragma once
 #include "core/providers/SignedInSession.h"
+#include "core/storage/GuardedCopy.h"
 #include "features/pos/HeldCart.h"
 
 #include <QCoroTask>
@@ -23,6 +24,14 @@ class AppPreferences;
 // A cart whose sale the server refused because it no longer knew the session is kept apart, for the user who
 // was ringing it up: it joins the list when that user signs in again (followSession), and no one else sees it
 // before.
+//
+// The preferences file can lose the list without an error (QSettings reads a renamed section, a joined line or
+// a stray quote as keys gone missing), so a list that was written is never taken for "none": every write also
+// keeps a copy of the list beside the offline store (AppPreferences::keepCopyOf), put down before the preferences
+// are. When the file held the list, or the copy shows there was one, and it does not read back, that is damage:
+// the file is kept aside as damaged (and shown with the offline files set aside), the carts come back from the
+// copy, and the list goes down again at once. A list read back is the truth, and the copy is brought in line with
+// it.
 class HeldCartsStore : public QObject {
     Q_OBJECT
 public:
@@ -31,12 +40,15 @@ public:
     static constexpr const char* unreadableKey = "merka_pos.held_carts.unreadable";
     // The carts kept for a user until they sign in again: an object of lists of held carts, by owner.
     static constexpr const char* signInKey = "merka_pos.held_carts.after_sign_in";
+    // The copy of the list, in the directory given (the offline store's).
+    static constexpr const char* copyFileName = "held_carts.json";
 
-    explicit HeldCartsStore(AppPreferences& preferences, QObject* parent = nullptr);
+    // `copyDirectory` empty: no copy is kept (tests of what the preferences alone do).
+    explicit HeldCartsStore(AppPreferences& preferences, const QString& copyDirectory = {}, QObject* parent = nullptr);
 
     // Replaces the list with the stored one and notifies. Nothing stored (or an empty text) leaves the list
-    // as it is; stored text that cannot be read is logged as "HeldCartsStore.load error: <error>" and also
-    // leaves the list as it is. Never fails.
+    // as it is; a stored list that does not read back (see above) is logged as "HeldCartsStore.load error:
+    // <error>" and replaced by the carts its copy holds (none: the list stays as it is). Never fails.
     QCoro::Task<void> load();
 
     // A copy of the list.
@@ -74,6 +86,8 @@ private:
     void persist();
     // The stored list (none: nothing usable stored) with the changes made before it arrived laid over it.
     void finishLoad(std::optional<std::vector<HeldCart>> stored);
+    // The carts of the copy, for a list the preferences did not give back; `error` is told what came of it.
+    std::optional<std::vector<HeldCart>> recoverFromCopy(const GuardedCopy::Contents& copy, QString& error);
     // The carts kept until sign-in, by owner (an unreadable text reads as none, logged).
     std::vector<std::pair<QString, std::vector<HeldCart>>> readKept();
     bool writeKept(const std::vector<std::pair<QString, std::vector<HeldCart>>>& kept);
@@ -81,6 +95,7 @@ private:
     void bringBack(const QString& owner);
 
     AppPreferences& preferences_;
+    QString copyFile_; // empty: no copy
     std::vector<HeldCart> carts_;
     // Parked, on their way to the disk, not listed yet; written after the listed ones.
     std::vector<HeldCart> parking_;

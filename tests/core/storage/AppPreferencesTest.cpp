@@ -1,10 +1,12 @@
 #include "core/utils/BlockingWait.h"
 #include "core/storage/AppPreferences.h"
+#include "core/storage/GuardedCopy.h"
 #include "core/utils/ServerAddress.h"
 #include "support/Eventually.h"
 #include "support/LogCapture.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 class AppPreferencesTest : public ::testing::Test {
 protected:
@@ -292,6 +295,7 @@ TEST_F(AppPreferencesTest, AFileThatCannotBeReadWholeIsKeptAsideAndWhatReadsStay
          {{"merka_pos.locale", "de"}, {"merka_pos.held", "two"}}},
         {"a section left open", Kind::text, "[General\nmerka_pos.locale=de\n", {{"merka_pos.locale", "de"}}},
         {"a line that is no key", Kind::text, "merka_pos.locale=de\nstray\n", {{"merka_pos.locale", "de"}}},
+        {"something, but no key", Kind::text, "[General]\n", {}},
         {"a directory", Kind::folder, {}, {}},
         {"a link to nothing", Kind::link, {}, {}},
     };
@@ -416,6 +420,69 @@ TEST_F(AppPreferencesTest, AFileDamagedWhileItIsUsedIsKeptBeforeTheNextWrite)
     EXPECT_EQ(again.readText(QStringLiteral("merka_pos.locale")), QStringLiteral("fr"));
     EXPECT_EQ(again.readText(QStringLiteral("merka_pos.more")), QStringLiteral("1"));
     EXPECT_EQ(again.keptDamagedFiles().size(), 1);
+}
+
+// A key kept in a copy: every write puts the copy down before the file, the copy reads back only for its own key
+// and whole, a copy that cannot be replaced goes rather than stay behind the key, and it goes with the key.
+TEST_F(AppPreferencesTest, ACopyKeptOfAKeyIsNeverBehindIt)
+{
+    const QString key = QStringLiteral("merka_pos.list");
+    const QString copy = dir.filePath(QStringLiteral("copies/list.json"));
+    prefs.keepCopyOf(key, copy);
+    // What a write cut short by the end of the process left beside the copy goes once no write can still need it.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("copies"))));
+    for (const char* left : {".Ab12Cd", ".Zz99Yy"}) {
+        QFile file(copy + QLatin1String(left));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (left == std::string_view(".Ab12Cd"))
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    }
+    QStringList copyAtSync;
+    prefs.setBeforeSync([&] { copyAtSync << GuardedCopy::read(copy, key).value; });
+    {
+        const AppPreferences::WritesTogether together(prefs);
+        prefs.writeText(key, QStringLiteral("[1]"));
+        prefs.writeText(QStringLiteral("merka_pos.other"), QStringLiteral("x"));
+        prefs.writeText(key, QStringLiteral("[1,2]"));
+    }
+    ASSERT_TRUE(blockingWait(prefs.written()));
+    EXPECT_EQ(copyAtSync, QStringList{QStringLiteral("[1,2]")});
+    EXPECT_FALSE(QFile::exists(copy + QStringLiteral(".Ab12Cd")));
+    EXPECT_TRUE(QFile::exists(copy + QStringLiteral(".Zz99Yy")));
+    prefs.setBeforeSync({});
+    EXPECT_EQ(GuardedCopy::read(copy, key).state, GuardedCopy::State::Readable);
+    EXPECT_EQ(GuardedCopy::read(copy, QStringLiteral("merka_pos.other")).state, GuardedCopy::State::Damaged);
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_TRUE(bytes.contains("[1,2]"));
+    {
+        QFile flipped(copy + QStringLiteral(".flipped"));
+        ASSERT_TRUE(flipped.open(QIODevice::WriteOnly));
+        flipped.write(QByteArray(bytes).replace("[1,2]", "[1,3]"));
+    }
+    EXPECT_EQ(GuardedCopy::read(copy + QStringLiteral(".flipped"), key).state, GuardedCopy::State::Damaged);
+
+    // A name the file system takes, but whose temporary file beside it is too long a name: the copy there cannot
+    // be replaced, and goes.
+    const QString stuck = dir.filePath(QString(250, u'c'));
+    ASSERT_TRUE(QFile::copy(copy, stuck));
+    AppPreferences other(dir.filePath(QStringLiteral("other.ini")));
+    other.keepCopyOf(key, stuck);
+    const LogCapture log;
+    other.writeText(key, QStringLiteral("[2]"));
+    EXPECT_TRUE(blockingWait(other.written()));
+    EXPECT_EQ(GuardedCopy::read(stuck, key).state, GuardedCopy::State::Missing);
+    EXPECT_EQ(LogCapture::containing(QStringLiteral("AppPreferences.writeText error: the copy of merka_pos.list could "
+                                                    "not be written"))
+                  .size(),
+              1)
+        << LogCapture::lines().join(u'|').toStdString();
+
+    prefs.remove(key);
+    ASSERT_TRUE(blockingWait(prefs.written()));
+    EXPECT_EQ(GuardedCopy::read(copy, key).state, GuardedCopy::State::Missing);
 }
 
 // Another holder of the file (the credential store keeps its owed deletes there) and the writer keep each

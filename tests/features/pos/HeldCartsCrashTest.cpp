@@ -123,7 +123,8 @@ const bool registered = ChildProcess::add("held-cart-till", heldCartTill);
 std::vector<QString> storedIds(const QString& dir)
 {
     AppPreferences prefs(dir + QStringLiteral("/prefs.ini"));
-    HeldCartsStore store(prefs);
+    // With the copy of the list the till kept beside its offline store, which the kill may have left a step ahead.
+    HeldCartsStore store(prefs, dir + QStringLiteral("/offline"));
     blockingWait(store.load());
     std::vector<QString> ids;
     for (const HeldCart& cart : store.carts())
