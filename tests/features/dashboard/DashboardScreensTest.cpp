@@ -346,6 +346,13 @@ TEST_F(DashboardScreensTest, TheCustomTabKeepsItsRangeAcrossAThemeSwitch)
     }));
     EXPECT_EQ(picker->selection(), DateRange(start, end));
     picker->reject();
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
+        if (screenshots::directory().isEmpty())
+            break;
+        window->resize(size);
+        QTest::qWait(200);
+        screenshots::save(window.get(), QStringLiteral("home_chart_custom_ar_dark_%1x%2").arg(size.width()).arg(size.height()));
+    }
 }
 
 // One GET "/analytics?range=month"; the month figures of the demo sales; a malformed answer ends in the error

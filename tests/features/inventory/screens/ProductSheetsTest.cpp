@@ -14,6 +14,7 @@
 #include "features/inventory/widgets/ProductImagePreview.h"
 #include "core/sdui/widgets/SduiDevices.h"
 #include "support/ScriptedDevices.h"
+#include "support/Screenshots.h"
 
 #include <QBuffer>
 #include <QScopeGuard>
@@ -299,6 +300,7 @@ TEST_F(ProductSheetsTest, TheQuantitysUnitStaysClearOfItsDigitsRightToLeft)
         EXPECT_TRUE(to < shown.left() || from > shown.right())
             << "digits " << from << ".." << to << ", unit " << shown.left() << ".." << shown.right() << ", page " << page;
         EXPECT_EQ(shown.center().x() < field->width() / 2, page == Qt::RightToLeft) << page;
+        screenshots::save(sheet, QStringLiteral("adjust_stock_%1").arg(page == Qt::RightToLeft ? "rtl" : "ltr"));
     }
 }
 
