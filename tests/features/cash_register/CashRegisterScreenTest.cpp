@@ -301,30 +301,13 @@ TEST_F(CashRegisterScreenTest, ThePageReadsInArabic)
                               QStringLiteral("Over by"),        QStringLiteral("Matches"),
                               QStringLiteral("sangria"),        QStringLiteral("petty cash"),
                               QStringLiteral("Enter a valid"),  QStringLiteral("Register closed")};
-    const auto pictures = [&](const QString& page) {
-        if (screenshots::directory().isEmpty())
-            return;
-        for (const bool dark : {false, true}) {
-            applyScreenTheme(theme.get(), dark);
-            for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
-                window->resize(size);
-                QTest::qWait(30);
-                screenshots::saveWithDialogs(window.get(), QStringLiteral("cash_register_%1_ar_%2_%3x%4")
-                                                               .arg(page, dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                                               .arg(size.width())
-                                                               .arg(size.height()));
-            }
-        }
-        applyScreenTheme(theme.get(), false);
-        window->resize(1280, 800);
-    };
     // What a person reads there; only the terminal's name is the server's.
     const auto walk = [&](QWidget* root, const QString& page) {
         ASSERT_NE(root, nullptr) << page.toStdString();
         QApplication::processEvents();
         EXPECT_EQ(englishLeftovers(root, english).join(u" | ").toStdString(), "") << page.toStdString();
         EXPECT_EQ(latinLeftovers(root, {QStringLiteral("Main POS")}).join(u" | ").toStdString(), "") << page.toStdString();
-        pictures(page);
+        saveInBothThemes(theme.get(), window.get(), QStringLiteral("cash_register_%1_ar").arg(page), true);
     };
     const auto sheet = [&](const QString& opener, const QString& name) {
         click(opener);

@@ -290,22 +290,7 @@ TEST_F(ReportsScreenTest, RightToLeftRowsReadFromTheRight)
             const QRect ink = inkIn(shot, inWindow(title));
             EXPECT_LT(inWindow(title).right() - ink.right(), 12) << title->text().toStdString() << " is not at the right";
         }
-        if (screenshots::directory().isEmpty())
-            continue;
-        for (const bool dark : {false, true}) {
-            applyScreenTheme(theme.get(), dark);
-            for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
-                window->resize(size);
-                QTest::qWait(50);
-                screenshots::save(window.get(), QStringLiteral("reports_rtl_%1_%2_%3x%4")
-                                                    .arg(tab)
-                                                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                                    .arg(size.width())
-                                                    .arg(size.height()));
-            }
-        }
-        applyScreenTheme(theme.get(), false);
-        window->resize(1024, 720);
+        saveInBothThemes(theme.get(), window.get(), QStringLiteral("reports_rtl_%1").arg(tab));
     }
 }
 

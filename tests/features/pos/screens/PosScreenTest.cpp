@@ -249,22 +249,7 @@ TEST_F(PosScreenTest, TheCounterSaleReadsInArabic)
         QApplication::processEvents();
         EXPECT_EQ(englishLeftovers(screen, english).join(u" | ").toStdString(), "") << stage.toStdString();
         EXPECT_EQ(latinLeftovers(screen, data(*screen->pos())).join(u" | ").toStdString(), "") << stage.toStdString();
-        if (screenshots::directory().isEmpty())
-            return;
-        for (const bool dark : {false, true}) {
-            applyScreenTheme(theme.get(), dark);
-            for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
-                window->resize(size);
-                QTest::qWait(30);
-                screenshots::save(window.get(), QStringLiteral("pos_ar_%1_%2_%3x%4")
-                                                    .arg(stage, dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                                    .arg(size.width())
-                                                    .arg(size.height()));
-            }
-        }
-        applyScreenTheme(theme.get(), false);
-        window->resize(1280, 800);
-        QApplication::processEvents();
+        saveInBothThemes(theme.get(), window.get(), QStringLiteral("pos_ar_") + stage);
     };
 
     PosScreen* screen = openPos();
