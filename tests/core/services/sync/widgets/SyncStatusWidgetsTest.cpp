@@ -289,6 +289,21 @@ TEST_F(SyncStatusWidgetsTest, TheErrorLinesAndTheSheetReadInArabic)
     pictures(QStringLiteral("offline"));
 }
 
+// The strip stays while the pages change: built in English, it reads in Arabic as soon as the window takes
+// the new language, as the client switches it, without waiting for its clock.
+TEST_F(SyncStatusWidgetsTest, TheStripFollowsALanguageChange)
+{
+    api->companyId.reset(); // no automatic run
+    startEngine();
+    Page page(engine.get());
+    ASSERT_EQ(child<QPushButton>(page.bar, "syncNowButton")->text(), QStringLiteral("Sync Now"));
+    AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
+    const auto restore = qScopeGuard([] { AppLocalizations::setCurrent(AppLocalizations()); });
+    page.setLocale(QLocale(QStringLiteral("ar")));
+    EXPECT_EQ(englishLeftovers(page.bar, {QStringLiteral("Sync"), QStringLiteral("Online")}).join(u" | ").toStdString(), "");
+    EXPECT_EQ(latinLeftovers(page.bar).join(u" | ").toStdString(), "");
+}
+
 TEST_F(SyncStatusWidgetsTest, OnlineNeverSyncedAndSyncedStates)
 {
     api->companyId.reset(); // no automatic first run
