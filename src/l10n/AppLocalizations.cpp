@@ -240,13 +240,20 @@ QString AppLocalizations::unsyncedSalesAndChangesCount(int sales, int changes) c
                   {{QStringLiteral("sales"), QString::number(sales)}, {QStringLiteral("changes"), QString::number(changes)}});
 }
 
+std::optional<QString> AppLocalizations::knownCode(const QString& code, std::span<const CodeKey> keys) const
+{
+    for (const CodeKey& known : keys) {
+        if (code == QLatin1String(known.code))
+            return s(QLatin1String(known.key));
+    }
+    return std::nullopt;
+}
+
 QString AppLocalizations::codeLabel(const QString& code, std::span<const CodeKey> keys) const
 {
     const QString lower = code.trimmed().toLower();
-    for (const CodeKey& known : keys) {
-        if (lower == QLatin1String(known.code))
-            return s(QLatin1String(known.key));
-    }
+    if (std::optional<QString> label = knownCode(lower, keys))
+        return *label;
     QString words = lower;
     words.replace(u'_', u' ').replace(u'-', u' ');
     words = words.simplified();
@@ -282,6 +289,243 @@ QString AppLocalizations::serviceType(const QString& code) const
         {"dine_in", "restaurantPosDineIn"}, {"takeaway", "restaurantPosTakeaway"}, {"delivery", "restaurantPosDelivery"},
     };
     return codeLabel(code, keys);
+}
+
+QString AppLocalizations::roleName(const QString& role) const
+{
+    // Each English label is its key with a capital: the chip writes roles in capitals, so in English it reads
+    // as the server's key always did.
+    static constexpr CodeKey keys[] = {
+        {"owner", "roleOwner"},     {"admin", "roleAdmin"},     {"administrator", "roleAdministrator"},
+        {"superadmin", "roleSuperadmin"}, {"manager", "roleManager"}, {"cashier", "roleCashier"},
+        {"accountant", "roleAccountant"}, {"staff", "roleStaff"},
+    };
+    return knownCode(role.trimmed().toLower(), keys).value_or(role);
+}
+
+QString AppLocalizations::unitName(const QString& unit) const
+{
+    // Matched as written: "L" or "Kg" is the shop's own spelling and stays as it is.
+    static constexpr CodeKey keys[] = {
+        {"pcs", "unitPcs"}, {"kg", "unitKg"},   {"g", "unitG"},       {"l", "unitL"},
+        {"ml", "unitMl"},   {"box", "unitBox"}, {"pack", "unitPack"}, {"service", "unitService"},
+    };
+    return knownCode(unit, keys).value_or(unit);
+}
+
+QString AppLocalizations::cashCategory(const QString& code) const
+{
+    static constexpr CodeKey keys[] = {
+        {"suprimento", "cashCategorySuprimento"}, {"change_injection", "cashCategoryChangeInjection"},
+        {"sangria", "cashCategorySangria"},       {"petty_cash", "cashCategoryPettyCash"},
+        {"supplier_payment", "cashCategorySupplierPayment"}, {"bank_drop", "cashCategoryBankDrop"},
+        {"other", "cashCategoryOther"},
+    };
+    if (std::optional<QString> label = knownCode(code, keys))
+        return *label;
+    QString words = code;
+    return words.replace(u'_', u' ');
+}
+
+QString AppLocalizations::couponAppliedTitle(const QString& code) const
+{
+    return format(QStringLiteral("couponAppliedTitle"), {{QStringLiteral("code"), code}});
+}
+
+QString AppLocalizations::couponDiscountLine(const QString& amount) const
+{
+    return format(QStringLiteral("couponDiscountLine"), {{QStringLiteral("amount"), amount}});
+}
+
+QString AppLocalizations::couponAppliedMessage(const QString& amount) const
+{
+    return format(QStringLiteral("couponAppliedMessage"), {{QStringLiteral("amount"), amount}});
+}
+
+QString AppLocalizations::couponCheckFailed(const QString& error) const
+{
+    return format(QStringLiteral("couponCheckFailed"), {{QStringLiteral("error"), error}});
+}
+
+QString AppLocalizations::cartLineTax(const QString& label, const QString& rate, const QString& amount) const
+{
+    return format(QStringLiteral("cartLineTax"),
+                  {{QStringLiteral("label"), label}, {QStringLiteral("rate"), rate}, {QStringLiteral("amount"), amount}});
+}
+
+QString AppLocalizations::pricePerUnit(const QString& price, const QString& unit) const
+{
+    return format(QStringLiteral("pricePerUnit"), {{QStringLiteral("price"), price}, {QStringLiteral("unit"), unit}});
+}
+
+QString AppLocalizations::rewardPointsRow(qint64 points) const
+{
+    return formatCount(QStringLiteral("rewardPointsRow"), int(points));
+}
+
+QString AppLocalizations::couponRow(const QString& code) const
+{
+    return format(QStringLiteral("couponRow"), {{QStringLiteral("code"), code}});
+}
+
+QString AppLocalizations::remainingVia(const QString& method) const
+{
+    return format(QStringLiteral("remainingVia"), {{QStringLiteral("method"), method}});
+}
+
+QString AppLocalizations::splitPill(int rows) const
+{
+    return format(QStringLiteral("splitPill"), {{QStringLiteral("n"), QString::number(rows)}});
+}
+
+QString AppLocalizations::paidPill(const QString& amount) const
+{
+    return format(QStringLiteral("paidPill"), {{QStringLiteral("amount"), amount}});
+}
+
+QString AppLocalizations::splitSummaryTitle(int rows) const
+{
+    return formatCount(QStringLiteral("splitSummaryTitle"), rows);
+}
+
+QString AppLocalizations::handoffTicket(const QString& number) const
+{
+    return format(QStringLiteral("handoffTicket"), {{QStringLiteral("number"), number}});
+}
+
+QString AppLocalizations::handoffRx(const QString& number) const
+{
+    return format(QStringLiteral("handoffRx"), {{QStringLiteral("number"), number}});
+}
+
+QString AppLocalizations::handoffNumber(const QString& number) const
+{
+    return format(QStringLiteral("handoffNumber"), {{QStringLiteral("number"), number}});
+}
+
+QString AppLocalizations::handoffCustomerLinked(const QString& name) const
+{
+    return format(QStringLiteral("handoffCustomerLinked"), {{QStringLiteral("name"), name}});
+}
+
+QString AppLocalizations::handoffDoctor(const QString& name) const
+{
+    return format(QStringLiteral("handoffDoctor"), {{QStringLiteral("name"), name}});
+}
+
+QString AppLocalizations::handoffRegistration(const QString& number) const
+{
+    return format(QStringLiteral("handoffRegistration"), {{QStringLiteral("number"), number}});
+}
+
+QString AppLocalizations::changeAmount(const QString& amount) const
+{
+    return format(QStringLiteral("changeAmount"), {{QStringLiteral("amount"), amount}});
+}
+
+QString AppLocalizations::dueOn(const QString& date) const
+{
+    return format(QStringLiteral("dueOn"), {{QStringLiteral("date"), date}});
+}
+
+QString AppLocalizations::alertAt(const QString& when) const
+{
+    return format(QStringLiteral("alertAt"), {{QStringLiteral("when"), when}});
+}
+
+QString AppLocalizations::pointsCount(qint64 n) const { return formatCount(QStringLiteral("pointsCount"), int(n)); }
+
+QString AppLocalizations::pointsBalance(qint64 n) const { return formatCount(QStringLiteral("pointsBalance"), int(n)); }
+
+QString AppLocalizations::earnsOnSale(const QString& points) const
+{
+    return format(QStringLiteral("earnsOnSale"), {{QStringLiteral("points"), points}});
+}
+
+QString AppLocalizations::pointsApplied(const QString& points, const QString& amount) const
+{
+    return format(QStringLiteral("pointsApplied"), {{QStringLiteral("points"), points}, {QStringLiteral("amount"), amount}});
+}
+
+QString AppLocalizations::pointsLeft(const QString& points) const
+{
+    return format(QStringLiteral("pointsLeft"), {{QStringLiteral("points"), points}});
+}
+
+QString AppLocalizations::pointsNeeded(const QString& points, const QString& minimum) const
+{
+    return format(QStringLiteral("pointsNeeded"), {{QStringLiteral("points"), points}, {QStringLiteral("min"), minimum}});
+}
+
+QString AppLocalizations::walletAvailable(const QString& amount) const
+{
+    return format(QStringLiteral("walletAvailable"), {{QStringLiteral("amount"), amount}});
+}
+
+QString AppLocalizations::walletDue(const QString& amount) const
+{
+    return format(QStringLiteral("walletDue"), {{QStringLiteral("amount"), amount}});
+}
+
+QString AppLocalizations::walletDeductingFull(const QString& deducted, const QString& remaining) const
+{
+    return format(QStringLiteral("walletDeductingFull"),
+                  {{QStringLiteral("deducted"), deducted}, {QStringLiteral("remaining"), remaining}});
+}
+
+QString AppLocalizations::overBy(const QString& amount) const
+{
+    return format(QStringLiteral("overBy"), {{QStringLiteral("amount"), amount}});
+}
+
+QString AppLocalizations::shortBy(const QString& amount) const
+{
+    return format(QStringLiteral("shortBy"), {{QStringLiteral("amount"), amount}});
+}
+
+QString AppLocalizations::registerClosedOver(const QString& amount) const
+{
+    return format(QStringLiteral("registerClosedOver"), {{QStringLiteral("amount"), amount}});
+}
+
+QString AppLocalizations::registerClosedShort(const QString& amount) const
+{
+    return format(QStringLiteral("registerClosedShort"), {{QStringLiteral("amount"), amount}});
+}
+
+QString AppLocalizations::syncItemsRejected(int n) const
+{
+    return format(QStringLiteral("syncItemsRejected"), {{QStringLiteral("n"), QString::number(n)}});
+}
+
+QString AppLocalizations::syncFilesSetAside(int n) const
+{
+    return format(QStringLiteral("syncFilesSetAside"), {{QStringLiteral("n"), QString::number(n)}});
+}
+
+QString AppLocalizations::syncRejectedNotSentAgain(int n) const
+{
+    return format(QStringLiteral("syncRejectedNotSentAgain"), {{QStringLiteral("n"), QString::number(n)}});
+}
+
+QString AppLocalizations::syncConflictsHeading(int n) const
+{
+    return format(QStringLiteral("syncConflictsHeading"), {{QStringLiteral("n"), QString::number(n)}});
+}
+
+QString AppLocalizations::syncConflictDeleteUndone(const QString& entity) const
+{
+    return format(QStringLiteral("syncConflictDeleteUndone"), {{QStringLiteral("entity"), entity}});
+}
+
+QString AppLocalizations::syncConflictEditOverwritten(const QString& entity) const
+{
+    return format(QStringLiteral("syncConflictEditOverwritten"), {{QStringLiteral("entity"), entity}});
+}
+
+QString AppLocalizations::serverUnavailableRetry(int status) const
+{
+    return format(QStringLiteral("serverUnavailableRetry"), {{QStringLiteral("status"), QString::number(status)}});
 }
 
 QString AppLocalizations::lastSyncedAt(const QString& when) const

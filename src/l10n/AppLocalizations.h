@@ -270,12 +270,136 @@ public:
     QString syncConflictCount(int n) const;
     QString registerOpenBadge(const QString& terminal) const;
 
+    // The page title bar's way back.
+    QString back() const { return s(QStringLiteral("back")); }
+
+    // The counter sale's coupon field.
+    QString couponHint() const { return s(QStringLiteral("couponHint")); }
+    QString removeMarked() const { return s(QStringLiteral("removeMarked")); }
+    QString couponRemoved() const { return s(QStringLiteral("couponRemoved")); }
+    QString couponInvalid() const { return s(QStringLiteral("couponInvalid")); }
+    QString couponWithoutAmount() const { return s(QStringLiteral("couponWithoutAmount")); }
+    QString unableToConnect() const { return s(QStringLiteral("unableToConnect")); }
+    QString couponAppliedTitle(const QString& code) const;
+    QString couponDiscountLine(const QString& amount) const;
+    QString couponAppliedMessage(const QString& amount) const;
+    QString couponCheckFailed(const QString& error) const;
+
+    // The cart: its lines, totals, pills, hand-off banner and warnings, and the hand-off strip above the catalog.
+    QString tax() const { return s(QStringLiteral("tax")); }
+    QString walletDebit() const { return s(QStringLiteral("walletDebit")); }
+    QString changeDue() const { return s(QStringLiteral("changeDue")); }
+    QString dueBalance() const { return s(QStringLiteral("dueBalance")); }
+    QString editSplit() const { return s(QStringLiteral("editSplit")); }
+    QString customerNeededForDue() const { return s(QStringLiteral("customerNeededForDue")); }
+    QString splitOverpaid() const { return s(QStringLiteral("splitOverpaid")); }
+    QString cashShort() const { return s(QStringLiteral("cashShort")); }
+    // "Tax (8.875%): +$0.27": the label, the rate as shown, the amount.
+    QString cartLineTax(const QString& label, const QString& rate, const QString& amount) const;
+    QString pricePerUnit(const QString& price, const QString& unit) const;
+    QString rewardPointsRow(qint64 points) const;
+    QString couponRow(const QString& code) const;
+    QString remainingVia(const QString& method) const;
+    QString splitPill(int rows) const;
+    QString paidPill(const QString& amount) const;
+    QString splitSummaryTitle(int rows) const;
+    QString handoffTicket(const QString& number) const;
+    QString handoffRx(const QString& number) const;
+    QString handoffNumber(const QString& number) const;
+    QString handoffCustomerLinked(const QString& name) const;
+    QString handoffDoctor(const QString& name) const;
+    QString handoffRegistration(const QString& number) const;
+
+    // The cart's payment sections: cash tendered, the due box, loyalty points, the store wallet, bank details.
+    QString cashTenderedByCustomer() const { return s(QStringLiteral("cashTenderedByCustomer")); }
+    QString changeDueToCustomer() const { return s(QStringLiteral("changeDueToCustomer")); }
+    QString exactAmount() const { return s(QStringLiteral("exactAmount")); }
+    QString cashTenderedForRemaining() const { return s(QStringLiteral("cashTenderedForRemaining")); }
+    QString dueBoxTitle() const { return s(QStringLiteral("dueBoxTitle")); }
+    QString redeem() const { return s(QStringLiteral("redeem")); }
+    QString walletNeedsCustomer() const { return s(QStringLiteral("walletNeedsCustomer")); }
+    QString customerStoreWallet() const { return s(QStringLiteral("customerStoreWallet")); }
+    QString walletBalanceAfter() const { return s(QStringLiteral("walletBalanceAfter")); }
+    QString walletZeroBalance() const { return s(QStringLiteral("walletZeroBalance")); }
+    QString payRemainingVia() const { return s(QStringLiteral("payRemainingVia")); }
+    QString walletSufficient() const { return s(QStringLiteral("walletSufficient")); }
+    QString accountDetails() const { return s(QStringLiteral("accountDetails")); }
+    QString changeAmount(const QString& amount) const;
+    QString dueOn(const QString& date) const;
+    QString alertAt(const QString& when) const;
+    QString pointsCount(qint64 n) const;
+    QString pointsBalance(qint64 n) const;
+    QString earnsOnSale(const QString& points) const;
+    QString pointsApplied(const QString& points, const QString& amount) const;
+    QString pointsLeft(const QString& points) const;
+    QString pointsNeeded(const QString& points, const QString& minimum) const;
+    QString walletAvailable(const QString& amount) const;
+    QString walletDue(const QString& amount) const;
+    QString walletDeductingFull(const QString& deducted, const QString& remaining) const;
+
+    // The register's Open, Close and Cash in / out sheets.
+    QString openCashRegister() const { return s(QStringLiteral("openCashRegister")); }
+    QString openingFloatField() const { return s(QStringLiteral("openingFloatField")); }
+    QString notesOptional() const { return s(QStringLiteral("notesOptional")); }
+    QString closeRegisterZReport() const { return s(QStringLiteral("closeRegisterZReport")); }
+    QString countedCash() const { return s(QStringLiteral("countedCash")); }
+    QString recordCashIn() const { return s(QStringLiteral("recordCashIn")); }
+    QString recordCashOut() const { return s(QStringLiteral("recordCashOut")); }
+    QString record() const { return s(QStringLiteral("record")); }
+    QString category() const { return s(QStringLiteral("category")); }
+    QString amount() const { return s(QStringLiteral("amount")); }
+    QString reasonOptional() const { return s(QStringLiteral("reasonOptional")); }
+    QString invalidOpeningBalance() const { return s(QStringLiteral("invalidOpeningBalance")); }
+    QString invalidCountedAmount() const { return s(QStringLiteral("invalidCountedAmount")); }
+    QString invalidAmount() const { return s(QStringLiteral("invalidAmount")); }
+    QString registerMetricsUnavailable() const { return s(QStringLiteral("registerMetricsUnavailable")); }
+    QString matchesExpectedCash() const { return s(QStringLiteral("matchesExpectedCash")); }
+    QString registerClosedMatched() const { return s(QStringLiteral("registerClosedMatched")); }
+    QString overBy(const QString& amount) const;
+    QString shortBy(const QString& amount) const;
+    QString registerClosedOver(const QString& amount) const;
+    QString registerClosedShort(const QString& amount) const;
+
+    // The sync strip's error lines and the sync sheet.
+    QString syncFileSetAside() const { return s(QStringLiteral("syncFileSetAside")); }
+    QString syncDamagedFilesNote() const { return s(QStringLiteral("syncDamagedFilesNote")); }
+    QString clear() const { return s(QStringLiteral("clear")); }
+    QString syncConflictsNote() const { return s(QStringLiteral("syncConflictsNote")); }
+    QString syncConflictRecord() const { return s(QStringLiteral("syncConflictRecord")); }
+    QString retryFailed() const { return s(QStringLiteral("retryFailed")); }
+    QString syncStepOfflineChanges() const { return s(QStringLiteral("syncStepOfflineChanges")); }
+    QString syncStepPull() const { return s(QStringLiteral("syncStepPull")); }
+    QString syncStepCatalog() const { return s(QStringLiteral("syncStepCatalog")); }
+    QString unknownError() const { return s(QStringLiteral("unknownError")); }
+    QString syncPullTimedOut() const { return s(QStringLiteral("syncPullTimedOut")); }
+    QString syncItemsRejected(int n) const;
+    QString syncFilesSetAside(int n) const;
+    QString syncRejectedNotSentAgain(int n) const;
+    QString syncConflictsHeading(int n) const;
+    QString syncConflictDeleteUndone(const QString& entity) const;
+    QString syncConflictEditOverwritten(const QString& entity) const;
+    QString serverUnavailableRetry(int status) const;
+
+    // The server connection's own failures.
+    QString serverTookTooLong() const { return s(QStringLiteral("serverTookTooLong")); }
+    QString serverUnreachable() const { return s(QStringLiteral("serverUnreachable")); }
+    QString answerCutShort() const { return s(QStringLiteral("answerCutShort")); }
+    QString answerUnreadable() const { return s(QStringLiteral("answerUnreadable")); }
+
     // The label of a code the server sends where people read it: a business mode ("auto_repair"), a
     // payment method ("bank_transfer") or a restaurant order's service type ("dine_in"), in either case.
     // A code without a text of its own is written out ("tech_services" -> "Tech services").
     QString businessMode(const QString& code) const;
     QString paymentMethodName(const QString& code) const;
     QString serviceType(const QString& code) const;
+    // The signed-in user's role as the account menu names it: a role the client knows ("owner", "cashier")
+    // by its label in the current language, any other as the server wrote it.
+    QString roleName(const QString& role) const;
+    // A product's unit as the catalog and the cart write it: the usual units ("pcs", "kg") in the current
+    // language, any other as the product gives it.
+    QString unitName(const QString& unit) const;
+    // A cash movement's reason code ("petty_cash") as the register's sheet lists it ("petty cash").
+    QString cashCategory(const QString& code) const;
 
 private:
     using Strings = QHash<QString, QString>;
@@ -295,6 +419,8 @@ private:
         const char* code;
         const char* key;
     };
+    // The text of the key `keys` gives the code, none when they give none.
+    std::optional<QString> knownCode(const QString& code, std::span<const CodeKey> keys) const;
     // The text of the key `keys` gives the lower-cased code; the code written out when they give none.
     QString codeLabel(const QString& code, std::span<const CodeKey> keys) const;
 

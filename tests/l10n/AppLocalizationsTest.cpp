@@ -46,8 +46,8 @@ TEST(AppLocalizationsTables, EveryTableIsCompleteWithEnglishPlaceholders)
               (QStringList{"en", "es", "fr", "de", "ar", "hi", "pt", "it", "zh", "ja", "ru", "id", "tr"}));
 
     const QStringList& keys = AppLocalizations::keys();
-    ASSERT_EQ(keys.size(), 225);
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 225) << "duplicate key";
+    ASSERT_EQ(keys.size(), 354);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 354) << "duplicate key";
 
     const QStringList& englishOnly = AppLocalizations::englishOnlyKeys();
     ASSERT_EQ(englishOnly.size(), 10);
@@ -126,7 +126,8 @@ TEST_F(AppLocalizationsTest, TextFallsBackToTheGivenWordingThenTheKey)
 }
 
 // Codes the server sends where people read them show as labels, in the current language, whatever their
-// case; a code without a label of its own is written out.
+// case; a code without a label of its own is written out. A role's case does not matter either, a unit's
+// does (it is the shop's own spelling); neither is written out.
 TEST_F(AppLocalizationsTest, CodesShowAsTheirLabels)
 {
     const AppLocalizations en;
@@ -146,6 +147,15 @@ TEST_F(AppLocalizationsTest, CodesShowAsTheirLabels)
         {&AppLocalizations::serviceType, "dine_in", "Dine-In", "تناول في المطعم"},
         {&AppLocalizations::serviceType, "takeaway", "Takeaway", "سفري"},
         {&AppLocalizations::serviceType, "", "", ""},
+        // Roles, units and reason codes the client has no words for stay as they came.
+        {&AppLocalizations::roleName, "owner", "Owner", "المالك"},
+        {&AppLocalizations::roleName, "Cashier", "Cashier", "أمين الصندوق"},
+        {&AppLocalizations::roleName, "store_keeper", "store_keeper", "store_keeper"},
+        {&AppLocalizations::unitName, "pcs", "pcs", "قطعة"},
+        {&AppLocalizations::unitName, "Kg", "Kg", "Kg"},
+        {&AppLocalizations::unitName, "bunch", "bunch", "bunch"},
+        {&AppLocalizations::cashCategory, "petty_cash", "petty cash", "مصروفات نثرية"},
+        {&AppLocalizations::cashCategory, "tips_jar", "tips jar", "tips jar"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

@@ -4,9 +4,11 @@
 
 #include "core/config/AppTheme.h"
 #include "core/config/ThemeProvider.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QTest>
 
 inline void applyScreenTheme(ThemeProvider* theme, bool dark)
 {
@@ -25,4 +27,32 @@ inline void resetScreenTheme()
     ThemeProvider::setCurrent(nullptr);
     qApp->setStyleSheet(QString());
     qApp->setPalette(QPalette());
+}
+
+// Pictures of `window` light and dark at the two window sizes of a till, as "<name>_<light|dark>_<w>x<h>" (with
+// the open sheets drawn in when `withDialogs`); nothing without a screenshot directory. The window is left
+// light, at the size it had.
+inline void saveInBothThemes(ThemeProvider* theme, QWidget* window, const QString& name, bool withDialogs = false)
+{
+    if (screenshots::directory().isEmpty())
+        return;
+    const QSize before = window->size();
+    for (const bool dark : {false, true}) {
+        applyScreenTheme(theme, dark);
+        for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
+            window->resize(size);
+            QTest::qWait(50);
+            const QString file = QStringLiteral("%1_%2_%3x%4")
+                                     .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                     .arg(size.width())
+                                     .arg(size.height());
+            if (withDialogs)
+                screenshots::saveWithDialogs(window, file);
+            else
+                screenshots::save(window, file);
+        }
+    }
+    applyScreenTheme(theme, false);
+    window->resize(before);
+    QApplication::processEvents();
 }

@@ -6,6 +6,7 @@
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/AsyncBound.h"
 #include "core/utils/QueuedResume.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
@@ -656,7 +657,7 @@ json::Object ApiClient::envelope(Response& r) const
     // A successful status over a body that is not JSON did not come from the platform: the request is taken
     // as unanswered, so a write goes to the outbox and a list keeps its cached copy.
     if (r.unreadable && status < 300)
-        throw ApiException(unreadableMessage);
+        throw ApiException(AppLocalizations::current().answerUnreadable());
 
     json::Value decoded; // null for an empty body
     if (r.value)
@@ -687,7 +688,7 @@ void ApiClient::throwTransportFailure(const Response& r) const
         throw ApiException(r.errorString == JsonAnswerBody::swollenMessage ? r.errorString
                                                                            : tooLargeMessage(r.limit, r.download));
     if (r.cutShort)
-        throw ApiException(cutShortMessage);
+        throw ApiException(AppLocalizations::current().answerCutShort());
     if (r.status) {
         const int status = *r.status;
         if (status == 401 && onUnauthorized)
@@ -704,9 +705,9 @@ void ApiClient::throwTransportFailure(const Response& r) const
     }
     const auto error = QNetworkReply::NetworkError(r.networkError);
     if (r.timedOut || error == QNetworkReply::TimeoutError)
-        throw ApiException(timeoutMessage);
+        throw ApiException(AppLocalizations::current().serverTookTooLong());
     if (isNoConnection(error))
-        throw ApiException(unreachableMessage);
+        throw ApiException(AppLocalizations::current().serverUnreachable());
     throw ApiException(r.errorString.isEmpty() ? QStringLiteral("Something went wrong.") : r.errorString);
 }
 

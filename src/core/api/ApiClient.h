@@ -143,7 +143,8 @@ public:
     std::optional<bool> serverAnswered() const { return serverAnswered_; }
     QNetworkAccessManager& network() { return network_; }
 
-    // The messages of the client, word for word.
+    // The messages of the client, word for word, in English; a request fails with them in the current
+    // language.
     static const QString redirectMessage;
     static const QString timeoutMessage;
     static const QString unreachableMessage;

@@ -3,6 +3,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/PlainLabel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,14 +91,36 @@ void FormField::setSuffix(const QString& suffix)
         suffix_->setObjectName(objectName() + QStringLiteral("Suffix"));
         suffix_->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
                                    .arg(currentTheme().secondaryText().name()));
-        auto* row = new QHBoxLayout(line_);
-        row->setContentsMargins(0, 0, 12, 0);
-        row->addStretch(1);
-        row->addWidget(suffix_);
+        suffixRow_ = new QHBoxLayout(line_);
+        suffixRow_->addStretch(1);
+        suffixRow_->addWidget(suffix_);
+        line_->installEventFilter(this);
     }
     suffix_->setText(suffix);
-    // Typed text stops before the suffix.
-    line_->setTextMargins(0, 0, suffix_->fontMetrics().horizontalAdvance(suffix) + 8, 0);
+    placeSuffix();
+}
+
+void FormField::placeSuffix()
+{
+    constexpr int edge = 12;
+    constexpr int gap = 8;
+    const int width = suffix_->fontMetrics().horizontalAdvance(suffix_->text());
+    // Typed text stops before the suffix. On a right-to-left page the row puts the suffix at the left end,
+    // and a number typed there starts at the left as well: the text starts after the suffix.
+    if (line_->layoutDirection() == Qt::RightToLeft) {
+        suffixRow_->setContentsMargins(edge, 0, 0, 0);
+        line_->setTextMargins(edge + width + gap, 0, 0, 0);
+    } else {
+        suffixRow_->setContentsMargins(0, 0, edge, 0);
+        line_->setTextMargins(0, 0, width + gap, 0);
+    }
+}
+
+bool FormField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == line_ && suffix_ && event->type() == QEvent::LayoutDirectionChange)
+        placeSuffix();
+    return QWidget::eventFilter(watched, event);
 }
 
 void FormField::setError(const std::optional<QString>& message)

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -30,10 +31,17 @@ public:
     std::optional<QString> error() const;
     QString label() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Keeps the typed text clear of the suffix, on the side the page's direction puts it.
+    void placeSuffix();
+
     QLabel* label_ = nullptr;
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* multi_ = nullptr;
     QLabel* suffix_ = nullptr;
+    QHBoxLayout* suffixRow_ = nullptr;
     QLabel* error_ = nullptr;
 };

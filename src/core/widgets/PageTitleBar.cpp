@@ -6,6 +6,7 @@
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ReadingOrder.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(pare
     back_->setIconSize(QSize(24, 24));
     // It points the way back on a right-to-left page too, and reads on the surface of the theme in effect.
     DirectionalIcon::attach(back_, MaterialIcon::themed(kArrowBack, ThemeInk::strongText, 24));
-    back_->setToolTip(QStringLiteral("Back"));
+    back_->setToolTip(AppLocalizations::current().back());
     back_->setCursor(Qt::PointingHandCursor);
     AppNavigator::markBackControl(back_);
     connect(back_, &QToolButton::clicked, this, [this] {

@@ -4,6 +4,7 @@
 #include "core/utils/CurrencyFormatter.h"
 #include "core/utils/MoneyMath.h"
 #include "core/utils/Rounding.h"
+#include "l10n/AppLocalizations.h"
 
 #include <cmath>
 
@@ -21,23 +22,26 @@ bool CashAmounts::matches(double difference, int decimals) { return money::same(
 
 QString CashAmounts::overOrShort(double difference, const CurrencyFormatter& money)
 {
-    return (difference > 0 ? QStringLiteral("Over by ") : QStringLiteral("Short by ")) +
-           money.format(std::abs(difference));
+    const AppLocalizations texts = AppLocalizations::current();
+    const QString amount = money.format(std::abs(difference));
+    return difference > 0 ? texts.overBy(amount) : texts.shortBy(amount);
 }
 
 QString CashAmounts::liveDifference(double difference, const CurrencyFormatter& money, int decimals)
 {
     if (matches(difference, decimals))
-        return QStringLiteral("Matches expected cash.");
+        return AppLocalizations::current().matchesExpectedCash();
     return overOrShort(difference, money);
 }
 
 QString CashAmounts::closedMessage(std::optional<double> difference, const CurrencyFormatter& money, int decimals)
 {
     const double d = difference.value_or(0.0);
+    const AppLocalizations texts = AppLocalizations::current();
     if (matches(d, decimals))
-        return QStringLiteral("Register closed. Cash matched exactly.");
-    return QStringLiteral("Register closed. ") + overOrShort(d, money) + u'.';
+        return texts.registerClosedMatched();
+    const QString amount = money.format(std::abs(d));
+    return d > 0 ? texts.registerClosedOver(amount) : texts.registerClosedShort(amount);
 }
 
 QStringList CashAmounts::categories(const QString& type)
@@ -48,8 +52,4 @@ QStringList CashAmounts::categories(const QString& type)
             QStringLiteral("bank_drop"), QStringLiteral("other")};
 }
 
-QString CashAmounts::categoryLabel(const QString& code)
-{
-    QString label = code;
-    return label.replace(u'_', u' ');
-}
+QString CashAmounts::categoryLabel(const QString& code) { return AppLocalizations::current().cashCategory(code); }

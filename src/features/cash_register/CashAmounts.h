@@ -1,6 +1,6 @@
 #pragma once
 // The rules the register dialogs share for amounts: how a typed amount is read, and how a difference
-// between counted and expected cash is worded. Differences count in whole units of the currency, as the
+// between counted and expected cash is worded (in the current language; English below). Differences count in whole units of the currency, as the
 // dialog shows the amounts (money::difference): a count of $120.14 matches an expected 120.141875.
 // `decimals` is money::minorDecimals of the company's currency.
 
@@ -30,7 +30,7 @@ public:
     static QString closedMessage(std::optional<double> difference, const CurrencyFormatter& money, int decimals = 2);
 
     // The reason codes of a movement type ("cash_in" or "cash_out"), the default first, and how the list
-    // shows a code ("petty_cash" -> "petty cash").
+    // shows a code ("petty_cash" -> "petty cash", or its words in the current language).
     static QStringList categories(const QString& type);
     static QString categoryLabel(const QString& code);
 

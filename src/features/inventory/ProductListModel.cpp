@@ -1,6 +1,10 @@
 #include "features/inventory/ProductListModel.h"
 
+#include "core/utils/QuantityText.h"
 #include "core/utils/Rounding.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QGuiApplication>
 
 ProductListModel::ProductListModel(QObject* parent) : ProductListModel(Rules{}, parent) {}
 
@@ -64,7 +68,8 @@ bool ProductListModel::isLowStock(const ProductModel& product)
 
 QString ProductListModel::stockText(const ProductModel& product)
 {
-    return formatFixed(product.currentStock, 0) + u' ' + product.unit;
+    return quantityText(formatFixed(product.currentStock, 0), AppLocalizations::current().unitName(product.unit),
+                        QGuiApplication::layoutDirection());
 }
 
 std::optional<QColor> ProductListModel::stockColor(const ProductModel& product)

@@ -63,7 +63,8 @@ public:
 
     // The low-stock rule of the filter: the server's flag, or a minimum above 0 that the stock does not pass.
     static bool isLowStock(const ProductModel& product);
-    // "12 pcs": the stock rounded to a whole number, a space and the unit.
+    // "12 pcs": the stock rounded to a whole number, a space and the unit in the current language, in the
+    // reading order of the application's direction (quantityText).
     static QString stockText(const ProductModel& product);
     // Red at 0 or below, orange for the server's low-stock flag (not the filter's rule), else none.
     static std::optional<QColor> stockColor(const ProductModel& product);

@@ -1,5 +1,7 @@
 #include "features/pos/BankDetails.h"
 
+#include "l10n/AppLocalizations.h"
+
 #include <algorithm>
 
 namespace {
@@ -55,10 +57,12 @@ std::optional<json::Object> BankDetails::metadataFor(const std::vector<PaymentMe
 
 std::vector<std::pair<QString, QString>> BankDetails::rows(const json::Object& metadata)
 {
+    // Each field with the key of its caption.
     static const std::pair<const char*, const char*> table[] = {
-        {"bank_name", "Bank"},    {"holder_name", "Account Holder"}, {"account_no", "Account No."},
-        {"ifsc_code", "IFSC"},    {"upi_id", "UPI ID"},
+        {"bank_name", "bankDetailBank"},   {"holder_name", "bankDetailHolder"}, {"account_no", "bankDetailAccountNo"},
+        {"ifsc_code", "bankDetailIfsc"},   {"upi_id", "bankDetailUpiId"},
     };
+    const AppLocalizations texts = AppLocalizations::current();
     std::vector<std::pair<QString, QString>> out;
     for (const auto& [key, label] : table) {
         const json::Value* value = metadata.if_contains(key);
@@ -66,7 +70,7 @@ std::vector<std::pair<QString, QString>> BankDetails::rows(const json::Object& m
             continue;
         const QString text = printed(*value);
         if (!text.isEmpty())
-            out.emplace_back(QString::fromLatin1(label), text);
+            out.emplace_back(texts.text(QString::fromLatin1(label)), text);
     }
     return out;
 }

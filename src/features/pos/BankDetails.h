@@ -24,7 +24,7 @@ public:
     static std::optional<json::Object> metadataFor(const std::vector<PaymentMethodModel>& methods,
                                                    const QString& selectedKey);
 
-    // The rows to show, in the fixed order bank, holder, account number, IFSC, UPI id: (label, value as
-    // text) for each of those keys whose value prints non-empty. Other keys are not shown.
+    // The rows to show, in the fixed order bank, holder, account number, IFSC, UPI id: (caption in the current
+    // language, value as text) for each of those keys whose value prints non-empty. Other keys are not shown.
     static std::vector<std::pair<QString, QString>> rows(const json::Object& metadata);
 };

@@ -1,6 +1,7 @@
 #include "CashRegisterFixture.h"
 #include "support/AuthScreenFixture.h"
 #include "support/EnglishLeftovers.h"
+#include "support/InkIn.h"
 #include "support/JsonSamples.h"
 #include "support/ScreenTheme.h"
 #include "support/Screenshots.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QScopeGuard>
@@ -224,22 +226,6 @@ TEST_F(CashRegisterScreenTest, MissingFiguresFallBackToTheFloat)
     }
 }
 
-// Where in the window's picture `area` shows anything other than its background (its top left pixel).
-QRect inkIn(const QImage& shot, const QRect& area)
-{
-    const QColor background = shot.pixelColor(area.topLeft());
-    QRect ink;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
-                    + std::abs(c.blue() - background.blue()) > 90)
-                ink |= QRect(x, y, 1, 1);
-        }
-    }
-    return ink;
-}
-
 // On a right-to-left page the open shift's card reads from the right: each label at the card's right edge and
 // its amount at the left one; the cash in and out buttons keep their icons beside their captions.
 TEST_F(CashRegisterScreenTest, RightToLeftCardReadsFromTheRight)
@@ -291,8 +277,9 @@ TEST_F(CashRegisterScreenTest, RightToLeftCardReadsFromTheRight)
     }
 }
 
-// In Arabic the page reads in Arabic with no shift and with one open: its title, the invitation to open, the
-// card's rows and badge, and the buttons.
+// In Arabic, right to left, a whole shift reads in Arabic: the page with no shift and with one open (its
+// title, the invitation to open, the card's rows and badge, the buttons), the Open, Cash in, Cash out and
+// Close sheets (titles, captions, reason codes, buttons, the live difference) and their messages.
 TEST_F(CashRegisterScreenTest, ThePageReadsInArabic)
 {
     AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
@@ -306,38 +293,70 @@ TEST_F(CashRegisterScreenTest, ThePageReadsInArabic)
                               QStringLiteral("No cash register"), QStringLiteral("Open"),
                               QStringLiteral("Cash in"),        QStringLiteral("Cash out"),
                               QStringLiteral("Close register"), QStringLiteral("Opening float"),
-                              QStringLiteral("Sales this shift"), QStringLiteral("Expected cash")};
-    const auto pictures = [&](const QString& page) {
-        for (const bool dark : {false, true}) {
-            applyScreenTheme(theme.get(), dark);
-            for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
-                window->resize(size);
-                QTest::qWait(30);
-                screenshots::save(window.get(), QStringLiteral("cash_register_%1_ar_%2_%3x%4")
-                                                    .arg(page, dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                                    .arg(size.width())
-                                                    .arg(size.height()));
-            }
-        }
-        applyScreenTheme(theme.get(), false);
+                              QStringLiteral("Sales this shift"), QStringLiteral("Expected cash"),
+                              QStringLiteral("Notes"),          QStringLiteral("Cancel"),
+                              QStringLiteral("Record"),         QStringLiteral("Category"),
+                              QStringLiteral("Amount"),         QStringLiteral("Reason"),
+                              QStringLiteral("Counted cash"),   QStringLiteral("Short by"),
+                              QStringLiteral("Over by"),        QStringLiteral("Matches"),
+                              QStringLiteral("sangria"),        QStringLiteral("petty cash"),
+                              QStringLiteral("Enter a valid"),  QStringLiteral("Register closed")};
+    // What a person reads there; only the terminal's name is the server's.
+    const auto walk = [&](QWidget* root, const QString& page) {
+        ASSERT_NE(root, nullptr) << page.toStdString();
+        QApplication::processEvents();
+        EXPECT_EQ(englishLeftovers(root, english).join(u" | ").toStdString(), "") << page.toStdString();
+        EXPECT_EQ(latinLeftovers(root, {QStringLiteral("Main POS")}).join(u" | ").toStdString(), "") << page.toStdString();
+        saveInBothThemes(theme.get(), window.get(), QStringLiteral("cash_register_%1_ar").arg(page), true);
     };
-    {
-        CashRegisterScreen* screen = openScreen();
-        ASSERT_TRUE(eventually([&] { return shown(screen) == u"registerNoShift"; }));
-        EXPECT_EQ(englishLeftovers(screen, english), QStringList());
-        pictures(QStringLiteral("none"));
-        nav->pop();
-    }
-    server.posRoute("GET", kCurrentRegisterPath,
-                    ServerReply::json(parsed(R"({"register": {"id": 9, "status": "open", "terminal_id": "POS 1", "opening_balance": 75}})")));
-    server.posRoute("GET", QStringLiteral("/cash-register/9"),
-                    ServerReply::json(parsed(R"({"register": {"id": 9, "status": "open"}})")));
+    const auto sheet = [&](const QString& opener, const QString& name) {
+        click(opener);
+        EXPECT_TRUE(eventually([&] { return find(name) != nullptr; })) << name.toStdString();
+        return find(name);
+    };
+    const auto noEnglishSnack = [&] {
+        EXPECT_TRUE(eventually([&] { return !visibleSnack().isEmpty(); }));
+        EXPECT_EQ(englishLeftovers(window.get(), english).join(u" | ").toStdString(), "");
+        EXPECT_FALSE(visibleSnack().contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+            << visibleSnack().toStdString();
+    };
+
     CashRegisterScreen* screen = openScreen();
+    ASSERT_TRUE(eventually([&] { return shown(screen) == u"registerNoShift"; }));
+    walk(screen, QStringLiteral("none"));
+
+    walk(sheet(QStringLiteral("registerOpenButton"), QStringLiteral("openRegisterSheet")), QStringLiteral("open_sheet"));
+    typeInto(QStringLiteral("registerFloatField"), QStringLiteral("abc"));
+    click(QStringLiteral("registerSheetSubmit"));
+    noEnglishSnack();
+    typeInto(QStringLiteral("registerFloatField"), QStringLiteral("100"));
+    click(QStringLiteral("registerSheetSubmit"));
     ASSERT_TRUE(eventually([&] { return shown(screen) == u"registerOpenShift" && !screen->metricsLoading(); }));
-    EXPECT_EQ(englishLeftovers(screen, english), QStringList());
-    EXPECT_TRUE(label(QStringLiteral("statusCardBadge")).startsWith(QStringLiteral("POS 1")))
+    EXPECT_TRUE(label(QStringLiteral("statusCardBadge")).startsWith(QStringLiteral("Main POS")))
         << label(QStringLiteral("statusCardBadge")).toStdString();
-    pictures(QStringLiteral("open"));
+    walk(screen, QStringLiteral("open"));
+
+    for (const QString& move : {QStringLiteral("registerCashInButton"), QStringLiteral("registerCashOutButton")}) {
+        QWidget* movement = sheet(move, QStringLiteral("cashMovementSheet"));
+        walk(movement, move == u"registerCashInButton" ? QStringLiteral("cash_in_sheet") : QStringLiteral("cash_out_sheet"));
+        click(QStringLiteral("registerSheetSubmit"));
+        noEnglishSnack();
+        typeInto(QStringLiteral("registerAmountField"), QStringLiteral("10"));
+        click(QStringLiteral("registerSheetSubmit"));
+        ASSERT_TRUE(eventually([&] { return find(QStringLiteral("cashMovementSheet")) == nullptr; }));
+    }
+
+    QWidget* close = sheet(QStringLiteral("registerCloseButton"), QStringLiteral("closeRegisterSheet"));
+    walk(close, QStringLiteral("close_sheet"));
+    for (const QString& count : {QStringLiteral("1000"), QStringLiteral("12,50")}) {
+        typeInto(QStringLiteral("registerCountedField"), count);
+        walk(close, QStringLiteral("close_sheet_") + (count == u"1000" ? QStringLiteral("over") : QStringLiteral("invalid")));
+    }
+    typeInto(QStringLiteral("registerCountedField"), QStringLiteral("90"));
+    EXPECT_EQ(englishLeftovers(close, english).join(u" | ").toStdString(), "");
+    click(QStringLiteral("registerSheetSubmit"));
+    noEnglishSnack();
+    ASSERT_TRUE(eventually([&] { return shown(screen) == u"registerNoShift"; }));
 }
 
 TEST_F(CashRegisterScreenTest, HistoryListsPastShiftsEvenWhenTheCurrentLoadFailed)

@@ -7,7 +7,9 @@
 #include "core/config/NavDockProvider.h"
 #include "core/models/SaleModel.h"
 #include "core/providers/DashboardProvider.h"
+#include "core/services/DynamicStringService.h"
 #include "core/widgets/ClickableFrame.h"
+#include "core/widgets/PosDateRangeDialog.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/charts/BarChart.h"
 #include "core/widgets/charts/LineChart.h"
@@ -19,12 +21,15 @@
 #include "features/dashboard/widgets/PoshDashboardHome.h"
 #include "features/dashboard/widgets/RedesignedMetricDashboard.h"
 #include "features/dashboard/widgets/SalesOverviewChart.h"
+#include "features/dashboard/DashboardFigures.h"
 #include "features/home/screens/DashboardScreen.h"
+#include "l10n/AppLocalizations.h"
 #include "features/sales/screens/SalesScreen.h"
 #include "test-server/ServerReply.h"
 
 #include <QLabel>
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
@@ -281,6 +286,73 @@ TEST_F(DashboardScreensTest, RedesignedRowsAndChartPeriods)
     EXPECT_EQ(chart->selectedPeriod(), QStringLiteral("quarter"));
     EXPECT_FALSE(provider->formattedTotalSales().isEmpty());
     ASSERT_TRUE(eventually([&] { return shown(board, QStringLiteral("metricValue-sales")) == provider->formattedTotalSales(); }));
+}
+
+// In Arabic, right to left, the chart's custom tab names the range picked on it, also once a theme switch
+// has built the card again (and the range is still the one asked for).
+TEST_F(DashboardScreensTest, TheCustomTabKeepsItsRangeAcrossAThemeSwitch)
+{
+    AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
+    DynamicStringService::instance().activate(QStringLiteral("ar"));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([this] {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        DynamicStringService::instance().activate(QStringLiteral("en"));
+        AppLocalizations::setCurrent(AppLocalizations());
+        applyTheme(false);
+    });
+    DashboardScreen* shell = openShell(DashboardLayout::redesigned);
+    QSignalSpy settled(shell, &DashboardScreen::analyticsSettled);
+    shell->refresh();
+    ASSERT_TRUE(eventually([&] { return settled.count() > 0; }));
+    auto* board = waitFor(shell, QStringLiteral("redesignedDashboard"));
+    ASSERT_TRUE(board);
+    auto* chart = waitFor<SalesOverviewChart>(board, QStringLiteral("salesOverviewChart"));
+    ASSERT_TRUE(chart);
+    DashboardProvider* provider = providers->dashboard();
+    const QString custom = DynamicStringService::t(QStringLiteral("Custom"));
+    EXPECT_EQ(chart->findChild<QPushButton*>(QStringLiteral("salesPill-custom"))->text(), custom);
+
+    tap(chart->findChild<QPushButton*>(QStringLiteral("salesPill-custom")));
+    PosDateRangeDialog* picker = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        picker = qobject_cast<PosDateRangeDialog*>(QApplication::activeModalWidget());
+        return picker != nullptr;
+    }));
+    const QDate start = QDate::currentDate().addDays(-20);
+    const QDate end = QDate::currentDate().addDays(-10);
+    picker->pick(start);
+    picker->pick(end);
+    QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("posDateRangeSave")), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return !provider->isLoading() && chart->selectedPeriod() == u"custom"; }));
+    const QString range = DashboardFigures::dateRangeLabel(start, end);
+    EXPECT_EQ(chart->findChild<QPushButton*>(QStringLiteral("salesPill-custom"))->text(), range);
+
+    applyTheme(true);
+    QPointer<SalesOverviewChart> before(chart);
+    ASSERT_TRUE(eventually([&] {
+        chart = nullptr;
+        for (auto* made : shell->findChildren<SalesOverviewChart*>(QStringLiteral("salesOverviewChart")))
+            chart = made->isVisible() ? made : chart;
+        return !before && chart;
+    }));
+    EXPECT_EQ(chart->selectedPeriod(), QStringLiteral("custom"));
+    EXPECT_EQ(chart->findChild<QPushButton*>(QStringLiteral("salesPill-custom"))->text(), range);
+    // Tapping the tab of the range shown opens the picker on that range.
+    tap(chart->findChild<QPushButton*>(QStringLiteral("salesPill-custom")));
+    ASSERT_TRUE(eventually([&] {
+        picker = qobject_cast<PosDateRangeDialog*>(QApplication::activeModalWidget());
+        return picker != nullptr;
+    }));
+    EXPECT_EQ(picker->selection(), DateRange(start, end));
+    picker->reject();
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 720)}) {
+        if (screenshots::directory().isEmpty())
+            break;
+        window->resize(size);
+        QTest::qWait(200);
+        screenshots::save(window.get(), QStringLiteral("home_chart_custom_ar_dark_%1x%2").arg(size.width()).arg(size.height()));
+    }
 }
 
 // One GET "/analytics?range=month"; the month figures of the demo sales; a malformed answer ends in the error

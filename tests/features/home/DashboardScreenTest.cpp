@@ -18,6 +18,7 @@
 #include "features/home/widgets/NavigationTree.h"
 #include "core/widgets/SplitNavigationTile.h"
 #include "features/home/widgets/ProfileMenuPopup.h"
+#include "support/EnglishLeftovers.h"
 #include "features/stores/screens/StoreSwitcherSheet.h"
 #include "test-server/ServerReply.h"
 #include "support/CounterSaleProviders.h"
@@ -231,7 +232,8 @@ TEST_F(DashboardScreenTest, AccountMenuHasARedLogOutAndAThemeSwitch)
     }
 }
 
-// In Arabic every entry of the account menu and the button's tooltip read in Arabic, in either theme.
+// In Arabic every entry of the account menu, its role chip and the button's tooltip read in Arabic, in either
+// theme; a role the client has no name for keeps the server's word, in capitals as the chip writes roles.
 TEST_F(DashboardScreenTest, TheAccountMenuReadsInArabic)
 {
     AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
@@ -242,6 +244,7 @@ TEST_F(DashboardScreenTest, TheAccountMenuReadsInArabic)
     UserModel user;
     user.name = QStringLiteral("Ada Lovelace");
     user.email = QStringLiteral("ada@demo.merka");
+    user.role = QStringLiteral("owner");
     for (const bool dark : {false, true}) {
         applyTheme(dark);
         auto* popup = new ProfileMenuPopup(user, [] {}, window.get());
@@ -253,8 +256,24 @@ TEST_F(DashboardScreenTest, TheAccountMenuReadsInArabic)
             EXPECT_TRUE(arabic(text->text())) << text->text().toStdString();
         }
         EXPECT_EQ(entries, 6);
+        auto* role = menu->findChild<QLabel*>(QStringLiteral("profileMenuRole"));
+        ASSERT_NE(role, nullptr);
+        EXPECT_TRUE(arabic(role->text())) << role->text().toStdString();
+        EXPECT_EQ(latinLeftovers(menu, {user.name, user.email}).join(u" | ").toStdString(), "");
         delete popup;
     }
+    user.role = QStringLiteral("store_keeper");
+    auto* popup = new ProfileMenuPopup(user, [] {}, window.get());
+    QMenu* menu = popup->buildMenu();
+    EXPECT_EQ(menu->findChild<QLabel*>(QStringLiteral("profileMenuRole"))->text(), QStringLiteral("STORE_KEEPER"));
+    delete popup;
+    // In English the chip reads as the server's role in capitals.
+    AppLocalizations::setCurrent(AppLocalizations());
+    user.role = QStringLiteral("owner");
+    popup = new ProfileMenuPopup(user, [] {}, window.get());
+    menu = popup->buildMenu();
+    EXPECT_EQ(menu->findChild<QLabel*>(QStringLiteral("profileMenuRole"))->text(), QStringLiteral("OWNER"));
+    delete popup;
 }
 
 // In Arabic the home page's own texts (greeting, figures, chart, quick actions, transactions, the floating

@@ -1,6 +1,12 @@
 #include "features/inventory/ProductListModel.h"
 
+#include "l10n/AppLocalizations.h"
+
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -147,4 +153,58 @@ TEST(ProductListModelTest, ReloadedProductsRefreshTheViewEvenWhenThePositionsSta
     EXPECT_EQ(model.data(model.index(0, ProductListModel::StockColumn)).toString(), QStringLiteral("9 pcs"));
     model.setSearchQuery(QStringLiteral("tea"));
     EXPECT_EQ(reset.count(), 1); // the same rows: nothing to redraw
+}
+
+namespace {
+
+// Where the character at `at` of `text` is drawn on a line laid out in `direction`: its left and right edges.
+std::pair<qreal, qreal> drawnAt(const QString& text, qsizetype at, Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text, QGuiApplication::font());
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1000);
+    layout.endLayout();
+    QRectF drawn;
+    for (const QGlyphRun& run : layout.glyphRuns(int(at), 1))
+        drawn |= run.boundingRect();
+    return {drawn.left(), drawn.right()};
+}
+
+} // namespace
+
+// On a page that runs right to left the stock reads as a number and its unit: the sign stays in front of its
+// digits ("-5", not "5-") and the unit comes after the number in the page's reading order, so left of it;
+// in Arabic the unit is said in Arabic. A page that runs left to right keeps "-5 pcs".
+TEST(ProductListModelTest, TheStockKeepsItsSignAndItsUnitAfterItRightToLeft)
+{
+    const auto restore = qScopeGuard([] {
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        AppLocalizations::setCurrent(AppLocalizations());
+    });
+    ProductModel p = product("a", "Tea", {}, {}, -5);
+    p.unit = QStringLiteral("pcs");
+    EXPECT_EQ(ProductListModel::stockText(p), QStringLiteral("-5 pcs"));
+
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        AppLocalizations::setCurrent(AppLocalizations::forLanguage(language));
+        ProductListModel model;
+        model.setProducts({p});
+        const QString text = model.data(model.index(0, ProductListModel::StockColumn)).toString();
+        const qsizetype minus = text.indexOf(u'-');
+        const qsizetype five = text.indexOf(u'5');
+        const qsizetype unitAt = text.lastIndexOf(u' ') + 1;
+        const QString unit = text.mid(unitAt);
+        ASSERT_TRUE(minus >= 0 && five >= 0 && unitAt > 0) << text.toStdString();
+        EXPECT_EQ(unit == u"pcs", language == u"en") << text.toStdString();
+        EXPECT_LE(drawnAt(text, minus, Qt::RightToLeft).second, drawnAt(text, five, Qt::RightToLeft).first + 0.5)
+            << "the sign is drawn after its digits: " << text.toStdString();
+        for (qsizetype i = unitAt; i < unitAt + unit.size(); ++i)
+            EXPECT_LE(drawnAt(text, i, Qt::RightToLeft).second, drawnAt(text, minus, Qt::RightToLeft).first + 0.5)
+                << "the unit is read before the number: " << text.toStdString();
+    }
 }

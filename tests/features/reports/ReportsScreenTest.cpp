@@ -1,5 +1,6 @@
 #include "support/AuthScreenFixture.h"
 #include "support/ScreenTheme.h"
+#include "support/InkIn.h"
 #include "support/Screenshots.h"
 
 #include "core/services/SaveFileDialog.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -241,6 +243,55 @@ TEST_F(ReportsScreenTest, TabTexts)
     const QStringList values = texts(till, QStringLiteral("reportEntryValue"));
     EXPECT_TRUE(values.contains(QStringLiteral("Matched")));
     EXPECT_TRUE(values.contains(QStringLiteral("-$5.00")));
+}
+
+// On a right-to-left page the summary's rows read from the right: each caption at the right edge of its card,
+// its figure at the left one, as on the profit and loss tab; the cards' titles start at the right too.
+TEST_F(ReportsScreenTest, RightToLeftRowsReadFromTheRight)
+{
+    applyScreenTheme(theme.get(), false);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        resetScreenTheme();
+    });
+    window->resize(1024, 720);
+    ReportsScreen* screen = openScreen();
+    const auto inWindow = [&](const QWidget* w) { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); };
+    for (const int tab : {0, 1}) {
+        SCOPED_TRACE(tab);
+        chooseTab(screen, tab);
+        ASSERT_TRUE(eventually([&] {
+            for (QWidget* row : screen->findChildren<QWidget*>(QStringLiteral("reportRow")))
+                if (row->isVisible())
+                    return true;
+            return false;
+        }));
+        QTest::qWait(50);
+        const QImage shot = window->grab().toImage();
+        int rows = 0;
+        for (QWidget* row : screen->findChildren<QWidget*>(QStringLiteral("reportRow"))) {
+            if (!row->isVisible())
+                continue;
+            auto* caption = row->findChild<QLabel*>(QStringLiteral("reportRowLabel"));
+            auto* figure = row->findChild<QLabel*>(QStringLiteral("reportRowValue"));
+            const QRect area = inWindow(row);
+            const QRect captionInk = inkIn(shot, inWindow(caption));
+            const QRect figureInk = inkIn(shot, inWindow(figure));
+            ASSERT_FALSE(captionInk.isEmpty() || figureInk.isEmpty()) << caption->text().toStdString();
+            ++rows;
+            EXPECT_LT(area.right() - captionInk.right(), 12) << caption->text().toStdString() << " is not at the right";
+            EXPECT_LT(figureInk.left() - area.left(), 12) << figure->text().toStdString() << " is not at the left";
+        }
+        EXPECT_GE(rows, 7);
+        for (QLabel* title : screen->findChildren<QLabel*>(QStringLiteral("reportCardTitle"))) {
+            if (!title->isVisible())
+                continue;
+            const QRect ink = inkIn(shot, inWindow(title));
+            EXPECT_LT(inWindow(title).right() - ink.right(), 12) << title->text().toStdString() << " is not at the right";
+        }
+        saveInBothThemes(theme.get(), window.get(), QStringLiteral("reports_rtl_%1").arg(tab));
+    }
 }
 
 TEST_F(ReportsScreenTest, Screenshots)

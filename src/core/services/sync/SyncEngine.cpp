@@ -9,6 +9,7 @@
 #include "core/utils/AsyncBound.h"
 #include "core/utils/Detached.h"
 #include "core/utils/IsoDateTime.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QCoroSignal>
 #include <QDeadlineTimer>
@@ -21,8 +22,6 @@
 #include <iterator>
 #include <type_traits>
 #include <utility>
-
-const QString SyncEngine::pullTimeoutMessage = QStringLiteral("Sync pull timed out.");
 
 namespace {
 
@@ -51,6 +50,9 @@ QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QString utcText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
 
+// The prefix of an error line of a step of the run, named as the current language names it ("Offline changes: ").
+QString stepPrefix(const QString& step) { return step + QStringLiteral(": "); }
+
 // What a run says of a server's failure: the server's message, unless a failure on its side came with no
 // more than the name of its status ("Service Unavailable", as a server or a proxy in front of it writes
 // it) or the client's generic text for an answer without one; then the client says what it means.
@@ -69,7 +71,7 @@ QString failureText(const ApiException& e)
         message.chop(1);
     if (!message.isEmpty() && !bare.contains(message) && !message.startsWith(QLatin1String("request failed (http")))
         return e.message;
-    return QStringLiteral("The server is not available (HTTP %1). It will be tried again at the next sync.").arg(*e.statusCode);
+    return AppLocalizations::current().serverUnavailableRetry(*e.statusCode);
 }
 
 QString errorText(const std::exception_ptr& error)
@@ -81,7 +83,7 @@ QString errorText(const std::exception_ptr& error)
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return AppLocalizations::current().unknownError();
     }
 }
 
@@ -556,15 +558,15 @@ QCoro::Task<void> SyncEngine::syncNow()
     bool scopeChanged = false;
     try {
         co_await loadConflicts();
-        step = QStringLiteral("Offline changes: ");
+        step = stepPrefix(AppLocalizations::current().syncStepOfflineChanges());
         co_await pushMutations(errors, runScope);
-        step = QStringLiteral("Sales: ");
+        step = stepPrefix(AppLocalizations::current().featureSales());
         co_await pushSales(errors, runScope);
         // The catalog lists and the pull's changes reach "cache_items.json" in one write: at 100k products
         // each write of the file is tens of megabytes.
         CacheBatch lists;
         co_await pullCatalog(errors, runScope, lists, step);
-        step = QStringLiteral("Sync pull: ");
+        step = stepPrefix(AppLocalizations::current().syncStepPull());
         co_await pullDeltas(errors, runScope, lists);
         step.clear();
         ensureAlive(self);
@@ -796,8 +798,9 @@ template <typename Item>
 QCoro::Task<void> SyncEngine::sendGroup(std::optional<int> store, std::vector<Item> items, QStringList& errors,
                                         OutboxScope runScope)
 {
+    const AppLocalizations texts = AppLocalizations::current();
     const QString prefix =
-        std::is_same_v<Item, OutboxSale> ? QStringLiteral("Sales: ") : QStringLiteral("Offline changes: ");
+        stepPrefix(std::is_same_v<Item, OutboxSale> ? texts.featureSales() : texts.syncStepOfflineChanges());
     QPointer<SyncEngine> self(this);
     std::optional<SendFailure> failure = co_await trySend(store, items, runScope);
     if (!failure)
@@ -939,32 +942,33 @@ QCoro::Task<void> SyncEngine::pullCatalog(QStringList& errors, OutboxScope runSc
     QPointer<SyncEngine> self(this);
     std::exception_ptr stop;
     try {
-        step = QStringLiteral("Catalog: ");
+        const AppLocalizations texts = AppLocalizations::current();
+        step = stepPrefix(texts.syncStepCatalog());
         auto catalog = repositories_.pullCatalog(lists);
         const std::optional<ApiException> catalogFailure = co_await serverFailureOf(std::move(catalog));
         ensureCurrent(self, runScope);
         if (catalogFailure) {
-            errors << QStringLiteral("Catalog: ") + failureText(*catalogFailure);
+            errors << step + failureText(*catalogFailure);
             if (catalogFailure->statusCode == 401)
                 runSawUnauthorized_ = true;
         }
 
-        step = QStringLiteral("Customers: ");
+        step = stepPrefix(texts.featureCustomers());
         auto customers = repositories_.pullCustomers(lists);
         const std::optional<ApiException> customersFailure = co_await serverFailureOf(std::move(customers));
         ensureCurrent(self, runScope);
         if (customersFailure) {
-            errors << QStringLiteral("Customers: ") + failureText(*customersFailure);
+            errors << step + failureText(*customersFailure);
             if (customersFailure->statusCode == 401)
                 runSawUnauthorized_ = true;
         }
 
-        step = QStringLiteral("Taxes: ");
+        step = stepPrefix(texts.featureTaxes());
         auto taxes = repositories_.pullTaxes(lists);
         const std::optional<ApiException> taxesFailure = co_await serverFailureOf(std::move(taxes));
         ensureCurrent(self, runScope);
         if (taxesFailure) {
-            errors << QStringLiteral("Taxes: ") + failureText(*taxesFailure);
+            errors << step + failureText(*taxesFailure);
             if (taxesFailure->statusCode == 401)
                 runSawUnauthorized_ = true;
         }
@@ -1005,7 +1009,7 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runSco
             co_await awaitWithin(api_.get(kSyncPull, std::move(query)), std::chrono::milliseconds(bounds_.pullMs));
         ensureCurrent(self, runScope);
         if (!answered)
-            throw ApiException(pullTimeoutMessage);
+            throw ApiException(AppLocalizations::current().syncPullTimedOut());
         const json::Object& answer = *answered;
 
         for (const PullList& list : kPullLists) {
@@ -1074,7 +1078,7 @@ QCoro::Task<void> SyncEngine::pullDeltas(QStringList& errors, OutboxScope runSco
     }
     ensureAlive(self);
     if (failure) {
-        errors << QStringLiteral("Sync pull: ") + errorText(failure);
+        errors << stepPrefix(AppLocalizations::current().syncStepPull()) + errorText(failure);
         noteFailure(failure);
     }
 }

@@ -50,8 +50,6 @@ public:
         int storeWaitMs = 0;
     };
 
-    static const QString pullTimeoutMessage;
-
     // A refusal no later attempt can change: a status from 400 to 499, except 401 (the session), 408 (a
     // time-out) and 429 (too many requests), which leave the item failed and sent again.
     static bool isRejection(const ApiException& error);

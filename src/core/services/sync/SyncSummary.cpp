@@ -29,13 +29,14 @@ SyncSummary SyncSummary::of(const SyncEngine& engine)
 
 std::optional<QString> SyncSummary::attentionText() const
 {
+    const AppLocalizations texts = AppLocalizations::current();
     QStringList parts;
     if (rejectedCount > 0)
-        parts << QString::number(rejectedCount) + QStringLiteral(" item(s) rejected");
+        parts << texts.syncItemsRejected(rejectedCount);
     if (keptDamagedFiles.size() == 1)
-        parts << QStringLiteral("an offline file was set aside");
+        parts << texts.syncFileSetAside();
     else if (keptDamagedFiles.size() > 1)
-        parts << QString::number(keptDamagedFiles.size()) + QStringLiteral(" offline files were set aside");
+        parts << texts.syncFilesSetAside(int(keptDamagedFiles.size()));
     if (parts.isEmpty())
         return std::nullopt;
     QString text = parts.join(QStringLiteral("; "));

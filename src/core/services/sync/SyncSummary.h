@@ -36,8 +36,8 @@ struct SyncSummary {
     // Something waits for the user rather than for a run: items the server refused for good, or rows or
     // files of the offline store that could not be read and were set aside.
     bool needsAttention() const { return rejectedCount > 0 || !keptDamagedFiles.isEmpty(); }
-    // What was set aside, in a few words ("2 item(s) rejected; an offline file was set aside"); none when
-    // nothing was.
+    // What was set aside, in a few words of the current language ("2 item(s) rejected; an offline file was
+    // set aside"); none when nothing was.
     std::optional<QString> attentionText() const;
     // How often the display reads the summary again while nothing changes: "Synced 5m ago" must not stand
     // still.

@@ -7,14 +7,13 @@
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/cash_register/CashAmounts.h"
 #include "features/cash_register/CashRegisterProvider.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
-
-const QString CashMovementSheet::invalidAmountMessage = QStringLiteral("Enter a valid amount.");
 
 namespace {
 
@@ -38,19 +37,21 @@ protected:
 
 QString titleFor(const QString& type)
 {
-    return type == u"cash_in" ? QStringLiteral("Record cash in") : QStringLiteral("Record cash out");
+    const AppLocalizations texts = AppLocalizations::current();
+    return type == u"cash_in" ? texts.recordCashIn() : texts.recordCashOut();
 }
 } // namespace
 
 CashMovementSheet::CashMovementSheet(CashRegisterProvider& provider, const QString& type, QWidget* parent)
-    : CashRegisterSheet(provider, QStringLiteral("cashMovementSheet"), titleFor(type), QStringLiteral("Record"),
-                        parent),
+    : CashRegisterSheet(provider, QStringLiteral("cashMovementSheet"), titleFor(type),
+                        AppLocalizations::current().record(), parent),
       type_(type)
 {
     const QStringList codes = CashAmounts::categories(type);
     category_ = codes.constFirst();
 
-    auto* caption = new PlainLabel(QStringLiteral("Category"), this);
+    const AppLocalizations texts = AppLocalizations::current();
+    auto* caption = new PlainLabel(texts.category(), this);
     categories_ = new CategoryBox(this);
     categories_->setObjectName(QStringLiteral("registerCategory"));
     categories_->setMinimumHeight(40);
@@ -68,8 +69,8 @@ CashMovementSheet::CashMovementSheet(CashRegisterProvider& provider, const QStri
     pair->addWidget(categories_);
     column()->addLayout(pair);
 
-    amount_ = addField(QStringLiteral("Amount"), QStringLiteral("registerAmountField"), true);
-    reason_ = addField(QStringLiteral("Reason (optional)"), QStringLiteral("registerReasonField"), false);
+    amount_ = addField(texts.amount(), QStringLiteral("registerAmountField"), true);
+    reason_ = addField(texts.reasonOptional(), QStringLiteral("registerReasonField"), false);
 }
 
 QCoro::Task<bool> CashMovementSheet::present(QWidget* context, CashRegisterProvider& provider, QString type)
@@ -87,7 +88,7 @@ void CashMovementSheet::submit()
 {
     const std::optional<double> amount = CashAmounts::parse(amount_->text());
     if (!amount || *amount <= 0) {
-        snack(invalidAmountMessage);
+        snack(AppLocalizations::current().invalidAmount());
         return;
     }
     startDetached(send(*amount, reason_->text().trimmed()), "CashMovementSheet submit");

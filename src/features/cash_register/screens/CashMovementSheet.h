@@ -10,8 +10,6 @@ class QComboBox;
 class CashMovementSheet : public CashRegisterSheet {
     Q_OBJECT
 public:
-    static const QString invalidAmountMessage;
-
     CashMovementSheet(CashRegisterProvider& provider, const QString& type, QWidget* parent = nullptr);
 
     // Shows the dialog over `context`'s window; true when the movement was recorded.

@@ -5,6 +5,7 @@
 #include "core/widgets/ProgressButton.h"
 #include "core/widgets/SnackBar.h"
 #include "features/cash_register/CashRegisterProvider.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,7 +40,7 @@ CashRegisterSheet::CashRegisterSheet(CashRegisterProvider& provider, const QStri
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(AppLocalizations::current().cancel(), this);
     cancel->setObjectName(QStringLiteral("registerSheetCancel"));
     cancel->setProperty("variant", QStringLiteral("text"));
     cancel->setCursor(Qt::PointingHandCursor);

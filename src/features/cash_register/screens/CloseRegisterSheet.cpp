@@ -9,26 +9,23 @@
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/cash_register/CashAmounts.h"
 #include "features/cash_register/CashRegisterProvider.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-const QString CloseRegisterSheet::invalidCountMessage = QStringLiteral("Enter a valid counted amount.");
-const QString CloseRegisterSheet::metricsUnavailableMessage =
-    QStringLiteral("This shift's figures could not be loaded: the expected cash is only the opening float. "
-                   "The server works out the real difference when the register closes.");
-
 CloseRegisterSheet::CloseRegisterSheet(CashRegisterProvider& provider, double expectedCash, CurrencyFormatter money,
                                        QWidget* parent, bool metricsUnavailable)
-    : CashRegisterSheet(provider, QStringLiteral("closeRegisterSheet"), QStringLiteral("Close register (Z-Report)"),
-                        QStringLiteral("Close register"), parent),
+    : CashRegisterSheet(provider, QStringLiteral("closeRegisterSheet"), AppLocalizations::current().closeRegisterZReport(),
+                        AppLocalizations::current().closeRegister(), parent),
       expected_(expectedCash), money_(std::move(money)), decimals_(signedInMinorDecimals())
 {
     const AppTheme theme = currentTheme();
+    const AppLocalizations texts = AppLocalizations::current();
     if (metricsUnavailable) {
-        auto* warning = new PlainLabel(metricsUnavailableMessage, this);
+        auto* warning = new PlainLabel(texts.registerMetricsUnavailable(), this);
         warning->setObjectName(QStringLiteral("registerMetricsWarning"));
         warning->setWordWrap(true);
         warning->setStyleSheet(QStringLiteral("color: %1;").arg(theme.statusPalette().warningAccent.name()));
@@ -36,7 +33,7 @@ CloseRegisterSheet::CloseRegisterSheet(CashRegisterProvider& provider, double ex
     }
 
     auto* expectedRow = new QHBoxLayout;
-    auto* expectedLabel = new PlainLabel(QStringLiteral("Expected cash"), this);
+    auto* expectedLabel = new PlainLabel(texts.expectedCash(), this);
     auto* expectedValue = new PlainLabel(money_.format(expected_), this);
     expectedValue->setObjectName(QStringLiteral("registerExpectedCash"));
     QFont strong = expectedValue->font();
@@ -47,7 +44,7 @@ CloseRegisterSheet::CloseRegisterSheet(CashRegisterProvider& provider, double ex
     expectedRow->addWidget(expectedValue);
     column()->addLayout(expectedRow);
 
-    counted_ = addField(QStringLiteral("Counted cash"), QStringLiteral("registerCountedField"), true);
+    counted_ = addField(texts.countedCash(), QStringLiteral("registerCountedField"), true);
     counted_->setText(CashAmounts::fieldText(expected_));
 
     difference_ = new PlainLabel(this);
@@ -59,7 +56,7 @@ CloseRegisterSheet::CloseRegisterSheet(CashRegisterProvider& provider, double ex
     connect(counted_, &QLineEdit::textChanged, this, &CloseRegisterSheet::updateDifference);
     updateDifference();
 
-    notes_ = addField(QStringLiteral("Notes (optional)"), QStringLiteral("registerNotesField"), false);
+    notes_ = addField(texts.notesOptional(), QStringLiteral("registerNotesField"), false);
 }
 
 QCoro::Task<bool> CloseRegisterSheet::present(QWidget* context, CashRegisterProvider& provider, double expectedCash,
@@ -89,7 +86,7 @@ void CloseRegisterSheet::updateDifference()
     // would.
     const std::optional<double> amount = counted();
     if (!amount) {
-        difference_->setText(invalidCountMessage);
+        difference_->setText(AppLocalizations::current().invalidCountedAmount());
         difference_->setStyleSheet(QStringLiteral("color: %1;").arg(palette.warningAccent.name()));
         return;
     }
@@ -103,7 +100,7 @@ void CloseRegisterSheet::submit()
 {
     const std::optional<double> amount = counted();
     if (!amount) {
-        snack(invalidCountMessage);
+        snack(AppLocalizations::current().invalidCountedAmount());
         return;
     }
     startDetached(send(*amount, notes_->text().trimmed()), "CloseRegisterSheet submit");

@@ -13,9 +13,6 @@
 class CloseRegisterSheet : public CashRegisterSheet {
     Q_OBJECT
 public:
-    static const QString invalidCountMessage;
-    static const QString metricsUnavailableMessage;
-
     // `metricsUnavailable`: the shift's figures could not be loaded, so `expectedCash` is only the opening
     // float; the dialog says so.
     CloseRegisterSheet(CashRegisterProvider& provider, double expectedCash, CurrencyFormatter money,

@@ -4,18 +4,18 @@
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/cash_register/CashAmounts.h"
 #include "features/cash_register/CashRegisterProvider.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QLineEdit>
 
-const QString OpenRegisterSheet::invalidFloatMessage = QStringLiteral("Enter a valid opening balance.");
-
 OpenRegisterSheet::OpenRegisterSheet(CashRegisterProvider& provider, QWidget* parent)
-    : CashRegisterSheet(provider, QStringLiteral("openRegisterSheet"), QStringLiteral("Open cash register"),
-                        QStringLiteral("Open"), parent)
+    : CashRegisterSheet(provider, QStringLiteral("openRegisterSheet"), AppLocalizations::current().openCashRegister(),
+                        AppLocalizations::current().open(), parent)
 {
-    float_ = addField(QStringLiteral("Opening float / starting cash"), QStringLiteral("registerFloatField"), true);
+    const AppLocalizations texts = AppLocalizations::current();
+    float_ = addField(texts.openingFloatField(), QStringLiteral("registerFloatField"), true);
     float_->setText(QStringLiteral("0"));
-    notes_ = addField(QStringLiteral("Notes (optional)"), QStringLiteral("registerNotesField"), false);
+    notes_ = addField(texts.notesOptional(), QStringLiteral("registerNotesField"), false);
 }
 
 QCoro::Task<bool> OpenRegisterSheet::present(QWidget* context, CashRegisterProvider& provider)
@@ -33,7 +33,7 @@ void OpenRegisterSheet::submit()
 {
     const std::optional<double> amount = CashAmounts::parse(float_->text());
     if (!amount || *amount < 0) {
-        snack(invalidFloatMessage);
+        snack(AppLocalizations::current().invalidOpeningBalance());
         return;
     }
     startDetached(send(*amount, notes_->text().trimmed()), "OpenRegisterSheet submit");

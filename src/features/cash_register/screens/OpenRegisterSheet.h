@@ -9,8 +9,6 @@
 class OpenRegisterSheet : public CashRegisterSheet {
     Q_OBJECT
 public:
-    static const QString invalidFloatMessage;
-
     explicit OpenRegisterSheet(CashRegisterProvider& provider, QWidget* parent = nullptr);
 
     // Shows the dialog over `context`'s window; true when a shift was opened.

@@ -84,6 +84,14 @@ SalesOverviewChart::SalesOverviewChart(SalesOverviewData data, PeriodCallback on
       stores_(stores), selected_(data_.period)
 {
     setObjectName(QStringLiteral("salesOverviewChart"));
+    // The card is built again when the theme or the window's width class changes: the range picked on the
+    // card it replaces is the one the shared holder remembers.
+    if (provider_ && provider_->startDate() && provider_->endDate()) {
+        const QDate start = QDate::fromString(*provider_->startDate(), Qt::ISODate);
+        const QDate end = QDate::fromString(*provider_->endDate(), Qt::ISODate);
+        if (start.isValid() && end.isValid())
+            customRange_ = DateRange(start, end);
+    }
     const AppTheme theme = currentTheme();
     dark_ = theme.brightness() == Brightness::dark;
     const QColor cardColour = dark_ ? QColor(0x1E, 0x29, 0x3B) : QColor(Qt::white);

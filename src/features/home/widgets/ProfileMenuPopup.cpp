@@ -146,7 +146,7 @@ QMenu* ProfileMenuPopup::buildMenu()
         alignToPage(email);
         column->addWidget(email);
         if (!user_->role.isEmpty()) {
-            auto* role = new PlainLabel(user_->role.toUpper(), header);
+            auto* role = new PlainLabel(AppLocalizations::current().roleName(user_->role).toUpper(), header);
             role->setObjectName(QStringLiteral("profileMenuRole"));
             role->setStyleSheet(QStringLiteral("font-size:10px;font-weight:bold;color:%1;background:%2;border-radius:8px;padding:1px 8px;")
                                     .arg(theme.colorScheme().onPrimaryContainer.name(), theme.colorScheme().primaryContainer.name()));

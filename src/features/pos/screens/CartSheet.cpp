@@ -5,7 +5,6 @@
 #include "core/models/CompanyModel.h"
 #include "core/providers/AppProviders.h"
 #include "core/sdui/widgets/SduiFlowLayout.h"
-#include "core/utils/CountText.h"
 #include "core/utils/Detached.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/ClearLayout.h"
@@ -192,7 +191,7 @@ CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnComple
     loyalty_ = new LoyaltyRedemptionSection(pos, loyaltyRepository(), symbol, signedInUser(), rest);
     restColumn->addWidget(loyalty_);
     restColumn->addWidget(new CouponSection(pos, loyaltyRepository(), symbol, rest));
-    dueWarning_ = new PlainLabel(PosProvider::customerNeededMessage, rest);
+    dueWarning_ = new PlainLabel(texts.customerNeededForDue(), rest);
     dueWarning_->setObjectName(QStringLiteral("dueCustomerWarning"));
     dueWarning_->setWordWrap(true);
     dueWarning_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(kRed.name()));
@@ -219,7 +218,7 @@ CartSheet::CartSheet(PosProvider& pos, CustomersRepository& repository, OnComple
     footColumn->setContentsMargins(16, 8, 16, 12);
     footColumn->setSpacing(8);
     outer->addWidget(divider(this));
-    splitWarning_ = new PlainLabel(PosProvider::splitOverpaidMessage, foot);
+    splitWarning_ = new PlainLabel(texts.splitOverpaid(), foot);
     splitWarning_->setObjectName(QStringLiteral("splitOverpaidWarning"));
     splitWarning_->setWordWrap(true);
     splitWarning_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(kRed.name()));
@@ -319,11 +318,11 @@ void CartSheet::refreshHeader()
     QStringList parts;
     auto given = [](const std::optional<QString>& t) { return t && !t->isEmpty(); };
     if (given(pos_->handoffNumber()))
-        parts << (repair ? QStringLiteral("Ticket #") : QStringLiteral("#")) + *pos_->handoffNumber();
+        parts << (repair ? texts.handoffTicket(*pos_->handoffNumber()) : texts.handoffNumber(*pos_->handoffNumber()));
     if (given(pos_->handoffSubject()))
         parts << *pos_->handoffSubject();
     if (!repair && given(pos_->doctorRegistrationNo()))
-        parts << QStringLiteral("Reg. ") + *pos_->doctorRegistrationNo();
+        parts << texts.handoffRegistration(*pos_->doctorRegistrationNo());
     bannerDetail_->setText(parts.join(kSeparator));
 }
 
@@ -334,7 +333,9 @@ QString CartSheet::handoffDetail() const { return banner_->isHidden() ? QString(
 void CartSheet::refreshLines()
 {
     const CurrencyFormatter formatter = signedInMoney();
-    const QString taxLabel = CartSheetRules::taxLabelFor(signedInCompany()).value_or(QStringLiteral("Tax"));
+    // "GST" is a name; "Tax" is said in the cashier's language.
+    const CompanyModel* company = signedInCompany();
+    const QString taxLabel = company && company->isIndia() ? company->taxLabel() : AppLocalizations::current().tax();
     const auto& cart = pos_->cart();
     bool sameKeys = cart.size() == rows_.size();
     for (std::size_t i = 0; sameKeys && i < cart.size(); ++i)
@@ -404,10 +405,10 @@ void CartSheet::refreshPills()
         {QStringLiteral("discount"), pos_->discountValue() > 0 ? texts.text(QStringLiteral("discountChecked"), QStringLiteral("Discount ✓"))
                                                                 : texts.text(QStringLiteral("discount"), QStringLiteral("Discount")),
          kTag, pos_->discountValue() > 0, std::nullopt, paymentTones::green(), true},
-        {QStringLiteral("split"), split ? QStringLiteral("Split (%1)").arg(pos_->splitPayments().size())
+        {QStringLiteral("split"), split ? texts.splitPill(int(pos_->splitPayments().size()))
                                         : texts.text(QStringLiteral("splitPayment"), QStringLiteral("Split Payment")),
          kCallSplit, split, std::nullopt, primary, splitAllowed},
-        {QStringLiteral("paid"), due ? QStringLiteral("Paid: ") + signedInMoney().format(pos_->amountPaid())
+        {QStringLiteral("paid"), due ? texts.paidPill(signedInMoney().format(pos_->amountPaid()))
                                      : texts.text(QStringLiteral("amountPaid"), QStringLiteral("Amount Paid")),
          kPriceCheck, due, std::nullopt, paymentTones::amber(), !split},
     };
@@ -492,9 +493,8 @@ void CartSheet::refreshPayment()
     box->setStyleSheet(paymentTones::boxStyle(box->objectName(), primary));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 10, 12, 8);
-    auto* title = new PlainLabel(QStringLiteral("Split Payment (%1)")
-                                           .arg(countText(qint64(pos_->splitPayments().size()), QStringLiteral("method"),
-                                                          QStringLiteral("methods"))), box);
+    const AppLocalizations texts = AppLocalizations::current();
+    auto* title = new PlainLabel(texts.splitSummaryTitle(int(pos_->splitPayments().size())), box);
     title->setStyleSheet(QStringLiteral("font-weight: 700; background: transparent; border: none;"));
     column->addWidget(title);
     for (const PaymentEntry& row : pos_->splitPayments()) {
@@ -503,7 +503,7 @@ void CartSheet::refreshPayment()
         line->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
         column->addWidget(line);
     }
-    auto* edit = new QPushButton(QStringLiteral("Edit Split"), box);
+    auto* edit = new QPushButton(texts.editSplit(), box);
     edit->setObjectName(QStringLiteral("editSplitButton"));
     edit->setProperty("variant", QStringLiteral("text"));
     column->addWidget(edit, 0, Qt::AlignRight);
@@ -537,10 +537,10 @@ void CartSheet::refreshTotals()
         rows.push_back(Row{texts.text(QStringLiteral("discount"), QStringLiteral("Discount")),
                            QStringLiteral("-") + f.format(pos_->baseDiscount()), kRed});
     if (pos_->pointsDiscount() > 0)
-        rows.push_back(Row{QStringLiteral("Reward Points (%1)").arg(countText(pos_->redeemedPoints(), QStringLiteral("pt"), QStringLiteral("pts"))),
+        rows.push_back(Row{texts.rewardPointsRow(pos_->redeemedPoints()),
                            QStringLiteral("-") + f.format(pos_->pointsDiscount()), paymentTones::amber()});
     if (pos_->couponDiscount() > 0)
-        rows.push_back(Row{QStringLiteral("Coupon (%1)").arg(pos_->couponCode().value_or(QString())),
+        rows.push_back(Row{texts.couponRow(pos_->couponCode().value_or(QString())),
                            QStringLiteral("-") + f.format(pos_->couponDiscount()), paymentTones::green()});
     if (pos_->taxTotal() > 0) {
         if (india) {
@@ -548,23 +548,23 @@ void CartSheet::refreshTotals()
             rows.push_back(Row{texts.text(QStringLiteral("cgst"), QStringLiteral("CGST")), half, std::nullopt, true});
             rows.push_back(Row{texts.text(QStringLiteral("sgst"), QStringLiteral("SGST")), half, std::nullopt, true});
         } else {
-            rows.push_back(Row{QStringLiteral("Tax"), QStringLiteral("+") + f.format(pos_->taxTotal())});
+            rows.push_back(Row{texts.tax(), QStringLiteral("+") + f.format(pos_->taxTotal())});
         }
     }
     std::vector<std::optional<Row>> after;
     if (pos_->isPartialWallet()) {
         after.push_back(std::nullopt);
-        after.push_back(Row{QStringLiteral("Wallet Debit"), QStringLiteral("-") + f.format(pos_->walletDeductAmount()),
+        after.push_back(Row{texts.walletDebit(), QStringLiteral("-") + f.format(pos_->walletDeductAmount()),
                             paymentTones::green()});
-        after.push_back(Row{QStringLiteral("Remaining (%1)").arg(pos_->secondaryPaymentMethod().toUpper()),
+        after.push_back(Row{texts.remainingVia(texts.paymentMethodName(pos_->secondaryPaymentMethod()).toUpper()),
                             f.format(pos_->walletRemainingShown()), currentTheme().colorScheme().primary});
         if (pos_->secondaryPaymentMethod() == u"cash" && pos_->secondaryChangeDue() > 0)
-            after.push_back(Row{QStringLiteral("Change Due"), f.format(pos_->secondaryChangeDue()), paymentTones::green()});
+            after.push_back(Row{texts.changeDue(), f.format(pos_->secondaryChangeDue()), paymentTones::green()});
     }
     if (pos_->hasDue()) {
         after.push_back(std::nullopt);
-        after.push_back(Row{QStringLiteral("Amount Paid"), f.format(pos_->amountPaid())});
-        after.push_back(Row{QStringLiteral("Due Balance"), f.format(pos_->dueShown()), kRed});
+        after.push_back(Row{texts.amountPaid(), f.format(pos_->amountPaid())});
+        after.push_back(Row{texts.dueBalance(), f.format(pos_->dueShown()), kRed});
     }
     const QString taxId = c ? c->taxId : QString();
     QString state = f.format(pos_->grandTotal()) + u'|' + taxId + u'|' + QString::number(india);

@@ -360,13 +360,13 @@ void PosScreen::refresh()
         stripIcon_->setPixmap(MaterialIcon::pixmap(repair ? glyph::build : glyph::medical, paymentTones::green(), 20));
         QStringList parts;
         if (given(p->handoffNumber()))
-            parts << (repair ? QStringLiteral("Ticket #") : QStringLiteral("Rx #")) + *p->handoffNumber();
+            parts << (repair ? texts.handoffTicket(*p->handoffNumber()) : texts.handoffRx(*p->handoffNumber()));
         if (p->customer() && !p->customer()->name.isEmpty())
-            parts << p->customer()->name + QStringLiteral(" (CRM LINKED)");
+            parts << texts.handoffCustomerLinked(p->customer()->name);
         else if (given(p->handoffCustomerName()))
             parts << *p->handoffCustomerName();
         if (given(p->handoffSubject()))
-            parts << (repair ? QString() : QStringLiteral("Dr. ")) + *p->handoffSubject();
+            parts << (repair ? *p->handoffSubject() : texts.handoffDoctor(*p->handoffSubject()));
         stripText_->setText(parts.join(kJoin));
     }
 

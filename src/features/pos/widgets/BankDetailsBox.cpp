@@ -4,6 +4,7 @@
 #include "core/widgets/PlainLabel.h"
 #include "features/pos/BankDetails.h"
 #include "features/pos/widgets/PaymentTones.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -22,7 +23,7 @@ BankDetailsBox::BankDetailsBox(const json::Object& metadata, QWidget* parent) : 
     grid->setContentsMargins(14, 12, 14, 12);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
-    auto* title = new PlainLabel(QStringLiteral("Account Details"), this);
+    auto* title = new PlainLabel(AppLocalizations::current().accountDetails(), this);
     title->setStyleSheet(QStringLiteral("font-weight: 700; color: %1; background: transparent; border: none;")
                              .arg(paymentTones::teal().name()));
     grid->addWidget(title, 0, 0, 1, 2);

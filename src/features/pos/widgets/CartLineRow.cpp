@@ -7,6 +7,7 @@
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "core/widgets/PlainLabel.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -97,11 +98,11 @@ void CartLineRow::update(const CartItem& item, const CurrencyFormatter& money, c
     shownName_ = item.product.name;
     elideName();
     name_->setToolTip(plainToolTip(item.product.name));
-    price_->setText(money.format(item.product.salePrice) + QStringLiteral(" / ") + item.product.unit);
+    const AppLocalizations texts = AppLocalizations::current();
+    price_->setText(texts.pricePerUnit(money.format(item.product.salePrice), texts.unitName(item.product.unit)));
     price_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(muted.name()));
     if (item.product.taxRate > 0) {
-        tax_->setText(QStringLiteral("%1 (%2): +%3")
-                          .arg(taxLabel, percentText(item.product.taxRate), money.format(item.taxAmount())));
+        tax_->setText(texts.cartLineTax(taxLabel, percentText(item.product.taxRate), money.format(item.taxAmount())));
         tax_->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(muted.name()));
         tax_->show();
     } else {

@@ -2,6 +2,7 @@
 
 #include "features/auth/widgets/WrapLayout.h"
 #include "features/pos/CashPresets.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QPushButton>
 
@@ -26,7 +27,7 @@ void CashPresetRow::setAmount(double amount)
     presets_ = CashPresets::forAmount(amount);
     for (std::size_t i = 0; i < presets_.size(); ++i) {
         const double value = presets_[i];
-        auto* chip = new QPushButton(i == 0 ? QStringLiteral("Exact") : label_(value), this);
+        auto* chip = new QPushButton(i == 0 ? AppLocalizations::current().exactAmount() : label_(value), this);
         chip->setObjectName(QStringLiteral("cashPreset_%1").arg(i));
         chip->setProperty("variant", QStringLiteral("outlined"));
         chip->setCursor(Qt::PointingHandCursor);

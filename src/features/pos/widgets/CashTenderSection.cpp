@@ -8,6 +8,7 @@
 #include "features/pos/widgets/CashPresetRow.h"
 #include "features/pos/widgets/MoneyField.h"
 #include "features/pos/widgets/PaymentTones.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,8 @@ CashTenderSection::CashTenderSection(PosProvider& pos, const QString& symbol, QW
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* caption = new PlainLabel(QStringLiteral("Cash Tendered by Customer"), this);
+    const AppLocalizations texts = AppLocalizations::current();
+    auto* caption = new PlainLabel(texts.cashTenderedByCustomer(), this);
     caption->setStyleSheet(QStringLiteral("font-weight: 600;"));
     column->addWidget(caption);
 
@@ -44,7 +46,7 @@ CashTenderSection::CashTenderSection(PosProvider& pos, const QString& symbol, QW
     box->setStyleSheet(paymentTones::boxStyle(box->objectName(), paymentTones::green()));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(14, 10, 14, 10);
-    auto* label = new PlainLabel(QStringLiteral("CHANGE DUE TO CUSTOMER"), box);
+    auto* label = new PlainLabel(texts.changeDueToCustomer(), box);
     label->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 12px; color: %1; background: transparent; "
                                         "border: none;")
                              .arg(paymentTones::green().name()));
@@ -86,8 +88,9 @@ void CashTenderSection::refresh()
     }
     change_->setText(money.format(pos_->changeDue()));
     presets_->setAmount(paid);
+    const QString shortMessage = AppLocalizations::current().cashShort();
     if (pos_->isCashTenderedShort())
-        field_->setError(PosProvider::cashShortMessage);
-    else if (field_->error() == PosProvider::cashShortMessage)
+        field_->setError(shortMessage);
+    else if (field_->error() == shortMessage)
         field_->setError(std::nullopt);
 }

@@ -13,6 +13,7 @@
 #include "core/widgets/SnackColors.h"
 #include "features/pos/PosProvider.h"
 #include "features/pos/widgets/PaymentTones.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -26,14 +27,12 @@ constexpr char16_t kTag = 0xe892;    // local_offer
 constexpr char16_t kTicket = 0xe638; // confirmation_number
 } // namespace
 
-const QString CouponSection::noAmountMessage =
-    QStringLiteral("The server did not say how much this coupon takes off, so it was not applied.");
-
 CouponSection::CouponSection(PosProvider& pos, std::optional<LoyaltyRepository> repo, const QString& symbol,
                              QWidget* parent)
     : QWidget(parent), pos_(&pos), repo_(repo), symbol_(symbol)
 {
     setObjectName(QStringLiteral("couponSection"));
+    const AppLocalizations words = AppLocalizations::current();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
 
@@ -43,11 +42,11 @@ CouponSection::CouponSection(PosProvider& pos, std::optional<LoyaltyRepository> 
     row->setSpacing(8);
     field_ = new QLineEdit(input_);
     field_->setObjectName(QStringLiteral("couponField"));
-    field_->setPlaceholderText(QStringLiteral("Enter Promo / Coupon Code"));
+    field_->setPlaceholderText(words.couponHint());
     field_->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
     field_->setMinimumHeight(40);
     field_->addAction(MaterialIcon::themed(kTag, ThemeInk::secondaryText, 18), QLineEdit::LeadingPosition);
-    apply_ = new ProgressButton(QStringLiteral("Apply"), input_, 18);
+    apply_ = new ProgressButton(words.apply(), input_, 18);
     apply_->setObjectName(QStringLiteral("couponApply"));
     apply_->setMinimumHeight(40);
     row->addWidget(field_, 1);
@@ -77,7 +76,7 @@ CouponSection::CouponSection(PosProvider& pos, std::optional<LoyaltyRepository> 
     texts->addWidget(appliedTitle_);
     texts->addWidget(appliedDiscount_);
     box->addLayout(texts, 1);
-    auto* remove = new QPushButton(QStringLiteral("✕ Remove"), applied_);
+    auto* remove = new QPushButton(words.removeMarked(), applied_);
     remove->setObjectName(QStringLiteral("couponRemove"));
     remove->setProperty("variant", QStringLiteral("text"));
     box->addWidget(remove);
@@ -86,7 +85,7 @@ CouponSection::CouponSection(PosProvider& pos, std::optional<LoyaltyRepository> 
         if (!pos_)
             return;
         pos_->clearCoupon();
-        showSnackBar(this, QStringLiteral("Coupon removed."));
+        showSnackBar(this, AppLocalizations::current().couponRemoved());
     });
 
     connect(&pos, &PosProvider::changed, this, &CouponSection::refresh);
@@ -105,8 +104,9 @@ void CouponSection::refresh()
     input_->setVisible(!code);
     applied_->setVisible(code.has_value());
     if (code) {
-        appliedTitle_->setText(QStringLiteral("Coupon %1 applied").arg(*code));
-        appliedDiscount_->setText(QStringLiteral("Discount: -%1%2").arg(symbol_, formatFixed(pos_->couponDiscount(), 2)));
+        const AppLocalizations texts = AppLocalizations::current();
+        appliedTitle_->setText(texts.couponAppliedTitle(*code));
+        appliedDiscount_->setText(texts.couponDiscountLine(symbol_ + formatFixed(pos_->couponDiscount(), 2)));
     }
 }
 
@@ -126,7 +126,7 @@ QCoro::Task<void> CouponSection::runValidate(QString code)
     if (!repo_) {
         busy_ = false;
         apply_->setBusy(false);
-        showSnackBar(this, QStringLiteral("Unable to connect to server."), snackColors::failure());
+        showSnackBar(this, AppLocalizations::current().unableToConnect(), snackColors::failure());
         co_return;
     }
     const double subtotal = pos_->subtotal();
@@ -136,7 +136,7 @@ QCoro::Task<void> CouponSection::runValidate(QString code)
     try {
         answer = co_await repo_->validateCoupon(code, subtotal, customer);
     } catch (const std::exception& e) {
-        failure = errorText(e, QStringLiteral("Failed to validate coupon: ") + QString::fromUtf8(e.what()));
+        failure = errorText(e, AppLocalizations::current().couponCheckFailed(QString::fromUtf8(e.what())));
     }
     if (!self)
         co_return;
@@ -147,11 +147,11 @@ QCoro::Task<void> CouponSection::runValidate(QString code)
         co_return;
     }
     if (!answer->accepted) {
-        showSnackBar(self, answer->message.value_or(QStringLiteral("Invalid coupon code.")), snackColors::failure());
+        showSnackBar(self, answer->message.value_or(AppLocalizations::current().couponInvalid()), snackColors::failure());
         co_return;
     }
     if (!answer->discountAmount) {
-        showSnackBar(self, noAmountMessage, snackColors::failure());
+        showSnackBar(self, AppLocalizations::current().couponWithoutAmount(), snackColors::failure());
         co_return;
     }
     if (!self->pos_)
@@ -161,6 +161,7 @@ QCoro::Task<void> CouponSection::runValidate(QString code)
     self->field_->clear();
     // The amount the cart takes off (the server's, within what the other discounts left), as the totals show.
     showSnackBar(self,
-                 QStringLiteral("Coupon applied! -%1%2 off").arg(self->symbol_, formatFixed(self->pos_->couponDiscount(), 2)),
+                 AppLocalizations::current().couponAppliedMessage(self->symbol_
+                                                                  + formatFixed(self->pos_->couponDiscount(), 2)),
                  snackColors::success());
 }

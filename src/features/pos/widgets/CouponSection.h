@@ -18,8 +18,6 @@ class QLineEdit;
 class CouponSection : public QWidget {
     Q_OBJECT
 public:
-    static const QString noAmountMessage;
-
     // `repo` none: no server to ask (validating then says so).
     CouponSection(PosProvider& pos, std::optional<LoyaltyRepository> repo, const QString& symbol,
                   QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 #include "features/pos/PosProvider.h"
 #include "features/pos/widgets/DueDatePicker.h"
 #include "features/pos/widgets/PaymentTones.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,7 +47,7 @@ DueDateBox::DueDateBox(PosProvider& pos, QWidget* parent) : QFrame(parent), pos_
     setStyleSheet(paymentTones::boxStyle(objectName(), paymentTones::amber()));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
-    auto* title = new PlainLabel(QStringLiteral("Due date & push reminder"), this);
+    auto* title = new PlainLabel(AppLocalizations::current().dueBoxTitle(), this);
     title->setStyleSheet(QStringLiteral("font-weight: 700; background: transparent; border: none; color: %1;")
                              .arg(paymentTones::amber().name()));
     column->addWidget(title);
@@ -72,10 +73,11 @@ void DueDateBox::refresh()
     if (!pos_)
         return;
     setVisible(pos_->hasDue());
-    due_->setText(QStringLiteral("Due ") + pos_->effectiveDueDate().date().toString(QStringLiteral("yyyy-MM-dd")));
+    const AppLocalizations texts = AppLocalizations::current();
+    due_->setText(texts.dueOn(pos_->effectiveDueDate().date().toString(QStringLiteral("yyyy-MM-dd"))));
     const QDateTime reminder = pos_->effectiveDueReminderAt();
-    alert_->setText(QStringLiteral("Alert ") + reminder.date().toString(QStringLiteral("MM/dd")) + u' ' +
-                    QLocale().toString(reminder.time(), QLocale::ShortFormat));
+    alert_->setText(texts.alertAt(reminder.date().toString(QStringLiteral("MM/dd")) + u' ' +
+                                  QLocale().toString(reminder.time(), QLocale::ShortFormat)));
 }
 
 void DueDateBox::pickDueDate() { startDetached(runDuePicker(this, pos_), "DueDateBox due date"); }

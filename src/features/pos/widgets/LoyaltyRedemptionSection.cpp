@@ -1,6 +1,5 @@
 #include "features/pos/widgets/LoyaltyRedemptionSection.h"
 
-#include "core/utils/CountText.h"
 #include "core/utils/Detached.h"
 #include "core/utils/Rounding.h"
 #include "core/widgets/CurrentTheme.h"
@@ -10,6 +9,7 @@
 #include "features/pos/PosProvider.h"
 #include "features/pos/widgets/PaymentTones.h"
 #include "features/pos/widgets/PointsRedeemDialog.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +20,7 @@ namespace {
 constexpr char16_t kLock = 0xe897;
 constexpr char16_t kLoyalty = 0xe89a; // card_membership
 
-QString points(qint64 count) { return countText(count, QStringLiteral("pt"), QStringLiteral("pts")); }
+QString points(qint64 count) { return AppLocalizations::current().pointsCount(count); }
 } // namespace
 
 LoyaltyRedemptionSection::LoyaltyRedemptionSection(PosProvider& pos, std::optional<LoyaltyRepository> repo,
@@ -46,9 +46,9 @@ LoyaltyRedemptionSection::LoyaltyRedemptionSection(PosProvider& pos, std::option
     second_->setObjectName(QStringLiteral("loyaltyLine2"));
     third_->setObjectName(QStringLiteral("loyaltyLine3"));
     row->addLayout(column, 1);
-    redeem_ = new QPushButton(QStringLiteral("Redeem"), this);
+    redeem_ = new QPushButton(AppLocalizations::current().redeem(), this);
     redeem_->setObjectName(QStringLiteral("loyaltyRedeem"));
-    remove_ = new QPushButton(QStringLiteral("✕ Remove"), this);
+    remove_ = new QPushButton(AppLocalizations::current().removeMarked(), this);
     remove_->setObjectName(QStringLiteral("loyaltyRemovePoints"));
     remove_->setProperty("variant", QStringLiteral("text"));
     row->addWidget(redeem_, 0, Qt::AlignVCenter);
@@ -95,28 +95,26 @@ void LoyaltyRedemptionSection::refresh()
     show();
     const qint64 balance = pos_->customerPointsBalance();
     const double value = pos_->pointValue();
+    const AppLocalizations texts = AppLocalizations::current();
     const QString standing = QStringLiteral("%1 • %2 (%3%4)")
-                                 .arg(customer->tierName,
-                                      countText(balance, QStringLiteral("Pt"), QStringLiteral("Pts")), symbol_,
+                                 .arg(customer->tierName, texts.pointsBalance(balance), symbol_,
                                       formatFixed(double(balance) * value, 2));
-    const QString earns = QStringLiteral("Earns +%1 on this sale").arg(points(pos_->pointsEarned()));
+    const QString earns = texts.earnsOnSale(points(pos_->pointsEarned()));
     QColor tone = paymentTones::amber();
     char16_t glyph = kLoyalty;
     if (pos_->redeemedPoints() > 0) {
         mode_ = Mode::applied;
         tone = paymentTones::green();
         glyph = glyph::star;
-        first_->setText(QStringLiteral("✓ %1 applied (-%2%3)")
-                            .arg(points(pos_->redeemedPoints()), symbol_, formatFixed(pos_->pointsDiscount(), 2)));
-        second_->setText(QStringLiteral("Remaining balance: %1").arg(points(balance - pos_->redeemedPoints())));
+        first_->setText(texts.pointsApplied(points(pos_->redeemedPoints()), symbol_ + formatFixed(pos_->pointsDiscount(), 2)));
+        second_->setText(texts.pointsLeft(points(balance - pos_->redeemedPoints())));
         third_->clear();
     } else if (balance < settings.minPointsToRedeem) {
         mode_ = Mode::belowMinimum;
         glyph = kLock;
         tone = currentTheme().secondaryText();
         first_->setText(standing);
-        second_->setText(QStringLiteral("Needs %1 more to redeem (Min %2 required)")
-                             .arg(points(settings.minPointsToRedeem - balance), points(settings.minPointsToRedeem)));
+        second_->setText(texts.pointsNeeded(points(settings.minPointsToRedeem - balance), points(settings.minPointsToRedeem)));
         third_->setText(earns);
     } else {
         mode_ = Mode::redeemable;

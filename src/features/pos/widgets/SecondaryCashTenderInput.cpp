@@ -6,6 +6,7 @@
 #include "features/pos/widgets/CashPresetRow.h"
 #include "features/pos/widgets/MoneyField.h"
 #include "features/pos/widgets/PaymentTones.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +20,7 @@ SecondaryCashTenderInput::SecondaryCashTenderInput(PosProvider& pos, const QStri
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* head = new QHBoxLayout;
-    auto* caption = new PlainLabel(QStringLiteral("Cash Tendered for Remaining"), this);
+    auto* caption = new PlainLabel(AppLocalizations::current().cashTenderedForRemaining(), this);
     caption->setStyleSheet(QStringLiteral("font-weight: 600; background: transparent;"));
     change_ = new PlainLabel(this);
     change_->setObjectName(QStringLiteral("secondaryChange"));
@@ -68,10 +69,10 @@ void SecondaryCashTenderInput::refresh()
             field_->setText(formatFixed(amount, 2));
     }
     if (pos_->isCashTenderedShort())
-        field_->setError(PosProvider::cashShortMessage);
-    else if (field_->error() == PosProvider::cashShortMessage)
+        field_->setError(AppLocalizations::current().cashShort());
+    else if (field_->error() == AppLocalizations::current().cashShort())
         field_->setError(std::nullopt);
     presets_->setAmount(amount);
     const double change = pos_->secondaryChangeDue();
-    change_->setText(change > 0.0 ? QStringLiteral("Change: %1%2").arg(symbol_, formatFixed(change, 2)) : QString());
+    change_->setText(change > 0.0 ? AppLocalizations::current().changeAmount(symbol_ + formatFixed(change, 2)) : QString());
 }

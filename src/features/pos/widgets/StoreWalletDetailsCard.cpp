@@ -11,6 +11,7 @@
 #include "features/pos/widgets/PaymentTones.h"
 #include "features/pos/widgets/SecondaryCashTenderInput.h"
 #include "features/pos/widgets/SecondaryPaymentMethodChip.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -87,7 +88,8 @@ StoreWalletDetailsCard::StoreWalletDetailsCard(PosProvider& pos, const QString& 
     auto* ncRow = new QHBoxLayout(noCustomer_);
     ncRow->setContentsMargins(12, 10, 12, 10);
     ncRow->addWidget(iconLabel(kWarning, paymentTones::rose(), 18, noCustomer_));
-    ncRow->addWidget(plain(QStringLiteral("Please select a registered customer to settle via Store Wallet."),
+    const AppLocalizations texts = AppLocalizations::current();
+    ncRow->addWidget(plain(texts.walletNeedsCustomer(),
                            noCustomer_, QStringLiteral("color: %1; font-weight: 600;").arg(paymentTones::rose().name())),
                      1);
     outer->addWidget(noCustomer_);
@@ -99,7 +101,7 @@ StoreWalletDetailsCard::StoreWalletDetailsCard(PosProvider& pos, const QString& 
     column->setSpacing(10);
     auto* header = new QHBoxLayout;
     header->addWidget(iconLabel(kWallet, currentTheme().strongText(), 18, card_));
-    header->addWidget(plain(QStringLiteral("Customer Store Wallet"), card_, QStringLiteral("font-weight: 700;")), 1);
+    header->addWidget(plain(texts.customerStoreWallet(), card_, QStringLiteral("font-weight: 700;")), 1);
     available_ = plain({}, card_);
     available_->setObjectName(QStringLiteral("walletAvailable"));
     available_->setWordWrap(false);
@@ -107,11 +109,11 @@ StoreWalletDetailsCard::StoreWalletDetailsCard(PosProvider& pos, const QString& 
     column->addLayout(header);
     auto* boxes = new QHBoxLayout;
     boxes->setSpacing(8);
-    debit_ = amountBox(QStringLiteral("Wallet Debit"), QStringLiteral("walletDebit"), card_, boxes);
-    after_ = amountBox(QStringLiteral("Wallet Balance After"), QStringLiteral("walletAfter"), card_, boxes);
+    debit_ = amountBox(texts.walletDebit(), QStringLiteral("walletDebit"), card_, boxes);
+    after_ = amountBox(texts.walletBalanceAfter(), QStringLiteral("walletAfter"), card_, boxes);
     column->addLayout(boxes);
     zeroStrip_ = strip(QStringLiteral("walletZeroStrip"),
-                       QStringLiteral("Customer has zero wallet balance. Please select another payment method."),
+                       texts.walletZeroBalance(),
                        paymentTones::rose(), card_);
     column->addWidget(zeroStrip_);
 
@@ -123,7 +125,7 @@ StoreWalletDetailsCard::StoreWalletDetailsCard(PosProvider& pos, const QString& 
     partialColumn_->setSpacing(8);
     auto* head = new QHBoxLayout;
     head->addWidget(iconLabel(kSplit, paymentTones::amber(), 16, partial_));
-    head->addWidget(plain(QStringLiteral("Pay Remaining Balance Via"), partial_,
+    head->addWidget(plain(texts.payRemainingVia(), partial_,
                           QStringLiteral("font-weight: 700; color: %1;").arg(paymentTones::amber().name())),
                     1);
     dueBadge_ = plain({}, partial_);
@@ -141,7 +143,7 @@ StoreWalletDetailsCard::StoreWalletDetailsCard(PosProvider& pos, const QString& 
 
     sufficientStrip_ = strip(
         QStringLiteral("walletSufficientStrip"),
-        QStringLiteral("Wallet balance is sufficient. Amount will be debited automatically on order completion."),
+        texts.walletSufficient(),
         paymentTones::green(), card_);
     column->addWidget(sufficientStrip_);
     outer->addWidget(card_);
@@ -194,16 +196,16 @@ void StoreWalletDetailsCard::refresh()
         after_->setText(money(short_ ? left : money::atLeastZero(left)));
     }
     card_->setStyleSheet(paymentTones::boxStyle(card_->objectName(), tone, 1.5, 12));
-    available_->setText(QStringLiteral("Available: ") + money(balance));
+    const AppLocalizations texts = AppLocalizations::current();
+    available_->setText(texts.walletAvailable(money(balance)));
     zeroStrip_->setVisible(state_ == State::zero);
     sufficientStrip_->setVisible(state_ == State::sufficient);
     partial_->setVisible(partial);
 
     const bool cashRest = partial && pos_->secondaryPaymentMethod() == QStringLiteral("cash");
     if (partial) {
-        dueBadge_->setText(QStringLiteral("Due: ") + money(pos_->walletRemainingShown()));
-        partialLine_->setText(QStringLiteral("Deducting full %1 from wallet. Select method for the remaining %2:")
-                                  .arg(money(pos_->walletDeductAmount()), money(pos_->walletRemainingShown())));
+        dueBadge_->setText(texts.walletDue(money(pos_->walletRemainingShown())));
+        partialLine_->setText(texts.walletDeductingFull(money(pos_->walletDeductAmount()), money(pos_->walletRemainingShown())));
         rebuildChips();
     }
     if (cashRest && !secondaryCash_) {

@@ -2,6 +2,7 @@
 
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/ReadingOrder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +17,8 @@ TotalsRow::TotalsRow(const QString& label, const QString& value, std::optional<Q
     const int pad = isSubRow ? 1 : 2;
     row->setContentsMargins(0, pad, 0, pad);
     label_ = new PlainLabel(isSubRow ? QStringLiteral("  └ ") + label : label, this);
-    value_ = new PlainLabel(value, this);
+    // "-$2.00" keeps its sign in front of its digits on a right-to-left page.
+    value_ = new PlainLabel(inOwnReadingOrder(value, layoutDirection()), this);
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const int points = isSubRow ? 11 : 13;
     label_->setStyleSheet(

@@ -21,6 +21,7 @@
 #include "core/widgets/LoadingIndicator.h"
 #include "core/widgets/PageTitleBar.h"
 #include "core/widgets/PullToRefresh.h"
+#include "core/widgets/ReadingOrder.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/showPosDateRangePicker.h"
 #include "core/providers/SignedInCompany.h"
@@ -81,10 +82,13 @@ QWidget* row(const QString& text, const QString& value, QWidget* parent, bool bo
     const int weight = bold ? QFont::Bold : QFont::Normal;
     QLabel* left = label(text, w, 14, weight);
     left->setObjectName(QStringLiteral("reportRowLabel"));
+    // Its own reading order, at the start of the row whatever the language of the caption.
+    alignToPage(left);
     layout->addWidget(left, 1);
     QLabel* right = label(value, w, 14, weight);
     right->setObjectName(QStringLiteral("reportRowValue"));
-    layout->addWidget(right, 0, Qt::AlignRight);
+    keepOwnReadingOrder(right, value);
+    layout->addWidget(right, 0, Qt::AlignTrailing);
     return w;
 }
 
@@ -105,6 +109,8 @@ QFrame* rowsCard(const QString& title, QWidget* parent, QVBoxLayout*& rows)
     rows->setSpacing(2);
     if (!title.isEmpty()) {
         QLabel* heading = label(title, frame, 16, QFont::Bold);
+        heading->setObjectName(QStringLiteral("reportCardTitle"));
+        alignToPage(heading);
         rows->addWidget(heading);
         rows->addSpacing(6);
     }

@@ -14,10 +14,12 @@
 #include "features/inventory/widgets/ProductImagePreview.h"
 #include "core/sdui/widgets/SduiDevices.h"
 #include "support/ScriptedDevices.h"
+#include "support/Screenshots.h"
 
 #include <QBuffer>
 #include <QScopeGuard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 #include "core/widgets/AdaptiveSheetHost.h"
@@ -265,6 +267,41 @@ TEST_F(ProductSheetsTest, AdjustmentPreviewValidationAndAFailedSave)
     const json::Object sent = server.requestsTo(QStringLiteral("/api/v1/pos/inventory/adjust")).back().jsonBody().as_object();
     EXPECT_EQ(json::readString(sent, "type"), QStringLiteral("set"));
     EXPECT_FALSE(sent.contains("reason"));
+}
+
+// On a page that runs right to left the quantity's unit sits at the left end of the field, where the typed
+// number starts: the digits begin after the unit instead of running under it; a page that turns back to left
+// to right puts the unit back at the right end.
+TEST_F(ProductSheetsTest, TheQuantitysUnitStaysClearOfItsDigitsRightToLeft)
+{
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    ProductModel p = provider->products()[0];
+    p.unit = QStringLiteral("pcs");
+    auto* sheet = open<AdjustStockSheet>(p);
+    ASSERT_TRUE(sheet);
+    type(QStringLiteral("adjustQuantityInput"), QStringLiteral("123456"));
+    auto* field = find<QLineEdit>(QStringLiteral("adjustQuantityInput"));
+    auto* unit = sheet->findChild<QLabel*>(QStringLiteral("adjustQuantitySuffix"));
+    ASSERT_TRUE(field && unit);
+    // Where the digits are drawn: from the cursor before the first to the cursor after the last.
+    const auto digits = [&] {
+        field->setCursorPosition(0);
+        const QRect first = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        field->setCursorPosition(int(field->text().size()));
+        const QRect last = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        return std::pair(std::min(first.center().x(), last.center().x()), std::max(first.center().x(), last.center().x()));
+    };
+    for (const Qt::LayoutDirection page : {Qt::RightToLeft, Qt::LeftToRight}) {
+        QApplication::setLayoutDirection(page);
+        QApplication::processEvents();
+        const auto [from, to] = digits();
+        const QRect shown = unit->geometry();
+        EXPECT_TRUE(to < shown.left() || from > shown.right())
+            << "digits " << from << ".." << to << ", unit " << shown.left() << ".." << shown.right() << ", page " << page;
+        EXPECT_EQ(shown.center().x() < field->width() / 2, page == Qt::RightToLeft) << page;
+        screenshots::save(sheet, QStringLiteral("adjust_stock_%1").arg(page == Qt::RightToLeft ? "rtl" : "ltr"));
+    }
 }
 
 TEST_F(ProductSheetsTest, ImportSendsThePickedFileAndReportsTheCount)

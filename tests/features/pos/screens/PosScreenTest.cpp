@@ -15,6 +15,8 @@
 #include "core/widgets/FormField.h"
 #include "l10n/AppLocalizations.h"
 #include "support/EnglishLeftovers.h"
+#include "support/ScreenTheme.h"
+#include "support/Screenshots.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -188,37 +190,130 @@ TEST_F(PosScreenTest, TheCartStandsBesideTheCatalogFrom768PixelsAndBehindABottom
     EXPECT_EQ(opened->badgeText(), QStringLiteral("2 items"));
 }
 
-// In Arabic the counter sale's own texts read in Arabic: the register notice, the search, the category chips,
-// the held orders, the cart beside the catalog and the bar below it, and the empty catalog.
+// In Arabic, on a page that runs right to left, the counter sale's own texts read in Arabic: the register
+// notice, the search, the category chips, the held orders, the cart beside the catalog with its lines' tax
+// captions and units, the coupon field and the applied coupon, the customer's points, the cash, wallet and
+// bank sections, the due box and the totals, the bar below a narrow cart, the empty catalog, and the
+// prescription and repair hand-offs. What is left in Latin letters is the shop's and the server's data.
 TEST_F(PosScreenTest, TheCounterSaleReadsInArabic)
 {
     AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
-    const auto restore = qScopeGuard([] { AppLocalizations::setCurrent(AppLocalizations()); });
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        AppLocalizations::setCurrent(AppLocalizations());
+        resetScreenTheme();
+    });
     const QStringList english{
         QStringLiteral("No cash register"), QStringLiteral("Open"),        QStringLiteral("Search products"),
         QStringLiteral("Scan barcode"),     QStringLiteral("All"),         QStringLiteral("Held"),
         QStringLiteral("View Cart"),        QStringLiteral("item"),        QStringLiteral("No products found"),
         QStringLiteral("Could not load"),   QStringLiteral("Split Payment"), QStringLiteral("Amount Paid"),
         QStringLiteral("Subtotal"),         QStringLiteral("Total"),       QStringLiteral("Cart"),
+        QStringLiteral("Enter Promo"),      QStringLiteral("Apply"),       QStringLiteral("Coupon"),
+        QStringLiteral("Remove"),           QStringLiteral("Tax"),         QStringLiteral("pcs"),
+        QStringLiteral("Discount"),         QStringLiteral("Cash Tendered"), QStringLiteral("CHANGE DUE"),
+        QStringLiteral("Exact"),            QStringLiteral("Paid"),        QStringLiteral("Due"),
+        QStringLiteral("Alert"),            QStringLiteral("Reward Points"), QStringLiteral("Account Details"),
+        QStringLiteral("Rx #"),             QStringLiteral("CRM"),         QStringLiteral("Dr."),
+        QStringLiteral("Ticket #"),         QStringLiteral("Reg."),        QStringLiteral("Redeem"),
+        QStringLiteral("Earns"),            QStringLiteral("Attach a customer"),
     };
+    // The shop's and the server's words on the screen: the module's title, products, categories, payment
+    // methods, the customer and their tier, the coupon's code, the bank's details and what a hand-off
+    // brought; and the acronyms the Arabic texts keep.
+    const auto data = [](PosProvider& pos) {
+        QStringList shown{BootstrapCache::instance().activeModule().title, QStringLiteral("SKU"),
+                          QStringLiteral("IFSC"), QStringLiteral("UPI")};
+        for (const ProductModel& p : pos.products())
+            shown << p.name;
+        for (const auto& line : pos.cart())
+            shown << line.second.product.name;
+        for (const CategoryModel& c : pos.categories())
+            shown << c.name;
+        for (const PaymentMethodModel& m : pos.paymentMethods()) {
+            shown << m.name;
+            if (m.metadata) {
+                for (const auto& entry : *m.metadata)
+                    shown << json::textForm(entry.value());
+            }
+        }
+        if (pos.customer())
+            shown << pos.customer()->name << pos.customer()->tierName;
+        shown << pos.couponCode().value_or(QString()) << pos.handoffNumber().value_or(QString())
+              << pos.handoffSubject().value_or(QString()) << pos.doctorRegistrationNo().value_or(QString())
+              << pos.handoffCustomerName().value_or(QString());
+        return shown;
+    };
+    const auto walk = [&](PosScreen* screen, const QString& stage) {
+        QApplication::processEvents();
+        EXPECT_EQ(englishLeftovers(screen, english).join(u" | ").toStdString(), "") << stage.toStdString();
+        EXPECT_EQ(latinLeftovers(screen, data(*screen->pos())).join(u" | ").toStdString(), "") << stage.toStdString();
+        saveInBothThemes(theme.get(), window.get(), QStringLiteral("pos_ar_") + stage);
+    };
+
     PosScreen* screen = openPos();
     PosProvider& pos = *screen->pos();
+    CartSheet* sheet = screen->sidePanel();
     ASSERT_TRUE(eventually([&] { return pos.isRegisterOpen().has_value(); }));
     tapProduct(screen, 0);
     run(pos.holdCurrentCart());
+    QTest::keyClicks(screen->searchField(), QStringLiteral("croiss"));
+    tapProduct(screen, 0);
+    click(screen->findChild<QToolButton*>(QStringLiteral("posSearchClear")));
     tapProduct(screen, 1);
-    QApplication::processEvents();
-    EXPECT_EQ(englishLeftovers(screen, english), QStringList());
+    ASSERT_GT(pos.taxTotal(), 0.0);
+    ASSERT_TRUE(sheet->findChild<QLineEdit*>(QStringLiteral("couponField"))->isVisible());
+    walk(screen, QStringLiteral("cart"));
+
+    QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("couponField")), QStringLiteral("SAVE10"));
+    click(sheet->findChild<QPushButton*>(QStringLiteral("couponApply")));
+    ASSERT_TRUE(eventually([&] { return pos.couponDiscount() > 0.0; }));
+    click(sheet->pill(QStringLiteral("customer")));
+    auto* list = waitForChild<QListWidget>(QStringLiteral("customerList"));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(eventually([&] { return list->count() >= 1; }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ASSERT_TRUE(eventually([&] { return pos.customer().has_value(); }));
+    pos.setPaymentMethod(QStringLiteral("wallet"));
+    walk(screen, QStringLiteral("coupon_wallet"));
+
+    pos.setPaymentMethod(QStringLiteral("bank_transfer"));
+    walk(screen, QStringLiteral("bank"));
+
+    pos.setPaymentMethod(QStringLiteral("cash"));
+    pos.applyRewardPoints(std::min<qint64>(10, pos.maxRedeemablePoints()), 0.1);
+    pos.setAmountPaid(money::clean(pos.grandTotal() / 2));
+    ASSERT_TRUE(pos.hasDue());
+    walk(screen, QStringLiteral("cash_due"));
 
     window->resize(700, 720);
     QApplication::processEvents();
     ASSERT_TRUE(screen->bottomBarButton()->isVisible());
-    EXPECT_EQ(englishLeftovers(screen->bottomBarButton(), english), QStringList());
+    EXPECT_EQ(englishLeftovers(screen->bottomBarButton(), english).join(u" | ").toStdString(), "");
+    window->resize(1280, 800);
 
     QTest::keyClicks(screen->searchField(), QStringLiteral("zzzz-nothing"));
     QApplication::processEvents();
     EXPECT_EQ(shownProducts(screen), 0);
-    EXPECT_EQ(englishLeftovers(screen, english), QStringList());
+    walk(screen, QStringLiteral("nothing_found"));
+
+    // The hand-offs: a prescription with a linked customer and a doctor, and a repair ticket.
+    const json::Value rx = json::parse(std::string_view(
+        R"J({"rx_id": 77, "rx_number": "RX-9", "doctor": {"name": "Who", "registration_no": "R1"},
+             "customer": {"id": 1, "name": "Ada Lovelace"},
+             "items": [{"product_id": 3, "product_name": "Croissant", "quantity": 2, "unit_price": 9}]})J"));
+    const json::Value ticket = json::parse(std::string_view(
+        R"J({"ticket_id": 41, "ticket_number": "T-41", "device": "iPhone 12", "customer": {"name": "Sam"},
+             "parts": [{"product_id": 3, "name": "Croissant", "unit_price": 9, "quantity": 1}]})J"));
+    for (const auto& [payload, kind] : {std::pair(&rx, QStringLiteral("rx")), std::pair(&ticket, QStringLiteral("repair"))}) {
+        nav->pop();
+        RxCartHandoff::instance().store(RxCartHandoff::payloadFor(payload, kind));
+        screen = openPos();
+        ASSERT_FALSE(screen->handoffStripText().isEmpty());
+        ASSERT_FALSE(screen->sidePanel()->handoffDetail().isEmpty());
+        walk(screen, QStringLiteral("handoff_") + kind);
+    }
 }
 
 TEST_F(PosScreenTest, TheRegisterNoticeFollowsTheAnsweredCheckAndTheHeldCount)

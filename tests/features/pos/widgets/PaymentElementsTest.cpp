@@ -28,6 +28,7 @@
 #include "features/pos/widgets/SplitPaymentEditor.h"
 #include "features/pos/widgets/StoreWalletDetailsCard.h"
 #include "features/pos/widgets/TotalsRow.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -532,7 +533,7 @@ TEST_F(PaymentElementsTest, CouponFromTheServer)
     EXPECT_EQ(asked(), 0u);
 
     apply(QStringLiteral("FREESHIP"));
-    ASSERT_TRUE(eventually([&] { return snack() == CouponSection::noAmountMessage; }));
+    ASSERT_TRUE(eventually([&] { return snack() == AppLocalizations().couponWithoutAmount(); }));
     EXPECT_FALSE(pos->couponCode());
 
     apply(QStringLiteral("NOPE"));

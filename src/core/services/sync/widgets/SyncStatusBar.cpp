@@ -7,6 +7,7 @@
 #include "core/utils/Detached.h"
 #include "core/utils/Ticker.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 SyncStatusBar::SyncStatusBar(QWidget* parent, SyncEngine* engine)
@@ -26,6 +27,15 @@ SyncStatusBar::SyncStatusBar(QWidget* parent, SyncEngine* engine)
 }
 
 SyncStatusBar::~SyncStatusBar() = default;
+
+// The strip outlives the pages: when the language changes under it, it says the same in the new one at once
+// rather than at the clock's next tick.
+void SyncStatusBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange)
+        refresh();
+}
 
 void SyncStatusBar::refresh()
 {

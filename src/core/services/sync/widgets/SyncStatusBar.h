@@ -19,6 +19,9 @@ public:
 
     DesktopStatusBar* bar() const { return bar_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
 

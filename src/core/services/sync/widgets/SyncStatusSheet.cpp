@@ -101,7 +101,8 @@ SyncStatusSheet::SyncStatusSheet(QWidget* parent, SyncEngine* engine)
     conflicts->setSpacing(6);
     auto* conflictsHead = new QHBoxLayout;
     conflictsHeading_ = label(conflictsSection_, "syncSheetConflictsHeading", 14, true);
-    auto* clear = new QPushButton(QStringLiteral("Clear"), conflictsSection_);
+    const AppLocalizations texts = AppLocalizations::current();
+    auto* clear = new QPushButton(texts.clear(), conflictsSection_);
     clear->setObjectName(QStringLiteral("syncSheetClearConflicts"));
     clear->setFlat(true);
     clear->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; font-weight: 600; }")
@@ -115,8 +116,7 @@ SyncStatusSheet::SyncStatusSheet(QWidget* parent, SyncEngine* engine)
     conflicts->addLayout(conflictsHead);
     auto* explanation = label(conflictsSection_, "syncSheetConflictsNote", 12);
     explanation->setWordWrap(true);
-    explanation->setText(QStringLiteral("The server had a newer copy, so these offline changes were not applied. The "
-                                        "local copy has been refreshed to the server's."));
+    explanation->setText(texts.syncConflictsNote());
     explanation->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(theme.secondaryText())));
     conflicts->addWidget(explanation);
     conflictScroll_ = new FittingScrollArea(conflictsSection_);
@@ -145,7 +145,7 @@ SyncStatusSheet::SyncStatusSheet(QWidget* parent, SyncEngine* engine)
         if (engine_)
             startDetached(engine_->syncNow(), "SyncEngine.syncNow");
     });
-    retryFailed_ = new QPushButton(QStringLiteral("Retry failed"), this);
+    retryFailed_ = new QPushButton(texts.retryFailed(), this);
     retryFailed_->setObjectName(QStringLiteral("syncSheetRetryFailed"));
     retryFailed_->setMinimumHeight(40);
     retryFailed_->setIconSize(QSize(18, 18));
@@ -200,7 +200,7 @@ void SyncStatusSheet::refresh()
     const int rejected = summary.rejectedCount;
     rejected_->setVisible(rejected > 0);
     if (rejected > 0) {
-        QString text = QString::number(rejected) + QStringLiteral(" item(s) rejected and not sent again");
+        QString text = texts.syncRejectedNotSentAgain(rejected);
         if (const std::optional<QString>& first = summary.firstRejection; first && !first->isEmpty())
             text += QStringLiteral(": ") + *first;
         rejected_->setText(text);
@@ -210,14 +210,12 @@ void SyncStatusSheet::refresh()
     const QStringList& damaged = summary.keptDamagedFiles;
     damaged_->setVisible(!damaged.isEmpty());
     if (!damaged.isEmpty()) {
-        damaged_->setText(QStringLiteral("An offline file could not be read. It was kept unchanged and selling goes on "
-                                         "with a fresh one. Keep the file for support:\n")
-                          + damaged.join(u'\n'));
+        damaged_->setText(texts.syncDamagedFilesNote() + u'\n' + damaged.join(u'\n'));
     }
 
     const int conflictCount = summary.conflictCount;
     conflictsSection_->setVisible(conflictCount > 0);
-    conflictsHeading_->setText(QStringLiteral("Conflicts (") + QString::number(conflictCount) + u')');
+    conflictsHeading_->setText(texts.syncConflictsHeading(conflictCount));
     fillConflicts();
 
     const bool syncing = engine && engine->isSyncing();
@@ -249,12 +247,13 @@ void SyncStatusSheet::fillConflicts()
     if (!engine_)
         return;
     const AppTheme theme = SyncDisplayStyle::theme();
+    const AppLocalizations words = AppLocalizations::current();
     for (const json::Value& value : engine_->conflicts()) {
         const json::Object* row = value.if_object();
         if (!row)
             continue;
         const json::Value* entityValue = json::find(*row, "entity");
-        const QString entity = entityValue ? json::textForm(*entityValue) : QStringLiteral("record");
+        const QString entity = entityValue ? json::textForm(*entityValue) : words.syncConflictRecord();
         const bool keptOnServer = json::readString(*row, "reason") == kDeletedKept;
 
         auto* entry = new QWidget(conflictList_);
@@ -271,8 +270,7 @@ void SyncStatusSheet::fillConflicts()
         auto* title = label(entry, "syncConflictTitle", 13, true);
         title->setText(conflictTitle(*row, entity));
         auto* subtitle = label(entry, "syncConflictSubtitle", 12);
-        subtitle->setText(entity + (keptOnServer ? QStringLiteral(" · your delete was undone (edited on the server)")
-                                                 : QStringLiteral(" · your edit was overwritten")));
+        subtitle->setText(keptOnServer ? words.syncConflictDeleteUndone(entity) : words.syncConflictEditOverwritten(entity));
         subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(SyncDisplayStyle::css(theme.secondaryText())));
         texts->addWidget(title);
         texts->addWidget(subtitle);

@@ -7,6 +7,7 @@
 #include "l10n/AppLocalizations.h"
 #include "support/EnglishLeftovers.h"
 #include "support/ManualTickers.h"
+#include "support/ScreenTheme.h"
 #include "support/Screenshots.h"
 #include "support/SyncEngineFixture.h"
 
@@ -177,12 +178,130 @@ TEST(DesktopStatusBarLabel, EveryStateReadsInArabic)
         if (c.state != SyncState::syncing)
             inputs.onSyncNow = [] {};
         bar.setInputs(inputs);
-        EXPECT_EQ(englishLeftovers(&bar, english), QStringList()) << int(c.state) << " " << c.secondsAgo;
+        EXPECT_EQ(englishLeftovers(&bar, english).join(u" | ").toStdString(), "") << int(c.state) << " " << c.secondsAgo;
         for (const int width : {1280, 1024}) {
             bar.resize(width, DesktopStatusBar::height);
             screenshots::save(&bar, QStringLiteral("sync-bar-ar-%1-%2s-%3").arg(int(c.state)).arg(c.secondsAgo).arg(width));
         }
     }
+}
+
+// In Arabic, right to left, the strip's error lines and the sync sheet read in Arabic: after a run whose
+// offline changes and sale the server refused, whose pull failed on the server's side, with a change file set
+// aside and two conflicts; and after a run without a server. What stays in Latin letters is what the server
+// and the files said: its refusal, the conflicting rows, the kept file's path.
+TEST_F(SyncStatusWidgetsTest, TheErrorLinesAndTheSheetReadInArabic)
+{
+    AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        AppLocalizations::setCurrent(AppLocalizations());
+    });
+    const QStringList english{
+        QStringLiteral("Offline changes"), QStringLiteral("Sales:"),     QStringLiteral("Sync"),
+        QStringLiteral("Catalog"),         QStringLiteral("item(s)"),    QStringLiteral("rejected"),
+        QStringLiteral("set aside"),       QStringLiteral("offline file"), QStringLiteral("Conflicts"),
+        QStringLiteral("Clear"),           QStringLiteral("Retry"),      QStringLiteral("not available"),
+        QStringLiteral("your edit"),       QStringLiteral("your delete"), QStringLiteral("record"),
+        QStringLiteral("Could not reach"), QStringLiteral("Needs attention"), QStringLiteral("pending"),
+    };
+    // Without a full stop: the error line drops the one before each separator.
+    const QString refusal = QStringLiteral("The name has already been taken");
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    QFile changes(db->directory() + QStringLiteral("/outbox_mutations.json"));
+    ASSERT_TRUE(changes.open(QIODevice::WriteOnly));
+    changes.write(R"([{"id":"m-1","payload":)");
+    changes.close();
+    queueChanges(2);
+    run(engine->queueOfflineSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), QStringLiteral("s-1"),
+                                 json::Object{{"id", "s-1"}, {"total", 6.0}, {"items", json::Array()}}));
+    run(db->upsertCacheItems(api->cacheBucket(QStringLiteral("sync_conflicts")),
+                             json::Array{json::Object{{"id", "product:42"}, {"entity", "product"},
+                                                      {"reason", "deleted_offline_kept_on_server"}},
+                                         json::Object{{"id", "row:1"}, {"label", "Green Tea"}, {"reason", "edited"}}}));
+    server.posRoute("POST", QStringLiteral("/sync-batch"), ServerReply::json(json::Object{{"message", json::str(refusal)}}, 422));
+    server.posRoute("POST", QStringLiteral("/sync-push"), ServerReply::json(json::Object{{"message", json::str(refusal)}}, 422));
+    server.posRoute("GET", QStringLiteral("/sync-pull"),
+                    ServerReply::json(json::Object{{"message", "Service Unavailable"}}, 503));
+    connectivity.goOnline();
+    waitIdle();
+    ASSERT_TRUE(engine->lastRunFailed());
+    ASSERT_EQ(engine->rejectedCount(), 3);
+    ASSERT_FALSE(engine->keptDamagedFiles().isEmpty());
+    ASSERT_EQ(engine->conflictCount(), 2);
+
+    QStringList data{refusal, QStringLiteral("product:42"), QStringLiteral("row:1"), QStringLiteral("Green Tea"),
+                     QStringLiteral("product"), QStringLiteral("Dashboard")};
+    data << engine->keptDamagedFiles();
+    // Wide enough for the whole error line: what it cuts off is in its tool tip, which is read as well.
+    Page page(engine.get(), QSize(2600, 700));
+    const auto walk = [&](QWidget* root, const QString& stage) {
+        QApplication::processEvents();
+        EXPECT_EQ(englishLeftovers(root, english).join(u" | ").toStdString(), "") << stage.toStdString();
+        EXPECT_EQ(latinLeftovers(root, data).join(u" | ").toStdString(), "") << stage.toStdString();
+    };
+    const auto pictures = [&](const QString& stage) {
+        if (screenshots::directory().isEmpty())
+            return;
+        ThemeProvider theme(*prefs);
+        for (const bool dark : {false, true}) {
+            applyScreenTheme(&theme, dark);
+            for (const int width : {1280, 1024}) {
+                page.resize(width, width == 1280 ? 800 : 720);
+                SyncStatusSheet* over = showSyncStatusSheet(&page, engine.get());
+                QApplication::processEvents();
+                const QString name = QStringLiteral("sync_ar_%1_%2_%3").arg(stage, dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(width);
+                screenshots::save(&page, name + QStringLiteral("_page"));
+                screenshots::save(over, name + QStringLiteral("_sheet"));
+                over->close();
+            }
+        }
+        resetScreenTheme();
+        page.resize(2600, 700);
+    };
+    ASSERT_TRUE(shown(page.bar, "syncErrorLabel"));
+    walk(&page, QStringLiteral("refused"));
+    SyncStatusSheet* sheet = showSyncStatusSheet(&page, engine.get());
+    ASSERT_TRUE(shown(sheet, "syncSheetRejected"));
+    ASSERT_TRUE(shown(sheet, "syncSheetDamagedFiles"));
+    ASSERT_TRUE(shown(sheet, "syncSheetConflicts"));
+    ASSERT_TRUE(shown(sheet, "syncSheetRetryFailed"));
+    walk(sheet, QStringLiteral("refused sheet"));
+    sheet->close();
+    pictures(QStringLiteral("refused"));
+
+    // Without a server: the strip says offline, the sheet why the change still waits.
+    server.stop();
+    api->network().clearConnectionCache();
+    // Queued, a change starts a run.
+    run(engine->enqueueMutation(QStringLiteral("/customers"), QStringLiteral("customer"), QStringLiteral("c-9"),
+                                QStringLiteral("POST"), QStringLiteral("create"), json::Object{{"name", "Grace"}}));
+    waitIdle();
+    ASSERT_TRUE(engine->lastRunFailed());
+    ASSERT_EQ(engine->unsyncedCount(), 1);
+    walk(&page, QStringLiteral("offline"));
+    sheet = showSyncStatusSheet(&page, engine.get());
+    ASSERT_TRUE(shown(sheet, "syncSheetError"));
+    walk(sheet, QStringLiteral("offline sheet"));
+    sheet->close();
+    pictures(QStringLiteral("offline"));
+}
+
+// The strip stays while the pages change: built in English, it reads in Arabic as soon as the window takes
+// the new language, as the client switches it, without waiting for its clock.
+TEST_F(SyncStatusWidgetsTest, TheStripFollowsALanguageChange)
+{
+    api->companyId.reset(); // no automatic run
+    startEngine();
+    Page page(engine.get());
+    ASSERT_EQ(child<QPushButton>(page.bar, "syncNowButton")->text(), QStringLiteral("Sync Now"));
+    AppLocalizations::setCurrent(AppLocalizations::forLanguage(QStringLiteral("ar")));
+    const auto restore = qScopeGuard([] { AppLocalizations::setCurrent(AppLocalizations()); });
+    page.setLocale(QLocale(QStringLiteral("ar")));
+    EXPECT_EQ(englishLeftovers(page.bar, {QStringLiteral("Sync"), QStringLiteral("Online")}).join(u" | ").toStdString(), "");
+    EXPECT_EQ(latinLeftovers(page.bar).join(u" | ").toStdString(), "");
 }
 
 TEST_F(SyncStatusWidgetsTest, OnlineNeverSyncedAndSyncedStates)
