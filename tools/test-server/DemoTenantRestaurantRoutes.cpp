@@ -56,8 +56,6 @@ json::Object ticket(qint64 id, const QString& table, const char* status, int min
     };
 }
 
-double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
-
 // What a settlement pays of a bill, as a platform server books it: the split rows' sum, or the cash handed
 // over, never more than the bill (the rest of the cash is change); a single payment by card, UPI or other,
 // or cash with no amount given, pays the bill in full. What it leaves is due.
@@ -74,7 +72,7 @@ double settledPayment(const json::Object& body, double total)
     } else if (json::readString(body, "payment_method") == u"cash") {
         paid = json::readOptDouble(body, "cash_tendered");
     }
-    return cents(std::clamp(paid.value_or(total), 0.0, total));
+    return money(std::clamp(paid.value_or(total), 0.0, total));
 }
 
 bool eraseById(json::Array& rows, const QString& id)
@@ -406,7 +404,7 @@ void DemoTenant::installRestaurantRoutes(MerkaTestServer& server)
         const json::Object body = bodyOf(request);
         const double total = json::readDouble(*sale, "total");
         const double paid = settledPayment(body, total);
-        const double due = cents(total - paid);
+        const double due = money(total - paid);
         (*sale)["status"] = "completed";
         (*sale)["payment_status"] = due <= 0.0 ? "paid" : paid > 0.0 ? "partial" : "unpaid";
         (*sale)["paid_amount"] = paid;

@@ -994,7 +994,7 @@ QCoro::Task<> CacheFile::settleTextsInFile()
             }
             // Read a piece at a time as the rows are put in: a catalog's text is not held twice, as it was and
             // as it becomes, beside the records of a screen that shows it.
-            FileWindow file(path, job.begin, job.end);
+            FileWindow file(path, stamp, job.begin, job.end);
             const auto row = [&](std::size_t i) {
                 const std::size_t keyAt = job.index.keyAt(i);
                 const std::optional<std::string_view> bytes = file.bytes(job.begin + keyAt, job.index.end(i) - keyAt);

@@ -12,13 +12,6 @@ constexpr std::size_t kWindowBytes = std::size_t(1) << 20;
 
 } // namespace
 
-FileWindow::FileWindow(QString path, std::size_t begin, std::size_t end)
-    : m_path(std::move(path))
-    , m_begin(begin)
-    , m_end(end)
-{
-}
-
 FileWindow::FileWindow(QString path, KeptFile::Stamp file, std::size_t begin, std::size_t end)
     : m_path(std::move(path))
     , m_file(std::move(file))
@@ -32,7 +25,7 @@ bool FileWindow::read(std::size_t at, std::size_t length, char* into)
     if (!m_opened) {
         m_opened = true;
         m_handle.reset(std::fopen(QFile::encodeName(m_path).constData(), "rbe")); // not inherited by a program the client starts
-        if (m_handle && m_file && !KeptFile::isStampedFile(m_handle.get(), m_path, *m_file))
+        if (m_handle && !KeptFile::isStampedFile(m_handle.get(), m_path, m_file))
             m_handle.reset();
     }
     if (!m_handle)

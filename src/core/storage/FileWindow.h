@@ -7,8 +7,8 @@
 // The offsets belong to the file they were taken of, and the file is opened by its path only at the first
 // read, which may come seconds later (a comparison opens it as the server's answer begins): by then a journal
 // folded meanwhile, a sync run's write or an older copy put back may have renamed another file into the path,
-// whose bytes at those offsets are no rows. A window told the stamp of its file reads nothing of another;
-// once open, it reads that file, whatever is renamed into the path later.
+// whose bytes at those offsets are no rows. A window reads nothing of another file than the one its stamp
+// describes; once open, it reads that file, whatever is renamed into the path later.
 
 #include "core/storage/KeptFile.h"
 
@@ -24,10 +24,8 @@
 
 class FileWindow {
 public:
-    // The stretch [begin, end) of the file at `path`; the file is opened at the first read.
-    FileWindow(QString path, std::size_t begin, std::size_t end);
-    // The same of the file `file` describes: a file that the path names by the first read but is not that
-    // one gives no bytes.
+    // The stretch [begin, end) of the file at `path` that `file` describes; the file is opened at the first
+    // read, and a file that the path names by then but is not that one gives no bytes.
     FileWindow(QString path, KeptFile::Stamp file, std::size_t begin, std::size_t end);
 
     // The file's bytes [at, at + length), valid until the next call; none when they lie outside the stretch or
@@ -46,7 +44,7 @@ private:
     bool read(std::size_t at, std::size_t length, char* into);
 
     QString m_path;
-    std::optional<KeptFile::Stamp> m_file;
+    KeptFile::Stamp m_file;
     std::size_t m_begin;
     std::size_t m_end;
     std::unique_ptr<std::FILE, Close> m_handle;

@@ -4,6 +4,19 @@ const QString ServiceOrderStatus::received = QStringLiteral("received");
 const QString ServiceOrderStatus::settled = QStringLiteral("delivered_settled");
 const QString ServiceOrderStatus::cancelled = QStringLiteral("cancelled");
 
+namespace {
+
+std::optional<QString> labelIn(const std::vector<ServiceOrderStatus::Entry>& entries, const QString& code)
+{
+    for (const ServiceOrderStatus::Entry& entry : entries) {
+        if (entry.code == code)
+            return entry.label;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 const std::vector<ServiceOrderStatus::Entry>& ServiceOrderStatus::table()
 {
     static const std::vector<Entry> entries{
@@ -28,23 +41,9 @@ const std::vector<ServiceOrderStatus::Entry>& ServiceOrderStatus::priorities()
     return entries;
 }
 
-QString ServiceOrderStatus::priorityLabel(const QString& code)
-{
-    for (const Entry& entry : priorities()) {
-        if (entry.code == code)
-            return entry.label;
-    }
-    return code;
-}
+QString ServiceOrderStatus::priorityLabel(const QString& code) { return labelIn(priorities(), code).value_or(code); }
 
-std::optional<QString> ServiceOrderStatus::labelOf(const QString& code)
-{
-    for (const Entry& entry : table()) {
-        if (entry.code == code)
-            return entry.label;
-    }
-    return std::nullopt;
-}
+std::optional<QString> ServiceOrderStatus::labelOf(const QString& code) { return labelIn(table(), code); }
 
 int ServiceOrderStatus::workflowStep(const QString& code)
 {
