@@ -26,7 +26,8 @@
 //   lost        when it was acknowledged but is neither at the server nor in the outbox;
 //   duplicated  when the server recorded it more than once, or the outbox holds it twice;
 //   changed     when the server recorded another total than the one acknowledged;
-//   unreadable  when the outbox could not be read back, or set rows or files aside;
+//   unreadable  when the outbox could not be read back, or set rows or files aside (but for the partial last
+//               line of an append the kill cut short, which the journal keeps aside as it must; counted apart);
 //   left        when it is still in the outbox after a drain;
 //   unmarked    when its mark's upsert returned but a store that starts afterwards does not read the mark;
 //   undeleted   when a delete of the rows batched with a mark returned but a store that starts afterwards
@@ -401,6 +402,7 @@ struct Tally {
     QSet<QString> changesAltered;
     QSet<QString> changesLeft;
     int unreadable = 0; // rows or files set aside, at the worst moment seen
+    QSet<QString> torn;  // appends a kill cut short, kept aside
 
     void add(const Tally& t)
     {
@@ -422,6 +424,7 @@ struct Tally {
         changesAltered += t.changesAltered;
         changesLeft += t.changesLeft;
         unreadable = std::max(unreadable, t.unreadable);
+        torn += t.torn;
     }
 };
 
@@ -559,6 +562,29 @@ QHash<QString, std::pair<int, double>> recordedSales(testserver::DemoTenant& dem
     return recorded;
 }
 
+// A kill can cut a journal's append short where the kernel stopped copying, at the end of a page, so a long line
+// (a batch of marks) is left without its line break and cannot be read. The store keeps those bytes aside, as it
+// must: it cannot tell them from a line that was kept and damaged later. They are the one partial line of a
+// change whose call never returned; what it would have lost, had it returned, the checks of sales, marks and
+// deletes find.
+bool tornAppend(const QString& kept)
+{
+    if (!QFileInfo(kept).fileName().contains(u".journal.damaged-"))
+        return false;
+    QFile file(kept);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith('{') || bytes.contains('\n'))
+        return false;
+    try {
+        json::parse(bytes);
+        return false; // a whole line: not cut short
+    } catch (const json::ParseError&) {
+        return true;
+    }
+}
+
 // After a kill: every acknowledged sale is at the server or still in the outbox. After a drain: at the
 // server, once, with its total, and nothing is left in the outbox.
 Tally check(const QString& dir, testserver::DemoTenant& demo, bool drained)
@@ -581,7 +607,13 @@ Tally check(const QString& dir, testserver::DemoTenant& demo, bool drained)
                 marked.insert(id);
         }
         // The server refuses none of these sales, so every rejected row is one the store set aside.
-        tally.unreadable = blockingWait(db.rejectedItems()).count + int(db.keptDamagedFiles().size());
+        tally.unreadable = blockingWait(db.rejectedItems()).count;
+        for (const QString& kept : db.keptDamagedFiles()) {
+            if (tornAppend(kept))
+                tally.torn.insert(kept);
+            else
+                ++tally.unreadable;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "outbox unreadable: %s\n", e.what());
         tally.unreadable = 1;
@@ -833,6 +865,7 @@ int main(int argc, char** argv)
                 qlonglong(total.lost.size()), qlonglong(total.duplicated.size()), qlonglong(total.changed.size()),
                 total.unreadable, qlonglong(total.left.size()), qlonglong(total.unmarked.size()),
                 qlonglong(total.undeleted.size()));
+    std::printf("appends cut short by a kill and kept aside %lld\n", qlonglong(total.torn.size()));
     std::printf("holds confirmed %lld: lost %lld, altered %lld; changes queued %lld: lost %lld, altered %lld, left "
                 "unsent %lld\n",
                 qlonglong(total.holds.size()), qlonglong(total.holdsLost.size()), qlonglong(total.holdsAltered.size()),
