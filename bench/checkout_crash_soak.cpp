@@ -121,7 +121,7 @@ public:
     }
 
 protected:
-    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
+    qint64 writeFileBytes(QIODevice& device, const FilePieces& pieces) override
     {
         auto* file = qobject_cast<QFileDevice*>(&device);
         const QString name = file ? QFileInfo(file->fileName()).fileName() : QString();

@@ -14,9 +14,13 @@
 //   unchanged        the answer is the cached catalog
 //   changed          the answer differs from the cached catalog in its first product's stock, as at every opening
 //                    after a sale made on another till (the client's cache is changed before each opening, and
-//                    written whole, which is what it holds then); "fold" is the write of the changes the opening
-//                    left in the cache journal, afterwards, with the screen's records still held
-// and "changed/unch." is the ratio of the two within each run.
+//                    written whole, which is what it holds then)
+//   added            the answer holds one product more than the cached catalog, last, as after a product was
+//                    added on the server (the cache loses the answer's last product before each opening)
+// and "x/unch." is the ratio of a workload's figure to the unchanged one's within each run. After a changed or
+// added opening, "fold" is the write of the changes it left in the cache journal into the file, with the
+// screen's records still held: its peak is the resident high-water mark from its start, as a multiple of the
+// cache file, above what was held before it, and above the unchanged opening's peak of the same run.
 // Figures are min / median of the runs, in ms and MB of 2^20 bytes.
 //
 //   sale_open [products] [runs]      (default 300000 and 5; run it beside nothing else of your own)
@@ -33,6 +37,7 @@
 #include "core/services/sync/SyncEngine.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/CacheBatch.h"
+#include "core/storage/RowTexts.h"
 #include "core/utils/BlockingWait.h"
 #include "core/utils/EventLoopStallMeter.h"
 #include "core/widgets/sdui/SduiCatalogLayout.h"
@@ -72,6 +77,9 @@
 #include <vector>
 
 namespace {
+
+enum class Workload { Unchanged, Changed, Added };
+const char* const kWorkloads[] = {"unchanged", "changed", "added"};
 
 class Online : public Connectivity {
 public:
@@ -187,6 +195,17 @@ struct Opening {
     double beforeMB = 0;
 };
 
+// The client's store, whose fold of the cache journal waits for the bench: the fold the store starts a few
+// seconds after a change would otherwise land inside a slow opening, and be measured as part of it.
+class BenchStore : public AppDatabase {
+public:
+    explicit BenchStore(const QString& directory)
+        : AppDatabase(directory)
+    {
+        setCacheJournalFoldDelay(24 * 60 * 60 * 1000);
+    }
+};
+
 struct Client {
     explicit Client(const QString& folder, const QString& address, const QString& token)
         : signedIn(folder, address, token)
@@ -220,6 +239,33 @@ struct Client {
         (*row)["current_stock"] = (stock ? json::numberOf(*stock).value_or(0.0) : 0.0) + 1.0;
         blockingWait(db.upsertCacheItems(bucket, json::Array{json::Value(std::move(*row))}));
         blockingWait(db.foldCacheJournal());
+    }
+
+    // The cached catalog lacks the answer's last product, as the cache stands once a product was added on the
+    // server: removed through the store, and the file written without it.
+    void removeLastProduct()
+    {
+        const QString bucket = signedIn.api.cacheBucket(QStringLiteral("products"));
+        QString last;
+        blockingWait(db.readCacheRows(bucket, [&last](const json::Value& row, std::size_t) {
+            if (const std::optional<std::string> key = RowTexts::keyOf(row.as_object()))
+                last = QString::fromStdString(*key);
+        }));
+        if (last.isEmpty()) {
+            std::fprintf(stderr, "sale_open: the cached catalog is empty\n");
+            return;
+        }
+        blockingWait(db.deleteCacheItems(bucket, {last}));
+        blockingWait(db.foldCacheJournal());
+    }
+
+    // Before each opening: the cache as the workload has it.
+    void prepare(Workload workload)
+    {
+        if (workload == Workload::Changed)
+            changeFirstProduct();
+        else if (workload == Workload::Added)
+            removeLastProduct();
     }
 
     // The opening of the sale screen: a new engine loads the catalog, and the grid shows it, painted once.
@@ -276,7 +322,7 @@ struct Client {
 
     Online connectivity;
     BenchSignedInClient signedIn;
-    AppDatabase db;
+    BenchStore db;
     InventoryRepository inventory;
     CustomersRepository customers;
     TaxesRepository taxes;
@@ -286,8 +332,9 @@ struct Client {
     HeldCartsStore held;
 };
 
-int open(const QString& demoAddress, const QString& readyAddress, const QString& token, bool changed)
+int open(const QString& demoAddress, const QString& readyAddress, const QString& token, Workload workload)
 {
+    const bool changed = workload != Workload::Unchanged;
     QTemporaryDir dir;
     Client client(dir.path(), demoAddress, token);
 
@@ -306,12 +353,10 @@ int open(const QString& demoAddress, const QString& readyAddress, const QString&
     QApplication::processEvents();
     grid.render(&frame);
 
-    if (changed)
-        client.changeFirstProduct();
+    client.prepare(workload);
     const Opening demo = client.open(grid, frame);
     blockingWait(client.signedIn.prefs.saveBaseUrl(readyAddress));
-    if (changed)
-        client.changeFirstProduct();
+    client.prepare(workload);
     Opening fold;
     const Opening ready = client.open(grid, frame, changed ? &fold : nullptr);
     std::printf("cache %.1f\n", cacheMB);
@@ -331,20 +376,21 @@ double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_el
 // The figures of one workload over the runs.
 struct Figures {
     std::vector<double> demoMs, demoTurn, readyMs, readyTurn, lastByte, peak, above, ratio, lessOwn;
-    std::vector<double> foldMs, foldRatio, foldAbove;
+    std::vector<double> foldMs, foldPeak, foldRatio, foldAbove;
 };
 
 // The client's own memory, which the goal at 100k products allows beside three times the cache file.
 constexpr double kClientOwnMB = 60.0;
 
 // Runs one client process and takes its figures.
-void runClient(QProcess& server, const QStringList& address, bool changed, Figures& f, double& cacheMB, int run)
+void runClient(QProcess& server, const QStringList& address, Workload workload, Figures& f, double& cacheMB, int run)
 {
+    const bool changed = workload != Workload::Unchanged;
+    const char* name = kWorkloads[int(workload)];
     QProcess client;
     client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     client.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--open"), address[0], address[1], address[2],
-                  changed ? QStringLiteral("changed") : QStringLiteral("unchanged")});
+                 {QStringLiteral("--open"), address[0], address[1], address[2], QString::fromLatin1(name)});
     client.waitForFinished(-1);
     qint64 sentNs = 0;
     while (server.canReadLine() || server.waitForReadyRead(200)) {
@@ -358,6 +404,7 @@ void runClient(QProcess& server, const QStringList& address, bool changed, Figur
             cacheMB = w[1].toDouble();
         if (w.size() == 4 && w[0] == "fold") {
             f.foldMs.push_back(w[1].toDouble());
+            f.foldPeak.push_back(w[2].toDouble());
             f.foldRatio.push_back(w[2].toDouble() / std::max(cacheMB, 1.0));
             f.foldAbove.push_back(w[2].toDouble() - w[3].toDouble());
         }
@@ -379,16 +426,16 @@ void runClient(QProcess& server, const QStringList& address, bool changed, Figur
         }
     }
     if (f.readyMs.size() != std::size_t(run + 1) || f.demoMs.empty()) {
-        std::fprintf(stderr, "sale_open: run %d (%s) gave no figures\n", run + 1, changed ? "changed" : "unchanged");
+        std::fprintf(stderr, "sale_open: run %d (%s) gave no figures\n", run + 1, name);
         return;
     }
     std::printf("run %d, %s: demo server %.0f ms (turn %.0f), answer ready %.0f ms (turn %.0f, last byte to usable "
                 "%.0f), peak %.0f MB (%.2f x the %.1f MB cache file, %.0f MB above)",
-                run + 1, changed ? "changed" : "unchanged", f.demoMs.back(), f.demoTurn.back(), f.readyMs.back(),
+                run + 1, name, f.demoMs.back(), f.demoTurn.back(), f.readyMs.back(),
                 f.readyTurn.back(), f.lastByte.back(), f.peak.back(), f.ratio.back(), cacheMB, f.above.back());
     if (changed && !f.foldMs.empty())
-        std::printf("; fold afterwards %.0f ms, peak %.2f x (%.0f MB above)", f.foldMs.back(), f.foldRatio.back(),
-                    f.foldAbove.back());
+        std::printf("; fold afterwards %.0f ms, peak %.0f MB, %.2f x (%.0f MB above)", f.foldMs.back(),
+                    f.foldPeak.back(), f.foldRatio.back(), f.foldAbove.back());
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -400,20 +447,38 @@ std::string minMedian(const std::vector<double>& v, int decimals)
     return text;
 }
 
-// One row of the table: min / median of each workload, and of the changed one over the unchanged one in the
-// same run.
-void row(const char* what, const std::vector<double>& unchanged, const std::vector<double>& changed, int decimals,
-         bool ratio = true)
+// One row of the table: min / median of each workload, and of the changed and added ones over the unchanged
+// one in the same run.
+void row(const char* what, const std::vector<double>& unchanged, const std::vector<double>& changed,
+         const std::vector<double>& added, int decimals, bool ratio = true)
 {
-    std::string ratios;
-    if (ratio && unchanged.size() == changed.size() && !changed.empty()) {
+    const auto ratios = [&](const std::vector<double>& v) {
+        if (!ratio || unchanged.size() != v.size() || v.empty())
+            return std::string();
         std::vector<double> r;
-        for (std::size_t i = 0; i < changed.size(); ++i)
-            r.push_back(changed[i] / std::max(unchanged[i], 1e-9));
-        ratios = minMedian(r, 2);
-    }
-    std::printf("  %-42s %19s %19s %15s\n", what, minMedian(unchanged, decimals).c_str(),
-                minMedian(changed, decimals).c_str(), ratios.c_str());
+        for (std::size_t i = 0; i < v.size(); ++i)
+            r.push_back(v[i] / std::max(unchanged[i], 1e-9));
+        return minMedian(r, 2);
+    };
+    std::printf("  %-42s %17s %17s %17s %13s %13s\n", what, minMedian(unchanged, decimals).c_str(),
+                minMedian(changed, decimals).c_str(), minMedian(added, decimals).c_str(), ratios(changed).c_str(),
+                ratios(added).c_str());
+}
+
+// A row of the fold's figures, after the changed and the added openings.
+void foldRow(const char* what, const std::vector<double>& changed, const std::vector<double>& added, int decimals)
+{
+    std::printf("  %-42s %17s %17s %17s\n", what, "", minMedian(changed, decimals).c_str(),
+                minMedian(added, decimals).c_str());
+}
+
+// Each run's value of `of` less the unchanged opening's peak of the same run.
+std::vector<double> lessPeak(const std::vector<double>& of, const std::vector<double>& peak)
+{
+    std::vector<double> less;
+    for (std::size_t i = 0; i < of.size() && i < peak.size(); ++i)
+        less.push_back(of[i] - peak[i]);
+    return less;
 }
 
 } // namespace
@@ -426,8 +491,14 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == u"--serve")
         return serve(args[2].toInt());
-    if (args.size() >= 6 && args[1] == u"--open")
-        return open(args[2], args[3], args[4], args[5] == u"changed");
+    if (args.size() >= 6 && args[1] == u"--open") {
+        Workload workload = Workload::Unchanged;
+        for (int w = 0; w < 3; ++w) {
+            if (args[5] == QLatin1String(kWorkloads[w]))
+                workload = Workload(w);
+        }
+        return open(args[2], args[3], args[4], workload);
+    }
 
     const int products = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 300000;
     const int runs = args.size() > 2 && args[2].toInt() > 0 ? args[2].toInt() : 5;
@@ -450,30 +521,36 @@ int main(int argc, char** argv)
 
     Figures unchanged;
     Figures changed;
+    Figures added;
     double cacheMB = 0;
     for (int run = 0; run < runs; ++run) {
-        runClient(server, address, false, unchanged, cacheMB, run);
-        runClient(server, address, true, changed, cacheMB, run);
+        runClient(server, address, Workload::Unchanged, unchanged, cacheMB, run);
+        runClient(server, address, Workload::Changed, changed, cacheMB, run);
+        runClient(server, address, Workload::Added, added, cacheMB, run);
     }
     server.kill();
     server.waitForFinished();
 
     std::printf("\nopening the counter sale screen, %d products (min / median of %d; the cache file %.1f MB)\n",
                 products, runs, cacheMB);
-    std::printf("  %-42s %19s %19s %15s\n", "", "unchanged", "changed", "changed/unch.");
-    row("with the demo server, until usable, ms", unchanged.demoMs, changed.demoMs, 0);
-    row("  longest turn, ms", unchanged.demoTurn, changed.demoTurn, 0, false);
-    row("answer ready, until usable, ms", unchanged.readyMs, changed.readyMs, 0);
-    row("  from its last byte, ms", unchanged.lastByte, changed.lastByte, 0);
-    row("  longest turn, ms", unchanged.readyTurn, changed.readyTurn, 0, false);
-    row("peak memory, MB", unchanged.peak, changed.peak, 0);
-    row("  above what was held before, MB", unchanged.above, changed.above, 0);
-    row("  x the cache file", unchanged.ratio, changed.ratio, 2, false);
-    row("  less the client's own 60 MB, x the file", unchanged.lessOwn, changed.lessOwn, 2, false);
-    if (!changed.foldMs.empty()) {
-        std::printf("  %-42s %19s %19s\n", "fold of the changes afterwards, ms", "", minMedian(changed.foldMs, 0).c_str());
-        std::printf("  %-42s %19s %19s\n", "  its peak, x the cache file", "", minMedian(changed.foldRatio, 2).c_str());
-        std::printf("  %-42s %19s %19s\n", "  above what was held before, MB", "", minMedian(changed.foldAbove, 0).c_str());
+    std::printf("  %-42s %17s %17s %17s %13s %13s\n", "", "unchanged", "changed", "added", "changed/unch.",
+                "added/unch.");
+    row("with the demo server, until usable, ms", unchanged.demoMs, changed.demoMs, added.demoMs, 0);
+    row("  longest turn, ms", unchanged.demoTurn, changed.demoTurn, added.demoTurn, 0, false);
+    row("answer ready, until usable, ms", unchanged.readyMs, changed.readyMs, added.readyMs, 0);
+    row("  from its last byte, ms", unchanged.lastByte, changed.lastByte, added.lastByte, 0);
+    row("  longest turn, ms", unchanged.readyTurn, changed.readyTurn, added.readyTurn, 0, false);
+    row("peak memory, MB", unchanged.peak, changed.peak, added.peak, 0);
+    row("  above what was held before, MB", unchanged.above, changed.above, added.above, 0);
+    row("  x the cache file", unchanged.ratio, changed.ratio, added.ratio, 2, false);
+    row("  less the client's own 60 MB, x the file", unchanged.lessOwn, changed.lessOwn, added.lessOwn, 2, false);
+    if (!changed.foldMs.empty() || !added.foldMs.empty()) {
+        foldRow("fold of the changes afterwards, ms", changed.foldMs, added.foldMs, 0);
+        foldRow("  its peak, MB", changed.foldPeak, added.foldPeak, 0);
+        foldRow("  its peak, x the cache file", changed.foldRatio, added.foldRatio, 2);
+        foldRow("  above what was held before, MB", changed.foldAbove, added.foldAbove, 0);
+        foldRow("  above the unchanged opening's peak, MB", lessPeak(changed.foldPeak, unchanged.peak),
+                lessPeak(added.foldPeak, unchanged.peak), 0);
     }
     return 0;
 }

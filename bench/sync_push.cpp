@@ -56,7 +56,7 @@ public:
     int cacheWrites = 0;
 
 protected:
-    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
+    qint64 writeFileBytes(QIODevice& device, const FilePieces& pieces) override
     {
         auto* file = qobject_cast<QFileDevice*>(&device);
         if (file && file->fileName().endsWith(QStringLiteral("cache_items.json")))

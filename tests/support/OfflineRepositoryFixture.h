@@ -21,7 +21,7 @@ public:
     QString failingFile; // e.g. "outbox_mutations.json"; empty: every write succeeds
 
 protected:
-    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
+    qint64 writeFileBytes(QIODevice& device, const FilePieces& pieces) override
     {
         auto* file = qobject_cast<QFileDevice*>(&device);
         if (!failingFile.isEmpty() && file && file->fileName().contains(failingFile))

@@ -21,7 +21,7 @@ public:
     int writesOf(const char* file) const { return m_writes.value(QLatin1String(file)); }
 
 protected:
-    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
+    qint64 writeFileBytes(QIODevice& device, const FilePieces& pieces) override
     {
         if (auto* file = qobject_cast<QFileDevice*>(&device))
             ++m_writes[QFileInfo(file->fileName()).fileName()];

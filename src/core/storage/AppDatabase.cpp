@@ -29,7 +29,7 @@ AppDatabase::AppDatabase(const QString& directory)
     , m_cache(std::make_unique<CacheFile>(
           *m_files, [this](const WaitingChanges& waiting) { return m_changes->waiting(waiting); }))
 {
-    m_files->setWriteBytes([this](QIODevice& device, const std::vector<std::string_view>& pieces) {
+    m_files->setWriteBytes([this](QIODevice& device, const FilePieces& pieces) {
         return writeFileBytes(device, pieces);
     });
 }
@@ -54,7 +54,7 @@ QStringList AppDatabase::keptDamagedFiles() const { return m_files->keptDamagedF
 
 quint64 AppDatabase::damageEvents() const { return m_files->damageEvents(); }
 
-qint64 AppDatabase::writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces)
+qint64 AppDatabase::writeFileBytes(QIODevice& device, const FilePieces& pieces)
 {
     return StoreDirectory::writePieces(device, pieces);
 }

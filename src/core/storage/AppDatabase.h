@@ -31,6 +31,7 @@
 #include "core/storage/CacheBuckets.h"
 #include "core/storage/CacheRead.h"
 #include "core/storage/CacheRows.h"
+#include "core/storage/FilePieces.h"
 #include "core/storage/FileTextCompare.h"
 #include "core/storage/KeptRows.h"
 #include "core/storage/OutboxMutation.h"
@@ -191,10 +192,10 @@ public:
     QCoro::Task<> pruneSyncedMutations();
 
 protected:
-    // Puts the encoded file, given in pieces (a large file is never joined into one more copy of itself),
-    // into the temporary file. Returns the number of bytes written, -1 on failure. A seam for tests that
+    // Puts the encoded file, given in pieces (a large file is never joined into one more copy of itself, and a
+    // catalog left in the file it replaces is made from there as it is written), into the temporary file. Returns the number of bytes written, -1 on failure. A seam for tests that
     // make the disk fail part way through a write.
-    virtual qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces);
+    virtual qint64 writeFileBytes(QIODevice& device, const FilePieces& pieces);
     // How many rows of the bucket the kept rows are behind its text (upserted while a reader held them).
     // For tests that check the list stays bounded.
     std::size_t rowsOnlyInText(const QString& bucket);

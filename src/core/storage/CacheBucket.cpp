@@ -74,53 +74,91 @@ void CacheBucket::spliceRow(std::size_t at, std::string_view key, const json::Va
 
 CacheBucket::SettledText CacheBucket::settleText(std::string_view bucketText, const RowIndex& index, const Rows& rows)
 {
-    return settleRows(
-        [&](std::size_t i) { return bucketText.substr(index.keyAt(i), index.end(i) - index.keyAt(i)); },
-        bucketText.size(), index, rows);
+    SettledText out;
+    // Room for every row the text holds and every one the journal adds, reserved once: a text of 100 MB that
+    // outgrows its room by one row is moved into a buffer twice its size.
+    out.text.reserve(bucketText.size() + settledBytes(rows));
+    std::optional<RowIndex> settled = settleRows(
+        [&](std::size_t i) { return bucketText.substr(index.keyAt(i), index.end(i) - index.keyAt(i)); }, index, rows,
+        [&out](std::string_view bytes) {
+            out.text += bytes;
+            return true;
+        });
+    out.index = std::move(*settled);
+    return out;
 }
 
-CacheBucket::SettledText CacheBucket::settleRows(const std::function<std::string_view(std::size_t)>& entry,
-                                                 std::size_t bytes, const RowIndex& index, const Rows& rows)
+std::size_t CacheBucket::settledBytes(const Rows& rows)
 {
-    SettledText out;
-    std::string& text = out.text;
-    text.reserve(bytes + rows.size() * 512);
-    out.index.reserve(index.size() + rows.size());
+    std::size_t bytes = 0;
+    std::string encoded;
+    for (const auto& [key, row] : rows) {
+        if (row.is_null())
+            continue;
+        encoded.clear();
+        json::writeTo(encoded, json::Value(boost::json::string_view(key)));
+        json::writeTo(encoded, row);
+        bytes += encoded.size() + 2; // the colon, and the comma before it
+    }
+    return bytes;
+}
+
+std::optional<RowIndex> CacheBucket::settleRows(const std::function<std::string_view(std::size_t)>& entry,
+                                                const RowIndex& index, const Rows& rows, const Put& put)
+{
+    RowIndex out;
+    out.reserve(index.size() + rows.size());
     std::vector<bool> placed(rows.size(), false);
-    text += '{';
-    const auto append = [&](std::string_view key, const json::Value* row, std::string_view encoded) {
-        if (text.size() > 1)
-            text += ',';
-        const std::size_t keyAt = text.size();
-        json::writeTo(text, json::Value(boost::json::string_view(key.data(), key.size())));
-        text += ':';
-        const std::size_t start = text.size();
-        if (row)
-            json::writeTo(text, *row);
-        else
-            text += encoded;
-        out.index.add(key, keyAt, start, text.size());
+    std::size_t at = 0; // the bytes put so far
+    // What goes before a row's value (a comma after the first row, its key and a colon), and a journal's row.
+    std::string head;
+    std::string value;
+    const auto emit = [&](std::string_view bytes) {
+        at += bytes.size();
+        return put(bytes);
     };
+    const auto append = [&](std::string_view key, const json::Value* row, std::string_view encoded) {
+        head.clear();
+        if (at > 1)
+            head += ',';
+        const std::size_t keyAt = at + head.size();
+        json::writeTo(head, json::Value(boost::json::string_view(key.data(), key.size())));
+        head += ':';
+        const std::size_t start = at + head.size();
+        if (row) {
+            value.clear();
+            json::writeTo(value, *row);
+            encoded = value;
+        }
+        out.add(key, keyAt, start, start + encoded.size());
+        return emit(head) && emit(encoded);
+    };
+    if (!emit("{"))
+        return std::nullopt;
     const CachePendingKeys newer(rows);
     std::string scratch;
     for (std::size_t i = 0; i < index.size(); ++i) {
         const std::string_view row = entry(i);
         const std::string_view key = RowIndex::keyIn(row, 0, scratch);
         const std::size_t k = newer.mayHold(index.hash(i)) ? newer.find(key) : CachePendingKeys::npos;
+        bool taken = true;
         if (k != CachePendingKeys::npos) {
             placed[k] = true;
-            if (rows[k].second.is_null())
-                continue; // deleted through the journal
-            append(rows[k].first, &rows[k].second, {});
+            if (!rows[k].second.is_null()) // null: deleted through the journal
+                taken = append(rows[k].first, &rows[k].second, {});
         } else {
-            append(key, nullptr, row.substr(index.start(i) - index.keyAt(i)));
+            taken = append(key, nullptr, row.substr(index.start(i) - index.keyAt(i)));
         }
+        if (!taken)
+            return std::nullopt;
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (placed[k] || rows[k].second.is_null())
             continue;
-        append(rows[k].first, &rows[k].second, {});
+        if (!append(rows[k].first, &rows[k].second, {}))
+            return std::nullopt;
     }
-    text += '}';
+    if (!emit("}"))
+        return std::nullopt;
     return out;
 }

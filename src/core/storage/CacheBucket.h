@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -91,8 +92,12 @@ public:
     // Safe on any thread: touches nothing but its arguments.
     static SettledText settleText(std::string_view bucketText, const RowIndex& index, const Rows& rows);
     // The same with each row of the bucket's text ("key":value, as `index` places it) given by `entry(i)`,
-    // valid until its next call: a bucket left in the file is read a piece at a time, never held whole beside
-    // what it becomes. `bytes` is the length of the bucket's text, for the room the result takes.
-    static SettledText settleRows(const std::function<std::string_view(std::size_t)>& entry, std::size_t bytes,
-                                  const RowIndex& index, const Rows& rows);
+    // valid until its next call, and the text handed to `put` a stretch at a time (false: not taken, and the
+    // settling stops there): a bucket left in the file is read a piece at a time and written straight into the
+    // file that replaces it, never held whole. Gives the index of the text put; none when `put` refused.
+    using Put = std::function<bool(std::string_view bytes)>;
+    static std::optional<RowIndex> settleRows(const std::function<std::string_view(std::size_t)>& entry,
+                                              const RowIndex& index, const Rows& rows, const Put& put);
+    // What the journal's rows take in a settled text: each one not deleted as "key":row and a comma.
+    static std::size_t settledBytes(const Rows& rows);
 };

@@ -1,7 +1,7 @@
 #include "core/storage/CacheFile.h"
 
+#include "core/storage/BucketFromFile.h"
 #include "core/storage/CacheBatch.h"
-#include "core/storage/FileWindow.h"
 #include "core/storage/RowTexts.h"
 #include "core/storage/StorageException.h"
 #include "core/storage/StoreDirectory.h"
@@ -39,10 +39,21 @@ CacheFile::CacheFile(StoreDirectory& directory, WaitingLookup waiting)
 
 CacheFile::~CacheFile()
 {
-    // A write of the file in flight reads the kept buckets: it ends before they go.
+    // A write of the file in flight reads the kept buckets: it ends before they go. A write whose bytes are all
+    // in its temporary file lands, as it would have had the store stayed; the journal it took in names it (see
+    // CacheJournal), so a start afterwards drops the lines it holds.
     if (const std::shared_ptr<CacheFlight> flight = m_flight) {
-        std::unique_lock lock(flight->mutex);
-        flight->ended.wait(lock, [&flight] { return flight->done; });
+        {
+            std::unique_lock lock(flight->mutex);
+            flight->ended.wait(lock, [&flight] { return flight->done; });
+        }
+        if (flight->land) {
+            try {
+                flight->land();
+            } catch (const std::exception& e) {
+                qWarning("The cache file written as the offline store closed could not be saved: %s", e.what());
+            }
+        }
     }
 }
 
@@ -298,57 +309,92 @@ CacheBucketList& CacheFile::beginBucketChange()
 
 void CacheFile::saveBuckets()
 {
-    const BucketWrite write = prepareBucketWrite();
+    const BucketWrite write = prepareBucketWrite({});
     const std::filesystem::file_time_type when = m_journal.announceWrite(write.size);
     adoptBucketWrite(write, m_file.directory().writeAtomically(m_file.path(), write.pieces, when));
 }
 
-CacheFile::BucketWrite CacheFile::prepareBucketWrite()
+namespace {
+
+// The bucket is still as it was when its text was planned to be written from the file: no reader read it into
+// memory meanwhile (which takes the journal's rows in).
+bool asPlanned(const CacheBucket& entry, std::size_t begin, std::size_t pendingRows)
 {
+    return entry.textInFile && entry.fileBegin == begin && entry.pending.size() == pendingRows;
+}
+
+} // namespace
+
+CacheFile::BucketWrite CacheFile::prepareBucketWrite(std::vector<FromFile> planned)
+{
+    BucketWrite write;
+    const auto plannedFor = [&planned](const CacheBucket& entry) -> const FromFile* {
+        for (const FromFile& from : planned) {
+            if (from.name == entry.name && asPlanned(entry, from.begin, from.pendingRows))
+                return &from;
+        }
+        return nullptr;
+    };
     // The same bytes json::write gives for the whole object, put together bucket by bucket; a bucket that
-    // did not change since it was last encoded reuses that text.
-    for (CacheBucket& entry : m_buckets.list())
-        m_buckets.settlePending(entry);
+    // did not change since it was last encoded reuses that text, and one left in the file is made from there.
     for (CacheBucket& entry : m_buckets.list()) {
+        if (!plannedFor(entry))
+            m_buckets.settlePending(entry);
+    }
+    for (CacheBucket& entry : m_buckets.list()) {
+        if (plannedFor(entry))
+            continue;
         m_buckets.ensureText(entry);
         if (entry.text.empty())
             entry.encode();
     }
     // Written bucket by bucket: joined, a catalog's file would stand in memory once more, as fresh pages.
-    BucketWrite write;
     std::vector<std::string>& names = write.names;
     names.reserve(m_buckets.list().size()); // never grown: the pieces point into the names
-    std::vector<std::string_view>& pieces = write.pieces;
-    pieces.reserve(m_buckets.list().size() * 2 + 1);
     for (const CacheBucket& entry : m_buckets.list()) {
         std::string& name = names.emplace_back(names.empty() ? "{" : ",");
         json::writeTo(name, json::Value(boost::json::string_view(entry.name)));
         name += ':';
-        pieces.push_back(name);
-        pieces.push_back(entry.text);
+        write.pieces.add(name);
+        const FromFile* from = plannedFor(entry);
+        write.fromFile.push_back(from ? *from : FromFile{});
+        if (from) {
+            const std::shared_ptr<BucketFromFile> text = from->text;
+            write.pieces.add(text->size(), [text](const FilePieces::Put& put) { return text->make(put); });
+            write.lengths.push_back(text->size());
+        } else {
+            write.pieces.add(entry.text);
+            write.lengths.push_back(entry.text.size());
+        }
     }
-    pieces.push_back(m_buckets.list().empty() ? std::string_view("{}") : std::string_view("}"));
-    for (const std::string_view piece : pieces)
-        write.size += piece.size();
+    write.pieces.add(m_buckets.list().empty() ? std::string_view("{}") : std::string_view("}"));
+    write.size = write.pieces.size();
     return write;
 }
 
 void CacheFile::adoptBucketWrite(const BucketWrite& write, std::optional<std::filesystem::file_time_type> written)
 {
-    const std::vector<std::string>& names = write.names;
     m_file.stampWritten(write.pieces, written);
     emptyJournal();
     m_file.cached = true;
-    if (m_file.stamp.size < 0)
-        return;
-    // A large bucket known only by its text leaves it in the file just written, as after a start: a catalog
-    // written back by the sale screen is not held in memory a second time beside its records.
     std::size_t offset = 0;
     std::size_t index = 0;
     for (CacheBucket& entry : m_buckets.list()) {
-        offset += names[index++].size();
-        const std::size_t length = entry.text.size();
-        if (!entry.decoded() && length >= CacheFileScan::kLeaveInFileFrom) {
+        offset += write.names[index].size();
+        const std::size_t length = write.lengths[index];
+        const FromFile& from = write.fromFile[index];
+        ++index;
+        if (from.text && asPlanned(entry, from.begin, from.pendingRows)) {
+            // Made from the file the write replaced: its text now lies in the new one, with the journal's rows.
+            entry.pending.clear();
+            entry.pendingAt.clear();
+            entry.index = from.text->index();
+            entry.fileBegin = offset;
+            entry.fileEnd = offset + length;
+        } else if (m_file.stamp.size >= 0 && !entry.decoded() && entry.text.size() == length
+                   && length >= CacheFileScan::kLeaveInFileFrom) {
+            // A large bucket known only by its text leaves it in the file just written, as after a start: a
+            // catalog written back by the sale screen is not held in memory a second time beside its records.
             entry.textInFile = true;
             entry.fileBegin = offset;
             entry.fileEnd = offset + length;
@@ -868,9 +914,10 @@ bool CacheFile::journaledChange()
     return m_journal.dueForFold(m_buckets.pendingRows());
 }
 
-QCoro::Task<> CacheFile::besideLoop(std::function<void()> work)
+QCoro::Task<> CacheFile::besideLoop(std::function<void()> work, std::function<void()> land)
 {
     auto flight = std::make_shared<CacheFlight>();
+    flight->land = std::move(land);
     m_flight = flight;
     const std::weak_ptr<int> alive = m_alive;
     auto flown = [work = std::move(work), flight] {
@@ -937,89 +984,79 @@ QCoro::Task<> CacheFile::commitBuckets(bool changed)
         m_file.cached = true; // the kept buckets are still the file's
         co_return;
     }
-    if (m_file.stamp.size >= m_besideFrom) {
-        auto settle = settleTextsInFile();
-        co_await settle;
+    const std::weak_ptr<int> alive = m_alive;
+    StoreDirectory& files = m_file.directory();
+    for (bool exactly = false;; exactly = true) {
+        std::vector<FromFile> planned;
+        if (m_file.stamp.size >= m_besideFrom) {
+            auto planning = planTextsInFile(exactly);
+            planned = co_await planning;
+        }
+        auto write = std::make_shared<const BucketWrite>(prepareBucketWrite(std::move(planned)));
+        const std::filesystem::file_time_type when = m_journal.announceWrite(write->size);
+        // The file is renamed into place here, on the event loop, and taken in at once: the buckets left in the
+        // file point into the old one until then, and into the new one from then on, whoever reads them.
+        auto staged = std::make_shared<StoreDirectory::Staged>(files.openAtomically(m_file.path()));
+        std::function<void()> fill = [files = &files, write, staged, when] {
+            files->fillAtomically(*staged, write->pieces, when);
+        };
+        bool missed = false;
+        try {
+            if (qint64(write->size) >= m_besideFrom) {
+                std::function<void()> land = [files = &files, staged] {
+                    if (staged->filled)
+                        files->landAtomically(*staged);
+                };
+                auto task = besideLoop(std::move(fill), std::move(land));
+                co_await task;
+            } else {
+                fill();
+            }
+        } catch (const StorageException&) {
+            // A text left in the file that came out another length than planned (one this store did not
+            // write): planned again exactly, and written again. The first write named in the journal never
+            // took the file's place, which the journal passes over.
+            missed = !exactly && !alive.expired()
+                && std::any_of(write->fromFile.begin(), write->fromFile.end(),
+                               [](const FromFile& from) { return from.text && from.text->missedPlan(); });
+            if (!missed)
+                throw;
+        }
+        if (missed)
+            continue;
+        adoptBucketWrite(*write, files.landAtomically(*staged));
+        co_return;
     }
-    auto write = std::make_shared<const BucketWrite>(prepareBucketWrite());
-    const std::filesystem::file_time_type when = m_journal.announceWrite(write->size);
-    auto written = std::make_shared<std::optional<std::filesystem::file_time_type>>();
-    std::function<void()> put = [files = &m_file.directory(), write, written, path = m_file.path(), when] {
-        *written = files->writeAtomically(path, write->pieces, when);
-    };
-    if (qint64(write->size) >= m_besideFrom) {
-        auto task = besideLoop(std::move(put));
-        co_await task;
-    } else {
-        put();
-    }
-    adoptBucketWrite(*write, *written);
 }
 
-QCoro::Task<> CacheFile::settleTextsInFile()
+QCoro::Task<std::vector<CacheFile::FromFile>> CacheFile::planTextsInFile(bool exactly)
 {
     // What the work needs, copied: readers may decode or settle these buckets meanwhile (on this thread, from
     // the unchanged file), which changes their keys and rows.
-    struct Job {
-        std::string name;
-        std::size_t begin = 0;
-        std::size_t end = 0;
-        std::size_t pendingRows = 0;
-        RowIndex index;
-        std::vector<std::pair<std::string, json::Value>> rows;
-        CacheBucket::SettledText settled;
-    };
-    auto jobs = std::make_shared<std::vector<Job>>();
+    std::vector<FromFile> planned;
+    bool reads = false;
     for (const CacheBucket& entry : m_buckets.list()) {
         if (!entry.textInFile)
             continue;
-        Job& job = jobs->emplace_back();
-        job.name = entry.name;
-        job.begin = entry.fileBegin;
-        job.end = entry.fileEnd;
-        job.pendingRows = entry.pending.size();
-        job.index = entry.index;
         // Copied into the heap's own storage: whatever the rows were read into is not touched off this thread.
+        CacheBucket::Rows rows;
+        rows.reserve(entry.pending.size());
         for (const auto& [key, row] : entry.pending)
-            job.rows.emplace_back(key, json::Value(row, boost::json::storage_ptr()));
+            rows.emplace_back(key, json::Value(row, boost::json::storage_ptr()));
+        reads = reads || !rows.empty();
+        planned.push_back({entry.name, entry.fileBegin, entry.pending.size(),
+                           std::make_shared<BucketFromFile>(m_file.path(), m_file.stamp, entry.fileBegin,
+                                                            entry.fileEnd, entry.index, std::move(rows))});
     }
-    if (jobs->empty())
-        co_return;
-    std::function<void()> work = [jobs, path = m_file.path(), stamp = m_file.stamp] {
-        for (Job& job : *jobs) {
-            if (job.rows.empty()) {
-                std::string text = CacheBuckets::fileText(path, stamp, job.begin, job.end - job.begin);
-                job.settled = CacheBucket::SettledText{std::move(text), std::move(job.index)};
-                continue;
-            }
-            // Read a piece at a time as the rows are put in: a catalog's text is not held twice, as it was and
-            // as it becomes, beside the records of a screen that shows it.
-            FileWindow file(path, stamp, job.begin, job.end);
-            const auto row = [&](std::size_t i) {
-                const std::size_t keyAt = job.index.keyAt(i);
-                const std::optional<std::string_view> bytes = file.bytes(job.begin + keyAt, job.index.end(i) - keyAt);
-                if (!bytes)
-                    throw StorageException(QStringLiteral("Cannot read %1").arg(path), path);
-                return *bytes;
-            };
-            job.settled = CacheBucket::settleRows(row, job.end - job.begin, job.index, job.rows);
-            // As the store's other reads: bytes of another file than the one the offsets point into say nothing.
-            if (!KeptFile::unchangedOnDisk(path, stamp))
-                throw StorageException(QStringLiteral("%1 changed while it was read; try again").arg(path), path);
-        }
+    std::function<void()> work = [texts = planned, exactly] {
+        for (const FromFile& from : texts)
+            from.text->plan(exactly);
     };
-    auto task = besideLoop(std::move(work));
-    co_await task;
-    for (Job& job : *jobs) {
-        CacheBucket* entry = m_buckets.list().find(job.name);
-        // A reader that read the bucket meanwhile left it as prepareBucketWrite takes it.
-        if (!entry || !entry->textInFile || entry->fileBegin != job.begin || entry->pending.size() != job.pendingRows)
-            continue;
-        m_buckets.pendingRows() -= std::min(m_buckets.pendingRows(), entry->pending.size());
-        entry->pending.clear();
-        entry->pendingAt.clear();
-        entry->text = std::move(job.settled.text);
-        entry->index = std::move(job.settled.index);
-        entry->textInFile = false;
+    if (reads) {
+        auto task = besideLoop(std::move(work));
+        co_await task;
+    } else {
+        work(); // each is as long as it lies in the file: nothing is read
     }
+    co_return planned;
 }

@@ -23,7 +23,9 @@
 // replaced bucket with the file's text, and writes the file, on a thread of its own, and the changes started
 // meanwhile wait their turn. The change's call returns only once its line is synced or the file written, so
 // a change that returned survives a kill, and the write is still one atomic rename. Readers do not wait: while
-// the write runs they are given the buckets it writes, from memory, and the file is not read under it.
+// the write runs they are given the buckets it writes, from memory, or from the old file for a catalog left in
+// it, which the write makes from there a piece at a time (see BucketFromFile) and which stays in place until
+// the write lands on the event loop and is taken in at once.
 
 #include "core/storage/CacheBatch.h"
 #include "core/storage/CacheBuckets.h"
@@ -31,6 +33,7 @@
 #include "core/storage/CacheJournal.h"
 #include "core/storage/CacheRead.h"
 #include "core/storage/CacheRows.h"
+#include "core/storage/FilePieces.h"
 #include "core/storage/FileTextCompare.h"
 #include "core/storage/KeptFile.h"
 #include "core/storage/KeptRows.h"
@@ -52,6 +55,7 @@
 #include <unordered_map>
 #include <vector>
 
+class BucketFromFile;
 class CacheBatch;
 class StoreDirectory;
 
@@ -147,15 +151,27 @@ private:
     // Like JsonFile::take(): the kept buckets become stale until saveBuckets() has written them.
     CacheBucketList& beginBucketChange();
     void saveBuckets();
+    // A bucket left in the file whose text the next write makes from there (see BucketFromFile), with where it
+    // lay and how many journal rows it had when planned: a reader that read it into memory meanwhile leaves it
+    // to be written as it then stands.
+    struct FromFile {
+        std::string name;
+        std::size_t begin = 0;
+        std::size_t pendingRows = 0;
+        std::shared_ptr<BucketFromFile> text;
+    };
     // saveBuckets() in two halves around the write, for a write beside the event loop: the file's pieces
-    // (pointing into the buckets' texts, which must not change until adoptBucketWrite), then what the write
-    // leaves behind.
+    // (pointing into the buckets' texts, which must not change until adoptBucketWrite, and making the texts
+    // `planned` from the file), then what the write leaves behind. Per bucket, in the list's order: its name's
+    // piece, its text's length, and what it was made from (no text for a bucket written from memory).
     struct BucketWrite {
         std::vector<std::string> names;
-        std::vector<std::string_view> pieces;
+        std::vector<std::size_t> lengths;
+        std::vector<FromFile> fromFile;
+        FilePieces pieces;
         std::size_t size = 0;
     };
-    BucketWrite prepareBucketWrite();
+    BucketWrite prepareBucketWrite(std::vector<FromFile> planned);
     void adoptBucketWrite(const BucketWrite& write, std::optional<std::filesystem::file_time_type> written);
     // The same for a change step holding its turn of m_steps: the file written, beside the event loop when it
     // is large.
@@ -182,11 +198,13 @@ private:
     // the journal when lines say all of it and the file is large, else the file is written.
     QCoro::Task<> commitChange(bool changed, JournalLines& lines);
     // Runs `work` on a thread of its own while the kept buckets stay as they are (readers are served from
-    // them, the file is not read); throws when the store went away meanwhile.
-    QCoro::Task<> besideLoop(std::function<void()> work);
-    // Before a write of a large file: the texts of the buckets still in the file are read back, and the
-    // journal's rows put into them, beside the event loop.
-    QCoro::Task<> settleTextsInFile();
+    // them, the file is not read); throws when the store went away meanwhile. `land`, for a write of the
+    // file, lands it should the store close before the work is taken in (see the destructor).
+    QCoro::Task<> besideLoop(std::function<void()> work, std::function<void()> land = {});
+    // Before a write of a large file: the buckets still in the file are planned to be written from there
+    // (their lengths found, beside the event loop when journal rows go into them; `exactly` by making each
+    // once, see BucketFromFile).
+    QCoro::Task<std::vector<FromFile>> planTextsInFile(bool exactly);
 
     KeptFile m_file;
     CacheBuckets m_buckets;
@@ -209,6 +227,7 @@ private:
         std::mutex mutex;
         std::condition_variable ended;
         bool done = false;
+        std::function<void()> land; // for a write of the file: puts it in place
     };
     std::shared_ptr<CacheFlight> m_flight;
     // Gone with the store: a change that resumes after the store went touches nothing of it.

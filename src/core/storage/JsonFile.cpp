@@ -78,7 +78,8 @@ void JsonFile::save(json::Value value)
     m_encodedCurrent = false;
     m_encoded.clear();
     json::writeTo(m_encoded, value);
-    m_file.stampWritten({m_encoded}, directory().writeAtomically(m_file.path(), {m_encoded}));
+    const FilePieces encoded{std::string_view(m_encoded)};
+    m_file.stampWritten(encoded, directory().writeAtomically(m_file.path(), encoded));
     afterSave();
     m_value = std::move(value);
     m_file.cached = true;

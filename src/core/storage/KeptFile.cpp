@@ -1,5 +1,7 @@
 #include "core/storage/KeptFile.h"
 
+#include "core/storage/ContentHash.h"
+#include "core/storage/FilePieces.h"
 #include "core/storage/StorageException.h"
 #include "core/storage/StoreDirectory.h"
 
@@ -13,63 +15,6 @@
 #include <memory>
 
 namespace {
-
-// Tells a file that changed from the one this store kept; nobody chooses these bytes to collide, so speed
-// matters more than strength: four independent lanes of eight bytes each keep the multiplier busy. Fed in
-// pieces of any size, it gives what it gives for the whole.
-class ContentHash {
-public:
-    void add(const char* p, std::size_t n)
-    {
-        m_size += n;
-        if (m_carried > 0) {
-            const std::size_t take = std::min(n, sizeof m_carry - m_carried);
-            std::memcpy(m_carry + m_carried, p, take);
-            m_carried += take;
-            p += take;
-            n -= take;
-            if (m_carried < sizeof m_carry)
-                return;
-            block(m_carry);
-            m_carried = 0;
-        }
-        for (; n >= sizeof m_carry; p += sizeof m_carry, n -= sizeof m_carry)
-            block(p);
-        std::memcpy(m_carry, p, n);
-        m_carried = n;
-    }
-
-    std::size_t finish() const
-    {
-        std::uint64_t h = mix(m_lanes[0] ^ std::rotl(m_lanes[1], 17), m_lanes[2] ^ std::rotl(m_lanes[3], 41));
-        for (std::size_t at = 0; at < m_carried; at += 8) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, m_carry + at, std::min<std::size_t>(m_carried - at, 8));
-            h = mix(h, w);
-        }
-        return std::size_t(mix(h, m_size));
-    }
-
-private:
-    static constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ULL;
-    static constexpr std::uint64_t k2 = 0xC2B2AE3D27D4EB4FULL;
-    static std::uint64_t mix(std::uint64_t h, std::uint64_t w) { return std::rotl((h ^ w) * k1, 29) * k2; }
-
-    void block(const char* p)
-    {
-        for (std::uint64_t& lane : m_lanes) {
-            std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            lane = mix(lane, w);
-            p += 8;
-        }
-    }
-
-    std::uint64_t m_lanes[4] = {k1, k2, k1 ^ k2, ~k1};
-    char m_carry[32] = {};
-    std::size_t m_carried = 0;
-    std::uint64_t m_size = 0;
-};
 
 // Two writes within one tick of the file system's clock can leave the same time behind, so a time is
 // trusted only once it is older than the coarsest tick in use. A time with a fraction of a second comes
@@ -198,26 +143,20 @@ std::optional<FileBytes> KeptFile::refreshBytes()
     return bytes;
 }
 
-void KeptFile::stampWritten(const std::vector<std::string_view>& pieces,
-                            std::optional<std::filesystem::file_time_type> written)
+void KeptFile::stampWritten(const FilePieces& pieces, std::optional<std::filesystem::file_time_type> written)
 {
-    std::size_t size = 0;
-    for (const std::string_view piece : pieces)
-        size += piece.size();
     stamp = Stamp{};
     const std::optional<StoreDirectory::FileTimes> times = StoreDirectory::fileTimes(path());
     // Unknown times leave the stamp empty, so the next step reads the file. The time this store gave the
     // file vouches for it at once (see StoreDirectory::writeAtomically). Otherwise another instance may have
     // written between our rename and this look at the file, so the times are not trusted until a later step
     // has seen the content behind them hash to what was written.
-    if (!times || times->size != qint64(size))
+    if (!times || times->size != qint64(pieces.size()))
         return;
     if (written && times->modified == *written) {
         stamp = stampOf(*times, 0, true);
         return;
     }
-    ContentHash content;
-    for (const std::string_view piece : pieces)
-        content.add(piece.data(), piece.size());
-    stamp = stampOf(*times, content.finish(), false);
+    if (const std::optional<std::size_t> hash = pieces.hash())
+        stamp = stampOf(*times, *hash, false);
 }

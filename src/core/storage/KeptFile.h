@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+class FilePieces;
 class StoreDirectory;
 
 class KeptFile {
@@ -54,8 +55,7 @@ public:
     // a missing file. Throws StorageException when the file cannot be read.
     std::optional<FileBytes> refreshBytes();
     // Keeps what the file now is, after this store wrote `pieces` into it with the time `written`.
-    void stampWritten(const std::vector<std::string_view>& pieces,
-                      std::optional<std::filesystem::file_time_type> written);
+    void stampWritten(const FilePieces& pieces, std::optional<std::filesystem::file_time_type> written);
     // Sets the file aside as damaged (see StoreDirectory::setAside); nothing of it is kept. Gives the new path.
     QString setAside();
     // Whether the file on disk is still the one the stamp was taken of: the same file (not one renamed into

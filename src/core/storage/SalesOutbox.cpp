@@ -361,7 +361,7 @@ void SalesOutbox::startFold()
         } report{this, home, number};
         FoldWrite write;
         json::writeTo(write.bytes, *rows);
-        write.stamped = files->writeAtomically(path, {write.bytes});
+        write.stamped = files->writeAtomically(path, {std::string_view(write.bytes)});
         return write;
     });
 }
@@ -393,7 +393,7 @@ void SalesOutbox::finishFold()
         m_file.cached = false;
         throw;
     }
-    m_file.stampWritten({write.bytes}, write.stamped);
+    m_file.stampWritten({std::string_view(write.bytes)}, write.stamped);
     if (m_journal.changedOnDisk()) {
         // Another instance queued sales meanwhile: their lines stay, and the next step reads the journal
         // again (the lines the file now holds are skipped).
@@ -458,7 +458,8 @@ void SalesOutbox::insert(const QDateTime& saleTime, const QString& saleId, json:
     bytes += ']';
     m_file.cached = false;
     m_encodedCurrent = false;
-    m_file.stampWritten({bytes}, directory().writeAtomically(m_file.path(), {bytes}));
+    const FilePieces pieces{std::string_view(bytes)};
+    m_file.stampWritten(pieces, directory().writeAtomically(m_file.path(), pieces));
     m_value.get_array().push_back(std::move(row));
     m_encoded = std::move(bytes);
     m_file.cached = true;

@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
 #endif
 
 namespace {
@@ -152,38 +154,52 @@ QStringList StoreDirectory::keptDamagedFiles() const
     return kept;
 }
 
-qint64 StoreDirectory::writePieces(QIODevice& device, const std::vector<std::string_view>& pieces)
-{
-    qint64 total = 0;
-    for (const std::string_view piece : pieces) {
-        const qint64 written = device.write(piece.data(), qint64(piece.size()));
-        if (written < 0)
-            return -1;
-        total += written;
-        if (written != qint64(piece.size()))
-            break;
-    }
-    return total;
-}
+qint64 StoreDirectory::writePieces(QIODevice& device, const FilePieces& pieces) { return pieces.writeTo(device); }
 
 std::filesystem::file_time_type StoreDirectory::writeTime()
 {
     return std::filesystem::file_time_type::clock::now() - std::chrono::seconds(4);
 }
 
+StoreDirectory::Staged::Staged() = default;
+StoreDirectory::Staged::Staged(Staged&&) noexcept = default;
+StoreDirectory::Staged& StoreDirectory::Staged::operator=(Staged&&) noexcept = default;
+// A QSaveFile let go of before its commit removes its temporary file.
+StoreDirectory::Staged::~Staged() = default;
+
 std::optional<std::filesystem::file_time_type> StoreDirectory::writeAtomically(
-    const QString& path, const std::vector<std::string_view>& pieces,
-    std::optional<std::filesystem::file_time_type> modified) const
+    const QString& path, const FilePieces& pieces, std::optional<std::filesystem::file_time_type> modified) const
+{
+    Staged write = openAtomically(path);
+    fillAtomically(write, pieces, modified);
+    return landAtomically(write);
+}
+
+StoreDirectory::Staged StoreDirectory::openAtomically(const QString& path) const
 {
     // QSaveFile writes a temporary file beside the target and renames it over the target on commit
     // (ReplaceFile on Windows), so the target is never seen half-written.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()), path);
-    qint64 size = 0;
-    for (const std::string_view piece : pieces)
-        size += qint64(piece.size());
-    const qint64 written = m_writeBytes(out, pieces);
+    Staged write;
+    write.path = path;
+    write.out = std::make_unique<QSaveFile>(path);
+    if (!write.out->open(QIODevice::WriteOnly))
+        throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, write.out->errorString()), path);
+    return write;
+}
+
+void StoreDirectory::fillAtomically(Staged& write, const FilePieces& pieces,
+                                    std::optional<std::filesystem::file_time_type> modified) const
+{
+    QSaveFile& out = *write.out;
+    const QString& path = write.path;
+    const qint64 size = qint64(pieces.size());
+    qint64 written = -1;
+    try {
+        written = m_writeBytes(out, pieces);
+    } catch (...) {
+        out.cancelWriting();
+        throw;
+    }
     if (written != size) {
         const QString reason = out.errorString();
         out.cancelWriting();
@@ -194,11 +210,26 @@ std::optional<std::filesystem::file_time_type> StoreDirectory::writeAtomically(
                                path);
     }
     // Nothing may be left in the buffer to write after the time is set (see backdate).
-    const std::optional<std::filesystem::file_time_type> stamped =
-        out.flush() ? backdate(out, modified.value_or(writeTime())) : std::nullopt;
-    if (!out.commit())
-        throw StorageException(QStringLiteral("Cannot save %1: %2").arg(path, out.errorString()), path);
-    return stamped;
+    write.stamped = out.flush() ? backdate(out, modified.value_or(writeTime())) : std::nullopt;
+    // On the disk before the rename, which then costs the thread that lands the write nothing more (the commit
+    // syncs again, finding nothing left to do).
+    if (out.handle() >= 0) {
+#ifdef Q_OS_UNIX
+        ::fsync(out.handle());
+#elif defined(Q_OS_WIN)
+        ::_commit(out.handle());
+#endif
+    }
+    write.filled = true;
+}
+
+std::optional<std::filesystem::file_time_type> StoreDirectory::landAtomically(Staged& write) const
+{
+    if (!write.filled || !write.out->commit())
+        throw StorageException(QStringLiteral("Cannot save %1: %2").arg(write.path, write.out->errorString()),
+                               write.path);
+    write.filled = false;
+    return write.stamped;
 }
 
 void StoreDirectory::syncDirectory() const

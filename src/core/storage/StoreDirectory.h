@@ -15,6 +15,8 @@
 // The store's clock (every time the store writes, and the names of kept files) and its count of damage live
 // here too, as they belong to all files alike.
 
+#include "core/storage/FilePieces.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -23,18 +25,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class QIODevice;
+class QSaveFile;
 
 class StoreDirectory {
 public:
     using Clock = std::function<QDateTime()>;
     // Puts the encoded file, given in pieces, into the temporary file; the number of bytes written, -1 on failure.
-    using WriteBytes = std::function<qint64(QIODevice& device, const std::vector<std::string_view>& pieces)>;
+    using WriteBytes = std::function<qint64(QIODevice& device, const FilePieces& pieces)>;
 
     explicit StoreDirectory(QString directory);
     StoreDirectory(const StoreDirectory&) = delete;
@@ -75,13 +79,35 @@ public:
     // none: a caller that must name the file before it is written chooses the time first). Gives the time the
     // file was given, when the file system took it. Throws StorageException on failure. Safe on any thread.
     std::optional<std::filesystem::file_time_type> writeAtomically(
-        const QString& path, const std::vector<std::string_view>& pieces,
+        const QString& path, const FilePieces& pieces,
         std::optional<std::filesystem::file_time_type> modified = std::nullopt) const;
+    // writeAtomically in its three steps, for a caller whose state points into the file the write replaces (a
+    // catalog's rows left in it) and must point into the new one from the moment it lands: the temporary file is
+    // opened on the caller's thread, filled beside it (written whole, dated and synced to the disk there), and
+    // renamed into place back on the caller's thread, where the caller takes the new file in at once. A write
+    // let go of before it landed leaves the old file as it was, and no temporary file.
+    struct Staged {
+        Staged();
+        Staged(Staged&&) noexcept;
+        Staged& operator=(Staged&&) noexcept;
+        ~Staged();
+        QString path;
+        std::unique_ptr<QSaveFile> out;
+        std::optional<std::filesystem::file_time_type> stamped;
+        bool filled = false; // every byte is in the temporary file: it may land
+    };
+    // Throws StorageException when the temporary file cannot be made.
+    Staged openAtomically(const QString& path) const;
+    // Safe on any thread, one at a time per write. Throws StorageException on failure, and the write is let go.
+    void fillAtomically(Staged& write, const FilePieces& pieces,
+                        std::optional<std::filesystem::file_time_type> modified = std::nullopt) const;
+    // Renames the filled file into place; gives the time it was given, as writeAtomically. Throws StorageException.
+    std::optional<std::filesystem::file_time_type> landAtomically(Staged& write) const;
     // A modification time for a write that starts now (see above).
     static std::filesystem::file_time_type writeTime();
     // The seam writeAtomically puts the bytes through (tests make the disk fail part way).
     void setWriteBytes(WriteBytes write) { m_writeBytes = std::move(write); }
-    static qint64 writePieces(QIODevice& device, const std::vector<std::string_view>& pieces);
+    static qint64 writePieces(QIODevice& device, const FilePieces& pieces);
     // Makes a rename or a new file in the directory last through a power cut.
     void syncDirectory() const;
 

@@ -194,7 +194,7 @@ public:
     QSemaphore letGo;
 
 protected:
-    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
+    qint64 writeFileBytes(QIODevice& device, const FilePieces& pieces) override
     {
         auto* file = qobject_cast<QFileDevice*>(&device);
         if (file && QFileInfo(file->fileName()).fileName() == u"outbox_sync.json") {

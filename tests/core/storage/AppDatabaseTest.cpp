@@ -38,13 +38,15 @@ public:
     qint64 failAfter = -1;
 
 protected:
-    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
+    qint64 writeFileBytes(QIODevice& device, const FilePieces& pieces) override
     {
         if (failAfter < 0)
             return AppDatabase::writeFileBytes(device, pieces);
         QByteArray bytes;
-        for (const std::string_view piece : pieces)
+        pieces.forEach([&bytes](std::string_view piece) {
             bytes.append(piece.data(), qsizetype(piece.size()));
+            return true;
+        });
         device.write(bytes.left(failAfter));
         return -1;
     }

@@ -367,7 +367,7 @@ public:
     bool failWrites = false;
 
 protected:
-    qint64 writeFileBytes(QIODevice& device, const std::vector<std::string_view>& pieces) override
+    qint64 writeFileBytes(QIODevice& device, const FilePieces& pieces) override
     {
         return failWrites ? -1 : AppDatabase::writeFileBytes(device, pieces);
     }
