@@ -34,7 +34,6 @@ public:
     // cannot be read or is no longer the one the stamp describes.
     void plan(bool exactly);
     std::size_t size() const { return m_size; }
-    bool readsRows() const { return !m_rows.empty(); }
 
     // Hands the text to `put`, a stretch at a time. False when `put` refused it, or when the text came out
     // another length than planned (missedPlan()). Throws StorageException when the file cannot be read or

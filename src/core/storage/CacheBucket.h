@@ -6,6 +6,7 @@
 // next needed (copied only if the reader still holds them then).
 
 #include "core/json/Json.h"
+#include "core/storage/FilePieces.h"
 #include "core/storage/RowIndex.h"
 
 #include <functional>
@@ -95,7 +96,7 @@ public:
     // valid until its next call, and the text handed to `put` a stretch at a time (false: not taken, and the
     // settling stops there): a bucket left in the file is read a piece at a time and written straight into the
     // file that replaces it, never held whole. Gives the index of the text put; none when `put` refused.
-    using Put = std::function<bool(std::string_view bytes)>;
+    using Put = FilePieces::Put;
     static std::optional<RowIndex> settleRows(const std::function<std::string_view(std::size_t)>& entry,
                                               const RowIndex& index, const Rows& rows, const Put& put);
     // What the journal's rows take in a settled text: each one not deleted as "key":row and a comma.
