@@ -17,15 +17,6 @@ double clean(double value)
     return cleaned == 0.0 ? 0.0 : cleaned; // no -0 on the wire
 }
 
-double cents(double value)
-{
-    if (!std::isfinite(value) || std::fabs(value) >= 1e12)
-        return value;
-    // The cents are cleaned before rounding, so 12.345 (1234.4999… cents in binary) counts as the decimal it
-    // was typed as.
-    return clean(std::round(clean(value * 100.0)) / 100.0);
-}
-
 double clamp(double value, double low, double high)
 {
     if (value > high)
@@ -54,6 +45,16 @@ int heldDecimals(int decimals) { return std::clamp(decimals, 0, 6); }
 double unitsPerWhole(int decimals) { return std::pow(10.0, heldDecimals(decimals)); }
 
 } // namespace
+
+double round(double value, int decimals)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e12)
+        return value;
+    // The units are cleaned before rounding, so 12.345 (1234.4999… cents in binary) counts as the decimal it
+    // stands for; std::round takes halves away from zero.
+    const double scale = unitsPerWhole(decimals);
+    return clean(std::round(clean(value * scale)) / scale);
+}
 
 qint64 minorUnits(double value, int decimals)
 {

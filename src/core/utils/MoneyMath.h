@@ -20,9 +20,15 @@ double clean(double value);
 // `value` limited to [low, high]; `low` when high is below low (a negative wallet balance, say).
 double clamp(double value, double low, double high);
 
-// To the nearest cent (halves away from zero), for amounts a cashier types: a typed 12.345 is 12.35, so
-// what is paid and what is left due always add up to the total shown.
-double cents(double value);
+// To the nearest whole unit of the smallest coin `decimals` counts (2: the cent; 0: a currency without
+// cents), halves away from zero on the decimal value the double stands for: 13.065 (held as 13.0649…) is
+// 13.07, as any decimal ledger makes it. Every amount the client works out or takes from the keyboard goes
+// through this once, so what is shown, recorded and sent is the same amount.
+double round(double value, int decimals = 2);
+
+// round() to the cent, for amounts a cashier types: a typed 12.345 is 12.35, so what is paid and what is
+// left due always add up to the total shown.
+inline double cents(double value) { return round(value, 2); }
 
 // Not below zero.
 inline double atLeastZero(double value) { return value < 0.0 ? 0.0 : value; }

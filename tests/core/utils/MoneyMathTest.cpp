@@ -60,3 +60,28 @@ TEST(MoneyMath, CurrenciesWithoutCentsCountWholeUnits)
     for (const char* code : {"USD", "EUR", "INR", "KWD", "BHD", "", "?"})
         EXPECT_EQ(money::minorDecimals(QString::fromLatin1(code)), 2) << code;
 }
+
+// What the client works out or is typed becomes whole units under the decimal rule any ledger keeps: the
+// half-cent the double holds a hair below still goes up.
+TEST(MoneyMath, RoundsToWholeUnitsOnTheDecimalValue)
+{
+    struct Case {
+        double value;
+        int decimals;
+        double rounded;
+    };
+    const Case cases[] = {
+        {13.065, 2, 13.07},   {161.135, 2, 161.14}, {1.005, 2, 1.01},     {12.345, 2, 12.35},
+        {20.141875, 2, 20.14}, {3.905, 2, 3.91},    {-0.125, 2, -0.13},   {-1.005, 2, -1.01},
+        {0.004, 2, 0.0},      {1088.5, 0, 1089.0},  {1088.4, 0, 1088.0},  {-1088.5, 0, -1089.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(money::round(c.value, c.decimals), c.rounded) << c.value << " @" << c.decimals;
+    EXPECT_EQ(money::cents(13.065), 13.07);
+
+    // Every half cent below 1,000 goes up, and the result is the double nearest its decimal.
+    for (int halfCents = 1; halfCents < 200000; halfCents += 2) {
+        const double value = halfCents / 200.0;
+        ASSERT_EQ(money::round(value), double((halfCents + 1) / 2) / 100.0) << value;
+    }
+}
