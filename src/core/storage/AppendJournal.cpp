@@ -19,6 +19,13 @@
 namespace {
 
 #ifdef Q_OS_UNIX
+[[noreturn]] void refuse(const char* what, const QString& path, int error)
+{
+    throw StorageException(
+        QStringLiteral("Cannot %1 %2: %3").arg(QLatin1String(what), path, StoreDirectory::writeErrorText(error)), path,
+        StoreDirectory::isDiskFull(error) ? StorageException::Cause::DiskFull : StorageException::Cause::Other);
+}
+
 // Appends `bytes` to the journal at `path` through the descriptor `fd` (opened, or opened again when someone
 // removed or replaced the file), and syncs them to the disk before it returns; `fromStart` empties the
 // journal first. On failure the journal is cut back to what it was, and the error is thrown.
@@ -43,19 +50,19 @@ void appendSynced(int& fd, const QString& path, const StoreDirectory& directory,
         created = ::stat(native.constData(), &named) != 0;
         fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0)
-            throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))), path);
+            refuse("write", path, errno);
     }
     const auto fail = [&](const char* what, off_t before) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const int error = errno;
         // The line never counted: it must not turn up at the next read either.
         if (::ftruncate(fd, before) != 0)
             close();
-        throw StorageException(QStringLiteral("Cannot %1 %2: %3").arg(QLatin1String(what), path, reason), path);
+        refuse(what, path, error);
     };
     if (fromStart && ::ftruncate(fd, 0) != 0)
         fail("empty", 0);
     if (::fstat(fd, &opened) != 0)
-        throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))), path);
+        refuse("write", path, errno);
     const off_t before = opened.st_size;
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

@@ -193,7 +193,7 @@ std::vector<OutboxMutation> ChangesOutbox::pending(const std::optional<OutboxSco
         if (ownedBy(*row, owner))
             pending.push_back(std::move(*change));
     }
-    finish(std::move(value), setRowsAside);
+    finishRead(std::move(value), setRowsAside);
     return pending;
 }
 
@@ -226,10 +226,12 @@ void ChangesOutbox::recordFailure(const QStringList& ids, const QString& error)
     json::Value value = take();
     json::Array& rows = value.get_array();
     std::vector<std::size_t> failedCreates;
+    bool matched = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         json::Object& row = rows[i].get_object();
         if (!idIn(row, marked))
             continue;
+        matched = true;
         row["status"] = json::str(OutboxMutation::statusFailed);
         row["attempt_count"] = oneMoreAttempt(row);
         row["last_error"] = json::str(error);
@@ -267,7 +269,7 @@ void ChangesOutbox::recordFailure(const QStringList& ids, const QString& error)
         }
         rows = std::move(kept);
     }
-    save(std::move(value));
+    finish(std::move(value), matched);
 }
 
 int ChangesOutbox::pendingCount(const std::optional<OutboxScope>& owner)
@@ -337,7 +339,9 @@ void ChangesOutbox::pruneSynced()
         if (!expired)
             kept.push_back(std::move(v));
     }
-    save(std::move(kept));
+    // Run at every start: a prune that removed nothing leaves the file alone, whatever the disk would do to it.
+    const bool pruned = kept.size() != value.get_array().size();
+    finish(json::Value(std::move(kept)), pruned);
 }
 
 WaitingChanges::Records ChangesOutbox::waiting(const WaitingChanges& changes)

@@ -1,6 +1,9 @@
 #include "core/storage/JsonFile.h"
 
+#include "core/storage/StorageException.h"
 #include "core/storage/StoreDirectory.h"
+
+#include <QDebug>
 
 JsonFile::JsonFile(StoreDirectory& directory, QString fileName, Top top)
     : m_file(directory, std::move(fileName))
@@ -52,14 +55,9 @@ const json::Value& JsonFile::load()
 {
     beforeStep();
     bool screened = false;
-    if (std::optional<json::Value> fresh = refresh(&screened)) {
-        if (screened) { // rows were set aside: the file says so from now on
-            save(std::move(*fresh));
-        } else {
-            m_value = std::move(*fresh);
-            m_file.cached = true;
-        }
-    }
+    // Rows set aside: the file says so from now on.
+    if (std::optional<json::Value> fresh = refresh(&screened))
+        finishRead(std::move(*fresh), screened);
     return m_value;
 }
 
@@ -72,7 +70,7 @@ json::Value JsonFile::take()
     return std::move(m_value);
 }
 
-void JsonFile::save(json::Value value)
+void JsonFile::write(const json::Value& value)
 {
     beforeStep();
     m_encodedCurrent = false;
@@ -81,6 +79,11 @@ void JsonFile::save(json::Value value)
     const FilePieces encoded{std::string_view(m_encoded)};
     m_file.stampWritten(encoded, directory().writeAtomically(m_file.path(), encoded));
     afterSave();
+}
+
+void JsonFile::save(json::Value value)
+{
+    write(value);
     m_value = std::move(value);
     m_file.cached = true;
     m_encodedCurrent = true;
@@ -99,4 +102,25 @@ void JsonFile::finish(json::Value value, bool changed)
         save(std::move(value));
     else
         putBack(std::move(value));
+}
+
+void JsonFile::finishRead(json::Value value, bool changed)
+{
+    if (!changed) {
+        putBack(std::move(value));
+        return;
+    }
+    try {
+        write(value);
+    } catch (const StorageException& e) {
+        // What the read found still holds; only the note of it in the file waits for a disk that takes it.
+        qWarning().noquote() << QStringLiteral("AppDatabase: %1 stays as it was until it can be written: %2")
+                                    .arg(name(), e.message());
+        m_value = std::move(value);
+        m_file.cached = false;
+        return;
+    }
+    m_value = std::move(value);
+    m_file.cached = true;
+    m_encodedCurrent = true;
 }

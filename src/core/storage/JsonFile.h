@@ -34,6 +34,9 @@ public:
     void putBack(json::Value value);
     // save() when the step changed the value, putBack() otherwise.
     void finish(json::Value value, bool changed);
+    // The same for a read that set rows aside: when the disk refuses the write, the read still gives what it
+    // found, the file stays as it was, and the next step reads it and sets the rows aside again.
+    void finishRead(json::Value value, bool changed);
 
     const QString& name() const { return m_file.name(); }
     StoreDirectory& directory() const { return m_file.directory(); }
@@ -59,6 +62,8 @@ protected:
     bool m_encodedCurrent = false; // `m_encoded` is the file as `m_value` stands
 
 private:
+    // Writes the value whole (see StoreDirectory); throws when the disk refuses it, the file then as it was.
+    void write(const json::Value& value);
     // None when the kept value still matches the file; otherwise its decoded value after screen().
     std::optional<json::Value> refresh(bool* screened);
 };

@@ -148,12 +148,16 @@ void OutboxFile::changeRows(const QStringList& ids, const std::function<void(jso
         return;
     const QSet<QString> marked(ids.begin(), ids.end());
     json::Value rows = take();
+    bool matched = false;
     for (json::Value& value : rows.get_array()) {
         json::Object& row = value.get_object();
-        if (idIn(row, marked))
+        if (idIn(row, marked)) {
             change(row);
+            matched = true;
+        }
     }
-    save(std::move(rows));
+    // A file is rewritten only when it changes: every write is one more the disk may refuse.
+    finish(std::move(rows), matched);
 }
 
 void OutboxFile::reject(const QStringList& ids, const QString& error)

@@ -499,7 +499,7 @@ std::vector<OutboxSale> SalesOutbox::pending(const std::optional<OutboxScope>& o
     sales.reserve(waiting.size());
     for (const json::Object* row : sortedByCreatedAt(std::as_const(waiting)))
         sales.push_back(OutboxSale{json::toQString(row->at("id").get_string()), row->at("payload").get_object()});
-    finish(std::move(value), setRowsAside);
+    finishRead(std::move(value), setRowsAside);
     return sales;
 }
 

@@ -8,13 +8,19 @@
 
 class StorageException : public std::runtime_error {
 public:
-    StorageException(const QString& message, const QString& path);
+    // Why the file system refused: the one cause a user can do something about is told apart.
+    enum class Cause { Other, DiskFull };
+
+    StorageException(const QString& message, const QString& path, Cause cause = Cause::Other);
 
     QString message() const { return m_message; }
     // The file or directory the failure concerns.
     QString path() const { return m_path; }
+    // No room was left for the write (the disk or the user's quota is full, or the file may grow no further).
+    bool diskFull() const { return m_cause == Cause::DiskFull; }
 
 private:
     QString m_message;
     QString m_path;
+    Cause m_cause;
 };

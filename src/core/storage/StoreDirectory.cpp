@@ -9,7 +9,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <mutex>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -43,7 +46,76 @@ std::optional<std::filesystem::file_time_type> backdate(QFileDevice& file, std::
 #endif
 }
 
+std::mutex& faultMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<const StoreDirectory::WriteFault>& faultHook()
+{
+    static std::shared_ptr<const StoreDirectory::WriteFault> hook;
+    return hook;
+}
+
+// The error number a test's failing disk gives this step, 0 when there is none.
+int injectedFault(StoreDirectory::WriteStep step, const QString& path)
+{
+    std::shared_ptr<const StoreDirectory::WriteFault> fault;
+    {
+        const std::lock_guard lock(faultMutex());
+        fault = faultHook();
+    }
+    return fault && *fault ? (*fault)(step, path) : 0;
+}
+
+// Puts what the file holds on the disk; the error number when the disk refused, 0 when it took it. A file system
+// that cannot sync a file at all is no failure of the write.
+int syncToDisk(QFileDevice& file)
+{
+    if (file.handle() < 0)
+        return 0;
+#ifdef Q_OS_UNIX
+    int result;
+    do {
+        result = ::fsync(file.handle());
+    } while (result != 0 && errno == EINTR);
+    if (result == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP)
+        return 0;
+    return errno;
+#elif defined(Q_OS_WIN)
+    return ::_commit(file.handle()) == 0 ? 0 : errno;
+#else
+    return 0;
+#endif
+}
+
 } // namespace
+
+void StoreDirectory::setWriteFault(WriteFault fault)
+{
+    auto hook = fault ? std::make_shared<const WriteFault>(std::move(fault)) : nullptr;
+    const std::lock_guard lock(faultMutex());
+    faultHook() = std::move(hook);
+}
+
+bool StoreDirectory::isDiskFull(int error)
+{
+#ifdef EDQUOT
+    if (error == EDQUOT)
+        return true;
+#endif
+    return error == ENOSPC || error == EFBIG;
+}
+
+QString StoreDirectory::writeErrorText(int error, const QString& fallback)
+{
+    if (isDiskFull(error))
+        return QStringLiteral("the disk is full");
+    if (error != 0)
+        return QString::fromLocal8Bit(std::strerror(error));
+    return fallback.isEmpty() ? QStringLiteral("the disk refused the write") : fallback;
+}
 
 StoreDirectory::StoreDirectory(QString directory)
     : m_directory(std::move(directory))
@@ -187,6 +259,27 @@ StoreDirectory::Staged StoreDirectory::openAtomically(const QString& path) const
     return write;
 }
 
+namespace {
+
+// Lets the write go (its temporary file is removed) and throws what the disk said.
+[[noreturn]] void refuseWrite(QSaveFile& out, const QString& path, int error, const QString& detail = {})
+{
+    // The system's words, where the failure came with no error number of its own (Qt keeps only its text).
+    const QString said = out.errorString();
+    if (error == 0) {
+        for (const int known : {ENOSPC, EFBIG}) {
+            if (said == QString::fromLocal8Bit(std::strerror(known)))
+                error = known;
+        }
+    }
+    out.cancelWriting();
+    const bool full = StoreDirectory::isDiskFull(error);
+    throw StorageException(QStringLiteral("Cannot write %1: %2%3").arg(path, StoreDirectory::writeErrorText(error, said), detail),
+                           path, full ? StorageException::Cause::DiskFull : StorageException::Cause::Other);
+}
+
+} // namespace
+
 void StoreDirectory::fillAtomically(Staged& write, const FilePieces& pieces,
                                     std::optional<std::filesystem::file_time_type> modified) const
 {
@@ -194,41 +287,52 @@ void StoreDirectory::fillAtomically(Staged& write, const FilePieces& pieces,
     const QString& path = write.path;
     const qint64 size = qint64(pieces.size());
     qint64 written = -1;
-    try {
-        written = m_writeBytes(out, pieces);
-    } catch (...) {
-        out.cancelWriting();
-        throw;
+    int error = injectedFault(WriteStep::Write, path);
+    if (error == 0) {
+        try {
+            errno = 0;
+            written = m_writeBytes(out, pieces);
+            error = written == size ? 0 : errno;
+        } catch (...) {
+            out.cancelWriting();
+            throw;
+        }
     }
-    if (written != size) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        throw StorageException(QStringLiteral("Cannot write %1: %2 (%3 of %4 bytes written)")
-                                   .arg(path, reason)
-                                   .arg(written)
-                                   .arg(size),
-                               path);
-    }
-    // Nothing may be left in the buffer to write after the time is set (see backdate).
-    write.stamped = out.flush() ? backdate(out, modified.value_or(writeTime())) : std::nullopt;
+    if (written != size)
+        refuseWrite(out, path, error, QStringLiteral(" (%1 of %2 bytes written)").arg(written).arg(size));
+    // What is still in the write buffer reaches the file here, where a refusal is seen: the commit's own flush
+    // would let it pass and rename a cut file into place. Nothing may be left in the buffer to write after the
+    // time is set either (see backdate).
+    errno = 0;
+    if (const int fault = injectedFault(WriteStep::Flush, path))
+        refuseWrite(out, path, fault);
+    if (!out.flush())
+        refuseWrite(out, path, errno);
+    write.stamped = backdate(out, modified.value_or(writeTime()));
     // On the disk before the rename, which then costs the thread that lands the write nothing more (the commit
-    // syncs again, finding nothing left to do).
-    if (out.handle() >= 0) {
-#ifdef Q_OS_UNIX
-        ::fsync(out.handle());
-#elif defined(Q_OS_WIN)
-        ::_commit(out.handle());
-#endif
-    }
+    // syncs again, finding nothing left to do). A disk that could not keep the bytes fails the write here.
+    error = injectedFault(WriteStep::Sync, path);
+    if (error == 0)
+        error = syncToDisk(out);
+    if (error != 0)
+        refuseWrite(out, path, error);
     write.filled = true;
 }
 
 std::optional<std::filesystem::file_time_type> StoreDirectory::landAtomically(Staged& write) const
 {
-    if (!write.filled || !write.out->commit())
+    if (!write.filled)
+        throw StorageException(QStringLiteral("Cannot save %1: it was not written whole").arg(write.path), write.path);
+    if (const int error = injectedFault(WriteStep::Rename, write.path)) {
+        write.filled = false;
+        write.out->cancelWriting();
+        throw StorageException(
+            QStringLiteral("Cannot save %1: %2").arg(write.path, QString::fromLocal8Bit(std::strerror(error))), write.path);
+    }
+    write.filled = false;
+    if (!write.out->commit())
         throw StorageException(QStringLiteral("Cannot save %1: %2").arg(write.path, write.out->errorString()),
                                write.path);
-    write.filled = false;
     return write.stamped;
 }
 

@@ -6,11 +6,14 @@
 //              to "<name>.damaged-<yyyyMMdd-HHmmss>.json", whole, and a fresh file starts; damage inside a file
 //              that reads keeps a copy of the file as it was under the same kind of name. keptDamagedFiles()
 //              lists them until someone takes them away.
-//   atomic     a file is written through QSaveFile (temporary file, flush, atomic rename), so a reader sees the
-//   write      old file or the new one and a failed write leaves the old file whole. The file is given a
-//              modification time a few seconds in the past (writeTime()), exact to the nanosecond where the
-//              platform allows: any later write, by anyone, sets the time to "now" and so leaves a different
-//              time behind (see KeptFile).
+//   atomic     a file is written through QSaveFile (temporary file, flush, sync, atomic rename), so a reader
+//   write      sees the old file or the new one and a failed write leaves the old file whole. A write is done
+//              only when every byte, the flush, the sync and the rename succeeded: QSaveFile::commit() alone
+//              would rename a file whose last buffered bytes the disk refused (a small file on a full disk then
+//              replaces the old one empty), so each step is checked before the rename and any failure lets the
+//              write go and reaches the caller. The file is given a modification time a few seconds in the past
+//              (writeTime()), exact to the nanosecond where the platform allows: any later write, by anyone, sets
+//              the time to "now" and so leaves a different time behind (see KeptFile).
 //
 // The store's clock (every time the store writes, and the names of kept files) and its count of damage live
 // here too, as they belong to all files alike.
@@ -108,6 +111,15 @@ public:
     // The seam writeAtomically puts the bytes through (tests make the disk fail part way).
     void setWriteBytes(WriteBytes write) { m_writeBytes = std::move(write); }
     static qint64 writePieces(QIODevice& device, const FilePieces& pieces);
+
+    // Tests: a disk that fails on demand. Called at each step of every whole-file write of the process with the
+    // path being written; an error number (ENOSPC, EIO, ...) fails that step as the disk would, 0 lets it through.
+    enum class WriteStep { Write, Flush, Sync, Rename };
+    using WriteFault = std::function<int(WriteStep step, const QString& path)>;
+    static void setWriteFault(WriteFault fault);
+    // The words a failed write is told in: "the disk is full" for no room left, else the system's own.
+    static QString writeErrorText(int error, const QString& fallback = {});
+    static bool isDiskFull(int error);
     // Makes a rename or a new file in the directory last through a power cut.
     void syncDirectory() const;
 

@@ -18,6 +18,10 @@ std::optional<QString> SyncMeta::get(const QString& key)
 void SyncMeta::set(const QString& key, const QString& value)
 {
     json::Value root = take();
-    root.get_object()[StoreDirectory::utf8(key)] = json::str(value);
-    save(std::move(root));
+    json::Value& stored = root.get_object()[StoreDirectory::utf8(key)];
+    const json::Value text = json::str(value);
+    // The same text again (a pull that brought no newer cursor) leaves the file alone.
+    const bool changed = stored != text;
+    stored = text;
+    finish(std::move(root), changed);
 }

@@ -97,7 +97,7 @@ TEST_F(AppDatabaseSales, PendingOldestFirstAndSyncedRowsStayInTheFile)
               R"("checksum":"d82cf52cff16ce164ea3a3abb0639973"})"); // taken again with "is_synced" 1
 }
 
-TEST_F(AppDatabaseSales, FailuresCountUpAndTheFileIsWrittenEvenWithoutAMatch)
+TEST_F(AppDatabaseSales, FailuresCountUpAndAFailureWithoutAMatchWritesNothing)
 {
     run(db->insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "a", json::Object()));
     run(db->recordOutboxFailure("a", "Connection refused"));
@@ -107,9 +107,11 @@ TEST_F(AppDatabaseSales, FailuresCountUpAndTheFileIsWrittenEvenWithoutAMatch)
     EXPECT_EQ(json::readString(row, "last_error"), QStringLiteral("Timed out"));
     EXPECT_EQ(run(db->unsyncedOutboxCount()), 1);
 
+    // No row of that id: the file is left as it is, not rewritten to say the same (every write is one more a
+    // full disk may refuse).
     writeFile("outbox_sync.json", "[ ]");
     run(db->recordOutboxFailure("zzz", "x"));
-    EXPECT_EQ(fileBytes("outbox_sync.json"), QByteArray("[]"));
+    EXPECT_EQ(fileBytes("outbox_sync.json"), QByteArray("[ ]"));
 }
 
 TEST_F(AppDatabaseSales, UnsyncedRowsThatBreakTheRulesAreSetAsideAndTheRestIsRead)
@@ -383,10 +385,10 @@ TEST_F(AppDatabaseChanges, PruneRemovesSyncedRowsOlderThanThreeDays)
     EXPECT_EQ(storedRows(), (Rows{"exactly3d:update:synced", "recent:update:synced", "nodate:update:synced",
                                   "oldfailed:update:failed"}));
 
-    // Always written, even with nothing to remove.
+    // Nothing to remove: the file is left as it is (the prune runs at every start).
     writeFile("outbox_mutations.json", "[ ]");
     run(db->pruneSyncedMutations());
-    EXPECT_EQ(fileBytes("outbox_mutations.json"), QByteArray("[]"));
+    EXPECT_EQ(fileBytes("outbox_mutations.json"), QByteArray("[ ]"));
 }
 
 // A push of the sync engine in miniature: read the pending changes, mark them in flight, wait for the

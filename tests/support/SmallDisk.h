@@ -1,0 +1,53 @@
+#pragma once
+// A directory whose disk fills up on demand, for the tests of what a full disk does to a write.
+//
+// As root, it is a file system of its own (a tmpfs of the given size), and fill() takes the rest of it with a
+// file of its own: every write then meets ENOSPC, "No space left on device", as on a real full disk, whatever
+// the program writes with. makeRoom() frees it again.
+//
+// Without the right to mount, no file of the process may then grow at all (RLIMIT_FSIZE set to 0), which a
+// write meets as EFBIG. That limit holds for the whole process, so such a test runs in a child process of its
+// own: the test starts with
+//
+//     if (SmallDisk::ranInChild())
+//         return; // the child ran the test, and its outcome is this test's
+//
+// which, outside root, runs this one test again in a child of the test program and hands back its outcome.
+//
+// Tests of a full disk are about the last bytes of a file that stay in QFileDevice's buffer (16 KB), so the
+// files the test writes should be small.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <memory>
+
+class SmallDisk {
+public:
+    explicit SmallDisk(qint64 bytes = 4 << 20);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    // Outside root and outside the child: runs the current test in a child process and reports its outcome as
+    // this test's; true then, and the test returns. False where the test runs here.
+    static bool ranInChild();
+
+    // The directory on the small disk.
+    QString path() const { return m_path; }
+    // Whether it is a file system of its own (else the process's file size limit stands in for it).
+    bool ownFileSystem() const { return m_mounted; }
+
+    // No room left: every write that grows a file fails from now on.
+    void fill();
+    // Room again.
+    void makeRoom();
+
+private:
+    QTemporaryDir m_mountPoint;
+    QString m_path;
+    bool m_mounted = false;
+    bool m_full = false;
+    qint64 m_bytes;
+};
