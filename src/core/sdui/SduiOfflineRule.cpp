@@ -3,6 +3,7 @@
 #include "core/services/sync/OfflineWriteable.h"
 #include "core/services/sync/SyncEngine.h"
 #include "core/storage/AppDatabase.h"
+#include "core/storage/StorageException.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -63,7 +64,7 @@ QCoro::Task<std::optional<QString>> SduiOfflineRule::queueOfflineOrNull(QString 
         // No cache change: only the queued write, on the running engine.
         co_await OfflineWriteable::applyOffline(AppDatabase::instance(), std::move(change));
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = StorageException::reasonShown(e);
     }
     if (failure)
         co_return QStringLiteral("The change could not be saved offline: ") + *failure;

@@ -7,3 +7,11 @@ StorageException::StorageException(const QString& message, const QString& path, 
     , m_cause(cause)
 {
 }
+
+QString StorageException::reasonShown(const std::exception& error)
+{
+    const auto* storage = dynamic_cast<const StorageException*>(&error);
+    if (storage && storage->diskFull())
+        return QStringLiteral("the disk is full");
+    return QString::fromUtf8(error.what());
+}

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 
 class StorageException : public std::runtime_error {
@@ -18,6 +19,10 @@ public:
     QString path() const { return m_path; }
     // No room was left for the write (the disk or the user's quota is full, or the file may grow no further).
     bool diskFull() const { return m_cause == Cause::DiskFull; }
+
+    // Why something could not be kept, in the words shown to the user: "the disk is full" when there was no
+    // room, else the failure's own message.
+    static QString reasonShown(const std::exception& error);
 
 private:
     QString m_message;

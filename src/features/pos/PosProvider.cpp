@@ -6,6 +6,7 @@
 #include "core/providers/SignedInSession.h"
 #include "core/services/Connectivity.h"
 #include "core/services/sync/SyncEngine.h"
+#include "core/storage/StorageException.h"
 #include "core/utils/ErrorText.h"
 #include "core/utils/MoneyMath.h"
 #include "core/utils/OffThread.h"
@@ -1206,7 +1207,7 @@ QCoro::Task<std::optional<PosCheckoutResult>> PosProvider::finishCheckout(Snapsh
             co_await sync.queueOfflineSale(snapshot.createdAt, snapshot.values.id, std::move(record));
         } catch (const std::exception& e) {
             // The sale is neither at the server nor in the outbox: it stays in the cart to be tried again.
-            refusal = QStringLiteral("The sale could not be saved: ") + QString::fromUtf8(e.what());
+            refusal = QStringLiteral("The sale could not be saved: ") + StorageException::reasonShown(e);
         }
     }
 

@@ -12,6 +12,7 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QCoroSignal>
+#include <QDebug>
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QSet>
@@ -420,10 +421,20 @@ QCoro::Task<void> SyncEngine::init()
         if (auto time = IsoDateTime::parse(*stored))
             lastSyncedAt_ = *time;
     }
-    co_await db_.resetStuckMutations();
+    // Tidying the outbox at start is not worth stopping the engine for: on a disk that refuses the write (full,
+    // failing) the rows stay as they are, and the engine still counts, shows and sends them.
+    try {
+        co_await db_.resetStuckMutations();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "SyncEngine.init error:" << e.what();
+    }
     if (!self)
         co_return;
-    co_await db_.pruneSyncedMutations();
+    try {
+        co_await db_.pruneSyncedMutations();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "SyncEngine.init error:" << e.what();
+    }
     if (!self)
         co_return;
     co_await loadConflicts();

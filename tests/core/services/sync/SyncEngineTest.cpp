@@ -1,5 +1,6 @@
 #include "core/storage/SessionCache.h"
 #include "core/storage/OutboxScope.h"
+#include "core/storage/StoreDirectory.h"
 #include "core/utils/Detached.h"
 #include "features/auth/AuthProvider.h"
 #include "support/SyncEngineFixture.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -333,6 +335,46 @@ TEST_F(SyncEngineTest, StartUpRestoresTheLastSyncAndResetsStuckChanges)
     EXPECT_TRUE(server.requests().empty());
     run(engine->init()); // once per engine
     EXPECT_TRUE(server.requests().empty());
+}
+
+// A till that starts on a disk that refuses every write (full, failing) keeps its queued changes: the start's
+// tidying writes nothing that did not change, and what it cannot write does not stop the engine from counting
+// and sending what waits.
+TEST_F(SyncEngineTest, AStartOnADiskThatRefusesWritesKeepsAndSendsTheQueuedChanges)
+{
+    OutboxMutation stuck;
+    stuck.id = QStringLiteral("m-1");
+    stuck.op = QStringLiteral("create");
+    stuck.entity = QStringLiteral("brand");
+    stuck.externalId = QStringLiteral("b-1");
+    stuck.endpoint = QStringLiteral("/brands");
+    stuck.status = OutboxMutation::statusInflight;
+    stuck.createdAt = QDateTime::currentDateTime();
+    run(db->enqueueMutation(stuck));
+    stuck.id = QStringLiteral("m-2");
+    stuck.externalId = QStringLiteral("b-2");
+    stuck.status = OutboxMutation::statusPending;
+    run(db->enqueueMutation(stuck));
+    const json::Array before = storedRows(QStringLiteral("outbox_mutations.json"));
+
+    StoreDirectory::setWriteFault([](StoreDirectory::WriteStep step, const QString&) {
+        return step == StoreDirectory::WriteStep::Flush ? ENOSPC : 0;
+    });
+    connectivity.kinds = {Connectivity::none};
+    startEngine();
+    EXPECT_EQ(storedRows(QStringLiteral("outbox_mutations.json")), before);
+    EXPECT_EQ(engine->unsyncedCount(), 2);
+
+    // Room again: the next run sends both.
+    StoreDirectory::setWriteFault({});
+    connectivity.goOnline();
+    waitIdle();
+    const std::vector<RecordedRequest> batches = requestsTo(kBatch);
+    ASSERT_FALSE(batches.empty());
+    const std::string first = json::write(batches[0].jsonBody());
+    EXPECT_NE(first.find("\"b-1\""), std::string::npos) << first;
+    EXPECT_NE(first.find("\"b-2\""), std::string::npos) << first;
+    EXPECT_EQ(run(db->pendingMutationCount()), 0);
 }
 
 TEST_F(SyncEngineTest, ASessionThatGainsACompanyStartsARun)
