@@ -2,6 +2,7 @@
 
 #include "core/models/ModelFields.h"
 #include "core/models/RecordJson.h"
+#include "core/utils/MoneyMath.h"
 
 namespace {
 
@@ -56,14 +57,14 @@ boost::json::object QuotationModel::toJson() const
     return o;
 }
 
-double QuotationModel::subtotal() const
+double QuotationModel::subtotal(int decimals) const
 {
     double sum = 0.0;
     for (const json::Value& v : items) {
         if (const json::Object* item = v.if_object())
-            sum += itemQuantity(*item) * itemPrice(*item);
+            sum += itemAmount(*item, decimals);
     }
-    return sum;
+    return money::clean(sum);
 }
 
 QString QuotationModel::itemName(const json::Object& item)
@@ -76,3 +77,8 @@ QString QuotationModel::itemName(const json::Object& item)
 double QuotationModel::itemPrice(const json::Object& item) { return json::strictDouble(item, "price"); }
 
 double QuotationModel::itemQuantity(const json::Object& item) { return json::strictDouble(item, "quantity"); }
+
+double QuotationModel::itemAmount(const json::Object& item, int decimals)
+{
+    return money::round(itemQuantity(item) * itemPrice(item), decimals);
+}

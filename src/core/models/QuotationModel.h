@@ -34,14 +34,17 @@ struct QuotationModel {
     // A quotation read without an id must never reach a path.
     bool hasId() const { return !id.isEmpty() && id != u"null"; }
     bool isConverted() const { return status == u"converted"; }
-    // The sum of quantity × price over the items.
-    double subtotal() const;
+    // The sum of the items' amounts, in whole units of the smallest coin `decimals` counts (money::minorDecimals).
+    double subtotal(int decimals = 2) const;
 
     // An item's "name" ("Item" when missing), "price" and "quantity" (0 when missing); a present price or
     // quantity that is not a number throws json::TypeError.
     static QString itemName(const json::Object& item);
     static double itemPrice(const json::Object& item);
     static double itemQuantity(const json::Object& item);
+    // quantity × price, rounded to whole units (money::round): each line is an amount somebody can pay, so the
+    // lines shown add up to the subtotal shown.
+    static double itemAmount(const json::Object& item, int decimals = 2);
 
     bool operator==(const QuotationModel&) const = default;
 };

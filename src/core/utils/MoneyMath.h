@@ -33,6 +33,10 @@ inline double cents(double value) { return round(value, 2); }
 // Not below zero.
 inline double atLeastZero(double value) { return value < 0.0 ? 0.0 : value; }
 
+// Whether `amount` (a balance, a due) is owed: it comes to at least one whole unit under round(). A remainder
+// below half a unit (0.004, or the binary residue of a subtraction) is nothing anybody can pay; 0.005 is a cent.
+inline bool owes(double amount, int decimals = 2) { return round(amount, decimals) > 0.0; }
+
 // ---- money as it is paid ---------------------------------------------------------------------------------
 
 // The decimals of the smallest unit a sale in this currency (an ISO 4217 code, any case) is paid in: 0 for

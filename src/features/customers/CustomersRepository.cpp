@@ -6,6 +6,7 @@
 #include "core/services/sync/CachedList.h"
 #include "core/storage/AppDatabase.h"
 #include "core/utils/IsoDateTime.h"
+#include "core/utils/MoneyMath.h"
 
 #include <QUuid>
 
@@ -21,7 +22,7 @@ void payRow(json::Object& row, const json::Object& payment)
     double balance = 0.0;
     if (const json::Value* v = row.if_contains("balance_due"))
         balance = json::numberOf(*v).value_or(0.0);
-    row["balance_due"] = std::max(0.0, balance - json::readDouble(payment, "amount"));
+    row["balance_due"] = money::atLeastZero(money::clean(balance - json::readDouble(payment, "amount")));
 }
 
 } // namespace

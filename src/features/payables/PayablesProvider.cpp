@@ -2,6 +2,7 @@
 
 #include "core/api/ApiOutcome.h"
 #include "core/utils/ErrorText.h"
+#include "core/utils/MoneyMath.h"
 #include "core/utils/TypedAmount.h"
 
 #include <QPointer>
@@ -119,13 +120,18 @@ QCoro::Task<bool> PayablesProvider::recordPayment(QString billId, double amount,
     co_return co_await write(std::move(call));
 }
 
-std::optional<QString> PayablesProvider::paymentAmountError(const VendorBillModel& bill, const QString& amountText)
+double PayablesProvider::dueToPay(const VendorBillModel& bill, int decimals)
 {
-    const std::optional<double> amount = TypedAmount::parse(amountText);
+    return money::atLeastZero(money::round(bill.dueAmount, decimals));
+}
+
+std::optional<QString> PayablesProvider::paymentAmountError(const VendorBillModel& bill, const QString& amountText,
+                                                            int decimals)
+{
+    const std::optional<double> amount = TypedAmount::parseMoney(amountText, decimals);
     if (!amount || !(*amount > 0.0))
         return invalidAmountMessage;
-    // Cent-level slack: the proposed amount is the due amount written with two decimals.
-    if (*amount > bill.dueAmount + 0.005)
+    if (money::compare(*amount, dueToPay(bill, decimals), decimals) > 0)
         return overpaymentMessage;
     return std::nullopt;
 }

@@ -49,8 +49,13 @@ public:
     QCoro::Task<bool> recordPayment(QString billId, double amount, QString paymentMethod, QDateTime paymentDate,
                                     QString referenceNumber);
 
-    // Why `amountText` cannot pay `bill`: not a number above 0, or more than is due; none when it can.
-    static std::optional<QString> paymentAmountError(const VendorBillModel& bill, const QString& amountText);
+    // What is left to pay on `bill` as the payment that clears it: its due in whole units (an older record may
+    // hold a fraction of a cent).
+    static double dueToPay(const VendorBillModel& bill, int decimals = 2);
+    // Why `amountText` cannot pay `bill`: not an amount of at least one unit of the smallest coin `decimals`
+    // counts (money::minorDecimals), or more than dueToPay; none when it can.
+    static std::optional<QString> paymentAmountError(const VendorBillModel& bill, const QString& amountText,
+                                                     int decimals = 2);
     // A code shown as words ("partially_paid" reads "partially paid").
     static QString label(const QString& code);
 

@@ -1,6 +1,7 @@
 #include "features/quotations/QuotationDocument.h"
 
 #include "core/models/CompanyModel.h"
+#include "core/utils/MoneyMath.h"
 
 InvoiceActionsData QuotationDocument::actionsData(const QuotationModel& quotation, const CompanyModel* company)
 {
@@ -10,6 +11,7 @@ InvoiceActionsData QuotationDocument::actionsData(const QuotationModel& quotatio
     data.invoiceNumber = quotation.quoteNumber;
     if (company)
         data.companyName = company->tradeName.isEmpty() ? company->name : company->tradeName;
+    const int decimals = money::minorDecimals(company ? company->currency : QString());
     double subtotal = 0.0;
     for (const json::Value& v : quotation.items) {
         const json::Object* item = v.if_object();
@@ -19,10 +21,11 @@ InvoiceActionsData QuotationDocument::actionsData(const QuotationModel& quotatio
         line.name = QuotationModel::itemName(*item);
         line.quantity = QuotationModel::itemQuantity(*item);
         line.unitPrice = QuotationModel::itemPrice(*item);
-        line.lineTotal = line.quantity * line.unitPrice;
+        line.lineTotal = QuotationModel::itemAmount(*item, decimals);
         subtotal += line.lineTotal;
         data.lines.push_back(std::move(line));
     }
+    subtotal = money::clean(subtotal);
     data.subtotal = subtotal;
     data.discount = quotation.discount;
     data.tax = quotation.tax;

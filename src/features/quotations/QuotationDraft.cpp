@@ -1,5 +1,7 @@
 #include "features/quotations/QuotationDraft.h"
 
+#include "core/models/QuotationModel.h"
+#include "core/utils/MoneyMath.h"
 
 #include <cmath>
 
@@ -72,7 +74,7 @@ double QuotationDraft::itemQuantity(int index) const
 double QuotationDraft::itemAmount(int index) const
 {
     const json::Object* line = item(index);
-    return line ? itemQuantity(index) * json::readDouble(*line, "price", 0.0) : 0.0;
+    return line ? QuotationModel::itemAmount(*line, decimals_) : 0.0;
 }
 
 double QuotationDraft::effectiveRate(int index) const
@@ -83,14 +85,17 @@ double QuotationDraft::effectiveRate(int index) const
     return line ? json::readDouble(*line, "tax_rate", 0.0) : 0.0;
 }
 
-double QuotationDraft::itemTax(int index) const { return itemAmount(index) * effectiveRate(index) / 100.0; }
+double QuotationDraft::itemTax(int index) const
+{
+    return money::round(itemAmount(index) * effectiveRate(index) / 100.0, decimals_);
+}
 
 double QuotationDraft::subtotal() const
 {
     double sum = 0.0;
     for (int i = 0; i < itemCount(); ++i)
         sum += itemAmount(i);
-    return sum;
+    return money::clean(sum);
 }
 
 double QuotationDraft::taxTotal() const
@@ -98,25 +103,24 @@ double QuotationDraft::taxTotal() const
     double sum = 0.0;
     for (int i = 0; i < itemCount(); ++i)
         sum += itemTax(i);
-    return sum;
+    return money::clean(sum);
 }
 
 double QuotationDraft::discount() const
 {
     bool ok = false;
     const double value = discountText_.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return ok && std::isfinite(value) ? money::round(value, decimals_) : 0.0;
 }
 
-double QuotationDraft::total() const { return std::max(0.0, subtotal() - discount() + taxTotal()); }
+double QuotationDraft::total() const { return money::atLeastZero(money::clean(subtotal() - discount() + taxTotal())); }
 
 std::optional<QString> QuotationDraft::discountError() const
 {
     const double d = discount();
     if (d < 0.0)
         return negativeDiscountMessage;
-    // Cent-level slack, so a discount typed as the shown subtotal passes.
-    if (d > subtotal() + 0.005)
+    if (money::compare(d, subtotal(), decimals_) > 0)
         return discountAboveSubtotalMessage;
     return std::nullopt;
 }

@@ -1,14 +1,15 @@
 #include "features/sales/SaleDisplay.h"
 
 #include "core/services/TenantTimeService.h"
+#include "core/utils/MoneyMath.h"
 
 #include <QLocale>
 
-SaleDisplay::State SaleDisplay::stateOf(const SaleModel& sale)
+SaleDisplay::State SaleDisplay::stateOf(const SaleModel& sale, int decimals)
 {
     if (sale.isCancelled())
         return State::cancelled;
-    return sale.dueAmount > 0 ? State::due : State::paid;
+    return money::owes(sale.dueAmount, decimals) ? State::due : State::paid;
 }
 
 QString SaleDisplay::badgeText(State state)

@@ -7,9 +7,10 @@
 // How the sale list and the sale detail word a sale.
 class SaleDisplay {
 public:
-    // The state a sale is shown in: cancelled wins over a balance due.
+    // The state a sale is shown in: cancelled wins over a balance due, which is one of at least one whole unit
+    // of the smallest coin `decimals` counts (money::owes).
     enum class State { cancelled, due, paid };
-    static State stateOf(const SaleModel& sale);
+    static State stateOf(const SaleModel& sale, int decimals = 2);
     // "Cancelled", "Due", "Paid".
     static QString badgeText(State state);
 

@@ -1,6 +1,7 @@
 #include "features/sales/SaleDocument.h"
 
 #include "core/models/CompanyModel.h"
+#include "core/utils/MoneyMath.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ InvoiceActionsData SaleDocument::actionsData(const SaleModel& sale, const Compan
     d.isIndia = company && company->isIndia();
     d.taxLabel = company ? company->taxLabel() : QStringLiteral("Tax");
     d.taxRate = taxRate(sale.total, sale.tax);
-    if (sale.dueAmount > 0) {
+    if (money::owes(sale.dueAmount, money::minorDecimals(company ? company->currency : QString()))) {
         d.paidAmount = sale.paidAmount;
         d.dueAmount = sale.dueAmount;
     }

@@ -49,7 +49,7 @@ std::vector<ReceiptLine> envelopeLines(const json::Object& envelope)
 
 } // namespace
 
-std::vector<ReceiptLine> ServiceOrderInvoice::orderLines(const ServiceOrderModel& order)
+std::vector<ReceiptLine> ServiceOrderInvoice::orderLines(const ServiceOrderModel& order, int decimals)
 {
     std::vector<ReceiptLine> lines;
     for (const json::Object& part : order.partsUsed) {
@@ -57,7 +57,7 @@ std::vector<ReceiptLine> ServiceOrderInvoice::orderLines(const ServiceOrderModel
         const double quantity = ServiceOrderModel::partQuantity(part);
         const double price = ServiceOrderModel::partUnitPrice(part);
         lines.push_back(ReceiptLine{name.isEmpty() ? QStringLiteral("Part") : name, quantity, price,
-                                    money::clean(quantity * price)});
+                                    ServiceOrderModel::partAmount(part, decimals)});
     }
     if (order.laborCost > 0)
         lines.push_back(ReceiptLine{QStringLiteral("Labor Charges"), 1.0, order.laborCost, order.laborCost});
@@ -67,6 +67,7 @@ std::vector<ReceiptLine> ServiceOrderInvoice::orderLines(const ServiceOrderModel
 InvoiceActionsData ServiceOrderInvoice::build(const ServiceOrderModel& order, const std::optional<json::Object>& envelope,
                                               const CompanyModel* company)
 {
+    const int decimals = money::minorDecimals(company ? company->currency : QString());
     InvoiceActionsData d;
     d.documentType = QStringLiteral("invoice");
     d.documentId = text(envelope, "sale_id").value_or(order.saleId.value_or(order.id));
@@ -77,7 +78,7 @@ InvoiceActionsData ServiceOrderInvoice::build(const ServiceOrderModel& order, co
     // An envelope without lines (none sent, or an empty list) does not empty an order that has them.
     d.lines = envelope ? envelopeLines(*envelope) : std::vector<ReceiptLine>{};
     if (d.lines.empty())
-        d.lines = orderLines(order);
+        d.lines = orderLines(order, decimals);
     d.subtotal = number(envelope, "subtotal").value_or(money::clean(order.partsTotal + order.laborCost));
     d.discount = number(envelope, "discount").value_or(order.discount);
     d.tax = number(envelope, "tax").value_or(order.taxAmount);
@@ -95,7 +96,7 @@ InvoiceActionsData ServiceOrderInvoice::build(const ServiceOrderModel& order, co
     // What is still owed: the server's figure when it sent one, else the total less what it reports paid.
     d.paidAmount = number(envelope, "paid_amount");
     const std::optional<double> due = number(envelope, "due_amount");
-    d.dueAmount = due ? *due : std::max(0.0, money::clean(d.total - d.paidAmount.value_or(0.0)));
+    d.dueAmount = due ? *due : money::atLeastZero(money::difference(d.total, d.paidAmount.value_or(0.0), decimals));
     d.batchDispatchEndpoint = text(envelope, "batch_dispatch_endpoint")
                                   .value_or(QString::fromLatin1(InvoiceActionsData::batchSendEndpoint));
     return d;

@@ -17,6 +17,7 @@ public:
 
     static InvoiceActionsData build(const ServiceOrderModel& order, const std::optional<json::Object>& envelope,
                                     const CompanyModel* company);
-    // The lines of an order: its parts, then "Labor Charges" when labour is above 0.
-    static std::vector<ReceiptLine> orderLines(const ServiceOrderModel& order);
+    // The lines of an order: its parts, then "Labor Charges" when labour is above 0. `decimals`: those of the
+    // smallest coin (money::minorDecimals), which each part's amount is rounded to.
+    static std::vector<ReceiptLine> orderLines(const ServiceOrderModel& order, int decimals = 2);
 };

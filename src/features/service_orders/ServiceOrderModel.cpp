@@ -3,6 +3,7 @@
 #include "core/api/ApiAnswer.h"
 #include "core/models/ModelFields.h"
 #include "core/models/RecordJson.h"
+#include "core/utils/MoneyMath.h"
 
 namespace {
 
@@ -67,6 +68,11 @@ double ServiceOrderModel::partUnitPrice(const json::Object& part)
 {
     const json::Value* v = part.if_contains("unit_price");
     return v && v->is_number() ? v->to_number<double>() : 0.0;
+}
+
+double ServiceOrderModel::partAmount(const json::Object& part, int decimals)
+{
+    return money::round(partQuantity(part) * partUnitPrice(part), decimals);
 }
 
 QString ServiceOrderModel::partName(const json::Object& part)

@@ -49,6 +49,9 @@ struct ServiceOrderModel {
     // A part line's quantity and unit price (1 and 0 when missing).
     static double partQuantity(const json::Object& part);
     static double partUnitPrice(const json::Object& part);
+    // quantity × unit price in whole units of the smallest coin `decimals` counts (money::round), as the form,
+    // the details and the invoice show the line: the lines shown add up.
+    static double partAmount(const json::Object& part, int decimals = 2);
     // A part line's name; empty when it has none.
     static QString partName(const json::Object& part);
     // The invoice envelope the server handed over at settlement: "post_sale_sheet"."data" when an object.

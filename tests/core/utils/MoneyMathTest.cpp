@@ -79,6 +79,14 @@ TEST(MoneyMath, RoundsToWholeUnitsOnTheDecimalValue)
         EXPECT_EQ(money::round(c.value, c.decimals), c.rounded) << c.value << " @" << c.decimals;
     EXPECT_EQ(money::cents(13.065), 13.07);
 
+    // A balance is owed from the half unit up.
+    EXPECT_FALSE(money::owes(0.004));
+    EXPECT_TRUE(money::owes(0.005));
+    EXPECT_FALSE(money::owes(13.07 - 10.01 - 3.06)); // 4.4e-16 left by the subtraction
+    EXPECT_FALSE(money::owes(-0.01));
+    EXPECT_FALSE(money::owes(0.4, 0));
+    EXPECT_TRUE(money::owes(0.5, 0));
+
     // Every half cent below 1,000 goes up, and the result is the double nearest its decimal.
     for (int halfCents = 1; halfCents < 200000; halfCents += 2) {
         const double value = halfCents / 200.0;

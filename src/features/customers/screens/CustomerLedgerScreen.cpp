@@ -2,6 +2,7 @@
 
 #include "core/services/TenantTimeService.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MoneyMath.h"
 #include "core/widgets/ColumnTable.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DesktopContentArea.h"
@@ -160,9 +161,13 @@ void CustomerLedgerScreen::render()
     const QColor red = theme.colorScheme().error;
     const QColor green = status.successAccent;
     const CustomerModel& c = ledger_->customer;
-    balance_->setText(money_.format(c.balanceDue));
+    // The balance may hold a fraction of a cent (older records): it is shown as the payment that clears it, and
+    // a remainder below one unit is nothing due.
+    const int decimals = signedInMinorDecimals();
+    const bool owed = money::owes(c.balanceDue, decimals);
+    balance_->setText(money_.format(money::round(c.balanceDue, decimals)));
     balance_->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: %1;")
-                                .arg((c.balanceDue > 0 ? red : green).name()));
+                                .arg((owed ? red : green).name()));
     points_->setVisible(c.loyaltyPoints > 0);
     points_->setText(QStringLiteral("<span style='font-size:12px'>Loyalty points</span><br><b>%1</b>").arg(c.loyaltyPoints));
     QStringList contact;
@@ -172,17 +177,18 @@ void CustomerLedgerScreen::render()
         contact << c.email;
     contact_->setText(contact.join(QLatin1Char('\n')));
     contact_->setVisible(!contact.isEmpty());
-    payButton_->setVisible(c.balanceDue > 0);
+    payButton_->setVisible(owed);
 
     std::vector<std::vector<ColumnTable::Cell>> rows;
     for (const LedgerEntryModel& e : ledger_->entries) {
         const QString date = dateText(e.date);
         if (e.isInvoice()) {
             const double due = e.dueAmount.value_or(0.0);
-            const QString dueLine = due > 0 ? money_.format(due) + QStringLiteral(" due") : QStringLiteral("Paid");
+            const bool saleOwed = money::owes(due, decimals);
+            const QString dueLine = saleOwed ? money_.format(due) + QStringLiteral(" due") : QStringLiteral("Paid");
             rows.push_back({{QStringLiteral("Sale #") + e.saleNumber + QLatin1Char('\n') + date, std::nullopt, false,
                              MaterialIcon::themed(kReceipt, ThemeInk::primary, 22)},
-                            {money_.format(e.total.value_or(0.0)) + QLatin1Char('\n') + dueLine, due > 0 ? red : green}});
+                            {money_.format(e.total.value_or(0.0)) + QLatin1Char('\n') + dueLine, saleOwed ? red : green}});
         } else {
             QString sub = date;
             if (e.paymentMethod)

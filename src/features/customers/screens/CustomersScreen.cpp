@@ -3,6 +3,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/storage/AppDatabase.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MoneyMath.h"
 #include "core/widgets/AppNavigator.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/DesktopBoundedField.h"
@@ -83,9 +84,11 @@ CustomersScreen::CustomersScreen(QWidget* parent) : QWidget(parent), money_(sign
 
 CustomersScreen::~CustomersScreen() = default;
 
-QString CustomersScreen::balanceText(double balanceDue, const CurrencyFormatter& money)
+QString CustomersScreen::balanceText(double balanceDue, const CurrencyFormatter& money, int decimals)
 {
-    return balanceDue > 0 ? money.format(balanceDue) + QStringLiteral(" due") : QStringLiteral("Settled");
+    // The balance as the payment that clears it: whole units, and nothing due below one.
+    return money::owes(balanceDue, decimals) ? money.format(money::round(balanceDue, decimals)) + QStringLiteral(" due")
+                                             : QStringLiteral("Settled");
 }
 
 void CustomersScreen::showEvent(QShowEvent* event)
@@ -137,9 +140,11 @@ void CustomersScreen::render()
         table_->setColumns({{QStringLiteral("CUSTOMER"), 3}, {QStringLiteral("BALANCE"), 2, Qt::AlignRight},
                             {QString(), 0, Qt::AlignCenter}});
     }
+    const int decimals = signedInMinorDecimals();
     std::vector<std::vector<ColumnTable::Cell>> rows;
     for (const CustomerModel& c : customers) {
-        ColumnTable::Cell balance{balanceText(c.balanceDue, money_), c.balanceDue > 0 ? red : grey};
+        ColumnTable::Cell balance{balanceText(c.balanceDue, money_, decimals),
+                                  money::owes(c.balanceDue, decimals) ? red : grey};
         ColumnTable::Cell editCell{QString(), std::nullopt, false, edit, QStringLiteral("Edit")};
         if (wide_) {
             rows.push_back({{c.name, std::nullopt, true}, {c.phone.isEmpty() ? QStringLiteral("\u2014") : c.phone},

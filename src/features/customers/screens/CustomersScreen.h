@@ -22,8 +22,8 @@ public:
 
     CustomersProvider& provider() const { return *provider_; }
     ColumnTable* table() const { return table_; }
-    // "$12.50 due" or "Settled", as a row shows a balance.
-    static QString balanceText(double balanceDue, const CurrencyFormatter& money);
+    // "$12.50 due" or "Settled", as a row shows a balance; `decimals` those of the smallest coin.
+    static QString balanceText(double balanceDue, const CurrencyFormatter& money, int decimals = 2);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,8 @@
 #include "features/customers/screens/RecordPaymentSheet.h"
 
+#include "core/providers/SignedInCompany.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MoneyMath.h"
 #include "core/utils/TypedAmount.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/FilterChipRow.h"
@@ -20,16 +22,19 @@ RecordPaymentSheet::RecordPaymentSheet(std::shared_ptr<CustomersRepository> repo
                                        double balanceDue, CurrencyFormatter formatter, QWidget* parent)
     : RecordFormSheet(QStringLiteral("Record payment"), QStringLiteral("Save payment"), QStringLiteral("paymentForm"),
                       parent),
-      repository_(std::move(repository)), customerId_(std::move(customerId))
+      repository_(std::move(repository)), customerId_(std::move(customerId)), decimals_(signedInMinorDecimals())
 {
     const AppTheme theme = currentTheme();
-    auto* due = new PlainLabel(QStringLiteral("Balance due: ") + formatter.format(balanceDue));
+    // The balance may hold a fraction of a cent (older records): shown and proposed as the payment that clears
+    // it, which this sheet accepts.
+    const double owed = money::atLeastZero(money::round(balanceDue, decimals_));
+    auto* due = new PlainLabel(QStringLiteral("Balance due: ") + formatter.format(owed));
     due->setObjectName(QStringLiteral("paymentBalanceDue"));
     due->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText().name()));
     inputs()->addWidget(due);
     amount_ = new FormField(QStringLiteral("Amount"), QStringLiteral("paymentAmount"));
     amount_->setPlaceholder(formatter.symbol());
-    amount_->setText(QString::number(balanceDue, 'f', 2));
+    amount_->setText(QString::number(owed, 'f', 2));
     amount_->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     inputs()->addWidget(amount_);
     methods_ = new FilterChipRow({{QStringLiteral("cash"), QStringLiteral("Cash"), 0xe227},
@@ -51,7 +56,8 @@ RecordPaymentSheet::RecordPaymentSheet(std::shared_ptr<CustomersRepository> repo
 
 QCoro::Task<void> RecordPaymentSheet::save()
 {
-    const std::optional<double> amount = TypedAmount::parse(amount_->text());
+    // Typed money is whole units from here on: "10.005" pays 10.01, and what rounds to nothing is no payment.
+    const std::optional<double> amount = TypedAmount::parseMoney(amount_->text(), decimals_);
     const bool valid = amount && *amount > 0;
     amount_->setError(valid ? std::nullopt : std::optional<QString>(invalidAmountMessage));
     if (!valid)

@@ -29,6 +29,8 @@ private:
 
     std::shared_ptr<CustomersRepository> repository_;
     QString customerId_;
+    // Those of the smallest coin of the company's currency (money::minorDecimals).
+    int decimals_ = 2;
     QString method_ = QStringLiteral("cash");
     FormField* amount_ = nullptr;
     FilterChipRow* methods_ = nullptr;

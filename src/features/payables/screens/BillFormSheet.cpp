@@ -1,7 +1,9 @@
 #include "features/payables/screens/BillFormSheet.h"
 
 #include "core/api/ApiException.h"
+#include "core/providers/SignedInCompany.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MoneyMath.h"
 #include "core/utils/TypedAmount.h"
 #include "core/widgets/FormField.h"
 #include "core/widgets/PlainLabel.h"
@@ -97,8 +99,10 @@ BillFormSheet::BillFormSheet(PayablesProvider& provider, std::optional<VendorBil
         vendor_->setText(bill_->vendorName);
         number_->setText(bill_->billNumber);
         notes_->setText(bill_->notes.value_or(QString()));
-        amount_->setText(QString::number(bill_->amount, 'f', 2));
-        tax_->setText(QString::number(bill_->taxAmount, 'f', 2));
+        // An older record's fraction of a cent shows as the whole amount saving it sends.
+        const int decimals = signedInMinorDecimals();
+        amount_->setText(QString::number(money::round(bill_->amount, decimals), 'f', 2));
+        tax_->setText(QString::number(money::round(bill_->taxAmount, decimals), 'f', 2));
         const int at = PayablesProvider::categories.indexOf(bill_->category);
         if (at >= 0) {
             category_->setCurrentIndex(at);
@@ -116,7 +120,9 @@ BillFormSheet::BillFormSheet(PayablesProvider& provider, std::optional<VendorBil
 QCoro::Task<void> BillFormSheet::save()
 {
     const QString vendor = vendor_->text().trimmed();
-    const std::optional<double> amount = TypedAmount::parse(amount_->text());
+    // Typed money is whole units from here on: "12.005" is 12.01, as it is booked.
+    const int decimals = signedInMinorDecimals();
+    const std::optional<double> amount = TypedAmount::parseMoney(amount_->text(), decimals);
     vendor_->setError(vendor.isEmpty() ? std::optional<QString>(QStringLiteral("Required")) : std::nullopt);
     std::optional<QString> amountError;
     if (!amount)
@@ -125,7 +131,8 @@ QCoro::Task<void> BillFormSheet::save()
         amountError = QStringLiteral("Enter an amount greater than 0");
     amount_->setError(amountError);
     const QString taxText = tax_->text().trimmed();
-    const std::optional<double> tax = taxText.isEmpty() ? std::optional<double>(0.0) : TypedAmount::parse(taxText);
+    const std::optional<double> tax =
+        taxText.isEmpty() ? std::optional<double>(0.0) : TypedAmount::parseMoney(taxText, decimals);
     tax_->setError(tax ? std::nullopt : std::optional<QString>(TypedAmount::invalidMessage()));
     if (vendor.isEmpty() || amountError || !tax || !provider_)
         co_return;

@@ -116,9 +116,11 @@ PayablesScreen::PayablesScreen(QWidget* parent) : QWidget(parent), money_(signed
 
 PayablesScreen::~PayablesScreen() = default;
 
-QString PayablesScreen::statusText(const VendorBillModel& bill, const CurrencyFormatter& money)
+QString PayablesScreen::statusText(const VendorBillModel& bill, const CurrencyFormatter& money, int decimals)
 {
-    return bill.isPaid() ? QStringLiteral("Paid") : QStringLiteral("Due ") + money.format(bill.dueAmount);
+    // The due as the payment dialog proposes it.
+    return bill.isPaid() ? QStringLiteral("Paid")
+                         : QStringLiteral("Due ") + money.format(PayablesProvider::dueToPay(bill, decimals));
 }
 
 void PayablesScreen::showEvent(QShowEvent* event)
@@ -172,10 +174,11 @@ void PayablesScreen::render()
         table_->setColumns({{QStringLiteral("BILL"), 3}, {QStringLiteral("AMOUNT"), 2, Qt::AlignRight},
                             {QStringLiteral("STATUS"), 2, Qt::AlignRight}});
     }
+    const int decimals = signedInMinorDecimals();
     std::vector<std::vector<ColumnTable::Cell>> rows;
     for (const VendorBillModel& b : bills) {
         const QString subtitle = b.category + QStringLiteral(" \u00B7 ") + b.billNumber;
-        ColumnTable::Cell status{statusText(b, money_), b.isPaid() ? green : b.isOverdue ? red : orange, true};
+        ColumnTable::Cell status{statusText(b, money_, decimals), b.isPaid() ? green : b.isOverdue ? red : orange, true};
         if (!b.isPaid())
             status.toolTip = QStringLiteral("Record a payment");
         ColumnTable::Cell amount{money_.format(b.total()), std::nullopt, true};

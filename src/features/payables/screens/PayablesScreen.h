@@ -27,7 +27,7 @@ public:
     PayablesProvider& provider() const { return *provider_; }
     ColumnTable* table() const { return table_; }
     // "Paid", or "Due " and the due amount.
-    static QString statusText(const VendorBillModel& bill, const CurrencyFormatter& money);
+    static QString statusText(const VendorBillModel& bill, const CurrencyFormatter& money, int decimals = 2);
 
 protected:
     void showEvent(QShowEvent* event) override;

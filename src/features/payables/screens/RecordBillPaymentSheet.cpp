@@ -1,6 +1,7 @@
 #include "features/payables/screens/RecordBillPaymentSheet.h"
 
 #include "core/api/ApiException.h"
+#include "core/providers/SignedInCompany.h"
 #include "core/utils/Detached.h"
 #include "core/utils/TypedAmount.h"
 #include "core/widgets/FormField.h"
@@ -18,13 +19,15 @@ RecordBillPaymentSheet::RecordBillPaymentSheet(PayablesProvider& provider, Vendo
                                                CurrencyFormatter formatter, QWidget* parent)
     : RecordFormSheet(QStringLiteral("Pay ") + bill.vendorName, QStringLiteral("Record payment"),
                       QStringLiteral("billPaymentForm"), parent),
-      provider_(&provider), bill_(std::move(bill))
+      provider_(&provider), bill_(std::move(bill)), decimals_(signedInMinorDecimals())
 {
-    auto* due = new PlainLabel(QStringLiteral("Due: ") + formatter.format(bill_.dueAmount));
+    // Shown and proposed as the payment that clears the bill, which the dialog accepts.
+    const double owed = PayablesProvider::dueToPay(bill_, decimals_);
+    auto* due = new PlainLabel(QStringLiteral("Due: ") + formatter.format(owed));
     due->setObjectName(QStringLiteral("billPaymentDue"));
     inputs()->addWidget(due);
     amount_ = new FormField(QStringLiteral("Amount"), QStringLiteral("billPaymentAmount"));
-    amount_->setText(QString::number(bill_.dueAmount, 'f', 2));
+    amount_->setText(QString::number(owed, 'f', 2));
     inputs()->addWidget(amount_);
     method_ = new QComboBox;
     method_->setObjectName(QStringLiteral("billPaymentMethod"));
@@ -39,13 +42,13 @@ RecordBillPaymentSheet::RecordBillPaymentSheet(PayablesProvider& provider, Vendo
 
 QCoro::Task<void> RecordBillPaymentSheet::save()
 {
-    const std::optional<QString> error = PayablesProvider::paymentAmountError(bill_, amount_->text());
+    const std::optional<QString> error = PayablesProvider::paymentAmountError(bill_, amount_->text(), decimals_);
     amount_->setError(error);
     if (error || !provider_)
         co_return;
     QPointer<PayablesProvider> provider = provider_;
     const QString id = bill_.id;
-    const double amount = *TypedAmount::parse(amount_->text());
+    const double amount = *TypedAmount::parseMoney(amount_->text(), decimals_);
     const QString method = method_->currentData().toString();
     const QString reference = reference_->text().trimmed();
     const QDateTime today = QDateTime::currentDateTime();

@@ -24,6 +24,8 @@ private:
 
     QPointer<PayablesProvider> provider_;
     VendorBillModel bill_;
+    // Those of the smallest coin of the company's currency (money::minorDecimals).
+    int decimals_ = 2;
     FormField* amount_ = nullptr;
     QComboBox* method_ = nullptr;
     FormField* reference_ = nullptr;

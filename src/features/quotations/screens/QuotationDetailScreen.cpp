@@ -146,18 +146,19 @@ void QuotationDetailScreen::render()
                             .arg(theme.border().name()));
     auto* lines = new QVBoxLayout(card);
     lines->setContentsMargins(16, 12, 16, 12);
+    const int decimals = signedInMinorDecimals();
     for (const json::Value& v : q.items) {
         const json::Object* item = v.if_object();
         if (!item)
             continue;
         const double quantity = QuotationModel::itemQuantity(*item);
         auto* row = amountRow(QuotationModel::itemName(*item) + QStringLiteral(" \u00D7 ") + QuotationDraft::number(quantity),
-                              money_.format(quantity * QuotationModel::itemPrice(*item)), QStringLiteral("quotationLine"));
+                              money_.format(QuotationModel::itemAmount(*item, decimals)), QStringLiteral("quotationLine"));
         lines->addWidget(row);
     }
     content_->addWidget(card);
 
-    content_->addWidget(amountRow(QStringLiteral("Subtotal"), money_.format(q.subtotal()), QStringLiteral("quotationSubtotal")));
+    content_->addWidget(amountRow(QStringLiteral("Subtotal"), money_.format(q.subtotal(decimals)), QStringLiteral("quotationSubtotal")));
     content_->addWidget(amountRow(QStringLiteral("Discount"), QStringLiteral("-") + money_.format(q.discount),
                                   QStringLiteral("quotationDiscount")));
     if (q.tax > 0) {

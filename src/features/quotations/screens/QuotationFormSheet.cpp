@@ -1,6 +1,7 @@
 #include "features/quotations/screens/QuotationFormSheet.h"
 
 #include "core/providers/AppProviders.h"
+#include "core/providers/SignedInCompany.h"
 #include "core/utils/Detached.h"
 #include "core/utils/MnemonicText.h"
 #include "core/utils/PercentText.h"
@@ -89,7 +90,8 @@ QuotationFormSheet::QuotationFormSheet(CurrencyFormatter formatter, std::optiona
                                        std::optional<QString> customerName, std::optional<QString> leadId,
                                        std::optional<QString> notes, std::optional<QString> terms, QWidget* parent)
     : QWidget(parent), money_(std::move(formatter)), leadId_(std::move(leadId)),
-      fallbackName_(customerName.value_or(QString())), provider_(QuotationsProvider::above(parent))
+      fallbackName_(customerName.value_or(QString())), draft_(signedInMinorDecimals()),
+      provider_(QuotationsProvider::above(parent))
 {
     setObjectName(QStringLiteral("quotationForm"));
     if (customerId && !customerId->isEmpty()) {

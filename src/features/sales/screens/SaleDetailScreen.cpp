@@ -4,6 +4,7 @@
 #include "core/models/CompanyModel.h"
 #include "core/providers/AppProviders.h"
 #include "core/utils/Detached.h"
+#include "core/utils/MoneyMath.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/SurfaceCard.h"
 #include "core/widgets/TextLabel.h"
@@ -151,7 +152,8 @@ SaleDetailScreen::SaleDetailScreen(SaleModel sale, CurrencyFormatter money, QWid
     totalsColumn->addWidget(rule);
     addRow(QStringLiteral("Total"), sale_.total, true);
     addRow(QStringLiteral("Paid"), sale_.paidAmount);
-    if (sale_.dueAmount > 0)
+    // A due below one unit (a fraction of a cent kept by an older record) is nothing owed.
+    if (money::owes(sale_.dueAmount, signedInMinorDecimals()))
         addRow(QStringLiteral("Due"), sale_.dueAmount, false, kRed);
     body->addWidget(totals);
     body->addStretch(1);

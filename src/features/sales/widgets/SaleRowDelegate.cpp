@@ -1,5 +1,6 @@
 #include "features/sales/widgets/SaleRowDelegate.h"
 
+#include "core/providers/SignedInCompany.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
 #include "features/sales/SaleDisplay.h"
@@ -115,7 +116,7 @@ void SaleRowDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, 
     elided(p, cell(2), sale.createdAt ? SaleDisplay::instantText(*sale.createdAt) : QStringLiteral("\u2014"));
 
     // The status pill: the colour at 12 % behind its dark shade.
-    const SaleDisplay::State state = SaleDisplay::stateOf(sale);
+    const SaleDisplay::State state = SaleDisplay::stateOf(sale, signedInMinorDecimals());
     const QColor colour = stateColour(state);
     p->setFont(sized(base, 12, QFont::DemiBold));
     const QString badge = SaleDisplay::badgeText(state);
@@ -158,7 +159,7 @@ void SaleRowDelegate::paintCard(QPainter* p, const QStyleOptionViewItem& option,
     const QString total = money_.format(sale.total);
     QString status;
     QColor statusColour;
-    switch (SaleDisplay::stateOf(sale)) {
+    switch (SaleDisplay::stateOf(sale, signedInMinorDecimals())) {
     case SaleDisplay::State::cancelled:
         status = QStringLiteral("Cancelled");
         statusColour = kGrey;

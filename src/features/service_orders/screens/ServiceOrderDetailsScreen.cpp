@@ -262,12 +262,13 @@ void ServiceOrderDetailsScreen::rebuild()
     column->addWidget(diagnosis);
 
     auto* charges = new SectionCard(QStringLiteral("Charges"), kReceipt, QStringLiteral("sectionCharges"));
+    const int decimals = signedInMinorDecimals();
     for (const json::Object& part : order_.partsUsed) {
         const QString name = ServiceOrderModel::partName(part);
         const double quantity = ServiceOrderModel::partQuantity(part);
         charges->row((name.isEmpty() ? QStringLiteral("Part") : name) + QStringLiteral(" × ") +
                          QString::fromStdString(json::formatDouble(quantity)),
-                     formatter_.format(quantity * ServiceOrderModel::partUnitPrice(part)));
+                     formatter_.format(ServiceOrderModel::partAmount(part, decimals)));
     }
     if (!order_.partsUsed.empty())
         charges->divider();

@@ -1,6 +1,7 @@
 #include "features/service_orders/screens/ServiceOrderFormSheet.h"
 
 #include "core/api/ApiException.h"
+#include "core/providers/SignedInCompany.h"
 #include "core/utils/Detached.h"
 #include "core/utils/ErrorText.h"
 #include "core/utils/MoneyMath.h"
@@ -96,7 +97,8 @@ QToolButton* iconButton(char16_t glyph, const QColor& colour, const QString& obj
 
 ServiceOrderFormSheet::ServiceOrderFormSheet(ServiceOrdersRepository repository, CurrencyFormatter formatter,
                                              std::optional<ServiceOrderModel> order, QWidget* parent)
-    : QWidget(parent), repository_(repository), formatter_(std::move(formatter)), editing_(std::move(order))
+    : QWidget(parent), repository_(repository), formatter_(std::move(formatter)), decimals_(signedInMinorDecimals()),
+      editing_(std::move(order))
 {
     setObjectName(QStringLiteral("serviceOrderFormSheet"));
     const AppTheme theme = currentTheme();
@@ -301,14 +303,20 @@ QPlainTextEdit* ServiceOrderFormSheet::area(QVBoxLayout* column, const QString& 
     return edit;
 }
 
+std::optional<double> ServiceOrderFormSheet::typedMoney(const QLineEdit* field) const
+{
+    const std::optional<double> value = decimalOf(field->text());
+    return value ? std::optional<double>(money::round(*value, decimals_)) : std::nullopt;
+}
+
 double ServiceOrderFormSheet::grandTotal() const
 {
     double parts = 0.0;
     for (const json::Object& part : parts_)
-        parts += ServiceOrderModel::partQuantity(part) * ServiceOrderModel::partUnitPrice(part);
-    const double labour = decimalOf(labor_->text()).value_or(0.0);
+        parts += ServiceOrderModel::partAmount(part, decimals_);
+    const double labour = typedMoney(labor_).value_or(0.0);
     // A negative discount would raise the total; it is refused on saving and counts as none here.
-    const double discount = std::max(0.0, decimalOf(discount_->text()).value_or(0.0));
+    const double discount = std::max(0.0, typedMoney(discount_).value_or(0.0));
     return std::max(0.0, money::clean(parts + labour - discount));
 }
 
@@ -369,8 +377,7 @@ void ServiceOrderFormSheet::renderParts()
         quantity->setAlignment(Qt::AlignCenter);
         quantity->setMinimumWidth(28);
         auto* plus = iconButton(glyph::add, theme.secondaryText(), QStringLiteral("serviceOrderPartPlus"), row);
-        auto* amount = new PlainLabel(
-            formatter_.format(ServiceOrderModel::partQuantity(part) * ServiceOrderModel::partUnitPrice(part)), row);
+        auto* amount = new PlainLabel(formatter_.format(ServiceOrderModel::partAmount(part, decimals_)), row);
         amount->setObjectName(QStringLiteral("serviceOrderPartTotal"));
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         amount->setMinimumWidth(80);
@@ -444,8 +451,8 @@ QCoro::Task<void> ServiceOrderFormSheet::submit()
     require(equipment_->text(), equipmentError_);
     require(defect_->toPlainText(), defectError_);
     // Money typed wrongly is refused, never sent as 0.
-    const std::optional<double> labour = decimalOf(labor_->text());
-    const std::optional<double> discount = decimalOf(discount_->text());
+    const std::optional<double> labour = typedMoney(labor_);
+    const std::optional<double> discount = typedMoney(discount_);
     laborError_->setText(numberMessage);
     laborError_->setVisible(!labour);
     const bool negativeDiscount = discount && *discount < 0;

@@ -33,7 +33,8 @@ public:
 
     bool isEditing() const { return editing_.has_value(); }
     const std::vector<json::Object>& parts() const { return parts_; }
-    // Parts plus labour less discount, not below 0; a field that is not a number counts as 0.
+    // Parts plus labour less discount, not below 0; a field that is not a number counts as 0. Each part's amount,
+    // the labour and the discount are whole units of the smallest coin, as they are shown and sent.
     double grandTotal() const;
     bool isSaving() const { return saving_; }
 
@@ -62,10 +63,14 @@ private:
     void renderParts();
     void renderDetailsHint();
     void updateTotal();
+    // The money typed in `field` in whole units of the smallest coin; none when it is not a number.
+    std::optional<double> typedMoney(const QLineEdit* field) const;
     QCoro::Task<void> submit();
 
     ServiceOrdersRepository repository_;
     CurrencyFormatter formatter_;
+    // Those of the smallest coin of the company's currency (money::minorDecimals).
+    int decimals_ = 2;
     std::optional<ServiceOrderModel> editing_;
     std::optional<CustomerModel> picked_;
     // The edited order's customer link, dropped once the name is retyped.
