@@ -1,7 +1,8 @@
 #include "test-server/DemoRecords.h"
 
+#include "core/utils/MoneyMath.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace testserver {
 
@@ -75,7 +76,14 @@ qint64 nextId(const json::Array& rows)
     return max + 1;
 }
 
-double money(double value) { return std::round(value * 100.0) / 100.0; }
+double money(double value) { return ::money::round(value, 2); }
+
+double productPrice(const json::Object& product) { return json::readDouble(product, {"sale_price", "price"}); }
+
+double productStock(const json::Object& product)
+{
+    return json::readDouble(product, {"current_stock", "stock_quantity"});
+}
 
 QString isoUtc(const QDateTime& time) { return time.toUTC().toString(Qt::ISODate); }
 

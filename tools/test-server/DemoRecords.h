@@ -34,8 +34,14 @@ int indexOfId(const json::Array& records, const QString& id);
 // One more than the highest numeric id of the rows (1 for none).
 qint64 nextId(const json::Array& rows);
 
-// An amount rounded to whole cents.
+// An amount in whole cents, halves away from zero on the decimal value the double stands for (13.065, held
+// as 13.0649…, is 13.07), as the client rounds money and as a decimal ledger books it.
 double money(double value);
+// A product's sale price and stock, under the catalog's own keys ("sale_price", "current_stock") or the older
+// ones the seeded rows carry ("price", "stock_quantity"): an edit writes the former, and a row merged from a
+// sync batch can hold both, the catalog's winning. 0 when it has none.
+double productPrice(const json::Object& product);
+double productStock(const json::Object& product);
 // The time in UTC, ISO 8601 to the second ("2025-03-05T14:07:00Z") and to the millisecond.
 QString isoUtc(const QDateTime& time);
 QString isoUtcWithMs(const QDateTime& time);

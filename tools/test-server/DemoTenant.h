@@ -97,8 +97,13 @@ public:
     // The sale history "/sales" lists (seeded, then the sales "/sync-push" recorded); tests may add or change
     // sales here.
     json::Array& demoSales();
-    // Every sale the sale list and the figures read: the seeded ones, then those "/sync-push" recorded.
+    // Every sale the sale list and the figures read: the seeded ones, then those "/sync-push" recorded, each
+    // as bookedSale() books it.
     json::Array listedSales();
+    // A sale "/sync-push" recorded, as the demo books it: the total, what was paid and what is left due, each
+    // in whole cents. What was paid is the record's "paid_amount", else the sum of its payment rows (a split
+    // sends its rows and no amount paid), else the whole total.
+    static json::Object bookedSale(const json::Object& record);
     // "/sales" answers every request with this status while it is set.
     void setSalesFailure(std::optional<int> status);
     // The report route `path` ("/reports/summary", "/reports/export", ...; "*" for every report) answers with
@@ -182,6 +187,12 @@ private:
     void installSheetRoutes(MerkaTestServer& server);
     // A JSON file kept with the server (tools/test-server/views/<name>.json); none for an unknown or unsafe name.
     static std::optional<json::Value> demoFile(const QString& name);
+    // What a booked sale leaves due is owed by its customer: the balance grows by it and the ledger gets the
+    // sale's invoice row. A sale whose customer the demo does not know changes nothing.
+    void chargeCustomer(const json::Object& bookedSale);
+    // The same sale among the due receivables.
+    void addReceivable(const json::Object& bookedSale);
+
     // "/auth/branding" and "/auth/auth-config"
     void installBrandingRoutes(MerkaTestServer& server);
     // inventory, customers and taxes
@@ -333,9 +344,13 @@ private:
     RestaurantData& restaurantData();
     // The storefront administration routes' own data, defined with them.
     struct StorefrontAdminData;
-    struct AccountsData;
     std::shared_ptr<StorefrontAdminData> storefrontAdmin_;
     StorefrontAdminData& storefrontAdminData();
+    // The catalog routes' and the accounts routes' own data, made as the routes are installed.
+    struct CatalogData;
+    std::shared_ptr<CatalogData> catalog_;
+    struct AccountsData;
+    std::shared_ptr<AccountsData> accounts_;
     // The settings routes' own data, defined with them.
     struct SettingsData;
     std::shared_ptr<SettingsData> settings_;

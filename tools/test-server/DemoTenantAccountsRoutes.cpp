@@ -111,9 +111,31 @@ struct DemoTenant::AccountsData {
     qint64 nextSaleId = 3001;
 };
 
+void DemoTenant::addReceivable(const json::Object& sale)
+{
+    if (!accounts_)
+        return;
+    json::Object r{{"sale_id", json::str(idOf(sale))}, {"sale_number", json::str(json::readString(sale, "sale_number"))}};
+    if (const std::optional<QString> name = json::readOptString(sale, "customer_name"))
+        r["customer_name"] = json::str(*name);
+    const json::Object* customer = findByServerOrClientId(customers_, json::readString(sale, "customer_id"));
+    if (const std::optional<QString> phone = customer ? json::readOptString(*customer, "phone") : std::nullopt)
+        r["phone"] = json::str(*phone);
+    r["date"] = json::str(json::readString(sale, "updated_at"));
+    for (const char* key : {"total", "paid_amount", "due_amount"})
+        r[key] = json::readDouble(sale, key);
+    r["status"] = json::str(json::readString(sale, "payment_status"));
+    for (const char* key : {"due_date", "due_reminder_at"}) {
+        if (const std::optional<QString> text = json::readOptString(sale, key))
+            r[key] = json::str(*text);
+    }
+    accounts_->receivables.push_back(std::move(r));
+}
+
 void DemoTenant::installAccountsRoutes(MerkaTestServer& server)
 {
-    auto data = std::make_shared<AccountsData>();
+    accounts_ = std::make_shared<AccountsData>();
+    const std::shared_ptr<AccountsData> data = accounts_;
     data->bills = json::Array{bill(1, "Metro Wholesale", "MW-2291", "inventory", 1250.0, 62.5, 0.0, daysFromToday(-40),
                                    daysFromToday(-10)),
                               bill(2, "City Properties", "RENT-DEC", "rent", 2000.0, 0.0, 800.0, daysFromToday(-14),

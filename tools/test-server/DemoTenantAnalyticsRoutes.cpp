@@ -78,7 +78,7 @@ qint64 lowStockCount(const json::Array& products)
     qint64 low = 0;
     for (const json::Value& v : products) {
         const json::Object& p = v.as_object();
-        const std::optional<double> stock = json::readOptDouble(p, {"stock_quantity", "current_stock"});
+        const std::optional<double> stock = json::readOptDouble(p, {"current_stock", "stock_quantity"});
         if (stock && *stock <= json::readDouble(p, {"minimum_stock", "reorder_level"}, 5))
             ++low;
     }

@@ -27,8 +27,6 @@
 
 namespace testserver {
 
-namespace {
-
 // The catalog answer as it was last made, and of what: a demo of a big shop lists 300k products, about
 // 100 MB of text, which took seconds to make for every opening of the sale screen and every sync run,
 // while the answer changes by a few products at a time (a sale's stock, an edit). Each product's stored row
@@ -41,14 +39,17 @@ struct InventoryAnswerCache {
     std::vector<std::pair<qsizetype, qsizetype>> texts; // each product's view in `body`: start and length
 };
 
-// What the catalog routes keep beside the tenant's own lists.
-struct CatalogState {
+// What the catalog routes keep beside the tenant's own lists. A member type of DemoTenant, so it and the
+// answer cache it holds live outside the anonymous namespace.
+struct DemoTenant::CatalogData {
     json::Array paymentMethods;
     QHash<QString, json::Array> ledgers; // customer id -> ledger rows, oldest first
     QSet<QString> paymentIds;            // the "external_id" of every payment booked
     qint64 nextLedgerId = 1;
     InventoryAnswerCache inventoryAnswer;
 };
+
+namespace {
 
 QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
 
@@ -512,9 +513,31 @@ json::Object presetsFor(const QString& country)
 
 } // namespace
 
+void DemoTenant::chargeCustomer(const json::Object& sale)
+{
+    json::Object* customer = findByServerOrClientId(customers_, json::readString(sale, "customer_id"));
+    if (!customer)
+        return;
+    const double due = json::readDouble(sale, "due_amount");
+    (*customer)["balance_due"] = money(json::readDouble(*customer, "balance_due") + due);
+    (*customer)["updated_at"] = json::str(nowText());
+    if (!catalog_)
+        return;
+    catalog_->ledgers[idOf(*customer)].emplace_back(json::Object{
+        {"type", "invoice"},
+        {"id", json::str(idOf(sale))},
+        {"sale_number", json::str(json::readString(sale, "sale_number"))},
+        {"date", json::str(json::readString(sale, "updated_at", nowText()))},
+        {"total", json::readDouble(sale, "total")},
+        {"due_amount", due},
+        {"status", json::str(json::readString(sale, "payment_status"))},
+    });
+}
+
 void DemoTenant::installCatalogRoutes(MerkaTestServer& server)
 {
-    auto state = std::make_shared<CatalogState>();
+    catalog_ = std::make_shared<CatalogData>();
+    const std::shared_ptr<CatalogData> state = catalog_;
     // Kept with the sync records, so the list routes, the catalog and the sync batch share one list.
     syncRecords(QStringLiteral("categories")) = json::Array{
         json::Object{{"id", 1}, {"name", "Coffee & Tea"}, {"type", "product"}, {"color", "#8D6E63"}, {"active", true}},

@@ -1,5 +1,6 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoRecords.h"
 #include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
@@ -26,7 +27,7 @@ void DemoTenant::installInputRoutes(MerkaTestServer& server)
                 continue;
             items.push_back(json::Object{{"title", json::str(name)},
                                          {"subtitle", json::str(sku)},
-                                         {"badge", json::str(QStringLiteral("$%1").arg(json::readDouble(product, "price"), 0, 'f', 2))},
+                                         {"badge", json::str(QStringLiteral("$%1").arg(productPrice(product), 0, 'f', 2))},
                                          {"badge_color", "#2563EB"}});
         }
         const QString heading = needle.isEmpty() ? QStringLiteral("All products")

@@ -43,7 +43,8 @@ bool sameStore(std::optional<qint64> a, std::optional<qint64> b) { return !a || 
 
 bool isCash(const QString& method) { return method.trimmed().toLower() == u"cash"; }
 
-// The cash a sale leaves in the drawer: its cash payments, else the amount paid of a cash sale.
+// The cash a sale leaves in the drawer: its cash payments, else the amount paid of a cash sale, in whole cents
+// as the sale is booked.
 double cashOf(const json::Object& sale)
 {
     const json::Array payments = json::readArray(sale, "payments");
@@ -52,13 +53,13 @@ double cashOf(const json::Object& sale)
         for (const json::Value& v : payments) {
             const json::Object* p = v.if_object();
             if (p && isCash(json::readString(*p, {"payment_method", "method"})))
-                cash += json::readDouble(*p, "amount");
+                cash = money(cash + money(json::readDouble(*p, "amount")));
         }
         return cash;
     }
     if (!isCash(json::readString(sale, "payment_method")))
         return 0.0;
-    return json::readOptDouble(sale, "paid_amount").value_or(json::readDouble(sale, "total"));
+    return json::readDouble(DemoTenant::bookedSale(sale), "paid_amount");
 }
 
 } // namespace

@@ -46,16 +46,17 @@ json::Array seededSales(const json::Array& products)
         const QDateTime created = now.addSecs(-qint64(n) * 31 * 3600 - (n % 5) * 1700);
         json::Array items;
         double subtotal = 0.0;
-        const int lines = 1 + n % 3;
+        const int lines = products.empty() ? 0 : 1 + n % 3;
         for (int l = 0; l < lines; ++l) {
             const json::Object& p = products.at((n * 3 + l * 5) % products.size()).as_object();
-            const double price = p.at("price").to_number<double>();
+            const double price = productPrice(p);
             const int qty = 1 + (n + l) % 4;
             const double total = money(price * qty);
             subtotal += total;
-            items.push_back(json::Object{{"product_id", p.at("id")},
-                                         {"name", p.at("name")},
-                                         {"product_name", p.at("name")},
+            const json::Value name = json::str(json::readString(p, "name"));
+            items.push_back(json::Object{{"product_id", p.contains("id") ? p.at("id") : json::Value(nullptr)},
+                                         {"name", name},
+                                         {"product_name", name},
                                          {"category_name", categories[json::readInt(p, "category_id") % 3]},
                                          {"quantity", qty},
                                          {"price", price},
@@ -91,23 +92,6 @@ json::Array seededSales(const json::Array& products)
         sales.push_back(std::move(sale));
     }
     return sales;
-}
-
-// A sale "/sync-push" recorded, in the form of the sale list.
-json::Object listedSale(const json::Object& record)
-{
-    json::Object sale = record;
-    if (!sale.contains("tax"))
-        sale["tax"] = json::readDouble(record, "tax_amount");
-    if (!sale.contains("created_at") && !sale.contains("createdAt"))
-        sale["created_at"] = json::str(json::readString(record, "updated_at"));
-    const double total = json::readDouble(record, "total");
-    const double paid = json::readDouble(record, "paid_amount", total);
-    const double due = money(std::max(0.0, total - paid));
-    sale["paid_amount"] = paid;
-    sale["due_amount"] = due;
-    sale["payment_status"] = due > 0 ? (paid > 0 ? "partial" : "unpaid") : "paid";
-    return sale;
 }
 
 // The sales of the range (both days included, by their UTC date), cancelled ones left out unless asked.
@@ -148,6 +132,32 @@ QString csvAmount(double value) { return QString::number(value, 'f', 2); }
 
 } // namespace
 
+json::Object DemoTenant::bookedSale(const json::Object& record)
+{
+    json::Object sale = record;
+    if (!sale.contains("tax"))
+        sale["tax"] = json::readDouble(record, "tax_amount");
+    if (!sale.contains("created_at") && !sale.contains("createdAt"))
+        sale["created_at"] = json::str(json::readString(record, "updated_at"));
+    const double total = money(json::readDouble(record, "total"));
+    double paid = total;
+    if (const std::optional<double> sent = json::readOptDouble(record, "paid_amount")) {
+        paid = money(*sent);
+    } else if (const json::Array rows = json::readArray(record, "payments"); !rows.empty()) {
+        paid = 0.0;
+        for (const json::Value& v : rows) {
+            if (const json::Object* row = v.if_object())
+                paid = money(paid + money(json::readDouble(*row, "amount")));
+        }
+    }
+    const double due = std::max(0.0, money(total - paid));
+    sale["total"] = total;
+    sale["paid_amount"] = paid;
+    sale["due_amount"] = due;
+    sale["payment_status"] = due > 0 ? (paid > 0 ? "partial" : "unpaid") : "paid";
+    return sale;
+}
+
 DemoTenant::SalesData& DemoTenant::salesData()
 {
     if (!salesData_) {
@@ -164,7 +174,7 @@ json::Array DemoTenant::listedSales()
     json::Array sales = salesData().sales;
     for (const json::Value& v : syncedSales()) {
         if (const json::Object* record = v.if_object())
-            sales.push_back(listedSale(*record));
+            sales.push_back(bookedSale(*record));
     }
     return sales;
 }

@@ -206,9 +206,9 @@ void DemoTenant::installStorefrontAdminRoutes(MerkaTestServer& server)
         json::Array products;
         for (const json::Value& value : products_) {
             const json::Object& product = value.as_object();
-            products.push_back(json::Object{{"id", product.at("id")},
-                                            {"name", product.at("name")},
-                                            {"sale_price", product.at("price")}});
+            products.push_back(json::Object{{"id", product.contains("id") ? product.at("id") : json::Value(nullptr)},
+                                            {"name", json::str(json::readString(product, "name"))},
+                                            {"sale_price", productPrice(product)}});
         }
         return ServerReply::json(json::Object{{"success", true},
                                               {"catalogs", storefrontAdminData().catalogs},

@@ -1,5 +1,6 @@
 #include "test-server/DemoTenant.h"
 
+#include "test-server/DemoRecords.h"
 #include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
@@ -117,7 +118,10 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
         const json::Value* token = body.if_contains("auth_token");
         return token && token->is_string() ? json::toQString(token->get_string()) : QString();
     };
+    // The category the product names (as an edit writes it), else the one of its id.
     auto categoryName = [this](const json::Object& product) {
+        if (const QString named = json::readString(product, "category_name"); !named.isEmpty())
+            return named;
         const QString id = json::readString(product, "category_id");
         for (const json::Value& v : syncRecords(QStringLiteral("categories"))) {
             if (json::readString(v.get_object(), "id") == id)
@@ -156,13 +160,13 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
                 seen.append(category);
                 categories.push_back(json::Object{{"name", json::str(category)}});
             }
-            json::Object item{{"id", p.at("id")},
-                              {"name", p.at("name")},
-                              {"sku", p.at("sku")},
-                              {"barcode", p.at("barcode")},
+            json::Object item{{"id", p.contains("id") ? p.at("id") : json::Value(nullptr)},
+                              {"name", json::str(json::readString(p, "name"))},
+                              {"sku", json::str(json::readString(p, "sku"))},
+                              {"barcode", json::str(json::readString(p, "barcode"))},
                               {"brand_name", "Demo Mart"},
-                              {"sale_price", p.at("price")},
-                              {"current_stock", i == 5 ? json::Value(0) : p.at("stock_quantity")},
+                              {"sale_price", productPrice(p)},
+                              {"current_stock", i == 5 ? json::Value(0) : json::Value(productStock(p))},
                               {"unit", "pcs"},
                               {"category_name", json::str(category)},
                               {"description", descriptions[i % 8]}};

@@ -379,6 +379,11 @@ void DemoTenant::installSyncRoutes(MerkaTestServer& server)
                     adjustStock(adjustment);
                 }
             }
+            const json::Object booked = bookedSale(record);
+            if (json::readDouble(booked, "due_amount") > 0) {
+                chargeCustomer(booked);
+                addReceivable(booked);
+            }
             data.sales.push_back(std::move(record));
         }
         return ServerReply::json(json::Object{{"success", true}, {"synced_ids", std::move(synced)}});

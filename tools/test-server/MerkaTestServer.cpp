@@ -1,11 +1,14 @@
 #include "test-server/MerkaTestServer.h"
 
+#include <QDebug>
 #include <QHttpServerRequest>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <exception>
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
@@ -72,6 +75,23 @@ QByteArray reasonPhrase(int status)
     case 503: return "Service Unavailable";
     default: return "Status";
     }
+}
+
+// The handler's reply. A request that fails inside its handler (a record a route did not expect) fails alone:
+// it is answered 500 with the failure's message and the server goes on serving; let through, the exception
+// would leave the event loop and end the process, and the demo with it.
+ServerReply handled(const Handler& handler, RecordedRequest& request)
+{
+    QString message;
+    try {
+        return handler(request);
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("Internal server error");
+    }
+    qWarning().noquote() << "merka-test-server:" << request.method << request.path << "failed:" << message;
+    return ServerReply::json(boost::json::object{{"message", json::toJsonString(message)}}, 500);
 }
 
 } // namespace
@@ -173,7 +193,7 @@ bool MerkaTestServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
             if (!matches(it->pattern, rec.path, params))
                 continue;
             rec.params = params;
-            reply = it->handler(rec);
+            reply = handled(it->handler, rec);
             break;
         }
         if (auto f = fault(FaultPoint::AfterHandling))
