@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -35,6 +36,12 @@ int main(int argc, char** argv)
     case ProfileLock::Outcome::failed:
         // Logged; the client runs all the same, as it did before it took a lock at all.
         break;
+    case ProfileLock::Outcome::blocked: {
+        const QString message = ProfileLock::blockedMessage.arg(QDir::toNativeSeparators(profile.path()));
+        qWarning().noquote() << message;
+        QMessageBox::warning(nullptr, QString::fromLatin1(MerkaPosApp::title), message);
+        return 1;
+    }
     }
 
     // The first text drawn has the font database read the machine's font configuration and list every

@@ -3,14 +3,17 @@
 //
 //   merka-profile-lock-taker <profile directory> [--name-me] [--leave-a-program-running]
 //
-// Prints "taken <pid>", "held <pid>" or "failed <pid>" after its one attempt. Having taken the profile, it holds it
-// until its input ends (or it is killed).
+// Prints "taken <pid>", "held <pid>", "failed <pid>" or "blocked <pid>" after its one attempt. Having taken the
+// profile, it holds it until its input ends (or it is killed).
 //   --name-me: first writes a lock file naming this very process on this computer, as one restored from a
 //     backup or a cloned image does when the new start happens to get the pid its first holder had.
 //   --leave-a-program-running: having taken the profile, starts a program that outlives it, as the client does
 //     when it opens a link in the browser; prints "left <pid>".
 // With MERKA_PAUSE_AT_LOCK=<file> in its environment, it prints "at lock" once it has opened the lock file and is
 // about to lock it, and waits there until <file> exists: the moment a second start of a double click arrives in.
+// Where something else stands in the lock file's place, the first lock a start asks for is the turn of the profile's
+// directory it sets that aside in; MERKA_PAUSE_AT_LOCK_CALL=<n> pauses at the n-th lock asked for instead of the
+// first (2: holding that turn, about to lock the new file).
 
 #include "core/storage/ProfileLock.h"
 
@@ -41,9 +44,11 @@ extern "C" int flock(int fd, int operation) noexcept
 {
     using Flock = int (*)(int, int);
     static const auto next = reinterpret_cast<Flock>(::dlsym(RTLD_NEXT, "flock"));
-    static std::atomic_bool paused{false};
+    static std::atomic_int calls{0};
     const char* release = std::getenv("MERKA_PAUSE_AT_LOCK");
-    if (release != nullptr && *release != '\0' && !paused.exchange(true)) {
+    const char* call = std::getenv("MERKA_PAUSE_AT_LOCK_CALL");
+    const int pauseAt = call != nullptr && *call != '\0' ? std::atoi(call) : 1;
+    if (release != nullptr && *release != '\0' && ++calls == pauseAt) {
         say("at lock");
         for (int waited = 0; waited < 30000 && ::access(release, F_OK) != 0; ++waited)
             ::usleep(1000);
@@ -78,6 +83,9 @@ int main(int argc, char** argv)
         return 0;
     case ProfileLock::Outcome::failed:
         say("failed " + pid);
+        return 1;
+    case ProfileLock::Outcome::blocked:
+        say("blocked " + pid);
         return 1;
     }
     if (arguments.contains(QStringLiteral("--leave-a-program-running"))) {

@@ -55,6 +55,11 @@ void GuardedCopy::write(const QString& path, const QString& key, const QString& 
     directory.syncDirectory();
 }
 
+QString GuardedCopy::checksumOf(const QString& key, const QString& value)
+{
+    return QString::fromStdString(checksumOfCopy(StoreDirectory::utf8(key), StoreDirectory::utf8(value)));
+}
+
 bool GuardedCopy::remove(const QString& path)
 {
     std::error_code error;

@@ -26,6 +26,9 @@ public:
     // What the file holds for `key`: Damaged when something is there that does not read whole (not JSON, another
     // key's copy, a checksum that does not match, a directory in its place).
     static Contents read(const QString& path, const QString& key);
+    // The check the copy of `value` under `key` carries: the same text guards a line kept elsewhere (the preference
+    // itself), so that damage to it is told from a line that reads.
+    static QString checksumOf(const QString& key, const QString& value);
     // Renames a damaged copy beside itself as "<name>.damaged-<yyyyMMdd-HHmmss>.json", whole, where the offline
     // store lists the files it set aside. Gives the new path; none when it cannot be moved.
     static std::optional<QString> setAside(const QString& path);

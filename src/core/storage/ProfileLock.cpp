@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@ struct LockAttempt {
     qintptr handle = -1;
     bool writable = false; // the holder's name can be written into the file
     QString error;
+    bool stray = false; // something that is no lock file stands in its place
 };
 
 // Who took the lock last, for whoever opens the file to look, in the layout QLockFile writes (pid, application,
@@ -85,20 +87,44 @@ void releaseProfileFile(qintptr handle)
 
 #else
 
-LockAttempt lockProfileFile(const QString& path)
+LockAttempt lockFailure(int error)
 {
-    const QByteArray name = QFile::encodeName(path);
+    return {ProfileLock::Outcome::failed, -1, false, qt_error_string(error)};
+}
+
+// Whether something other than a plain file stands under the lock file's name: a directory, a link (to anything,
+// or to nothing), a pipe. Its lock, where it has one, is no client's: the lock is only ever taken on a plain file.
+bool strayAt(const QByteArray& name)
+{
+    struct stat entry {};
+    return ::lstat(name.constData(), &entry) == 0 && !S_ISREG(entry.st_mode);
+}
+
+// Opens the lock file, a plain file and no link, and takes its lock.
+LockAttempt openAndLock(const QByteArray& name)
+{
+    if (strayAt(name))
+        return {ProfileLock::Outcome::failed, -1, false, {}, true};
     // Never inherited by a program the client starts, which would hold the lock on after the client is gone;
     // readable by this user alone, as whoever can open the file can hold its lock.
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
     bool writable = true;
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
         // A file this user may only read still holds a lock; it just cannot name its holder.
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         writable = false;
     }
-    if (fd < 0)
-        return {ProfileLock::Outcome::failed, -1, false, qt_error_string(errno)};
+    struct stat opened {};
+    if (fd >= 0 && (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))) {
+        ::close(fd);
+        return {ProfileLock::Outcome::failed, -1, false, {}, true};
+    }
+    if (fd < 0) {
+        const int error = errno;
+        if (strayAt(name))
+            return {ProfileLock::Outcome::failed, -1, false, {}, true};
+        return lockFailure(error);
+    }
     int locked = 0;
     do
         locked = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -108,9 +134,72 @@ LockAttempt lockProfileFile(const QString& path)
         ::close(fd);
         if (error == EWOULDBLOCK)
             return {ProfileLock::Outcome::heldElsewhere, -1, false, {}};
-        return {ProfileLock::Outcome::failed, -1, false, qt_error_string(error)};
+        return lockFailure(error);
     }
     return {ProfileLock::Outcome::taken, fd, writable, {}};
+}
+
+// "merka-pos.damaged-<yyyyMMdd-HHmmss>[-n].lock" beside the lock file, a name not yet taken.
+QString strayName(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString base = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString suffix = u'.' + info.suffix();
+    QString target = base + suffix;
+    struct stat entry {};
+    for (int n = 2; ::lstat(QFile::encodeName(target).constData(), &entry) == 0; ++n)
+        target = base + u'-' + QString::number(n) + suffix;
+    return target;
+}
+
+// Sets aside what stands in the lock file's place, whole, and takes the lock on a plain file made there. The starts
+// that find such a thing take turns at the lock of the profile's directory, held only for this, and look again once
+// it is theirs: a start that found the stray thing, then waited, must find the lock file the start before it made
+// there, and lock that, never set it aside (it would then lock a file of its own beside a running client).
+LockAttempt setAsideAndLock(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int directory = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0)
+        return lockFailure(errno);
+    int locked = 0;
+    do
+        locked = ::flock(directory, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int error = errno;
+        ::close(directory);
+        return lockFailure(error);
+    }
+    LockAttempt attempt;
+    // Again only when something else took the name between the two looks.
+    for (int tries = 0; tries < 3; ++tries) {
+        if (strayAt(name)) {
+            const QString aside = strayName(path);
+            if (::rename(name.constData(), QFile::encodeName(aside).constData()) != 0) {
+                attempt = {ProfileLock::Outcome::blocked, -1, false, qt_error_string(errno)};
+                break;
+            }
+            qWarning().noquote() << "ProfileLock.take: what stood in the lock file's place was no lock file; it was"
+                                    " set aside as"
+                                 << aside;
+        }
+        attempt = openAndLock(name);
+        if (!attempt.stray)
+            break;
+    }
+    if (attempt.stray)
+        attempt = {ProfileLock::Outcome::blocked, -1, false, QStringLiteral("it keeps coming back")};
+    ::close(directory);
+    return attempt;
+}
+
+LockAttempt lockProfileFile(const QString& path)
+{
+    const LockAttempt attempt = openAndLock(QFile::encodeName(path));
+    return attempt.stray ? setAsideAndLock(path) : attempt;
 }
 
 bool writeHolderName(qintptr handle)
@@ -133,6 +222,9 @@ void releaseProfileFile(qintptr handle)
 
 const QString ProfileLock::alreadyOpenMessage =
     QStringLiteral("Merka-POS is already open on this computer. Use the window that is open.");
+const QString ProfileLock::blockedMessage =
+    QStringLiteral("Merka-POS cannot make sure that it runs only once on this computer: something that is not its "
+                   "lock file stands at %1 and cannot be moved. Move it away, then start Merka-POS again.");
 
 ProfileLock::ProfileLock(QString directory, QObject* parent) : QObject(parent), directory_(std::move(directory)) {}
 
@@ -160,6 +252,9 @@ ProfileLock::Outcome ProfileLock::take()
     const LockAttempt attempt = lockProfileFile(path());
     if (attempt.outcome == Outcome::failed)
         qWarning().noquote() << "ProfileLock.take error: cannot lock" << path() << attempt.error;
+    if (attempt.outcome == Outcome::blocked)
+        qWarning().noquote() << "ProfileLock.take error: what stands in the place of" << path()
+                             << "is no lock file and cannot be set aside:" << attempt.error;
     if (attempt.outcome != Outcome::taken)
         return attempt.outcome;
     handle_ = attempt.handle;

@@ -11,6 +11,11 @@
 // to a running client, however young or old. The file is never removed: another start may have it open, and a
 // start that locked a removed file would share the profile with the next one. What the file holds (the pid,
 // name and host of the client that took it last) only informs whoever looks.
+//
+// The lock is only ever taken on a plain file under that name, never through a link. Something else standing there
+// (a directory, a link to anything or to nothing) holds no client's lock: it is set aside whole beside it, as
+// "merka-pos.damaged-<yyyyMMdd-HHmmss>.lock", and the lock taken on a new file, so that of two starts at once exactly
+// one still runs. When it cannot be moved, no start runs (blocked), rather than two.
 
 #include <QObject>
 #include <QString>
@@ -25,6 +30,8 @@ public:
     static constexpr const char* fileName = "merka-pos.lock";
     // What a second start says when the running client did not answer.
     static const QString alreadyOpenMessage;
+    // What a start says when it cannot take the lock (blocked); %1: the lock file's path.
+    static const QString blockedMessage;
 
     // `directory`: the profile's data directory (created when missing).
     explicit ProfileLock(QString directory, QObject* parent = nullptr);
@@ -34,6 +41,8 @@ public:
         taken,         // this run holds the profile; another start now asks it for its window
         heldElsewhere, // a running client holds it
         failed,        // the lock file cannot be opened or locked (the directory or the file system refuses it)
+        blocked,       // something that is no lock file stands in its place and cannot be set aside: no start can
+                       // tell whether another runs
     };
     Outcome take();
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class AppPreferences;
@@ -28,10 +29,14 @@ class AppPreferences;
 // The preferences file can lose the list without an error (QSettings reads a renamed section, a joined line or
 // a stray quote as keys gone missing), so a list that was written is never taken for "none": every write also
 // keeps a copy of the list beside the offline store (AppPreferences::keepCopyOf), put down before the preferences
-// are. When the file held the list, or the copy shows there was one, and it does not read back, that is damage:
-// the file is kept aside as damaged (and shown with the offline files set aside), the carts come back from the
-// copy, and the list goes down again at once. A list read back is the truth, and the copy is brought in line with
-// it.
+// are. And one flipped bit inside the list's line may still parse, as another price, tax rate or quantity, so the
+// line carries a check of its own beside it, under its key + ".checksum" (GuardedCopy::checksumOf, the copy's own),
+// written in the same sync. The line is the list when its check holds, or when it is the very text of a copy that
+// reads; a line stored before lines had a check is taken as it stands unless a copy that reads says otherwise.
+// Anything else is damage: the file is kept aside as damaged (and shown with the offline files set aside), the carts
+// come back from the copy (with no copy that reads, from the damaged line as it stands, told all the same), and the
+// list goes down again at once. A list that holds is the truth, and its check and copy are brought in line with it.
+// The carts kept until sign-in are guarded alike, with a copy and a check of their own.
 class HeldCartsStore : public QObject {
     Q_OBJECT
 public:
@@ -40,15 +45,20 @@ public:
     static constexpr const char* unreadableKey = "merka_pos.held_carts.unreadable";
     // The carts kept for a user until they sign in again: an object of lists of held carts, by owner.
     static constexpr const char* signInKey = "merka_pos.held_carts.after_sign_in";
-    // The copy of the list, in the directory given (the offline store's).
+    // The copies of the two lists, in the directory given (the offline store's).
     static constexpr const char* copyFileName = "held_carts.json";
+    static constexpr const char* signInCopyFileName = "held_carts_after_sign_in.json";
 
-    // `copyDirectory` empty: no copy is kept (tests of what the preferences alone do).
+    // The carts kept until sign-in: owner, and their carts, in the order stored.
+    using KeptCarts = std::vector<std::pair<QString, std::vector<HeldCart>>>;
+
+    // `copyDirectory` empty: no copies are kept (tests of what the preferences alone do).
     explicit HeldCartsStore(AppPreferences& preferences, const QString& copyDirectory = {}, QObject* parent = nullptr);
 
     // Replaces the list with the stored one and notifies. Nothing stored (or an empty text) leaves the list
-    // as it is; a stored list that does not read back (see above) is logged as "HeldCartsStore.load error:
-    // <error>" and replaced by the carts its copy holds (none: the list stays as it is). Never fails.
+    // as it is; a stored list that does not read back or fails its check (see above) is logged as
+    // "HeldCartsStore.load error: <error>" and replaced by the carts its copy holds (none: the list stays as it
+    // is). Never fails.
     QCoro::Task<void> load();
 
     // A copy of the list.
@@ -86,16 +96,20 @@ private:
     void persist();
     // The stored list (none: nothing usable stored) with the changes made before it arrived laid over it.
     void finishLoad(std::optional<std::vector<HeldCart>> stored);
-    // The carts of the copy, for a list the preferences did not give back; `error` is told what came of it.
-    std::optional<std::vector<HeldCart>> recoverFromCopy(const GuardedCopy::Contents& copy, QString& error);
-    // The carts kept until sign-in, by owner (an unreadable text reads as none, logged).
-    std::vector<std::pair<QString, std::vector<HeldCart>>> readKept();
-    bool writeKept(const std::vector<std::pair<QString, std::vector<HeldCart>>>& kept);
+    // The carts kept until sign-in, by owner (an unreadable text reads as none, logged and kept aside). The first
+    // read checks them (checkKept).
+    KeptCarts readKept();
+    // Reads the carts kept until sign-in against their check and copy, once, as the file was read: damage is kept
+    // aside and told as the list's is, "HeldCartsStore.readKept error: <error>", and what came back is written again.
+    KeptCarts checkKept();
+    bool writeKept(const KeptCarts& kept);
     // Moves the carts kept for `owner` into the list.
     void bringBack(const QString& owner);
 
     AppPreferences& preferences_;
-    QString copyFile_; // empty: no copy
+    QString copyFile_;     // empty: no copy
+    QString keptCopyFile_; // of the carts kept until sign-in; empty: no copy
+    bool keptChecked_ = false;
     std::vector<HeldCart> carts_;
     // Parked, on their way to the disk, not listed yet; written after the listed ones.
     std::vector<HeldCart> parking_;

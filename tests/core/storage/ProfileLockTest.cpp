@@ -12,6 +12,8 @@
 
 #include <array>
 #include <csignal>
+#include <functional>
+#include <unistd.h>
 
 // Real processes on one profile: a start of the client cut down to taking its profile lock (see
 // tests/programs/profile-lock-taker.cpp), started beside a lock left behind and beside another start.
@@ -30,14 +32,17 @@ protected:
         ASSERT_TRUE(QFileInfo(takerProgram()).isExecutable()) << takerProgram().toStdString();
     }
 
-    // Starts a taker on `profile`; with `pauseUntil`, it waits at its lock until that file exists.
+    // Starts a taker on `profile`; with `pauseUntil`, it waits at its lock (its `pauseAtCall`-th) until that file
+    // exists.
     static bool start(QProcess& taker, const QString& profile, const QStringList& options = {},
-                      const QString& pauseUntil = {})
+                      const QString& pauseUntil = {}, int pauseAtCall = 1)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        if (!pauseUntil.isEmpty())
+        if (!pauseUntil.isEmpty()) {
             env.insert(QStringLiteral("MERKA_PAUSE_AT_LOCK"), pauseUntil);
+            env.insert(QStringLiteral("MERKA_PAUSE_AT_LOCK_CALL"), QString::number(pauseAtCall));
+        }
         taker.setProcessEnvironment(env);
         taker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         taker.setReadChannel(QProcess::StandardOutput);
@@ -45,7 +50,7 @@ protected:
         return taker.waitForStarted(30000);
     }
 
-    // What the taker said after its attempt: "taken", "held" or "failed" (empty when it said none).
+    // What the taker said after its attempt: "taken", "held", "failed" or "blocked" (empty when it said none).
     static QString outcome(QProcess& taker, qint64* pid = nullptr)
     {
         for (;;) {
@@ -53,7 +58,8 @@ protected:
             if (!line)
                 return {};
             const QStringList words = line->split(u' ');
-            static const QStringList outcomes{QStringLiteral("taken"), QStringLiteral("held"), QStringLiteral("failed")};
+            static const QStringList outcomes{QStringLiteral("taken"), QStringLiteral("held"), QStringLiteral("failed"),
+                                              QStringLiteral("blocked")};
             if (words.size() == 2 && outcomes.contains(words[0])) {
                 if (pid != nullptr)
                     *pid = words[1].toLongLong();
@@ -223,6 +229,107 @@ TEST_F(ProfileLockTest, OfTwoStartsAtOnceExactlyOneTakesTheProfile)
     }
     EXPECT_EQ(bothTook, 0) << "of " << pairs << " pairs";
     EXPECT_EQ(noneTook, 0) << "of " << pairs << " pairs";
+}
+
+// Something that is no lock file stands where the lock file should be: a directory (with a file in it), a link to
+// nothing (into a directory that is gone), a link to a directory. A start sets it aside whole beside it, takes the
+// profile on a lock file of its own, and a second start finds the profile held. Of two starts at once that both find
+// it there, exactly one runs: whether the first waits before its turn to set it aside (the second sets it aside and
+// runs, and the first must then lock the file the second made, not set that aside too), or holds its turn, the stray
+// thing set aside, about to lock the new file.
+TEST_F(ProfileLockTest, WhatStandsInTheLockFilesPlaceIsSetAsideAndOfTwoStartsExactlyOneRuns)
+{
+    struct Stray {
+        const char* what;
+        std::function<void(const QString& lock)> make;
+        // Whether `aside` is the thing `make` made, whole.
+        std::function<bool(const QString& aside)> isWhole;
+    };
+    const QString gone = root.filePath(QStringLiteral("gone/merka-pos.lock"));
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const Stray kinds[] = {
+        {"a directory with a file in it",
+         [](const QString& lock) {
+             ASSERT_TRUE(QDir().mkpath(lock));
+             QFile inside(lock + QStringLiteral("/notes.txt"));
+             ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+             ASSERT_EQ(inside.write("kept\n"), 5);
+         },
+         [](const QString& aside) {
+             QFile inside(aside + QStringLiteral("/notes.txt"));
+             return QFileInfo(aside).isDir() && inside.open(QIODevice::ReadOnly) && inside.readAll() == "kept\n";
+         }},
+        {"a link to nothing", [&](const QString& lock) { ASSERT_EQ(::symlink(qPrintable(gone), qPrintable(lock)), 0); },
+         [&](const QString& aside) { return QFileInfo(aside).isSymLink() && QFileInfo(aside).symLinkTarget() == gone; }},
+        {"a link to a directory",
+         [&](const QString& lock) { ASSERT_EQ(::symlink(qPrintable(elsewhere), qPrintable(lock)), 0); },
+         [&](const QString& aside) {
+             return QFileInfo(aside).isSymLink() && QFileInfo(aside).symLinkTarget() == elsewhere;
+         }},
+    };
+    // What was set aside in `dir`.
+    const auto setAside = [](const QString& dir) {
+        const QDir profile(dir);
+        QStringList aside;
+        for (const QString& name : profile.entryList({QStringLiteral("merka-pos.damaged-*.lock")},
+                                                     QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name))
+            aside.append(profile.filePath(name));
+        return aside;
+    };
+    int n = 0;
+    for (const Stray& stray : kinds) {
+        SCOPED_TRACE(stray.what);
+        {
+            const QString dir = profile(QStringLiteral("alone-%1").arg(n++));
+            ASSERT_TRUE(QDir().mkpath(dir));
+            stray.make(lockFile(dir));
+            QProcess first;
+            ASSERT_TRUE(start(first, dir));
+            EXPECT_EQ(outcome(first).toStdString(), "taken");
+            EXPECT_TRUE(QFileInfo(lockFile(dir)).isFile() && !QFileInfo(lockFile(dir)).isSymLink());
+            EXPECT_EQ(named(dir), first.processId());
+            const QStringList aside = setAside(dir);
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_TRUE(stray.isWhole(aside[0])) << aside[0].toStdString();
+            QProcess second;
+            ASSERT_TRUE(start(second, dir));
+            EXPECT_EQ(outcome(second).toStdString(), "held");
+            end(second);
+            end(first);
+            EXPECT_EQ(setAside(dir), aside);
+        }
+        for (const int pauseAt : {1, 2}) {
+            SCOPED_TRACE(pauseAt == 1 ? "the first waits before its turn" : "the first holds its turn");
+            for (int pair = 0; pair < 6; ++pair) {
+                const QString dir = profile(QStringLiteral("pair-%1").arg(n++));
+                ASSERT_TRUE(QDir().mkpath(dir));
+                stray.make(lockFile(dir));
+                const QString release = root.filePath(QStringLiteral("release-%1").arg(n));
+                QProcess first;
+                QProcess second;
+                ASSERT_TRUE(start(first, dir, {}, release, pauseAt));
+                ASSERT_TRUE(ChildProcess::waitForLine(first, QStringLiteral("at lock")));
+                ASSERT_TRUE(start(second, dir));
+                const QString secondSaid = outcome(second);
+                {
+                    QFile released(release);
+                    ASSERT_TRUE(released.open(QIODevice::WriteOnly));
+                }
+                const QString firstSaid = outcome(first);
+                const QStringList said{firstSaid, secondSaid};
+                EXPECT_EQ(said.count(QStringLiteral("taken")), 1) << said.join(u' ').toStdString();
+                EXPECT_EQ(said.count(QStringLiteral("held")), 1) << said.join(u' ').toStdString();
+                EXPECT_EQ(named(dir), firstSaid == u"taken" ? first.processId() : second.processId());
+                const QStringList aside = setAside(dir);
+                EXPECT_EQ(aside.size(), 1) << aside.join(u' ').toStdString();
+                end(first);
+                end(second);
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
 }
 
 } // namespace profile_lock

@@ -3,18 +3,22 @@
 #include "core/storage/StoreDirectory.h"
 #include "core/utils/BlockingWait.h"
 #include "features/pos/HeldCartsStore.h"
+#include "support/FakeSession.h"
 #include "support/LogCapture.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -351,6 +355,160 @@ TEST_F(HeldCartsDamage, TheCopyFollowsTheListReadBackAndNeverBringsBackACartItNo
     EXPECT_EQ(readFile(start.kept[1]), damagedCopy);
     EXPECT_TRUE(start.log.contains(QStringLiteral("their copy could not be read and was kept as")))
         << start.log.toStdString();
+}
+
+// A held cart whose one line is all money: price, tax rate, quantity.
+HeldCart moneyCart(const QString& id, double price, double taxRate, double quantity)
+{
+    HeldCart held;
+    held.id = id;
+    held.name = QStringLiteral("Held #") + id;
+    ProductModel p;
+    p.id = QStringLiteral("9");
+    p.name = QStringLiteral("Tea");
+    p.salePrice = price;
+    p.taxRate = taxRate;
+    held.cart.emplace_back(QStringLiteral("9"), CartItem{p, quantity});
+    held.heldAt = QDateTime(QDate(2025, 3, 5), QTime(10, 30));
+    return held;
+}
+
+// Where to flip in a cart line of the preferences file, and which bits (a mask): every bit of the price figure, of the
+// '=' after the key and of the line break that ends the line; one bit of each byte of the other money figures (tax
+// rate, quantity, discount) and of every `stride`-th byte of the line, another from byte to byte.
+std::map<qsizetype, int> flipSites(const QByteArray& file, qsizetype start, qsizetype end, qsizetype stride)
+{
+    std::map<qsizetype, int> sites;
+    const auto oneBit = [&](qsizetype at) { sites[at] |= 1 << (sites.size() % 8); };
+    for (qsizetype at = start; at <= end; at += stride)
+        oneBit(at);
+    for (const QByteArray figure : {"sale_price\\\":", "tax_rate\\\":", "quantity\\\":", "discount\\\":"}) {
+        for (qsizetype at = file.indexOf(figure, start); at >= 0 && at < end; at = file.indexOf(figure, at + 1)) {
+            for (qsizetype digit = at + figure.size(); digit < end && file[digit] != ',' && file[digit] != '}'; ++digit) {
+                if (figure.startsWith("sale_price"))
+                    sites[digit] = 0xff;
+                else
+                    oneBit(digit);
+            }
+        }
+    }
+    sites[file.indexOf('=', start)] = 0xff;
+    sites[end] = 0xff;
+    return sites;
+}
+
+// Single-bit flips inside the line of the held carts and inside the line of the carts kept until their user signs in
+// again: a sample weighted towards their money (see flipSites). One bit
+// there may leave a line that still parses, as another price, tax rate or quantity, or a line lost, cut in two or
+// folding the lines after it in. With the copies beside the offline store, every cart comes back as it was held, the
+// copies stay as they were, and a line that read back otherwise is told (kept aside where the offline files set aside
+// are shown). With the copies lost too (every third flip), the lines' own checks still tell each flip that changed or
+// lost a cart. The carts kept are seen in what the start leaves in the preferences: whatever it read, it wrote again.
+TEST_F(HeldCartsDamage, NoBitFlippedInsideACartLineAltersOrLosesACartUnseen)
+{
+    const HeldCart held = moneyCart(QStringLiteral("A1B2C3"), 18.5, 5.0, 2.0);
+    const HeldCart kept = moneyCart(QStringLiteral("K7K7K7"), 4.25, 18.0, 3.0);
+    const Till original = freshTill();
+    {
+        AppPreferences prefs(original.prefs);
+        smallFile(prefs);
+        HeldCartsStore store(prefs, original.offline);
+        blockingWait(store.load());
+        ASSERT_TRUE(blockingWait(store.add(held)));
+        ASSERT_TRUE(blockingWait(store.keepUntilSignIn(QStringLiteral("1/7"), kept)));
+    }
+    const QByteArray written = readFile(original.prefs);
+    const QString heldKey = QLatin1String(HeldCartsStore::storageKey);
+    const QString keptKey = QLatin1String(HeldCartsStore::signInKey);
+    const auto copyIn = [](const Till& till, const char* name) { return till.offline + u'/' + QLatin1String(name); };
+    const QByteArray heldCopy = readFile(copyIn(original, HeldCartsStore::copyFileName));
+    const QByteArray keptCopy = readFile(copyIn(original, HeldCartsStore::signInCopyFileName));
+    QString heldText;
+    QString keptText;
+    {
+        const QSettings plain(original.prefs, QSettings::IniFormat);
+        heldText = plain.value(heldKey).toString();
+        keptText = plain.value(keptKey).toString();
+    }
+    ASSERT_TRUE(heldText.contains(held.id) && keptText.contains(kept.id));
+
+    struct Line {
+        const char* what;
+        std::map<qsizetype, int> sites;
+        qsizetype start;
+    };
+    std::vector<Line> lines;
+    for (const auto& [what, key] : {std::pair{"the held carts' line", heldKey}, std::pair{"the kept carts' line", keptKey}}) {
+        const qsizetype start = written.indexOf('\n' + key.toLatin1() + '=') + 1;
+        ASSERT_GT(start, 0) << written.toStdString();
+        lines.push_back({what, flipSites(written, start, written.indexOf('\n', start), 40), start});
+    }
+
+    int flips = 0;
+    int readOtherwise = 0;
+    int changedWithoutCopies = 0;
+    for (const Line& line : lines) {
+        for (const auto& [at, bits] : line.sites) {
+            for (int bit = 0; bit < 8; ++bit) {
+                if ((bits & (1 << bit)) == 0)
+                    continue;
+                const bool withCopies = ++flips % 3 != 0;
+                QByteArray flipped = written;
+                flipped[at] = char(flipped[at] ^ (1 << bit));
+                const std::string what = std::string(line.what) + ", byte " + std::to_string(at - line.start) + " bit "
+                    + std::to_string(bit) + (withCopies ? ", with the copies:\n" : ", copies lost:\n")
+                    + flipped.toStdString();
+                const Till till = freshTill();
+                writeFile(till.prefs, flipped);
+                if (withCopies) {
+                    writeFile(copyIn(till, HeldCartsStore::copyFileName), heldCopy);
+                    writeFile(copyIn(till, HeldCartsStore::signInCopyFileName), keptCopy);
+                }
+                // What the preferences alone give back of the two lines.
+                bool otherwise = false;
+                {
+                    const QSettings plain(till.prefs, QSettings::IniFormat);
+                    otherwise = plain.value(heldKey).toString() != heldText || plain.value(keptKey).toString() != keptText;
+                }
+
+                const LogCapture capture;
+                std::vector<HeldCart> listed;
+                std::optional<QString> keptLeft;
+                {
+                    AppPreferences prefs(till.prefs);
+                    HeldCartsStore store(prefs, till.offline);
+                    blockingWait(store.load());
+                    listed = store.carts();
+                    keptLeft = prefs.readText(keptKey);
+                }
+                const bool told = !till.keptFiles().isEmpty();
+                const std::string log = LogCapture::lines().join(u'\n').toStdString();
+                readOtherwise += int(otherwise);
+                const bool whole = listed == std::vector<HeldCart>{held} && keptLeft == keptText;
+                if (withCopies) {
+                    EXPECT_TRUE(whole) << what << "a cart came back altered or not at all\n" << log;
+                    const GuardedCopy::Contents heldAfter =
+                        GuardedCopy::read(copyIn(till, HeldCartsStore::copyFileName), heldKey);
+                    const GuardedCopy::Contents keptAfter =
+                        GuardedCopy::read(copyIn(till, HeldCartsStore::signInCopyFileName), keptKey);
+                    EXPECT_TRUE(heldAfter.state == GuardedCopy::State::Readable && heldAfter.value == heldText)
+                        << what << "the held carts' copy was overwritten\n" << log;
+                    EXPECT_TRUE(keptAfter.state == GuardedCopy::State::Readable && keptAfter.value == keptText)
+                        << what << "the kept carts' copy was overwritten\n" << log;
+                } else {
+                    changedWithoutCopies += int(!whole);
+                    EXPECT_TRUE(told || whole) << what << "a cart altered or lost unseen\n" << log;
+                }
+                EXPECT_TRUE(told || !otherwise) << what << "damage not told\n" << log;
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+    EXPECT_GT(readOtherwise, 0);
+    std::printf("%d flips: %d read back otherwise from the preferences; without the copies, %d changed or lost a cart, "
+                "each told\n",
+                flips, readOtherwise, changedWithoutCopies);
 }
 
 } // namespace held_carts_damage
