@@ -4,6 +4,8 @@
 #include "test-server/DemoReplies.h"
 #include "test-server/MerkaTestServer.h"
 
+#include <cmath>
+
 #include <QDebug>
 #include <QHash>
 #include <QRandomGenerator>
@@ -13,6 +15,12 @@
 namespace testserver {
 
 namespace {
+
+// A whole stock goes out as the whole number the catalog holds, as before an edit wrote it.
+json::Value stockValue(double stock)
+{
+    return stock == std::floor(stock) && std::fabs(stock) < 1e15 ? json::Value(qint64(stock)) : json::Value(stock);
+}
 
 QString randomDigits(int count)
 {
@@ -166,7 +174,7 @@ void DemoTenant::installStorefrontRoutes(MerkaTestServer& server)
                               {"barcode", json::str(json::readString(p, "barcode"))},
                               {"brand_name", "Demo Mart"},
                               {"sale_price", productPrice(p)},
-                              {"current_stock", i == 5 ? json::Value(0) : json::Value(productStock(p))},
+                              {"current_stock", i == 5 ? json::Value(0) : stockValue(productStock(p))},
                               {"unit", "pcs"},
                               {"category_name", json::str(category)},
                               {"description", descriptions[i % 8]}};
