@@ -98,18 +98,18 @@ TEST_F(RegisterAfterCounterSaleTest, AFloatAndAHalfCentCashSaleCountedAsShownClo
     openRegisterScreen();
     // The shift's figures once they are in.
     ASSERT_TRUE(eventually([] { return labelText(QStringLiteral("statusCardExpectedCash")).startsWith(QStringLiteral("$2")); }));
-    EXPECT_EQ(labelText(QStringLiteral("statusCardSales")), shownTotal);
-    EXPECT_EQ(labelText(QStringLiteral("statusCardExpectedCash")), u'$' + counted);
+    EXPECT_EQ(labelText(QStringLiteral("statusCardSales")).toStdString(), shownTotal.toStdString());
+    EXPECT_EQ(labelText(QStringLiteral("statusCardExpectedCash")).toStdString(), "$" + counted.toStdString());
     auto* registerScreen = qobject_cast<CashRegisterScreen*>(nav->top());
     ASSERT_TRUE(registerScreen && registerScreen->provider()->current());
     const QString shiftId = registerScreen->provider()->current()->id;
     press(QStringLiteral("registerCloseButton"));
     ASSERT_TRUE(waitForChild<QWidget>(QStringLiteral("closeRegisterSheet")));
     typeInto(QStringLiteral("registerCountedField"), counted);
-    EXPECT_EQ(labelText(QStringLiteral("registerDifference")), QStringLiteral("Matches expected cash."));
+    EXPECT_EQ(labelText(QStringLiteral("registerDifference")).toStdString(), "Matches expected cash.");
     press(QStringLiteral("registerSheetSubmit"));
     ASSERT_TRUE(eventually([] { return visibleSnack().startsWith(QStringLiteral("Register closed.")); }));
-    EXPECT_EQ(visibleSnack(), QStringLiteral("Register closed. Cash matched exactly."));
+    EXPECT_EQ(visibleSnack().toStdString(), "Register closed. Cash matched exactly.");
 
     const QList<QByteArray> closes = postsTo(server, QStringLiteral("/cash-register/") + shiftId + QStringLiteral("/close"));
     ASSERT_EQ(closes.size(), 1);

@@ -815,7 +815,7 @@ TEST_F(CartSheetSaleRecordTest, AHalfCentSaleIsShownRecordedAndSentInWholeUnits)
         for (const Step& step : {c.cart, c.adjust, c.pay}) {
             step(screen, pos, sheet);
             QApplication::processEvents();
-            if (HasFailure())
+            if (HasFatalFailure())
                 return;
         }
 
@@ -828,7 +828,7 @@ TEST_F(CartSheetSaleRecordTest, AHalfCentSaleIsShownRecordedAndSentInWholeUnits)
                 above.emplace_back(label, value);
             rows[label] = value;
         }
-        EXPECT_EQ(rows[QStringLiteral("Grand Total")], c.grandTotal);
+        EXPECT_EQ(rows[QStringLiteral("Grand Total")].toStdString(), c.grandTotal.toStdString());
         above.pop_back(); // the grand total itself
         qint64 lines = 0;
         qint64 lineTaxes = 0;
