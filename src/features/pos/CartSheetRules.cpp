@@ -141,7 +141,8 @@ InvoiceActionsData CartSheetRules::invoiceActionsFor(const PosCheckoutResult& re
     d.invoiceNumber = result.invoiceNumber;
     d.companyName = companyNameOf(company);
     for (const CartItem& item : result.items)
-        d.lines.push_back(ReceiptLine{item.product.name, item.quantity, item.product.salePrice, item.lineAmount(decimals)});
+        d.lines.push_back(
+            ReceiptLine{item.product.name, item.quantity, item.product.salePrice, item.lineAmount(decimals)});
     d.subtotal = result.subtotal;
     d.discount = result.discount;
     d.tax = result.tax;

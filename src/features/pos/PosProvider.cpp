@@ -631,7 +631,8 @@ bool PosProvider::isCashTenderedShort() const
     if (paymentMethod_ == kCash)
         return hasCashTendered_ && money::below(cashTendered_, amountPaid(), minorDecimals());
     if (isPartialWallet() && secondaryPaymentMethod_ == kCash)
-        return hasSecondaryCashTendered_ && money::below(secondaryCashTendered_, walletRemainingAmount(), minorDecimals());
+        return hasSecondaryCashTendered_
+               && money::below(secondaryCashTendered_, walletRemainingAmount(), minorDecimals());
     return false;
 }
 

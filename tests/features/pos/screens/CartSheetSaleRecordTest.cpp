@@ -680,7 +680,8 @@ TEST_F(CartSheetSaleRecordTest, AHalfCentSaleIsShownRecordedAndSentInWholeUnits)
     const auto tap = [](const char* name, int times) {
         return [name, times](PosScreen* screen, PosProvider& pos, CartSheet*) {
             const std::vector<const ProductModel*> shown = pos.filteredProducts();
-            const auto at = std::find_if(shown.begin(), shown.end(), [&](const ProductModel* p) { return p->name == QLatin1String(name); });
+            const auto at = std::find_if(shown.begin(), shown.end(),
+                                         [&](const ProductModel* p) { return p->name == QLatin1String(name); });
             ASSERT_NE(at, shown.end()) << name;
             for (int i = 0; i < times; ++i)
                 tapProduct(screen, int(at - shown.begin()));
@@ -847,7 +848,8 @@ TEST_F(CartSheetSaleRecordTest, AHalfCentSaleIsShownRecordedAndSentInWholeUnits)
         }
         EXPECT_EQ(rowSum, units(amountOf(rows[QStringLiteral("Grand Total")])));
         const std::vector<double> shown = shownAmounts(sheet);
-        const qint64 dueShown = rows.contains(QStringLiteral("Due Balance")) ? units(amountOf(rows[QStringLiteral("Due Balance")])) : 0;
+        const QString dueRow = QStringLiteral("Due Balance");
+        const qint64 dueShown = rows.contains(dueRow) ? units(amountOf(rows[dueRow])) : 0;
 
         const std::size_t before = demo->syncedSales().size();
         ASSERT_TRUE(complete(screen, before)) << pos.errorMessage().value_or(QString()).toStdString();
