@@ -16,6 +16,14 @@ std::optional<double> CashAmounts::parse(const QString& text)
     return value;
 }
 
+std::optional<double> CashAmounts::amount(const QString& text, int decimals)
+{
+    const std::optional<double> value = parse(text);
+    if (!value)
+        return std::nullopt;
+    return money::round(*value, decimals);
+}
+
 QString CashAmounts::fieldText(double amount) { return formatFixed(amount, 2); }
 
 bool CashAmounts::matches(double difference, int decimals) { return money::same(difference, 0.0, decimals); }

@@ -16,6 +16,9 @@ public:
     // A decimal number with "." as the point; blanks around it are allowed, thousands separators and comma
     // decimals are not ("12,50" is no amount). Infinities and NaN are no amount either.
     static std::optional<double> parse(const QString& text);
+    // A typed amount of money as parse() reads it, in whole units of the smallest coin `decimals` counts
+    // (money::round): a float of 100.005 is 100.01, and that is what is sent and compared.
+    static std::optional<double> amount(const QString& text, int decimals);
 
     // The expected cash as the counted field starts: two decimals after a point (150 -> "150.00").
     static QString fieldText(double amount);

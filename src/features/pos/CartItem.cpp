@@ -1,10 +1,13 @@
 #include "features/pos/CartItem.h"
 
 #include "core/models/RecordJson.h"
+#include "core/utils/MoneyMath.h"
 
-double CartItem::taxAmount() const
+double CartItem::lineAmount(int decimals) const { return money::round(product.salePrice * quantity, decimals); }
+
+double CartItem::taxAmount(int decimals) const
 {
-    return product.salePrice * quantity * (product.taxRate / 100.0);
+    return money::round(lineAmount(decimals) * (product.taxRate / 100.0), decimals);
 }
 
 CartItem CartItem::fromJson(const json::Value& value)

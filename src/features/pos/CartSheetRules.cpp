@@ -126,22 +126,23 @@ InvoicePreviewData CartSheetRules::previewFor(const PosProvider& pos, const Comp
         d.taxId = company->taxId;
     d.taxLabel = taxLabelFor(company).value_or(QStringLiteral("Tax"));
     d.isIndia = company && company->isIndia();
+    d.minorDecimals = pos.minorDecimals();
     d.amountPaid = pos.amountPaid();
-    d.dueAmount = pos.dueShown();
+    d.dueAmount = pos.dueAmount();
     return d;
 }
 
 InvoiceActionsData CartSheetRules::invoiceActionsFor(const PosCheckoutResult& result, const CompanyModel* company)
 {
+    const int decimals = money::minorDecimals(company ? company->currency : QString());
     InvoiceActionsData d;
     d.documentType = QStringLiteral("invoice");
     d.documentId = result.saleId;
     d.invoiceNumber = result.invoiceNumber;
     d.companyName = companyNameOf(company);
-    for (const CartItem& item : result.items) {
-        d.lines.push_back(ReceiptLine{item.product.name, item.quantity, item.product.salePrice,
-                                      money::clean(item.product.salePrice * item.quantity)});
-    }
+    for (const CartItem& item : result.items)
+        d.lines.push_back(
+            ReceiptLine{item.product.name, item.quantity, item.product.salePrice, item.lineAmount(decimals)});
     d.subtotal = result.subtotal;
     d.discount = result.discount;
     d.tax = result.tax;
@@ -156,9 +157,7 @@ InvoiceActionsData CartSheetRules::invoiceActionsFor(const PosCheckoutResult& re
     d.isIndia = company && company->isIndia();
     d.taxRate = result.subtotal > 0 ? money::clean(result.tax / result.subtotal * 100.0) : 0.0;
     d.paidAmount = result.amountPaid;
-    // As the sheet showed it beside the total: the total shown less the amount paid shown.
-    d.dueAmount = money::atLeastZero(
-        money::difference(result.total, result.amountPaid, money::minorDecimals(company ? company->currency : QString())));
+    d.dueAmount = result.dueAmount;
     d.batchDispatchEndpoint = QString::fromLatin1(InvoiceActionsData::batchSendEndpoint);
     return d;
 }

@@ -2,15 +2,16 @@
 
 #include "core/models/ModelFields.h"
 #include "core/models/RecordJson.h"
+#include "core/utils/MoneyMath.h"
 
 #include <cmath>
 
-double HeldCart::total() const
+double HeldCart::total(int decimals) const
 {
     double sum = 0.0;
     for (const auto& [key, line] : cart)
-        sum += line.product.salePrice * line.quantity;
-    return sum;
+        sum += line.lineAmount(decimals);
+    return money::clean(sum);
 }
 
 qint64 HeldCart::itemCount() const

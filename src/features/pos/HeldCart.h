@@ -22,8 +22,9 @@ struct HeldCart {
     bool isPercentDiscount = false;
     QDateTime heldAt; // local time
 
-    // Sale price × quantity over the lines, without tax or discount.
-    double total() const;
+    // The line amounts (sale price × quantity, in whole units of the smallest coin `decimals` counts), without
+    // tax or discount.
+    double total(int decimals) const;
     // The quantities, each rounded up to a whole number.
     qint64 itemCount() const;
 

@@ -13,7 +13,7 @@ UnifiedDocumentDispatchData InvoicePreviewData::toDispatchData() const
     d.customerPhone = customerPhone;
     d.customerEmail = customerEmail;
     for (const CartItem& item : items)
-        d.lines.push_back({item.product.name, item.quantity, item.product.salePrice, item.product.salePrice * item.quantity});
+        d.lines.push_back({item.product.name, item.quantity, item.product.salePrice, item.lineAmount(minorDecimals)});
     d.subtotal = subtotal;
     d.discount = discount;
     d.tax = tax;

@@ -23,6 +23,8 @@ struct InvoicePreviewData {
     std::optional<QString> customerEmail;
     QString notes;
     QString currencySymbol = QStringLiteral("$");
+    // The decimals of the currency's smallest unit (money::minorDecimals), in which the line amounts are whole.
+    int minorDecimals = 2;
     std::optional<QString> taxId;
     // "GST" for a company in India, else "Tax".
     QString taxLabel = QStringLiteral("Tax");
@@ -31,7 +33,7 @@ struct InvoicePreviewData {
     // Total less paid, not below 0.
     double dueAmount = 0.0;
 
-    // The document the dispatch sheet gets from the preview: one line per cart item (sale price × quantity),
+    // The document the dispatch sheet gets from the preview: one line per cart item (its line amount),
     // the number "<TITLE>-PREVIEW", the id "preview", the status "Paid" and the plain dispatch endpoint.
     // `onPreview` and `showPreview` are the preview screen's to set.
     UnifiedDocumentDispatchData toDispatchData() const;

@@ -27,7 +27,6 @@
 #include <exception>
 
 using money::atLeastZero;
-using money::cents;
 using money::clamp;
 using money::clean;
 
@@ -112,18 +111,21 @@ LoyaltySettings PosProvider::loyalty() const
 
 double PosProvider::subtotal() const
 {
+    const int decimals = minorDecimals();
     double sum = 0.0;
     for (const auto& [key, line] : cart_)
-        sum += clean(line.product.salePrice * line.quantity);
+        sum += line.lineAmount(decimals);
     return clean(sum);
 }
 
 double PosProvider::taxTotal() const
 {
-    // On the undiscounted line amounts: no discount, coupon or points lowers the tax.
+    // On the undiscounted line amounts: no discount, coupon or points lowers the tax. Each line's tax is whole,
+    // so the sum is what the lines show.
+    const int decimals = minorDecimals();
     double sum = 0.0;
     for (const auto& [key, line] : cart_)
-        sum += clean(line.taxAmount());
+        sum += line.taxAmount(decimals);
     return clean(sum);
 }
 
@@ -132,8 +134,8 @@ double PosProvider::baseDiscount() const
     if (discountValue_ <= 0.0)
         return 0.0;
     const double sub = subtotal();
-    const double raw = isPercentDiscount_ ? clean(sub * discountValue_ / 100.0) : discountValue_;
-    return clamp(raw, 0.0, sub);
+    const double raw = isPercentDiscount_ ? sub * discountValue_ / 100.0 : discountValue_;
+    return clamp(money::round(raw, minorDecimals()), 0.0, sub);
 }
 
 double PosProvider::discount() const
@@ -155,21 +157,12 @@ double PosProvider::amountPaid() const
     } else if (amountPaidOverride_) {
         paid = *amountPaidOverride_;
     }
-    // What pays the total the screen shows pays all of it: the fraction of a cent a tax leaves in the
-    // total is not a debt, so the sale is paid in full and nothing is due.
-    if (!money::below(paid, total, minorDecimals()))
-        return total;
     return clamp(paid, 0.0, total);
 }
 
 double PosProvider::dueAmount() const { return atLeastZero(clean(grandTotal() - amountPaid())); }
 
-double PosProvider::dueShown() const
-{
-    return atLeastZero(money::difference(grandTotal(), amountPaid(), minorDecimals()));
-}
-
-bool PosProvider::hasDue() const { return dueAmount() > 0.0; }
+bool PosProvider::hasDue() const { return money::compare(dueAmount(), 0.0, minorDecimals()) > 0; }
 
 double PosProvider::effectiveCashTendered() const { return hasCashTendered_ ? cashTendered_ : amountPaid(); }
 
@@ -184,7 +177,7 @@ bool PosProvider::isPartialWallet() const
         return false;
     // Against what is paid now, not the whole total: with part of the sale left due, the wallet and the
     // second method share only the part paid now.
-    return money::compare(customer_->walletBalance, 0.0, minorDecimals()) > 0 && walletShortOf(amountPaid());
+    return walletBalance() > 0.0 && walletShortOf(amountPaid());
 }
 
 double PosProvider::walletDeductAmount() const
@@ -192,9 +185,9 @@ double PosProvider::walletDeductAmount() const
     if (!customer_)
         return 0.0;
     if (isPartialWallet())
-        return clamp(customer_->walletBalance, 0.0, amountPaid());
+        return clamp(walletBalance(), 0.0, amountPaid());
     if (paymentMethod_ == kWallet && !isSplitPayment_)
-        return clamp(amountPaid(), 0.0, customer_->walletBalance);
+        return clamp(amountPaid(), 0.0, walletBalance());
     return 0.0;
 }
 
@@ -203,27 +196,26 @@ double PosProvider::walletRemainingAmount() const
     return isPartialWallet() ? atLeastZero(clean(amountPaid() - walletDeductAmount())) : 0.0;
 }
 
-double PosProvider::walletRemainingShown() const
-{
-    return isPartialWallet() ? atLeastZero(money::difference(amountPaid(), walletDeductAmount(), minorDecimals())) : 0.0;
-}
-
 double PosProvider::effectiveSecondaryCashTendered() const
 {
-    return hasSecondaryCashTendered_ ? secondaryCashTendered_ : walletRemainingShown();
+    return hasSecondaryCashTendered_ ? secondaryCashTendered_ : walletRemainingAmount();
 }
 
 double PosProvider::secondaryChangeDue() const
 {
-    return atLeastZero(money::difference(effectiveSecondaryCashTendered(), walletRemainingShown(), minorDecimals()));
+    return atLeastZero(money::difference(effectiveSecondaryCashTendered(), walletRemainingAmount(), minorDecimals()));
 }
 
 bool PosProvider::walletShortOf(double amount) const
 {
-    // What the whole balance leaves, as the screen would show it: a balance of 42.66 pays a total of
-    // 42.6644, and one of 99.9995 pays 100.00 (a remainder of $0.00 is not something to pay another way).
-    const double balance = customer_ ? customer_->walletBalance : 0.0;
-    return money::compare(clean(amount - balance), 0.0, minorDecimals()) > 0;
+    return money::compare(amount, walletBalance(), minorDecimals()) > 0;
+}
+
+double PosProvider::walletBalance() const
+{
+    // Whole units, as every amount of the sale: a balance of 99.9995 pays 100.00, and a wallet is never
+    // debited a fraction of a cent.
+    return customer_ ? money::round(customer_->walletBalance, minorDecimals()) : 0.0;
 }
 
 bool PosProvider::requiresCustomerForDue() const { return hasDue() && !customer_; }
@@ -441,7 +433,7 @@ void PosProvider::toggleSplitPayment()
 
 void PosProvider::addSplitRow()
 {
-    splitPayments_.push_back(PaymentEntry{paymentMethod_, dueShown(), std::nullopt, 0.0});
+    splitPayments_.push_back(PaymentEntry{paymentMethod_, dueAmount(), std::nullopt, 0.0});
     Q_EMIT changed();
 }
 
@@ -461,19 +453,19 @@ void PosProvider::updateSplitRow(int index, std::optional<double> amount, std::o
     if (methodCode)
         row.methodCode = *methodCode;
     if (amount)
-        row.amount = cents(*amount);
+        row.amount = money::round(*amount, minorDecimals());
     Q_EMIT changed();
 }
 
 void PosProvider::setAmountPaid(double amount)
 {
-    amountPaidOverride_ = clamp(cents(amount), 0.0, grandTotal());
+    amountPaidOverride_ = clamp(money::round(amount, minorDecimals()), 0.0, grandTotal());
     Q_EMIT changed();
 }
 
 void PosProvider::setCashTendered(double value)
 {
-    cashTendered_ = cents(value);
+    cashTendered_ = money::round(value, minorDecimals());
     hasCashTendered_ = true;
     Q_EMIT changed();
 }
@@ -487,7 +479,7 @@ void PosProvider::clearCashTendered()
 
 void PosProvider::setSecondaryCashTendered(double value)
 {
-    secondaryCashTendered_ = cents(value);
+    secondaryCashTendered_ = money::round(value, minorDecimals());
     hasSecondaryCashTendered_ = true;
     Q_EMIT changed();
 }
@@ -549,7 +541,7 @@ void PosProvider::rederive()
             settings.redemptionValuePerPoint > 0.0 ? settings.redemptionValuePerPoint : requestedPointValue_;
         const double cap = redemptionCap();
         redeemedPoints_ = std::clamp<qint64>(requestedPoints_, 0, std::max<qint64>(maxPointsFor(cap, value), 0));
-        pointsDiscount_ = clamp(clean(double(redeemedPoints_) * value), 0.0, cap);
+        pointsDiscount_ = clamp(money::round(double(redeemedPoints_) * value, minorDecimals()), 0.0, cap);
     };
     auto deriveCoupon = [&] {
         couponDiscount_ = 0.0;
@@ -557,7 +549,7 @@ void PosProvider::rederive()
             return;
         const double sub = subtotal();
         const double room = clamp(clean(sub - baseDiscount() - pointsDiscount_), 0.0, sub);
-        couponDiscount_ = clamp(requestedCoupon_, 0.0, room);
+        couponDiscount_ = clamp(money::round(requestedCoupon_, minorDecimals()), 0.0, room);
     };
     if (couponBeforePoints_) {
         pointsDiscount_ = 0.0;
@@ -577,7 +569,7 @@ double PosProvider::redemptionCap() const
     double cap = clamp(clean(sub - baseDiscount() - couponDiscount_), 0.0, sub);
     const qint64 percentage = settings.maxRedemptionPercentage;
     if (percentage >= 1 && percentage <= 99)
-        cap = clamp(clean(sub * double(percentage) / 100.0), 0.0, cap);
+        cap = clamp(money::round(sub * double(percentage) / 100.0, minorDecimals()), 0.0, cap);
     return cap;
 }
 
@@ -585,15 +577,15 @@ qint64 PosProvider::maxPointsFor(double cap, double pointValue) const
 {
     if (!(pointValue > 0.0) || !std::isfinite(cap))
         return std::min<qint64>(0, customerPointsBalance());
-    // The most whole points worth no more than the room as the screen shows it: with $40.00 less a $1.33
-    // discount (1.3348) on the screen, points worth $38.67 fit. Points worth less than the room's upper
-    // half unit all show as at most the room; the count starts there and steps down past a product that
-    // rounds up. The quotient is cleaned first: 30 / 0.1 is 299.99999999999994 in binary and allows 300.
+    // The most whole points whose value, in whole units as the points discount takes it, is no more than the
+    // room. Points worth less than the room's upper half unit all round to at most the room; the count starts
+    // there and steps down past a value that rounds up. The quotient is cleaned first: 30 / 0.1 is
+    // 299.99999999999994 in binary and allows 300.
     const int decimals = minorDecimals();
     const double unit = std::pow(10.0, -decimals);
     const double ceiling = clean((double(money::minorUnits(cap, decimals)) + 0.5) * unit);
     qint64 maxPoints = qint64(std::floor(clean(ceiling / pointValue)));
-    while (maxPoints > 0 && money::compare(double(maxPoints) * pointValue, cap, decimals) > 0)
+    while (maxPoints > 0 && money::compare(money::round(double(maxPoints) * pointValue, decimals), cap, decimals) > 0)
         --maxPoints;
     return std::min(std::max<qint64>(maxPoints, 0), customerPointsBalance());
 }
@@ -630,8 +622,6 @@ double PosProvider::splitExcess() const
     double sum = 0.0;
     for (const PaymentEntry& row : splitPayments_)
         sum += row.amount;
-    // As the rows and the total are shown: rows typed to the cent that add up to a total with a fraction of
-    // a cent (tax) are not more than the total.
     return atLeastZero(money::difference(clean(sum), grandTotal(), minorDecimals()));
 }
 
@@ -642,7 +632,8 @@ bool PosProvider::isCashTenderedShort() const
     if (paymentMethod_ == kCash)
         return hasCashTendered_ && money::below(cashTendered_, amountPaid(), minorDecimals());
     if (isPartialWallet() && secondaryPaymentMethod_ == kCash)
-        return hasSecondaryCashTendered_ && money::below(secondaryCashTendered_, walletRemainingShown(), minorDecimals());
+        return hasSecondaryCashTendered_
+               && money::below(secondaryCashTendered_, walletRemainingAmount(), minorDecimals());
     return false;
 }
 
@@ -1011,31 +1002,6 @@ double PosProvider::walletSpend() const
     return 0.0;
 }
 
-std::vector<PaymentEntry> PosProvider::paidRows(double total, double due) const
-{
-    std::vector<PaymentEntry> rows = splitPayments_;
-    if (due > 0.0)
-        return rows;
-    // Rows that pay the total in full add up to it as the sale states it: the fraction of a cent the total
-    // has beyond the typed rows (42.6644 paid as 42.66) goes with the last row that pays anything, one
-    // that is not the wallet's where there is one (a wallet is debited what its row says).
-    double sum = 0.0;
-    for (const PaymentEntry& row : rows)
-        sum += row.amount;
-    const double rest = clean(total - clean(sum));
-    if (rest == 0.0)
-        return rows;
-    const auto paying = [](bool walletToo) {
-        return [walletToo](const PaymentEntry& row) { return row.amount > 0.0 && (walletToo || row.methodCode != kWallet); };
-    };
-    auto last = std::find_if(rows.rbegin(), rows.rend(), paying(false));
-    if (last == rows.rend())
-        last = std::find_if(rows.rbegin(), rows.rend(), paying(true));
-    if (last != rows.rend())
-        last->amount = clean(last->amount + rest);
-    return rows;
-}
-
 PosProvider::Snapshot PosProvider::takeSnapshot(const std::optional<QString>& taxLabel) const
 {
     Snapshot s;
@@ -1083,7 +1049,8 @@ PosProvider::Snapshot PosProvider::takeSnapshot(const std::optional<QString>& ta
         v.items.push_back(saleLine(line));
 
     if (isSplitPayment_) {
-        for (const PaymentEntry& row : paidRows(r.total, r.dueAmount))
+        // Rows typed in whole units that pay the total in full add up to it exactly.
+        for (const PaymentEntry& row : splitPayments_)
             v.payments.push_back(row.toJson());
     } else if (partialWallet) {
         v.payments.push_back(PaymentEntry{kWallet, walletDeduct, std::nullopt, 0.0}.toJson());
@@ -1102,9 +1069,10 @@ PosProvider::Snapshot PosProvider::takeSnapshot(const std::optional<QString>& ta
 
     // A sale paid in full has the total itself as its amount paid and sends none: the server takes the
     // total as paid.
-    if (!isSplitPayment_ && r.dueAmount > 0.0)
+    const bool due = hasDue();
+    if (!isSplitPayment_ && due)
         v.paidAmount = r.amountPaid;
-    if (r.dueAmount > 0.0) {
+    if (due) {
         v.dueDate = effectiveDueDate();
         v.dueReminderAt = effectiveDueReminderAt();
     }
@@ -1143,7 +1111,7 @@ QCoro::Task<std::optional<PosCheckoutResult>> PosProvider::checkout(std::optiona
             refusal = walletCustomerNeededMessage;
         } else if (walletShortOf(spend)) {
             const QString symbol = currencySymbol.value_or(QStringLiteral("$"));
-            refusal = walletShortMessagePrefix + symbol + formatFixed(clean(spend - customer_->walletBalance), 2) +
+            refusal = walletShortMessagePrefix + symbol + formatFixed(clean(spend - walletBalance()), 2) +
                       QStringLiteral(".");
         }
     }

@@ -124,36 +124,29 @@ public:
     const QSet<QString>& unresolvedHandoffKeys() const { return unresolvedHandoffKeys_; }
 
     // ---- totals, computed on every read ----
+    // Every amount below is in whole units of the currency's smallest coin (minorDecimals()): each line's
+    // amount and tax, the discounts, the total and what is paid are rounded once where they are worked out or
+    // typed (money::round), so what the sheet shows is what the sale records and sends, and it adds up.
     double subtotal() const;
     double taxTotal() const;
     double baseDiscount() const;
     double discount() const;
     double grandTotal() const;
-    // The split rows or the amount paid now, within the total; the total itself once they pay the total
-    // as the screen shows it (20.14 of 20.141875 is all of it).
+    // The split rows or the amount paid now, within the total.
     double amountPaid() const;
-    // Grand total less the amount paid, fraction of a cent and all, so that what a sale records as paid and
-    // as due adds up to its total.
+    // Grand total less the amount paid: what the sale records as paid and as due adds up to its total.
     double dueAmount() const;
-    // What is left to pay as the screen shows it: the total shown less the amount paid shown, in whole units
-    // (money::difference). A total of 3.465 shows $3.46, so 2.00 paid leaves $1.46, though the 1.465 of
-    // dueAmount() would show $1.47; $1.46 is what pays the rest. The due lines, the row Add Payment Row adds
-    // and the most a split row may hold are worked out from it.
-    double dueShown() const;
-    // Some of the total is left unpaid: the amount paid is less than the total as the screen shows both.
+    // Some of the total is left unpaid: at least one unit of the currency.
     bool hasDue() const;
     double effectiveCashTendered() const;
     double changeDue() const;
     bool isPartialWallet() const;
-    // The attached customer's whole wallet balance leaves at least a unit of `amount` to pay (as the screen
-    // shows what is left); without a customer, any amount worth a unit.
+    // The attached customer's whole wallet balance leaves at least a unit of `amount` to pay; without a
+    // customer, any amount worth a unit.
     bool walletShortOf(double amount) const;
     double walletDeductAmount() const;
-    // What the second method pays beside a partial wallet, fraction of a cent and all (the sale's payment row).
+    // What the second method pays beside a partial wallet: the amount paid less the wallet debit.
     double walletRemainingAmount() const;
-    // The same as the screen shows it: the amount paid shown less the wallet debit shown. The cash for the rest
-    // is asked for, checked and given change against it.
-    double walletRemainingShown() const;
     double effectiveSecondaryCashTendered() const;
     double secondaryChangeDue() const;
     bool requiresCustomerForDue() const;
@@ -313,10 +306,10 @@ private:
     // What is left of the subtotal for points: after the base and coupon discounts, under the percentage cap.
     double redemptionCap() const;
     qint64 maxPointsFor(double cap, double pointValue) const;
+    // The attached customer's wallet balance in whole units; 0 without a customer.
+    double walletBalance() const;
     // The wallet spend of the current payment settings.
     double walletSpend() const;
-    // The split rows as a sale with that total and due records them.
-    std::vector<PaymentEntry> paidRows(double total, double due) const;
     Snapshot takeSnapshot(const std::optional<QString>& taxLabel) const;
     QCoro::Task<std::optional<PosCheckoutResult>> finishCheckout(Snapshot snapshot);
     void endCheckout();

@@ -87,7 +87,7 @@ PdfColumn ReceiptPdf::standardLayout(const InvoicePreviewData& d, const Currency
         table.rows.push_back({cell(item.product.name, Qt::AlignLeft),
                               cell(DocumentText::quantity(item.quantity), Qt::AlignRight),
                               cell(money.format(item.product.salePrice), Qt::AlignRight),
-                              cell(money.format(item.product.salePrice * item.quantity), Qt::AlignRight)});
+                              cell(money.format(item.lineAmount(d.minorDecimals)), Qt::AlignRight)});
     c.table(std::move(table));
     c.gap(16);
 
@@ -126,7 +126,7 @@ PdfColumn ReceiptPdf::thermalLayout(const InvoicePreviewData& d, const CurrencyF
     for (const CartItem& item : d.items) {
         c.text(item.product.name, font(9));
         c.row({DocumentText::quantity(item.quantity) + QStringLiteral(" x ") + money.format(item.product.salePrice), font(8)},
-              {money.format(item.product.salePrice * item.quantity), font(9)});
+              {money.format(item.lineAmount(d.minorDecimals)), font(9)});
     }
     c.divider(0.5, QColor(Qt::black), 16);
     thermalTotalRow(c, QStringLiteral("Subtotal"), money.format(d.subtotal));

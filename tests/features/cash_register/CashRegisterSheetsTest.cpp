@@ -151,9 +151,9 @@ TEST_F(CashRegisterSheetsTest, DialogRulesFromTypedAmounts)
     }
 }
 
-// What the cashier types is what is sent: each dialog opens with the keyboard in its amount, the prefilled
-// amount selected, so the typed amount replaces it and Enter sends it (the keys go to the dialog's window,
-// as the keyboard's do).
+// What the cashier types is what is sent, in whole cents (halves up): each dialog opens with the keyboard in its
+// amount, the prefilled amount selected, so the typed amount replaces it and Enter sends it (the keys go to the
+// dialog's window, as the keyboard's do).
 TEST_F(CashRegisterSheetsTest, TypedAmountsAndEnterSendWhatWasTyped)
 {
     const CurrencyFormatter money(QStringLiteral("$"));
@@ -168,9 +168,13 @@ TEST_F(CashRegisterSheetsTest, TypedAmountsAndEnterSendWhatWasTyped)
         {Kind::open, "100", "", R"({"opening_balance":100.0})"},
         {Kind::cashIn, "25", "/transaction", R"({"type":"cash_in","category":"suprimento","amount":25.0})"},
         {Kind::close, "140", "/close", R"({"counted_closing_balance":140.0})"},
+        {Kind::open, "100.005", "", R"({"opening_balance":100.01})"},
+        {Kind::cashIn, "25.125", "/transaction", R"({"type":"cash_in","category":"suprimento","amount":25.13})"},
+        {Kind::close, "140.004", "/close", R"({"counted_closing_balance":140.0})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        server.clearRequests();
         switch (c.kind) {
         case Kind::open:
             present<OpenRegisterSheet>([&](QWidget* f) { return new OpenRegisterSheet(*provider, f); });

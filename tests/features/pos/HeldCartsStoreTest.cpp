@@ -354,11 +354,11 @@ TEST(HeldCartTest, TotalIsPriceTimesQuantityAndItemsRoundEachQuantityUp)
     HeldCart held;
     held.cart.emplace_back(QStringLiteral("1"), CartItem{product(QStringLiteral("1"), 10.0, 18.0), 2.5});
     held.discount = 3.0;
-    EXPECT_DOUBLE_EQ(held.total(), 25.0);
+    EXPECT_DOUBLE_EQ(held.total(2), 25.0);
     EXPECT_EQ(held.itemCount(), 3);
 
     held.cart.emplace_back(QStringLiteral("2"), CartItem{product(QStringLiteral("2"), 1.5), 2.0});
-    EXPECT_DOUBLE_EQ(held.total(), 28.0);
+    EXPECT_DOUBLE_EQ(held.total(2), 28.0);
     EXPECT_EQ(held.itemCount(), 5);
 }
 

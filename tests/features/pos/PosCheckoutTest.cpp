@@ -156,10 +156,9 @@ TEST_F(PosCheckoutTest, RecordsOfThePaymentKinds)
     }
 }
 
-// A total with a fraction of a cent (18.50 at 8.875 % is 20.141875, shown $20.14) is paid in full by the $20.14
-// the screen shows, however it is paid: the record keeps the total as worked out, sends no paid amount and no due
-// date, and the rows of a split or a wallet payment add up to that total (the last row paying anything takes the
-// fraction). What was handed over stays as typed.
+// A total whose tax has a fraction of a cent (18.50 at 8.875 %: 1.641875) is whole, 20.14, and the $20.14 the
+// screen shows pays it in full however it is paid: the record sends no paid amount and no due date, and the rows
+// of a split or a wallet payment add up to the total. What was handed over stays as typed.
 TEST_F(PosCheckoutTest, APaymentOfTheTotalShownIsAPaymentInFull)
 {
     struct Case {
@@ -172,13 +171,13 @@ TEST_F(PosCheckoutTest, APaymentOfTheTotalShownIsAPaymentInFull)
         {"a cent more: a cent of change", [&] { pos->setCashTendered(20.15); },
          R"("tendered":20.15,"change_returned":0.01})"},
         {"the amount paid as shown, walk-in", [&] { pos->setAmountPaid(20.14); },
-         R"("tendered":20.141875,"change_returned":0.0})"},
+         R"("tendered":20.14,"change_returned":0.0})"},
         {"one split row as shown",
          [&] {
              pos->toggleSplitPayment();
              pos->updateSplitRow(0, 20.14, QStringLiteral("card"));
          },
-         R"("payments":[{"payment_method":"card","amount":20.141875,"change_returned":0.0}],"change_returned":0.0})"},
+         R"("payments":[{"payment_method":"card","amount":20.14,"change_returned":0.0}],"change_returned":0.0})"},
         {"two split rows and an empty one",
          [&] {
              pos->toggleSplitPayment();
@@ -188,7 +187,7 @@ TEST_F(PosCheckoutTest, APaymentOfTheTotalShownIsAPaymentInFull)
              pos->addSplitRow();
          },
          R"("payments":[{"payment_method":"cash","amount":10.0,"change_returned":0.0},)"
-         R"({"payment_method":"card","amount":10.141875,"change_returned":0.0},)"
+         R"({"payment_method":"card","amount":10.14,"change_returned":0.0},)"
          R"({"payment_method":"cash","amount":0.0,"change_returned":0.0}],"change_returned":0.0})"},
         {"wallet in part, the rest in exact cash",
          [&] {
@@ -197,7 +196,7 @@ TEST_F(PosCheckoutTest, APaymentOfTheTotalShownIsAPaymentInFull)
              pos->setSecondaryCashTendered(10.14);
          },
          R"("payments":[{"payment_method":"wallet","amount":10.0,"change_returned":0.0},)"
-         R"({"payment_method":"cash","amount":10.141875,"tendered":10.14,"change_returned":0.0}],)"
+         R"({"payment_method":"cash","amount":10.14,"tendered":10.14,"change_returned":0.0}],)"
          R"("tendered":10.14,"change_returned":0.0})"},
         {"a wallet holding the total shown pays it all",
          [&] {
@@ -217,11 +216,11 @@ TEST_F(PosCheckoutTest, APaymentOfTheTotalShownIsAPaymentInFull)
         EXPECT_FALSE(pos->isCashTenderedShort());
         const std::optional<PosCheckoutResult> result = checkout();
         ASSERT_TRUE(result) << pos->errorMessage().value_or(QString()).toStdString();
-        EXPECT_EQ(result->total, 20.141875);
-        EXPECT_EQ(result->amountPaid, 20.141875);
+        EXPECT_EQ(result->total, 20.14);
+        EXPECT_EQ(result->amountPaid, 20.14);
         EXPECT_EQ(result->dueAmount, 0.0);
         EXPECT_EQ(sentRecordTail(*result), c.expectedTail);
-        EXPECT_EQ(json::readDouble(sentSales()[0], "total"), 20.141875);
+        EXPECT_EQ(json::readDouble(sentSales()[0], "total"), 20.14);
     }
 
     // A cent short is due, and the due is what the screen shows is missing.
@@ -233,7 +232,8 @@ TEST_F(PosCheckoutTest, APaymentOfTheTotalShownIsAPaymentInFull)
     EXPECT_TRUE(pos->requiresCustomerForDue());
     EXPECT_DOUBLE_EQ(pos->amountPaid() + pos->dueAmount(), pos->grandTotal());
 
-    // A currency without cents is paid in whole units: 1,000 at 8.84 % is 1,088.40, paid in full by 1,088.
+    // A currency without cents is worked out in whole units: 1,000 at 8.84 % has a tax of 88 (88.40), so the
+    // total is 1,088.
     FakeSession yen(QStringLiteral("1"), QStringLiteral("1"));
     yen.companyRecord().currency = QStringLiteral("JPY");
     pos = makePos();
@@ -246,9 +246,10 @@ TEST_F(PosCheckoutTest, APaymentOfTheTotalShownIsAPaymentInFull)
     pos->setCashTendered(1090);
     EXPECT_EQ(pos->changeDue(), 2.0);
     pos->setAmountPaid(1087);
-    EXPECT_EQ(pos->dueAmount(), 1.4);
-    // What is left to pay is a whole unit: 1,088 pays it all.
-    EXPECT_EQ(pos->dueShown(), 1.0);
+    EXPECT_EQ(pos->dueAmount(), 1.0);
+    // Typed past the unit, an amount is whole too: 1,087.6 pays 1,088, all of it.
+    pos->setAmountPaid(1087.6);
+    EXPECT_FALSE(pos->hasDue());
 }
 
 TEST_F(PosCheckoutTest, TheWorkedCartGoesOutWithEveryKeyInOrder)
@@ -271,7 +272,7 @@ TEST_F(PosCheckoutTest, TheWorkedCartGoesOutWithEveryKeyInOrder)
     const std::vector<json::Object> sent = sentSales();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(recordText(sent[0], result->saleId),
-              R"({"id":"ID","total":75.52,"discount":34.905,"tax_amount":11.375,"tax_name":"Tax",)"
+              R"({"id":"ID","total":75.52,"discount":34.91,"tax_amount":11.38,"tax_name":"Tax",)"
               R"("payment_method":"split","customer_id":"7","customer_name":"Customer 7","items":[)"
               R"({"id":"2","product_id":"2","name":"Product 2","price":12.5,"quantity":1.5,"tax_rate":18.0},)"
               R"({"id":"1","product_id":"1","name":"Product 1","price":40.0,"quantity":2.0,"tax_rate":10.0},)"

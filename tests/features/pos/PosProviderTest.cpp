@@ -66,8 +66,13 @@ TEST_F(PosProviderTest, TotalsTable)
         {"coupon with a discount and tax", {{100, 1, 10}}, 10, true, 5, 100, 10, 15, 95, 5},
         {"decimal prices add up as decimals", {{0.1, 1, 0}, {0.2, 1, 0}}, 0, false, 0, 0.3, 0, 0, 0.3, 0},
         {"a repeated price multiplies exactly", {{19.99, 3, 0}}, 0, false, 0, 59.97, 0, 0, 59.97, 0},
-        {"fractional tax stays unrounded", {{12.5, 1.5, 18}}, 0, false, 0, 18.75, 3.375, 0, 22.125, 0},
-        {"percentage of a decimal subtotal", {{33.33, 1, 0}}, 10, true, 0, 33.33, 0, 3.333, 29.997, 0},
+        {"a line's tax to the cent, half a cent up", {{12.5, 1.5, 18}}, 0, false, 0, 18.75, 3.38, 0, 22.13, 0},
+        {"each line's tax to the cent before they are added", {{1.5, 1, 8.875}, {1.5, 1, 8.875}}, 0, false, 0, 3, 0.26, 0,
+         3.26, 0},
+        {"a weighed line to the cent", {{2.99, 0.333, 0}}, 0, false, 0, 1, 0, 0, 1, 0},
+        {"percentage of a decimal subtotal to the cent", {{33.33, 1, 0}}, 10, true, 0, 33.33, 0, 3.33, 30, 0},
+        {"half a cent of discount and tax", {{1.1, 3, 5}}, 15, true, 0, 3.3, 0.17, 0.5, 2.97, 0},
+        {"a coupon valued past the cent", {{100, 1, 0}}, 0, false, 1.235, 100, 0, 1.24, 98.76, 1.24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,8 +121,10 @@ TEST_F(PosProviderTest, RewardPointsTable)
         {"percentage 100 adds no limit", 500, 300, 100, 1, true, 20, 80, 80},
         {"tenth-of-a-unit points reach the cap exactly", 1000, 500, 30, 0.1, true, 0, 300, 30},
         {"the caller's value when the tenant has none", 100, 40, 50, 0, true, 0, 40, 40},
-        // 100 less 1.3348 leaves 98.6652, shown as $98.67 of room: points worth $98.67 fit, for 98.6652.
-        {"the room as the screen shows it", 10000, 10000, 0, 0.01, true, 1.3348, 9867, 98.6652},
+        // A discount typed as 1.3348 is 1.33, so 100 leaves 98.67 of room.
+        {"a discount typed past the cent leaves whole room", 10000, 10000, 0, 0.01, true, 1.3348, 9867, 98.67},
+        // 111 points worth half a cent each take 0.555, which is 0.56.
+        {"points worth half a cent", 1110, 111, 0, 0.005, true, 94.45, 111, 0.56},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,9 +186,10 @@ TEST_F(PosProviderTest, WalletSplitAmountPaidAndDueTable)
     pos->setSecondaryCashTendered(100);
     EXPECT_MONEY(pos->secondaryChangeDue(), 40);
 
+    // A balance of 99.9995 pays 100.00: a wallet is debited whole cents.
     pos->setCustomer(customer(QStringLiteral("2"), 99.9995));
     EXPECT_FALSE(pos->isPartialWallet());
-    EXPECT_MONEY(pos->walletDeductAmount(), 99.9995);
+    EXPECT_MONEY(pos->walletDeductAmount(), 100);
     EXPECT_MONEY(pos->walletRemainingAmount(), 0);
     pos->setCustomer(customer(QStringLiteral("3"), -5));
     EXPECT_MONEY(pos->walletDeductAmount(), 0); // limited to [0, a negative balance] is 0
@@ -226,7 +234,7 @@ TEST_F(PosProviderTest, WalletSplitAmountPaidAndDueTable)
 
 TEST_F(PosProviderTest, WorkedCartEveryGetterToTheCent)
 {
-    // 80 + 0.3 + 18.75 = 99.05; tax 8 + 3.375 = 11.375.
+    // 80 + 0.3 + 18.75 = 99.05; tax 8 + 3.38 (3.375) = 11.38.
     HeldCart lines;
     lines.cart.emplace_back(QStringLiteral("B"), CartItem{product(QStringLiteral("B"), 12.5, 18), 1.5});
     run(pos->resumeHeldCart(lines));
@@ -234,19 +242,19 @@ TEST_F(PosProviderTest, WorkedCartEveryGetterToTheCent)
     add(product(QStringLiteral("C"), 0.1), 3);
 
     pos->setCustomer(customer(QStringLiteral("7"), 30, 120));
-    pos->setDiscount(10, true);                                    // 9.905
-    pos->applyCoupon(QStringLiteral("SPRING"), QStringLiteral("9"), 5); // room 89.145
-    pos->applyRewardPoints(20, 1);                                 // cap min(84.145, 49.525)
+    pos->setDiscount(10, true);                                    // 9.91 (9.905)
+    pos->applyCoupon(QStringLiteral("SPRING"), QStringLiteral("9"), 5); // room 89.14
+    pos->applyRewardPoints(20, 1);                                 // cap min(84.14, 49.53)
     pos->setPaymentMethod(QStringLiteral("wallet"));
     pos->setSecondaryCashTendered(50);
 
     EXPECT_MONEY(pos->subtotal(), 99.05);
-    EXPECT_MONEY(pos->taxTotal(), 11.375);
-    EXPECT_MONEY(pos->baseDiscount(), 9.905);
+    EXPECT_MONEY(pos->taxTotal(), 11.38);
+    EXPECT_MONEY(pos->baseDiscount(), 9.91);
     EXPECT_EQ(pos->redeemedPoints(), 20);
     EXPECT_MONEY(pos->pointsDiscount(), 20);
     EXPECT_MONEY(pos->couponDiscount(), 5);
-    EXPECT_MONEY(pos->discount(), 34.905);
+    EXPECT_MONEY(pos->discount(), 34.91);
     EXPECT_MONEY(pos->grandTotal(), 75.52);
     EXPECT_MONEY(pos->amountPaid(), 75.52);
     EXPECT_MONEY(pos->dueAmount(), 0);
@@ -506,7 +514,7 @@ TEST_F(PosProviderTest, HoldResumeAndDeleteHeldCartsAcrossARestart)
     EXPECT_EQ(carts[0].name.mid(6), carts[0].id);
     EXPECT_EQ(carts[1].name, QStringLiteral("Cart (Customer 4)"));
     EXPECT_EQ(carts[0].heldAt, now);
-    EXPECT_EQ(carts[0].total(), 20.0);
+    EXPECT_EQ(carts[0].total(2), 20.0);
 
     // Resuming over a cart with lines parks those lines first; the resumed cart's own settings come back,
     // the current coupon stays, the redeemed points of another customer go.

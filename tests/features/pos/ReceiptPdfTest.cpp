@@ -108,9 +108,15 @@ TEST(ReceiptPdfTest, TheDispatchHandOffCarriesTheCartAsLines)
     EXPECT_EQ(out.documentId, QStringLiteral("preview"));
     EXPECT_EQ(out.documentType, QStringLiteral("Invoice"));
     ASSERT_EQ(out.lines.size(), 3u);
-    for (size_t i = 0; i < 3; ++i)
-        EXPECT_DOUBLE_EQ(out.lines[i].lineTotal, d.items[i].product.salePrice * d.items[i].quantity);
-    EXPECT_EQ(out.lines[2], (ReceiptLine{QStringLiteral("Croissant"), 3, 1.9, 1.9 * 3}));
+    // Each line in whole cents (2.75 x 0.25 is 0.6875: 0.69), so the lines add up to the subtotal.
+    const double lineTotals[] = {1850, 0.69, 5.7};
+    double sum = 0.0;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(out.lines[i].lineTotal, lineTotals[i]);
+        sum += out.lines[i].lineTotal;
+    }
+    EXPECT_DOUBLE_EQ(sum, d.subtotal);
+    EXPECT_EQ(out.lines[2], (ReceiptLine{QStringLiteral("Croissant"), 3, 1.9, 5.7}));
     EXPECT_EQ(out.paidAmount, 20.0);
     EXPECT_EQ(out.customerPhone, d.customerPhone);
     EXPECT_EQ(out.notes, QStringLiteral("Gift wrap"));

@@ -1,5 +1,6 @@
 #include "features/cash_register/screens/CashMovementSheet.h"
 
+#include "core/providers/SignedInCompany.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/CurrentTheme.h"
 #include "core/widgets/MaterialIcon.h"
@@ -86,7 +87,7 @@ QCoro::Task<bool> CashMovementSheet::present(QWidget* context, CashRegisterProvi
 
 void CashMovementSheet::submit()
 {
-    const std::optional<double> amount = CashAmounts::parse(amount_->text());
+    const std::optional<double> amount = CashAmounts::amount(amount_->text(), signedInMinorDecimals());
     if (!amount || *amount <= 0) {
         snack(AppLocalizations::current().invalidAmount());
         return;

@@ -73,7 +73,7 @@ QCoro::Task<bool> CloseRegisterSheet::present(QWidget* context, CashRegisterProv
 
 std::optional<double> CloseRegisterSheet::counted() const
 {
-    const std::optional<double> amount = CashAmounts::parse(counted_->text());
+    const std::optional<double> amount = CashAmounts::amount(counted_->text(), decimals_);
     if (!amount || *amount < 0)
         return std::nullopt;
     return amount;

@@ -1,5 +1,6 @@
 #include "features/cash_register/screens/OpenRegisterSheet.h"
 
+#include "core/providers/SignedInCompany.h"
 #include "core/utils/Detached.h"
 #include "core/widgets/showAdaptiveSheet.h"
 #include "features/cash_register/CashAmounts.h"
@@ -31,7 +32,7 @@ QCoro::Task<bool> OpenRegisterSheet::present(QWidget* context, CashRegisterProvi
 
 void OpenRegisterSheet::submit()
 {
-    const std::optional<double> amount = CashAmounts::parse(float_->text());
+    const std::optional<double> amount = CashAmounts::amount(float_->text(), signedInMinorDecimals());
     if (!amount || *amount < 0) {
         snack(AppLocalizations::current().invalidOpeningBalance());
         return;

@@ -2,6 +2,7 @@
 
 #include "core/api/ApiClient.h"
 #include "core/config/BootstrapCache.h"
+#include "core/documents/DocumentText.h"
 #include "core/models/CompanyModel.h"
 #include "core/providers/AppProviders.h"
 #include "core/sdui/widgets/SduiFlowLayout.h"
@@ -363,7 +364,7 @@ void CartSheet::refreshLines()
         }
     }
     for (std::size_t i = 0; i < cart.size(); ++i)
-        rows_[i]->update(cart[i].second, formatter, taxLabel);
+        rows_[i]->update(cart[i].second, formatter, taxLabel, pos_->minorDecimals());
     if (cart.empty() && linesHost_->isVisibleTo(this))
         scroll_->verticalScrollBar()->setValue(0);
     linesHost_->setVisible(!cart.empty());
@@ -544,9 +545,12 @@ void CartSheet::refreshTotals()
                            QStringLiteral("-") + f.format(pos_->couponDiscount()), paymentTones::green()});
     if (pos_->taxTotal() > 0) {
         if (india) {
-            const QString half = QStringLiteral("+") + f.format(pos_->taxTotal() / 2);
-            rows.push_back(Row{texts.text(QStringLiteral("cgst"), QStringLiteral("CGST")), half, std::nullopt, true});
-            rows.push_back(Row{texts.text(QStringLiteral("sgst"), QStringLiteral("SGST")), half, std::nullopt, true});
+            // Halves in whole units that add up to the tax: an odd cent goes to the first.
+            const auto [cgst, sgst] = DocumentText::gstHalves(pos_->taxTotal());
+            rows.push_back(Row{texts.text(QStringLiteral("cgst"), QStringLiteral("CGST")), QStringLiteral("+") + f.format(cgst),
+                               std::nullopt, true});
+            rows.push_back(Row{texts.text(QStringLiteral("sgst"), QStringLiteral("SGST")), QStringLiteral("+") + f.format(sgst),
+                               std::nullopt, true});
         } else {
             rows.push_back(Row{texts.tax(), QStringLiteral("+") + f.format(pos_->taxTotal())});
         }
@@ -557,14 +561,14 @@ void CartSheet::refreshTotals()
         after.push_back(Row{texts.walletDebit(), QStringLiteral("-") + f.format(pos_->walletDeductAmount()),
                             paymentTones::green()});
         after.push_back(Row{texts.remainingVia(texts.paymentMethodName(pos_->secondaryPaymentMethod()).toUpper()),
-                            f.format(pos_->walletRemainingShown()), currentTheme().colorScheme().primary});
+                            f.format(pos_->walletRemainingAmount()), currentTheme().colorScheme().primary});
         if (pos_->secondaryPaymentMethod() == u"cash" && pos_->secondaryChangeDue() > 0)
             after.push_back(Row{texts.changeDue(), f.format(pos_->secondaryChangeDue()), paymentTones::green()});
     }
     if (pos_->hasDue()) {
         after.push_back(std::nullopt);
         after.push_back(Row{texts.amountPaid(), f.format(pos_->amountPaid())});
-        after.push_back(Row{texts.dueBalance(), f.format(pos_->dueShown()), kRed});
+        after.push_back(Row{texts.dueBalance(), f.format(pos_->dueAmount()), kRed});
     }
     const QString taxId = c ? c->taxId : QString();
     QString state = f.format(pos_->grandTotal()) + u'|' + taxId + u'|' + QString::number(india);

@@ -150,7 +150,7 @@ void HeldCartsSheet::refresh()
         text->setSpacing(2);
         auto* name = new PlainLabel(cart.name, row);
         name->setStyleSheet(QStringLiteral("font-weight: 600;"));
-        auto* sub = new PlainLabel(texts.heldCartSubtitle(int(cart.itemCount()), money_.format(cart.total())), row);
+        auto* sub = new PlainLabel(texts.heldCartSubtitle(int(cart.itemCount()), money_.format(cart.total(pos_ ? pos_->minorDecimals() : 2))), row);
         sub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme.secondaryText().name()));
         text->addWidget(name);
         text->addWidget(sub);

@@ -90,7 +90,7 @@ QString CartLineRow::quantityText(double quantity)
     return formatFixed(quantity, 2);
 }
 
-void CartLineRow::update(const CartItem& item, const CurrencyFormatter& money, const QString& taxLabel)
+void CartLineRow::update(const CartItem& item, const CurrencyFormatter& money, const QString& taxLabel, int decimals)
 {
     const AppTheme theme = currentTheme();
     const QColor muted = theme.secondaryText();
@@ -102,7 +102,7 @@ void CartLineRow::update(const CartItem& item, const CurrencyFormatter& money, c
     price_->setText(texts.pricePerUnit(money.format(item.product.salePrice), texts.unitName(item.product.unit)));
     price_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(muted.name()));
     if (item.product.taxRate > 0) {
-        tax_->setText(texts.cartLineTax(taxLabel, percentText(item.product.taxRate), money.format(item.taxAmount())));
+        tax_->setText(texts.cartLineTax(taxLabel, percentText(item.product.taxRate), money.format(item.taxAmount(decimals))));
         tax_->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(muted.name()));
         tax_->show();
     } else {
@@ -118,7 +118,7 @@ void CartLineRow::update(const CartItem& item, const CurrencyFormatter& money, c
     findChild<QFrame*>(QStringLiteral("cartLineStepper"))
         ->setStyleSheet(QStringLiteral("#cartLineStepper { border: 1px solid %1; border-radius: 17px; }")
                             .arg(theme.border().name()));
-    total_->setText(money.format(money::clean(item.product.salePrice * item.quantity)));
+    total_->setText(money.format(item.lineAmount(decimals)));
 }
 
 void CartLineRow::resizeEvent(QResizeEvent* event)

@@ -18,7 +18,8 @@ public:
     CartLineRow(QString key, std::function<void(const QString&)> onIncrement,
                 std::function<void(const QString&)> onDecrement, QWidget* parent = nullptr);
 
-    void update(const CartItem& item, const CurrencyFormatter& money, const QString& taxLabel);
+    // `decimals`: those of the currency's smallest unit, in which the line's amount and tax are whole.
+    void update(const CartItem& item, const CurrencyFormatter& money, const QString& taxLabel, int decimals);
     const QString& key() const { return key_; }
 
     // The quantity as shown: whole numbers without decimals, others with two.

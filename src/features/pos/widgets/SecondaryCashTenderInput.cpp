@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 SecondaryCashTenderInput::SecondaryCashTenderInput(PosProvider& pos, const QString& symbol, QWidget* parent)
-    : QWidget(parent), pos_(&pos), symbol_(symbol), amount_(pos.walletRemainingShown())
+    : QWidget(parent), pos_(&pos), symbol_(symbol), amount_(pos.walletRemainingAmount())
 {
     setObjectName(QStringLiteral("secondaryCashTender"));
     auto* column = new QVBoxLayout(this);
@@ -62,7 +62,7 @@ void SecondaryCashTenderInput::refresh()
 {
     if (!pos_)
         return;
-    const double amount = pos_->walletRemainingShown();
+    const double amount = pos_->walletRemainingAmount();
     if (amount != amount_) {
         amount_ = amount;
         if (pos_->secondaryCashTendered() == 0.0)

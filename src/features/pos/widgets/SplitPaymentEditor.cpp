@@ -186,11 +186,10 @@ void SplitPaymentEditor::refresh()
         const double limit = pos_->splitRowLimit(int(i));
         const QString overpay = overpayMessage(QStringLiteral("%1"));
         const bool shownOverpay = rows_[i].amount->error().startsWith(overpay.left(overpay.indexOf(u'%')));
-        // As the field and the total show it: the exact remainder of a total with a fraction of a cent fits.
         if (money::compare(entries[i].amount, limit, pos_->minorDecimals()) > 0)
             rows_[i].amount->setError(overpayMessage(CurrencyFormatter(symbol_).format(limit)));
         else if (shownOverpay)
             rows_[i].amount->setError(std::nullopt);
     }
-    remaining_->setText(CurrencyFormatter(symbol_).format(pos_->dueShown()));
+    remaining_->setText(CurrencyFormatter(symbol_).format(pos_->dueAmount()));
 }

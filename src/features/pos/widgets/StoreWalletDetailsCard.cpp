@@ -204,8 +204,8 @@ void StoreWalletDetailsCard::refresh()
 
     const bool cashRest = partial && pos_->secondaryPaymentMethod() == QStringLiteral("cash");
     if (partial) {
-        dueBadge_->setText(texts.walletDue(money(pos_->walletRemainingShown())));
-        partialLine_->setText(texts.walletDeductingFull(money(pos_->walletDeductAmount()), money(pos_->walletRemainingShown())));
+        dueBadge_->setText(texts.walletDue(money(pos_->walletRemainingAmount())));
+        partialLine_->setText(texts.walletDeductingFull(money(pos_->walletDeductAmount()), money(pos_->walletRemainingAmount())));
         rebuildChips();
     }
     if (cashRest && !secondaryCash_) {

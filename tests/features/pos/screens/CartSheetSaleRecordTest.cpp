@@ -11,6 +11,8 @@
 #include "features/pos/widgets/CartLineRow.h"
 #include "features/pos/widgets/CashTenderSection.h"
 #include "features/pos/widgets/MoneyField.h"
+#include "features/pos/widgets/PointsRedeemDialog.h"
+#include "core/widgets/FormField.h"
 #include "features/pos/widgets/PaymentMethodBlock.h"
 #include "features/pos/widgets/CashPresetRow.h"
 #include "features/pos/widgets/SecondaryCashTenderInput.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -201,7 +204,7 @@ TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
              lower(sheet, p.id);
          },
          // 18.50: the coupon keeps its 10.00; points are held to 30 % of 18.50 = 5.55, 111 points.
-         {{"redeemed_points", "111"}, {"discount", "15.55"}, {"total", "4.591875"}, {"coupon_code", "SAVE10"},
+         {{"redeemed_points", "111"}, {"discount", "15.55"}, {"total", "4.59"}, {"coupon_code", "SAVE10"},
           {"payment_method", "cash"}, {"paid_amount", "-"}}},
         {"points, then a coupon, then the dear line taken off: the points shrink, the coupon takes the rest",
          [&](PosScreen*, PosProvider& pos, CartSheet* sheet) {
@@ -212,8 +215,8 @@ TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
              applyCoupon(sheet, QStringLiteral("SAVE10"));
              lower(sheet, productNamed(pos, espresso).id);
          },
-         // 2.75: 30 % is 0.825, so 16 points (0.80); the coupon takes the remaining 1.95.
-         {{"redeemed_points", "16"}, {"discount", "2.75"}, {"total", "0.2440625"}}},
+         // 2.75: 30 % is 0.83 (0.825), so 16 points (0.80); the coupon takes the remaining 1.95.
+         {{"redeemed_points", "16"}, {"discount", "2.75"}, {"total", "0.24"}}},
         {"store wallet with nothing paid now: the whole total stays due, nothing is taken from the wallet",
          [&](PosScreen*, PosProvider& pos, CartSheet* sheet) {
              pos.addToCart(productNamed(pos, espresso));
@@ -222,7 +225,7 @@ TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
              click(sheet->findChild<QWidget*>(QStringLiteral("paymentMethodChip_wallet")));
              payAmount(sheet, QStringLiteral("0"));
          },
-         {{"payment_method", "wallet"}, {"payments", "-"}, {"paid_amount", "0"}, {"total", "40.28375"},
+         {{"payment_method", "wallet"}, {"payments", "-"}, {"paid_amount", "0"}, {"total", "40.28"},
           {"due_date", "*"}, {"due_reminder_at", "*"}}},
         {"store wallet with 30.00 paid now: wallet 25.00 and cash 5.00, the rest due",
          [&](PosScreen*, PosProvider& pos, CartSheet* sheet) {
@@ -281,7 +284,7 @@ TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
              typeInto(sheet->paymentBlock()->cashTender()->field()->lineEdit(), QStringLiteral("5"));
              typeInto(sheet->paymentBlock()->cashTender()->field()->lineEdit(), QString());
          },
-         {{"tendered", "2.9940625"}, {"change_returned", "0"}, {"paid_amount", "-"}}},
+         {{"tendered", "2.99"}, {"change_returned", "0"}, {"paid_amount", "-"}}},
     };
 
     for (const Case& c : cases) {
@@ -328,9 +331,9 @@ TEST_F(CartSheetSaleRecordTest, WhatIsSentIsWhatTheSheetShowed)
     }
 }
 
-// Totals with fractions of a cent, paid with the amount the sheet shows along every way of paying: the sale
-// completes for a walk-in, nothing is due and the record carries no due date, no paid amount and no reminder;
-// the payments it lists add up to its total.
+// Carts whose taxes and discounts have fractions of a cent before they are rounded, paid with the amount the
+// sheet shows along every way of paying: the sale completes for a walk-in, nothing is due and the record carries
+// no due date, no paid amount and no reminder; the payments it lists add up to its total.
 TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
 {
     // Demo catalog: Espresso Beans 1kg 18.50, Oat Milk 1L 2.75 and Croissant 1.90 at 8.875 %; added here, a shirt
@@ -347,7 +350,7 @@ TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
     const auto shown = [](double amount) { return formatFixed(amount, 2); };
     const auto cashField = [](CartSheet* sheet) { return sheet->paymentBlock()->cashTender()->field(); };
 
-    // The carts: 20.141875, 42.664, 5.0626875, 14.591875 and 27.0215.
+    // The carts: 20.14 (20.141875), 42.66 (42.664), 5.06 (5.0626875), 14.59 (14.591875) and 27.02 (27.0215).
     const Step espresso = add(QStringLiteral("Espresso Beans 1kg"));
     const Step shirtLessPercent = [&](PosProvider& pos, CartSheet* sheet) {
         add(QStringLiteral("Linen Shirt"))(pos, sheet);
@@ -460,7 +463,7 @@ TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
         if (c.withAda)
             attachAda(pos);
         const double total = pos.grandTotal();
-        EXPECT_NE(money::cents(total), total) << "a total with a fraction of a cent";
+        EXPECT_EQ(money::cents(total), total) << "a whole total";
         c.pay(pos, sheet);
         QApplication::processEvents();
 
@@ -492,10 +495,11 @@ TEST_F(CartSheetSaleRecordTest, ThePaymentOfTheTotalShownIsAPaymentInFull)
     }
 }
 
-// Totals that end in exactly half a cent: 3.465 is held as 3.46499… and shows $3.46, while 1.465 shows $1.47. What
-// the sheet says is left after a first payment is the total shown less that payment, and that is the amount that
-// pays the rest: the split editor's remaining line, the row Add Payment Row adds and the most a row may hold, the
-// due line under Amount Paid (and the receipt's), and what the store wallet leaves to pay in cash.
+// Taxes that end in exactly half a cent (0.165, held as 0.16499…) are rounded up, on the decimal value they stand
+// for, so the total is whole. What the sheet says is left after a first payment is the total shown less that
+// payment, and that is the amount that pays the rest: the split editor's remaining line, the row Add Payment Row
+// adds and the most a row may hold, the due line under Amount Paid (and the receipt's), and what the store wallet
+// leaves to pay in cash.
 TEST_F(CartSheetSaleRecordTest, WhatIsLeftOfAHalfCentTotalIsWhatPaysIt)
 {
     // Beside the demo's catalog (Chocolate Bar 1.50 at 8.875 %): two products taxed 5 % and two taxed 12.5 %.
@@ -518,14 +522,13 @@ TEST_F(CartSheetSaleRecordTest, WhatIsLeftOfAHalfCentTotalIsWhatPaysIt)
         double first; // the first payment
         QString left; // the total shown less the first payment
     };
-    // Half a cent held below the half and shown down, with what is left after the first payment held above it
-    // (1.465 would show $1.47), and the other way round (2.205 shows $2.21, 0.205 would show $0.20).
+    // Taxes of 0.165, 0.105, 0.385, 0.275 and 1.065: each held below or above the half, each rounded up.
     const std::vector<Cart> carts = {
-        {"5 %, 3 x 1.10", "Tonic Water", 3, 3.465, "$3.46", 2.0, "$1.46"},
-        {"5 %, 3 x 0.70", "Ginger Shot", 3, 2.205, "$2.21", 2.0, "$0.21"},
-        {"12.5 %, 1 x 3.08", "Ceramic Mug", 1, 3.465, "$3.46", 2.0, "$1.46"},
-        {"12.5 %, 4 x 0.55", "Shortbread", 4, 2.475, "$2.48", 2.0, "$0.48"},
-        {"8.875 %, 8 x Chocolate Bar", "Chocolate Bar", 8, 13.065, "$13.06", 8.0, "$5.06"},
+        {"5 %, 3 x 1.10", "Tonic Water", 3, 3.47, "$3.47", 2.0, "$1.47"},
+        {"5 %, 3 x 0.70", "Ginger Shot", 3, 2.21, "$2.21", 2.0, "$0.21"},
+        {"12.5 %, 1 x 3.08", "Ceramic Mug", 1, 3.47, "$3.47", 2.0, "$1.47"},
+        {"12.5 %, 4 x 0.55", "Shortbread", 4, 2.48, "$2.48", 2.0, "$0.48"},
+        {"8.875 %, 8 x Chocolate Bar", "Chocolate Bar", 8, 13.07, "$13.07", 8.0, "$5.07"},
     };
     enum class Way { split, amountPaid, wallet };
     const std::vector<std::pair<Way, const char*>> ways = {
@@ -648,6 +651,244 @@ TEST_F(CartSheetSaleRecordTest, WhatIsLeftOfAHalfCentTotalIsWhatPaysIt)
                 EXPECT_EQ(json::readDouble(sale, "change_returned"), 0.0);
             }
         }
+    }
+}
+
+// A fraction of a cent in every part of a counter sale: a tax at 8.875 %, 5 % and 12.5 %, a discount, a coupon
+// the server values to a tenth of a cent, points worth half a cent, and a currency without cents. The sheet shows
+// whole amounts that add up (the lines to the subtotal, the line taxes to the tax, the rows to the grand total),
+// and the record the server received carries exactly those: each amount whole, each one the sheet showed, and
+// what was paid and what is left due add up to the total.
+TEST_F(CartSheetSaleRecordTest, AHalfCentSaleIsShownRecordedAndSentInWholeUnits)
+{
+    using testserver::RecordedRequest;
+    using testserver::ServerReply;
+    const std::vector<std::tuple<int, const char*, double, double>> added = {
+        {911, "Tonic Water", 1.10, 5.0},
+        {912, "Shortbread", 0.55, 12.5},
+        {913, "Rice Cracker", 44.0, 12.5},
+    };
+    for (const auto& [id, name, price, rate] : added) {
+        demo->products().push_back(json::Object{{"id", id}, {"name", name}, {"price", price}, {"tax_rate", rate},
+                                                {"stock_quantity", 50}, {"category_id", 1}, {"is_active", true}});
+    }
+    // A coupon the server values at a tenth of a cent.
+    server.route("POST", QStringLiteral("/api/v1/storefront/coupons/validate"),
+                 ServerReply::json(json::Object{{"valid", true}, {"code", "HALFCENT"}, {"discount_amount", 1.235}}));
+
+    using Step = std::function<void(PosScreen*, PosProvider&, CartSheet*)>;
+    const auto tap = [](const char* name, int times) {
+        return [name, times](PosScreen* screen, PosProvider& pos, CartSheet*) {
+            const std::vector<const ProductModel*> shown = pos.filteredProducts();
+            const auto at = std::find_if(shown.begin(), shown.end(),
+                                         [&](const ProductModel* p) { return p->name == QLatin1String(name); });
+            ASSERT_NE(at, shown.end()) << name;
+            for (int i = 0; i < times; ++i)
+                tapProduct(screen, int(at - shown.begin()));
+            ASSERT_TRUE(eventually([&] { return pos.cartCount() == times; }));
+        };
+    };
+    const Step none = [](PosScreen*, PosProvider&, CartSheet*) {};
+    const Step ada = [](PosScreen*, PosProvider& pos, CartSheet*) { attachAda(pos, QStringLiteral("+15550111"), 5.0); };
+    const Step fifteenPercentOff = [](PosScreen*, PosProvider&, CartSheet* sheet) {
+        click(sheet->pill(QStringLiteral("discount")));
+        auto* dialog = waitForChild<QWidget>(QStringLiteral("discountDialog"));
+        ASSERT_TRUE(dialog);
+        click(dialog->findChild<QPushButton*>(QStringLiteral("discountPercentChip")));
+        typeInto(dialog->findChild<FormField*>(QStringLiteral("discountValueField"))->lineEdit(), QStringLiteral("15"));
+        click(dialog->findChild<QPushButton*>(QStringLiteral("discountApply")));
+        EXPECT_TRUE(eventually([] { return !visibleChild<QWidget>(QStringLiteral("discountDialog")); }));
+    };
+    const Step coupon = [&](PosScreen* screen, PosProvider& pos, CartSheet* sheet) {
+        ada(screen, pos, sheet);
+        applyCoupon(sheet, QStringLiteral("HALFCENT"));
+    };
+    const Step points = [&](PosScreen* screen, PosProvider& pos, CartSheet* sheet) {
+        pos.setLoyaltySource([] {
+            LoyaltySettings s;
+            s.redemptionValuePerPoint = 0.005;
+            s.minPointsToRedeem = 100;
+            s.maxRedemptionPercentage = 30;
+            return s;
+        });
+        ada(screen, pos, sheet);
+        QApplication::processEvents();
+        click(sheet->findChild<QPushButton*>(QStringLiteral("loyaltyRedeem")));
+        auto* dialog = waitForChild<PointsRedeemDialog>(QStringLiteral("pointsRedeemDialog"));
+        ASSERT_TRUE(dialog);
+        typeInto(dialog->pointsField(), QStringLiteral("111"));
+        click(dialog->findChild<QPushButton*>(QStringLiteral("pointsApply")));
+        EXPECT_TRUE(eventually([] { return !visibleChild<PointsRedeemDialog>(QStringLiteral("pointsRedeemDialog")); }));
+        EXPECT_EQ(pos.redeemedPoints(), 111);
+    };
+
+    // The ways of paying.
+    const Step cashAsShown = none;
+    const auto cashTyped = [](const char* text) {
+        return [text](PosScreen*, PosProvider&, CartSheet* sheet) {
+            typeInto(sheet->paymentBlock()->cashTender()->field()->lineEdit(), QString::fromLatin1(text));
+        };
+    };
+    const auto paidNow = [](const char* text) {
+        return [text](PosScreen*, PosProvider&, CartSheet* sheet) { payAmount(sheet, QString::fromLatin1(text)); };
+    };
+    const Step splitOneAndTheRest = [](PosScreen*, PosProvider& pos, CartSheet* sheet) {
+        SplitPaymentEditor* editor = openSplit(sheet);
+        ASSERT_TRUE(editor);
+        typeInto(editor->amountField(0)->lineEdit(), QStringLiteral("1"));
+        click(editor->findChild<QPushButton*>(QStringLiteral("addSplitRow")));
+        ASSERT_TRUE(eventually([&] { return pos.splitPayments().size() == 2u && editor->rowCount() == 2; }));
+        pos.updateSplitRow(1, std::nullopt, QStringLiteral("card"));
+        closeSplit(editor);
+    };
+    const Step walletThenCash = [](PosScreen*, PosProvider& pos, CartSheet* sheet) {
+        click(sheet->findChild<QWidget*>(QStringLiteral("paymentMethodChip_wallet")));
+        ASSERT_TRUE(pos.isPartialWallet());
+    };
+
+    struct Case {
+        const char* name;
+        Step cart;
+        Step adjust;
+        Step pay;
+        QString grandTotal; // as the sheet shows it
+        const char* currency = "USD";
+    };
+    const std::vector<Case> cases = {
+        // 148.00 + 13.135 tax.
+        {"8.875 %, 8 x 18.50, the cash as shown", tap("Espresso Beans 1kg", 8), none, cashAsShown, "$161.14"},
+        // 3.30 + 0.165 tax, 2.00 paid now.
+        {"5 %, 3 x 1.10, part paid", tap("Tonic Water", 3), ada, paidNow("2"), "$3.47"},
+        // 2.20 + 0.275 tax, split 1.00 and the rest.
+        {"12.5 %, 4 x 0.55, split", tap("Shortbread", 4), none, splitOneAndTheRest, "$2.48"},
+        // 3.30 less 0.495 + 0.165 tax, 5.00 handed over.
+        {"15 % off 3.30 at 5 %, change given", tap("Tonic Water", 3), fifteenPercentOff, cashTyped("5"), "$2.97"},
+        // 12.00 less 1.235 + 1.065 tax, 5.00 from the wallet and the rest in cash.
+        {"a coupon of 1.235 at 8.875 %, wallet and cash", tap("Chocolate Bar", 8), coupon, walletThenCash, "$11.83"},
+        // 18.50 less 111 x 0.005 + 1.641875 tax.
+        {"111 points worth 0.555 at 8.875 %", tap("Espresso Beans 1kg", 1), points, cashAsShown, "$19.58"},
+        // 132 + 16.5 tax, 100 paid now.
+        {"no cents: 3 x 44 at 12.5 %, part paid", tap("Rice Cracker", 3), ada, paidNow("100"), QStringLiteral("¥149.00"),
+         "JPY"},
+    };
+
+    // An amount in a text ("+$1.64", "-¥6.00", "161.14"), with its sign.
+    const auto amountOf = [](const QString& text) {
+        static const QRegularExpression number(QStringLiteral("(-?)[^\\d-]*([\\d,]+\\.\\d+|\\d+)\\s*$"));
+        const QRegularExpressionMatch m = number.match(text);
+        EXPECT_TRUE(m.hasMatch()) << text.toStdString();
+        const double value = m.captured(2).remove(u',').toDouble();
+        return m.captured(1).isEmpty() ? value : -value;
+    };
+    // Every amount the sheet shows, in its labels and its money fields.
+    const auto shownAmounts = [&](CartSheet* sheet) {
+        static const QRegularExpression money(QStringLiteral("[$¥]([\\d,]+\\.\\d{2})"));
+        std::vector<double> shown;
+        for (const QLabel* label : sheet->findChildren<QLabel*>()) {
+            if (!label->isVisible())
+                continue;
+            for (const QRegularExpressionMatch& m : money.globalMatch(label->text()))
+                shown.push_back(m.captured(1).remove(u',').toDouble());
+        }
+        for (const MoneyField* field : sheet->findChildren<MoneyField*>()) {
+            if (field->isVisible() && !field->text().trimmed().isEmpty())
+                shown.push_back(amountOf(field->text()));
+        }
+        return shown;
+    };
+    const auto units = [](double amount) { return std::llround(amount * 100.0); };
+
+    QString currency = QStringLiteral("USD");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (currency != QLatin1String(c.currency)) {
+            currency = QString::fromLatin1(c.currency);
+            run(auth->logout());
+            demo->company()["currency"] = c.currency;
+            demo->company()["currency_symbol"] = "¥";
+            ASSERT_TRUE(run(auth->login(QString(), demo->ownerLogin(), demo->ownerPassword())));
+        }
+        const int decimals = money::minorDecimals(currency);
+        PosScreen* screen = openSaleWithPoints();
+        ASSERT_TRUE(screen->sidePanel());
+        CartSheet* sheet = screen->sidePanel();
+        PosProvider& pos = *screen->pos();
+        for (const Step& step : {c.cart, c.adjust, c.pay}) {
+            step(screen, pos, sheet);
+            QApplication::processEvents();
+            if (HasFatalFailure())
+                return;
+        }
+
+        // The sheet: the lines add up to the subtotal and the line taxes to the tax; the rows above the grand total
+        // (the subtotal, each discount taken off, the tax added) add up to it.
+        std::map<QString, QString> rows;
+        std::vector<std::pair<QString, QString>> above;
+        for (const auto& [label, value] : sheet->totalsRows()) {
+            if (rows.empty() || !rows.contains(QStringLiteral("Grand Total")))
+                above.emplace_back(label, value);
+            rows[label] = value;
+        }
+        EXPECT_EQ(rows[QStringLiteral("Grand Total")].toStdString(), c.grandTotal.toStdString());
+        above.pop_back(); // the grand total itself
+        qint64 lines = 0;
+        qint64 lineTaxes = 0;
+        for (int i = 0; i < sheet->lineCount(); ++i) {
+            lines += units(amountOf(sheet->lineRow(i)->totalShown()));
+            lineTaxes += units(amountOf(sheet->lineRow(i)->taxShown()));
+        }
+        EXPECT_EQ(lines, units(amountOf(rows[QStringLiteral("Subtotal")])));
+        EXPECT_EQ(lineTaxes, units(amountOf(rows[QStringLiteral("Tax")])));
+        qint64 rowSum = 0;
+        qint64 discounts = 0;
+        for (const auto& [label, value] : above) {
+            rowSum += units(amountOf(value));
+            if (value.startsWith(u'-'))
+                discounts -= units(amountOf(value));
+        }
+        EXPECT_EQ(rowSum, units(amountOf(rows[QStringLiteral("Grand Total")])));
+        const std::vector<double> shown = shownAmounts(sheet);
+        const QString dueRow = QStringLiteral("Due Balance");
+        const qint64 dueShown = rows.contains(dueRow) ? units(amountOf(rows[dueRow])) : 0;
+
+        const std::size_t before = demo->syncedSales().size();
+        ASSERT_TRUE(complete(screen, before)) << pos.errorMessage().value_or(QString()).toStdString();
+        const std::vector<RecordedRequest> pushes = server.requestsTo(QStringLiteral("/api/v1/pos/sync-push"));
+        ASSERT_FALSE(pushes.empty());
+        const json::Object sale = json::parse(pushes.back().body).as_object().at("sales").as_array().back().as_object();
+        SCOPED_TRACE(pushes.back().body.toStdString());
+
+        // The record: the grand total, the tax and the discount shown, and every amount one the sheet showed.
+        EXPECT_EQ(units(json::readDouble(sale, "total")), units(amountOf(rows[QStringLiteral("Grand Total")])));
+        EXPECT_EQ(units(json::readDouble(sale, "tax_amount")), units(amountOf(rows[QStringLiteral("Tax")])));
+        EXPECT_EQ(units(json::readDouble(sale, "discount")), discounts);
+        std::vector<std::pair<std::string, double>> recorded;
+        for (const char* key : {"total", "discount", "tax_amount", "paid_amount", "tendered", "change_returned"}) {
+            if (const std::optional<double> v = json::readOptDouble(sale, key))
+                recorded.emplace_back(key, *v);
+        }
+        const json::Array payments = json::readArray(sale, "payments");
+        double paidInRows = 0.0;
+        for (const json::Value& row : payments) {
+            for (const char* key : {"amount", "tendered", "change_returned"}) {
+                if (const std::optional<double> v = json::readOptDouble(row.as_object(), key))
+                    recorded.emplace_back(std::string("payments.") + key, *v);
+            }
+            paidInRows += json::readDouble(row.as_object(), "amount");
+        }
+        for (const auto& [key, value] : recorded) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(money::round(value, decimals), value) << "a whole amount";
+            if (value != 0.0)
+                EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](double s) { return units(s) == units(value); }))
+                    << value << " was not shown";
+        }
+
+        // What was paid and what is left due add up to the total.
+        const std::optional<double> paidAmount = json::readOptDouble(sale, "paid_amount");
+        const double paid = paidAmount ? *paidAmount : payments.empty() ? json::readDouble(sale, "total") : paidInRows;
+        EXPECT_EQ(units(paid) + dueShown, units(json::readDouble(sale, "total")));
+        EXPECT_EQ(json::has(sale, "due_date"), dueShown > 0);
     }
 }
 
