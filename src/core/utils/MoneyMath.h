@@ -4,10 +4,11 @@
 // 0.30000000000000004) and 19.99 × 3 gives 59.97. The millionth is far below anything a customer could
 // see, while a record sent to the server and a comparison against zero no longer carry binary residue.
 //
-// Where an amount someone typed meets one the client worked out, the two are compared in whole units of
-// the currency's smallest coin (the cent, or the whole unit of a currency without decimals), each rounded
-// as the screen shows it. A total with tax keeps its fraction of a cent (18.50 at 8.875 % is 20.141875,
-// shown $20.14), and a cashier who types or taps the $20.14 the screen shows has paid it in full.
+// Money the client works out or takes from the keyboard is in whole units of the currency's smallest coin
+// (the cent, or the whole unit of a currency without decimals) from the moment it is made (round()): a line's
+// tax of 13.135 is 13.14, so the screen, the record and any decimal ledger hold the same amount. Where an
+// amount meets one that came from the server with a fraction of a cent, the two are compared in whole units,
+// each rounded as the screen shows it (compare(), difference()).
 
 #include <QString>
 #include <QtGlobal>
