@@ -370,7 +370,7 @@ TEST_F(AppStartupTest, AStartWhosePreferencesWritesAreRefusedKeepsTheSessionForT
     app = &start(token);
     ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>(); }, 20000));
     EXPECT_FALSE(app->auth().isOfflineSession());
-    ASSERT_TRUE(eventually([&] { return !LogCapture::containing(QStringLiteral("AppPreferences.")).isEmpty(); }))
+    EXPECT_TRUE(eventually([&] { return !LogCapture::containing(QStringLiteral("AppPreferences.")).isEmpty(); }))
         << "the start's writes of the preferences are refused, and told";
     stop();
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

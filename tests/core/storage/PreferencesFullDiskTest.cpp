@@ -53,11 +53,11 @@ std::map<std::string, std::string> keysIn(const QString& path)
 }
 
 // The names in the directory, but the small disk's own filler.
-QStringList namesIn(const QString& directory)
+std::string namesIn(const QString& directory)
 {
     QStringList names = QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     names.removeAll(QStringLiteral("filler"));
-    return names;
+    return names.join(u' ').toStdString();
 }
 
 // A till's preferences at about 10 KB: under QFileDevice's 16 KB buffer, so QSettings writes the whole file out
@@ -111,7 +111,7 @@ TEST_P(RefusedPreferencesWrite, IsToldAndTheFileStaysAsItWas)
     held["merka_pos.more"] = "1";
     held["merka_pos.after"] = "2";
     EXPECT_EQ(keysIn(path), held);
-    EXPECT_EQ(namesIn(disk.path()), QStringList{QStringLiteral("merka-pos.conf")}) << "nothing left beside the file";
+    EXPECT_EQ(namesIn(disk.path()), "merka-pos.conf") << "nothing left beside the file";
 }
 
 // QSettings keeps a write the disk refused pending for every QSettings of the process on the file, and the next
@@ -213,7 +213,7 @@ TEST_P(RefusedCredentialFileWrite, IsToldAndKeepsTheTokenItHeld)
     disk.allow();
     blockingWait(store.write(kTokenKey, QStringLiteral("second")));
     EXPECT_EQ(blockingWait(store.read(kTokenKey)), QStringLiteral("second"));
-    EXPECT_EQ(namesIn(folder), QStringList{QStringLiteral("merka_pos_secure_store.json")});
+    EXPECT_EQ(namesIn(folder), "merka_pos_secure_store.json");
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusedCredentialFileWrite,
