@@ -90,10 +90,17 @@ bool sameValue(const QVariant& meant, const QVariant& read)
         && meant.toString() == read.toString();
 }
 
-// What is wrong with the file, compared with what `meant` holds; none when it holds exactly that.
+// What is wrong with the file, compared with what `meant` holds; none when it holds every key and value of it. A
+// write cut short loses the keys after the cut and shortens the value it cut through. Only what `meant` itself gives
+// back is compared: a key QSettings read from a damaged line can come back from the file under another name, or as
+// nothing at all from the writer itself, however whole the write.
 std::optional<QString> differenceFrom(const QSettings& meant, const QString& file)
 {
-    const QStringList keys = meant.allKeys();
+    QStringList keys;
+    for (const QString& key : meant.allKeys()) {
+        if (meant.value(key).isValid())
+            keys.append(key);
+    }
     if (!isFile(file)) {
         if (keys.isEmpty())
             return std::nullopt;
@@ -112,7 +119,7 @@ std::optional<QString> differenceFrom(const QSettings& meant, const QString& fil
             if (written.contains(key) && sameValue(meant.value(key), written.value(key)))
                 ++same;
         }
-        if (same != keys.size() || written.allKeys().size() != keys.size() || written.status() != QSettings::NoError)
+        if (same != keys.size())
             difference = QStringLiteral("the preferences file was written short (%1 of its %2 keys read back as meant)")
                              .arg(same)
                              .arg(keys.size());
