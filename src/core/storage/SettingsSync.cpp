@@ -11,7 +11,6 @@
 #include <QStringList>
 
 #include <atomic>
-#include <exception>
 #include <filesystem>
 #include <mutex>
 
@@ -255,14 +254,14 @@ void SettingsSync::clearLeftovers(const QString& file)
         removeEntry(directory.filePath(name));
 }
 
-std::unique_ptr<QSettings> SettingsSync::open(const Open& open, std::optional<QString>* failure)
+std::unique_ptr<QSettings> SettingsSync::open(const Open& open)
 {
     const std::lock_guard lock(syncMutex());
     std::unique_ptr<QSettings> settings = open();
     const QString file = fileOf(*settings);
-    std::optional<QString> opening = file.isEmpty() ? std::nullopt : settleOpening(*settings, file);
-    if (failure)
-        *failure = std::move(opening);
+    // A write the opening made and the file did not take is put back; what it held goes with its writer's next write.
+    if (!file.isEmpty())
+        settleOpening(*settings, file);
     return settings;
 }
 

@@ -31,9 +31,8 @@ class SettingsSync {
 public:
     using Open = std::function<std::unique_ptr<QSettings>()>;
 
-    // Opens settings through `open`. `failure`, when given, gets what went wrong with a write the opening made (see
-    // above); the file is as it was before that write then.
-    static std::unique_ptr<QSettings> open(const Open& open, std::optional<QString>* failure = nullptr);
+    // Opens settings through `open`; a write the opening made (see above) is judged as a write is.
+    static std::unique_ptr<QSettings> open(const Open& open);
     // Opens settings through `open`, lets `change` change them, and syncs them: none when the file holds every key and
     // value they hold, else what went wrong, in words. `change` may throw: the sync still goes through here.
     static std::optional<QString> write(const Open& open, const std::function<void(QSettings&)>& change);
