@@ -26,6 +26,7 @@
 #include "support/Eventually.h"
 #include "support/FakeConnectivity.h"
 #include "support/LogCapture.h"
+#include "support/SmallDisk.h"
 #include "test-server/DemoTenant.h"
 #include "test-server/MerkaTestServer.h"
 
@@ -80,7 +81,7 @@ protected:
             memoryCredentials = credentials.get();
             options.credentials = std::move(credentials);
         }
-        options.preferencesFile = dir.filePath(QStringLiteral("prefs.ini"));
+        options.preferencesFile = preferencesFile();
         options.serverAddress = server.baseUrl();
         options.offlineDirectory = dir.filePath(QStringLiteral("offline"));
         options.database = store;
@@ -132,6 +133,10 @@ protected:
     }
 
     QString credentialFile() const { return dir.filePath(QStringLiteral("app-data/merka_pos_secure_store.json")); }
+    QString preferencesFile() const
+    {
+        return QDir(preferencesIn.value_or(dir.path())).filePath(QStringLiteral("prefs.ini"));
+    }
 
     // The look the theme holder gives now: the one the root is to have set.
     AppTheme lookNow() const
@@ -142,6 +147,8 @@ protected:
     }
 
     QTemporaryDir dir;
+    // Where the preferences file goes, when not in `dir`.
+    std::optional<QString> preferencesIn;
     testserver::MerkaTestServer server;
     DemoTenant demo;
     std::chrono::milliseconds gateLimit{15000};
@@ -332,6 +339,50 @@ TEST_F(AppStartupTest, ADamagedPreferencesFileKeepsItsHeldCartsAndIsShownAsSetAs
         EXPECT_EQ(copy.readAll(), damaged);
         EXPECT_EQ(SyncSummary::of(app.sync()).attentionText(), QStringLiteral("An offline file was set aside"));
     }
+}
+
+// A start whose writes of the preferences the disk refuses at their end (room for QSettings' lock file and for all of
+// the file but its last bytes, which QSettings writes out at its commit, where it used to rename the cut file into
+// place and say nothing) keeps the cached session whole: the next start, with no server, opens the offline session
+// rather than the sign-in page.
+TEST_F(AppStartupTest, AStartWhosePreferencesWritesAreRefusedKeepsTheSessionForTheNextOfflineStart)
+{
+    if (SmallDisk::ranInChild())
+        return;
+    SmallDisk disk;
+    preferencesIn = disk.path();
+    const QString token = demo.issueToken();
+    const auto signedInAndSynced = [this](AppStartup& app) {
+        return gateShows<DashboardScreen>() && app.sync().lastSyncedAt() && !app.sync().isSyncing();
+    };
+    AppStartup* app = &start(token);
+    ASSERT_TRUE(eventually([&] { return signedInAndSynced(*app); }, 20000));
+    stop();
+    QFile kept(preferencesFile());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray before = kept.readAll();
+    kept.close();
+    ASSERT_TRUE(before.contains("merka_pos.session_cache.v1="));
+
+    ASSERT_GT(before.size(), 16 << 10) << "a file QSettings writes out in more than one piece";
+    disk.fill((before.size() - 1) / 4096 * 4096);
+    const LogCapture log;
+    app = &start(token);
+    ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>(); }, 20000));
+    EXPECT_FALSE(app->auth().isOfflineSession());
+    EXPECT_TRUE(eventually([&] { return !LogCapture::containing(QStringLiteral("AppPreferences.")).isEmpty(); }))
+        << "the start's writes of the preferences are refused, and told";
+    stop();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
+    kept.close();
+
+    server.stop();
+    app = &start(token);
+    ASSERT_TRUE(eventually([this] { return gateShows<DashboardScreen>(); }, 20000))
+        << "the sign-in page instead of the offline session";
+    EXPECT_TRUE(app->auth().isOfflineSession());
+    stop(); // before its files' disk goes
 }
 
 // A store that tells what it decoded, and where.

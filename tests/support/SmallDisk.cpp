@@ -1,5 +1,7 @@
 #include "support/SmallDisk.h"
 
+#include "core/storage/StoreDirectory.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <utility>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,6 +24,10 @@ const char* const kChildMark = "MERKA_SMALL_DISK_CHILD";
 bool inChild() { return qEnvironmentVariableIsSet(kChildMark); }
 
 const char* const kFiller = "filler";
+
+constexpr qint64 kPage = 4096;
+// What a lock file takes (QLockFile writes a few short lines).
+constexpr qint64 kLockFileRoom = kPage;
 
 } // namespace
 
@@ -61,6 +70,8 @@ SmallDisk::SmallDisk(qint64 bytes) : m_bytes(bytes)
 
 SmallDisk::~SmallDisk()
 {
+    if (m_failing)
+        StoreDirectory::setWriteFault({});
     makeRoom();
     if (m_mounted) {
         const QByteArray where = QFile::encodeName(m_path);
@@ -68,7 +79,7 @@ SmallDisk::~SmallDisk()
     }
 }
 
-void SmallDisk::fill()
+void SmallDisk::fill(qint64 fileRoom)
 {
     if (m_full)
         return;
@@ -76,7 +87,7 @@ void SmallDisk::fill()
     if (!m_mounted) {
         rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 0;
+        limit.rlim_cur = fileRoom < 0 ? 0 : rlim_t(std::max<qint64>(fileRoom, kLockFileRoom));
         ::setrlimit(RLIMIT_FSIZE, &limit);
         return;
     }
@@ -87,6 +98,11 @@ void SmallDisk::fill()
     for (qint64 size = block.size(); size > 0; size /= 2) {
         while (filler.write(block.constData(), size) == size) {
         }
+    }
+    if (fileRoom >= 0) {
+        // The file system gives room in whole pages, and the filler ends on a page boundary.
+        const qint64 pages = 1 + (fileRoom + kPage - 1) / kPage;
+        ASSERT_TRUE(filler.resize(std::max<qint64>(0, filler.size() - pages * kPage)));
     }
     filler.close();
 }
@@ -104,4 +120,40 @@ void SmallDisk::makeRoom()
         return;
     }
     QFile::remove(QDir(m_path).filePath(QString::fromLatin1(kFiller)));
+}
+
+const char* SmallDisk::nameOf(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::Full: return "FullDisk";
+    case Refusal::NearlyFull: return "NearlyFullDisk";
+    case Refusal::FailedFlush: return "FailedFlush";
+    case Refusal::FailedSync: return "FailedSync";
+    }
+    return "Other";
+}
+
+void SmallDisk::refuse(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::Full: fill(); break;
+    case Refusal::NearlyFull: fill(0); break;
+    case Refusal::FailedFlush:
+    case Refusal::FailedSync: {
+        const StoreDirectory::WriteStep failing =
+            refusal == Refusal::FailedFlush ? StoreDirectory::WriteStep::Flush : StoreDirectory::WriteStep::Sync;
+        StoreDirectory::setWriteFault([failing](StoreDirectory::WriteStep step, const QString&) {
+            return step == failing ? EIO : 0;
+        });
+        m_failing = true;
+        break;
+    }
+    }
+}
+
+void SmallDisk::allow()
+{
+    makeRoom();
+    if (std::exchange(m_failing, false))
+        StoreDirectory::setWriteFault({});
 }

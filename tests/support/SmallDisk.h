@@ -39,15 +39,29 @@ public:
     // Whether it is a file system of its own (else the process's file size limit stands in for it).
     bool ownFileSystem() const { return m_mounted; }
 
-    // No room left: every write that grows a file fails from now on.
-    void fill();
+    // No room left: every write that grows a file fails from now on. With `fileRoom`, nearly none: room for a lock
+    // file and for `fileRoom` bytes of one more file (as root, in whole pages of the small file system; else any one
+    // file may grow to that size, or to a lock file's).
+    void fill(qint64 fileRoom = -1);
     // Room again.
     void makeRoom();
+
+    // How a disk refuses a write, for tests that try each way: it is full; it is nearly full (room for a lock file,
+    // and not one byte more of a file: see fill()); or one step of every whole-file write fails with an I/O error (the failing disk
+    // of StoreDirectory, which reaches the writes made through it).
+    enum class Refusal { Full, NearlyFull, FailedFlush, FailedSync };
+    // "FullDisk", "NearlyFullDisk", "FailedFlush", "FailedSync": a test's name for it.
+    static const char* nameOf(Refusal refusal);
+    // Every write is refused from now on, as `refusal` says.
+    void refuse(Refusal refusal);
+    // Room again, and no step fails.
+    void allow();
 
 private:
     QTemporaryDir m_mountPoint;
     QString m_path;
     bool m_mounted = false;
     bool m_full = false;
+    bool m_failing = false; // a step of every write fails (cleared when the disk goes)
     qint64 m_bytes;
 };

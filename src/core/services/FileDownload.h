@@ -15,3 +15,7 @@ QCoro::Task<bool> downloadFileImpl(QByteArray bytes, QString suggestedName, Save
 
 // The extension of a suggested file name: the text after its last ".", none without a ".".
 std::optional<QString> suggestedExtension(const QString& suggestedName);
+
+// Writes `bytes` to the file the user chose, whole or not at all: a file that was there stays as it was unless every
+// byte and the sync of the new one went down. Throws FileWriteError telling why in words ("the disk is full").
+void writeChosenFile(const QString& path, const QByteArray& bytes);

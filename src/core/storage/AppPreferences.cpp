@@ -3,15 +3,14 @@
 #include "BuildSettings.h"
 #include "core/json/Json.h"
 #include "core/storage/GuardedCopy.h"
+#include "core/storage/SettingsSync.h"
 #include "core/storage/StoreDirectory.h"
 #include "core/utils/QueuedResume.h"
 #include "core/utils/ServerAddress.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -41,16 +40,8 @@ QString statusText(QSettings::Status status)
     }
 }
 
-// The file the preferences live in; empty where the platform keeps them elsewhere (the Windows registry, macOS
-// property lists).
-QString storeFile(const QSettings& settings)
-{
-#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
-    if (settings.format() == QSettings::NativeFormat)
-        return {};
-#endif
-    return settings.fileName();
-}
+// The file the preferences live in; empty where the platform keeps them elsewhere.
+QString storeFile(const QSettings& settings) { return SettingsSync::fileOf(settings); }
 
 // "<name less suffix>.damaged-<time>[-n].<suffix>" beside `file`, a name not yet taken.
 QString damagedName(const QString& file)
@@ -271,37 +262,27 @@ private:
                 putCopy(path, key, last->value, last->method.constData());
         }
 
-        // A QSettings of its own for every sync: status() keeps the first error one meets for good, and one kept
-        // for the run said every write after a refused one was refused too.
-        const std::unique_ptr<QSettings> settings = open_();
-        const QString file = storeFile(*settings);
-        // Every section is read now: a line damaged since the file was last read shows before this sync drops it.
-        settings->allKeys();
-        const bool damaged = settings->status() == QSettings::FormatError && !file.isEmpty();
-        if (damaged)
-            keepMalformed(file, batch.back().method.constData());
-        const std::optional<StoreDirectory::FileTimes> before = StoreDirectory::fileTimes(file);
-
-        for (const Change& change : batch) {
-            if (change.value)
-                settings->setValue(change.key, *change.value);
-            else
-                settings->remove(change.key);
-        }
         if (beforeSync)
             beforeSync();
-        settings->sync();
-        // Each change asks the settings' own thread for a later sync of its own; this one has done it.
-        QCoreApplication::removePostedEvents(settings.get(), QEvent::UpdateRequest);
-        bool ok = settings->status() == QSettings::NoError;
-        if (!ok && damaged) {
-            // The status tells of the damage read, not of the write: the write went down if the file was replaced.
-            const std::optional<StoreDirectory::FileTimes> after = StoreDirectory::fileTimes(file);
-            ok = after && (!before || after->size != before->size || after->modified != before->modified);
-        }
-        if (!ok)
-            logPreferencesError(batch.back().method.constData(), statusText(settings->status()));
-        return ok;
+        // A QSettings of its own for every sync: status() keeps the first error one meets for good, and one kept
+        // for the run said every write after a refused one was refused too. The write is done only when the file
+        // holds it all (QSettings' status says NoError of a file it cut); otherwise the file stays as it was.
+        const std::optional<QString> failure = SettingsSync::write(open_, [&batch](QSettings& settings) {
+            // Every section is read now: a line damaged since the file was last read shows before this sync drops it.
+            settings.allKeys();
+            const QString file = storeFile(settings);
+            if (settings.status() == QSettings::FormatError && !file.isEmpty())
+                keepMalformed(file, batch.back().method.constData());
+            for (const Change& change : batch) {
+                if (change.value)
+                    settings.setValue(change.key, *change.value);
+                else
+                    settings.remove(change.key);
+            }
+        });
+        if (failure)
+            logPreferencesError(batch.back().method.constData(), *failure);
+        return !failure;
     }
 
     void run()
@@ -410,11 +391,12 @@ AppPreferences::AppPreferences(const QString& iniPath)
 
 AppPreferences::AppPreferences(std::function<std::unique_ptr<QSettings>()> open)
 {
-    std::unique_ptr<QSettings> loader = open();
+    std::unique_ptr<QSettings> loader = SettingsSync::open(open);
     file_ = storeFile(*loader);
     writer_ = std::make_unique<DiskWriter>(loader->fileName(), open);
     // The file is small: it is read whole, once. Values are kept as the text every read gives.
     writer_->waitForOthers();
+    SettingsSync::clearLeftovers(file_);
     readAll(*loader);
     const StoreDirectory::Entry entry =
         file_.isEmpty() ? StoreDirectory::Entry::Missing : StoreDirectory::entryAt(file_);
@@ -426,6 +408,10 @@ AppPreferences::AppPreferences(std::function<std::unique_ptr<QSettings>()> open)
         const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
         if (values_.isEmpty() && !StoreDirectory::isBlank(text))
             malformed = true;
+        // QSettings says AccessError of a refused write too, and its opening writes what a refused write of this
+        // process left pending (see SettingsSync): a file that opens for reading was read.
+        if (loadStatus_ == QSettings::AccessError && QFile(file_).open(QIODevice::ReadOnly))
+            loadStatus_ = QSettings::NoError;
     }
     if (loadStatus_ != QSettings::NoError || malformed || entry == StoreDirectory::Entry::Stray)
         keepDamage(loader, open, malformed);
@@ -484,7 +470,9 @@ void AppPreferences::keepDamage(std::unique_ptr<QSettings>& loader,
             QFile::remove(file_);
         } else {
             loader->setValue(keys.first(), loader->value(keys.first()));
-            loader->sync();
+            // Refused, the file stays as it was: the next start reads the same keys and keeps another copy.
+            if (const std::optional<QString> failure = SettingsSync::sync(*loader))
+                logPreferencesError("load", *failure);
         }
         return;
     }
@@ -495,7 +483,7 @@ void AppPreferences::keepDamage(std::unique_ptr<QSettings>& loader,
     const QString kept = damagedName(file_);
     std::error_code error;
     std::filesystem::rename(StoreDirectory::nativePath(file_), StoreDirectory::nativePath(kept), error);
-    loader = open();
+    loader = SettingsSync::open(open);
     if (error) {
         logPreferencesError("load", QStringLiteral("the preferences store could not be read and could not be set "
                                                    "aside: %1")

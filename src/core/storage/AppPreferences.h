@@ -20,8 +20,10 @@
 // The store is read whole when the wrapper is made, and reads and writes then work on that copy. Writes reach
 // the disk on a thread of the wrapper's own, in order, as soon as it gets to them: a sync of the file waits for
 // the disk, and on a busy disk (the catalogue cache being written) that held the window still for hundreds of
-// milliseconds. A failure the disk gives is logged under the name of the write it was putting down. Whoever tells
-// the user that something is kept waits for written() first.
+// milliseconds. A write is done only when the file holds all of it (see SettingsSync: QSettings itself can say NoError
+// of a file it cut short); otherwise the file stays as it was, and the failure is logged under the name of the write
+// it was putting down, whose changes go again with the next write. Whoever tells the user that something is kept
+// waits for written() first.
 //
 // A file that cannot be read whole is never taken for empty and never overwritten unseen (it holds the held
 // carts): a file with a malformed line is copied beside itself as damaged, its other keys stay readable, and it is
@@ -98,7 +100,7 @@ public:
 
     // Tests: make every following read or write fail, as a broken store would.
     void setFailing(bool failing) { failing_ = failing; }
-    // Tests: runs on the thread that writes the disk, just before each sync of the file.
+    // Tests: runs on the thread that writes the disk, before each write of the file.
     void setBeforeSync(std::function<void()> hook);
 
     // Writes made while one lives go to the disk together when the last one goes: each sync rewrites the

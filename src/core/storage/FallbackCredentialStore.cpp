@@ -1,6 +1,7 @@
 #include "core/storage/FallbackCredentialStore.h"
 
 #include "core/storage/KeychainCredentialStore.h"
+#include "core/storage/SettingsSync.h"
 #include "core/utils/AsyncBound.h"
 
 #include <QCoroSignal>
@@ -52,33 +53,49 @@ FallbackCredentialStore::FallbackCredentialStore(std::unique_ptr<CredentialStore
                                                  QString probeKey, std::chrono::milliseconds bound,
                                                  QString owedDeletesFile)
     : service_(std::move(service)), file_(std::move(fallbackFile)),
-      owed_(owedDeletesFile.isEmpty() ? std::make_unique<QSettings>()
-                                      : std::make_unique<QSettings>(owedDeletesFile, QSettings::IniFormat)),
-      probeKey_(std::move(probeKey)), bound_(bound)
+      openOwed_([owedDeletesFile] {
+          return owedDeletesFile.isEmpty() ? std::make_unique<QSettings>()
+                                           : std::make_unique<QSettings>(owedDeletesFile, QSettings::IniFormat);
+      }),
+      owed_(SettingsSync::open(openOwed_)), probeKey_(std::move(probeKey)), bound_(bound)
 {
 }
 
 QStringList FallbackCredentialStore::owedDeletes() const
 {
+    if (unsaved_)
+        return *unsaved_;
     return owed_->value(QLatin1String(owedDeletesKey)).toStringList();
 }
 
-void FallbackCredentialStore::setOwedDeletes(const QStringList& keys)
+std::optional<QString> FallbackCredentialStore::setOwedDeletes(const QStringList& keys)
 {
-    if (keys.isEmpty())
-        owed_->remove(QLatin1String(owedDeletesKey));
+    // Written with the preferences' own check: a write the disk cut leaves the file as it was, and is told.
+    const std::optional<QString> failure = SettingsSync::write(openOwed_, [&keys](QSettings& settings) {
+        if (keys.isEmpty())
+            settings.remove(QLatin1String(owedDeletesKey));
+        else
+            settings.setValue(QLatin1String(owedDeletesKey), keys);
+    });
+    // The list stays meant for this run, and goes whole into the next write of it.
+    if (failure)
+        unsaved_ = keys;
     else
-        owed_->setValue(QLatin1String(owedDeletesKey), keys);
-    owed_->sync();
+        unsaved_.reset();
+    return failure;
 }
 
-void FallbackCredentialStore::oweDelete(const QString& key)
+std::optional<QString> FallbackCredentialStore::oweDelete(const QString& key)
 {
     QStringList keys = owedDeletes();
-    if (!keys.contains(key)) {
-        keys << key;
-        setOwedDeletes(keys);
-    }
+    if (keys.contains(key))
+        return std::nullopt;
+    keys << key;
+    const std::optional<QString> failure = setOwedDeletes(keys);
+    if (failure)
+        return QStringLiteral("the credential service did not delete %1, and the delete it owes could not be kept (%2)")
+            .arg(key, *failure);
+    return std::nullopt;
 }
 
 FallbackCredentialStore::~FallbackCredentialStore() = default;
@@ -149,7 +166,10 @@ QCoro::Task<void> FallbackCredentialStore::moveFileIntoService()
             co_return;
         }
         owed.removeFirst();
-        setOwedDeletes(owed);
+        if (const std::optional<QString> failure = setOwedDeletes(owed))
+            qWarning().noquote() << QStringLiteral("FallbackCredentialStore: the deletes the credential service still "
+                                                   "owes could not be saved (%1)")
+                                        .arg(*failure);
     }
 
     QMap<QString, std::optional<QString>> entries;
@@ -240,8 +260,10 @@ QCoro::Task<void> FallbackCredentialStore::remove(QString key)
     if (usingFile_) {
         co_await file_.remove(key);
         const bool serviceDone = co_await serviceRemove(key);
-        if (!serviceDone)
-            oweDelete(key);
+        if (!serviceDone) {
+            if (const std::optional<QString> failure = oweDelete(key))
+                throw CredentialStoreError(*failure);
+        }
         co_return;
     }
     // Both places are cleared even when the first fails; the first failure is reported.
@@ -267,8 +289,10 @@ QCoro::Task<void> FallbackCredentialStore::removeAll()
     if (usingFile_) {
         co_await file_.removeAll();
         const bool serviceDone = co_await serviceRemoveAll();
-        if (!serviceDone)
-            oweDelete(QStringLiteral("*"));
+        if (!serviceDone) {
+            if (const std::optional<QString> failure = oweDelete(QStringLiteral("*")))
+                throw CredentialStoreError(*failure);
+        }
         co_return;
     }
     std::exception_ptr failure;

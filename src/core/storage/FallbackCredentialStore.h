@@ -7,7 +7,9 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // The credential store of one run: the operating system's credential service when it works, otherwise an
 // owner-only file in the application-data directory (a shop terminal without a desktop keyring must still
@@ -22,7 +24,8 @@
 // Deletes go to both places, so a signed-out session never comes back from the other one. A delete the
 // service cannot carry out in a file run is remembered (the entry's name only, never a credential) in the
 // preferences store under `owedDeletesKey` and done once the service answers again, before anything the
-// file holds moves into it. The file itself goes as soon as it holds no credential. (Files of earlier
+// file holds moves into it. A delete whose remembering the disk refuses fails with CredentialStoreError (the
+// file's part of it is done). The file itself goes as soon as it holds no credential. (Files of earlier
 // versions may still hold such deletes as null entries: they are done the same way.)
 class FallbackCredentialStore : public QObject, public CredentialStore {
     Q_OBJECT
@@ -67,12 +70,15 @@ private:
     // A delete in the service, within the bound; false when it did not succeed.
     QCoro::Task<bool> serviceRemove(QString key);
     QCoro::Task<bool> serviceRemoveAll();
-    void setOwedDeletes(const QStringList& keys);
-    void oweDelete(const QString& key);
+    // Both give what went wrong when the list could not be saved (it stays meant for the run).
+    std::optional<QString> setOwedDeletes(const QStringList& keys);
+    std::optional<QString> oweDelete(const QString& key);
 
     std::unique_ptr<CredentialStore> service_;
     FileCredentialStore file_;
-    std::unique_ptr<QSettings> owed_;
+    const std::function<std::unique_ptr<QSettings>()> openOwed_;
+    std::unique_ptr<QSettings> owed_; // read only: writes go through a QSettings of their own (see SettingsSync)
+    std::optional<QStringList> unsaved_; // the list meant, while the disk refuses it
     QString probeKey_;
     std::chrono::milliseconds bound_;
     bool deciding_ = false;

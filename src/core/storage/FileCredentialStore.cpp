@@ -1,13 +1,15 @@
 #include "core/storage/FileCredentialStore.h"
 
 #include "core/json/Json.h"
+#include "core/storage/StorageException.h"
+#include "core/storage/StoreDirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -55,13 +57,16 @@ void FileCredentialStore::save(const QMap<QString, std::optional<QString>>& entr
         return;
     }
     const QFileInfo info(path_);
-    if (!QDir().mkpath(info.absolutePath()))
+    const StoreDirectory directory(info.absolutePath());
+    if (!QDir().mkpath(directory.path()))
         fail(QStringLiteral("Cannot create the folder of"), path_, QStringLiteral("mkpath failed"));
 
-    // The file exists with owner-only permissions before any byte goes into it: QSaveFile gives its
-    // temporary file the permissions of an existing target, but the process's default ones for a new one.
+    // The file exists with owner-only permissions before any byte goes into it: the store's write (QSaveFile)
+    // makes its temporary file owner-only and gives it the permissions of an existing target, but the process's
+    // default ones for a new one.
     QFile target(path_);
-    if (!target.exists()) {
+    const bool created = !target.exists();
+    if (created) {
         if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
             fail(QStringLiteral("Cannot create"), path_, target.errorString());
         target.close();
@@ -72,12 +77,17 @@ void FileCredentialStore::save(const QMap<QString, std::optional<QString>>& entr
     json::Object object;
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
         object[json::toJsonString(it.key())] = it.value() ? json::str(*it.value()) : json::Value(nullptr);
-    QSaveFile out(path_);
-    if (!out.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("Cannot write"), path_, out.errorString());
-    out.write(json::writeBytes(object));
-    if (!out.commit())
-        fail(QStringLiteral("Cannot write"), path_, out.errorString());
+    const QByteArray bytes = json::writeBytes(object);
+    // Replaced only once every byte of the new file and its sync went down: the token as it was stays otherwise.
+    try {
+        directory.writeAtomically(path_, {std::string_view(bytes.constData(), std::size_t(bytes.size()))});
+    } catch (const StorageException& e) {
+        // The empty file made for its permissions would read as a damaged one.
+        if (created)
+            QFile::remove(path_);
+        throw CredentialStoreError(e.message());
+    }
+    directory.syncDirectory();
 }
 
 void FileCredentialStore::erase()

@@ -347,6 +347,21 @@ void StoreDirectory::syncDirectory() const
 #endif
 }
 
+int StoreDirectory::syncWrittenFile(const QString& path)
+{
+    if (const int fault = injectedFault(WriteStep::Sync, path))
+        return fault;
+    QFile file(path);
+#ifdef Q_OS_UNIX
+    const QIODevice::OpenMode mode = QIODevice::ReadOnly;
+#else
+    const QIODevice::OpenMode mode = QIODevice::ReadWrite; // a file is flushed through a handle that may write
+#endif
+    if (!file.open(mode))
+        return ENOENT;
+    return syncToDisk(file);
+}
+
 std::filesystem::path StoreDirectory::nativePath(const QString& path)
 {
     return std::filesystem::path(path.toStdU16String());

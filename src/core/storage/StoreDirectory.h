@@ -122,6 +122,9 @@ public:
     static bool isDiskFull(int error);
     // Makes a rename or a new file in the directory last through a power cut.
     void syncDirectory() const;
+    // Puts a file another writer put in place (the preferences, which QSettings writes) on the disk: 0 when the
+    // disk took it, else the error number. The failing disk of the tests fails it as a Sync step of `path`.
+    static int syncWrittenFile(const QString& path);
 
     // Working space for reading a file piece by piece (see KeptFile).
     std::vector<char>& readBuffer() { return m_readBuffer; }

@@ -1,6 +1,7 @@
 #include "core/services/FileDownload.h"
 #include "core/services/FileWriteError.h"
 #include "core/utils/BlockingWait.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,5 +96,48 @@ TEST_F(FileDownloadTest, AFailedWriteReachesTheCaller)
         EXPECT_EQ(e.path(), *dialog.answer);
     }
 }
+
+// A disk that refuses the saved document, however late in the write: the failure reaches the caller in words,
+// and a file that was there stays as it was.
+class RefusedDownloadWrite : public ::testing::TestWithParam<SmallDisk::Refusal> {
+protected:
+    ScriptedSaveDialog dialog;
+};
+
+TEST_P(RefusedDownloadWrite, IsToldInWordsAndLeavesTheFileThatWasThere)
+{
+    if (SmallDisk::ranInChild())
+        return;
+    SmallDisk disk;
+    const QString path = disk.path() + QStringLiteral("/report.csv");
+    dialog.answer = path;
+    ASSERT_TRUE(blockingWait(downloadFileImpl("total,10\n", QStringLiteral("report.csv"), dialog)));
+
+    disk.refuse(GetParam());
+    try {
+        blockingWait(downloadFileImpl("total,12\n", QStringLiteral("report.csv"), dialog));
+        ADD_FAILURE() << "the refused write was reported as saved";
+    } catch (const FileWriteError& e) {
+        EXPECT_EQ(e.path(), path);
+        EXPECT_EQ(e.reason(), GetParam() == SmallDisk::Refusal::Full ? QStringLiteral("the disk is full")
+                                                                       : QStringLiteral("Input/output error"));
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Could not write %1: %2").arg(path, e.reason()));
+    }
+    EXPECT_EQ(contentOf(path), QByteArray("total,10\n"));
+
+    disk.allow();
+    EXPECT_TRUE(blockingWait(downloadFileImpl("total,12\n", QStringLiteral("report.csv"), dialog)));
+    EXPECT_EQ(contentOf(path), QByteArray("total,12\n"));
+    QStringList names = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+    names.removeAll(QStringLiteral("filler"));
+    EXPECT_EQ(names, QStringList{QStringLiteral("report.csv")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusedDownloadWrite,
+                         ::testing::Values(SmallDisk::Refusal::Full, SmallDisk::Refusal::FailedFlush,
+                                           SmallDisk::Refusal::FailedSync),
+                         [](const ::testing::TestParamInfo<SmallDisk::Refusal>& info) {
+                             return SmallDisk::nameOf(info.param);
+                         });
 
 } // namespace

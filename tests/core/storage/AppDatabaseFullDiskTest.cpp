@@ -10,7 +10,6 @@
 #include "StorageTestSupport.h"
 #include "support/SmallDisk.h"
 
-#include <cerrno>
 #include <functional>
 
 using namespace storagetest;
@@ -18,17 +17,7 @@ using namespace storagetest;
 namespace {
 
 // How the disk refuses: it is full, or one step of every write fails with an I/O error.
-enum class Refusal { Full, Flush, Sync };
-
-const char* refusalName(Refusal refusal)
-{
-    switch (refusal) {
-    case Refusal::Full: return "full disk";
-    case Refusal::Flush: return "failed flush";
-    case Refusal::Sync: return "failed sync";
-    }
-    return "?";
-}
+using Refusal = SmallDisk::Refusal;
 
 // A store whose journals start with the first queued sale and cache change, as a till's do once its files grow.
 class RefusedDiskStore : public AppDatabase {
@@ -136,30 +125,9 @@ const std::vector<StoreWrite>& storeWrites()
 
 class FullDiskStore : public ::testing::TestWithParam<Refusal> {
 protected:
-    void TearDown() override { StoreDirectory::setWriteFault({}); }
-
     // The disk refuses every write from now on.
-    void refuse(SmallDisk& disk)
-    {
-        switch (GetParam()) {
-        case Refusal::Full: disk.fill(); break;
-        case Refusal::Flush:
-        case Refusal::Sync: {
-            const StoreDirectory::WriteStep failing =
-                GetParam() == Refusal::Flush ? StoreDirectory::WriteStep::Flush : StoreDirectory::WriteStep::Sync;
-            StoreDirectory::setWriteFault([failing](StoreDirectory::WriteStep step, const QString&) {
-                return step == failing ? EIO : 0;
-            });
-            break;
-        }
-        }
-    }
-
-    void allow(SmallDisk& disk)
-    {
-        disk.makeRoom();
-        StoreDirectory::setWriteFault({});
-    }
+    void refuse(SmallDisk& disk) { disk.refuse(GetParam()); }
+    void allow(SmallDisk& disk) { disk.allow(); }
 };
 
 } // namespace
@@ -169,7 +137,7 @@ TEST_P(FullDiskStore, AWriteTheDiskRefusesIsReportedAndLosesNothing)
     if (SmallDisk::ranInChild())
         return;
     for (const StoreWrite& write : storeWrites()) {
-        SCOPED_TRACE(testing::Message() << write.name << " on a " << refusalName(GetParam()));
+        SCOPED_TRACE(testing::Message() << write.name << ", " << SmallDisk::nameOf(GetParam()));
         SmallDisk disk;
         const QString dir = disk.path() + QStringLiteral("/merka_pos_offline");
         {
@@ -293,12 +261,6 @@ TEST_P(FullDiskStore, TheHeldCartsCopyIsKeptWholeWhenItsWriteIsRefused)
     EXPECT_EQ(copy.value, QStringLiteral("[{\"id\":\"A1\"}]"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, FullDiskStore, ::testing::Values(Refusal::Full, Refusal::Flush, Refusal::Sync),
-                         [](const ::testing::TestParamInfo<Refusal>& info) {
-                             switch (info.param) {
-                             case Refusal::Full: return std::string("FullDisk");
-                             case Refusal::Flush: return std::string("FailedFlush");
-                             case Refusal::Sync: return std::string("FailedSync");
-                             }
-                             return std::string("Other");
-                         });
+INSTANTIATE_TEST_SUITE_P(Refusals, FullDiskStore,
+                         ::testing::Values(Refusal::Full, Refusal::FailedFlush, Refusal::FailedSync),
+                         [](const ::testing::TestParamInfo<Refusal>& info) { return SmallDisk::nameOf(info.param); });

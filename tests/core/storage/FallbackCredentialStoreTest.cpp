@@ -1,16 +1,21 @@
 #include "core/storage/FallbackCredentialStore.h"
 #include "core/storage/MemoryCredentialStore.h"
+#include "core/storage/StoreDirectory.h"
 #include "core/utils/BlockingWait.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace std::chrono_literals;
@@ -25,6 +30,25 @@ QFileDevice::Permissions modeOf(const QString& path)
 {
     return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 }
+
+#ifdef Q_OS_UNIX
+// The permissions of the files in `folder` the process has open (a file without a name among them).
+std::vector<mode_t> openFileModes(const QString& folder)
+{
+    std::vector<mode_t> modes;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QByteArray link = QFile::encodeName(fds.filePath(fd));
+        char target[4096];
+        const ssize_t size = ::readlink(link.constData(), target, sizeof target);
+        struct stat info {};
+        if (size > 0 && QFile::decodeName(QByteArray(target, size)).startsWith(folder + u'/')
+            && ::stat(link.constData(), &info) == 0)
+            modes.push_back(info.st_mode & 0777);
+    }
+    return modes;
+}
+#endif
 
 class FallbackCredentialStoreTest : public ::testing::Test {
 protected:
@@ -178,12 +202,22 @@ TEST_F(FallbackCredentialStoreTest, ASignOutInARunWithoutTheServiceNeverComesBac
 TEST_F(FallbackCredentialStoreTest, TheFileIsOwnerOnlyFromItsFirstByteAndReplacedWhole)
 {
 #ifdef Q_OS_UNIX
-    // With no umask to help, a new file would be readable by everyone unless made owner-only first.
+    // With no umask to help, a new file would be readable by everyone unless made owner-only first; so would the
+    // file the write puts the bytes in before it takes the name (seen as the write starts, among the process's open
+    // files).
+    std::vector<mode_t> modesWritten;
+    StoreDirectory::setWriteFault([&](StoreDirectory::WriteStep step, const QString&) {
+        if (step == StoreDirectory::WriteStep::Write)
+            modesWritten = openFileModes(dir.filePath(QStringLiteral("data")));
+        return 0;
+    });
+    const auto noFault = qScopeGuard([] { StoreDirectory::setWriteFault({}); });
     const mode_t old = ::umask(0);
     FileCredentialStore store(file());
     blockingWait(store.write(kToken, QStringLiteral("t1")));
     ::umask(old);
     EXPECT_EQ(modeOf(file()), kOwnerOnly);
+    EXPECT_EQ(modesWritten, std::vector<mode_t>{0600});
 
     // A file someone opened up is closed again before the next write.
     QFile::setPermissions(file(), kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);

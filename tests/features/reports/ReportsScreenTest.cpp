@@ -4,6 +4,7 @@
 #include "support/Screenshots.h"
 
 #include "core/services/SaveFileDialog.h"
+#include "core/storage/StoreDirectory.h"
 #include "core/widgets/ErrorView.h"
 #include "core/widgets/PosDateRangeDialog.h"
 #include "features/reports/ReportsProvider.h"
@@ -18,6 +19,8 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -163,10 +166,34 @@ TEST_F(ReportsScreenTest, ExportFailuresAndCancelledDialogs)
     QTest::qWait(50);
     EXPECT_EQ(snackText(), QString());
 
+    // A disk that has no room for the file: the user is told so in words, and the file saved before stays.
+    const QString path = dir.filePath(QStringLiteral("summary.csv"));
+    dialog->answer = path;
+    QTest::mouseClick(exportButton(screen), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return snackText() == QStringLiteral("Report saved."); }));
+    const QByteArray saved = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(saved.isEmpty());
+    StoreDirectory::setWriteFault([](StoreDirectory::WriteStep step, const QString&) {
+        return step == StoreDirectory::WriteStep::Flush ? ENOSPC : 0;
+    });
+    const auto diskBack = qScopeGuard([] { StoreDirectory::setWriteFault({}); });
+    dialog->answer = path; // the dialog hands its answer over
+    QTest::mouseClick(exportButton(screen), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] {
+        return snackText() == QStringLiteral("Export failed: Could not write %1: the disk is full").arg(path);
+    })) << snackText().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved);
+    StoreDirectory::setWriteFault({});
+
     demo->setReportFailure(QStringLiteral("/reports/export"), 500, QStringLiteral("boom"));
     QTest::mouseClick(exportButton(screen), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return snackText() == QStringLiteral("Export failed: boom"); }));
-    EXPECT_EQ(dialog->calls, 1);
+    EXPECT_EQ(dialog->calls, 3);
 }
 
 TEST_F(ReportsScreenTest, ANewRangeReloadsTheSummaryAndTheShownTabOnly)

@@ -1,14 +1,12 @@
 #include "core/services/widgets/FileSaver.h"
 
+#include "core/services/FileDownload.h"
 #include "core/utils/SafeFileName.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QSaveFile>
 #include <QStandardPaths>
-
-#include <stdexcept>
 
 namespace {
 FileSaver* replacementSaver = nullptr;
@@ -33,8 +31,6 @@ QCoro::Task<bool> DesktopFileSaver::saveFile(QString suggestedName, QByteArray b
                                                       QDir(folder).filePath(name), filter);
     if (path.isEmpty())
         co_return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()).toStdString());
+    writeChosenFile(path, bytes);
     co_return true;
 }

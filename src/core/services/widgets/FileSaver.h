@@ -15,8 +15,9 @@ public:
     // Replaces the saver (null restores the desktop one). The caller keeps ownership.
     static void setCurrent(FileSaver* saver);
 
-    // Offers `suggestedName` in the save dialog and writes `bytes` where the user chose. True when written,
-    // false when the user cancelled. Throws std::runtime_error when the file cannot be written.
+    // Offers `suggestedName` in the save dialog and writes `bytes` where the user chose, whole or not at all
+    // (writeChosenFile). True when written, false when the user cancelled. Throws std::runtime_error (a
+    // FileWriteError from the desktop saver) when the file cannot be written.
     virtual QCoro::Task<bool> saveFile(QString suggestedName, QByteArray bytes, QString filter) = 0;
 };
 
