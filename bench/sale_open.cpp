@@ -20,7 +20,9 @@
 // and "x/unch." is the ratio of a workload's figure to the unchanged one's within each run. After a changed or
 // added opening, "fold" is the write of the changes it left in the cache journal into the file, with the
 // screen's records still held: its peak is the resident high-water mark from its start, as a multiple of the
-// cache file, above what was held before it, and above the unchanged opening's peak of the same run.
+// cache file, above what was held before it, and above the unchanged opening's peak of the same run; its longest
+// turn is the longest time the event loop did not turn meanwhile (min / median / max: the window must never
+// stall, so the worst run counts).
 // Figures are min / median of the runs, in ms and MB of 2^20 bytes.
 //
 //   sale_open [products] [runs]      (default 300000 and 5; run it beside nothing else of your own)
@@ -308,7 +310,9 @@ struct Client {
                 fold.beforeMB = statusMB("VmRSS:");
                 resetPeak();
                 fold.startNs = monotonicNs();
+                TurnMeter foldTurns;
                 blockingWait(db.foldCacheJournal());
+                fold.turnMs = foldTurns.finish();
                 fold.usableNs = monotonicNs();
                 fold.ms = double(fold.usableNs - fold.startNs) / 1e6;
                 fold.peakMB = statusMB("VmHWM:");
@@ -364,7 +368,7 @@ int open(const QString& demoAddress, const QString& readyAddress, const QString&
         std::printf("%s %.1f %.1f %lld %lld %.1f %.1f\n", name, o.ms, o.turnMs, static_cast<long long>(o.startNs),
                     static_cast<long long>(o.usableNs), o.peakMB, o.beforeMB);
     if (changed)
-        std::printf("fold %.1f %.1f %.1f\n", fold.ms, fold.peakMB, fold.beforeMB);
+        std::printf("fold %.1f %.1f %.1f %.1f\n", fold.ms, fold.peakMB, fold.beforeMB, fold.turnMs);
     std::fflush(stdout);
     return 0;
 }
@@ -376,7 +380,7 @@ double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_el
 // The figures of one workload over the runs.
 struct Figures {
     std::vector<double> demoMs, demoTurn, readyMs, readyTurn, lastByte, peak, above, ratio, lessOwn;
-    std::vector<double> foldMs, foldPeak, foldRatio, foldAbove;
+    std::vector<double> foldMs, foldTurn, foldPeak, foldRatio, foldAbove;
 };
 
 // The client's own memory, which the goal at 100k products allows beside three times the cache file.
@@ -402,8 +406,9 @@ void runClient(QProcess& server, const QStringList& address, Workload workload, 
         const QList<QByteArray> w = line.split(' ');
         if (w.size() == 2 && w[0] == "cache")
             cacheMB = w[1].toDouble();
-        if (w.size() == 4 && w[0] == "fold") {
+        if (w.size() == 5 && w[0] == "fold") {
             f.foldMs.push_back(w[1].toDouble());
+            f.foldTurn.push_back(w[4].toDouble());
             f.foldPeak.push_back(w[2].toDouble());
             f.foldRatio.push_back(w[2].toDouble() / std::max(cacheMB, 1.0));
             f.foldAbove.push_back(w[2].toDouble() - w[3].toDouble());
@@ -434,8 +439,8 @@ void runClient(QProcess& server, const QStringList& address, Workload workload, 
                 run + 1, name, f.demoMs.back(), f.demoTurn.back(), f.readyMs.back(),
                 f.readyTurn.back(), f.lastByte.back(), f.peak.back(), f.ratio.back(), cacheMB, f.above.back());
     if (changed && !f.foldMs.empty())
-        std::printf("; fold afterwards %.0f ms, peak %.0f MB, %.2f x (%.0f MB above)", f.foldMs.back(),
-                    f.foldPeak.back(), f.foldRatio.back(), f.foldAbove.back());
+        std::printf("; fold afterwards %.0f ms (turn %.0f), peak %.0f MB, %.2f x (%.0f MB above)", f.foldMs.back(),
+                    f.foldTurn.back(), f.foldPeak.back(), f.foldRatio.back(), f.foldAbove.back());
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -445,6 +450,13 @@ std::string minMedian(const std::vector<double>& v, int decimals)
     char text[64];
     std::snprintf(text, sizeof text, "%.*f / %.*f", decimals, minOf(v), decimals, benchbase::medianOf(v));
     return text;
+}
+
+std::string minMedianMax(const std::vector<double>& v, int decimals)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, " / %.*f", decimals, v.empty() ? 0 : *std::max_element(v.begin(), v.end()));
+    return minMedian(v, decimals) + text;
 }
 
 // One row of the table: min / median of each workload, and of the changed and added ones over the unchanged
@@ -546,6 +558,8 @@ int main(int argc, char** argv)
     row("  less the client's own 60 MB, x the file", unchanged.lessOwn, changed.lessOwn, added.lessOwn, 2, false);
     if (!changed.foldMs.empty() || !added.foldMs.empty()) {
         foldRow("fold of the changes afterwards, ms", changed.foldMs, added.foldMs, 0);
+        std::printf("  %-42s %17s %17s %17s\n", "  longest turn, ms (min / median / max)", "",
+                    minMedianMax(changed.foldTurn, 0).c_str(), minMedianMax(added.foldTurn, 0).c_str());
         foldRow("  its peak, MB", changed.foldPeak, added.foldPeak, 0);
         foldRow("  its peak, x the cache file", changed.foldRatio, added.foldRatio, 2);
         foldRow("  above what was held before, MB", changed.foldAbove, added.foldAbove, 0);

@@ -21,6 +21,16 @@ void checkRowDepths(const QString& bucket, const json::Array& rows)
         json::checkDepth(row, 2, what);
 }
 
+// Lets go of a file renamed over beside the event loop: when it is the last hold of the file, the system frees
+// the file's pages and blocks on that thread (see StoreDirectory::Replaced).
+void letGoBesideLoop(StoreDirectory::Replaced replaced)
+{
+    if (!replaced.held())
+        return;
+    startDetached(OffThread::run([held = std::move(replaced)]() mutable { held.close(); }),
+                  "letting go of the cache file written over");
+}
+
 } // namespace
 
 CacheFile::CacheFile(StoreDirectory& directory, WaitingLookup waiting)
@@ -1024,7 +1034,19 @@ QCoro::Task<> CacheFile::commitBuckets(bool changed)
         }
         if (missed)
             continue;
-        adoptBucketWrite(*write, files.landAtomically(*staged));
+        // A large file renamed over is held across the rename, and let go of beside the event loop once the new
+        // one is taken in: its pages and blocks are freed there, not inside the rename.
+        StoreDirectory::Replaced replaced;
+        StoreDirectory::Replaced* held = m_file.stamp.size >= m_besideFrom ? &replaced : nullptr;
+        std::exception_ptr failed;
+        try {
+            adoptBucketWrite(*write, files.landAtomically(*staged, held));
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        letGoBesideLoop(std::move(replaced));
+        if (failed)
+            std::rethrow_exception(failed);
         co_return;
     }
 }

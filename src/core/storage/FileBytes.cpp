@@ -92,6 +92,7 @@ void FileBytes::unmap()
     // The pages go in steps first: unmapping 100 MB of mapped pages at once holds the memory map a while.
     releaseBefore(m_size);
     m_mapped->unmap(reinterpret_cast<uchar*>(const_cast<char*>(m_data)));
+    m_mapped->close();
     m_data = nullptr;
     m_size = 0;
 }

@@ -26,8 +26,9 @@ public:
     // page fault for each 4 KB page of a 60 MB file costs more than the pass. Nothing for a read file.
     void prefetch() const;
 
-    // Gives a mapped file's pages back now (the view is empty afterwards): unmapping tens of megabytes takes a
-    // while, which a reader beside the event loop spares it. The file itself stays open until this goes.
+    // Gives a mapped file's pages back now (the view is empty afterwards), and closes the file: unmapping tens
+    // of megabytes takes a while, which a reader beside the event loop spares it, and so does the close, when
+    // it is the last hold of a file another was renamed over meanwhile (the system frees its pages then).
     void unmap();
     // Gives back the pages of a mapped file before `end` that a pass over it has left behind; they stay
     // readable (the system maps them again if they are read). A pass over a 130 MB file thus never holds it

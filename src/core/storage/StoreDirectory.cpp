@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -319,7 +320,48 @@ void StoreDirectory::fillAtomically(Staged& write, const FilePieces& pieces,
     write.filled = true;
 }
 
-std::optional<std::filesystem::file_time_type> StoreDirectory::landAtomically(Staged& write) const
+StoreDirectory::Replaced::Replaced(Replaced&& other) noexcept : m_handle(std::exchange(other.m_handle, -1)) {}
+
+StoreDirectory::Replaced& StoreDirectory::Replaced::operator=(Replaced&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_handle = std::exchange(other.m_handle, -1);
+    }
+    return *this;
+}
+
+StoreDirectory::Replaced::~Replaced() { close(); }
+
+StoreDirectory::Replaced StoreDirectory::Replaced::hold(const QString& path)
+{
+    Replaced held;
+#ifdef Q_OS_UNIX
+    // Never waits: a pipe put where the file belongs is not opened for reading (without O_NONBLOCK the open
+    // would wait for a writer), and is let go at once with anything else that is not a regular file.
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (handle < 0)
+        return held;
+    held.m_handle = handle;
+    struct stat file {};
+    if (::fstat(handle, &file) != 0 || !S_ISREG(file.st_mode))
+        held.close();
+#else
+    Q_UNUSED(path);
+#endif
+    return held;
+}
+
+void StoreDirectory::Replaced::close()
+{
+#ifdef Q_OS_UNIX
+    if (m_handle >= 0)
+        ::close(m_handle);
+#endif
+    m_handle = -1;
+}
+
+std::optional<std::filesystem::file_time_type> StoreDirectory::landAtomically(Staged& write, Replaced* replaced) const
 {
     if (!write.filled)
         throw StorageException(QStringLiteral("Cannot save %1: it was not written whole").arg(write.path), write.path);
@@ -329,6 +371,8 @@ std::optional<std::filesystem::file_time_type> StoreDirectory::landAtomically(St
         throw StorageException(
             QStringLiteral("Cannot save %1: %2").arg(write.path, QString::fromLocal8Bit(std::strerror(error))), write.path);
     }
+    if (replaced)
+        *replaced = Replaced::hold(write.path);
     write.filled = false;
     if (!write.out->commit())
         throw StorageException(QStringLiteral("Cannot save %1: %2").arg(write.path, write.out->errorString()),

@@ -99,13 +99,36 @@ public:
         std::optional<std::filesystem::file_time_type> stamped;
         bool filled = false; // every byte is in the temporary file: it may land
     };
+    // The file a landing renamed its write over, held open from just before the rename. The system frees a
+    // replaced file's cached pages and its blocks when the last hold of it goes: inside the rename itself when
+    // nothing else holds it, which held the window 40 to 150 ms for a catalog's 127 MB file. A caller on the
+    // event loop lets go of it beside the loop. Nothing is held where there is no file, or where the platform
+    // keeps a file open from being renamed over.
+    class Replaced {
+    public:
+        Replaced() = default;
+        Replaced(Replaced&& other) noexcept;
+        Replaced& operator=(Replaced&& other) noexcept;
+        ~Replaced();
+        Replaced(const Replaced&) = delete;
+        Replaced& operator=(const Replaced&) = delete;
+        // Holds the regular file `path` names now, if any.
+        static Replaced hold(const QString& path);
+        bool held() const { return m_handle >= 0; }
+        // Lets go of it (what its destructor does).
+        void close();
+
+    private:
+        int m_handle = -1;
+    };
     // Throws StorageException when the temporary file cannot be made.
     Staged openAtomically(const QString& path) const;
     // Safe on any thread, one at a time per write. Throws StorageException on failure, and the write is let go.
     void fillAtomically(Staged& write, const FilePieces& pieces,
                         std::optional<std::filesystem::file_time_type> modified = std::nullopt) const;
     // Renames the filled file into place; gives the time it was given, as writeAtomically. Throws StorageException.
-    std::optional<std::filesystem::file_time_type> landAtomically(Staged& write) const;
+    // With `replaced`, the file the rename replaces is held in it (see Replaced), whether or not the write lands.
+    std::optional<std::filesystem::file_time_type> landAtomically(Staged& write, Replaced* replaced = nullptr) const;
     // A modification time for a write that starts now (see above).
     static std::filesystem::file_time_type writeTime();
     // The seam writeAtomically puts the bytes through (tests make the disk fail part way).

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <semaphore>
@@ -362,6 +363,21 @@ void expectSpanOfFile(AppDatabase& store, const QString& file, const std::string
         EXPECT_EQ(span->rows->key(i++, text), std::string(kv.key()));
 }
 
+// How many files this process holds open that were in `dir` and are gone from it (renamed over or removed).
+int heldGoneFiles(const QString& dir)
+{
+    namespace fs = std::filesystem;
+    const std::string within = QFileInfo(dir).canonicalFilePath().toStdString() + '/';
+    int held = 0;
+    std::error_code error;
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd", error)) {
+        const std::string target = fs::read_symlink(fd.path(), error).string();
+        if (!error && target.starts_with(within) && target.ends_with(" (deleted)"))
+            ++held;
+    }
+    return held;
+}
+
 // A store that folds every change of the cache journal when it is told to, writing a catalog left in the file
 // from there (`fromFile`) or from memory.
 std::unique_ptr<HeldWriteStore> foldingStore(const QString& dir, bool fromFile)
@@ -406,6 +422,9 @@ TEST_F(AppDatabaseWriteBeside, AFoldIntoACatalogLeftInTheFileHoldsNoCopyOfItAndR
     run(std::move(fold));
     EXPECT_EQ(store.cacheWrites, 1);
     EXPECT_TRUE(fileBytes("cache_items.journal").isEmpty());
+    // The file renamed over is held across the rename, so that its pages are freed beside the event loop
+    // instead of inside the rename, and then let go of: its disk space is not kept for good.
+    EXPECT_TRUE(eventually([&] { return heldGoneFiles(dir) == 0; }, 10000)) << heldGoneFiles(dir);
 
     json::Array expected = arr(largeCatalog(5));
     expected.erase(expected.begin() + 1);    // id 2
