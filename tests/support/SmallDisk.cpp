@@ -23,6 +23,22 @@ const char* const kChildMark = "MERKA_SMALL_DISK_CHILD";
 
 bool inChild() { return qEnvironmentVariableIsSet(kChildMark); }
 
+// Root in a container is often denied mount(): only a mount actually made tells.
+bool mayMount()
+{
+    static const bool may = [] {
+        if (::geteuid() != 0)
+            return false;
+        QTemporaryDir probe;
+        const QByteArray where = QFile::encodeName(probe.path());
+        if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=4096") != 0)
+            return false;
+        ::umount2(where.constData(), MNT_DETACH);
+        return true;
+    }();
+    return may;
+}
+
 const char* const kFiller = "filler";
 
 constexpr qint64 kPage = 4096;
@@ -33,7 +49,7 @@ constexpr qint64 kLockFileRoom = kPage;
 
 bool SmallDisk::ranInChild()
 {
-    if (::geteuid() == 0 || inChild())
+    if (mayMount() || inChild())
         return false;
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
@@ -55,7 +71,7 @@ bool SmallDisk::ranInChild()
 SmallDisk::SmallDisk(qint64 bytes) : m_bytes(bytes)
 {
     m_path = m_mountPoint.path();
-    if (::geteuid() == 0) {
+    if (mayMount()) {
         const QByteArray where = QFile::encodeName(m_path);
         const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
         m_mounted = ::mount("tmpfs", where.constData(), "tmpfs", 0, options.constData()) == 0;

@@ -1,9 +1,10 @@
 #pragma once
 // A directory whose disk fills up on demand, for the tests of what a full disk does to a write.
 //
-// As root, it is a file system of its own (a tmpfs of the given size), and fill() takes the rest of it with a
-// file of its own: every write then meets ENOSPC, "No space left on device", as on a real full disk, whatever
-// the program writes with. makeRoom() frees it again.
+// Where the process may mount (root, and not denied it as in many containers), it is a file system of its own
+// (a tmpfs of the given size), and fill() takes the rest of it with a file of its own: every write then meets
+// ENOSPC, "No space left on device", as on a real full disk, whatever the program writes with. makeRoom() frees
+// it again.
 //
 // Without the right to mount, no file of the process may then grow at all (RLIMIT_FSIZE set to 0), which a
 // write meets as EFBIG. That limit holds for the whole process, so such a test runs in a child process of its
@@ -12,7 +13,8 @@
 //     if (SmallDisk::ranInChild())
 //         return; // the child ran the test, and its outcome is this test's
 //
-// which, outside root, runs this one test again in a child of the test program and hands back its outcome.
+// which, where it may not mount, runs this one test again in a child of the test program and hands back its
+// outcome.
 //
 // Tests of a full disk are about the last bytes of a file that stay in QFileDevice's buffer (16 KB), so the
 // files the test writes should be small.
@@ -30,7 +32,7 @@ public:
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
-    // Outside root and outside the child: runs the current test in a child process and reports its outcome as
+    // Where it may not mount, and outside the child: runs the current test in a child process and reports its outcome as
     // this test's; true then, and the test returns. False where the test runs here.
     static bool ranInChild();
 
@@ -40,7 +42,7 @@ public:
     bool ownFileSystem() const { return m_mounted; }
 
     // No room left: every write that grows a file fails from now on. With `fileRoom`, nearly none: room for a lock
-    // file and for `fileRoom` bytes of one more file (as root, in whole pages of the small file system; else any one
+    // file and for `fileRoom` bytes of one more file (on a file system of its own, in whole pages of it; else any one
     // file may grow to that size, or to a lock file's).
     void fill(qint64 fileRoom = -1);
     // Room again.
