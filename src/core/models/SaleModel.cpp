@@ -2,6 +2,7 @@
 
 #include "core/models/ModelFields.h"
 #include "core/models/RecordJson.h"
+#include "core/utils/MoneyMath.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ bool SaleModel::isCancelled() const
     return status == u"cancelled";
 }
 
-bool SaleModel::isOverdueOn(QDate today) const
+bool SaleModel::isOverdueOn(QDate today, int decimals) const
 {
-    return dueAmount > 0 && paymentStatus.toLower() != u"paid" && dueDate && dueDate->date() < today;
+    return money::owes(dueAmount, decimals) && paymentStatus.toLower() != u"paid" && dueDate &&
+           dueDate->date() < today;
 }

@@ -30,8 +30,9 @@ struct SaleModel {
     static SaleModel fromJson(const boost::json::value& value);
 
     bool isCancelled() const;
-    // A balance is left and its due date is before `today` (a sale marked paid never is).
-    bool isOverdueOn(QDate today) const;
+    // A balance is left (at least one whole unit of the `decimals` the money is compared in) and its due date is
+    // before `today` (a sale marked paid never is).
+    bool isOverdueOn(QDate today, int decimals = 2) const;
 
     bool operator==(const SaleModel&) const = default;
 };

@@ -1,5 +1,7 @@
 #include "features/sales/SaleListModel.h"
 
+#include "core/providers/SignedInCompany.h"
+
 #include <algorithm>
 
 namespace {
@@ -80,7 +82,7 @@ bool SaleListModel::keeps(size_t i, const QString& query, const QString& compact
 
 bool SaleListModel::matches(const SaleModel& sale, const QString& query, const QString& filter, QDate today)
 {
-    if (filter == u"overdue" && !sale.isOverdueOn(today))
+    if (filter == u"overdue" && !sale.isOverdueOn(today, signedInMinorDecimals()))
         return false;
     return query.isEmpty() || textsMatch(searchTextsOf(sale), query, compact(query));
 }
@@ -91,8 +93,9 @@ void SaleListModel::setSales(std::vector<SaleModel> sales)
     sales_ = std::move(sales);
     texts_.clear();
     overdue_.assign(sales_.size(), false);
+    const int decimals = signedInMinorDecimals();
     for (size_t i = 0; i < sales_.size(); ++i)
-        overdue_[i] = sales_[i].isOverdueOn(today_);
+        overdue_[i] = sales_[i].isOverdueOn(today_, decimals);
     kept_.resize(sales_.size());
     for (size_t i = 0; i < kept_.size(); ++i)
         kept_[i] = i;
@@ -113,8 +116,9 @@ void SaleListModel::narrow(const QString& query, const QString& filter, QDate to
     const bool dayChanged = today != today_;
     if (dayChanged) {
         today_ = today;
+        const int decimals = signedInMinorDecimals();
         for (size_t i = 0; i < sales_.size(); ++i)
-            overdue_[i] = sales_[i].isOverdueOn(today);
+            overdue_[i] = sales_[i].isOverdueOn(today, decimals);
     }
     // A longer query keeps a subset of what the shorter one kept.
     const bool refine = !dayChanged && filter == filter_ && !query_.isEmpty() && query.contains(query_);

@@ -1,6 +1,7 @@
 #include "features/sales/SalesRepository.h"
 
 #include "core/api/ApiException.h"
+#include "core/providers/SignedInCompany.h"
 
 #include "core/storage/AppDatabase.h"
 
@@ -177,6 +178,7 @@ std::vector<SaleModel> SalesRepository::filterLocalSales(std::vector<SaleModel> 
     const QString needle = filter.query.trimmed().toLower();
     const QDate today = now.toLocalTime().date();
     const QString& f = filter.filter;
+    const int decimals = signedInMinorDecimals();
 
     auto dueWithin = [&](const SaleModel& s, int days) {
         if (!s.dueDate || isPaid(s))
@@ -190,7 +192,7 @@ std::vector<SaleModel> SalesRepository::filterLocalSales(std::vector<SaleModel> 
             continue;
         bool pass = true;
         if (f == u"overdue") {
-            pass = s.isOverdueOn(today);
+            pass = s.isOverdueOn(today, decimals);
         } else if (f == u"due_today") {
             pass = s.dueDate && s.dueDate->date() == today && !isPaid(s);
         } else if (f == u"due_7_days") {

@@ -10,6 +10,7 @@
 #include "features/pos/screens/CustomerPickerSheet.h"
 #include "features/quotations/screens/QuotationFormSheet.h"
 #include "features/quotations/screens/QuotationsScreen.h"
+#include "features/sales/SaleListModel.h"
 #include "features/sales/screens/SaleDetailScreen.h"
 
 #include <QComboBox>
@@ -411,6 +412,11 @@ TEST_P(AccountsMoneyTest, ABalanceIsDueFromOneWholeUnit)
         sale.total = 10.0 + c.balance;
         sale.paidAmount = 10.0;
         sale.dueAmount = c.balance;
+        // Past its due date, it is listed as overdue only when it is owed.
+        const QDate today = QDate::currentDate();
+        sale.paymentStatus = QStringLiteral("due");
+        sale.dueDate = QDateTime(today.addDays(-1), QTime(12, 0));
+        EXPECT_EQ(SaleListModel::matches(sale, QString(), QStringLiteral("overdue"), today), c.owed);
         auto* detail = new SaleDetailScreen(sale, signedInMoney());
         nav->push(detail);
         auto* dueRow = detail->findChild<QWidget*>(QStringLiteral("saleTotal_Due"));
