@@ -130,8 +130,6 @@ protected:
     void allow(SmallDisk& disk) { disk.allow(); }
 };
 
-} // namespace
-
 TEST_P(FullDiskStore, AWriteTheDiskRefusesIsReportedAndLosesNothing)
 {
     if (SmallDisk::ranInChild())
@@ -264,3 +262,5 @@ TEST_P(FullDiskStore, TheHeldCartsCopyIsKeptWholeWhenItsWriteIsRefused)
 INSTANTIATE_TEST_SUITE_P(Refusals, FullDiskStore,
                          ::testing::Values(Refusal::Full, Refusal::FailedFlush, Refusal::FailedSync),
                          [](const ::testing::TestParamInfo<Refusal>& info) { return SmallDisk::nameOf(info.param); });
+
+} // namespace
