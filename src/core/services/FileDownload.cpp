@@ -38,7 +38,7 @@ void writeChosenFile(const QString& path, const QByteArray& bytes)
                                   std::filesystem::file_time_type::clock::now());
     } catch (const StorageException& e) {
         if (e.diskFull())
-            throw FileWriteError(path, QStringLiteral("the disk is full"));
+            throw FileWriteError(path, StorageException::diskFullReason());
         // The store's words name the file; the error names it once.
         const QString message = e.message();
         const QString named = path + QStringLiteral(": ");

@@ -40,9 +40,6 @@ QString statusText(QSettings::Status status)
     }
 }
 
-// The file the preferences live in; empty where the platform keeps them elsewhere.
-QString storeFile(const QSettings& settings) { return SettingsSync::fileOf(settings); }
-
 // "<name less suffix>.damaged-<time>[-n].<suffix>" beside `file`, a name not yet taken.
 QString damagedName(const QString& file)
 {
@@ -270,7 +267,7 @@ private:
         const std::optional<QString> failure = SettingsSync::write(open_, [&batch](QSettings& settings) {
             // Every section is read now: a line damaged since the file was last read shows before this sync drops it.
             settings.allKeys();
-            const QString file = storeFile(settings);
+            const QString file = SettingsSync::fileOf(settings);
             if (settings.status() == QSettings::FormatError && !file.isEmpty())
                 keepMalformed(file, batch.back().method.constData());
             for (const Change& change : batch) {
@@ -392,7 +389,7 @@ AppPreferences::AppPreferences(const QString& iniPath)
 AppPreferences::AppPreferences(std::function<std::unique_ptr<QSettings>()> open)
 {
     std::unique_ptr<QSettings> loader = SettingsSync::open(open);
-    file_ = storeFile(*loader);
+    file_ = SettingsSync::fileOf(*loader);
     writer_ = std::make_unique<DiskWriter>(loader->fileName(), open);
     // The file is small: it is read whole, once. Values are kept as the text every read gives.
     writer_->waitForOthers();

@@ -84,9 +84,8 @@ void JsonFile::write(const json::Value& value)
 void JsonFile::save(json::Value value)
 {
     write(value);
-    m_value = std::move(value);
-    m_file.cached = true;
     m_encodedCurrent = true;
+    putBack(std::move(value));
 }
 
 void JsonFile::putBack(json::Value value)
@@ -120,7 +119,6 @@ void JsonFile::finishRead(json::Value value, bool changed)
         m_file.cached = false;
         return;
     }
-    m_value = std::move(value);
-    m_file.cached = true;
     m_encodedCurrent = true;
+    putBack(std::move(value));
 }

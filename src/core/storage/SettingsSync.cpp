@@ -211,10 +211,17 @@ std::optional<QString> settleOpening(const QSettings& settings, const QString& f
     return settle(settings, Guard{file, keptName(file), true, true});
 }
 
-std::optional<QString> syncUnguarded(QSettings& settings)
+// Writes what `settings` hold now. Each change asked the settings' own thread for a later sync of its own; this one
+// has done it.
+void syncNow(QSettings& settings)
 {
     settings.sync();
     QCoreApplication::removePostedEvents(&settings, QEvent::UpdateRequest);
+}
+
+std::optional<QString> syncUnguarded(QSettings& settings)
+{
+    syncNow(settings);
     if (settings.status() == QSettings::AccessError)
         return accessFailure();
     return std::nullopt;
@@ -223,9 +230,7 @@ std::optional<QString> syncUnguarded(QSettings& settings)
 // Syncs `settings` on `file` under the guard of a kept copy.
 std::optional<QString> syncGuarded(QSettings& settings, const Guard& guard)
 {
-    settings.sync();
-    // Each change asked the settings' own thread for a later sync of its own; this one has done it.
-    QCoreApplication::removePostedEvents(&settings, QEvent::UpdateRequest);
+    syncNow(settings);
     return settle(settings, guard);
 }
 

@@ -12,6 +12,11 @@ QString StorageException::reasonShown(const std::exception& error)
 {
     const auto* storage = dynamic_cast<const StorageException*>(&error);
     if (storage && storage->diskFull())
-        return QStringLiteral("the disk is full");
+        return diskFullReason();
     return QString::fromUtf8(error.what());
+}
+
+QString StorageException::diskFullReason()
+{
+    return QStringLiteral("the disk is full");
 }

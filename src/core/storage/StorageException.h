@@ -20,9 +20,11 @@ public:
     // No room was left for the write (the disk or the user's quota is full, or the file may grow no further).
     bool diskFull() const { return m_cause == Cause::DiskFull; }
 
-    // Why something could not be kept, in the words shown to the user: "the disk is full" when there was no
-    // room, else the failure's own message.
+    // Why something could not be kept, in the words shown to the user: diskFullReason() when there was no room,
+    // else the failure's own message.
     static QString reasonShown(const std::exception& error);
+    // "the disk is full": the words for every write refused for want of room.
+    static QString diskFullReason();
 
 private:
     QString m_message;

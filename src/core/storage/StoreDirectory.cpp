@@ -112,7 +112,7 @@ bool StoreDirectory::isDiskFull(int error)
 QString StoreDirectory::writeErrorText(int error, const QString& fallback)
 {
     if (isDiskFull(error))
-        return QStringLiteral("the disk is full");
+        return StorageException::diskFullReason();
     if (error != 0)
         return QString::fromLocal8Bit(std::strerror(error));
     return fallback.isEmpty() ? QStringLiteral("the disk refused the write") : fallback;
