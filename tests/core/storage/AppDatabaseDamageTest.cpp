@@ -32,19 +32,6 @@ json::Object deepObject(int depth, const char* id)
     return obj(R"({"id":")" + std::string(id) + R"(","deep":)" + nested(depth - 1) + "}");
 }
 
-OutboxMutation change(const char* id, json::Object payload)
-{
-    OutboxMutation m;
-    m.id = QString::fromLatin1(id);
-    m.op = QStringLiteral("create");
-    m.entity = QStringLiteral("customer");
-    m.externalId = QString::fromLatin1(id);
-    m.endpoint = QStringLiteral("/customers");
-    m.payload = std::move(payload);
-    m.createdAt = QDateTime(QDate(2025, 3, 1), QTime(9, 0));
-    return m;
-}
-
 QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
@@ -83,7 +70,7 @@ TEST_F(AppDatabaseDamage, RowsToTheDepthLimitAreStoredAndOneLevelMoreIsRefusedBe
         {"outbox_mutations.json",
          [](AppDatabase& d, json::Object payload) {
              const std::string id = json::readString(payload, "id").toStdString();
-             run(d.enqueueMutation(change(id.c_str(), std::move(payload))));
+             run(d.enqueueMutation(queuedChange(id.c_str(), std::move(payload))));
          },
          [](AppDatabase& d) {
              json::Array payloads;
@@ -125,7 +112,7 @@ TEST_F(AppDatabaseDamage, ADamagedFileIsKeptWholeAndAFreshOneTakesTheNextWrite)
         {"outbox_sync.json", "42", sale, oneSale},
         {"outbox_sync.json", R"([{"id":"s-1","payload":{"total":)", sale, oneSale}, // cut short
         {"outbox_mutations.json", R"({"id":"m1"})",
-         [](AppDatabase& d) { run(d.enqueueMutation(change("m-2", obj(R"({"name":"Ada"})")))); }, nullptr},
+         [](AppDatabase& d) { run(d.enqueueMutation(queuedChange("m-2", obj(R"({"name":"Ada"})")))); }, nullptr},
         {"sync_meta.json", "[]", [](AppDatabase& d) { run(d.setMeta("k", "v")); }, R"({"k":"v"})"},
         {"cache_items.json", "{\"products\":", [](AppDatabase& d) { run(d.replaceCacheBucket("taxes", arr(R"([{"id":1}])"))); },
          R"({"taxes":{"1":{"id":1}}})"},
@@ -313,7 +300,7 @@ TEST_F(AppDatabaseDamage, NoFlippedBitChangesAQueuedSaleOrChangeOrLosesItUnseen)
          },
          false},
         {"a queued change", "outbox_mutations.json", "\"status\":\"pending\"",
-         [&](AppDatabase& store) { run(store.enqueueMutation(change("c-1", credit))); },
+         [&](AppDatabase& store) { run(store.enqueueMutation(queuedChange("c-1", credit))); },
          [&](AppDatabase& store) {
              const std::vector<OutboxMutation> pending = run(store.pendingMutations());
              if (pending.size() == 1 && pending[0].id == u"c-1" && json::write(pending[0].payload) == json::write(credit)
@@ -325,7 +312,7 @@ TEST_F(AppDatabaseDamage, NoFlippedBitChangesAQueuedSaleOrChangeOrLosesItUnseen)
          false},
         {"a change the server took", "outbox_mutations.json", "\"status\":\"synced\"",
          [&](AppDatabase& store) {
-             run(store.enqueueMutation(change("c-1", credit)));
+             run(store.enqueueMutation(queuedChange("c-1", credit)));
              run(store.markMutationsSynced({QStringLiteral("c-1")}, {}));
          },
          neverSent, true},
@@ -343,7 +330,7 @@ TEST_F(AppDatabaseDamage, NoFlippedBitChangesAQueuedSaleOrChangeOrLosesItUnseen)
          neverSent, true},
         {"a change the server refused for good", "outbox_mutations.json", "\"status\":\"rejected\"",
          [&](AppDatabase& store) {
-             run(store.enqueueMutation(change("c-1", obj(R"({"amount":12.5})"))));
+             run(store.enqueueMutation(queuedChange("c-1", obj(R"({"amount":12.5})"))));
              run(store.rejectMutations({QStringLiteral("c-1")}, refused));
          },
          neverSent, true},
@@ -402,7 +389,7 @@ TEST_F(AppDatabaseDamage, AnItemRejectedBeforeItsChecksumCoveredItsStatusStaysRe
             if (sales)
                 run(store->insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), "x-1", obj(R"({"total":4.5})")));
             else
-                run(store->enqueueMutation(change("x-1", obj(R"({"amount":12.5})"))));
+                run(store->enqueueMutation(queuedChange("x-1", obj(R"({"amount":12.5})"))));
         }
         // Rejected as such a client did it: the status and the message set, the checksum as it was queued.
         json::Array rows = json::parse(fileBytes(file)).as_array();
@@ -432,7 +419,7 @@ TEST_F(AppDatabaseDamage, AnItemRejectedBeforeItsChecksumCoveredItsStatusStaysRe
 // A change queued by an older client has no checksum: it is read and sent as it stands.
 TEST_F(AppDatabaseDamage, AChangeWithoutAChecksumIsReadAsItStands)
 {
-    run(db->enqueueMutation(change("c-1", obj(R"({"amount":12.5})"))));
+    run(db->enqueueMutation(queuedChange("c-1", obj(R"({"amount":12.5})"))));
     json::Array rows = json::parse(fileBytes("outbox_mutations.json")).as_array();
     ASSERT_TRUE(rows[0].as_object().contains("checksum"));
     rows[0].as_object().erase("checksum");
@@ -545,7 +532,7 @@ TEST_F(AppDatabaseDamage, SomethingThatIsNoFileInAFilesPlaceIsSetAsideAndTheStor
          "s-1"},
         {"outbox_mutations.json",
          [](AppDatabase& d) {
-             run(d.enqueueMutation(change("m-1", obj(R"({"name":"Ada"})"))));
+             run(d.enqueueMutation(queuedChange("m-1", obj(R"({"name":"Ada"})"))));
              return run(d.pendingMutations()).at(0).id.toStdString();
          },
          "m-1"},

@@ -34,19 +34,6 @@ public:
     }
 };
 
-OutboxMutation queuedChange(const char* id)
-{
-    OutboxMutation m;
-    m.id = QString::fromLatin1(id);
-    m.op = QStringLiteral("update");
-    m.entity = QStringLiteral("product");
-    m.externalId = QString::fromLatin1(id);
-    m.endpoint = QStringLiteral("/inventory/product");
-    m.payload = obj(R"({"name":"Tea"})");
-    m.createdAt = QDateTime(QDate(2025, 3, 1), QTime(9, 0));
-    return m;
-}
-
 QCoro::Task<> queuedSale(AppDatabase& store, const char* id)
 {
     return store.insertOutboxSale(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), QString::fromLatin1(id),
@@ -93,11 +80,11 @@ const std::vector<StoreWrite>& storeWrites()
          [](AppDatabase& s) { run(s.markOutboxSynced({QStringLiteral("s1")})); },
          [](AppDatabase& s) { return pendingSales(s).join(u','); }, "s1,s2", "s2"},
         {"a queued change", false,
-         [](AppDatabase& s) { run(s.enqueueMutation(queuedChange("c1"))); run(s.enqueueMutation(queuedChange("c2"))); },
-         [](AppDatabase& s) { run(s.enqueueMutation(queuedChange("c3"))); },
+         [](AppDatabase& s) { run(s.enqueueMutation(queuedChange("c1", {}))); run(s.enqueueMutation(queuedChange("c2", {}))); },
+         [](AppDatabase& s) { run(s.enqueueMutation(queuedChange("c3", {}))); },
          [](AppDatabase& s) { return pendingChanges(s).join(u','); }, "c1,c2", "c1,c2,c3"},
         {"a change marked synced", false,
-         [](AppDatabase& s) { run(s.enqueueMutation(queuedChange("c1"))); },
+         [](AppDatabase& s) { run(s.enqueueMutation(queuedChange("c1", {}))); },
          [](AppDatabase& s) { run(s.markMutationsSynced({QStringLiteral("c1")}, {})); },
          [](AppDatabase& s) { return pendingChanges(s).join(u','); }, "c1", ""},
         {"the sync cursors", false,
@@ -177,8 +164,8 @@ TEST_P(FullDiskStore, AStartRewritesNothingThatDidNotChange)
     QByteArray sales;
     {
         AppDatabase store(dir);
-        run(store.enqueueMutation(queuedChange("c1")));
-        run(store.enqueueMutation(queuedChange("c2")));
+        run(store.enqueueMutation(queuedChange("c1", {})));
+        run(store.enqueueMutation(queuedChange("c2", {})));
         run(queuedSale(store, "s1"));
         QFile file(dir + QStringLiteral("/outbox_mutations.json"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

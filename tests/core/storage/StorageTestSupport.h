@@ -32,6 +32,20 @@ T run(QCoro::Task<T> task)
 inline json::Object obj(std::string_view text) { return json::parse(text).as_object(); }
 inline json::Array arr(std::string_view text) { return json::parse(text).as_array(); }
 
+// A change queued offline: a new customer under `id`, made of `payload`.
+inline OutboxMutation queuedChange(const char* id, json::Object payload)
+{
+    OutboxMutation m;
+    m.id = QString::fromLatin1(id);
+    m.op = QStringLiteral("create");
+    m.entity = QStringLiteral("customer");
+    m.externalId = QString::fromLatin1(id);
+    m.endpoint = QStringLiteral("/customers");
+    m.payload = std::move(payload);
+    m.createdAt = QDateTime(QDate(2025, 3, 1), QTime(9, 0));
+    return m;
+}
+
 // A bucket as each way of reading it gives it: the rows in stored order, compact. The same rows must come
 // out of every way, whatever the store holds them as.
 inline std::string bucketRows(AppDatabase& store, const QString& bucket)
